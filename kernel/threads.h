@@ -1,0 +1,18 @@
+// The state record's life: creation, lookup, thread slots and the lock.
+#ifndef VEXLAR_KERNEL_THREADS_H
+#define VEXLAR_KERNEL_THREADS_H
+
+#include <cstdint>
+
+struct PlotState;
+
+// mode 0 get or create, 1 free (delglb), 2 thread mode on (thrini, status
+// holds n), 3 thread mode off (thrfin), 4 record of slot k (status holds k).
+PlotState *qqsglb(int mode, int *status);
+// The caller's record without creating one (null if none).
+PlotState *qqgglb();
+// 0 enters the file-creation lock, any other value leaves it; nothing while
+// thread mode is off.
+void qqmutex(int flag);
+
+#endif

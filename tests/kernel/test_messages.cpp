@@ -1,0 +1,168 @@
+// Warning lines, guards and keyword validation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include <functional>
+#include "vexlar.h"
+
+namespace {
+
+void qqscpy_name(PlotState *s, const char *name) { std::snprintf(s->msg_routine_name, sizeof s->msg_routine_name, "%s", name); }
+
+PlotState *level(int lev)
+{
+    PlotState *s = jqqlev(0, 3, "test");
+    s->plot_level = lev;
+    s->msg_output_on = 6;
+    s->msg_warnings_on = 1;
+    s->msg_output_stream = nullptr;
+    return s;
+}
+
+TEST(Warnings, LinesByteForByte)
+{
+    PlotState *s = level(1);
+    struct Case {
+        const char *name;
+        std::function<void()> call;
+        const char *want;
+    } cases[] = {
+        {"warni1", [s] { qqscpy_name(s, "lintyp"); warni1(s, 2, 9); },
+         " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n"},
+        {"warni1 negative", [s] { qqscpy_name(s, "x"); warni1(s, 1, -5); },
+         " <<<< Warning 1: Negative parameter in x!   ( -5)\n"},
+        {"warnc1", [s] { qqscpy_name(s, "setpag"); warnc1(s, 2, "la"); },
+         " <<<< Warning 2: Incorrect parameter in setpag!   (la)\n"},
+        {"warnin", [s] { qqscpy_name(s, "vxlfin"); warnin(s, 36); },
+         " <<<< Warning 36: File error in vxlfin!\n"},
+        {"custom", [s] { qqscpy_name(s, "vxlini"); qqserr(s, "Plotfile does exist"); warnin(s, 169); },
+         " <<<< Warning 169: Plotfile does exist in vxlini!\n"},
+        {"unnumbered", [s] { qqscpy_name(s, "r"); qqerror(s, -1, "Something"); },
+         " <<<< Something in r!\n"},
+        {"long name cut to 8", [] { PlotState *t = jqqlev(0, 3, "averylongname"); warnin(t, 2); },
+         " <<<< Warning 2: Incorrect parameter in averylon!\n"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(capture_stdout(c.call), c.want) << c.name;
+}
+
+TEST(Warnings, LineIsCutAt132Characters)
+{
+    PlotState *s = level(1);
+    std::string text(200, 'a');
+    qqserr(s, text.c_str());  // only 80 characters are kept
+    std::string out = capture_stdout([s] { warnc1(s, 2, std::string(200, 'b').c_str()); });
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.size(), 133u);
+    EXPECT_EQ(std::strlen(s->msg_custom_text), 80u);
+}
+
+TEST(Warnings, ErrmesTable)
+{
+    PlotState *s = level(1);
+    EXPECT_STREQ(errmes(s, 0), " ");
+    EXPECT_STREQ(errmes(s, 75), " ");
+    EXPECT_STREQ(errmes(s, -3), " ");
+    EXPECT_STREQ(errmes(s, 1), "Negative parameter");
+    EXPECT_STREQ(errmes(s, 58), "Array is out of screen");
+    qqserr(s, "Arrays must be monoton");
+    EXPECT_STREQ(errmes(s, 150), "Arrays must be monoton");
+}
+
+TEST(Warnings, SilencedWarningsAreStillCounted)
+{
+    PlotState *s = level(1);
+    s->msg_warning_count = 0;
+    std::string out = capture_stdout([s] {
+        errmod("WARN", "OFF");
+        warni1(s, 2, 1);
+        warnc1(s, 2, "x");
+        warnin(s, 2);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(s->msg_warning_count, 3);
+}
+
+TEST(Guards, LevelErrorAtLevelZeroPrintsEvenAfterUnitZero)
+{
+    PlotState *s = level(0);
+    unit(nullptr);
+    EXPECT_EQ(s->msg_output_on, 0);
+    std::string out = capture_stdout([] { EXPECT_EQ(jqqlev(1, 3, "graf"), nullptr); });
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in graf!   ( 0)\n");
+}
+
+TEST(Guards, ChkiniActsButWarns)
+{
+    level(0);
+    std::string out = capture_stdout([] { EXPECT_NE(chkini("errmod"), nullptr); });
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in errmod!   ( 0)\n");
+    level(2);
+    out = capture_stdout([] { EXPECT_NE(chkini("errmod"), nullptr); });
+    EXPECT_EQ(out, "");
+}
+
+TEST(Validation, Keywords)
+{
+    PlotState *s = level(1);
+    const char *list = "LAND+PORT+OFF +ON  ";
+    struct { const char *kw; int want; } cases[] = {
+        {"landscape", 1}, {"PORTRAIT", 2}, {"port", 2}, {"off", 3}, {"ON", 4}, {"on  x", 4},
+    };
+    for (auto c : cases) EXPECT_EQ(jqqind(s, list, 4, c.kw), c.want) << c.kw;
+    std::string out = capture_stdout([s, list] { EXPECT_EQ(jqqind(s, list, 4, "la"), 0); });
+    EXPECT_NE(out.find("!   (la)\n"), std::string::npos) << out;
+}
+
+TEST(Validation, RangesAndDates)
+{
+    PlotState *s = level(1);
+    capture_stdout([s] {
+        EXPECT_EQ(jqqval(s, 5, 1, 0), 0);      // max < min: no upper bound
+        EXPECT_EQ(jqqval(s, 1000000, 1, 0), 0);
+        EXPECT_EQ(jqqval(s, 0, 1, 0), 1);
+        EXPECT_EQ(jqqval(s, 7, 0, 7), 0);
+        EXPECT_EQ(jqqval(s, 8, 0, 7), 1);
+    });
+    struct { int d, m, y, want; const char *value; } dates[] = {
+        {29, 2, 1900, 1, "( 29)"}, {29, 2, 2000, 0, ""}, {29, 2, 2024, 0, ""},
+        {1, 13, 2000, 1, "( 13)"}, {0, 1, 2000, 1, "( 0)"}, {1, 1, 999, 1, "( 999)"},
+        {31, 12, 1000, 0, ""},
+    };
+    for (auto d : dates) {
+        int got = -1;
+        std::string out = capture_stdout([&] { got = jqqdat(s, d.d, d.m, d.y); });
+        EXPECT_EQ(got, d.want) << d.d << "." << d.m << "." << d.y;
+        if (d.want) EXPECT_NE(out.find(d.value), std::string::npos) << out;
+        else EXPECT_EQ(out, "");
+    }
+}
+
+TEST(Routing, ErrdevFileSendsLinesToTheErrorFile)
+{
+    auto r = run_in_tempdir_child([] {
+        errdev("FILE");
+        PlotState *s = qqgglb();
+        s->plot_level = 1;
+        warnin(s, 2);
+        std::fclose(s->msg_error_file);
+        FILE *f = std::fopen("vexlar.err", "r");
+        if (!f) return 1;
+        char buf[200] = {0};
+        size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        return std::string(buf, n) == " <<<< Warning 2: Incorrect parameter in errdev!\n" ? 0 : 2;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

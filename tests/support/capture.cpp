@@ -1,0 +1,51 @@
+#include "support/capture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+std::string capture_stdout(const std::function<void()> &body)
+{
+    std::fflush(stdout);
+    FILE *tmp = std::tmpfile();
+    int saved = dup(STDOUT_FILENO);
+    dup2(fileno(tmp), STDOUT_FILENO);
+    body();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::string out;
+    std::rewind(tmp);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
+    std::fclose(tmp);
+    return out;
+}
+
+std::string make_temp_dir()
+{
+    const char *base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vexlar-test-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) return std::string();
+    return tmpl;
+}
+
+ChildResult run_in_tempdir_child(const std::function<int()> &body)
+{
+    std::string dir = make_temp_dir();
+    return run_child([&] {
+        if (dir.empty() || chdir(dir.c_str()) != 0) return 99;
+        return body();
+    });
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need when it is missing (Debian).
+# Used by tools/test.sh, tools/gallery.sh and .ci/run.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config libgtest-dev zlib1g-dev
+  perl libperl-dev python3 python3-dev
+  # independent readers used by the tests to check our output files
+  ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx
+  libxml2-utils librsvg2-bin giflib-tools default-jdk-headless
+  python3-pil python3-numpy python3-scipy python3-shapely
+  # font sources of the generators in tools/
+  hershey-fonts-data fonts-liberation
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

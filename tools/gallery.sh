@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the library and renders the example gallery into a folder
+# (default: out/gallery), then lists what it wrote.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+outdir=$(realpath -m "${1:-out/gallery}")
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
+cmake --build build -j "$jobs"
+mkdir -p "$outdir"
+VEXLAR_GALLERY_OUT="$outdir" bash examples/run_all.sh build "$outdir"
+echo "wrote to $outdir:"
+ls -l "$outdir"

@@ -59,20 +59,34 @@ inline void store(char (&field)[N], StrValue d)
     for (; d.s[i] != '\0' && i + 1 < N; ++i) field[i] = d.s[i];
     for (; i < N; ++i) field[i] = '\0';
 }
-// An array given a single value gets it in every element.
+// An array given a single value gets it in every element; an array of texts
+// given one text gets it in every text.
 template <class T, std::size_t N, class V>
 inline void store(T (&field)[N], Value<V> d)
 {
     for (std::size_t i = 0; i < N; ++i) store(field[i], d);
 }
+template <class T, std::size_t N>
+inline void store(T (&field)[N], StrValue d)
+{
+    for (std::size_t i = 0; i < N; ++i) store(field[i], d);
+}
+// A list fills the elements in memory order: the rows of a two-dimensional
+// field one after the other. Elements beyond the list keep their value.
+template <class T, class It>
+inline void store_list(T &field, It &it, It end)
+{
+    if constexpr (std::is_array_v<T>) {
+        for (auto &e : field) store_list(e, it, end);
+    } else if (it != end) {
+        field = static_cast<T>(*it++);
+    }
+}
 template <class T, std::size_t N, class V>
 inline void store(T (&field)[N], ListValue<V> d)
 {
-    std::size_t i = 0;
-    for (const V &x : d.v) {
-        if (i >= N) break;
-        field[i++] = static_cast<T>(x);
-    }
+    auto it = d.v.begin();
+    store_list(field, it, d.v.end());
 }
 template <class T>
 inline void store_units(T &field, double n, double unit_factor)

@@ -20,7 +20,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <array>
 #include <type_traits>
 
 namespace vx {
@@ -32,8 +32,9 @@ struct Value { V v; };
 
 struct StrValue { const char *s; };
 
-template <class V>
-struct ListValue { std::initializer_list<V> v; };
+// The values are held by value: a list must outlive the call that made it.
+template <class V, std::size_t N>
+struct ListValue { std::array<V, N> v; };
 
 struct UnitsValue { double n; };
 
@@ -42,9 +43,10 @@ inline StrValue make_value(const char *s) { return {s}; }
 template <class V>
 Value<V> make_value(V v) { return {v}; }
 template <class V, class... R>
-ListValue<std::common_type_t<V, R...>> make_value(V v, R... r)
+ListValue<std::common_type_t<V, R...>, 1 + sizeof...(R)> make_value(V v, R... r)
 {
-    return {{static_cast<std::common_type_t<V, R...>>(v), static_cast<std::common_type_t<V, R...>>(r)...}};
+    using C = std::common_type_t<V, R...>;
+    return {{static_cast<C>(v), static_cast<C>(r)...}};
 }
 
 // Storing a default into a field of any shape.
@@ -82,9 +84,10 @@ inline void store_list(T &field, It &it, It end)
         field = static_cast<T>(*it++);
     }
 }
-template <class T, std::size_t N, class V>
-inline void store(T (&field)[N], ListValue<V> d)
+template <class T, std::size_t N, class V, std::size_t M>
+inline void store(T (&field)[N], const ListValue<V, M> &d)
 {
+    static_assert(M <= N * (sizeof(T) / sizeof(std::remove_all_extents_t<T>)), "more values than elements");
     auto it = d.v.begin();
     store_list(field, it, d.v.end());
 }

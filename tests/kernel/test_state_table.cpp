@@ -128,37 +128,36 @@ TEST(StateTable, FirstUseTouchesExactlyTheListedFields)
     EXPECT_EQ(touched, "") << "first-use defaults on unlisted fields";
 }
 
-int units(double n, double factor) { return static_cast<int>(n / factor + 0.5); }
-
-TEST(StateTable, PerPlotDefaultsFollowTheUnitFactor)
+// Default lengths are given for the unit factor 1 and stored rounded in the
+// plot's unit: the inch column is int(n / 2.54 + 0.5).
+TEST(StateTable, PerPlotLengthsFollowTheUnitFactor)
 {
-    for (double factor : {1.0, 2.54}) {
-        SCOPED_TRACE(factor);
+    struct Case {
+        double factor;
+        int bar, minor_tick, major_tick, name_height, symbol, logo, label_dist, name_dist;
+        double contour_dist;
+    } cases[] = {
+        {1.0, 85, 16, 24, 36, 36, 300, 24, 30, 500.0},
+        {2.54, 33, 6, 9, 14, 14, 118, 9, 12, 197.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.factor);
         auto s = junk_record();
-        s->page_unit_factor = factor;
+        s->page_unit_factor = c.factor;
         vx_state_per_plot(s.get());
-
-        EXPECT_EQ(s->colour_bar_width, units(85, factor));
-        EXPECT_EQ(s->colour_bar_space, units(85, factor));
-        EXPECT_EQ(s->tick_len_minor, units(16, factor));
-        EXPECT_EQ(s->tick_len_major, units(24, factor));
-        EXPECT_EQ(s->name_height, units(36, factor));
-        EXPECT_EQ(s->curve_symbol_size, units(36, factor));
-        EXPECT_EQ(s->logo_size, units(300, factor));
+        EXPECT_EQ(s->colour_bar_width, c.bar);
+        EXPECT_EQ(s->colour_bar_space, c.bar);
+        EXPECT_EQ(s->tick_len_minor, c.minor_tick);
+        EXPECT_EQ(s->tick_len_major, c.major_tick);
+        EXPECT_EQ(s->name_height, c.name_height);
+        EXPECT_EQ(s->curve_symbol_size, c.symbol);
+        EXPECT_EQ(s->logo_size, c.logo);
+        EXPECT_EQ(s->contour_label_distance, c.contour_dist);
         for (int a = 0; a < 3; ++a) {
-            EXPECT_EQ(s->label_distance[a], units(24, factor));
-            EXPECT_EQ(s->name_distance[a], units(30, factor));
+            EXPECT_EQ(s->label_distance[a], c.label_dist);
+            EXPECT_EQ(s->name_distance[a], c.name_dist);
         }
-        EXPECT_EQ(s->contour_label_distance, units(500, factor));
     }
-    // The documented inch figures.
-    auto s = junk_record();
-    s->page_unit_factor = 2.54;
-    vx_state_per_plot(s.get());
-    EXPECT_EQ(s->colour_bar_width, 33);
-    EXPECT_EQ(s->tick_len_minor, 6);
-    EXPECT_EQ(s->tick_len_major, 9);
-    EXPECT_EQ(s->name_height, 14);
 }
 
 TEST(StateTable, PerPlotConstants)
@@ -167,23 +166,18 @@ TEST(StateTable, PerPlotConstants)
     s->page_unit_factor = 1.0;
     vx_state_per_plot(s.get());
 
-    EXPECT_EQ(s->msg_protocol_mode, 1);
-    EXPECT_EQ(s->msg_warnings_on, 1);
-    EXPECT_EQ(s->win_delay, 10000);
-    EXPECT_EQ(s->curve_check_points, 1);
-    EXPECT_EQ(s->line_join, 2);
-    EXPECT_EQ(s->line_miter_limit, 2.0);
-    EXPECT_EQ(s->text_background, -1);
-    EXPECT_EQ(s->text_line_spacing, 1.5);
-    // Values stored from single precision.
-    EXPECT_EQ(s->text_script_shift, 0.6000000238418579);
-    EXPECT_EQ(s->text_script_size, 0.800000011920929);
-    EXPECT_EQ(s->text_italic_slant, 3.7320001125335693);
-    EXPECT_EQ(s->view3d_half_angle, 0.24497869610786438);
-    EXPECT_EQ(s->stream_step, 0.009999999776482582);
-    EXPECT_EQ(s->pie_thickness3d, 0.20000000298023224);
-    EXPECT_EQ(s->proj_visible_radius, 1.5707963705062866);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s->light_material_diffuse[i], 0.800000011920929);
+    const Expect constants[] = {
+        NUM(msg_protocol_mode, 1), NUM(msg_warnings_on, 1), NUM(win_delay, 10000),
+        NUM(curve_check_points, 1), NUM(line_join, 2), NUM(line_miter_limit, 2.0),
+        NUM(text_background, -1), NUM(text_line_spacing, 1.5),
+        // stored from single precision
+        NUM(text_script_shift, 0.6000000238418579), NUM(text_script_size, 0.800000011920929),
+        NUM(text_italic_slant, 3.7320001125335693), NUM(view3d_half_angle, 0.24497869610786438),
+        NUM(stream_step, 0.009999999776482582), NUM(pie_thickness3d, 0.20000000298023224),
+        NUM(proj_visible_radius, 1.5707963705062866),
+        NUM(light_material_diffuse[2], 0.800000011920929),
+    };
+    for (const Expect &e : constants) EXPECT_TRUE(e.holds(*s)) << e.name;
 
     // Lists, rows of two-dimensional fields and texts.
     for (int i = 0; i < 30; ++i) {

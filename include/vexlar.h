@@ -93,6 +93,71 @@ VXL_API int getlev(void);
  * file). Level 0. */
 VXL_API void winini(void);
 
+/* ---- Devices and plot files ------------------------------------------- */
+
+/* Choose the output device by keyword (first four characters, any case):
+ * "VXMF" text metafile (the default), "CGM", "HPGL", "HPA4".."HPA1",
+ * "POST", "PSCL", "EPS", "PS", "PDF", "WMF", "EMF", "SVG", "IPE", "JAVA",
+ * "TIFF", "IMAG", "PNG", "PPM", "BMP", "GIF", "VIRT" (memory raster, no
+ * file), "XWIN", "XWI1".."XWI8", "XWND", "CONS", "MET1".."MET9" (screen
+ * windows), "GL" (OpenGL window; without OpenGL message 181 and the default
+ * window). Unknown keyword: warning 2, nothing changes. Level 0. */
+VXL_API void metafl(const char *keyword);
+/* The plot file name (at most 256 characters, "/" or "\" between
+ * directories) for this and every following plot; an existing file is
+ * handled as filmod says. Level 0. */
+VXL_API void setfil(const char *name);
+/* The name of the open plot file, version included; NULL at level 0. */
+VXL_API const char *getfil(void);
+/* The device keyword given to metafl, upper-cased ("VXMF" for the
+ * default); NULL at level 0. */
+VXL_API const char *getmfl(void);
+/* What happens when the plot file exists: "COUN" the first free version
+ * (vexlar_1.met, ...; the name without extension kept within 8
+ * characters), "VERS" the same without shortening the name, "DELE" the old
+ * file is deleted, "BREA" the plot is not opened (message 169). An
+ * existing file is never overwritten otherwise. Levels 0..3. */
+VXL_API void filmod(const char *keyword);
+/* File options: option "SEPA" with "UNDE", "HYPH", "NONE" (the separator
+ * before a version: "_", "-" or none); "NUMB" with "SHOR", "LONG" (version
+ * numbers zero-padded); "DIGI" with "2".."6" (digits of versions, default
+ * 4); "SCAL" with "OFF", "PAGE", "VIEW", "ON" (scaling of included files).
+ * Levels 0..3. */
+VXL_API void filopt(const char *value, const char *option);
+/* The kind of a file: 1 BMP, 2 GIF, 3 TIFF, 4 PNG, 5 own image format,
+ * 6 text metafile, 7 CGM, 8 WMF, 9 HPGL, 10 PostScript, 11 PDF,
+ * 12 placeable WMF, 0 unknown; -1 and warning 36 when it cannot be read.
+ * Levels 0..3. */
+VXL_API int filtyp(const char *file);
+/* For a raster file (kinds 1..5 of filtyp) its kind and its width and
+ * height in pixels; 0 with 0, 0 for any other file; -1, warning 36 and
+ * 0, 0 when it cannot be read. Levels 0..3. */
+VXL_API int filsiz(const char *file, int *width, int *height);
+/* Hand the finished plot file to an external driver program, started
+ * directly (no shell) with the arguments: file name, device (first four
+ * characters, upper-cased), "KEEP" or "DELE", the colour table's name,
+ * "REVERS" on a white background, and for files up to PDF "-Q" with "-BS"
+ * or "-NB", then "V=" and a colour-table file saved by vltfil. The program
+ * is "vxldrv" (metafiles, HPGL, PostScript, PDF), "vxlhpj" (raster files)
+ * or "vxldot" (Java), found on PATH. option "KEEP" (or "NODE") or "DELE";
+ * with DELE the file counts as deleted when the driver succeeded. Device
+ * "NONE" with "DELE" deletes the file; with "KEEP" does nothing.
+ * Returns the driver's exit status (0 for NONE; 127 when it cannot be
+ * started), or -1 when refused: warning 20 for a screen device or a device
+ * without a file, 21 before vxlfin, 22 when the file was deleted, 40 when
+ * the format has no driver (SVG, IPE), 2 when the command line would exceed
+ * 255 characters; an unknown option gives warning 2 and is read as KEEP.
+ * Level 0. */
+VXL_API int symfil(const char *device, const char *option);
+/* The directory of the library's data (fonts, maps, logos; at most 256
+ * characters); "NONE" returns to the default lookup. The environment
+ * variable VEXLAR still wins over it; without either the directory comes
+ * from the registry store, else the installation. Levels 0..3. */
+VXL_API void vxlenv(const char *directory);
+/* The address of the user id, a process-wide 16-bit integer that is
+ * always 0. */
+VXL_API const short *gusrid(void);
+
 #ifdef __cplusplus
 }
 #endif

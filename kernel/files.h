@@ -1,4 +1,9 @@
-// Plot file names: versioning of existing names and exclusive creation.
+// Plot files: their names and versions, exclusive creation of new files,
+// the file-type probe, and the library's data directory.
+//
+// File names may use "/" or "\" between directories; names are kept as the
+// user wrote them and translated only when a file is touched
+// (platform/paths.h).
 #ifndef VEXLAR_KERNEL_FILES_H
 #define VEXLAR_KERNEL_FILES_H
 
@@ -6,13 +11,86 @@
 
 struct PlotState;
 
+// ---- Names of new files -----------------------------------------------
+
 // Make name (at most 256 characters, rewritten in place) free for a new
-// file according to file_exists_mode. Returns 0, or the message number 168,
-// 169 or 170 with its text in msg_custom_text. Call under qqmutex(0).
+// file according to file_exists_mode:
+//   COUN, VERS: when the name exists, the first free version
+//       base + separator + number + extension (filopt sets separator, digit
+//       count and short or zero-padded numbers); COUN cuts the base so that
+//       the file part without extension keeps within 8 characters, VERS
+//       keeps it whole. Only the file part (after the last "/" or "\") is
+//       changed; the version stays in the name's directory.
+//   DELE: an existing file is deleted.
+//   BREA: an existing file is an error.
+// A name exists when any directory entry has it (also a file that cannot be
+// read); nothing is opened. Returns 0, or 168 "Plotfile cannot be deleted",
+// 169 "Plotfile does exist", 170 "Too many file versions" (also when no
+// version fits in 256 characters) with that text in msg_custom_text, for the
+// caller to print with warnin and its own routine name.
+// Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
+// the file with vx_create_new_file before leaving it.
 int gfilnn(PlotState *s, char *name);
 
-// Create a new file that must not exist yet (never truncates an existing
-// file); null on failure. mode is "w" or "wb".
+// Create a new file that must not exist yet: never truncates or follows an
+// existing name (or symbolic link). null on failure. mode is "w" or "wb".
 FILE *vx_create_new_file(const char *name, const char *mode);
+
+// The whole sequence for a new file: under the file-creation lock, gfilnn
+// then vx_create_new_file. Returns the open stream with *status 0, or null
+// with *status 168, 169, 170 (from gfilnn, text in msg_custom_text) or 36
+// when the file could not be created. name is rewritten to the name used.
+FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status);
+
+// The plot file's name before versioning, at vxlini, into file_plot_name:
+// a name given by setfil (file_name_mode 1) is kept in file_saved_name for
+// the following plots (mode 2, which restores it each time); otherwise
+// "vexlar." and the extension of dev_code (vexlar.met, vexlar.ps, ...).
+void vx_plot_file_name(PlotState *s);
+
+// ---- File-type probe ------------------------------------------------------
+
+// Probe kinds of qqchkfil (filtyp maps them to its public numbers).
+enum ProbeKind {
+    PROBE_CANNOT_OPEN = -1,
+    PROBE_UNKNOWN = 0,
+    PROBE_VXMETA = 1,
+    PROBE_CGM = 2,
+    PROBE_BMP = 3,
+    PROBE_GIF = 4,
+    PROBE_WMF = 5,
+    PROBE_HPGL = 6,
+    PROBE_POSTSCRIPT = 7,
+    PROBE_PNG = 8,
+    PROBE_TIFF = 9,
+    PROBE_TIFF_RAW5 = 10, // uncompressed TIFF, photometric 1, 5 samples
+    PROBE_OWN_IMAGE = 11,
+    PROBE_PDF = 12,
+    PROBE_PLACEABLE_WMF = 13,
+};
+
+// The kind of file name is, with the image size in pixels for BMP, GIF,
+// PNG, TIFF and the own image format (else 0, 0).
+// Provisional: tells only whether the file can be opened (-1) or not
+// (0 unknown) until the probe of the metafile reader replaces this body.
+int qqchkfil(PlotState *s, const char *name, int *width, int *height);
+
+// ---- The data directory ---------------------------------------------------
+
+// Look up a directory by selector into dir (n characters and a NUL):
+//   "VEXLAR": the environment variable VEXLAR, else the value "Path" under
+//       "SOFTWARE\Vexlar" of the registry store (platform/registry.h), else
+//       the installation's data directory;
+//   "VXLENV": the environment variable VEXLAR, else dir unchanged (the
+//       caller has put vxlenv's directory there);
+//   any other: the environment variable of that name, else dir unchanged.
+// An empty environment variable counts as unset.
+void qqgenv(const char *selector, char *dir, int n);
+
+// The library's data directory (maps, fonts, logos) into dir: VEXLAR in the
+// environment, else the directory given to vxlenv, else the registry store,
+// else the installation's data directory. Callers append "/fonts/",
+// "/map/" and so on.
+void vx_data_directory(PlotState *s, char *dir, int n);
 
 #endif

@@ -1,0 +1,38 @@
+// The machine-wide settings store: a small text file standing for the
+// HKEY_LOCAL_MACHINE part of a registry. The setup program writes the
+// installation's "Path" and "Version" under "SOFTWARE\Vexlar"; the library
+// reads "Path" when it looks for its data directory.
+//
+// The file holds sections of string values:
+//
+//     [SOFTWARE\Vexlar]
+//     Path=/usr/share/vexlar
+//     Version=11.5
+//
+// Key and value names compare without regard to ASCII case, as registry
+// names do. A value is the rest of its line after the first "=". Lines that
+// are neither a section header nor a value (comments beginning with "#" or
+// ";", blank lines) are ignored on reading and kept on writing.
+#ifndef VEXLAR_PLATFORM_REGISTRY_H
+#define VEXLAR_PLATFORM_REGISTRY_H
+
+#include <string>
+
+// The store's file: the environment variable VEXLAR_REGISTRY when set and
+// not empty, else /etc/vexlar/registry.
+std::string vx_registry_file();
+
+// Read value `name` under `key` into *value. False (and *value untouched)
+// when the file, the key or the value does not exist.
+bool vx_registry_read(const char *key, const char *name, std::string *value);
+
+// Create or replace value `name` under `key`, creating the key, the file
+// and its missing parent directories as needed. The file is replaced as a
+// whole (written beside it, then renamed), so a reader never sees half a
+// file. False when a name is empty or holds a character that the file
+// cannot carry (line breaks; "]" in a key; "=" in a value name; a value name
+// beginning with "[", "#", ";" or a blank), or when the file cannot be
+// written.
+bool vx_registry_write(const char *key, const char *name, const char *value);
+
+#endif

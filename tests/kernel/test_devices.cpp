@@ -1,0 +1,196 @@
+// Device keywords, codes, families and file extensions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "vexlar.h"
+
+namespace {
+
+// A record at level 0 with standard output for messages and no device.
+PlotState *fresh_level0()
+{
+    PlotState *s = jqqlev(0, 3, "test");
+    s->plot_level = 0;
+    s->msg_output_on = 6;
+    s->msg_warnings_on = 1;
+    s->msg_output_stream = nullptr;
+    s->dev_code = 0;
+    s->dev_chosen = 0;
+    s->file_format_name[0] = '\0';
+    return s;
+}
+
+TEST(DeviceKeywords, EveryKeywordSelectsItsCode)
+{
+    const struct {
+        const char *keyword;
+        int code;
+    } table[] = {
+        {"VXMF", 201}, {"CGM", 211},  {"HPGL", 401}, {"HPA4", 402}, {"HPA3", 403}, {"HPA2", 404},
+        {"HPA1", 405}, {"CONS", 80},  {"POST", 501}, {"PSCL", 502}, {"XWIN", 72},  {"XWI1", 72},
+        {"XWI2", 73},  {"XWI3", 74},  {"XWI4", 75},  {"XWI5", 76},  {"XWI6", 77},  {"XWI7", 78},
+        {"XWI8", 79},  {"XWND", 80},  {"TIFF", 601}, {"IMAG", 602}, {"VIRT", 603}, {"PNG", 604},
+        {"JAVA", 701}, {"WMF", 221},  {"EMF", 231},  {"PPM", 605},  {"PDF", 511},  {"EPS", 503},
+        {"BMP", 606},  {"PS", 504},   {"SVG", 801},  {"IPE", 802},  {"GIF", 607},
+        {"MET1", 80},  {"MET5", 80},  {"MET9", 80},
+    };
+    for (const auto &c : table) {
+        PlotState *s = fresh_level0();
+        const std::string out = capture_stdout([&] { metafl(c.keyword); });
+        EXPECT_EQ(out, "") << c.keyword;
+        EXPECT_EQ(s->dev_code, c.code) << c.keyword;
+        EXPECT_STREQ(s->file_format_name, c.keyword);
+        EXPECT_EQ(s->dev_chosen, 1) << c.keyword;
+    }
+}
+
+TEST(DeviceKeywords, CaseAndLengthOfKeywords)
+{
+    // Matched on the first four characters in any case; the format name is
+    // the first four characters upper-cased, not padded.
+    const struct {
+        const char *keyword;
+        int code;
+        const char *format;
+    } table[] = {
+        {"post", 501, "POST"}, {"ps", 504, "PS"},     {"postscript", 501, "POST"},
+        {"cons", 80, "CONS"},  {"met5", 80, "MET5"},  {"Pdf", 511, "PDF"},
+    };
+    for (const auto &c : table) {
+        PlotState *s = fresh_level0();
+        metafl(c.keyword);
+        EXPECT_EQ(s->dev_code, c.code) << c.keyword;
+        EXPECT_STREQ(s->file_format_name, c.format) << c.keyword;
+    }
+}
+
+TEST(DeviceKeywords, UnknownKeywordWarnsAndChangesNothing)
+{
+    for (const char *bad : {"XYZ", "MET0", "MET", "", "POS"}) {
+        PlotState *s = fresh_level0();
+        metafl("PDF");
+        const std::string out = capture_stdout([&] { metafl(bad); });
+        EXPECT_EQ(out, " <<<< Warning 2: Incorrect parameter in metafl!   (" + std::string(bad) + ")\n");
+        EXPECT_EQ(s->dev_code, 511) << bad;
+        EXPECT_STREQ(s->file_format_name, "PDF") << bad;
+    }
+}
+
+TEST(DeviceKeywords, MetaflIsLevelZeroOnly)
+{
+    PlotState *s = fresh_level0();
+    s->plot_level = 1;
+    const std::string out = capture_stdout([] { metafl("PDF"); });
+    s->plot_level = 0;
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in metafl!   ( 1)\n");
+    EXPECT_EQ(s->dev_code, 0);
+    EXPECT_EQ(s->dev_chosen, 0);
+}
+
+TEST(DeviceKeywords, OpenGlWithoutScreenDriverFallsBackToTheDefaultWindow)
+{
+    PlotState *s = fresh_level0();
+    const std::string out = capture_stdout([] { metafl("gl"); });
+    EXPECT_EQ(out, " <<<< Warning 181: OPENGL is not supported in metafl!\n");
+    EXPECT_EQ(s->dev_code, 80);
+    EXPECT_STREQ(s->file_format_name, "GL");
+}
+
+TEST(DeviceKeywords, QqgdnrReturnsRawCodes)
+{
+    PlotState *s = fresh_level0();
+    EXPECT_EQ(qqgdnr(s, "CONS"), DEV_CONS);
+    EXPECT_EQ(qqgdnr(s, "GL"), DEV_GL);
+    EXPECT_EQ(capture_stdout([&] { EXPECT_EQ(qqgdnr(s, "nope"), 0); }),
+              " <<<< Warning 2: Incorrect parameter in test!   (nope)\n");
+}
+
+TEST(DeviceExtensions, EveryDevice)
+{
+    const struct {
+        int code;
+        const char *ext;
+    } table[] = {
+        {201, "met"}, {211, "cgm"}, {401, "hpg"}, {402, "hpg"}, {405, "hpg"}, {501, "psc"},
+        {502, "psc"}, {503, "eps"}, {504, "ps"},  {511, "pdf"}, {601, "tif"}, {602, "img"},
+        {604, "png"}, {605, "ppm"}, {606, "bmp"}, {607, "gif"}, {221, "wmf"}, {231, "emf"},
+        {801, "svg"}, {802, "ipe"}, {701, "java"}, {80, "   "}, {603, "   "}, {0, "   "},
+    };
+    for (const auto &c : table) {
+        char ext[8] = "xxxxxxx";
+        EXPECT_EQ(qqgfxt(c.code, ext, 7), static_cast<int>(std::strlen(c.ext))) << c.code;
+        EXPECT_STREQ(ext, c.ext) << c.code;
+    }
+    char shortbuf[3];
+    EXPECT_EQ(qqgfxt(DEV_JAVA, shortbuf, 2), 4);
+    EXPECT_STREQ(shortbuf, "ja");
+}
+
+TEST(DeviceFamilies, EveryCodeBelongsToExactlyOneFamily)
+{
+    // Each family predicate against the codes of the keyword table.
+    const struct {
+        int code;
+        const char *family;
+    } table[] = {
+        {72, "screen"},  {79, "screen"},  {80, "screen"},  {81, "screen"},  {201, "vxmeta"},
+        {211, "cgm"},    {221, "wmf"},    {231, "wmf"},    {401, "hpgl"},   {405, "hpgl"},
+        {501, "ps"},     {502, "ps"},     {503, "ps"},     {504, "ps"},     {511, "ps"},
+        {601, "raster"}, {603, "raster"}, {607, "raster"}, {701, "java"},   {801, "svg"},
+        {802, "ipe"},
+    };
+    for (const auto &c : table) {
+        const std::string f = c.family;
+        EXPECT_EQ(is_screen_device(c.code), f == "screen") << c.code;
+        EXPECT_EQ(is_vxmeta_device(c.code), f == "vxmeta") << c.code;
+        EXPECT_EQ(is_cgm_device(c.code), f == "cgm") << c.code;
+        EXPECT_EQ(is_wmf_family(c.code), f == "wmf") << c.code;
+        EXPECT_EQ(is_hpgl_device(c.code), f == "hpgl") << c.code;
+        EXPECT_EQ(is_postscript_family(c.code), f == "ps") << c.code;
+        EXPECT_EQ(is_raster_device(c.code), f == "raster") << c.code;
+        EXPECT_EQ(is_java_device(c.code), f == "java") << c.code;
+        EXPECT_EQ(is_svg_device(c.code), f == "svg") << c.code;
+        EXPECT_EQ(is_ipe_device(c.code), f == "ipe") << c.code;
+        EXPECT_EQ(writes_plot_file(c.code), f != "screen" && c.code != DEV_VIRT) << c.code;
+    }
+    EXPECT_TRUE(is_opengl_device(81));
+    EXPECT_TRUE(is_pdf_device(511));
+    EXPECT_FALSE(is_pdf_device(504));
+    EXPECT_TRUE(is_emf_device(231));
+    EXPECT_FALSE(is_emf_device(221));
+    EXPECT_FALSE(writes_plot_file(0));
+}
+
+TEST(DeviceQueries, GetmflAndGetfilNeedAnOpenPlot)
+{
+    PlotState *s = fresh_level0();
+    metafl("ps");
+    setfil("out.ps");
+    std::string out = capture_stdout([] {
+        EXPECT_EQ(getmfl(), nullptr);
+        EXPECT_EQ(getfil(), nullptr);
+    });
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in getmfl!   ( 0)\n"
+                   " <<<< Warning 3: Incorrect level in getfil!   ( 0)\n");
+    s->plot_level = 1;
+    EXPECT_STREQ(getmfl(), "PS");
+    EXPECT_STREQ(getfil(), "out.ps");
+    s->plot_level = 0;
+}
+
+TEST(UserId, IsAlwaysZeroAndProcessWide)
+{
+    const short *id = gusrid();
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(*id, 0);
+    EXPECT_EQ(gusrid(), id);
+}
+
+} // namespace

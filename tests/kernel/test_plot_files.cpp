@@ -1,0 +1,353 @@
+// Plot file names: versions of existing names, the file-exists modes,
+// exclusive creation, and the file settings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "kernel/files.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "vexlar.h"
+
+namespace {
+
+PlotState *level0()
+{
+    PlotState *s = jqqlev(0, 3, "test");
+    s->plot_level = 0;
+    s->msg_output_on = 6;
+    s->msg_warnings_on = 1;
+    s->msg_output_stream = nullptr;
+    s->file_exists_mode = 0;
+    s->file_version_separator = 0;
+    s->file_version_long = 0;
+    s->file_version_digits = 4;
+    return s;
+}
+
+void touch(const std::string &path, const char *text = "old")
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+// Run gfilnn on name; returns its result and leaves the new name in *out.
+int versioned(PlotState *s, const std::string &name, std::string *out)
+{
+    char buf[257];
+    std::snprintf(buf, sizeof buf, "%s", name.c_str());
+    const int rc = gfilnn(s, buf);
+    *out = buf;
+    return rc;
+}
+
+struct VersionCase {
+    const char *what;
+    const char *mode;      // filmod keyword
+    const char *separator; // filopt SEPA
+    const char *numbers;   // filopt NUMB
+    std::vector<std::string> existing;
+    const char *name;
+    const char *want;
+};
+
+TEST(VersionedNames, ModesSeparatorsAndNumbers)
+{
+    std::vector<std::string> first_nine = {"vexlar.met"};
+    for (int v = 1; v <= 9; ++v) first_nine.push_back("vexlar_" + std::to_string(v) + ".met");
+    const VersionCase cases[] = {
+        {"free name unchanged", "COUN", "UNDE", "SHOR", {}, "vexlar.met", "vexlar.met"},
+        {"first version", "COUN", "UNDE", "SHOR", {"vexlar.met"}, "vexlar.met", "vexlar_1.met"},
+        {"next free version", "COUN", "UNDE", "SHOR", {"vexlar.met", "vexlar_1.met"}, "vexlar.met", "vexlar_2.met"},
+        {"COUN cuts from version 10", "COUN", "UNDE", "SHOR", first_nine, "vexlar.met", "vexla_10.met"},
+        {"VERS keeps the base", "VERS", "UNDE", "SHOR", first_nine, "vexlar.met", "vexlar_10.met"},
+        {"COUN long numbers", "COUN", "UNDE", "LONG", {"vexlar.met"}, "vexlar.met", "vex_0001.met"},
+        {"VERS long numbers", "VERS", "UNDE", "LONG", {"vexlar.met"}, "vexlar.met", "vexlar_0001.met"},
+        {"hyphen", "COUN", "HYPH", "SHOR", {"vexlar.met"}, "vexlar.met", "vexlar-1.met"},
+        {"no separator", "COUN", "NONE", "SHOR", {"vexlar.met"}, "vexlar.met", "vexlar1.met"},
+        {"extension from the last dot", "COUN", "UNDE", "SHOR", {"a.b.ps"}, "a.b.ps", "a.b_1.ps"},
+        {"no extension", "COUN", "UNDE", "SHOR", {"plot"}, "plot", "plot_1"},
+        {"long base cut in COUN", "COUN", "UNDE", "SHOR", {"longplotname.pdf"}, "longplotname.pdf", "longpl_1.pdf"},
+        {"long base kept in VERS", "VERS", "UNDE", "SHOR", {"longplotname.pdf"}, "longplotname.pdf",
+         "longplotname_1.pdf"},
+    };
+    for (const VersionCase &c : cases) {
+        const std::string dir = make_temp_dir() + "/";
+        for (const std::string &f : c.existing) touch(dir + f);
+        PlotState *s = level0();
+        filmod(c.mode);
+        filopt(c.separator, "SEPA");
+        filopt(c.numbers, "NUMB");
+        std::string got;
+        EXPECT_EQ(versioned(s, dir + c.name, &got), 0) << c.what;
+        EXPECT_EQ(got, dir + c.want) << c.what;
+    }
+}
+
+TEST(VersionedNames, VersionStaysInTheNamesDirectory)
+{
+    // Only the file part gets the version, whichever separator the
+    // directories use; a dot in a directory name is no extension.
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(::mkdir((root + "/plots.d").c_str(), 0755), 0);
+    touch(root + "/plots.d/vexlar.met");
+    touch(root + "/plots.d/graph");
+    PlotState *s = level0();
+    std::string got;
+    const struct {
+        std::string name, want;
+    } cases[] = {
+        {root + "/plots.d/vexlar.met", root + "/plots.d/vexlar_1.met"},
+        {root + "\\plots.d\\vexlar.met", root + "\\plots.d\\vexlar_1.met"},
+        {root + "/plots.d\\vexlar.met", root + "/plots.d\\vexlar_1.met"},
+        {root + "/plots.d/graph", root + "/plots.d/graph_1"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(versioned(s, c.name, &got), 0) << c.name;
+        EXPECT_EQ(got, c.want);
+    }
+    // A free name with backslashes is found free (and created) where the
+    // slashes say.
+    std::string name = root + "\\plots.d\\new.met";
+    EXPECT_EQ(versioned(s, name, &got), 0);
+    EXPECT_EQ(got, name);
+    FILE *f = vx_create_new_file(got.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(::access((root + "/plots.d/new.met").c_str(), F_OK), 0);
+}
+
+TEST(VersionedNames, TooManyVersions)
+{
+    const std::string dir = make_temp_dir() + "/";
+    touch(dir + "p.met");
+    for (int v = 1; v <= 99; ++v) touch(dir + "p_" + std::to_string(v) + ".met");
+    PlotState *s = level0();
+    filopt("2", "DIGI");
+    std::string got;
+    EXPECT_EQ(versioned(s, dir + "p.met", &got), 170);
+    EXPECT_STREQ(s->msg_custom_text, "Too many file versions");
+    EXPECT_EQ(got, dir + "p.met");
+    // With three digits version 100 is free.
+    filopt("3", "DIGI");
+    EXPECT_EQ(versioned(s, dir + "p.met", &got), 0);
+    EXPECT_EQ(got, dir + "p_100.met");
+}
+
+TEST(VersionedNames, NoVersionLongerThan256Characters)
+{
+    const std::string dir = make_temp_dir() + "/";
+    const std::string name = dir + std::string(256 - dir.size() - 4, 'n') + ".met";
+    ASSERT_EQ(name.size(), 256u);
+    touch(name);
+    PlotState *s = level0();
+    filmod("VERS");
+    std::string got;
+    EXPECT_EQ(versioned(s, name, &got), 170);
+    EXPECT_EQ(got, name);
+}
+
+TEST(ExistingFiles, DeleteAndBreak)
+{
+    const std::string dir = make_temp_dir() + "/";
+    PlotState *s = level0();
+    std::string got;
+
+    touch(dir + "d.met");
+    filmod("DELE");
+    EXPECT_EQ(versioned(s, dir + "d.met", &got), 0);
+    EXPECT_EQ(got, dir + "d.met");
+    EXPECT_NE(::access(got.c_str(), F_OK), 0);
+
+    // A name that cannot be deleted (a directory with an entry).
+    ASSERT_EQ(::mkdir((dir + "busy.met").c_str(), 0755), 0);
+    touch(dir + "busy.met/x");
+    EXPECT_EQ(versioned(s, dir + "busy.met", &got), 168);
+    EXPECT_STREQ(s->msg_custom_text, "Plotfile cannot be deleted");
+
+    touch(dir + "b.met", "keep me");
+    filmod("BREA");
+    EXPECT_EQ(versioned(s, dir + "b.met", &got), 169);
+    EXPECT_STREQ(s->msg_custom_text, "Plotfile does exist");
+    EXPECT_EQ(read_file(dir + "b.met"), "keep me");
+    filmod("COUN");
+}
+
+TEST(ExistingFiles, UnreadableOrDanglingNamesAreNeverOverwritten)
+{
+    // A file without read permission, and a symbolic link to a file that
+    // does not exist yet: both names are taken.
+    const std::string dir = make_temp_dir() + "/";
+    touch(dir + "locked.met", "secret");
+    ASSERT_EQ(::chmod((dir + "locked.met").c_str(), 0), 0);
+    ASSERT_EQ(::symlink((dir + "target").c_str(), (dir + "link.met").c_str()), 0);
+    PlotState *s = level0();
+    for (const char *mode : {"COUN", "VERS"}) {
+        filmod(mode);
+        std::string got;
+        ASSERT_EQ(versioned(s, dir + "locked.met", &got), 0);
+        EXPECT_EQ(got, dir + "locked_1.met") << mode;
+        ASSERT_EQ(versioned(s, dir + "link.met", &got), 0);
+        EXPECT_EQ(got, dir + "link_1.met") << mode;
+    }
+    filmod("COUN");
+    ::chmod((dir + "locked.met").c_str(), 0600);
+    EXPECT_EQ(read_file(dir + "locked.met"), "secret");
+    EXPECT_NE(::access((dir + "target").c_str(), F_OK), 0);
+}
+
+TEST(ExistingFiles, CreationIsExclusive)
+{
+    const std::string dir = make_temp_dir() + "/";
+    touch(dir + "there.met", "old");
+    EXPECT_EQ(vx_create_new_file((dir + "there.met").c_str(), "w"), nullptr);
+    EXPECT_EQ(read_file(dir + "there.met"), "old");
+    ASSERT_EQ(::symlink((dir + "target").c_str(), (dir + "link.met").c_str()), 0);
+    EXPECT_EQ(vx_create_new_file((dir + "link.met").c_str(), "w"), nullptr);
+    EXPECT_NE(::access((dir + "target").c_str(), F_OK), 0);
+
+    // The whole sequence: the existing file gets a version, the new file is
+    // created, and an impossible directory reports a file error.
+    PlotState *s = level0();
+    char name[257];
+    std::snprintf(name, sizeof name, "%sthere.met", dir.c_str());
+    int status = -1;
+    FILE *f = vx_open_new_file(s, name, "w", &status);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::string(name), dir + "there_1.met");
+    std::snprintf(name, sizeof name, "%smissing/dir/x.met", dir.c_str());
+    EXPECT_EQ(vx_open_new_file(s, name, "w", &status), nullptr);
+    EXPECT_EQ(status, 36);
+    filmod("BREA");
+    std::snprintf(name, sizeof name, "%sthere.met", dir.c_str());
+    EXPECT_EQ(vx_open_new_file(s, name, "w", &status), nullptr);
+    EXPECT_EQ(status, 169);
+    filmod("COUN");
+}
+
+TEST(PlotFileName, DefaultAndSetfilNames)
+{
+    PlotState *s = level0();
+    s->file_name_mode = 0;
+    s->dev_code = 504;
+    vx_plot_file_name(s);
+    EXPECT_STREQ(s->file_plot_name, "vexlar.ps");
+    s->dev_code = 701;
+    vx_plot_file_name(s);
+    EXPECT_STREQ(s->file_plot_name, "vexlar.java");
+
+    // A setfil name serves every following plot, also after the plot file
+    // name was versioned.
+    setfil("mine.pdf");
+    EXPECT_EQ(s->file_name_mode, 1);
+    vx_plot_file_name(s);
+    EXPECT_STREQ(s->file_plot_name, "mine.pdf");
+    EXPECT_EQ(s->file_name_mode, 2);
+    std::snprintf(s->file_plot_name, sizeof s->file_plot_name, "mine_1.pdf");
+    vx_plot_file_name(s);
+    EXPECT_STREQ(s->file_plot_name, "mine.pdf");
+    s->file_name_mode = 0;
+}
+
+TEST(FileSettings, KeywordsAndWarnings)
+{
+    PlotState *s = level0();
+    const struct {
+        const char *value, *option;
+        uint8_t PlotState::*field;
+        int want;
+    } cases[] = {
+        {"HYPH", "SEPA", &PlotState::file_version_separator, 1},
+        {"none", "sepa", &PlotState::file_version_separator, 2},
+        {"UNDE", "SEPARATOR", &PlotState::file_version_separator, 0},
+        {"LONG", "NUMB", &PlotState::file_version_long, 1},
+        {"SHOR", "NUMB", &PlotState::file_version_long, 0},
+        {"2", "DIGI", &PlotState::file_version_digits, 2},
+        {"6", "DIGI", &PlotState::file_version_digits, 6},
+        {"VIEW", "SCAL", &PlotState::file_include_scaling, 2},
+        {"ON", "SCAL", &PlotState::file_include_scaling, 1},
+        {"OFF", "SCAL", &PlotState::file_include_scaling, 0},
+        {"PAGE", "SCAL", &PlotState::file_include_scaling, 1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(capture_stdout([&] { filopt(c.value, c.option); }), "") << c.value;
+        EXPECT_EQ(s->*c.field, c.want) << c.value << " " << c.option;
+    }
+    EXPECT_EQ(capture_stdout([] { filopt("7", "DIGI"); }), " <<<< Warning 2: Incorrect parameter in filopt!   (7)\n");
+    EXPECT_EQ(s->file_version_digits, 6);
+    EXPECT_EQ(capture_stdout([] { filopt("2", "SIZE"); }), " <<<< Warning 2: Incorrect parameter in filopt!   (SIZE)\n");
+    EXPECT_EQ(s->file_version_digits, 6);
+
+    const struct {
+        const char *keyword;
+        int want;
+    } modes[] = {{"DELE", 1}, {"brea", 2}, {"VERS", 3}, {"COUNT", 0}};
+    for (const auto &m : modes) {
+        filmod(m.keyword);
+        EXPECT_EQ(s->file_exists_mode, m.want) << m.keyword;
+    }
+    EXPECT_EQ(capture_stdout([] { filmod("KEEP"); }), " <<<< Warning 2: Incorrect parameter in filmod!   (KEEP)\n");
+    EXPECT_EQ(s->file_exists_mode, 0);
+
+    s->plot_level = 1;
+    EXPECT_EQ(capture_stdout([] { setfil("x.met"); }), " <<<< Warning 3: Incorrect level in setfil!   ( 1)\n");
+    filmod("VERS"); // allowed while a plot is open
+    EXPECT_EQ(s->file_exists_mode, 3);
+    s->plot_level = 0;
+    filmod("COUN");
+}
+
+TEST(FileQueries, WhatCanBeToldOfAFile)
+{
+    const std::string dir = make_temp_dir() + "/";
+    touch(dir + "some.file");
+    PlotState *s = level0();
+    (void)s;
+    EXPECT_EQ(filtyp((dir + "some.file").c_str()), 0);
+    int w = 7, h = 7;
+    EXPECT_EQ(filsiz((dir + "some.file").c_str(), &w, &h), 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+
+    const std::string missing = dir + "missing.png";
+    EXPECT_EQ(capture_stdout([&] { EXPECT_EQ(filtyp(missing.c_str()), -1); }),
+              " <<<< Warning 36: File error in filtyp!\n");
+    w = h = 7;
+    EXPECT_EQ(capture_stdout([&] { EXPECT_EQ(filsiz(missing.c_str(), &w, &h), -1); }),
+              " <<<< Warning 36: File error in filsiz!\n");
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(ErrorFile, ExistingErrorFileGetsTheNextFreeVersion)
+{
+    auto r = run_in_tempdir_child([] {
+        FILE *old = std::fopen("vexlar.err", "w");
+        std::fputs("old\n", old);
+        std::fclose(old);
+        errdev("FILE");
+        PlotState *s = qqgglb();
+        s->plot_level = 1;
+        warnin(s, 2);
+        std::fclose(s->msg_error_file);
+        if (read_file("vexlar.err") != "old\n") return 1;
+        if (read_file("vexlar_1.err") != " <<<< Warning 2: Incorrect parameter in errdev!\n") return 2;
+        return std::string(s->msg_file_name) == "vexlar_1.err" ? 0 : 3;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

@@ -176,7 +176,7 @@ VXL_API void filmod(const char *keyword)
     PlotState *s = jqqlev(0, 3, "filmod");
     if (s == nullptr) return;
     const int i = jqqind(s, "COUN+DELE+BREA+VERS", 4, keyword);
-    if (i > 0) s->file_exists_mode = i - 1;
+    if (i > 0) s->file_exists_mode = static_cast<uint8_t>(i - 1);
 }
 
 VXL_API void filopt(const char *value, const char *option)

@@ -25,6 +25,8 @@ const char *env_value(const char *name)
 
 } // namespace
 
+const char *vx_install_data_directory() { return VEXLAR_INSTALL_DATADIR; }
+
 void qqgenv(const char *selector, char *dir, int n)
 {
     if (selector == nullptr || dir == nullptr) return;
@@ -39,7 +41,7 @@ void qqgenv(const char *selector, char *dir, int n)
     if (vx_registry_read("SOFTWARE\\Vexlar", "Path", &path) && !path.empty())
         qqscpy(dir, path.c_str(), n);
     else
-        qqscpy(dir, VEXLAR_INSTALL_DATADIR, n);
+        qqscpy(dir, vx_install_data_directory(), n);
 }
 
 void vx_data_directory(PlotState *s, char *dir, int n)

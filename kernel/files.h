@@ -87,6 +87,10 @@ int qqchkfil(PlotState *s, const char *name, int *width, int *height);
 // An empty environment variable counts as unset.
 void qqgenv(const char *selector, char *dir, int n);
 
+// The installation's data directory (<prefix>/share/vexlar), the last
+// choice of the lookup.
+const char *vx_install_data_directory();
+
 // The library's data directory (maps, fonts, logos) into dir: VEXLAR in the
 // environment, else the directory given to vxlenv, else the registry store,
 // else the installation's data directory. Callers append "/fonts/",

@@ -48,17 +48,22 @@ VXL_API int getplv(void);
 /* ---- Sorting, byte order and bit transfer ----------------------------- */
 
 /* Sort n doubles in place; order "A" ascending or "D" descending (first
- * letter, either case). Levels 0..3. */
+ * letter, either case; any other gives warning 2 and x is unchanged). A Shell
+ * sort: not stable. Levels 0..3. */
 VXL_API void sortr1(double *x, int n, const char *order);
-/* Sort x like sortr1 and keep the pairs (x[i], y[i]) together. */
+/* Sort x like sortr1 and apply every exchange to y too, so that the pairs
+ * (x[i], y[i]) stay together. Levels 0..3. */
 VXL_API void sortr2(double *x, double *y, int n, const char *order);
-/* Exchange the bytes of n 16-bit (swapi2) or 32-bit (swapi4) integers. */
+/* Exchange the bytes of n 16-bit (swapi2) or 32-bit (swapi4) integers in
+ * place. Any level. */
 VXL_API void swapi2(short *a, int n);
 VXL_API void swapi4(int *a, int n);
-/* Return target OR the nbits bits of source starting at bit source_pos
- * (bit 0 is the most significant), placed at bit target_pos. nbits must lie
- * in 1..16 (bitsi2) or 1..32 (bitsi4); otherwise warning 2 and target is
- * returned unchanged. */
+/* Return target OR the nbits bits of source that start at bit source_pos,
+ * placed so that they start at bit target_pos (bit 0 is the most
+ * significant); bits of target are never cleared, bits moved past the end of
+ * the word are lost. nbits must lie in 1..16 and both positions in 0..15
+ * (bitsi2), or 1..32 and 0..31 (bitsi4); otherwise warning 2 with the
+ * offending value and target is returned unchanged. Any level. */
 VXL_API short bitsi2(int nbits, short source, int source_pos, short target, int target_pos);
 VXL_API int bitsi4(int nbits, int source, int source_pos, int target, int target_pos);
 

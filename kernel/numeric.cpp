@@ -1,0 +1,202 @@
+// Sorting, byte swapping, bit transfer and the small numeric helpers.
+#include "kernel/numeric.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+enum class Order { Bad, Ascending, Descending };
+
+Order sort_order(const char *order)
+{
+    const char c = order ? order[0] : '\0';
+    if (c == 'A' || c == 'a') return Order::Ascending;
+    if (c == 'D' || c == 'd') return Order::Descending;
+    return Order::Bad;
+}
+
+// Shell sort with the gaps n/2, n/4, ..., 1. Equal values are exchanged
+// too, so the order of pairs with equal x follows from this exact sequence
+// of exchanges; y (when given) receives every exchange made in x.
+void shell_sort(double *x, double *y, int n, bool ascending)
+{
+    for (int g = n / 2; g > 0; g /= 2) {
+        for (int i = 0; i < n - g; ++i) {
+            for (int j = i; j >= 0; j -= g) {
+                const double a = x[j], b = x[j + g];
+                if (ascending ? a < b : a > b) break;
+                x[j] = b;
+                x[j + g] = a;
+                if (y != nullptr) {
+                    const double t = y[j];
+                    y[j] = y[j + g];
+                    y[j + g] = t;
+                }
+            }
+        }
+    }
+}
+
+// The bits transfer on a word of `width` bits held in the low bits of a
+// 64-bit value: positions count from the most significant bit as 0.
+uint64_t transfer_bits(int width, int nbits, uint64_t source, int source_pos, uint64_t target, int target_pos)
+{
+    const uint64_t word = (uint64_t{1} << width) - 1;
+    const uint64_t shifted = (source << source_pos) & word;
+    const uint64_t mask = (word << (width - nbits)) & word;
+    return (target | ((shifted & mask) >> target_pos)) & word;
+}
+
+// Argument check of bitsi2/bitsi4. A count or position outside the word
+// would make the shifts meaningless, so the call is refused with warning 2
+// (showing the first offending value).
+bool bits_args_ok(const char *name, int width, int nbits, int source_pos, int target_pos)
+{
+    int bad;
+    if (nbits < 1 || nbits > width) bad = nbits;
+    else if (source_pos < 0 || source_pos >= width) bad = source_pos;
+    else if (target_pos < 0 || target_pos >= width) bad = target_pos;
+    else return true;
+    PlotState *s = jqqlev(0, 3, name);
+    if (s != nullptr) warni1(s, 2, bad);
+    return false;
+}
+
+// Truncation towards zero that saturates instead of overflowing.
+int truncate_to_int(double r)
+{
+    if (r >= 2147483648.0) return INT_MAX;
+    if (r <= -2147483649.0) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+} // namespace
+
+double amin1(double a, double b) { return a < b ? a : b; }
+
+int jqqmax(const int *a, int n)
+{
+    if (n <= 0 || a == nullptr) return 0;
+    int r = a[0];
+    for (int i = 1; i < n; ++i)
+        if (a[i] > r) r = a[i];
+    return r;
+}
+
+int jqqmin(const int *a, int n)
+{
+    if (n <= 0 || a == nullptr) return 0;
+    int r = a[0];
+    for (int i = 1; i < n; ++i)
+        if (a[i] < r) r = a[i];
+    return r;
+}
+
+double qqmaxf(const double *a, int n)
+{
+    if (n <= 0 || a == nullptr) return 0.0;
+    double r = a[0];
+    for (int i = 1; i < n; ++i)
+        if (a[i] > r) r = a[i];
+    return r;
+}
+
+double qqminf(const double *a, int n)
+{
+    if (n <= 0 || a == nullptr) return 0.0;
+    double r = a[0];
+    for (int i = 1; i < n; ++i)
+        if (a[i] < r) r = a[i];
+    return r;
+}
+
+int jindex(const char *s, const char *t)
+{
+    if (s == nullptr || t == nullptr) return 0;
+    const char *p = std::strstr(s, t);
+    return p ? static_cast<int>(p - s) + 1 : 0;
+}
+
+int jqquni(const PlotState *s, int n)
+{
+    const double f = (s != nullptr && s->page_unit_factor > 0) ? s->page_unit_factor : 1.0;
+    return truncate_to_int(n / f + 0.5);
+}
+
+int nintqq(double x)
+{
+    if (std::isnan(x)) return 0;
+    return truncate_to_int(x >= 0 ? x + 0.5 : x - 0.5);
+}
+
+extern "C" {
+
+VXL_API void sortr1(double *x, int n, const char *order)
+{
+    PlotState *s = jqqlev(0, 3, "sortr1");
+    if (s == nullptr) return;
+    const Order o = sort_order(order);
+    if (o == Order::Bad) {
+        warnc1(s, 2, order ? order : "");
+        return;
+    }
+    if (n <= 1 || x == nullptr) return;
+    shell_sort(x, nullptr, n, o == Order::Ascending);
+}
+
+VXL_API void sortr2(double *x, double *y, int n, const char *order)
+{
+    PlotState *s = jqqlev(0, 3, "sortr2");
+    if (s == nullptr) return;
+    const Order o = sort_order(order);
+    if (o == Order::Bad) {
+        if (s->plot_level == 0) s->msg_output_on = 6;
+        warnc1(s, 2, order ? order : "");
+        return;
+    }
+    if (n <= 1 || x == nullptr || y == nullptr) return;
+    shell_sort(x, y, n, o == Order::Ascending);
+}
+
+VXL_API void swapi2(short *a, int n)
+{
+    if (a == nullptr) return;
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<uint16_t>(a[i]);
+        a[i] = static_cast<short>(static_cast<uint16_t>((v >> 8) | (v << 8)));
+    }
+}
+
+VXL_API void swapi4(int *a, int n)
+{
+    if (a == nullptr) return;
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<uint32_t>(a[i]);
+        a[i] = static_cast<int>((v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24));
+    }
+}
+
+VXL_API short bitsi2(int nbits, short source, int source_pos, short target, int target_pos)
+{
+    if (!bits_args_ok("bitsi2", 16, nbits, source_pos, target_pos)) return target;
+    const uint64_t r = transfer_bits(16, nbits, static_cast<uint16_t>(source), source_pos,
+                                     static_cast<uint16_t>(target), target_pos);
+    return static_cast<short>(static_cast<uint16_t>(r));
+}
+
+VXL_API int bitsi4(int nbits, int source, int source_pos, int target, int target_pos)
+{
+    if (!bits_args_ok("bitsi4", 32, nbits, source_pos, target_pos)) return target;
+    const uint64_t r = transfer_bits(32, nbits, static_cast<uint32_t>(source), source_pos,
+                                     static_cast<uint32_t>(target), target_pos);
+    return static_cast<int>(static_cast<uint32_t>(r));
+}
+
+} // extern "C"

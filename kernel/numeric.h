@@ -1,0 +1,30 @@
+// Small numeric helpers used throughout the kernel. None keeps state; none
+// prints anything except jqquni, which only reads the record.
+#ifndef VEXLAR_KERNEL_NUMERIC_H
+#define VEXLAR_KERNEL_NUMERIC_H
+
+struct PlotState;
+
+// The smaller of a and b (b when they are equal or unordered).
+double amin1(double a, double b);
+
+// Largest and smallest of n integers or doubles; a[0] when n is 1 and 0 when
+// n <= 0 (the array is then not read). Among equal values the first wins.
+int jqqmax(const int *a, int n);
+int jqqmin(const int *a, int n);
+double qqmaxf(const double *a, int n);
+double qqminf(const double *a, int n);
+
+// 1-based position of the first occurrence of t in s, 0 when absent (and
+// when either is null). An empty t is found at position 1.
+int jindex(const char *s, const char *t);
+
+// A default length n, given for the unit factor 1, in the current plot
+// units: int(n / page_unit_factor + 0.5).
+int jqquni(const PlotState *s, int n);
+
+// Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
+// beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
+int nintqq(double x);
+
+#endif

@@ -69,13 +69,48 @@ VXL_API int bitsi4(int nbits, int source, int source_pos, int target, int target
 
 /* ---- Text conversion -------------------------------------------------- */
 
-/* Decode UTF-8 text into at most n code points. Returns the number of code
- * points without trailing blanks, -1 for a malformed sequence, -2 when more
- * than n are needed. Levels 0..3. */
+/* Decode UTF-8 text into at most n code points (sequences of one to four
+ * bytes; overlong forms are accepted). Returns the number of code points
+ * without trailing blanks (0 for an empty or blank text); -1 after warning
+ * 174 "Syntax error in UTF string" for a malformed sequence; -2 after
+ * warning 174 "Not enough space in array" when more than n code points are
+ * needed (trailing blanks count while decoding). Levels 0..3 (-1 outside). */
 VXL_API int utfint(const char *text, int *codes, int n);
-/* Encode n code points as UTF-8 into text (size bytes with the NUL).
- * Returns the number of bytes, or -1 on failure. Levels 0..3. */
+/* Encode n code points as UTF-8 into text, which holds size bytes with the
+ * NUL. Returns the number of bytes; -1 after warning 174 "Number too big for
+ * UTF8 conversion" for a code above 0x1FFFFF or below 0, or "Not enough
+ * space in string" when the bytes and the NUL do not fit (text is then
+ * empty). Levels 0..3 (-1 outside). */
 VXL_API int intutf(const int *codes, int n, char *text, int size);
+
+/* ---- Number formatting ------------------------------------------------ */
+
+/* Write x with ndig decimals into out and return the text's length (at most
+ * 80 characters; out must hold 81 bytes). ndig > 0: "3.14"; ndig 0: the
+ * integer with a point, "3."; ndig < 0: the integer alone, "3". Halves round
+ * away from zero; a negative value that rounds to zero loses its sign. The
+ * decimal character is always "." whatever the C locale. NaN gives "NaN",
+ * infinities "Inf" and "-Inf". Any level. */
+VXL_API int fcha(double x, int ndig, char *out);
+/* The length of fcha's text for x and ndig (not cut at 80). Any level. */
+VXL_API int flen(double x, int ndig);
+/* Write n in decimal into out (at most 11 characters and the NUL) and return
+ * the length. Any level. */
+VXL_API int intcha(int n, char *out);
+/* The length of intcha's text: 1 to 10 digits, plus 1 for a negative n. */
+VXL_API int intlen(int n);
+/* Format of drawn numbers: "FLOA" plain; "EXP" and "XEXP" a mantissa times
+ * a raised power of 10 (two forms of the times sign); "FEXP" mantissa, "E"
+ * and exponent; "LOG" 10 raised to the number. Levels 1..3 (at another level
+ * it warns but still stores). Reset to FLOA at every vxlini. */
+VXL_API void numfmt(const char *keyword);
+/* Number mode of drawn numbers, each argument on its own: decimal character
+ * "POIN" or "COMM"; thousands separator "NONE", "SPAC", "POIN" or "COMM";
+ * sign of numbers that are not negative "NONE", "SPAC" or "PLUS"; digit
+ * spacing "NOEQ" or "EQUA" (equal). An unknown keyword gives warning 2 and
+ * leaves its position. Levels 1..3. Reset to POIN, NONE, NONE, NOEQ at every
+ * vxlini. */
+VXL_API void numode(const char *decimal, const char *grouping, const char *sign, const char *spacing);
 
 /* ---- Messages and warnings ------------------------------------------- */
 

@@ -9,15 +9,19 @@ struct PlotState;
 int qqscpy(char *dst, const char *src, int n);
 // Append src while the total stays at most n characters; returns the length.
 int qqscat(char *dst, const char *src, int n);
-// Append an integer (or a number with ndig decimals), preceded by a blank
-// when dst is not empty; returns the new length.
+// Append an integer (qqicha) or a number with ndig decimals (qqfcha), each
+// preceded by a blank when dst is not empty; both appends are limited by n
+// as in qqscat. Returns the new length.
 int qqicat(char *dst, int v, int n);
 int qqfcat(char *dst, double x, int ndig, int n);
 // Upper-case a..z in place.
 void upstr(char *text);
 // Length without trailing blanks.
 int trmlen(const char *text);
-// The k-th integer of a line of blank- or tab-separated words.
+// The k-th integer (k from 1) of a line of blank- or tab-separated words: an
+// optional sign, then the digits up to a blank, tab or line feed (other
+// characters are skipped, so "12a3" gives 123). 0 when the line has fewer
+// than k words or the word has no digits; saturates at +-INT_MAX.
 int qqgint(const char *text, int k);
 // Monotony check: 0 when values are strictly monotone (the direction set by
 // the two ends), else message 124 and 1.

@@ -1,0 +1,290 @@
+// Number formatting: qqfcha, qqicha, gnustr and the public formatters and
+// number-format settings.
+#include "kernel/numfmt.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+// At most this many digits of a real number are produced.
+constexpr int kMaxDigits = 100;
+// Scratch buffer of the public formatters (80 characters and the NUL).
+constexpr int kPublicBuffer = 81;
+
+// Writes characters while there is room for them and the final NUL.
+struct Sink {
+    char *out;
+    int size;
+    int pos = 0;
+
+    bool full() const { return out == nullptr || pos >= size - 1; }
+    void put(char c)
+    {
+        if (!full()) out[pos++] = c;
+    }
+    void put(const char *s)
+    {
+        for (; *s != '\0'; ++s) put(*s);
+    }
+    void repeat(char c, int64_t n)
+    {
+        for (int64_t k = 0; k < n && !full(); ++k) put(c);
+    }
+    int finish()
+    {
+        if (out != nullptr && size > 0) out[pos] = '\0';
+        return pos;
+    }
+};
+
+// Decimal digits, most significant first.
+struct Digits {
+    char d[kMaxDigits];
+    int n = 0;
+};
+
+// Add the decimal digits of the integral value v, taken from the right, to
+// right_to_left until v is used up or the digit limit is reached.
+void add_digits_from_right(double v, char *right_to_left, int &count)
+{
+    while (v > 0.5 && count < kMaxDigits) {
+        right_to_left[count++] = static_cast<char>('0' + static_cast<int>(std::fmod(v, 10.0) + 0.5));
+        v = std::floor((v + 0.5) / 10.0);
+    }
+}
+
+// The significant digits of |x| rounded to ndig decimals, as one integer.
+void real_digits(double m, int ndig, Digits &dg)
+{
+    char rtl[kMaxDigits];
+    int count = 0;
+    if (ndig > 0) {
+        const double scaled = m * std::pow(10.0, ndig);
+        if (std::isfinite(scaled)) {
+            add_digits_from_right(std::floor(scaled + 0.5), rtl, count);
+        } else if (m != 0) {
+            // The product overflows only when m is so large that it is an
+            // integer: its digits followed by ndig zeros are exact.
+            for (int64_t k = 0; k < ndig && count < kMaxDigits; ++k) rtl[count++] = '0';
+            add_digits_from_right(std::floor(m + 0.5), rtl, count);
+        }
+    } else {
+        add_digits_from_right(std::floor(m + 0.5), rtl, count);
+    }
+    if (count == 0) rtl[count++] = '0';
+    dg.n = count;
+    for (int k = 0; k < count; ++k) dg.d[k] = rtl[count - 1 - k];
+}
+
+bool all_zero(const Digits &dg)
+{
+    for (int k = 0; k < dg.n; ++k)
+        if (dg.d[k] != '0') return false;
+    return true;
+}
+
+// Formats x into the sink (which may be null) and returns the full length
+// of the text, also the part that did not fit.
+int64_t format_real(double x, int ndig, int width, Sink &sink)
+{
+    if (!std::isfinite(x)) {
+        const char *text = std::isnan(x) ? "NaN" : (x > 0 ? "Inf" : "-Inf");
+        const int64_t len = static_cast<int64_t>(std::strlen(text));
+        const int64_t pad = width > len ? width - len : 0;
+        sink.repeat(' ', pad);
+        sink.put(text);
+        return pad + len;
+    }
+    bool neg = x < 0;
+    Digits dg;
+    real_digits(std::fabs(x), ndig, dg);
+    const int i = dg.n;
+    if (neg && width <= 0 && all_zero(dg)) neg = false;
+
+    const int64_t body = (ndig >= i) ? 2 + static_cast<int64_t>(ndig) : i + (ndig >= 0 ? 1 : 0);
+    const int64_t len = (neg ? 1 : 0) + body;
+    const int64_t pad = width > len ? width - len : 0;
+    sink.repeat(' ', pad);
+    if (neg) sink.put('-');
+    if (ndig >= i) {
+        sink.put("0.");
+        sink.repeat('0', static_cast<int64_t>(ndig) - i);
+        for (int k = 0; k < i; ++k) sink.put(dg.d[k]);
+    } else {
+        for (int k = 0; k < i; ++k) {
+            sink.put(dg.d[k]);
+            if (ndig > 0 && k == i - ndig - 1) sink.put('.');
+        }
+        if (ndig == 0) sink.put('.');
+    }
+    return pad + len;
+}
+
+int count_digits(int64_t m)
+{
+    int n = 1;
+    for (; m >= 10; m /= 10) ++n;
+    return n;
+}
+
+int clamp_length(int64_t len) { return len > INT_MAX ? INT_MAX : static_cast<int>(len); }
+
+} // namespace
+
+int qqfcha(double x, int ndig, char *out, int size, int width)
+{
+    Sink sink{out, size};
+    format_real(x, ndig, width, sink);
+    return sink.finish();
+}
+
+int qqicha(int n, char *out, int size, int width, int zero)
+{
+    Sink sink{out, size};
+    const bool neg = n < 0;
+    // The magnitude in a wider type: -INT_MIN does not fit in an int.
+    int64_t m = n;
+    if (neg) m = -m;
+    char digits[12];
+    int nd = 0;
+    do {
+        digits[nd++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m > 0 && nd < 12);
+    if (width > 0) {
+        const int total = width < size - 1 ? width : size - 1;
+        const int fill = total - nd - (neg ? 1 : 0);
+        sink.repeat((zero == 1 && !neg) ? '0' : ' ', fill);
+    }
+    if (neg) sink.put('-');
+    while (nd > 0) sink.put(digits[--nd]);
+    return sink.finish();
+}
+
+int gnustr(char *text, int size, int length, const char *mode)
+{
+    if (text == nullptr || size <= 0) return 0;
+    const int have = static_cast<int>(std::strlen(text));
+    int len = length < have ? length : have;
+    if (len < 0) len = 0;
+    if (len > size) len = size;
+    text[len] = '\0';
+    if (mode == nullptr) return len;
+
+    // 1. Decimal character.
+    const char *point = static_cast<const char *>(std::memchr(text, '.', static_cast<size_t>(len)));
+    const int p = point ? static_cast<int>(point - text) : len;
+    if (point != nullptr && mode[0] != '\0') text[p] = mode[0];
+
+    // 2. Thousands separator, filled in from the right so that the text can
+    // grow in place.
+    const char sep = mode[0] != '\0' ? mode[1] : '\0';
+    if (sep != '\0' && sep != '0') {
+        const int lead = (len > 0 && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+        const int a = p - lead;                           // digits before the point
+        const int d = point ? len - p - 1 : 0;            // characters after it
+        const int before = a > 0 ? (a - 1) / 3 : 0;
+        const int after = d > 0 ? (d - 1) / 3 : 0;
+        const int full = len + before + after;
+        int o = full - 1;
+        auto put = [&](char c) {
+            if (o < size) text[o] = c;
+            --o;
+        };
+        for (int j = len - 1; j >= 0; --j) {
+            const char c = text[j];
+            if (point != nullptr && j > p) {
+                const int t = j - p - 1;
+                put(c);
+                if (t > 0 && t % 3 == 0) put(sep);
+            } else if (j < p && j >= lead) {
+                const int r = p - 1 - j;
+                if (r > 0 && r % 3 == 0) put(sep);
+                put(c);
+            } else {
+                put(c);
+            }
+        }
+        len = full < size ? full : size;
+        text[len] = '\0';
+        while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
+    }
+
+    // 3. Sign character, for numbers that are not negative.
+    const char sign = (mode[0] != '\0' && mode[1] != '\0') ? mode[2] : '\0';
+    if (sign != '\0' && sign != '0' && !(len > 0 && text[0] == '-')) {
+        const int moved = len < size ? len : size - 1;
+        std::memmove(text + 1, text, static_cast<size_t>(moved));
+        text[0] = sign;
+        len = moved + 1;
+        text[len] = '\0';
+    }
+    return len;
+}
+
+extern "C" {
+
+VXL_API int fcha(double x, int ndig, char *out)
+{
+    char buf[kPublicBuffer];
+    const int n = qqfcha(x, ndig, buf, kPublicBuffer, 0);
+    if (out != nullptr) std::memcpy(out, buf, static_cast<size_t>(n) + 1);
+    return n;
+}
+
+VXL_API int flen(double x, int ndig)
+{
+    Sink none{nullptr, 0};
+    return clamp_length(format_real(x, ndig, 0, none));
+}
+
+VXL_API int intcha(int n, char *out)
+{
+    char buf[kPublicBuffer];
+    const int len = qqicha(n, buf, kPublicBuffer, 0, 0);
+    if (out != nullptr) std::memcpy(out, buf, static_cast<size_t>(len) + 1);
+    return len;
+}
+
+VXL_API int intlen(int n)
+{
+    const int64_t m = n;
+    return n < 0 ? 1 + count_digits(-m) : count_digits(m);
+}
+
+VXL_API void numfmt(const char *keyword)
+{
+    PlotState *s = chkini("numfmt");
+    const int i = jqqind(s, "FLOA+EXP +FEXP+LOG +XEXP", 5, keyword);
+    if (i > 0) s->text_number_format = i - 1;
+}
+
+VXL_API void numode(const char *decimal, const char *grouping, const char *sign, const char *spacing)
+{
+    PlotState *s = jqqlev(1, 3, "numode");
+    if (s == nullptr) return;
+    struct Position {
+        const char *list;
+        int n;
+        const char *chars;
+        const char *keyword;
+    } const positions[4] = {
+        {"POIN+COMM", 2, ".,", decimal},
+        {"NONE+SPAC+POIN+COMM", 4, "0 .,", grouping},
+        {"NONE+SPAC+PLUS", 3, "0 +", sign},
+        {"NOEQ+EQUA", 2, "01", spacing},
+    };
+    for (int k = 0; k < 4; ++k) {
+        const int i = jqqind(s, positions[k].list, positions[k].n, positions[k].keyword);
+        if (i > 0) s->text_number_mode[k] = positions[k].chars[i - 1];
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,37 @@
+// Number texts: the allocation-free formatters that every writer and label
+// uses, and the number mode applied to drawn numbers.
+//
+// The formatters never consult the C locale: the decimal character is
+// always "." (the number mode may change it for drawn numbers only).
+#ifndef VEXLAR_KERNEL_NUMFMT_H
+#define VEXLAR_KERNEL_NUMFMT_H
+
+// Format x with ndig decimals into out (size bytes with the NUL; at most
+// size - 1 characters are written, nothing at all when size <= 0).
+//   ndig > 0   digits with a point and ndig decimals ("3.14", "0.05")
+//   ndig = 0   the integer followed by a point ("3.")
+//   ndig < 0   the integer without a point ("4")
+// Halves round away from zero. With width > 0 the text is right-aligned in
+// width characters; with width 0 a negative value that rounds to zero loses
+// its sign ("0.00"). At most 100 digits are produced: for magnitudes with
+// more digits the high-order ones are dropped. NaN gives "NaN", infinities
+// "Inf" and "-Inf" (right-aligned like numbers). Returns the number of
+// characters written.
+int qqfcha(double x, int ndig, char *out, int size, int width);
+
+// Format n into out (size bytes with the NUL). With width > 0 the text is
+// right-aligned in min(width, size - 1) characters, filled with "0" when
+// zero is 1 and n is not negative, else with blanks. Returns the number of
+// characters written. Every int is handled, INT_MIN included.
+int qqicha(int n, char *out, int size, int width, int zero);
+
+// Apply a number mode (text_number_mode: decimal character, thousands
+// separator or "0", sign character or "0", equal spacing) to the formatted
+// mantissa text[0..length). The first "." becomes the decimal character; with
+// a separator the digits are grouped in threes on both sides of the point
+// (a leading minus sign is not grouped); with a sign character it is put in
+// front of a text that does not start with "-". text holds size + 1 bytes:
+// the result is cut at size characters. Returns the new length.
+int gnustr(char *text, int size, int length, const char *mode);
+
+#endif

@@ -1,0 +1,333 @@
+// Number formatting: the formatters, the number mode and its settings.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+#include <vector>
+
+#include "kernel/messages.h"
+#include "kernel/numfmt.h"
+#include "kernel/strings.h"
+#include "kernel/state.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "support/python_ref.h"
+#include "vexlar.h"
+
+namespace {
+
+PlotState *at_level(int lev)
+{
+    PlotState *s = jqqlev(0, 3, "test");
+    s->plot_level = lev;
+    s->msg_output_on = 6;
+    s->msg_warnings_on = 1;
+    s->msg_output_stream = nullptr;
+    return s;
+}
+
+std::string real(double x, int ndig, int width = 0, int size = 81)
+{
+    char buf[128];
+    const int n = qqfcha(x, ndig, buf, size, width);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(buf)));
+    return buf;
+}
+
+std::string integer(int n, int width = 0, int zero = 0, int size = 41)
+{
+    char buf[64];
+    const int len = qqicha(n, buf, size, width, zero);
+    EXPECT_EQ(len, static_cast<int>(std::strlen(buf)));
+    return buf;
+}
+
+TEST(NumberFormat, RealExamplesAndEdgeCases)
+{
+    struct Case {
+        double x;
+        int ndig, width;
+        const char *want;
+    } cases[] = {
+        {3.14159, 2, 0, "3.14"},      {3.14159, 0, 0, "3."},        {3.5, -1, 0, "4"},
+        {0.05, 2, 0, "0.05"},         {0.04, 1, 0, "0.0"},          {-12.345, 1, 0, "-12.3"},
+        {1234.5, 2, 10, "   1234.50"}, {-0.004, 2, 0, "0.00"},      {-0.004, 2, 6, " -0.00"},
+        {9.996, 2, 0, "10.00"},       {123, -1, 0, "123"},          {123, 0, 0, "123."},
+        {-2.5, -1, 0, "-3"},          {0.0, 3, 0, "0.000"},         {-0.0, 0, 0, "0."},
+        {0.4, -1, 0, "0"},            {-0.4, -1, 0, "0"},           {0.5, -5, 0, "1"},
+        {0.000123, 6, 0, "0.000123"}, {1e15, 0, 0, "1000000000000000."},
+        {12.5, 1, 2, "12.5"},         {-99.5, 0, 8, "   -100."},
+    };
+    for (const auto &c : cases) EXPECT_EQ(real(c.x, c.ndig, c.width), c.want) << c.x << " " << c.ndig;
+}
+
+TEST(NumberFormat, NonFiniteAndHugeValuesTerminate)
+{
+    struct Case {
+        double x;
+        int ndig, width;
+        const char *want;
+    } texts[] = {
+        {NAN, 2, 0, "NaN"}, {INFINITY, 2, 0, "Inf"}, {-INFINITY, 0, 0, "-Inf"},
+        {-INFINITY, -1, 6, "  -Inf"}, {NAN, 1, 5, "  NaN"},
+    };
+    for (const auto &c : texts) EXPECT_EQ(real(c.x, c.ndig, c.width), c.want);
+    char out[81];
+    EXPECT_EQ(fcha(NAN, 3, out), 3);
+    EXPECT_STREQ(out, "NaN");
+    EXPECT_EQ(fcha(-INFINITY, 3, out), 4);
+    EXPECT_STREQ(out, "-Inf");
+    EXPECT_EQ(flen(NAN, 3), 3);
+    EXPECT_EQ(flen(INFINITY, 3), 3);
+    EXPECT_EQ(flen(-INFINITY, -1), 4);
+
+    // Values whose scaled magnitude overflows, and absurd decimal counts.
+    struct Huge {
+        double x;
+        int ndig;
+    } huge[] = {
+        {DBL_MAX, 2}, {-DBL_MAX, 100}, {1e300, 10}, {1e200, 150}, {1.0, 1000}, {0.0, INT_MAX},
+        {1e-300, 400}, {-5e-324, INT_MAX}, {1e22, 0}, {123.0, INT_MIN},
+    };
+    for (const auto &h : huge) {
+        const int n = fcha(h.x, h.ndig, out);
+        EXPECT_LE(n, 80);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(out)));
+        std::vector<char> big(8192);
+        const int full = qqfcha(h.x, h.ndig, big.data(), static_cast<int>(big.size()), 0);
+        if (full < static_cast<int>(big.size()) - 1) EXPECT_EQ(flen(h.x, h.ndig), full) << h.x << " " << h.ndig;
+        else EXPECT_GE(flen(h.x, h.ndig), full);
+    }
+    // 1e22 is exactly representable: every digit is right.
+    EXPECT_STREQ(real(1e22, -1).c_str(), "10000000000000000000000");
+    // Past 100 digits the high-order digits are dropped.
+    EXPECT_EQ(flen(1e150, -1), 100);
+}
+
+TEST(NumberFormat, OutputIsCutAtTheBufferSize)
+{
+    EXPECT_EQ(real(1234.5, 2, 0, 4), "123");
+    EXPECT_EQ(real(1234.5, 2, 10, 5), "   1");
+    EXPECT_EQ(real(1234.5, 2, 0, 1), "");
+    char buf[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(qqfcha(1.0, 2, buf, 0, 0), 0);
+    EXPECT_EQ(qqicha(5, buf, 0, 3, 1), 0);
+    EXPECT_EQ(std::string(buf, 4), "####");
+    EXPECT_EQ(integer(123456, 0, 0, 4), "123");
+    EXPECT_EQ(integer(7, 10, 1, 4), "007");  // the field is min(width, size - 1)
+}
+
+TEST(NumberFormat, Integers)
+{
+    struct Case {
+        int n, width, zero;
+        const char *want;
+    } cases[] = {
+        {0, 0, 0, "0"},          {7, 2, 1, "07"},      {-7, 4, 0, "  -7"},
+        {-7, 4, 1, "  -7"},      // no zero filling for negative values
+        {123, 2, 1, "123"},      {INT_MAX, 0, 0, "2147483647"},
+        {INT_MIN, 0, 0, "-2147483648"}, {INT_MIN, 13, 0, "  -2147483648"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(integer(c.n, c.width, c.zero), c.want) << c.n;
+
+    struct { int n, len; } lens[] = {
+        {0, 1}, {-5, 2}, {123456789, 9}, {2147483647, 10}, {INT_MIN, 11}, {-10, 3}, {9, 1}, {10, 2},
+    };
+    char out[81];
+    for (auto l : lens) {
+        EXPECT_EQ(intlen(l.n), l.len) << l.n;
+        EXPECT_EQ(intcha(l.n, out), l.len) << l.n;
+        EXPECT_EQ(std::string(out), std::to_string(l.n));
+    }
+    EXPECT_EQ(flen(9.996, 2), 5);
+    EXPECT_EQ(flen(-0.004, 2), 4);  // like fcha's "0.00"
+    EXPECT_EQ(flen(123, -1), 3);
+    EXPECT_EQ(flen(-123, 0), 5);
+    EXPECT_EQ(fcha(-12.345, 1, out), 5);
+    EXPECT_STREQ(out, "-12.3");
+}
+
+TEST(NumberFormat, NumberMode)
+{
+    struct Case {
+        const char *mode, *in;
+        int size;
+        const char *want;
+    } cases[] = {
+        {". 00", "1234567.12345", 50, "1 234 567.123 45"},
+        {",.00", "12345.68", 50, "12.345,68"},
+        {".000", "12345.68", 50, "12345.68"},
+        {",000", "-3.5", 50, "-3,5"},
+        {". 00", "-123456", 50, "-123 456"},   // no separator after the minus sign
+        {". 00", "-12", 50, "-12"},
+        {".0+0", "5.", 50, "+5."},
+        {". +0", "-1234", 50, "-1 234"},      // no sign character before a minus
+        {". +0", "1234.5", 50, "+1 234.5"},
+        {". 00", "1234567", 7, "1 234 5"},
+        {".0+0", "123", 3, "+12"},
+    };
+    for (const auto &c : cases) {
+        char text[64];
+        std::strcpy(text, c.in);
+        const int n = gnustr(text, c.size, static_cast<int>(std::strlen(c.in)), c.mode);
+        EXPECT_STREQ(text, c.want) << c.mode << " " << c.in;
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.want)));
+    }
+}
+
+TEST(NumberFormat, NumodeAndNumfmtSettings)
+{
+    PlotState *s = at_level(1);
+    std::strcpy(s->text_number_mode, ".000");
+    numode("COMM", "POIN", "NONE", "NOEQ");
+    EXPECT_STREQ(s->text_number_mode, ",.00");
+    // The text that number(12345.678, 2) draws in this mode.
+    char text[51];
+    const int n = qqfcha(12345.678, 2, text, sizeof text, 0);
+    gnustr(text, 50, n, s->text_number_mode);
+    EXPECT_STREQ(text, "12.345,68");
+
+    numode("poin", "spac", "plus", "equa");
+    EXPECT_STREQ(s->text_number_mode, ". +1");
+    std::string out = capture_stdout([] { numode("COMM", "DASH", "NONE", "NOEQ"); });
+    EXPECT_EQ(out, " <<<< Warning 2: Incorrect parameter in numode!   (DASH)\n");
+    EXPECT_STREQ(s->text_number_mode, ", 00");
+
+    struct { const char *kw; int want; } formats[] = {
+        {"EXP", 1}, {"fexp", 2}, {"LOG", 3}, {"XEXP", 4}, {"FLOA", 0}, {"BOGUS", 0},
+    };
+    for (auto f : formats) {
+        capture_stdout([&] { numfmt(f.kw); });
+        EXPECT_EQ(s->text_number_format, f.want) << f.kw;
+    }
+
+    at_level(0);
+    out = capture_stdout([] { numode("COMM", "NONE", "NONE", "NOEQ"); });
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in numode!   ( 0)\n");
+    EXPECT_STREQ(s->text_number_mode, ", 00");
+    out = capture_stdout([] { numfmt("LOG"); });  // lenient: warns and stores
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in numfmt!   ( 0)\n");
+    EXPECT_EQ(s->text_number_format, 3);
+    s->text_number_format = 0;
+}
+
+// Parse "[text]" at the given position; the text may contain blanks.
+std::string bracketed(const std::string &line, size_t &pos)
+{
+    const size_t open = line.find('[', pos);
+    const size_t close = line.find(']', open);
+    pos = close + 1;
+    return line.substr(open + 1, close - open - 1);
+}
+
+double from_bits(const char *hex)
+{
+    const uint64_t b = std::strtoull(hex, nullptr, 16);
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+TEST(NumberFormat, AgreesWithTheReferenceOnRandomCases)
+{
+    std::vector<std::string> lines;
+    if (!run_python_reference("tests/kernel/numfmt_reference.py", "31337 6000", lines))
+        GTEST_SKIP() << "no Python interpreter for the reference";
+    int checked = 0;
+    for (const std::string &line : lines) {
+        char hex[32], mode[8];
+        int a = 0, b = 0, c = 0, d = 0;
+        size_t pos = 0;
+        char buf[128];
+        switch (line[0]) {
+        case 'F': {
+            ASSERT_EQ(std::sscanf(line.c_str(), "F %31s %d %d %d", hex, &a, &b, &c), 4);
+            const std::string want = bracketed(line, pos);
+            std::memset(buf, '#', sizeof buf);
+            const int n = qqfcha(from_bits(hex), a, buf, c, b);
+            ASSERT_EQ(n, static_cast<int>(want.size())) << line;
+            if (c > 0) ASSERT_EQ(std::string(buf), want) << line;
+            ASSERT_EQ(buf[c > 0 ? n + 1 : 0], '#') << line;
+            break;
+        }
+        case 'L':
+            ASSERT_EQ(std::sscanf(line.c_str(), "L %31s %d %d", hex, &a, &b), 3);
+            ASSERT_EQ(flen(from_bits(hex), a), b) << line;
+            break;
+        case 'I': {
+            ASSERT_EQ(std::sscanf(line.c_str(), "I %d %d %d %d", &a, &b, &c, &d), 4);
+            const std::string want = bracketed(line, pos);
+            ASSERT_EQ(qqicha(a, buf, c, b, d), static_cast<int>(want.size())) << line;
+            ASSERT_EQ(std::string(buf), want) << line;
+            break;
+        }
+        case 'N':
+            ASSERT_EQ(std::sscanf(line.c_str(), "N %d %d", &a, &b), 2);
+            ASSERT_EQ(intlen(a), b) << line;
+            break;
+        case 'G': {
+            ASSERT_EQ(std::sscanf(line.c_str(), "G %7s %d", mode, &a), 2);
+            for (char *m = mode; *m; ++m)
+                if (*m == '_') *m = ' ';
+            std::string in = bracketed(line, pos);
+            const std::string want = bracketed(line, pos);
+            std::snprintf(buf, sizeof buf, "%s", in.c_str());
+            const int n = gnustr(buf, a, static_cast<int>(in.size()), mode);
+            ASSERT_EQ(std::string(buf), want) << line;
+            ASSERT_EQ(n, static_cast<int>(want.size())) << line;
+            break;
+        }
+        default:
+            FAIL() << line;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 30000);
+}
+
+// Formatting must not follow the C locale's decimal point. A locale with a
+// decimal comma is taken from the system, else compiled into a private
+// directory when localedef can do so; without either the test is skipped.
+TEST(NumberFormat, IgnoresADecimalCommaLocale)
+{
+    const std::string dir = make_temp_dir();
+    const auto r = run_child([&] {
+        const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"};
+        bool ok = false;
+        for (const char *name : names)
+            if (std::setlocale(LC_ALL, name) != nullptr) { ok = true; break; }
+        if (!ok && !dir.empty()) {
+            const std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) == 0) {
+                setenv("LOCPATH", dir.c_str(), 1);
+                ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+            }
+        }
+        if (!ok || std::localeconv()->decimal_point[0] != ',') return 77;
+        char libc[16];
+        std::snprintf(libc, sizeof libc, "%.2f", 3.25);
+        if (std::strcmp(libc, "3,25") != 0) return 4;  // the locale is really in force
+        char out[81];
+        fcha(3.25, 2, out);
+        if (std::strcmp(out, "3.25") != 0) return 1;
+        char field[20];
+        qqfcha(-1234.5, 1, field, sizeof field, 9);
+        if (std::strcmp(field, "  -1234.5") != 0) return 2;
+        char with_number[40] = "";
+        qqfcat(with_number, 0.5, 3, 39);
+        return std::strcmp(with_number, "0.500") == 0 ? 0 : 3;
+    });
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    if (r.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+} // namespace

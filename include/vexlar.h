@@ -112,6 +112,35 @@ VXL_API void numfmt(const char *keyword);
  * vxlini. */
 VXL_API void numode(const char *decimal, const char *grouping, const char *sign, const char *spacing);
 
+/* ---- Binary file units ------------------------------------------------ */
+/* Files opened under a unit number 0..99 for reading or writing raw bytes.
+ * The units belong to the process and stay open across plots and levels
+ * until closfl. Any level. */
+
+/* Open file under unit: mode 0 reads, 1 writes (truncating), 2 appends.
+ * Returns 0; 1 when the file cannot be opened; 2 when the unit is already
+ * open (it keeps its file); -1 after warning 2 for a unit outside 0..99 or a
+ * mode outside 0..2. */
+VXL_API int openfl(const char *file, int unit, int mode);
+/* Close a unit. Returns 0; -1 for a unit that is not open, after warning 2
+ * for a unit outside 0..99, or when closing reports an error (buffered data
+ * could not be written; the unit is closed all the same). */
+VXL_API int closfl(int unit);
+/* Read at most n bytes into buffer. Returns the number read (0 at the end of
+ * the file); -1 for a bad or closed unit or a negative n (nothing is read or
+ * written in memory then). */
+VXL_API int readfl(int unit, unsigned char *buffer, int n);
+/* Write n bytes from buffer. Returns the number written; -1 as readfl. */
+VXL_API int writfl(int unit, const unsigned char *buffer, int n);
+/* Move the position by n bytes (n may be negative). 0, or -1 on failure or
+ * for a bad or closed unit. */
+VXL_API int skipfl(int unit, int n);
+/* Move the position to byte n from the start. 0, or -1 as skipfl. */
+VXL_API int posifl(int unit, int n);
+/* The position in bytes from the start; -1 for a bad or closed unit (or a
+ * position beyond the int range). */
+VXL_API int tellfl(int unit);
+
 /* ---- Messages and warnings ------------------------------------------- */
 
 /* Where messages go: "CONS" the console, "FILE" a new error file (named by

@@ -77,45 +77,25 @@ int truncate_to_int(double r)
     return static_cast<int>(r);
 }
 
+// The first element that no later one beats; 0 for an empty array.
+template <class T, class Beats>
+T first_extreme(const T *a, int n, Beats beats)
+{
+    if (n <= 0 || a == nullptr) return T{};
+    T r = a[0];
+    for (int i = 1; i < n; ++i)
+        if (beats(a[i], r)) r = a[i];
+    return r;
+}
+
 } // namespace
 
 double amin1(double a, double b) { return a < b ? a : b; }
 
-int jqqmax(const int *a, int n)
-{
-    if (n <= 0 || a == nullptr) return 0;
-    int r = a[0];
-    for (int i = 1; i < n; ++i)
-        if (a[i] > r) r = a[i];
-    return r;
-}
-
-int jqqmin(const int *a, int n)
-{
-    if (n <= 0 || a == nullptr) return 0;
-    int r = a[0];
-    for (int i = 1; i < n; ++i)
-        if (a[i] < r) r = a[i];
-    return r;
-}
-
-double qqmaxf(const double *a, int n)
-{
-    if (n <= 0 || a == nullptr) return 0.0;
-    double r = a[0];
-    for (int i = 1; i < n; ++i)
-        if (a[i] > r) r = a[i];
-    return r;
-}
-
-double qqminf(const double *a, int n)
-{
-    if (n <= 0 || a == nullptr) return 0.0;
-    double r = a[0];
-    for (int i = 1; i < n; ++i)
-        if (a[i] < r) r = a[i];
-    return r;
-}
+int jqqmax(const int *a, int n) { return first_extreme(a, n, [](int v, int r) { return v > r; }); }
+int jqqmin(const int *a, int n) { return first_extreme(a, n, [](int v, int r) { return v < r; }); }
+double qqmaxf(const double *a, int n) { return first_extreme(a, n, [](double v, double r) { return v > r; }); }
+double qqminf(const double *a, int n) { return first_extreme(a, n, [](double v, double r) { return v < r; }); }
 
 int jindex(const char *s, const char *t)
 {

@@ -11,24 +11,16 @@
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/record.h"
 #include "vexlar.h"
 
 namespace {
 
 // The unit table belongs to the process: every test uses units of its own.
-PlotState *quiet_level0()
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = 0;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    return s;
-}
 
 TEST(BinaryFiles, WriteSeekReadBack)
 {
-    quiet_level0();
+    record_at_level(0);
     const std::string dir = make_temp_dir();
     ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/data.bin", expect = dir + "/expect.bin";
@@ -71,7 +63,7 @@ TEST(BinaryFiles, WriteSeekReadBack)
 
 TEST(BinaryFiles, StatusCodes)
 {
-    quiet_level0();
+    record_at_level(0);
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/u.bin";
 
@@ -125,7 +117,7 @@ TEST(BinaryFiles, StatusCodes)
 
 TEST(BinaryFiles, ALostWriteIsReportedAtClose)
 {
-    quiet_level0();
+    record_at_level(0);
     FILE *probe = std::fopen("/dev/full", "wb");
     if (probe == nullptr) GTEST_SKIP() << "no /dev/full";
     std::fclose(probe);

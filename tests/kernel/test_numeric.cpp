@@ -15,23 +15,14 @@
 #include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/record.h"
 #include "vexlar.h"
 
 namespace {
 
-PlotState *at_level(int lev)
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = lev;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    return s;
-}
-
 TEST(Sorting, EdgeCases)
 {
-    at_level(1);
+    record_at_level(1);
     struct Case {
         std::vector<double> in;
         const char *order;
@@ -65,7 +56,7 @@ TEST(Sorting, EdgeCases)
 
 TEST(Sorting, BadOrderOfSortr2IsShownAtLevelZeroEvenWhenSilenced)
 {
-    PlotState *s = at_level(0);
+    PlotState *s = record_at_level(0);
     s->msg_output_on = 0;
     std::vector<double> x = {2, 1}, y = {20, 10};
     EXPECT_EQ(capture_stdout([&] { sortr1(x.data(), 2, "Q"); }), "");
@@ -74,12 +65,12 @@ TEST(Sorting, BadOrderOfSortr2IsShownAtLevelZeroEvenWhenSilenced)
               " <<<< Warning 2: Incorrect parameter in sortr2!   (Q)\n");
     EXPECT_EQ(x, (std::vector<double>{2, 1}));
     EXPECT_EQ(y, (std::vector<double>{20, 10}));
-    at_level(0);
+    record_at_level(0);
 }
 
 TEST(Sorting, AgreesWithStdSortOnRandomData)
 {
-    at_level(1);
+    record_at_level(1);
     std::mt19937 rng(12345);
     for (int round = 0; round < 300; ++round) {
         const int n = static_cast<int>(rng() % 200);
@@ -173,7 +164,7 @@ uint32_t transfer_reference(int width, int nbits, uint32_t source, int spos, uin
 
 TEST(BitTransfer, SpecifiedCasesAndRandomData)
 {
-    at_level(1);
+    record_at_level(1);
     EXPECT_EQ(static_cast<uint16_t>(bitsi2(4, static_cast<short>(0xF000), 0, 0, 4)), 0x0F00);
     EXPECT_EQ(static_cast<uint16_t>(bitsi2(4, static_cast<short>(0xF000), 0, 1, 0)), 0xF001);
     EXPECT_EQ(static_cast<uint32_t>(bitsi4(32, -1, 0, 0, 0)), 0xFFFFFFFFu);
@@ -198,7 +189,7 @@ TEST(BitTransfer, SpecifiedCasesAndRandomData)
 
 TEST(BitTransfer, CountsAndPositionsOutsideTheWordAreRefused)
 {
-    at_level(1);
+    record_at_level(1);
     struct Case {
         bool wide;
         int nbits, spos, tpos;
@@ -257,7 +248,7 @@ TEST(NumericHelpers, Table)
 
 TEST(NumericHelpers, DefaultLengthsInPlotUnits)
 {
-    PlotState *s = at_level(0);
+    PlotState *s = record_at_level(0);
     const double saved = s->page_unit_factor;
     struct { double factor; int n, want; } cases[] = {
         {1.0, 36, 36}, {2.54, 36, 14}, {0.352778, 36, 102}, {0.176389, 16, 91}, {2.54, 0, 0},

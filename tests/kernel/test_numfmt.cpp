@@ -18,21 +18,12 @@
 #include "kernel/strings.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/record.h"
 #include "support/child.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
 namespace {
-
-PlotState *at_level(int lev)
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = lev;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    return s;
-}
 
 std::string real(double x, int ndig, int width = 0, int size = 81)
 {
@@ -185,7 +176,7 @@ TEST(NumberFormat, NumberMode)
 
 TEST(NumberFormat, NumodeAndNumfmtSettings)
 {
-    PlotState *s = at_level(1);
+    PlotState *s = record_at_level(1);
     std::strcpy(s->text_number_mode, ".000");
     numode("COMM", "POIN", "NONE", "NOEQ");
     EXPECT_STREQ(s->text_number_mode, ",.00");
@@ -209,7 +200,7 @@ TEST(NumberFormat, NumodeAndNumfmtSettings)
         EXPECT_EQ(s->text_number_format, f.want) << f.kw;
     }
 
-    at_level(0);
+    record_at_level(0);
     out = capture_stdout([] { numode("COMM", "NONE", "NONE", "NOEQ"); });
     EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in numode!   ( 0)\n");
     EXPECT_STREQ(s->text_number_mode, ", 00");

@@ -12,20 +12,11 @@
 #include "kernel/strings.h"
 #include "kernel/utf8.h"
 #include "support/capture.h"
+#include "support/record.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
 namespace {
-
-PlotState *at_level(int lev)
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = lev;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    return s;
-}
 
 TEST(StringHelpers, BoundedCopyAndAppend)
 {
@@ -88,7 +79,7 @@ TEST(StringHelpers, IntegerOfALine)
 
 TEST(StringHelpers, MonotonyCheck)
 {
-    PlotState *s = at_level(1);
+    PlotState *s = record_at_level(1);
     qqscpy(s->msg_routine_name, "contur", 8);
     struct { std::vector<double> v; int want; } cases[] = {
         {{1, 2, 2, 3}, 1}, {{3, 3}, 1}, {{1, 2, 3}, 0}, {{3, 2, 1}, 0}, {{1, 3, 2, 4}, 1},
@@ -104,7 +95,7 @@ TEST(StringHelpers, MonotonyCheck)
 
 TEST(Utf8, DecodingAndEncodingTable)
 {
-    at_level(0);
+    record_at_level(0);
     struct Dec {
         const char *text;
         int n;
@@ -170,7 +161,7 @@ TEST(Utf8, DecodingAndEncodingTable)
 
 TEST(Utf8, OtherCodingsMapBytes)
 {
-    PlotState *s = at_level(1);
+    PlotState *s = record_at_level(1);
     int32_t codes[8];
     EXPECT_EQ(jqqutf(s, "\xe4\x80 ", codes, 8, kCodingIso1), 2);
     EXPECT_EQ(codes[0], 0xE4);
@@ -183,7 +174,7 @@ TEST(Utf8, OtherCodingsMapBytes)
 
 TEST(Utf8, AgreesWithPythonsCodec)
 {
-    at_level(0);
+    record_at_level(0);
     std::vector<std::string> lines;
     if (!run_python_reference("tests/kernel/utf8_reference.py", "2024 400", lines))
         GTEST_SKIP() << "no Python interpreter for the reference";

@@ -1,0 +1,10 @@
+// The calling thread's record prepared for a test: the given plot level,
+// messages on standard output and warnings shown.
+#ifndef VEXLAR_TESTS_SUPPORT_RECORD_H
+#define VEXLAR_TESTS_SUPPORT_RECORD_H
+
+struct PlotState;
+
+PlotState *record_at_level(int level);
+
+#endif

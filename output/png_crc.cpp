@@ -1,0 +1,79 @@
+// CRC-32 of the PNG format, the byte sink of the PNG writer and the byte-order
+// helpers of the binary writers.
+#include <array>
+#include <cstring>
+
+#include "output/png.h"
+
+namespace {
+
+// Built at compile time: a constant table is safe to share between threads
+// that write PNG data at the same time, and needs no first-use flag.
+constexpr std::array<uint32_t, 256> make_crc_table()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> itable_png = make_crc_table();
+
+} // namespace
+
+uint32_t vx_crc_update(uint32_t crc, const uint8_t *bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) crc = itable_png[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
+    return crc;
+}
+
+uint32_t qqpcrc(const uint8_t *bytes, int32_t n)
+{
+    if (n <= 0) return 0;
+    return ~vx_crc_update(0xFFFFFFFFu, bytes, static_cast<std::size_t>(n));
+}
+
+void qqpswp(uint32_t *words, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = words[i];
+        words[i] = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    }
+}
+
+void qqpswp2(uint16_t *words, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) words[i] = static_cast<uint16_t>((words[i] >> 8) | (words[i] << 8));
+}
+
+void qqswprgb(uint8_t *rgb, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t t = rgb[3 * i];
+        rgb[3 * i] = rgb[3 * i + 2];
+        rgb[3 * i + 2] = t;
+    }
+}
+
+void PngSink::put(const void *bytes, std::size_t n)
+{
+    if (!ok() || n == 0) return;
+    if (file != nullptr) {
+        if (std::fwrite(bytes, 1, n, file) != n) write_failed = true;
+        else length += n;
+        return;
+    }
+    if (capacity == 0) {  // measuring only
+        length += n;
+        return;
+    }
+    if (n > capacity - length) {
+        too_small = true;
+        return;
+    }
+    std::memcpy(buffer + length, bytes, n);
+    length += n;
+}

@@ -68,9 +68,12 @@ struct PngWriteSpec {
 // sink (write_failed gives PNG_FILE_ERROR).
 int qqppng(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels);
 
-// Buffer mode as rbfpng needs it: the PNG length; with capacity 0 nothing is
-// written and the length needed is returned; 0 when the PNG does not fit
-// (negative capacities too); a negative status on failure.
+// Buffer mode as rbfpng needs it: the PNG length; with capacity 0 (or a
+// null buffer) nothing is written and the length needed is returned; 0 when
+// the PNG does not fit (negative capacities too), nothing being written past
+// the capacity; a negative status on failure (an empty region, or a palette
+// image without a colour table to take its palette from, gives
+// PNG_NO_MEMORY).
 int32_t vx_png_to_buffer(uint8_t *buffer, int32_t capacity, const PngWriteSpec &spec, const RasterPort &pixels);
 // The same, reporting failures as rbfpng does: message 125 "Buffer too small
 // for PNG file", warning 53, or message 126 "ZLIB error"; returns 0 then.

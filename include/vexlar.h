@@ -226,6 +226,28 @@ VXL_API void vxlenv(const char *directory);
 /* The address of the user id, a process-wide 16-bit integer that is
  * always 0. */
 VXL_API const short *gusrid(void);
+/* ---- Vector fonts ----------------------------------------------------- */
+
+/* Make one of the built-in vector fonts current for the texts that follow
+ * (levels 1..3; elsewhere warning 3 and nothing changes). Each font brings
+ * six alphabets: standard, Greek, mathematical, italic, script, Cyrillic.
+ *   vxlalf  the plain fixed-pitch font of every new plot
+ *   complx  a serif stroke font, the fullest character set
+ *   simplx, duplx, triplx  stroke fonts of one, two and three strokes
+ *   gothic  a blackletter stroke font
+ *   helve, helves, helvet  sans-serif outline fonts (regular, bold,
+ *           monospaced design); serif  a serif outline font.
+ * Outline letters are filled while shaded characters are on. */
+VXL_API void vxlalf(void);
+VXL_API void complx(void);
+VXL_API void simplx(void);
+VXL_API void duplx(void);
+VXL_API void triplx(void);
+VXL_API void gothic(void);
+VXL_API void helve(void);
+VXL_API void helves(void);
+VXL_API void helvet(void);
+VXL_API void serif(void);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,1 @@
+"""Helpers of tools/gen_vector_fonts.py: glyph sources, encoding, output."""

@@ -1,0 +1,542 @@
+#!/usr/bin/env python3
+"""Wrapper generator for the Perl and Python modules.
+
+Reads perl.tab and python.tab and the public header, and writes into the
+output directory:
+
+  perl_wrappers.cpp    XS functions of every regular Perl row whose routine
+                       the header declares, and the registration list
+                       vxl_perl_subs[] of all due subs (regular and
+                       hand-written; the hand-written ones are declared here
+                       and defined by the Perl module);
+  python_wrappers.cpp  the wrapper functions of every regular Python row
+                       whose routine the header declares, and the method
+                       table VexlarMethods[] of all due functions;
+  due.txt              what was generated, the hand-written wrappers that are
+                       due, and the rows still waiting for their routine.
+
+A row is due when the header declares the routine it calls (for a module
+function of its own: every routine it needs).  A routine that the header
+does not declare gets no wrapper and no entry.  The header's prototype of a
+due routine must agree with the table's (types, ignoring const and names);
+otherwise the generator stops, since the wrapper would pass the wrong types.
+
+Usage:
+  generate.py --header include/vexlar.h --out DIR
+  generate.py --all --out DIR     (every row due: writes DIR/include/vexlar.h
+                                   declaring every routine of the tables)
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tables  # noqa: E402
+from tables import norm_type, read_text, result_sources, translate_expr, visible_params, write_text  # noqa: E402
+
+
+def a(name):
+    return "a_" + name
+
+
+def elem_type(ctype):
+    """The element type of a pointer parameter, without const."""
+    return norm_type(ctype).rstrip("*").strip()
+
+
+def c_decl_type(norm):
+    return norm.replace("*", " *").replace("  ", " ").strip()
+
+
+class Emitter:
+    def __init__(self, row):
+        self.row = row
+        self.proto = row.proto
+        self.pairs = list(zip(self.proto.params, row.toks))
+        self.names = {p.name for p in self.proto.params}
+        self.arrays = [(p, t) for p, t in self.pairs if t.kind in ("arr", "ioarr", "outarr", "work")]
+
+    def expr(self, text, mode="int"):
+        """C++ for a size, count or condition expression of the table.
+
+        A bare name or number stays as it is; anything computed is done in
+        double, so that no product of ints can overflow, and brought back
+        to an int count (mode int), a storage size (size) or a truth value
+        (cond)."""
+        text = text.strip()
+        simple = re.match(r"^(\w+)$", text)
+        if simple:
+            n = simple.group(1)
+            return n if n.isdigit() else ("r" if n == "ret" else a(n))
+
+        arith = re.search(r"[-+*/%]", text) is not None
+
+        def ren(n):
+            return ("(double)" if arith else "") + ("r" if n == "ret" else a(n))
+        body = translate_expr(text, ren)
+        if mode == "cond":
+            return body
+        return "%s(%s)" % ("vxl_size" if mode == "size" else "vxl_cnt", body)
+
+    def short_bytes(self):
+        """Byte-string parameters with a required length."""
+        return [(p, t) for p, t in self.pairs if t.kind == "bytes" and t.size is not None]
+
+    def ok_condition(self):
+        conds = []
+        for p, t in self.arrays:
+            if t.cond:
+                conds.append("(!(%s) || p_%s)" % (self.expr(t.cond, "cond"), p.name))
+            else:
+                conds.append("p_%s" % p.name)
+        return " && ".join(conds)
+
+    def size_of(self, t):
+        """Element count that the storage of an array parameter holds."""
+        if t.kind in ("outarr", "work"):
+            return self.expr(t.size, "size")
+        return self.expr("*".join("(%s)" % x for x in t.reader_args) if len(t.reader_args) > 1
+                         else t.reader_args[0], "size")
+
+    def call_args(self):
+        args = []
+        for p, t in self.pairs:
+            pt = norm_type(p.ctype)
+            if t.kind in ("in", "count"):
+                if pt in ("short", "long"):
+                    args.append("(%s)%s" % (pt, a(p.name)))
+                elif pt == "char*" and "const" not in p.ctype:
+                    args.append("(char *)%s" % a(p.name))
+                else:
+                    args.append(a(p.name))
+            elif t.kind == "bytes":
+                args.append("(%s)%s" % (p.ctype, a(p.name)))
+            elif t.kind in ("out", "io"):
+                args.append("&" + a(p.name))
+            elif t.kind == "buf":
+                args.append("b_" + p.name)
+            elif t.kind == "const":
+                args.append(t.value)
+            else:
+                args.append("p_" + p.name)
+        return ", ".join(args)
+
+    def uses_ret(self):
+        if "ret" in result_sources(self.row):
+            return True
+        return any("ret" in tables.expr_names(x) for p, t in self.pairs for x in t.expressions())
+
+    def result_decl(self):
+        rt = norm_type(self.proto.ret)
+        if rt == "void" or not self.uses_ret():
+            return None
+        decl = c_decl_type(norm_type(self.proto.ret))
+        if "const" in self.proto.ret:
+            decl = "const " + decl
+        return "%s%sr = %s;" % (decl, "" if decl.endswith("*") else " ", "NULL" if rt.endswith("*") else "0")
+
+    def call_line(self):
+        call = "%s(%s);" % (self.proto.name, self.call_args())
+        if norm_type(self.proto.ret) != "void":
+            call = ("r = " if self.uses_ret() else "(void)") + call
+        return call
+
+
+# ------------------------------------------------------------------ Perl
+
+PERL_SCALAR_READ = {"int": "vxl_pl_int", "short": "vxl_pl_short", "long": "vxl_pl_long",
+                    "double": "vxl_pl_dbl", "char*": "vxl_pl_str"}
+
+
+def perl_wrapper(row):
+    e = Emitter(row)
+    vis = visible_params(row)
+    argno = {p.name: i for i, (p, t) in enumerate(vis)}
+    L = ["XS_INTERNAL(XS_Vexlar_%s)" % row.name, "{", "    dXSARGS;"]
+    L.append("    if (items != %d)" % len(vis))
+    L.append('        vxl_pl_usage(cv, "%s");' % row.usage)
+    for p, t in e.pairs:
+        pt = norm_type(p.ctype)
+        i = argno.get(p.name)
+        if t.kind == "bytes":
+            L.append("    long l_%s = 0;" % p.name)
+            L.append("    char *%s = vxl_pl_bytes(ST(%d), &l_%s);" % (a(p.name), i, p.name))
+        elif t.kind in ("in", "count"):
+            base = pt
+            fn = PERL_SCALAR_READ[base]
+            L.append("    %s%s = %s(ST(%d));" % ("char *" if base == "char*" else base + " ",
+                                                a(p.name), fn, i))
+        elif t.kind == "io":
+            el = elem_type(p.ctype)
+            L.append("    %s %s = %s(ST(%d));" % (el, a(p.name), PERL_SCALAR_READ[el], i))
+        elif t.kind == "out":
+            el = elem_type(p.ctype)
+            if i is not None:
+                L.append("    (void)%s(ST(%d));" % (PERL_SCALAR_READ[el], i))
+            L.append("    %s %s = 0;" % (el, a(p.name)))
+        elif t.kind == "buf":
+            if i is not None:
+                L.append("    (void)vxl_pl_str(ST(%d));" % i)
+            L.append('    char b_%s[%s] = "%s";' % (p.name, t.size, t.init or ""))
+        elif t.kind in ("arr", "ioarr", "outarr"):
+            L.append("    AV *av_%s = vxl_pl_av(ST(%d));" % (p.name, i))
+    if row.result != "none":
+        L.append("    dXSTARG;")
+    for p, t in e.short_bytes():
+        L.append("    if (l_%s < %s) {" % (p.name, e.expr(t.size, "size")))
+        L.append("        vxl_pl_set_int(TARG, (IV)%s);" % t.value)
+        L.append("        ST(0) = TARG;")
+        L.append("        XSRETURN(1);")
+        L.append("    }")
+    rd = e.result_decl()
+    if rd:
+        L.append("    " + rd)
+    for p, t in e.arrays:
+        el = elem_type(p.ctype)
+        if t.kind in ("arr", "ioarr"):
+            conv = "%s(av_%s, %s)" % (t.reader, p.name, ", ".join(e.expr(x) for x in t.reader_args))
+            rt = tables.PERL_READERS[t.reader][0]
+            if t.cond:
+                conv = "(%s) ? %s : NULL" % (e.expr(t.cond, "cond"), conv)
+            L.append("    %s *p_%s = %s;" % (rt, p.name, conv))
+        else:
+            L.append("    %s *p_%s = (%s *)vxl_pl_alloc(%s, sizeof(%s));"
+                     % (el, p.name, el, e.expr(t.size, "size"), el))
+    body = [e.call_line()]
+    for p, t in e.pairs:
+        i = argno.get(p.name)
+        if t.kind in ("ioarr", "outarr"):
+            wargs = [e.expr(x) for x in t.writer_args]
+            if tables.PERL_WRITERS[t.writer][1] == 1:
+                wargs = ["vxl_fit(%s, %s)" % (wargs[0], e.size_of(t))]
+            body.append("%s(p_%s, av_%s, %s);" % (t.writer, p.name, p.name, ", ".join(wargs)))
+        elif t.kind in ("out", "io") and i is not None:
+            fn = "vxl_pl_set_int" if elem_type(p.ctype) == "int" else "vxl_pl_set_dbl"
+            body.append("%s(ST(%d), %s);" % (fn, i, a(p.name)))
+        elif t.kind == "buf" and i is not None:
+            body.append("vxl_pl_out_str(ST(%d), b_%s);" % (i, p.name))
+    if e.arrays:
+        L.append("    if (%s) {" % e.ok_condition())
+        L.extend("        " + b for b in body)
+        L.append("    }")
+        for p, t in e.arrays:
+            L.append("    vxl_pl_free(p_%s);" % p.name)
+    else:
+        L.extend("    " + b for b in body)
+    L.extend("    " + x for x in perl_return(row, e))
+    L.append("}")
+    return "\n".join(L)
+
+
+def perl_return(row, e):
+    if row.result == "none":
+        return ["XSRETURN_EMPTY;"]
+    kind, _, src = row.result.partition(":")
+    free = src.endswith("!free")
+    src = src.replace("!free", "")
+    if src == "ret":
+        val = "r"
+    elif any(p.name == src and t.kind == "buf" for p, t in e.pairs):
+        val = "b_" + src
+    else:
+        val = a(src)
+    out = []
+    if kind == "int":
+        out.append("vxl_pl_set_int(TARG, (IV)%s);" % val)
+    elif kind == "double":
+        out.append("vxl_pl_set_dbl(TARG, (NV)%s);" % val)
+    else:
+        out.append("vxl_pl_ret_str(TARG, %s);" % val)
+        if free:
+            out.append("free((void *)%s);" % val)
+    out += ["ST(0) = TARG;", "XSRETURN(1);"]
+    return out
+
+
+# ------------------------------------------------------------------ Python
+
+def py_literal(val):
+    if val == "None":
+        return "vxp_none()"
+    return 'Py_BuildValue("i", %s)' % val
+
+
+def python_wrapper(row):
+    e = Emitter(row)
+    vis = visible_params(row)
+    units = tables.python_units(row.format)
+    L = ["static PyObject *vexlar_%s(PyObject *self, PyObject *args)" % row.name, "{", "    (void)self;"]
+    parse_args = []
+    for (p, t), u in zip(vis, units):
+        if u == "O":
+            L.append("    PyObject *o_%s = NULL;" % p.name)
+            parse_args.append("&o_" + p.name)
+        elif u == "s#":
+            L.append("    const char *%s = NULL;" % a(p.name))
+            L.append("    Py_ssize_t l_%s = 0;" % p.name)
+            parse_args += ["&" + a(p.name), "&l_" + p.name]
+        elif u == "s":
+            L.append("    const char *%s = NULL;" % a(p.name))
+            parse_args.append("&" + a(p.name))
+        elif u == "d":
+            L.append("    double %s = 0.0;" % a(p.name))
+            parse_args.append("&" + a(p.name))
+        else:
+            L.append("    int %s = 0;" % a(p.name))
+            parse_args.append("&" + a(p.name))
+    L.append('    if (!PyArg_ParseTuple(args, "%s"%s))' % (row.format, "".join(", " + x for x in parse_args)))
+    L.append("        return NULL;")
+    fails = []
+    if row.skip != "-":
+        for clause in row.skip.split(";"):
+            cond, _, val = clause.partition("=>")
+            val = val.strip()
+            if val == "fail":
+                fails.append(e.expr(cond, "cond"))
+            else:
+                L.append("    if (%s)" % e.expr(cond, "cond"))
+                L.append("        return %s;" % py_literal(val))
+    for p, t in e.short_bytes():
+        L.append("    if (l_%s < %s)" % (p.name, e.expr(t.size, "size")))
+        L.append("        return %s;" % py_literal(t.value))
+    works = [(p, t) for p, t in e.arrays if t.kind == "work"]
+    convs = [(p, t) for p, t in e.arrays if t.kind != "work"]
+    for p, t in works:
+        el = elem_type(p.ctype)
+        L.append("    %s *p_%s = (%s *)vxp_alloc(%s, sizeof(%s));" % (el, p.name, el, e.expr(t.size, "size"), el))
+    if works:
+        L.append("    if (%s) {" % " || ".join("!p_" + p.name for p, t in works))
+        L.extend("        free(p_%s);" % p.name for p, t in works)
+        L.append("        return NULL;")
+        L.append("    }")
+    for p, t in convs:
+        conv = "%s(&o_%s, %s)" % (t.reader, p.name, ", ".join(e.expr(x) for x in t.reader_args))
+        if t.cond:
+            conv = "(%s) ? %s : NULL" % (e.expr(t.cond, "cond"), conv)
+        L.append("    %s *p_%s = %s;" % (tables.PYTHON_READERS[t.reader][0], p.name, conv))
+    frees = ["free(p_%s);" % p.name for p, t in e.arrays]
+    if convs:
+        conds = []
+        for p, t in convs:
+            conds.append("((%s) && !p_%s)" % (e.expr(t.cond, "cond"), p.name) if t.cond else "!p_" + p.name)
+        L.append("    if (%s) {" % " || ".join(conds))
+        L.extend("        " + f for f in frees)
+        L.append("        return NULL;")
+        L.append("    }")
+    for cond in fails:
+        L.append("    if (%s) {" % cond)
+        L.extend("        " + f for f in frees)
+        L.append("        return NULL;")
+        L.append("    }")
+    for p, t in e.pairs:
+        if t.kind == "out":
+            L.append("    %s %s = 0;" % (elem_type(p.ctype), a(p.name)))
+        elif t.kind == "buf":
+            L.append('    char b_%s[%s] = "%s";' % (p.name, t.size, t.init or ""))
+    rd = e.result_decl()
+    if rd:
+        L.append("    " + rd)
+    if row.lock == "released":
+        L.append("    PyThreadState *ts = vxp_release();")
+        L.append("    " + e.call_line())
+        L.append("    vxp_reacquire(ts);")
+    else:
+        L.append("    " + e.call_line())
+    for p, t in convs:
+        if t.kind == "ioarr":
+            cnt = "vxl_fit(%s, %s)" % (e.expr(t.writer_args[0]), e.size_of(t))
+            L.append("    %s(p_%s, o_%s, %s);" % (t.writer, p.name, p.name, cnt))
+    L.append("    PyObject *res = %s;" % python_result(row, e))
+    kind, _, src = row.result.partition(":")
+    if src.endswith("!free"):
+        L.append("    free((void *)r);")
+    L.extend("    " + f for f in frees)
+    L.append("    return res;")
+    L.append("}")
+    return "\n".join(L)
+
+
+def python_result(row, e):
+    if row.result == "none":
+        return "vxp_none()"
+    fmt, _, src = row.result.partition(":")
+    srcs = [s.replace("!free", "") for s in src.split(",")]
+    units, vals = "", []
+    for u, s in zip(fmt, srcs):
+        if s == "ret":
+            v = "r"
+        elif any(p.name == s and t.kind == "buf" for p, t in e.pairs):
+            v = "b_" + s
+        else:
+            v = a(s)
+        if u == "s":
+            units += "N"
+            vals.append("vxp_str(%s)" % v)
+        elif u == "i":
+            units += "i"
+            vals.append("(int)%s" % v)
+        else:
+            units += u
+            vals.append("(double)%s" % v)
+    if units == "N":
+        return vals[0]
+    return 'Py_BuildValue("%s", %s)' % (units, ", ".join(vals))
+
+
+# ------------------------------------------------------------------ driver
+
+HELPERS = """#include <limits.h>
+
+// Counts and sizes that the tables compute are worked out in double, so that
+// no product of ints can overflow, and brought back into range here.
+static inline int vxl_cnt(double v)
+{
+    return v < (double)INT_MIN ? INT_MIN : v > (double)INT_MAX ? INT_MAX : (int)v;
+}
+static inline long vxl_size(double v)
+{
+    return v < 0 ? -1L : v > 1e15 ? 1000000000000000L : (long)v;
+}
+// The number of elements to write back: what the routine reports, never more
+// than the storage holds.
+static inline int vxl_fit(double n, double cap)
+{
+    return vxl_cnt(n < cap ? n : cap);
+}
+"""
+
+
+FILE_HEAD = """// Generated by bindings/generate.py from bindings/%s and the public
+// header; do not edit.  Regenerated by the build whenever either changes.
+"""
+
+
+def due_rows(rows, declared):
+    return [r for r in rows if all(n in declared for n in r.needs)]
+
+
+def check_prototypes(rows, declared):
+    errs = []
+    for r in rows:
+        if r.own or r.called not in declared:
+            continue
+        if r.proto.type_key() != declared[r.called].type_key():
+            errs.append("%s: the header declares %s, the table %s"
+                        % (r.where(), declared[r.called].text(), r.proto.text()))
+    return errs
+
+
+def write_perl(path, rows):
+    gen = [r for r in rows if not r.hand]
+    hand = [r for r in rows if r.hand]
+    out = [FILE_HEAD % "perl.tab", '#include "perl_frame.h"', "#include <vexlar.h>",
+           "#include <stdlib.h>", HELPERS]
+    if hand:
+        out.append("// Hand-written subs, defined by the Perl module.")
+        out += ["XS_EXTERNAL(XS_Vexlar_%s);" % r.name for r in hand]
+        out.append("")
+    for r in gen:
+        out.append(perl_wrapper(r))
+        out.append("")
+    out.append("const VxlPerlSub vxl_perl_subs[] = {")
+    out += ['    {"Vexlar::%s", XS_Vexlar_%s},' % (r.name, r.name) for r in rows]
+    out.append("    {NULL, NULL}")
+    out.append("};")
+    out.append("const int vxl_perl_sub_count = %d;" % len(rows))
+    write_text(path, "\n".join(out) + "\n")
+
+
+def write_python(path, rows):
+    gen = [r for r in rows if not r.hand]
+    hand = [r for r in rows if r.hand]
+    out = [FILE_HEAD % "python.tab", '#include "python_frame.h"', "#include <vexlar.h>",
+           "#include <stdlib.h>", HELPERS]
+    if hand:
+        out.append("// Hand-written functions, defined by the Python module.")
+        out += ["PyObject *vexlar_%s(PyObject *self, PyObject *args);" % r.name for r in hand]
+        out.append("")
+    for r in gen:
+        out.append(python_wrapper(r))
+        out.append("")
+    out.append("PyMethodDef VexlarMethods[] = {")
+    out += ['    {"%s", vexlar_%s, METH_VARARGS, NULL},' % (r.name, r.name) for r in rows]
+    out.append("    {NULL, NULL, 0, NULL}")
+    out.append("};")
+    write_text(path, "\n".join(out) + "\n")
+
+
+def synthesize_header(path, perl_rows, py_rows):
+    protos = {}
+    for r in perl_rows + py_rows:
+        if not r.own:
+            protos.setdefault(r.called, r.proto)
+    cb_types = sorted({re.sub(r"\W", "", p.ctype) for pr in protos.values() for p in pr.params
+                       if re.search(r"Callback|Function", p.ctype)})
+    out = ["/* Every routine of the binding tables, for compiling all wrappers. */",
+           "#ifndef VEXLAR_H", "#define VEXLAR_H", "#include <stdio.h>", "#define VXL_API",
+           "#ifdef __cplusplus", 'extern "C" {', "#endif"]
+    out += ["typedef void (*%s)(void);" % t for t in cb_types]
+    for name in sorted(protos):
+        pr = protos[name]
+        params = ", ".join("%s p%d" % (p.ctype, i) for i, p in enumerate(pr.params)) or "void"
+        out.append("VXL_API %s %s(%s);" % (pr.ret, name, params))
+    out += ["#ifdef __cplusplus", "}", "#endif", "#endif"]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_text(path, "\n".join(out) + "\n")
+
+
+def report(perl_due, py_due, perl_rows, py_rows, declared):
+    lines = []
+    for label, due, rows in (("Perl", perl_due, perl_rows), ("Python", py_due, py_rows)):
+        hand = [r for r in due if r.hand]
+        lines.append("%s: %d rows, %d due (%d generated, %d hand-written), %d waiting for their routine"
+                     % (label, len(rows), len(due), len(due) - len(hand), len(hand), len(rows) - len(due)))
+        for r in hand:
+            lines.append("  hand-written, due: %s (%s)" % (r.name, r.note))
+    wrapped = {r.called for r in perl_rows + py_rows if not r.own}
+    skipped = sorted(n for n in declared if n not in wrapped)
+    if skipped:
+        lines.append("declared but in neither table: %s" % ", ".join(skipped))
+    return "\n".join(lines) + "\n"
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--header", help="public header to take the declared routines from")
+    ap.add_argument("--all", action="store_true", help="treat every routine of the tables as declared")
+    ap.add_argument("--out", required=True, help="output directory")
+    ap.add_argument("--quiet", action="store_true")
+    args = ap.parse_args(argv)
+    perl_rows, e1 = tables.load("perl")
+    py_rows, e2 = tables.load("python")
+    if e1 or e2:
+        sys.stderr.write("\n".join(e1 + e2) + "\n")
+        return 2
+    os.makedirs(args.out, exist_ok=True)
+    if args.all:
+        header = os.path.join(args.out, "include", "vexlar.h")
+        synthesize_header(header, perl_rows, py_rows)
+    elif args.header:
+        header = args.header
+    else:
+        ap.error("--header or --all is needed")
+    declared = tables.parse_header(header)
+    errs = check_prototypes(perl_rows + py_rows, declared)
+    if errs:
+        sys.stderr.write("\n".join(errs) + "\n")
+        return 3
+    perl_due = due_rows(perl_rows, declared)
+    py_due = due_rows(py_rows, declared)
+    write_perl(os.path.join(args.out, "perl_wrappers.cpp"), perl_due)
+    write_python(os.path.join(args.out, "python_wrappers.cpp"), py_due)
+    text = report(perl_due, py_due, perl_rows, py_rows, declared)
+    write_text(os.path.join(args.out, "due.txt"), text)
+    if not args.quiet:
+        sys.stdout.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

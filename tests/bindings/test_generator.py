@@ -1,0 +1,197 @@
+"""Behaviour of the wrapper generator on scratch headers (run by ctest)."""
+
+import contextlib
+import io
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "bindings"))
+import generate  # noqa: E402
+import tables    # noqa: E402
+
+
+def body(text, start):
+    """The lines of one generated function, from its first line to '}'."""
+    i = text.index(start)
+    return text[i:text.index("\n}\n", i) + 2]
+
+
+class Generated:
+    def __init__(self, code, out):
+        self.code = code
+        self.perl = self.python = self.due = ""
+        if code == 0:
+            self.perl = tables.read_text(os.path.join(out, "perl_wrappers.cpp"))
+            self.python = tables.read_text(os.path.join(out, "python_wrappers.cpp"))
+            self.due = tables.read_text(os.path.join(out, "due.txt"))
+
+    def perl_generated(self):
+        return set(re.findall(r"^XS_INTERNAL\(XS_Vexlar_(\w+)\)", self.perl, re.M))
+
+    def perl_registered(self):
+        return set(re.findall(r'\{"Vexlar::(\w+)"', self.perl))
+
+    def python_generated(self):
+        return set(re.findall(r"^static PyObject \*vexlar_(\w+)\(", self.python, re.M))
+
+    def python_registered(self):
+        return set(re.findall(r'^    \{"(\w+)", vexlar_', self.python, re.M))
+
+
+def generate_for(declarations):
+    """Run the generator on a header that declares exactly these routines."""
+    with tempfile.TemporaryDirectory() as tmp:
+        header = os.path.join(tmp, "vexlar.h")
+        with open(header, "w") as f:
+            f.write("#define VXL_API\n#include <stdio.h>\n")
+            f.writelines("VXL_API %s;\n" % d for d in declarations)
+        out = os.path.join(tmp, "out")
+        err = io.StringIO()
+        with contextlib.redirect_stderr(err):
+            code = generate.main(["--header", header, "--out", out, "--quiet"])
+        g = Generated(code, out)
+        g.stderr = err.getvalue()
+        return g
+
+
+def table_proto(name):
+    rows, _ = tables.load("perl")
+    for r in rows:
+        if r.name == name:
+            return r.proto.text()
+    rows, _ = tables.load("python")
+    return next(r.proto.text() for r in rows if r.name == name)
+
+
+class DeclaredRoutines(unittest.TestCase):
+    def test_only_declared_routines_are_wrapped(self):
+        g = generate_for(["int getlev(void)"])
+        self.assertEqual(g.code, 0)
+        self.assertEqual(g.perl_generated(), {"getlev"})
+        self.assertEqual(g.perl_registered(), {"getlev"})
+        self.assertEqual(g.python_generated(), {"getlev"})
+        self.assertEqual(g.python_registered(), {"getlev"})
+
+    def test_a_new_declaration_adds_both_wrappers(self):
+        before = generate_for(["int getlev(void)"])
+        after = generate_for(["int getlev(void)", "void getpag(int *width, int *height)"])
+        self.assertEqual(after.perl_generated() - before.perl_generated(), {"getpag"})
+        self.assertEqual(after.python_registered() - before.python_registered(), {"getpag"})
+        perl = body(after.perl, "XS_INTERNAL(XS_Vexlar_getpag)")
+        self.assertIn('vxl_pl_usage(cv, "i1, i2");', perl)
+        self.assertIn("getpag(&a_i1, &a_i2);", perl)
+        # outputs are written back into the argument scalars, in order
+        self.assertLess(perl.index("vxl_pl_set_int(ST(0), a_i1)"), perl.index("vxl_pl_set_int(ST(1), a_i2)"))
+        py = body(after.python, "static PyObject *vexlar_getpag(")
+        self.assertIn('PyArg_ParseTuple(args, ""))', py)
+        self.assertIn('Py_BuildValue("ii", (int)a_i1, (int)a_i2)', py)
+
+    def test_array_wrapper_skips_converts_and_releases(self):
+        g = generate_for([table_proto("curve")])
+        py = body(g.python, "static PyObject *vexlar_curve(")
+        # count check first, then both conversions, then the released call
+        order = [py.index(s) for s in ("if (a_n <= 0)", "dbl_array(&o_x1ray, a_n)", "dbl_array(&o_x2ray, a_n)",
+                                       "if (!p_x1ray || !p_x2ray)", "vxp_release()", "curve(p_x1ray, p_x2ray, a_n)",
+                                       "vxp_reacquire(ts)")]
+        self.assertEqual(order, sorted(order))
+        perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_curve)")
+        self.assertIn("if (p_x1ray && p_x2ray) {", perl)
+        self.assertEqual(perl.count("vxl_pl_free("), 2)
+
+    def test_output_arrays_are_written_back_no_further_than_their_storage(self):
+        g = generate_for([table_proto("stmpts")])
+        perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_stmpts)")
+        self.assertIn("floattoarray(p_xray, av_xray, vxl_fit(a_nray, a_nmax));", perl)
+        self.assertIn("vxl_pl_set_int(TARG, (IV)a_nray);", perl)
+        py = body(g.python, "static PyObject *vexlar_stmpts(")
+        self.assertIn("copy_dblarray(p_yray, o_yray, vxl_fit(a_nray, a_nmax));", py)
+        self.assertIn("return Py_BuildValue(\"i\", 0);", py)
+
+    def test_computed_sizes_cannot_overflow(self):
+        g = generate_for([table_proto("triang"), table_proto("getmat")])
+        self.assertIn("arraytofloat(av_x, vxl_cnt((double)a_n + 3))", g.perl)
+        self.assertIn("vxl_pl_alloc(vxl_size((double)a_nx * (double)a_ny), sizeof(int))", g.perl)
+
+    def test_byte_strings_shorter_than_the_routine_reads_are_refused(self):
+        g = generate_for([table_proto("writfl")])
+        perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_writfl)")
+        self.assertLess(perl.index("if (l_cbuf < a_nbyte)"), perl.index("writfl(a_nu"))
+        py = body(g.python, "static PyObject *vexlar_writfl(")
+        self.assertLess(py.index("if (a_nbyte <= 0)"), py.index("if (l_cbuf < a_nbyte)"))
+        self.assertIn('return Py_BuildValue("i", -1);', py)
+
+    def test_polar_calls_grafp_in_both_modules(self):
+        g = generate_for([table_proto("grafp")])
+        self.assertEqual(g.perl_generated(), {"grafp", "polar"})
+        self.assertEqual(g.python_generated(), {"grafp", "polar"})
+        self.assertIn("grafp(a_xe, a_xor", body(g.perl, "XS_INTERNAL(XS_Vexlar_polar)"))
+        self.assertIn("grafp(a_xe, a_xor", body(g.python, "static PyObject *vexlar_polar("))
+
+    def test_module_only_routines_stay_in_their_module(self):
+        g = generate_for(["int getplv(void)", "void swapi4(int *a, int n)", "void freeptr(void *p)"])
+        self.assertEqual(g.perl_registered(), {"getplv", "swapi4", "freeptr"})
+        self.assertEqual(g.python_registered(), set())
+
+
+class HandWritten(unittest.TestCase):
+    def test_due_hand_wrappers_are_declared_registered_and_listed(self):
+        g = generate_for([table_proto("legini")])
+        self.assertEqual(g.perl_generated(), set())
+        self.assertIn("XS_EXTERNAL(XS_Vexlar_legini);", g.perl)
+        self.assertEqual(g.perl_registered(), {"legini"})
+        self.assertIn("PyObject *vexlar_legini(PyObject *self, PyObject *args);", g.python)
+        self.assertEqual(g.python_registered(), {"legini"})
+        self.assertEqual(g.due.count("hand-written, due: legini"), 2)
+
+    def test_quick_plot_is_due_only_with_every_routine_it_needs(self):
+        rows, _ = tables.load("python")
+        plot = next(r for r in rows if r.name == "plot")
+        protos = {r.called: r.proto.text() for r in rows if not r.own}
+        decls = [protos[n] for n in plot.needs]
+        self.assertIn("plot", generate_for(decls).python_registered())
+        self.assertNotIn("plot", generate_for(decls[:-1]).python_registered())
+
+
+class Mismatches(unittest.TestCase):
+    def test_header_types_that_differ_from_the_table_stop_the_generator(self):
+        g = generate_for(["void getpag(double *width, double *height)"])
+        self.assertEqual(g.code, 3)
+        self.assertIn("getpag", g.stderr)
+
+    def test_const_and_parameter_names_do_not_matter(self):
+        g = generate_for(["void curve(double *x, double *y, int count)"])
+        self.assertEqual(g.code, 0)
+        self.assertEqual(g.perl_generated(), {"curve"})
+
+    def test_malformed_rows_are_reported(self):
+        cases = [
+            ("curve | core-dbl | array | x1ray, x2ray, n | void curve(const double *x1ray, const double *x2ray, int n)"
+             " | arr:arraytofloat(n) count | none | gen | -", "parameter tokens"),
+            ("curve | core-dbl | array | x1ray, n | void curve(const double *x1ray, const double *x2ray, int n)"
+             " | arr:arraytofloat(n) arr:arraytofloat(n) count | none | gen | -", "usage names"),
+            ("curve | core-dbl | array | x1ray, x2ray, n | void curve(const double *x1ray, const double *x2ray, int n)"
+             " | arr:arraytofloat(m) arr:arraytofloat(n) count | none | gen | -", "not a parameter"),
+            ("curve | core-dbl | array | x1ray, x2ray, n | void curve(const double *x1ray, const double *x2ray, int n)"
+             " | arr:arraytoint(n) arr:arraytofloat(n) count | none | gen | -", "arraytoint makes int"),
+            ("getpag | kernel-a | writeback | i1, i2 | void getpag(int *i1, int *i2) | out out | str:i3 | gen | -",
+             "result source"),
+            ("surfun | callbacks | callback | s, i1, a1, i2, a2 | void surfun(SurfaceFunction fn, int i1, double a1,"
+             " int i2, double a2) | cb in in in in | none | gen | -", "hand-written"),
+        ]
+        for line, expect in cases:
+            with self.subTest(expect=expect):
+                row = tables.Row("perl", [f.strip() for f in line.split(" | ")], 1)
+                errs = tables.check_row(row)
+                self.assertTrue(any(expect in e for e in errs), errs)
+        py = ("curve | charts | OOi | void curve(const double *x1ray, const double *x2ray, int n)"
+              " | arr:dbl_array(n) arr:dbl_array(n) count | none | sometimes | n<=0=>None | gen | -")
+        errs = tables.check_row(tables.Row("python", [f.strip() for f in py.split(" | ")], 1))
+        self.assertTrue(any("lock" in e for e in errs), errs)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -147,7 +147,7 @@ def check_header(ck, header, perl_rows, py_rows):
 
 
 def run_generator(header, out):
-    code = generate.main(["--header", header, "--out", out, "--quiet"])
+    code = generate.main(["--header", header, "--out", out, "--quiet", "--strict"])
     if code != 0:
         return None
     perl = tables.read_text(os.path.join(out, "perl_wrappers.cpp"))

@@ -18,8 +18,10 @@ output directory:
 A row is due when the header declares the routine it calls (for a module
 function of its own: every routine it needs).  A routine that the header
 does not declare gets no wrapper and no entry.  The header's prototype of a
-due routine must agree with the table's (types, ignoring const and names);
-otherwise the generator stops, since the wrapper would pass the wrong types.
+due routine must agree with the table's (parameter types, ignoring const and
+names); a routine declared otherwise is left out of both modules as well,
+since its wrapper would pass the wrong types, and reported (with --strict
+the generator then fails; bindings/check_tables.py fails in any case).
 
 Usage:
   generate.py --header include/vexlar.h --out DIR
@@ -124,9 +126,7 @@ class Emitter:
         return ", ".join(args)
 
     def uses_ret(self):
-        if "ret" in result_sources(self.row):
-            return True
-        return any("ret" in tables.expr_names(x) for p, t in self.pairs for x in t.expressions())
+        return tables.uses_ret(self.row)
 
     def result_decl(self):
         rt = norm_type(self.proto.ret)
@@ -418,11 +418,15 @@ def due_rows(rows, declared):
 
 
 def check_prototypes(rows, declared):
+    """Rows whose routine the header declares with other parameter types, or
+    with another result type when the wrapper uses the result.  A routine
+    that returns a status the wrapper drops may be declared either way."""
     errs = []
     for r in rows:
         if r.own or r.called not in declared:
             continue
-        if r.proto.type_key() != declared[r.called].type_key():
+        mine, theirs = r.proto.type_key(), declared[r.called].type_key()
+        if mine[1] != theirs[1] or (mine[0] != theirs[0] and tables.uses_ret(r)):
             errs.append("%s: the header declares %s, the table %s"
                         % (r.where(), declared[r.called].text(), r.proto.text()))
     return errs
@@ -508,6 +512,7 @@ def main(argv=None):
     ap.add_argument("--all", action="store_true", help="treat every routine of the tables as declared")
     ap.add_argument("--out", required=True, help="output directory")
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--strict", action="store_true", help="fail when the header and a table disagree")
     args = ap.parse_args(argv)
     perl_rows, e1 = tables.load("perl")
     py_rows, e2 = tables.load("python")
@@ -526,12 +531,18 @@ def main(argv=None):
     errs = check_prototypes(perl_rows + py_rows, declared)
     if errs:
         sys.stderr.write("\n".join(errs) + "\n")
-        return 3
+        if args.strict:
+            return 3
+        wrong = {m.group(1) for m in (re.search(r"\((\w+)\): the header", e) for e in errs) if m}
+        wrong = {r.called for r in perl_rows + py_rows if r.name in wrong and not r.own}
+        declared = {k: v for k, v in declared.items() if k not in wrong}
     perl_due = due_rows(perl_rows, declared)
     py_due = due_rows(py_rows, declared)
     write_perl(os.path.join(args.out, "perl_wrappers.cpp"), perl_due)
     write_python(os.path.join(args.out, "python_wrappers.cpp"), py_due)
     text = report(perl_due, py_due, perl_rows, py_rows, declared)
+    if errs:
+        text += "left out, declared with other types than the tables:\n" + "".join("  %s\n" % e for e in errs)
     write_text(os.path.join(args.out, "due.txt"), text)
     if not args.quiet:
         sys.stdout.write(text)

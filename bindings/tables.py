@@ -353,6 +353,13 @@ def result_sources(row):
     return [s.replace("!free", "") for s in src.split(",")]
 
 
+def uses_ret(row):
+    """Whether the wrapper uses the routine's return value."""
+    if "ret" in result_sources(row):
+        return True
+    return any("ret" in expr_names(x) for t in row.toks for x in t.expressions())
+
+
 def python_units(fmt):
     return re.findall(r"s#|[idsOf]", fmt.replace("|", ""))
 

@@ -42,7 +42,7 @@ class Generated:
         return set(re.findall(r'^    \{"(\w+)", vexlar_', self.python, re.M))
 
 
-def generate_for(declarations):
+def generate_for(declarations, strict=True):
     """Run the generator on a header that declares exactly these routines."""
     with tempfile.TemporaryDirectory() as tmp:
         header = os.path.join(tmp, "vexlar.h")
@@ -52,7 +52,7 @@ def generate_for(declarations):
         out = os.path.join(tmp, "out")
         err = io.StringIO()
         with contextlib.redirect_stderr(err):
-            code = generate.main(["--header", header, "--out", out, "--quiet"])
+            code = generate.main(["--header", header, "--out", out, "--quiet"] + (["--strict"] if strict else []))
         g = Generated(code, out)
         g.stderr = err.getvalue()
         return g
@@ -157,10 +157,23 @@ class HandWritten(unittest.TestCase):
 
 
 class Mismatches(unittest.TestCase):
-    def test_header_types_that_differ_from_the_table_stop_the_generator(self):
-        g = generate_for(["void getpag(double *width, double *height)"])
+    def test_header_types_that_differ_from_the_table_leave_the_routine_out(self):
+        decls = ["int getlev(void)", "void getpag(double *width, double *height)"]
+        g = generate_for(decls)
         self.assertEqual(g.code, 3)
         self.assertIn("getpag", g.stderr)
+        g = generate_for(decls, strict=False)
+        self.assertEqual(g.code, 0)
+        self.assertEqual(g.perl_registered(), {"getlev"})
+        self.assertEqual(g.python_registered(), {"getlev"})
+        self.assertIn("left out, declared with other types", g.due)
+
+    def test_a_result_the_wrapper_drops_may_be_declared(self):
+        g = generate_for(["int symfil(const char *device, const char *option)"])
+        self.assertEqual(g.code, 0)
+        self.assertIn("symfil(a_s1, a_s2);", g.perl)
+        g = generate_for(["void getlev(void)"])
+        self.assertEqual(g.code, 3)
 
     def test_const_and_parameter_names_do_not_matter(self):
         g = generate_for(["void curve(double *x, double *y, int count)"])

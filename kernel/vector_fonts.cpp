@@ -341,6 +341,7 @@ void shdcon(PlotState *s, const int16_t *x, const int16_t *y, int n, double dx, 
 
 double vector_glyph(PlotState *s, int k, int g, const GlyphSink *sink)
 {
+    if (k < 1 || k > kAlphabets) k = 1;
     salfpa(s, k);
     s->text_special_glyph = 0;
     int type = s->font_vector_type;

@@ -11,7 +11,7 @@ packages=(
   libxml2-utils librsvg2-bin giflib-tools default-jdk-headless
   python3-pil python3-numpy python3-scipy python3-shapely
   # font sources of the generators in tools/
-  hershey-fonts-data fonts-liberation fonts-liberation2
+  hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
 )
 
 missing=()

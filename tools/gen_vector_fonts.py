@@ -16,6 +16,7 @@ import argparse
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree clean when tests run us
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from vfont import compose, encode, hershey, math_design, outline, vxlalf_design  # noqa: E402

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -246,6 +249,29 @@ TEST(FontData, AccentedLettersReuseTheirLetterStrokes)
     std::vector<int> a = starts(34), umlaut = starts(96);
     for (int st : a) EXPECT_NE(std::find(umlaut.begin(), umlaut.end(), st), umlaut.end()) << st;
     EXPECT_GT(umlaut.size(), a.size());
+}
+
+// Output and exit status of a command line made of our own constants.
+int run(const std::string &cmd, std::string *out)
+{
+    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) *out += buf;
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(FontData, CommittedTablesMatchTheGenerator)
+{
+    std::string py = VEXLAR_TEST_PYTHON, out;
+    if (run(py + " -c 'import fontTools'", &out) != 0 ||
+        access("/usr/share/hershey-fonts/timesr.jhf", R_OK) != 0 ||
+        access("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", R_OK) != 0)
+        GTEST_SKIP() << "the generator's sources are not installed";
+    out.clear();
+    int rc = run(py + " " + VEXLAR_SOURCE_DIR + "/tools/gen_vector_fonts.py --check", &out);
+    EXPECT_EQ(rc, 0) << out;
 }
 
 } // namespace

@@ -71,16 +71,21 @@ def count_by(rows, key):
     return out
 
 
-def check_perl(ck, rows):
-    names = [r.name for r in rows]
-    listed = tables.read_list("perl_subs.txt")
-    ck.same("Perl subs", len(rows), PERL_TOTAL)
-    ck.expect(set(names) == set(listed),
-              "Perl table and sub list differ: only in table %s, only in list %s"
-              % (sorted(set(names) - set(listed)), sorted(set(listed) - set(names))))
+def check_names(ck, label, rows, list_file, total, expected_groups):
+    """The rows against the module's list, its size and its group figures."""
+    names = {r.name for r in rows}
+    listed = set(tables.read_list(list_file))
+    ck.same("%s rows" % label, len(rows), total)
+    ck.expect(names == listed, "%s table and %s differ: only in the table %s, only in the list %s"
+              % (label, list_file, sorted(names - listed), sorted(listed - names)))
     groups = count_by(rows, lambda r: r.group)
-    for g, n in PERL_GROUPS.items():
-        ck.same("Perl group %s" % g, groups.get(g, 0), n)
+    for g, n in expected_groups.items():
+        ck.same("%s group %s" % (label, g), groups.get(g, 0), n)
+    return groups
+
+
+def check_perl(ck, rows):
+    groups = check_names(ck, "Perl", rows, "perl_subs.txt", PERL_TOTAL, PERL_GROUPS)
     scalar = sum(1 for r in rows if not r.group.startswith("core-"))
     ck.same("Perl scalar wrappers", scalar, PERL_SCALAR)
     perlonly = {r.name for r in rows if "perlonly" in r.cls_list()}
@@ -98,16 +103,8 @@ def check_perl(ck, rows):
 
 
 def check_python(ck, rows):
-    names = [r.name for r in rows]
-    listed = tables.read_list("python_methods.txt")
-    ck.same("Python method table", len(rows), PYTHON_TOTAL)
+    groups = check_names(ck, "Python", rows, "python_methods.txt", PYTHON_TOTAL, PYTHON_GROUPS)
     ck.same("Python routine functions", sum(1 for r in rows if not r.own), PYTHON_ROUTINES)
-    ck.expect(set(names) == set(listed),
-              "Python table and method list differ: only in table %s, only in list %s"
-              % (sorted(set(names) - set(listed)), sorted(set(listed) - set(names))))
-    groups = count_by(rows, lambda r: r.group)
-    for g, n in PYTHON_GROUPS.items():
-        ck.same("Python group %s" % g, groups.get(g, 0), n)
     released = {r.name for r in rows if r.lock == "released" and not r.own}
     listed_rel = set(tables.read_list("python_released.txt"))
     ck.same("Python lock-releasing wrappers", len(released), PYTHON_RELEASED)

@@ -82,6 +82,16 @@ class Emitter:
             return body
         return "%s(%s)" % ("vxl_size" if mode == "size" else "vxl_cnt", body)
 
+    def source(self, name):
+        """The C variable that holds a result source: the routine's result,
+        a buffer of the wrapper or an output local."""
+        name = name.replace("!free", "")
+        if name == "ret":
+            return "r"
+        if any(p.name == name and t.kind == "buf" for p, t in self.pairs):
+            return "b_" + name
+        return a(name)
+
     def short_bytes(self):
         """Byte-string parameters with a required length."""
         return [(p, t) for p, t in self.pairs if t.kind == "bytes" and t.size is not None]
@@ -235,13 +245,7 @@ def perl_return(row, e):
         return ["XSRETURN_EMPTY;"]
     kind, _, src = row.result.partition(":")
     free = src.endswith("!free")
-    src = src.replace("!free", "")
-    if src == "ret":
-        val = "r"
-    elif any(p.name == src and t.kind == "buf" for p, t in e.pairs):
-        val = "b_" + src
-    else:
-        val = a(src)
+    val = e.source(src)
     out = []
     if kind == "int":
         out.append("vxl_pl_set_int(TARG, (IV)%s);" % val)
@@ -362,15 +366,9 @@ def python_result(row, e):
     if row.result == "none":
         return "vxp_none()"
     fmt, _, src = row.result.partition(":")
-    srcs = [s.replace("!free", "") for s in src.split(",")]
     units, vals = "", []
-    for u, s in zip(fmt, srcs):
-        if s == "ret":
-            v = "r"
-        elif any(p.name == s and t.kind == "buf" for p, t in e.pairs):
-            v = "b_" + s
-        else:
-            v = a(s)
+    for u, s in zip(fmt, src.split(",")):
+        v = e.source(s)
         if u == "s":
             units += "N"
             vals.append("vxp_str(%s)" % v)
@@ -432,43 +430,35 @@ def check_prototypes(rows, declared):
     return errs
 
 
-def write_perl(path, rows):
-    gen = [r for r in rows if not r.hand]
+def write_module(path, rows, table, frame, hand_decl, wrapper, entries):
+    """One generated file: hand-written wrappers declared, the regular ones
+    defined, then the module's list of every due entry."""
+    out = [FILE_HEAD % table, '#include "%s"' % frame, "#include <vexlar.h>", "#include <stdlib.h>", HELPERS]
     hand = [r for r in rows if r.hand]
-    out = [FILE_HEAD % "perl.tab", '#include "perl_frame.h"', "#include <vexlar.h>",
-           "#include <stdlib.h>", HELPERS]
     if hand:
-        out.append("// Hand-written subs, defined by the Perl module.")
-        out += ["XS_EXTERNAL(XS_Vexlar_%s);" % r.name for r in hand]
+        out.append("// Hand-written wrappers, defined by the module.")
+        out += [hand_decl % r.name for r in hand]
         out.append("")
-    for r in gen:
-        out.append(perl_wrapper(r))
-        out.append("")
-    out.append("const VxlPerlSub vxl_perl_subs[] = {")
-    out += ['    {"Vexlar::%s", XS_Vexlar_%s},' % (r.name, r.name) for r in rows]
-    out.append("    {NULL, NULL}")
-    out.append("};")
-    out.append("const int vxl_perl_sub_count = %d;" % len(rows))
+    for r in rows:
+        if not r.hand:
+            out += [wrapper(r), ""]
+    out += entries
     write_text(path, "\n".join(out) + "\n")
+
+
+def write_perl(path, rows):
+    entries = ["const VxlPerlSub vxl_perl_subs[] = {"]
+    entries += ['    {"Vexlar::%s", XS_Vexlar_%s},' % (r.name, r.name) for r in rows]
+    entries += ["    {NULL, NULL}", "};", "const int vxl_perl_sub_count = %d;" % len(rows)]
+    write_module(path, rows, "perl.tab", "perl_frame.h", "XS_EXTERNAL(XS_Vexlar_%s);", perl_wrapper, entries)
 
 
 def write_python(path, rows):
-    gen = [r for r in rows if not r.hand]
-    hand = [r for r in rows if r.hand]
-    out = [FILE_HEAD % "python.tab", '#include "python_frame.h"', "#include <vexlar.h>",
-           "#include <stdlib.h>", HELPERS]
-    if hand:
-        out.append("// Hand-written functions, defined by the Python module.")
-        out += ["PyObject *vexlar_%s(PyObject *self, PyObject *args);" % r.name for r in hand]
-        out.append("")
-    for r in gen:
-        out.append(python_wrapper(r))
-        out.append("")
-    out.append("PyMethodDef VexlarMethods[] = {")
-    out += ['    {"%s", vexlar_%s, METH_VARARGS, NULL},' % (r.name, r.name) for r in rows]
-    out.append("    {NULL, NULL, 0, NULL}")
-    out.append("};")
-    write_text(path, "\n".join(out) + "\n")
+    entries = ["PyMethodDef VexlarMethods[] = {"]
+    entries += ['    {"%s", vexlar_%s, METH_VARARGS, NULL},' % (r.name, r.name) for r in rows]
+    entries += ["    {NULL, NULL, 0, NULL}", "};"]
+    write_module(path, rows, "python.tab", "python_frame.h",
+                 "PyObject *vexlar_%s(PyObject *self, PyObject *args);", python_wrapper, entries)
 
 
 def synthesize_header(path, perl_rows, py_rows):

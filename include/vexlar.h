@@ -249,6 +249,39 @@ VXL_API void helves(void);
 VXL_API void helvet(void);
 VXL_API void serif(void);
 
+/* ---- Start and end of a plot ---------------------------------------- */
+
+/* Open a plot (level 0 -> 1): the page, the window or raster, the plot file
+ * (named by setfil, else "vexlar." and the device's extension; versioned or
+ * refused by filmod when it exists) and the device's header; then every
+ * per-plot parameter gets its default. Without metafl the device is the
+ * text metafile "VXMF". Level 0 only. Failures (no memory, a file that
+ * cannot be made or opened, an existing file with filmod("BREA")) print
+ * their warning, create nothing and leave level 0. */
+VXL_API void vxlini(void);
+/* End the plot (back to level 0): the device's trailer, the plot file is
+ * closed (warning 36 when writing it failed), and the end-of-run protocol
+ * is printed. On screen devices the windows are finished by winmod's mode.
+ * Levels 1..3. */
+VXL_API void vxlfin(void);
+/* Restore the per-plot default of one group of parameters, named by the
+ * first four characters of key (any case), or of all of them with "ALL".
+ * Unknown keys give warning 2. Any level. */
+VXL_API void reset(const char *key);
+/* Restart the automatic cycling of curve colours, line styles and symbols.
+ * Any level. */
+VXL_API void resatt(void);
+/* The library version, 11.5. */
+VXL_API double getver(void);
+/* The date as "dd.mm.yyyy" and the time as "hh:mm:ss", each in a buffer of
+ * the calling thread that the next call overwrites. The environment
+ * variable VEXLAR_FIXED_TIME (YYYY-MM-DDTHH:MM:SS) fixes the clock. */
+VXL_API const char *dddate(void);
+VXL_API const char *ddtime(void);
+/* Kept for old scripts; they do nothing. */
+VXL_API void vxllog(void);
+VXL_API void cmap(int a, int b, int c, int d);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,202 @@
+// The device attribute switch and the small queries of the screen driver.
+//
+// Setters all over the library pass line width, cap, join, clipping,
+// transparency, cursor shapes, outside windows and the callback convention
+// to the screen and raster devices through qqwwid, which keeps them in the
+// thread's WindowRecord whether or not a window is open.
+#include "gui/screen.h"
+
+#include <cstdint>
+
+#include "gui/window_record.h"
+#include "kernel/state.h"
+#include "output/memory_raster.h"
+#include "platform/window_system.h"
+
+namespace {
+
+// Set codes that need the window set.
+bool needs_window_set(int code)
+{
+    switch (code) {
+    case 0: case 1: case 2: case 5: case 20: case 26: case 27: case 28: case 29: case 30: case 33:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool screen_mode(const WindowRecord *r) { return r->win_screen_mode == 1; }
+bool has_metafile(const PlotState *s) { return s->wmf_record != nullptr; }
+
+// Pending lines reach the picture before an attribute changes.
+void flush_for_attribute(WindowRecord *r) { qqFlushBuffer(r, screen_mode(r) ? 1 : 0); }
+
+uint32_t pen_style(const WindowRecord *r)
+{
+    static const uint32_t caps[3] = {kPenCapFlat, kPenCapRound, kPenCapSquare};
+    static const uint32_t joins[3] = {kPenJoinMiter, kPenJoinRound, kPenJoinBevel};
+    const int cap = r->dev_line_cap >= 0 && r->dev_line_cap <= 2 ? r->dev_line_cap : 2;
+    const int join = r->dev_line_join >= 0 && r->dev_line_join <= 2 ? r->dev_line_join : 2;
+    return kPenGeometric | caps[cap] | joins[join];
+}
+
+void set_line_width(PlotState *s, WindowRecord *r, int width)
+{
+    if (!screen_mode(r)) qqFlushBuffer(r, 0);
+    if (screen_mode(r) || has_metafile(s)) {
+        qqFlushBuffer(r, 1);
+        // The screen and metafile drivers make the new pen from
+        // win_pen_style and dev_line_width when they next draw.
+    }
+    r->dev_line_width = width;
+}
+
+void set_cap_or_join(PlotState *s, WindowRecord *r, int code, int value)
+{
+    flush_for_attribute(r);
+    if (code == 27)
+        r->dev_line_cap = value;
+    else
+        r->dev_line_join = value;
+    if ((screen_mode(r) || has_metafile(s)) && r->win_opengl == 0) r->win_set->win_pen_style = pen_style(r);
+}
+
+void set_clip_corner(WindowRecord *r, int code, int value)
+{
+    if (code == 11 && !screen_mode(r)) qqFlushBuffer(r, 0);
+    r->dev_clip_rect[code - 11] = value;
+    if (screen_mode(r) && r->win_set != nullptr) {
+        WindowSet *set = r->win_set;
+        set->win_slots[set->win_current_slot].slot_clip_rect[code - 11] = value;
+    }
+}
+
+void switch_clip(PlotState *s, WindowRecord *r, int value)
+{
+    if (!screen_mode(r)) qqFlushBuffer(r, 0);
+    if (screen_mode(r)) qqFlushBuffer(r, 1);
+    // Screen windows and metafiles take the clip region from dev_clip_rect
+    // and dev_clip_active in their own drawing routines.
+    (void)s;
+    r->dev_clip_active = value != 1 ? 1 : 0;
+}
+
+// The transparent colour of image writes: an explicit colour keeps its
+// components and the nearest index; an index is taken modulo 256.
+void set_transparent_colour(WindowRecord *r, int value)
+{
+    r->dev_pixel_colour_index = value;
+    if (value == -1) return;
+    if (((static_cast<uint32_t>(value) >> 24) & 0xFF) == 1) {
+        const int red = value & 0xFF, green = (value >> 8) & 0xFF, blue = (value >> 16) & 0xFF;
+        r->dev_pixel_rgb[0] = static_cast<uint8_t>(red);
+        r->dev_pixel_rgb[1] = static_cast<uint8_t>(green);
+        r->dev_pixel_rgb[2] = static_cast<uint8_t>(blue);
+        r->dev_pixel_colour_index = qqGetIndex(r, red, green, blue);
+        return;
+    }
+    const int i = ((value % 256) + 256) % 256;
+    r->dev_pixel_colour_index = i;
+    r->dev_pixel_rgb[0] = r->dev_colour_table_red[i];
+    r->dev_pixel_rgb[1] = r->dev_colour_table_green[i];
+    r->dev_pixel_rgb[2] = r->dev_colour_table_blue[i];
+}
+
+int32_t low_bits(const void *p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) & 0xFFFFFFFFu); }
+
+void query(const WindowRecord *r, int code, int *value)
+{
+    *value = -1;
+    if (code == 0) *value = low_bits(r->win_set->win_hwnd);
+    if (code == 2) *value = low_bits(r->win_set->win_image_bitmap);
+}
+
+void apply(PlotState *s, WindowRecord *r, int code, int value)
+{
+    WindowSet *set = r->win_set;
+    switch (code) {
+    case 0:
+        set->win_external_window_on = 0;
+        set->win_external_pixmap_on = 0;
+        break;
+    case 1:
+        set->win_external_handle = static_cast<int64_t>(static_cast<int32_t>(value));
+        set->win_external_window_on = 1;
+        break;
+    case 2:
+        set->win_external_pixmap = static_cast<int64_t>(static_cast<int32_t>(value));
+        set->win_external_pixmap_on = 1;
+        break;
+    case 3: r->zbuf_span_option = static_cast<uint8_t>(value); break;
+    case 5: set->win_external_scrolled = static_cast<uint8_t>(value); break;
+    case 11: case 12: case 13: case 14: set_clip_corner(r, code, value); break;
+    case 17: r->zbuf_tolerance = 1e-5f; break;
+    case 18: r->zbuf_tolerance = 0.001f; break;
+    case 19: r->dev_alpha = static_cast<uint8_t>(value); break;
+    case 20: set->win_input_cursor = value; break;
+    case 21: r->dev_alpha_opaque_background = static_cast<uint8_t>(1 - value); break;
+    case 26: set_line_width(s, r, value); break;
+    case 27: case 28: set_cap_or_join(s, r, code, value); break;
+    case 30:
+        // Values other than 1, 2 and 3 leave the window's cursor as it is;
+        // the screen driver shows win_class_cursor.
+        set->win_class_cursor = value;
+        break;
+    case 31: r->cb_by_address = static_cast<uint8_t>(1 - value); break;
+    case 32: set_transparent_colour(r, value); break;
+    case 33: switch_clip(s, r, value); break;
+    case 34: r->dev_line_smooth = static_cast<uint8_t>(value - 1); break;
+    case 99: qqwdefaults(r); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void qqwwid(PlotState *s, int code, int *value, int set)
+{
+    WindowRecord *r = qqwrecord(s);
+    if (r->win_set == nullptr && (set == 0 || needs_window_set(code))) qqInitGlobalVar(r, 2);
+    if (set == 0) {
+        query(r, code, value);
+        return;
+    }
+    apply(s, r, code, value ? *value : 0);
+}
+
+int qqwsta(PlotState *s, int window)
+{
+    if (window == 0) return vx_ws_has_opengl() ? 1 : 0;
+    if (window < 1 || window > kWindowSlots) return 0;
+    const WindowRecord *r = s->win_record;
+    if (r == nullptr || r->win_set == nullptr) return 0;
+    const WindowSlot &slot = r->win_set->win_slots[window - 1];
+    return slot.slot_open == 1 && slot.slot_kept == 0 ? 1 : 0;
+}
+
+void qqwscr(PlotState *s, int *a, int *b, int *bits, int kind)
+{
+    const WindowRecord *r = s->win_record;
+    const bool opened = r != nullptr && r->win_set != nullptr && r->win_set->win_gdi_ready != 0;
+    if (kind != 1 && kind != 2) {
+        if (opened) {
+            *a = r->win_screen_width;
+            *b = r->win_screen_height;
+            *bits = r->win_bits_per_pixel;
+        } else {
+            vx_ws_screen(a, b, bits);
+        }
+        return;
+    }
+    *a = 0;
+    *b = 0;
+    if (!opened) return;
+    *bits = 0;
+    const VxWindow *w = r->win_set->win_hwnd;
+    if (w == nullptr) return;
+    *a = kind == 1 ? w->width : w->x;
+    *b = kind == 1 ? w->height : w->y;
+}
+
+void qqwmsg(const char *text, const char *caption) { vx_ws_message_box(text, caption); }

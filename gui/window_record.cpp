@@ -1,0 +1,136 @@
+// Creation, defaults and release of the window device record.
+#include "gui/window_record.h"
+
+#include <cstdlib>
+
+#include "kernel/release_hooks.h"
+#include "kernel/state.h"
+
+namespace {
+
+// The process cannot draw without its device record; as with the state
+// record itself, running out of memory here ends the process, but with a
+// failure status so that scripts and shells see it.
+[[noreturn]] void out_of_memory()
+{
+    vx_ws_message_box("Not enough memory for windows output", "vxlini");
+    std::exit(1);
+}
+
+void add_window_set(WindowRecord *r)
+{
+    auto *set = static_cast<WindowSet *>(std::calloc(1, sizeof(WindowSet)));
+    if (set == nullptr) out_of_memory();
+    // Everything not named here starts as zero or null.
+    set->win_end_phase = 10;
+    set->win_previous_slot = -1;
+    set->win_input_cursor = 1;
+    set->win_class_cursor = 2;
+    r->win_set = set;
+}
+
+void free_widget_pixmap(WidgetPixmap *p)
+{
+    // The pictures are surfaces of the window system; the driver that makes
+    // them owns their pixels through the same surface type.
+    std::free(p);
+}
+
+void release_window_record(PlotState *s) { qqwfree(s); }
+
+const bool g_registered = vx_register_release_hook(release_window_record);
+
+} // namespace
+
+void qqwdefaults(WindowRecord *r)
+{
+    if (r == nullptr) return;
+    r->zbuf_span_option = 0;
+    r->dev_font_kind = 0;
+    r->zbuf_tolerance = 0.001f;
+    r->cb_window_pending = 0;
+    r->dev_alpha_opaque_background = 1;
+    r->dev_pixel_colour_index = -1;
+    r->dev_alpha = 255;
+    r->cb_projection = nullptr;
+    r->cb_pie = nullptr;
+    r->cb_window = nullptr;
+    r->dev_line_width = 1;
+    r->dev_line_cap = 2;
+    r->dev_line_join = 2;
+    if (r->win_set != nullptr) r->win_set->win_pen_style = kPenGeometric | kPenCapSquare | kPenJoinBevel;
+}
+
+WindowRecord *qqInitGlobalVar(WindowRecord *r, int mode)
+{
+    if (mode == 0 || mode == 1) {
+        // Allocated zeroed: flags, counts, pointers and the polyline start
+        // empty; callbacks receive their arguments by address until vxlini.
+        r = static_cast<WindowRecord *>(std::calloc(1, sizeof(WindowRecord)));
+        if (r == nullptr) out_of_memory();
+        r->cb_by_address = 1;
+    }
+    if (r == nullptr) return nullptr;
+    if ((mode == 0 || mode == 2) && r->win_set == nullptr) add_window_set(r);
+    qqwdefaults(r);
+    return r;
+}
+
+WindowRecord *qqwrecord(PlotState *s)
+{
+    if (s->win_record == nullptr) s->win_record = qqInitGlobalVar(nullptr, 1);
+    return s->win_record;
+}
+
+void qqCloseWindows(WindowRecord *r)
+{
+    if (r == nullptr || r->win_set == nullptr) return;
+    WindowSet *set = r->win_set;
+    for (WindowSlot &slot : set->win_slots) {
+        if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
+        std::free(slot.slot_title);
+        slot = WindowSlot{};
+    }
+    set->win_hwnd = nullptr;
+    set->win_draw_dc = nullptr;
+    set->win_image_bitmap = nullptr;
+    set->win_previous_slot = -1;
+    set->win_gdi_ready = 0;
+    set->win_class_registered = 0;
+    if (r->win_screen_mode == 1) {
+        r->dev_pixel_width = 0;
+        r->dev_pixel_height = 0;
+    }
+}
+
+void qqDeleteWidgetPixmap(WindowRecord *r, VxWindow *key)
+{
+    if (r == nullptr || r->widget_pixmaps == nullptr) return;
+    for (int i = 0; i < r->widget_pixmap_count; ++i) {
+        WidgetPixmap *p = r->widget_pixmaps[i];
+        if (p != nullptr && p->pixmap_hwnd == key) {
+            free_widget_pixmap(p);
+            // The count stays: free elements are reused before the array grows.
+            r->widget_pixmaps[i] = nullptr;
+            return;
+        }
+    }
+}
+
+void qqwfree(PlotState *s)
+{
+    if (s == nullptr || s->win_record == nullptr) return;
+    WindowRecord *r = s->win_record;
+    if (r->widget_pixmap_count != 0) {
+        for (int i = 0; i < r->widget_pixmap_count; ++i) free_widget_pixmap(r->widget_pixmaps[i]);
+        std::free(r->widget_pixmaps);
+        r->widget_pixmaps = nullptr;
+        r->widget_pixmap_count = 0;
+    }
+    if (r->win_set != nullptr) {
+        qqCloseWindows(r);
+        std::free(r->win_set);
+    }
+    std::free(r);
+    s->win_record = nullptr;
+}

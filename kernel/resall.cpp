@@ -1,0 +1,120 @@
+// The per-plot defaults that every vxlini stores, and resatt.
+//
+// The plain defaults live in the field table (state_fields.def, markers PP
+// and PP_UNITS) and are stored by vx_state_per_plot. What is written here
+// by hand is only what is computed from the page or from other fields, and
+// the calls of setters whose effects must come in this order.
+#include <cstdlib>
+
+#include "include/vexlar.h"
+#include "kernel/messages.h"
+#include "kernel/plot_life.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+
+void vx_route_messages(PlotState *s)
+{
+    // Messages go to the open error file, else to standard output; a stream
+    // given to unit() does not outlive the plot.
+    s->msg_output_stream = s->msg_error_file;
+    s->msg_output_on = s->msg_error_file != nullptr ? 17 : 6;
+}
+
+void vx_clip_to_page(PlotState *s)
+{
+    s->clip_window[0] = 0;
+    s->clip_window[1] = 0;
+    s->clip_window[2] = s->page_width;
+    s->clip_window[3] = s->page_height;
+}
+
+void vx_default_axis_lengths(PlotState *s, bool with_z)
+{
+    s->axis_length[0] = s->axis_length_default[0];
+    s->axis_length[1] = s->axis_length_default[1];
+    if (with_z) s->axis_length[2] = s->axis_length_default[1];
+}
+
+void vx_default_axis_pos(PlotState *s)
+{
+    s->axis_pos[0] = s->axis_default_pos[0];
+    s->axis_pos[1] = s->axis_default_pos[1];
+}
+
+void vx_default_circle_spacing(PlotState *s)
+{
+    // Chords of circles keep their physical length: not rounded.
+    s->line_circle_spacing = 10.0 / s->page_unit_factor;
+}
+
+void vx_free_ps_info(PlotState *s)
+{
+    if (s->ps_info_set == 1) {
+        std::free(s->ps_info_text);
+        s->ps_info_text = nullptr;
+    }
+    s->ps_info_set = 0;
+}
+
+void vx_restart_cycles(PlotState *s)
+{
+    // The next curve starts again with the first colour, line style and
+    // symbol of the cycles.
+    s->curve_cycle_pos = 1;
+    s->curve_same_attr_count = 1;
+    s->curve_legend_pending = 1;
+    s->curve_symbol = 0;
+}
+
+namespace {
+
+// Colour-plot points are one unit of length, but at least one plot unit.
+void default_point_size(PlotState *s)
+{
+    int n = static_cast<int>(1.0 / s->page_unit_factor + 0.5);
+    if (n < 1) n = 1;
+    s->colour_point_size[0] = n;
+    s->colour_point_size[1] = n;
+}
+
+} // namespace
+
+void resall(PlotState *s)
+{
+    // 1. Solid lines: myline with the one-element pattern 1 (the line
+    //    styles add the call here; the pattern itself is a plain default).
+    // 2. The colour table: setvlt with RAIN, or RGRE on device POST (the
+    //    colour tables add the call here).
+    s->colour_current = 0;
+    // 3.
+    s->text_line_spacing = 1.5;
+    vx_route_messages(s);
+    // 4. The plain defaults of the table, then the computed ones.
+    vx_state_per_plot(s);
+    vx_clip_to_page(s);
+    vx_default_circle_spacing(s);
+    default_point_size(s);
+    vx_default_axis_lengths(s, true);
+    vx_default_axis_pos(s);
+    // 5. Text height 36 u (height) and angle 0 (angle) are set here by the
+    //    text engine; then the curve cycles restart; the area pattern 0
+    //    (qqshdpat) is selected here by the area routines.
+    vx_restart_cycles(s);
+    // 6.
+    vx_free_ps_info(s);
+    if (s->curve_nan_mode != -1) s->curve_nan_mode = 0;
+    // 7. The screen and raster devices return to their drawing defaults;
+    //    then the hardware line width 1 (linwid) and the default alphabet
+    //    (vxlalf) are set here by their routines.
+    qqwext(s, 99, 0);
+}
+
+extern "C" {
+
+VXL_API void resatt(void)
+{
+    PlotState *s = qqgglb();
+    if (s != nullptr) vx_restart_cycles(s);
+}
+
+} // extern "C"

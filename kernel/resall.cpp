@@ -5,6 +5,7 @@
 // by hand is only what is computed from the page or from other fields, and
 // the calls of setters whose effects must come in this order.
 #include <cstdlib>
+#include <cstring>
 
 #include "include/vexlar.h"
 #include "kernel/messages.h"
@@ -77,6 +78,17 @@ void default_point_size(PlotState *s)
     s->colour_point_size[1] = n;
 }
 
+// The plain vector font of every new plot. A font needs an open plot, so
+// reset("ALL") before vxlini leaves the font to the next vxlini.
+void default_font(PlotState *s)
+{
+    if (s->plot_level < 1 || s->plot_level > 3) return;
+    char name[sizeof s->msg_routine_name];
+    std::memcpy(name, s->msg_routine_name, sizeof name);
+    vxlalf();
+    std::memcpy(s->msg_routine_name, name, sizeof name);
+}
+
 } // namespace
 
 void resall(PlotState *s)
@@ -104,9 +116,10 @@ void resall(PlotState *s)
     vx_free_ps_info(s);
     if (s->curve_nan_mode != -1) s->curve_nan_mode = 0;
     // 7. The screen and raster devices return to their drawing defaults;
-    //    then the hardware line width 1 (linwid) and the default alphabet
-    //    (vxlalf) are set here by their routines.
+    //    then the hardware line width 1 (linwid) is set here by the line
+    //    routines; then the default vector font.
     qqwext(s, 99, 0);
+    default_font(s);
 }
 
 extern "C" {

@@ -60,7 +60,7 @@ std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8
 
 // Routines that store per-plot defaults but are not built yet: their fields
 // are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {"setvlt", "height", "angle", "linwid", "myline", "qqshdpat", "lcinit"};
+const std::set<std::string> kPendingSetters = {"setvlt", "height", "angle", "linwid", "myline", "qqshdpat"};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -118,6 +118,7 @@ std::map<std::string, Check> computed_defaults(double uf)
         {"curve_same_attr_count", [](const PlotState &s) { return s.curve_same_attr_count == 1; }},
         {"curve_legend_pending", [](const PlotState &s) { return s.curve_legend_pending == 1; }},
         {"curve_nan_mode", [](const PlotState &s) { return s.curve_nan_mode == 0; }},
+        {"text_fixed_pitch_factor", [](const PlotState &s) { return s.text_fixed_pitch_factor == 1.4f; }},
         // Set by routines still to come.
         {"text_height", [uf](const PlotState &s) { return s.text_height == static_cast<int>(36 / uf + 0.5); }},
         {"text_angle", [](const PlotState &s) { return s.text_angle == 0; }},

@@ -1,0 +1,85 @@
+// Clipping of line segments to the clipping window or the clipping circle.
+//
+// The window (PlotState::clip_window) is an axis-parallel rectangle of plot
+// units with its bounds included; while clip_circle_on is 1 the circle
+// clip_circle (centre x, y and radius) is used instead. Coordinates here are
+// absolute plot coordinates: origin offset, 3D-plane projection and plot
+// transformation already applied.
+//
+// The geometry (chkval, xcut, ycut, cutcrc, qqatan and the two segment
+// clippers) keeps no state; clip2d and jqqclp read the clipping settings of
+// the record.
+#ifndef VEXLAR_KERNEL_CLIPPING_H
+#define VEXLAR_KERNEL_CLIPPING_H
+
+#include <cstdint>
+
+struct PlotState;
+
+// Codes a point against a rectangle: per axis 1 below min - 0.001, 3 above
+// max + 0.001, else 2. Returns how many of the two axes are outside. A
+// coordinate that is not a number counts as outside (code 3).
+int chkval(double x, double y, int *ix, int *iy, int xmin, int ymin, int xmax, int ymax);
+
+// x where the line through (x1, y1), (x2, y2) reaches y; x1 when the line is
+// horizontal (|y1 - y2| < 1e-35).
+double xcut(double x1, double y1, double x2, double y2, double y);
+// y where the line reaches x; y1 when the line is vertical.
+double ycut(double x1, double y1, double x2, double y2, double x);
+
+// Intersections of the line through the two points with the ellipse
+// x^2/a^2 + y^2/b^2 = 1 (centred at the origin). Returns 2 (xs, ys hold
+// both, in the order in which the line from the first point meets them),
+// 1 (tangent: xs[0], ys[0]) or 0 (no intersection, equal points, a or b not
+// positive).
+int cutcrc(double a, double b, double x1, double y1, double x2, double y2, double xs[2], double ys[2]);
+
+// The direction of (dx, dy): atan2(dy, dx) when |dx| > 1e-6, else -1.570796
+// for dy < 0 and 1.570796 otherwise.
+double qqatan(double dy, double dx);
+
+// 1 when the point lies outside the clipping window (as chkval codes it) or,
+// with circular clipping, farther than the radius from the centre; else 0.
+int jqqclp(const PlotState *s, double x, double y);
+
+// Result of clipping one segment: what qqLineDraw is to receive.
+enum ClipFlag : int {
+    CLIP_NONE = -1,  // nothing visible
+    CLIP_KEEP = 0,   // the start is unchanged (the pen is already there)
+    CLIP_MOVED = 1,  // the start was moved to the boundary: move there first
+};
+
+// Clip the segment in place to the rectangle win (x1, y1, x2, y2). proj_type
+// is the map projection code: on conical maps (20..29) a segment running
+// from left of the window to right of it is dropped. Coordinates that are
+// not finite make the segment invisible.
+int clip_segment_rect(const int32_t win[4], int proj_type, double *x1, double *y1, double *x2, double *y2);
+
+// The settings clip_segment_circle reads.
+struct ClipCircle {
+    double cx, cy, r;        // centre and radius
+    bool drop_outside_pairs; // round map outlines: segments with both ends
+                             // outside are dropped, not cut to a chord
+};
+
+// Clip the segment in place to the circle. A boundary point is found by
+// halving to within 0.1 plot units; where twenty halvings do not get that
+// close (a segment very much longer than the circle), the exact crossing is
+// taken instead, so that nothing is drawn outside the circle.
+int clip_segment_circle(const ClipCircle &c, double *x1, double *y1, double *x2, double *y2);
+
+// Clip a segment with the record's settings and pass the visible part to
+// qqLineDraw (line_pipeline.h).
+void clip2d(PlotState *s, double x1, double y1, double x2, double y2);
+
+// The part of the segment from (ax, ay) to (bx, by) that can reach the page
+// through the current clipping window or circle grown by margin on every
+// side. Returns false when no part can; otherwise t_in <= t_out are the
+// fractions of the segment, measured from a, where that part begins and
+// ends. Because the fractions are ratios, they hold for any affine image of
+// the segment too. Computed from a's side, so a fraction near 0 is exact to
+// the last bit; call it again with the ends exchanged for the other end.
+bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
+                       double *t_in, double *t_out);
+
+#endif

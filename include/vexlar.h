@@ -282,6 +282,107 @@ VXL_API const char *ddtime(void);
 VXL_API void vxllog(void);
 VXL_API void cmap(int a, int b, int c, int d);
 
+/* ---- Page set-up ------------------------------------------------------ */
+/* The page is measured in plot units with the origin in the upper left
+ * corner and y downwards. Its size, unit, orientation and scaling are
+ * level-0 settings that last from plot to plot; vxlini derives the page in
+ * plot units from them. */
+
+/* A named page format: "DA4L", "DA3L", "DA2L", "DA1L", "DA0L" (A4..A0),
+ * "HP4L", "HP3L", "HP2L", "HP1L", "KY4L", "PS4L", "USAL", "USBL", "USCL",
+ * "USDL", "USEL"; the fourth letter P instead of L gives the portrait form
+ * (width and height exchanged). Without a device chosen by metafl the device
+ * becomes the text metafile. Unknown format: warning 2, nothing changes.
+ * Level 0. */
+VXL_API void setpag(const char *format);
+/* A free page of nx by ny plot units (both >= 1, else warning 2). Level 0. */
+VXL_API void page(int nx, int ny);
+/* The plot unit: "CM" (a tenth of a millimetre, the default), "INCH" (a
+ * hundredth of an inch), "POIN" (a point), "TWIP" (half a point). Default
+ * lengths keep their physical size. Level 0. */
+VXL_API void units(const char *keyword);
+/* The page on the device: "LAND" or "COMI" landscape (the default), "PORT"
+ * or "MOVI" sides exchanged, "NONE" not turned on PostScript and PDF paper.
+ * Level 0. */
+VXL_API void pagmod(const char *keyword);
+/* Page scaling: "DOWN" (never larger than its physical size, the default),
+ * "FULL" (as large as the device allows), "NONE". Level 0. */
+VXL_API void sclmod(const char *keyword);
+/* Scale factor x > 0 of the page on file devices (else warning 2); also
+ * sets scaling mode DOWN. Level 0. */
+VXL_API void sclfac(double x);
+/* PostScript and PDF paper of nx by ny plot units (both >= 1, else warning
+ * 2). Level 0. */
+VXL_API void hwpage(int nx, int ny);
+/* Origin of the PostScript and PDF paper. Level 0. */
+VXL_API void hworig(int nx, int ny);
+/* Hardware scale x > 0 of the PostScript page (else warning 2). Level 0. */
+VXL_API void hwscal(double x);
+/* Page origin for plot coordinates: "TOP" (the default) or "BOTT" (y
+ * upwards from the bottom of the page). Levels 1..3; reset by every
+ * vxlini. */
+VXL_API void pagorg(const char *keyword);
+/* Shift everything drawn afterwards by nx, ny plot units (ny upwards after
+ * pagorg("BOTT")). Level 1; reset by every vxlini. */
+VXL_API void origin(int nx, int ny);
+/* The page size in plot units. Levels 1..3 (outputs not written
+ * elsewhere). */
+VXL_API void getpag(int *nx, int *ny);
+/* The origin as given to origin. Levels 1..3 (outputs not written
+ * elsewhere). */
+VXL_API void getor(int *nx, int *ny);
+/* The message stream (NULL for standard output). Levels 1..3 (NULL
+ * elsewhere). */
+VXL_API FILE *getuni(void);
+
+/* ---- Colours ---------------------------------------------------------- */
+/* A colour value is an index of the 256-entry colour table or an explicit
+ * colour 0x01BBGGRR as intrgb returns it. */
+
+/* The explicit colour of the fractions r, g, b (each -0.001..1.001); -1
+ * when one lies outside, without a warning. Any level. */
+VXL_API int intrgb(double r, double g, double b);
+/* HSV (h in degrees 0..360, s and v 0..1, each with a tolerance of 0.0001,
+ * else warning 2 and nothing written) to RGB fractions. Levels 0..3. */
+VXL_API void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
+/* RGB fractions (0..1 with a tolerance of 0.0001, else warning 2) to HSV:
+ * h in (0, 360] (pure red gives 360, a grey 0), s and v 0..1. Levels 0..3. */
+VXL_API void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
+/* Colour mode "NONE", "FULL" or "CONT" (stored for the screen driver).
+ * Level 0. */
+VXL_API void clrmod(const char *keyword);
+
+/* ---- Line styles and widths ------------------------------------------- */
+
+/* Line style 0..7 (else warning 2): solid, dotted, dashed, chain dash-dot,
+ * chain dot-dash, medium dashes, long dots, long dashes, scaled to the plot
+ * unit. The routines solid .. dashl select one each. The dash phase starts
+ * anew. Levels 1..3. */
+VXL_API void lintyp(int style);
+VXL_API void solid(void);
+VXL_API void dot(void);
+VXL_API void dash(void);
+VXL_API void chndsh(void);
+VXL_API void chndot(void);
+VXL_API void dashm(void);
+VXL_API void dotl(void);
+VXL_API void dashl(void);
+/* A dash pattern of n (1..10) lengths in plot units, mark and gap in turn,
+ * each >= 1 (else warning 2 with the first bad value, nothing changes); one
+ * length is a solid line. The style number (gettyp) is kept. Any level. */
+VXL_API void myline(const int *lengths, int n);
+/* Colours of successive marks of a patterned line, used in turn; n 0..10
+ * (0: the current colour), every colour >= 0 (else warning 2, nothing
+ * changes). Any level. */
+VXL_API void linclr(const int *colours, int n);
+/* The line width in plot units (0 outside levels 1..3). */
+VXL_API int getlin(void);
+/* The line style 0..7 of the last lintyp (0 outside levels 1..3). */
+VXL_API int gettyp(void);
+/* Line spacing of multi-line texts, in character heights (1.5 by
+ * default). Any level. */
+VXL_API void linesp(double factor);
+
 #ifdef __cplusplus
 }
 #endif

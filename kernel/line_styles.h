@@ -1,0 +1,30 @@
+// Line attributes: the dash pattern (styles 0..7 or a user pattern), the
+// colours of successive dashes, and the width, cap, join and miter limit
+// that the line pipeline and the devices apply to every line.
+//
+// Dash lengths are plot units. Widths are plot units too; line_width is
+// stored negative while the device draws the width itself (then the
+// pipeline draws single lines and getlin hides the sign).
+#ifndef VEXLAR_KERNEL_LINE_STYLES_H
+#define VEXLAR_KERNEL_LINE_STYLES_H
+
+struct PlotState;
+
+// Line caps (line_cap) and joins (line_join).
+enum LineCap : int { CAP_CUT = 0, CAP_ROUND = 1, CAP_LONG = 2 };
+enum LineJoin : int { JOIN_SHARP = 0, JOIN_ROUND = 1, JOIN_TRUNC = 2 };
+
+// Restart the dash walk: pen down, first element, first dash colour, the
+// whole first length to go. Callers reset the phase before a curve,
+// contour line, legend line or map frame.
+void inityp(PlotState *s);
+
+// Set the dash pattern (n lengths, 1..10, each >= 1; count 1 is solid) and
+// restart the dash walk. No validation, no flush: points already connected
+// keep their dashes.
+void vx_set_dash_pattern(PlotState *s, const int *lengths, int n);
+// line_style = style (0..7) and its pattern, scaled from tenths of a
+// millimetre to plot units (at least 1 each).
+void vx_set_line_style(PlotState *s, int style);
+
+#endif

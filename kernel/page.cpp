@@ -1,0 +1,199 @@
+// Page set-up: the page format or free size, the plot unit, orientation
+// and scaling on the device, the hardware paper of PostScript and PDF, the
+// origin shift, and the page-level actions (new page, fill, border).
+//
+// Page sizes are kept in base units of a tenth of a millimetre, minus one
+// (page_width_units, page_height_units); vxlini derives the page in plot
+// units from them (defvar).
+#include <cctype>
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+
+namespace {
+
+struct PageFormat {
+    const char *name; // landscape form: the fourth letter is L
+    int width, height;
+};
+
+// Width and height minus one, in tenths of a millimetre, landscape.
+constexpr PageFormat kPageFormats[16] = {
+    {"DA4L", 2969, 2099}, {"DA3L", 4199, 2969}, {"DA2L", 5939, 4199}, {"DA1L", 8409, 5939},
+    {"DA0L", 11889, 8409}, {"HP4L", 2716, 1899}, {"HP3L", 3989, 2716}, {"HP2L", 5339, 3359},
+    {"HP1L", 7569, 5339}, {"KY4L", 2869, 1999}, {"PS4L", 2799, 1949}, {"USAL", 2789, 2159},
+    {"USBL", 4319, 2789}, {"USCL", 5589, 4319}, {"USDL", 8639, 5589}, {"USEL", 11179, 8639},
+};
+
+// Base units per plot unit of "CM  +INCH+POIN+TWIP" (single-precision
+// values, as the unit factors have always been stored).
+constexpr double kUnitFactors[4] = {
+    1.0,
+    static_cast<double>(2.54f),
+    static_cast<double>(0.352778f),
+    static_cast<double>(0.176389f),
+};
+
+// The first four characters of text, upper-cased and blank-padded.
+void key4(const char *text, char key[5])
+{
+    std::memcpy(key, "    ", 5);
+    for (int i = 0; i < 4 && text != nullptr && text[i] != '\0'; ++i)
+        key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+}
+
+// The entry of a format keyword (landscape or portrait form), or null.
+const PageFormat *find_format(const char key[5])
+{
+    if (key[3] != 'L' && key[3] != 'P') return nullptr;
+    for (const PageFormat &f : kPageFormats)
+        if (std::strncmp(f.name, key, 3) == 0) return &f;
+    return nullptr;
+}
+
+// Two sizes of at least 1 each; warning 2 with the first bad one.
+bool sizes_valid(PlotState *s, int nx, int ny) { return jqqval(s, nx, 1, -1) == 0 && jqqval(s, ny, 1, -1) == 0; }
+
+} // namespace
+
+extern "C" {
+
+VXL_API void setpag(const char *format)
+{
+    PlotState *s = jqqlev(0, 0, "setpag");
+    if (s == nullptr) return;
+    char key[5];
+    key4(format, key);
+    const PageFormat *f = find_format(key);
+    if (f == nullptr) {
+        warnc1(s, 2, format ? format : "");
+        return;
+    }
+    const bool portrait = key[3] == 'P';
+    s->page_width_units = portrait ? f->height : f->width;
+    s->page_height_units = portrait ? f->width : f->height;
+    qqscpy(s->page_format_name, key, 4);
+    if (s->dev_chosen == 0) {
+        s->dev_code = DEV_VXMF;
+        qqscpy(s->file_format_name, "VXMF", 4);
+    }
+}
+
+VXL_API void page(int nx, int ny)
+{
+    PlotState *s = jqqlev(0, 0, "page");
+    if (s == nullptr || !sizes_valid(s, nx, ny)) return;
+    s->page_width_units = (nx - 1) * s->page_unit_factor;
+    s->page_height_units = (ny - 1) * s->page_unit_factor;
+    qqscpy(s->page_format_name, "PAGE", 4);
+}
+
+VXL_API void units(const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "units");
+    if (s == nullptr) return;
+    const int i = jqqind(s, "CM  +INCH+POIN+TWIP", 4, keyword);
+    if (i > 0) s->page_unit_factor = kUnitFactors[i - 1];
+}
+
+VXL_API void pagmod(const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "pagmod");
+    if (s == nullptr) return;
+    static constexpr uint8_t kOrientation[5] = {0, 1, 0, 1, 2};
+    const int i = jqqind(s, "COMI+MOVI+LAND+PORT+NONE", 5, keyword);
+    if (i > 0) s->page_orientation = kOrientation[i - 1];
+}
+
+VXL_API void sclmod(const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "sclmod");
+    if (s == nullptr) return;
+    const int i = jqqind(s, "DOWN+FULL+NONE", 3, keyword);
+    if (i > 0) s->page_scale_mode = static_cast<uint8_t>(i - 1);
+}
+
+VXL_API void sclfac(double x)
+{
+    PlotState *s = jqqlev(0, 0, "sclfac");
+    if (s == nullptr) return;
+    if (!(x > 0.0)) {
+        warnin(s, 2);
+        return;
+    }
+    s->page_scale_factor = x;
+    s->page_scale_mode = 0;
+}
+
+VXL_API void hwpage(int nx, int ny)
+{
+    PlotState *s = jqqlev(0, 0, "hwpage");
+    if (s == nullptr || !sizes_valid(s, nx, ny)) return;
+    s->page_hardware_size[0] = static_cast<int32_t>(nx * s->page_unit_factor + 0.5);
+    s->page_hardware_size[1] = static_cast<int32_t>(ny * s->page_unit_factor + 0.5);
+    s->page_hardware_size_set = 1;
+}
+
+VXL_API void hworig(int nx, int ny)
+{
+    PlotState *s = jqqlev(0, 0, "hworig");
+    if (s == nullptr) return;
+    s->page_hardware_origin[0] = nx;
+    s->page_hardware_origin[1] = ny;
+    s->page_hardware_origin_set = 1;
+}
+
+VXL_API void hwscal(double x)
+{
+    PlotState *s = jqqlev(0, 0, "hwscal");
+    if (s == nullptr) return;
+    if (!(x > 0.0)) {
+        warnin(s, 2);
+        return;
+    }
+    s->ps_hardware_scale = x;
+}
+
+VXL_API void pagorg(const char *keyword)
+{
+    PlotState *s = jqqlev(1, 3, "pagorg");
+    if (s == nullptr) return;
+    const int i = jqqind(s, "TOP +BOTT", 2, keyword);
+    if (i > 0) s->page_origin_bottom = static_cast<uint8_t>(i - 1);
+}
+
+VXL_API void origin(int nx, int ny)
+{
+    PlotState *s = jqqlev(1, 1, "origin");
+    if (s == nullptr) return;
+    s->origin_x = nx;
+    s->origin_y = s->page_origin_bottom == 1 ? -ny : ny;
+}
+
+VXL_API void getpag(int *nx, int *ny)
+{
+    PlotState *s = jqqlev(1, 3, "getpag");
+    if (s == nullptr) return;
+    *nx = s->page_width + 1;
+    *ny = s->page_height + 1;
+}
+
+VXL_API void getor(int *nx, int *ny)
+{
+    PlotState *s = jqqlev(1, 3, "getor");
+    if (s == nullptr) return;
+    *nx = s->origin_x;
+    *ny = s->page_origin_bottom == 1 ? -s->origin_y : s->origin_y;
+}
+
+VXL_API FILE *getuni(void)
+{
+    PlotState *s = jqqlev(1, 3, "getuni");
+    return s != nullptr ? s->msg_output_stream : nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,210 @@
+// Page set-up: formats, units, orientation and scaling, the hardware page,
+// the origin, and the page-level actions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/devices.h"
+#include "kernel/state.h"
+#include "support/capture.h"
+#include "support/record.h"
+#include "vexlar.h"
+
+namespace {
+
+// A level-0 record with the first-use page settings.
+PlotState *fresh_page_record()
+{
+    PlotState *s = record_at_level(0);
+    s->page_width_units = 2969;
+    s->page_height_units = 2099;
+    std::strcpy(s->page_format_name, "DA4L");
+    s->page_unit_factor = 1.0;
+    s->page_scale_factor = 1.0;
+    s->page_scale_mode = 0;
+    s->page_orientation = 0;
+    s->dev_chosen = 0;
+    s->dev_code = 0;
+    return s;
+}
+
+TEST(PageFormats, EveryFormatInBothForms)
+{
+    struct Case {
+        const char *name;
+        int w, h;
+    } cases[] = {
+        {"DA4L", 2969, 2099}, {"DA3L", 4199, 2969}, {"DA2L", 5939, 4199},  {"DA1L", 8409, 5939},
+        {"DA0L", 11889, 8409}, {"HP4L", 2716, 1899}, {"HP3L", 3989, 2716},  {"HP2L", 5339, 3359},
+        {"HP1L", 7569, 5339}, {"KY4L", 2869, 1999}, {"PS4L", 2799, 1949},  {"USAL", 2789, 2159},
+        {"USBL", 4319, 2789}, {"USCL", 5589, 4319}, {"USDL", 8639, 5589},  {"USEL", 11179, 8639},
+    };
+    PlotState *s = fresh_page_record();
+    for (const Case &c : cases) {
+        setpag(c.name);
+        EXPECT_EQ(s->page_width_units, c.w) << c.name;
+        EXPECT_EQ(s->page_height_units, c.h) << c.name;
+        EXPECT_STREQ(s->page_format_name, c.name);
+        std::string portrait = c.name;
+        portrait[3] = 'p';
+        for (char &ch : portrait) ch = static_cast<char>(std::tolower(ch));
+        setpag(portrait.c_str());
+        EXPECT_EQ(s->page_width_units, c.h) << portrait;
+        EXPECT_EQ(s->page_height_units, c.w) << portrait;
+        std::string upper = c.name;
+        upper[3] = 'P';
+        EXPECT_STREQ(s->page_format_name, upper.c_str());
+    }
+}
+
+TEST(PageFormats, SetpagChoosesTheMetafileOnlyWithoutMetafl)
+{
+    PlotState *s = fresh_page_record();
+    setpag("da4p");
+    EXPECT_EQ(s->page_width_units, 2099);
+    EXPECT_STREQ(s->page_format_name, "DA4P");
+    EXPECT_EQ(s->dev_code, DEV_VXMF);
+    EXPECT_STREQ(s->file_format_name, "VXMF");
+
+    s->dev_chosen = 1;
+    s->dev_code = DEV_PDF;
+    setpag("USAL");
+    EXPECT_EQ(s->dev_code, DEV_PDF);
+    s->dev_chosen = 0;
+}
+
+TEST(PageFormats, UnknownFormatsWarnAndChangeNothing)
+{
+    PlotState *s = fresh_page_record();
+    setpag("USBL");
+    for (const char *bad : {"DA5L", "DA4", "DA4X", "", "USB"}) {
+        const std::string out = capture_stdout([bad] { setpag(bad); });
+        EXPECT_EQ(out, std::string(" <<<< Warning 2: Incorrect parameter in setpag!   (") + bad + ")\n");
+        EXPECT_EQ(s->page_width_units, 4319);
+        EXPECT_STREQ(s->page_format_name, "USBL");
+    }
+}
+
+TEST(PageUnits, FactorsAreTheSinglePrecisionValues)
+{
+    PlotState *s = fresh_page_record();
+    struct Case {
+        const char *key;
+        double factor;
+    } cases[] = {{"INCH", 2.5399999618530273}, {"POIN", 0.35277798771858215}, {"twips", 0.17638899385929108},
+                 {"CM", 1.0}};
+    for (const Case &c : cases) {
+        units(c.key);
+        EXPECT_EQ(s->page_unit_factor, c.factor) << c.key;
+    }
+    units("INCH");
+    page(3000, 2000);
+    EXPECT_EQ(s->page_width_units, 2999 * 2.5399999618530273);
+    EXPECT_EQ(s->page_height_units, 1999 * 2.5399999618530273);
+    EXPECT_STREQ(s->page_format_name, "PAGE");
+    hwpage(1000, 700);
+    EXPECT_EQ(s->page_hardware_size[0], 2540);
+    EXPECT_EQ(s->page_hardware_size[1], 1778);
+    EXPECT_EQ(s->page_hardware_size_set, 1);
+    hworig(10, 20); // stored as given
+    EXPECT_EQ(s->page_hardware_origin[0], 10);
+    EXPECT_EQ(s->page_hardware_origin[1], 20);
+    units("CM");
+
+    const std::string out = capture_stdout([] {
+        units("MM");
+        page(0, 5);
+        hwpage(5, -1);
+    });
+    EXPECT_EQ(out, " <<<< Warning 2: Incorrect parameter in units!   (MM)\n"
+                   " <<<< Warning 2: Incorrect parameter in page!   ( 0)\n"
+                   " <<<< Warning 2: Incorrect parameter in hwpage!   ( -1)\n");
+    EXPECT_EQ(s->page_unit_factor, 1.0);
+    EXPECT_EQ(s->page_hardware_size[0], 2540);
+}
+
+TEST(PageModes, OrientationScalingAndHardwareScale)
+{
+    PlotState *s = fresh_page_record();
+    struct Case {
+        const char *key;
+        int orientation;
+    } modes[] = {{"PORT", 1}, {"LAND", 0}, {"MOVI", 1}, {"COMI", 0}, {"NONE", 2}};
+    for (const Case &c : modes) {
+        pagmod(c.key);
+        EXPECT_EQ(s->page_orientation, c.orientation) << c.key;
+    }
+    sclmod("FULL");
+    EXPECT_EQ(s->page_scale_mode, 1);
+    sclmod("NONE");
+    EXPECT_EQ(s->page_scale_mode, 2);
+    sclfac(0.5);
+    EXPECT_EQ(s->page_scale_factor, 0.5);
+    EXPECT_EQ(s->page_scale_mode, 0);
+    hwscal(2.0);
+    EXPECT_EQ(s->ps_hardware_scale, 2.0);
+    const std::string out = capture_stdout([] {
+        sclfac(0.0);
+        hwscal(-1.0);
+    });
+    EXPECT_EQ(out, " <<<< Warning 2: Incorrect parameter in sclfac!\n"
+                   " <<<< Warning 2: Incorrect parameter in hwscal!\n");
+    EXPECT_EQ(s->page_scale_factor, 0.5);
+    EXPECT_EQ(s->ps_hardware_scale, 2.0);
+    pagmod("LAND");
+    sclfac(1.0);
+
+    // Level-0 settings are refused inside a plot.
+    s->plot_level = 1;
+    const std::string level = capture_stdout([] { setpag("DA3L"); });
+    EXPECT_EQ(level, " <<<< Warning 3: Incorrect level in setpag!   ( 1)\n");
+    s->plot_level = 0;
+}
+
+TEST(PageOrigin, BottomOriginRoundTripsThroughGetor)
+{
+    PlotState *s = record_at_level(1);
+    s->page_origin_bottom = 0;
+    origin(100, 50);
+    int nx = 0, ny = 0;
+    getor(&nx, &ny);
+    EXPECT_EQ(nx, 100);
+    EXPECT_EQ(ny, 50);
+    EXPECT_EQ(s->origin_y, 50);
+
+    pagorg("BOTT");
+    EXPECT_EQ(s->page_origin_bottom, 1);
+    origin(100, 50);
+    EXPECT_EQ(s->origin_x, 100);
+    EXPECT_EQ(s->origin_y, -50);
+    getor(&nx, &ny);
+    EXPECT_EQ(nx, 100);
+    EXPECT_EQ(ny, 50);
+    pagorg("top");
+    EXPECT_EQ(s->page_origin_bottom, 0);
+
+    // origin works at level 1 only; the getters refuse level 0 and leave
+    // their outputs alone.
+    s->plot_level = 2;
+    const std::string out = capture_stdout([] { origin(1, 1); });
+    EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in origin!   ( 2)\n");
+    s->plot_level = 0;
+    nx = ny = -9;
+    capture_stdout([&] { getor(&nx, &ny); });
+    EXPECT_EQ(nx, -9);
+    s->origin_x = s->origin_y = 0;
+    s->page_origin_bottom = 0;
+}
+
+TEST(PageOrigin, GetuniReturnsTheMessageStream)
+{
+    PlotState *s = record_at_level(1);
+    EXPECT_EQ(getuni(), nullptr);
+    s->msg_output_stream = stderr;
+    EXPECT_EQ(getuni(), stderr);
+    s->msg_output_stream = nullptr;
+    s->plot_level = 0;
+}
+
+} // namespace

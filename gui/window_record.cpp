@@ -131,6 +131,13 @@ void qqwfree(PlotState *s)
         qqCloseWindows(r);
         std::free(r->win_set);
     }
+    // Buffers that their owners free at the end of their use are still here
+    // when a record goes while a plot is open, or when a screen's
+    // transparency layer was kept: they go with the record.
+    if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
+    std::free(r->dev_image);
+    std::free(r->gl_row_buffer);
+    std::free(r->zbuf_depth_values);
     std::free(r);
     s->win_record = nullptr;
 }

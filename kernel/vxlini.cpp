@@ -10,6 +10,7 @@
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
+#include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "platform/paths.h"
@@ -117,6 +118,21 @@ bool free_name_for_writer(PlotState *s)
     s->plot_level = 0;
     return false;
 }
+
+// A record freed while its plot is open (thrfin) takes the plot's file and
+// line buffer with it, and an error file still open.
+void release_plot_files(PlotState *s)
+{
+    if (s->file_plot_stream != nullptr) std::fclose(s->file_plot_stream);
+    s->file_plot_stream = nullptr;
+    std::free(s->file_line_buffer);
+    s->file_line_buffer = nullptr;
+    if (s->msg_error_file != nullptr) std::fclose(s->msg_error_file);
+    s->msg_error_file = nullptr;
+    s->msg_output_stream = nullptr;
+}
+
+const bool g_release_registered = vx_register_release_hook(release_plot_files);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include "gui/window_record.h"
 #include "kernel/devices.h"
+#include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -353,6 +354,24 @@ TEST(PlotLife, WriteErrorsShowAtTheEnd)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, " <<<< Warning 36: File error in vxlfin!\n");
+}
+
+// Ending thread mode while plots are open frees their files, buffers and
+// rasters with the records.
+TEST(PlotLife, ThreadEndWithOpenPlotsLeaksNothing)
+{
+    for (const char *device : {"VXMF", "PNG", "XWIN"}) {
+        auto r = run_in_tempdir_child([device] {
+            thrini(1);
+            metafl(device);
+            errdev("FILE");
+            vxlini();
+            warnin(qqgglb(), 2);  // opens the error file
+            thrfin();
+            return leaks_found() ? 1 : 0;
+        });
+        EXPECT_EQ(r.exit_code, 0) << device;
+    }
 }
 
 TEST(PlotLife, LevelZeroSettingsSurviveAndPerPlotOnesDoNot)

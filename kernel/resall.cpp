@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -93,8 +94,9 @@ void default_font(PlotState *s)
 
 void resall(PlotState *s)
 {
-    // 1. Solid lines: myline with the one-element pattern 1 (the line
-    //    styles add the call here; the pattern itself is a plain default).
+    // 1. Solid lines: the one-element dash pattern 1.
+    const int solid = 1;
+    vx_set_dash_pattern(s, &solid, 1);
     // 2. The colour table: setvlt with RAIN, or RGRE on device POST (the
     //    colour tables add the call here).
     s->colour_current = 0;

@@ -60,7 +60,7 @@ std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8
 
 // Routines that store per-plot defaults but are not built yet: their fields
 // are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {"setvlt", "height", "angle", "linwid", "myline", "qqshdpat"};
+const std::set<std::string> kPendingSetters = {"setvlt", "height", "angle", "linwid", "qqshdpat"};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -124,6 +124,7 @@ std::map<std::string, Check> computed_defaults(double uf)
         {"text_angle", [](const PlotState &s) { return s.text_angle == 0; }},
         {"line_width", [](const PlotState &s) { return s.line_width == 1; }},
         {"line_dash_count", [](const PlotState &s) { return s.line_dash_count == 1; }},
+        {"line_dash_pattern", [](const PlotState &s) { return s.line_dash_pattern[0] == 1; }},
         {"colour_table_id", [](const PlotState &s) { return s.colour_table_id == 1; }},
         {"pattern_current", [](const PlotState &s) { return s.pattern_current == 0; }},
     };

@@ -2,12 +2,17 @@
 // the origin, and the page-level actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kernel/devices.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/child.h"
 #include "support/record.h"
 #include "vexlar.h"
 
@@ -205,6 +210,74 @@ TEST(PageOrigin, GetuniReturnsTheMessageStream)
     EXPECT_EQ(getuni(), stderr);
     s->msg_output_stream = nullptr;
     s->plot_level = 0;
+}
+
+// The page as vxlini derives it, over formats, units, orientations and
+// scaling modes, on the memory raster and on PostScript: the page size that
+// getpag returns, the raster size and the device resolution. Expected values
+// follow the documented formulas.
+TEST(PageOnDevices, SizesAndResolutionsOverFormatsUnitsAndOrientations)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        struct Format {
+            const char *name; // null: page(3000, 2000)
+            double w, h;      // base units minus one
+        } formats[] = {{"DA4L", 2969, 2099}, {"DA4P", 2099, 2969}, {"USAL", 2789, 2159}, {"HP2P", 3359, 5339},
+                       {nullptr, 2999, 1999}};
+        struct Unit {
+            const char *name;
+            double factor;
+        } unit_list[] = {{"CM", 1.0}, {"INCH", 2.5399999618530273}, {"POIN", 0.35277798771858215}};
+        const char *orientations[] = {"LAND", "PORT", "NONE"};
+        const char *scalings[] = {"DOWN", "FULL"};
+        const char *devices[] = {"VIRT", "POST"};
+        errmod("PROT", "OFF");
+        int bad = 0, cases = 0;
+        for (const Format &f : formats)
+            for (const Unit &u : unit_list)
+                for (int o = 0; o < 3; ++o)
+                    for (int sc = 0; sc < 2; ++sc)
+                        for (const char *dev : devices) {
+                            metafl(dev);
+                            filmod("DELE");
+                            units(u.name);
+                            if (f.name) setpag(f.name); else page(3000, 2000);
+                            pagmod(orientations[o]);
+                            sclmod(scalings[sc]);
+                            vxlini();
+                            PlotState *s = record_at_level(1);
+                            const double wu = f.name ? f.w : f.w * u.factor, hu = f.name ? f.h : f.h * u.factor;
+                            const int W = static_cast<int>(wu / u.factor + 0.5), H = static_cast<int>(hu / u.factor + 0.5);
+                            int nx = 0, ny = 0;
+                            getpag(&nx, &ny);
+                            const bool down = sc == 0;
+                            double res;
+                            int ww = 0, wh = 0;
+                            if (std::strcmp(dev, "VIRT") == 0) {
+                                ww = W > H ? 853 : 603;
+                                wh = W > H ? 603 : 853;
+                                const double w2 = o == 1 ? H : W, h2 = o == 1 ? W : H;
+                                res = std::min((ww - 1) / w2, (wh - 1) / h2);
+                                if (down) res = std::min(res, u.factor * (w2 > h2 ? ww - 1 : wh - 1) / 2969.0);
+                            } else {
+                                res = (W > H && o != 2) ? std::min(5600.0 / W, 3900.0 / H) : std::min(3900.0 / W, 5600.0 / H);
+                                if (down) res = std::min(res, 2.0 * u.factor);
+                            }
+                            const bool raster_ok = ww == 0 || (s->win_width == ww && s->win_height == wh);
+                            if (nx != W + 1 || ny != H + 1 || std::fabs(s->dev_resolution - res) > 1e-12 || !raster_ok) {
+                                std::printf("%s %s %s %s %s: page %d x %d (want %d x %d), raster %d x %d, res %.15g (want %.15g)\n",
+                                            f.name ? f.name : "page", u.name, orientations[o], scalings[sc], dev, nx, ny,
+                                            W + 1, H + 1, s->win_width, s->win_height, s->dev_resolution, res);
+                                ++bad;
+                            }
+                            ++cases;
+                            vxlfin();
+                        }
+        std::printf("%d cases\n", cases);
+        return bad;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("180 cases"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -105,15 +105,16 @@ void fail(PlotState *s, int warning, bool created)
     abandon_plot(s, created);
 }
 
-// A free name for the writers that open their own files (WMF, EMF, PDF);
-// false after the warning.
-bool free_name_for_writer(PlotState *s)
+// A free name for the writers that open their own files (WMF, EMF, PDF).
+// On success the file-creation lock is held: the writer creates the file
+// and then leaves it (qqmutex(1)). After a refusal: the warning, level 0,
+// the lock left, false.
+bool lock_free_name_for_writer(PlotState *s)
 {
-    // The writer creates the file under the same lock.
     qqmutex(0);
     const int n = gfilnn(s, s->file_plot_name);
-    qqmutex(1);
     if (n == 0) return true;
+    qqmutex(1);
     warnin(s, n);
     s->plot_level = 0;
     return false;
@@ -271,19 +272,21 @@ void vxli03(PlotState *s, bool created)
         int nx, ny, rescaled;
         vx_wmf_extent(s, &res, &nx, &ny, &rescaled);
         s->dev_resolution = res;
-        if (!free_name_for_writer(s)) return;
-        // WMF/EMF: the writer opens the file (qqwmf1 with nx, ny, wmf_format
-        // and rescaled; status -1 warning 36, -2 warning 53, both level 0),
-        // and fills a non-white EMF page.
+        if (!lock_free_name_for_writer(s)) return;
+        // WMF/EMF: the writer creates the file here (qqwmf1 with nx, ny,
+        // wmf_format and rescaled; status -1 warning 36, -2 warning 53, both
+        // level 0), and fills a non-white EMF page after the lock.
+        qqmutex(1);
     } else if (is_hpgl_device(code)) {
         // HPGL: the initialisation record (plot mode ARIS) and pen select.
     } else if (is_pdf_device(code)) {
         int width, height, rotated;
         vx_pdf_page_size(s, res, &width, &height, &rotated);
-        if (!free_name_for_writer(s)) return;
-        // PDF: the writer opens the document (qqpdf1 with the page size in
-        // points; status -1 warning 36, -2 warning 53, both level 0) and
-        // fills a non-white page.
+        if (!lock_free_name_for_writer(s)) return;
+        // PDF: the writer creates the document here (qqpdf1 with the page
+        // size in points; status -1 warning 36, -2 warning 53, both level 0)
+        // and fills a non-white page after the lock.
+        qqmutex(1);
     } else if (is_postscript_family(code)) {
         // PostScript and EPS: the header (inipsc mode 0).
     } else if (is_raster_device(code)) {

@@ -141,6 +141,18 @@ VXL_API int posifl(int unit, int n);
  * position beyond the int range). */
 VXL_API int tellfl(int unit);
 
+/* ---- Device output ---------------------------------------------------- */
+
+/* Clear the page of a screen window, a raster or the Java applet (after the
+ * lines drawn so far are flushed); other devices keep their page. Levels
+ * 1..3. */
+VXL_API void erase(void);
+/* Flush the lines drawn so far (while a plot is open) and show the screen
+ * window's drawing buffer. Levels 0..3. */
+VXL_API void sendbf(void);
+/* Show the screen window's drawing buffer without flushing. Levels 0..3. */
+VXL_API void winupd(void);
+
 /* ---- Messages and warnings ------------------------------------------- */
 
 /* Where messages go: "CONS" the console, "FILE" a new error file (named by

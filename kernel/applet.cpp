@@ -1,0 +1,139 @@
+// The Java applet source (device 701): one public class whose paint method
+// draws the plot with lines, colours, filled rectangles and clears, in
+// integer pixels. Lines go straight to the plot file.
+//
+// Java wants a public class in a file named after it. The class name is the
+// plot file's stem made a valid identifier, and the plot file itself is
+// named with that stem before it is created, so the two always agree.
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/device_seam.h"
+#include "kernel/numfmt.h"
+#include "kernel/state.h"
+
+namespace {
+
+constexpr int kMaxClass = 60;
+
+// Words that cannot name the class: Java's reserved words and literals, the
+// restricted type names, and the three library classes the source refers
+// to by their simple names (a class of that name would shadow them).
+const char *const kReserved[] = {
+    "_",         "abstract",   "assert",       "boolean",   "break",     "byte",     "case",
+    "catch",     "char",       "class",        "const",     "continue",  "default",  "do",
+    "double",    "else",       "enum",         "extends",   "final",     "finally",  "float",
+    "for",       "goto",       "if",           "implements", "import",   "instanceof", "int",
+    "interface", "long",       "native",       "new",       "package",   "private",  "protected",
+    "public",    "return",     "short",        "static",    "strictfp",  "super",    "switch",
+    "synchronized", "this",    "throw",        "throws",    "transient", "try",      "void",
+    "volatile",  "while",      "true",         "false",     "null",      "var",      "yield",
+    "record",    "sealed",     "permits",      "Applet",    "Graphics",  "Color",
+};
+
+bool reserved(const char *word)
+{
+    for (const char *r : kReserved)
+        if (std::strcmp(r, word) == 0) return true;
+    return false;
+}
+
+bool identifier_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// Where the file part of name starts, and where its extension (the last
+// ".") starts (the end when it has none).
+void split_name(const char *name, int *file_start, int *ext_start)
+{
+    const int len = static_cast<int>(std::strlen(name));
+    int start = 0;
+    for (int i = 0; i < len; ++i)
+        if (name[i] == '/' || name[i] == '\\' || name[i] == ':') start = i + 1;
+    int ext = len;
+    for (int i = len - 1; i >= start; --i) {
+        if (name[i] == '.') {
+            ext = i;
+            break;
+        }
+    }
+    *file_start = start;
+    *ext_start = ext;
+}
+
+void put(PlotState *s, const char *text)
+{
+    if (s->file_plot_stream != nullptr) std::fputs(text, s->file_plot_stream);
+}
+
+// head, the integers separated by commas, tail.
+void put_call(PlotState *s, const char *head, const int *values, int count, const char *tail)
+{
+    char line[160];
+    int n = std::snprintf(line, sizeof line, "%s", head);
+    for (int i = 0; i < count; ++i) {
+        n += qqicha(values[i], line + n, 12, 0, 0);
+        if (i + 1 < count) line[n++] = ',';
+    }
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%s", tail);
+    put(s, line);
+}
+
+} // namespace
+
+void applet_class_name(const char *file_name, char *out, int size)
+{
+    if (size <= 0) return;
+    int start, ext;
+    split_name(file_name, &start, &ext);
+    char id[kMaxClass + 2];
+    int n = 0;
+    if (ext > start && file_name[start] >= '0' && file_name[start] <= '9') id[n++] = '_';
+    for (int i = start; i < ext && n < kMaxClass; ++i) id[n++] = identifier_char(file_name[i]) ? file_name[i] : '_';
+    id[n] = '\0';
+    if (n == 0) std::snprintf(id, sizeof id, "applet");
+    if (reserved(id)) std::strcat(id, "_");
+    std::snprintf(out, static_cast<std::size_t>(size), "%s", id);
+}
+
+void applet_file_name(char *name)
+{
+    int start, ext;
+    split_name(name, &start, &ext);
+    char id[kMaxClass + 2];
+    applet_class_name(name, id, sizeof id);
+    char renamed[257];
+    std::snprintf(renamed, sizeof renamed, "%.*s%s%s", start, name, id, name + ext);
+    std::snprintf(name, 257, "%s", renamed);
+}
+
+void applet_point(PlotState *s, int u, int v, int op)
+{
+    if (op == 2) {
+        const int values[4] = {s->dev_java_last_x, s->dev_java_last_y, u, v};
+        put_call(s, "  g.drawLine (", values, 4, ");\n");
+    }
+    s->dev_java_last_x = u;
+    s->dev_java_last_y = v;
+}
+
+void applet_colour(PlotState *s, int red, int green, int blue)
+{
+    const int values[3] = {red, green, blue};
+    put_call(s, "  g.setColor (new Color (", values, 3, "));\n");
+}
+
+void applet_fill_rect(PlotState *s, int x, int y, int width, int height)
+{
+    const int values[4] = {x, y, width, height};
+    put_call(s, "  g.fillRect (", values, 4, ");\n");
+}
+
+void applet_clear(PlotState *s)
+{
+    const int values[4] = {0, 0, s->win_width, s->win_height};
+    put_call(s, "  g.clearRect (", values, 4, ");\n");
+}
+
+void applet_trailer(PlotState *s) { put(s, "  }\n}\n"); }

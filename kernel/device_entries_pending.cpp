@@ -1,0 +1,95 @@
+// No-op bodies of the seam's entries whose modules are not built yet (see
+// kernel/device_entries.h). Each block belongs to one module: the module
+// defines the same entries in its own file and deletes its block here (a
+// forgotten block shows as a duplicate symbol when linking). No block writes
+// anything: until its module lands, that family's output stays empty.
+#include "kernel/device_entries.h"
+
+#include <cstdlib>
+
+#include "kernel/state.h"
+
+// ---- Line pipeline (kernel/line_pipeline) -------------------------------------
+void qqstrk(PlotState *) {}
+void strtqq(PlotState *, double, double) {}
+void connqq(PlotState *, double, double) {}
+
+// ---- Areas: hatch fill ----------------------------------------------------------
+void dareaf_hatch(PlotState *, double *, double *, int) {}
+
+// ---- Projection onto a 3D plane -------------------------------------------------
+void qqprj3d(PlotState *, double *, double *) {}
+
+// ---- Colour tables ----------------------------------------------------------------
+// The whole search, so that explicit colours already reach the index devices;
+// the colour-table module takes it over with the rest of its routines.
+int qqgidx(PlotState *s, int r, int g, int b)
+{
+    const int n = s->colour_table_id == 0 ? 9 : s->colour_table_id == 7 ? 16 : 256;
+    int best = 0;
+    int best_distance = -1;
+    for (int k = 0; k < n; ++k) {
+        const int entry = s->colour_table[k];
+        const int d = std::abs(((entry >> 16) & 255) - r) + std::abs(((entry >> 8) & 255) - g) +
+                      std::abs((entry & 255) - b);
+        if (best_distance < 0 || d < best_distance) {
+            best = k;
+            best_distance = d;
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+
+// ---- Screen windows ------------------------------------------------------------
+void qqwdrw(PlotState *, int, int, int) {}
+void qqgllin(PlotState *, double, double, double, double) {}
+void qqwclr(PlotState *, int) {}
+void qqwpol(PlotState *, double *, double *, int, int *failed) { *failed = 0; }
+void qqwfll(PlotState *, int, int, int, int, int) {}
+void qqwpix(PlotState *, int, int, int) {}
+void qqwers(PlotState *) {}
+void qqwsbf(PlotState *) {}
+void qqwvlt(PlotState *, int, const int32_t *) {}
+
+// ---- Memory raster -------------------------------------------------------------
+void qqvdrw(PlotState *, int, int, int) {}
+void qqvclr(PlotState *, int) {}
+void qqvpol(PlotState *, double *, double *, int, int *overflow) { *overflow = 0; }
+void qqvfll(PlotState *, int, int, int, int, int) {}
+void qqvpix(PlotState *, int, int, int) {}
+void qqvers(PlotState *) {}
+void qqvvlt(PlotState *, int, const int32_t *) {}
+
+// ---- CGM ------------------------------------------------------------------------
+void drwcgm(PlotState *, double, double, int) {}
+
+// ---- WMF and EMF ---------------------------------------------------------------
+void qqwmf4(PlotState *, int, int, int) {}
+void qqwmf3(PlotState *, int, int, int, int) {}
+void xjpoly(PlotState *, double *, double *, int) {}
+void qqwmf5(PlotState *, int, int, int, int, int, int, int) {}
+
+// ---- PostScript -----------------------------------------------------------------
+void drwpsc(PlotState *, double, double, int) {}
+
+// ---- PDF ------------------------------------------------------------------------
+void qqpdf2(PlotState *, double, double, int) {}
+void qqpdf3(PlotState *, int, int, int, int) {}
+void qqpdf4(PlotState *, double, double, double, double) {}
+
+// ---- SVG ------------------------------------------------------------------------
+void qqsvg1(PlotState *, int) {}
+void qqsvg2(PlotState *, double, double, int) {}
+void qqsvg3(PlotState *, int, int, int) {}
+void qqsvg4(PlotState *, double, double, double, double, int, int, int) {}
+
+// ---- IPE ------------------------------------------------------------------------
+void qqipe2(PlotState *, double, double, int) {}
+void qqipe3(PlotState *, int, int, int) {}
+void qqipe4(PlotState *, double, double, double, double, int, int, int) {}
+int qqipec(int, int, int, char *text, int size)
+{
+    if (size > 0) text[0] = '\0';
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The output line buffer shared by the text formats (VXMETA, HPGL,
+// PostScript) and the fixed-size records of CGM, and the byte splitters.
+//
+// The buffer (file_line_buffer) holds one line of file_line_len characters
+// (80) plus room for a line feed and a NUL. Write errors of the stream are
+// not checked here: the stream remembers them and vxlfin reports them once
+// when it closes the file.
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+constexpr int kMaxLine = 80; // capacity of file_line_buffer without the line end
+
+// The line length in force, kept within the buffer's capacity.
+int line_length(const PlotState *s)
+{
+    const int len = s->file_line_len;
+    return len >= 1 && len <= kMaxLine ? len : kMaxLine;
+}
+
+bool buffer_ready(const PlotState *s)
+{
+    return s->file_line_buffer != nullptr && s->file_plot_stream != nullptr;
+}
+
+// Write the buffered characters and a line feed; the buffer becomes empty.
+void write_line(PlotState *s)
+{
+    int fill = s->file_line_fill;
+    if (fill < 0) fill = 0;
+    if (fill > kMaxLine) fill = kMaxLine;
+    s->file_line_buffer[fill] = '\n';
+    s->file_line_buffer[fill + 1] = '\0';
+    std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(fill) + 1, s->file_plot_stream);
+    s->file_line_fill = 0;
+}
+
+void append(PlotState *s, const char *bytes, int n)
+{
+    std::memcpy(s->file_line_buffer + s->file_line_fill, bytes, static_cast<std::size_t>(n));
+    s->file_line_fill += n;
+}
+
+// CGM: binary records of exactly L bytes, filled across calls.
+void cgm_records(PlotState *s, const char *bytes, int n, int len)
+{
+    while (s->file_line_fill + n > len) {
+        const int part = len - s->file_line_fill;
+        append(s, bytes, part);
+        std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(len), s->file_plot_stream);
+        s->file_line_fill = 0;
+        bytes += part;
+        n -= part;
+    }
+    append(s, bytes, n);
+}
+
+// Append one blank-terminated word (or the text's last word) of qpsbuf.
+void append_word(PlotState *s, const char *word, int n, int len)
+{
+    if (s->file_line_fill > 0 && s->file_line_fill + n > len) write_line(s);
+    if (n > len) {
+        // Longer than a line: on a line of its own, straight to the file.
+        std::fwrite(word, 1, static_cast<std::size_t>(n), s->file_plot_stream);
+        std::fputc('\n', s->file_plot_stream);
+        return;
+    }
+    append(s, word, n);
+}
+
+} // namespace
+
+void qqsbuf(PlotState *s, const char *bytes, int n)
+{
+    if (!buffer_ready(s) || n < 0) return;
+    if (s->file_line_fill < 0 || s->file_line_fill > kMaxLine) s->file_line_fill = 0;
+    const int len = line_length(s);
+    if (is_cgm_device(s->dev_code)) {
+        cgm_records(s, bytes, n, len);
+        return;
+    }
+    if (s->file_line_fill + n > len) write_line(s);
+    if (n > len) {
+        qqerror(s, 176, "Internal overflow in qqsbuf");
+        return;
+    }
+    append(s, bytes, n);
+}
+
+void qpsbuf(PlotState *s, const char *text, int n)
+{
+    if (!buffer_ready(s)) return;
+    if (s->file_line_fill < 0 || s->file_line_fill > kMaxLine) s->file_line_fill = 0;
+    if (n == -1) {
+        write_line(s);
+        return;
+    }
+    if (n < 1) return;
+    const int len = line_length(s);
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool last = i == n - 1;
+        if (text[i] != ' ' && !last) continue;
+        const int word = i + 1 - start;
+        // A blank that starts the text or follows another blank is a word of
+        // its own and is dropped, unless it is the text's last character.
+        const bool lone_blank = word == 1 && text[i] == ' ' && (i == 0 || text[i - 1] == ' ');
+        if (!lone_blank || last) append_word(s, text + start, word, len);
+        start = i + 1;
+    }
+}
+
+void gbyt01(int word, int16_t *low, int16_t *high)
+{
+    const int lo = word & 255;
+    const int hi = (word >> 8) & 255;
+    *low = static_cast<int16_t>(lo > 127 ? lo - 256 : lo);
+    *high = static_cast<int16_t>(hi > 127 ? hi - 256 : hi);
+}
+
+void gbyt03(int value, int *red, int *green, int *blue)
+{
+    *red = (value >> 16) & 255;
+    *green = (value >> 8) & 255;
+    *blue = value & 255;
+}

@@ -1,0 +1,93 @@
+// The text metafile VXMETA (device 201): the library's own vector format.
+//
+// After a header line with the page size in centimetres the body is a run of
+// 10-character number fields, 8 to a line (through qqsbuf). A field's
+// integer part tells what it is: 0 or 1 a coordinate (a fraction of the
+// longer page side, x to the right, y upwards, in pairs), 2 draw, 3 move
+// (following the pair they apply to, written only when they change), 9 the
+// end, 99 a colour escape (+89) and 10..98 a colour index + 9.
+#include <cstdio>
+
+#include "kernel/device_seam.h"
+#include "kernel/numfmt.h"
+#include "kernel/state.h"
+
+namespace {
+
+constexpr int kField = 10;
+
+// One field: the value with 7 decimals, right-aligned in 10 characters.
+void put_field(PlotState *s, double value)
+{
+    char text[32];
+    const int n = qqfcha(value, 7, text, sizeof text, kField);
+    qqsbuf(s, text, n);
+}
+
+// Coordinates must read back as coordinates: a reader takes the first two
+// characters as the integer part, so only 0 <= value < 2 is a coordinate.
+// Points come clipped to the page; anything beyond is held at the edge.
+double coordinate(double value)
+{
+    if (!(value > 0.0)) return 0.0;
+    if (value > 1.9999999) return 1.9999999;
+    return value;
+}
+
+constexpr double kEscape = 99.0;
+
+} // namespace
+
+void vxmeta_header(PlotState *s)
+{
+    if (s->file_plot_stream == nullptr) return;
+    const double scale = s->page_scale_factor * s->page_unit_factor / 100.0;
+    double w = s->page_width * scale;
+    double h = s->page_height * scale;
+    if (s->page_orientation == 1) {
+        const double t = w;
+        w = h;
+        h = t;
+    }
+    char line[80];
+    int n = qqfcha(w, 1, line, 32, kField);
+    n += qqfcha(h, 1, line + n, 32, kField);
+    line[n++] = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(n), s->file_plot_stream);
+}
+
+void vxmeta_point(PlotState *s, double u, double v, int op)
+{
+    put_field(s, coordinate(u));
+    put_field(s, coordinate(v));
+    if (op != s->dev_metafile_last_op) {
+        put_field(s, op);
+        s->dev_metafile_last_op = op;
+    }
+}
+
+void vxmeta_colour(PlotState *s, int index)
+{
+    index &= 255;
+    if (index == 0) {
+        // Index 0 is written as 256: two escapes and 87.
+        put_field(s, kEscape);
+        put_field(s, kEscape);
+        put_field(s, 87.0);
+        return;
+    }
+    int escapes = index / 89;
+    int rest = index % 89;
+    if (rest == 0) {
+        escapes -= 1;
+        rest = 89;
+    }
+    for (int i = 0; i < escapes; ++i) put_field(s, kEscape);
+    put_field(s, rest + 9);
+}
+
+void vxmeta_trailer(PlotState *s)
+{
+    put_field(s, 9.0);
+    s->dev_metafile_last_op = 0;
+}

@@ -77,8 +77,13 @@ int public_file_type(int probe)
 int gfilnn(PlotState *s, char *name)
 {
     if (!vx_path_exists(name)) return 0;
-    if (s->file_exists_mode == EXISTS_DELE)
-        return vx_remove_file(name) == 0 ? 0 : fail(s, 168, "Plotfile cannot be deleted");
+    if (s->file_exists_mode == EXISTS_DELE) {
+        // Only plain files are deleted: a name such as /dev/null must never
+        // take a device node or a directory with it.
+        if (!vx_path_is_removable(name) || vx_remove_file(name) != 0)
+            return fail(s, 168, "Plotfile cannot be deleted");
+        return 0;
+    }
     if (s->file_exists_mode == EXISTS_BREA) return fail(s, 169, "Plotfile does exist");
 
     const int digits = s->file_version_digits;

@@ -9,6 +9,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/threads.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -250,9 +251,9 @@ void qqerrfil(PlotState *s)
     FILE *f = nullptr;
     const bool append = s->msg_file_mode == 2;
     if (std::strncmp(s->msg_file_name, "/dev/null", 9) == 0) {
-        f = std::fopen(s->msg_file_name, append ? "a" : "w");
+        f = vx_fopen(s->msg_file_name, append ? "a" : "w");
     } else if (append) {
-        f = std::fopen(s->msg_file_name, "a");
+        f = vx_fopen(s->msg_file_name, "a");
     } else {
         // A new error file never overwrites an existing one: it gets the
         // first free versioned name, and is created exclusively.

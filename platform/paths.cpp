@@ -26,6 +26,13 @@ bool vx_path_exists(const char *name)
     return ::lstat(vx_native_path(name).c_str(), &st) == 0;
 }
 
+bool vx_path_is_removable(const char *name)
+{
+    struct stat st;
+    if (::lstat(vx_native_path(name).c_str(), &st) != 0) return false;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 int vx_remove_file(const char *name) { return ::unlink(vx_native_path(name).c_str()) == 0 ? 0 : -1; }
 
 FILE *vx_fopen(const char *name, const char *mode) { return std::fopen(vx_native_path(name).c_str(), mode); }

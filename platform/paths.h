@@ -19,6 +19,9 @@ int vx_file_part_start(const char *name);
 // also one that cannot be read, or a dangling symbolic link). Nothing is
 // opened.
 bool vx_path_exists(const char *name);
+// True when the name is a regular file or a symbolic link (lstat): the only
+// kinds of existing names the library may delete.
+bool vx_path_is_removable(const char *name);
 
 // Remove a file; 0 on success, -1 on failure (errno set).
 int vx_remove_file(const char *name);

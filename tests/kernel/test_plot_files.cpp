@@ -175,6 +175,14 @@ TEST(ExistingFiles, DeleteAndBreak)
     EXPECT_EQ(versioned(s, dir + "busy.met", &got), 168);
     EXPECT_STREQ(s->msg_custom_text, "Plotfile cannot be deleted");
 
+    // Names of things other than plain files are never deleted: an empty
+    // directory and a device node both stay.
+    ASSERT_EQ(::mkdir((dir + "empty.met").c_str(), 0755), 0);
+    EXPECT_EQ(versioned(s, dir + "empty.met", &got), 168);
+    EXPECT_EQ(::access((dir + "empty.met").c_str(), F_OK), 0);
+    EXPECT_EQ(versioned(s, "/dev/null", &got), 168);
+    EXPECT_EQ(::access("/dev/null", F_OK), 0);
+
     touch(dir + "b.met", "keep me");
     filmod("BREA");
     EXPECT_EQ(versioned(s, dir + "b.met", &got), 169);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
@@ -106,6 +107,30 @@ void applet_file_name(char *name)
     char renamed[257];
     std::snprintf(renamed, sizeof renamed, "%.*s%s%s", start, name, id, name + ext);
     std::snprintf(name, 257, "%s", renamed);
+}
+
+void applet_header(PlotState *s)
+{
+    char version[16];
+    qqfcha(getver(), 1, version, sizeof version, 4);
+    char class_name[kMaxClass + 2];
+    applet_class_name(s->file_plot_name, class_name, sizeof class_name);
+    char line[160];
+    put(s, "// VEXLAR Java Metafile\n");
+    std::snprintf(line, sizeof line, "// Creator: VEXLAR %s\n", version);
+    put(s, line);
+    std::snprintf(line, sizeof line, "// Date   : %s, %s\n", dddate(), ddtime());
+    put(s, line);
+    char w[16], h[16];
+    qqicha(s->win_width, w, sizeof w, 0, 0);
+    qqicha(s->win_height, h, sizeof h, 0, 0);
+    std::snprintf(line, sizeof line, "// Size   : %s %s\n\n", w, h);
+    put(s, line);
+    put(s, "import java.applet.*;\n");
+    put(s, "import java.awt.*;\n\n");
+    std::snprintf(line, sizeof line, "public class %s extends Applet {\n", class_name);
+    put(s, line);
+    put(s, "public void paint(Graphics g) {\n");
 }
 
 void applet_point(PlotState *s, int u, int v, int op)

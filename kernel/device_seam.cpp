@@ -12,6 +12,7 @@
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/numfmt.h"
+#include "kernel/plot_life.h"
 #include "kernel/state.h"
 
 // ---- Families and mappings ---------------------------------------------------
@@ -625,6 +626,21 @@ void shwvlt(PlotState *s)
 void qqhwclp(PlotState *s, int x1, int y1, int x2, int y2, int reset)
 {
     switch (vx_device_family(s->dev_code)) {
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGL:
+    case DeviceFamily::Wmf:
+    case DeviceFamily::Raster: {
+        // The corners as upper left and lower right pixels: on a turned page
+        // the mapping would otherwise exchange them into an empty rectangle.
+        IntPoint a, b;
+        pixel_box(s, x1, y1, x2, y2, &a, &b);
+        qqwext(s, 11, a.u);
+        qqwext(s, 12, a.v);
+        qqwext(s, 13, b.u);
+        qqwext(s, 14, b.v);
+        qqwext(s, 33, reset);
+        return;
+    }
     case DeviceFamily::PostScript: {
         drwpsc(s, 0, 0, 9);
         qpsbuf(s, "initclip ", 9);

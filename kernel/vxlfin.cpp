@@ -6,6 +6,7 @@
 
 #include "gui/screen.h"
 #include "include/vexlar.h"
+#include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -66,11 +67,11 @@ int finish_device(PlotState *s)
         // qqmove); then CGM ends picture and metafile (drwcgm flush, bytes
         // 00 A0 00 40), WMF/EMF finish through their writer (qqwmf2), and the
         // text metafile writes its end record.
-        if (is_vxmeta_device(code)) s->dev_metafile_last_op = 0;
+        if (is_vxmeta_device(code)) vxmeta_trailer(s);
         return 1;
     }
     if (is_hpgl_device(code)) {
-        // HPGL: the closing "PU0,0;" record.
+        hpgl_trailer(s);
         return 1;
     }
     if (is_pdf_device(code)) {
@@ -96,6 +97,7 @@ int finish_device(PlotState *s)
     }
     // The applet source ends with its closing lines; SVG and IPE with
     // their trailers (qqsvg2 and qqipe2 with 999).
+    if (is_java_device(code)) applet_trailer(s);
     close_plot_stream(s);
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "gui/screen.h"
 #include "include/vexlar.h"
+#include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
@@ -222,6 +223,8 @@ bool vxli02(PlotState *s)
 {
     const int code = s->dev_code;
     vx_plot_file_name(s);
+    // The applet's file is named after its public class.
+    if (is_java_device(code)) applet_file_name(s->file_plot_name);
     s->file_line_len = 80;
     s->file_line_fill = 0;
     // These writers open their files themselves in vxli03; VIRT has none.
@@ -265,7 +268,7 @@ void vxli03(PlotState *s, bool created)
     // Each device family writes its header here, in the place of its
     // family; the writers add their calls as they are built.
     if (is_vxmeta_device(code)) {
-        // Text metafile: the first record with the page size in centimetres.
+        vxmeta_header(s);
     } else if (is_cgm_device(code)) {
         // CGM: the metafile header (inicgm mode 1).
     } else if (is_wmf_family(code)) {
@@ -278,7 +281,7 @@ void vxli03(PlotState *s, bool created)
         // level 0), and fills a non-white EMF page after the lock.
         qqmutex(1);
     } else if (is_hpgl_device(code)) {
-        // HPGL: the initialisation record (plot mode ARIS) and pen select.
+        hpgl_header(s);
     } else if (is_pdf_device(code)) {
         int width, height, rotated;
         vx_pdf_page_size(s, res, &width, &height, &rotated);
@@ -292,7 +295,7 @@ void vxli03(PlotState *s, bool created)
     } else if (is_raster_device(code)) {
         // The raster is ready (qqvini above).
     } else if (is_java_device(code)) {
-        // Applet source: the header lines.
+        applet_header(s);
     } else if (is_svg_device(code)) {
         // SVG: the header (qqsvg2 mode 1) and a non-white page.
     } else if (is_ipe_device(code)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/window_record.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/state.h"
@@ -301,16 +302,36 @@ TEST(DeviceSeam, BoxesAreClippedBeforeTheyAreStroked)
     ASSERT_TRUE(parse_vxmeta(text, &m, &error)) << error;
     EXPECT_EQ(m.colours, std::vector<int>({5}));
     ASSERT_EQ(m.polylines.size(), 5u); // y = 195, 196.4, 197.8, 199.2 and 200
-    for (const VxPolyline &line : m.polylines) {
+    for (const MetaPolyline &line : m.polylines) {
         ASSERT_EQ(line.points.size(), 2u);
-        const VxPoint a = vxmeta_to_plot(line.points[0], 2969, 2099);
-        const VxPoint b = vxmeta_to_plot(line.points[1], 2969, 2099);
+        const MetaPoint a = vxmeta_to_plot(line.points[0], 2969, 2099);
+        const MetaPoint b = vxmeta_to_plot(line.points[1], 2969, 2099);
         EXPECT_NEAR(a.x, 150, 1e-3);
         EXPECT_NEAR(b.x, 200, 1e-3);
         EXPECT_NEAR(a.y, b.y, 1e-9);
     }
     EXPECT_NEAR(vxmeta_to_plot(m.polylines.back().points[0], 2969, 2099).y, 200, 1e-3);
     EXPECT_EQ(s->dev_vector_count, 5);
+}
+
+// Devices that clip themselves in pixels get the rectangle with its corners
+// ordered, also on a turned page where the mapping exchanges them.
+TEST(DeviceSeam, HardwareClipInPixelsOnATurnedPage)
+{
+    TextPlot p(DEV_PNG, 0.5);
+    PlotState *s = p.state();
+    s->page_orientation = 1;
+    qqhwclp(s, 100, 200, 300, 400, 0);
+    ASSERT_NE(s->win_record, nullptr);
+    const WindowRecord *r = s->win_record;
+    EXPECT_EQ(r->dev_clip_rect[0], 100);
+    EXPECT_EQ(r->dev_clip_rect[1], 1335);
+    EXPECT_EQ(r->dev_clip_rect[2], 200);
+    EXPECT_EQ(r->dev_clip_rect[3], 1435);
+    EXPECT_EQ(r->dev_clip_active, 1);
+    qqhwclp(s, 100, 200, 300, 400, 1);
+    EXPECT_EQ(r->dev_clip_active, 0);
+    EXPECT_EQ(p.text(), "");
 }
 
 // ---- Erase, sendbf, winupd ---------------------------------------------------------

@@ -78,7 +78,7 @@ TEST(Vxmeta, SmallDrawingByteForByte)
     EXPECT_EQ(m.colours, std::vector<int>({1, 0, 178, 90, 255}));
     struct Line {
         int colour;
-        std::vector<VxPoint> points;
+        std::vector<MetaPoint> points;
     };
     const std::vector<Line> expected = {
         {1, {{0.1, 0.4}, {0.2, 0.4}, {0.2, 0.2}}},
@@ -177,10 +177,10 @@ TEST(Vxmeta, DefaultPlotFileReadsBack)
         }
         if (read_file("vexlar.met").substr(0, 21) != "      29.7      21.0\n") return 3;
         if (!m.complete || m.polylines.empty()) return 4;
-        const VxPolyline &line = m.polylines.back();
+        const MetaPolyline &line = m.polylines.back();
         if (line.colour != 50 || line.points.size() != 5) return 5;
         for (int i = 0; i < 5; ++i) {
-            const VxPoint q = vxmeta_to_plot(line.points[i], 2969, 2099);
+            const MetaPoint q = vxmeta_to_plot(line.points[i], 2969, 2099);
             if (std::abs(q.x - square[i][0]) > 1e-3 || std::abs(q.y - square[i][1]) > 1e-3) return 10 + i;
         }
         return 0;

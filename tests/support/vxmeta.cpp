@@ -46,9 +46,9 @@ struct Reader {
     int colour = -1;
     std::vector<double> coords; // at most one pending pair (and one half)
     bool have_pending = false;
-    VxPoint pending;
+    MetaPoint pending;
     bool drawing = false; // the last polyline is still open
-    VxPoint pen;
+    MetaPoint pen;
     bool have_pen = false;
 
     // The pending pair is drawn with the current operation.
@@ -58,7 +58,7 @@ struct Reader {
         have_pending = false;
         if (op == 2 && have_pen) {
             if (!drawing) {
-                VxPolyline line;
+                MetaPolyline line;
                 line.colour = colour;
                 line.points.push_back(pen);
                 out->polylines.push_back(line);
@@ -201,7 +201,7 @@ bool read_vxmeta(const std::string &path, VxMeta *out, std::string *error)
     return parse_vxmeta(text.str(), out, error);
 }
 
-VxPoint vxmeta_to_plot(VxPoint p, double longer_side, double page_height)
+MetaPoint vxmeta_to_plot(MetaPoint p, double longer_side, double page_height)
 {
     return {p.x * longer_side, page_height - p.y * longer_side};
 }

@@ -14,7 +14,7 @@
 //   99     a colour escape: adds 89 to the index of the next colour field;
 //   10..98 a colour: index = 89 * escapes + field - 9, where 256 means 0.
 //
-// What the reader returns: one VxPolyline per stroke, that is a move and
+// What the reader returns: one MetaPolyline per stroke, that is a move and
 // the draws that follow it, with the colour index in force for its draws. A
 // colour change between two draws ends the polyline and starts the next one
 // at the same point. A move that no draw follows gives no polyline. VXMETA
@@ -26,19 +26,19 @@
 #include <string>
 #include <vector>
 
-struct VxPoint {
+struct MetaPoint {
     double x = 0, y = 0;
 };
 
-struct VxPolyline {
+struct MetaPolyline {
     int colour = -1; // colour index 0..255, -1 before the first colour field
-    std::vector<VxPoint> points;
+    std::vector<MetaPoint> points;
 };
 
 struct VxMeta {
     double width_cm = 0, height_cm = 0; // the header line
     bool complete = false;              // the end field was read
-    std::vector<VxPolyline> polylines;
+    std::vector<MetaPolyline> polylines;
     std::vector<int> colours;           // every colour field, in file order
 };
 
@@ -55,6 +55,6 @@ bool read_vxmeta(const std::string &path, VxMeta *out, std::string *error);
 // downwards) of a page whose longer side is longer_side plot units and
 // whose height is page_height (the page of a plot in landscape or portrait,
 // not turned by pagmod("PORT")).
-VxPoint vxmeta_to_plot(VxPoint p, double longer_side, double page_height);
+MetaPoint vxmeta_to_plot(MetaPoint p, double longer_side, double page_height);
 
 #endif

@@ -44,6 +44,9 @@ VXL_API void thrfin(void);
 VXL_API void delglb(void);
 /* The patch level of the library (2). */
 VXL_API int getplv(void);
+/* Free a block that a routine of the library allocated and returned to the
+ * caller; NULL is ignored. Any level. */
+VXL_API void freeptr(void *p);
 
 /* ---- Sorting, byte order and bit transfer ----------------------------- */
 

@@ -274,4 +274,7 @@ VXL_API void delglb(void)
 
 VXL_API int getplv(void) { return 2; }
 
+// Blocks that the library hands to its caller come from malloc.
+VXL_API void freeptr(void *p) { std::free(p); }
+
 } // extern "C"

@@ -1,0 +1,47 @@
+/*
+ * glue.h - what the Perl module's own files share beyond perl_frame.h.
+ *
+ * The module is built for a threaded Perl with implicit context, like the
+ * generated wrappers: every Perl call fetches the calling thread's
+ * interpreter itself.
+ *
+ * A wrapper never lets Perl leave through the library: it reads and
+ * converts every argument first (get-magic, overloading and tied FETCH may
+ * die there), calls the routine with native data only, and stores outputs
+ * afterwards (a read-only output or a dying STORE croaks then).  Storage of
+ * vxl_pl_alloc and of the converters is released on both paths: by
+ * vxl_pl_free normally, by the enclosing Perl scope when a croak skips it.
+ */
+#ifndef VEXLAR_PERL_GLUE_H
+#define VEXLAR_PERL_GLUE_H
+
+#include "perl_frame.h"
+
+/* ---- Glue state: process-wide mirrors of library settings ---- */
+
+/* Points of an interpolated spline as last chosen through the module (200
+ * at load and after every vxlini that starts a plot); the spline wrapper
+ * sizes its outputs from it. */
+int vxl_pl_nspline(void);
+void vxl_pl_set_nspline(int n);
+/* 1 while the pixel mode chosen through imgmod is RGB, else 0 (0 at load
+ * and after every vxlini that starts a plot); the pixel-reading wrappers
+ * take three bytes a pixel when it is 1. */
+int vxl_pl_imgop(void);
+void vxl_pl_set_imgop(int on);
+
+/* ---- Blocks handed to scripts ----
+ * A wrapper that gives a script a block the library allocated hands it out
+ * as an integer through vxl_pl_hand_out, which records it; Vexlar::freeptr
+ * releases only recorded blocks.  Thread-safe. */
+SV *vxl_pl_hand_out(void *block);
+/* The recorded block that sv names, removed from the record, or NULL when
+ * sv names none (a string, another number, a block freed already). */
+void *vxl_pl_take_back(SV *sv);
+
+/* ---- Outputs of the hand-written wrappers ---- */
+
+/* A text output: the n bytes of s become the string of sv, with set-magic. */
+void vxl_pl_out_bytes(SV *sv, const char *s, size_t n);
+
+#endif /* VEXLAR_PERL_GLUE_H */

@@ -1,0 +1,77 @@
+package VexlarTest;
+
+# Helpers of the Perl tests: child processes, the binding table and the
+# routines that the public header declares.
+
+use strict;
+use warnings;
+use Exporter 'import';
+use File::Temp qw(tempdir);
+
+our @EXPORT_OK = qw(run perl_run source_file rows declared_routines temp_dir slurp);
+
+sub source_file { return "$ENV{VEXLAR_SOURCE_DIR}/$_[0]" }
+
+sub temp_dir { return tempdir('vexlar-perl-XXXXXX', TMPDIR => 1, CLEANUP => 1) }
+
+sub slurp {
+    my ($path) = @_;
+    open(my $fh, '<:raw', $path) or return undef;
+    local $/;
+    my $text = <$fh>;
+    return $text;
+}
+
+# run(\@command, dir => D): runs the command in D (default: a new temporary
+# directory) with standard output and error in files; returns
+# (stdout, stderr, exit status).
+sub run {
+    my ($cmd, %opt) = @_;
+    my $dir = $opt{dir} // temp_dir();
+    my $io = temp_dir();
+    my $pid = fork() // die "fork: $!";
+    if ($pid == 0) {
+        chdir $dir or die "chdir $dir: $!";
+        open(STDOUT, '>', "$io/out") or die;
+        open(STDERR, '>', "$io/err") or die;
+        exec(@$cmd) or die "exec $cmd->[0]: $!";
+    }
+    waitpid($pid, 0);
+    my $status = $? >> 8;
+    return (slurp("$io/out") // '', slurp("$io/err") // '', $status);
+}
+
+# perl_run(\@args, dir => D): a child perl with the same module path;
+# returns (stdout and stderr together, exit status).
+sub perl_run {
+    my ($args, %opt) = @_;
+    my ($out, $err, $status) = run([$^X, @$args], %opt);
+    return ($out . $err, $status);
+}
+
+# The rows of bindings/perl.tab: name, usage, and the routine called (the
+# name in the C prototype).
+sub rows {
+    my @rows;
+    open(my $fh, '<', source_file('bindings/perl.tab')) or die "perl.tab: $!";
+    while (my $line = <$fh>) {
+        next if $line =~ /^\s*(#|$)/;
+        chomp $line;
+        my @f = split / \| /, $line, -1;
+        my ($called) = $f[4] =~ /(\w+)\s*\(/;
+        push @rows, {name => $f[0], usage => $f[3], called => $called, class => $f[2]};
+    }
+    return @rows;
+}
+
+# Names of the routines that include/vexlar.h declares.
+sub declared_routines {
+    my %names;
+    open(my $fh, '<', source_file('include/vexlar.h')) or die "vexlar.h: $!";
+    while (my $line = <$fh>) {
+        $names{$1} = 1 if $line =~ /^VXL_API\b[^(]*?\b(\w+)\s*\(/;
+    }
+    return %names;
+}
+
+1;

@@ -1,0 +1,78 @@
+# One drawing made from C (tests/perl/reference_plot.c), from Perl with
+# perl -MVexlar -e, and from Python where its module is built: the plot
+# files and the end-of-run protocols must be the same bytes.  Steps whose
+# routine is not built yet are left out on every side alike.
+use strict;
+use warnings;
+use Test::More;
+use FindBin;
+use lib $FindBin::Bin;
+use VexlarTest qw(run temp_dir slurp);
+
+# The drawing, step by step, as reference_plot.c makes it; FILE and DEVICE
+# stand for the arguments of the run.
+my @steps = (
+    [metafl => 'DEVICE'], [setfil => 'FILE'], [page => 3000, 2200], ['vxlini'], ['pagera'],
+    [color => 'RED'], [linwid => 3], [line => 100, 100, 2900, 2100], [lintyp => 2],
+    [rectan => 200, 200, 1000, 600], [color => 'BLUE'], [circle => 1500, 1100, 400],
+    [recfll => 2000, 300, 500, 400, 50], [height => 60], [messag => 'Vexlar', 300, 1800],
+    [number => 3.14159, 2, 300, 1900], [xmove => 100.5, 2000.5], [xdraw => 800.25, 1500.75],
+    ['vxlfin'],
+);
+
+sub literal {
+    my ($v, $device, $file) = @_;
+    return qq("$device") if $v eq 'DEVICE';
+    return qq("$file") if $v eq 'FILE';
+    return $v =~ /^-?[\d.]+$/ ? $v : qq("$v");
+}
+
+# The script for one language: each step guarded by the test whether the
+# module has it, its name written to standard error like reference_plot.
+sub script {
+    my ($lang, $device, $file) = @_;
+    my @lines;
+    for my $s (@steps) {
+        my ($name, @args) = @$s;
+        my $args = join(', ', map { literal($_, $device, $file) } @args);
+        push @lines, $lang eq 'perl'
+            ? qq(if (defined &Vexlar::$name) { Vexlar::$name($args); print STDERR "$name "; })
+            : qq(if hasattr(vexlar, "$name"):\n    vexlar.$name($args)\n    sys.stderr.write("$name "));
+    }
+    return $lang eq 'perl'
+        ? join("\n", @lines, 'print STDERR "\n";')
+        : join("\n", 'import sys', 'import vexlar', @lines, 'sys.stderr.write("\n")');
+}
+
+my @languages = (['perl', sub { [$^X, '-MVexlar', '-e', $_[0]] }]);
+if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
+    push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", 'python3', '-c', $_[0]] }];
+} else {
+    diag('the Python module is not built: Perl against C only');
+}
+
+for my $device (qw(VXMF PNG SVG PS PDF)) {
+    subtest "the drawing on $device" => sub {
+        my $ext = lc $device;
+        my $c_dir = temp_dir();
+        my ($c_out, $c_steps, $c_status) = run([$ENV{VEXLAR_C_REFERENCE}, $device, "plot.$ext"], dir => $c_dir);
+        is($c_status, 0, 'the C program ran');
+        my $c_file = slurp("$c_dir/plot.$ext");
+        note("steps: $c_steps");
+        note("the library writes no $device bytes yet: the files are compared empty or missing")
+            unless defined $c_file && length $c_file;
+        for my $lang (@languages) {
+            my ($name, $command) = @$lang;
+            my $d = temp_dir();
+            my ($out, $made, $status) = run($command->(script($name, $device, "plot.$ext")), dir => $d);
+            is($status, 0, "$name ran");
+            is($made, $c_steps, "$name made the steps that C made");
+            my $file = slurp("$d/plot.$ext");
+            ok((defined $file) == (defined $c_file) && ($file // '') eq ($c_file // ''),
+                "$name wrote the same bytes as C (" . length($file // '') . ')');
+            is($out, $c_out, "$name printed the same protocol");
+        }
+    };
+}
+
+done_testing();

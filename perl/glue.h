@@ -39,6 +39,13 @@ SV *vxl_pl_hand_out(void *block);
  * sv names none (a string, another number, a block freed already). */
 void *vxl_pl_take_back(SV *sv);
 
+/* ---- The library's state, as far as no public routine tells it ----
+ * (library_state.cpp, compiled without the Perl headers) */
+
+/* True when the calling thread's messages go to a stream that was set:
+ * unit with a stream (standard output included), or the error file. */
+bool vxl_message_stream_set(void);
+
 /* ---- Outputs of the hand-written wrappers ---- */
 
 /* A text output: the n bytes of s become the string of sv, with set-magic. */

@@ -46,6 +46,23 @@ XS_EXTERNAL(XS_Vexlar_unit)
     XSRETURN_EMPTY;
 }
 
+XS_EXTERNAL(XS_Vexlar_getuni)
+{
+    dXSARGS;
+    if (items != 0)
+        vxl_pl_usage(cv, "");
+    dXSTARG;
+    // 6 while messages go to a stream that was set (unit with a stream,
+    // or the open error file), 0 otherwise.  The library keeps standard
+    // output as its default route (no stream), so after unit(6) only the
+    // message switch tells that a stream was set.  getuni itself checks the
+    // level and warns at a wrong one.
+    const bool set = getuni() != nullptr || (getlev() >= 1 && vxl_message_stream_set());
+    vxl_pl_set_int(TARG, set ? 6 : 0);
+    ST(0) = TARG;
+    XSRETURN(1);
+}
+
 XS_EXTERNAL(XS_Vexlar_utfint)
 {
     dXSARGS;

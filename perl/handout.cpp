@@ -34,10 +34,11 @@ SV *vxl_pl_hand_out(void *block)
 void *vxl_pl_take_back(SV *sv)
 {
     SvGETMAGIC(sv);
-    // Only a plain integer can name a block: no string is taken as one.
-    if (SvROK(sv) || !SvIOK(sv))
+    // Any number is looked up (the record decides); a reference or a
+    // string that is no number names no block.
+    if (SvROK(sv) || !SvOK(sv) || !looks_like_number(sv))
         return nullptr;
-    const uintptr_t key = SvIsUV(sv) ? SvUVX(sv) : static_cast<uintptr_t>(SvIVX(sv));
+    const uintptr_t key = SvUV_nomg(sv);
     std::lock_guard<std::mutex> hold(g_lock);
     if (g_blocks == nullptr || g_blocks->erase(key) == 0)
         return nullptr;

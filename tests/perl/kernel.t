@@ -40,7 +40,7 @@ subtest 'freeptr releases only blocks that the module handed out' => sub {
     local $SIG{__WARN__} = sub { push @warned, @_ };
     my $text = 'a string of Perl' x 4;
     my $address = unpack('J', pack('p', $text));
-    for my $arg ($text, $address, 12345, -1, [1]) {
+    for my $arg ($text, $address, "$address", 12345, -1, 1.5, [1]) {
         @warned = ();
         Vexlar::freeptr($arg);
         like("@warned", qr/^Vexlar::freeptr: not a block that Vexlar handed out, nothing freed at /,

@@ -240,7 +240,12 @@ bool vxli02(PlotState *s)
     // that never replaces one which appeared meanwhile.
     int status = 0;
     const bool binary = is_raster_device(code) || is_cgm_device(code);
+    // A versioned applet file must still name a valid class: a hyphen
+    // separator would not.
+    const uint8_t separator = s->file_version_separator;
+    if (is_java_device(code) && separator == 1) s->file_version_separator = 0;
     s->file_plot_stream = vx_open_new_file(s, s->file_plot_name, binary ? "wb" : "w", &status);
+    s->file_version_separator = separator;
     if (s->file_plot_stream == nullptr) {
         fail(s, status != 0 ? status : 36, false);
         return false;

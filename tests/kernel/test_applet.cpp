@@ -81,14 +81,20 @@ TEST(Applet, SourceCompilesWithTheClassNamedAfterTheFile)
         const char *setfil; // nullptr: the default name
         const char *file;
         const char *class_name;
+        const char *existing;  // a file already there, so the name is versioned
     };
     const Case cases[] = {
-        {nullptr, "vexlar.java", "vexlar"},
-        {"fig.1.java", "fig_1.java", "fig_1"},
+        {nullptr, "vexlar.java", "vexlar", nullptr},
+        {"fig.1.java", "fig_1.java", "fig_1", nullptr},
+        // A hyphen cannot stand in a class name, so versions of a Java file
+        // are always separated by an underscore.
+        {nullptr, "vexlar_1.java", "vexlar_1", "vexlar.java"},
     };
     for (const Case &c : cases) {
         const ChildResult r = run_in_tempdir_child([&] {
+            if (c.existing != nullptr) std::fclose(std::fopen(c.existing, "w"));
             metafl("JAVA");
+            filopt("HYPH", "SEPA");
             if (c.setfil != nullptr) setfil(c.setfil);
             vxlini();
             PlotState *s = jqqlev(1, 3, "test");

@@ -398,6 +398,21 @@ VXL_API int gettyp(void);
  * default). Any level. */
 VXL_API void linesp(double factor);
 
+/* ---- PostScript and EPS ---------------------------------------------- */
+
+/* PostScript options by keyword: "NONE", "GREE", "ITAL", "BOTH" choose
+ * which alphabets PostScript fonts take from other fonts (none, Greek from
+ * the Symbol font, the italic alphabet from the matching italic font, both;
+ * levels 0..3); "MULT" (the default) writes a file of several pages with
+ * page comments and a trailer, "SING" a file of one page shown at its end
+ * (level 0 only, else warning 3). Unknown keyword: warning 2. */
+VXL_API void psmode(const char *keyword);
+/* A line for the header of the next PostScript plot, after its creation
+ * date (usually a comment such as "%%Title: ..."); keyword "INFO". The text
+ * is copied and serves one plot; a second call replaces it. Level 0; an
+ * unknown keyword gives warning 2, no memory warning 53 (no text kept). */
+VXL_API void psmeta(const char *text, const char *keyword);
+
 #ifdef __cplusplus
 }
 #endif

@@ -70,9 +70,6 @@ void qqwmf3(PlotState *, int, int, int, int) {}
 void xjpoly(PlotState *, double *, double *, int) {}
 void qqwmf5(PlotState *, int, int, int, int, int, int, int) {}
 
-// ---- PostScript -----------------------------------------------------------------
-void drwpsc(PlotState *, double, double, int) {}
-
 // ---- PDF ------------------------------------------------------------------------
 void qqpdf2(PlotState *, double, double, int) {}
 void qqpdf3(PlotState *, int, int, int, int) {}

@@ -566,6 +566,9 @@ void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)
         double e[4];
         paper_edges(s, x1, y1, x2, y2, e);
         flush(s);
+        // The box has a colour of its own: the lines drawn before it are
+        // written first, so that the box covers them as on every device.
+        drwpsc(s, 0, 0, 9);
         ps_box(s, e, c);
         break;
     }
@@ -648,8 +651,9 @@ void qqhwclp(PlotState *s, int x1, int y1, int x2, int y2, int reset)
         double u1, v1, u2, v2;
         vx_map_point(s, DeviceMapping::Paper, x1, y1, &u1, &v1);
         vx_map_point(s, DeviceMapping::Paper, x2, y2, &u2, &v2);
+        // The prolog's clp takes two opposite corners.
         const int values[4] = {vx_device_int(u1 < u2 ? u1 : u2), vx_device_int(v1 < v2 ? v1 : v2),
-                               vx_device_int(std::fabs(u2 - u1)), vx_device_int(std::fabs(v2 - v1))};
+                               vx_device_int(u1 < u2 ? u2 : u1), vx_device_int(v1 < v2 ? v2 : v1)};
         ps_integers(s, values, 4, "clp ");
         return;
     }

@@ -12,6 +12,7 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "output/memory_raster.h"
+#include "output/postscript.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int finish_device(PlotState *s)
         return (s->pdf_mode_bits == 2 || s->pdf_mode_bits == 3) ? 0 : 1;
     }
     if (is_postscript_family(code)) {
-        // PostScript and EPS: the trailer (inipsc mode 1).
+        inipsc(s, s->file_plot_stream, 1);
         return 1;
     }
     if (is_raster_device(code)) {

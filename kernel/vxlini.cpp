@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "kernel/threads.h"
 #include "output/memory_raster.h"
+#include "output/postscript.h"
 
 namespace {
 
@@ -296,7 +297,8 @@ void vxli03(PlotState *s, bool created)
         // and fills a non-white page after the lock.
         qqmutex(1);
     } else if (is_postscript_family(code)) {
-        // PostScript and EPS: the header (inipsc mode 0).
+        const int status = inipsc(s, s->file_plot_stream, 0);
+        if (status != 0) fail(s, status == -2 ? 53 : 36, created);
     } else if (is_raster_device(code)) {
         // The raster is ready (qqvini above).
     } else if (is_java_device(code)) {

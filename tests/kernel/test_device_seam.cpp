@@ -243,7 +243,7 @@ TEST(DeviceSeam, PostScriptColourAreaBoxAndClip)
     }
     EXPECT_LE(longest, 80u);
     EXPECT_EQ(words, "255 128 0 f 20 5898 u 220 5898 d 20 5498 d 20 5898 d eofill 200 5438 600 5538 1 2 3 e "
-                        "198 5438 202 5538 255 128 0 e initclip 0 4938 2000 1000 clp initclip ");
+                        "198 5438 202 5538 255 128 0 e initclip 0 4938 2000 5938 clp initclip ");
 }
 
 TEST(DeviceSeam, PatternedAreaNeverReachesTheDevicePolygon)

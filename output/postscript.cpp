@@ -1,0 +1,469 @@
+// The PostScript writer: header, prolog and trailer of POST, PSCL, EPS and
+// PS, the path writer, the attribute and page operators, and the public
+// routines psmode and psmeta.
+#include "output/postscript.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "include/vexlar.h"
+#include "kernel/clock.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/numfmt.h"
+#include "kernel/plot_life.h"
+#include "kernel/release_hooks.h"
+#include "kernel/state.h"
+#include "output/postscript_prolog.h"
+
+namespace {
+
+// Points per unit of the prolog's "cm" procedure (1/20 mm).
+constexpr double kPointsPerUnit = 0.1417322835;
+// Path buffer length in points.
+constexpr int kPathPoints = 100;
+// Default paper origin in cm units (7.5 mm, 10 mm).
+constexpr int kOriginX = 150, kOriginY = 200;
+
+// One line of text assembled with the locale-independent formatters.
+class Line {
+public:
+    Line &add(const char *text)
+    {
+        for (; *text != '\0' && n_ < kSize - 1; ++text) buf_[n_++] = *text;
+        buf_[n_] = '\0';
+        return *this;
+    }
+    // An integer right-aligned in width characters (0: no padding), filled
+    // with zeros when zero is 1.
+    Line &num(int v, int width = 0, int zero = 0)
+    {
+        n_ += qqicha(v, buf_ + n_, kSize - n_, width, zero);
+        return *this;
+    }
+    // A number with ndig decimals right-aligned in width characters.
+    Line &fix(double v, int ndig, int width = 0)
+    {
+        n_ += qqfcha(v, ndig, buf_ + n_, kSize - n_, width);
+        return *this;
+    }
+    void write(FILE *f) const { std::fwrite(buf_, 1, static_cast<std::size_t>(n_), f); }
+    // Through the 80-column packer.
+    void pack(PlotState *s) const { qpsbuf(s, buf_, n_); }
+
+private:
+    static constexpr int kSize = 320;
+    char buf_[kSize] = {};
+    int n_ = 0;
+};
+
+void put_line(FILE *f, const char *text)
+{
+    std::fputs(text, f);
+    std::fputc('\n', f);
+}
+
+// A landscape page is drawn turned by 90 degrees on upright paper.
+bool turned(const PlotState *s) { return s->page_width > s->page_height && s->page_orientation != 2; }
+
+bool single_page(const PlotState *s) { return s->ps_page_mode == 1; }
+
+// Integer part of a coordinate, saturated so that widening a dot by two
+// units cannot overflow.
+int widen(int v, int d)
+{
+    const long long w = static_cast<long long>(v) + d;
+    if (w > INT_MAX) return INT_MAX;
+    if (w < INT_MIN) return INT_MIN;
+    return static_cast<int>(w);
+}
+
+// ---- Header ------------------------------------------------------------------
+
+// The paper origin in cm units: 150, 200, or twice the hworig values.
+void paper_origin(const PlotState *s, int *ox, int *oy)
+{
+    *ox = kOriginX;
+    *oy = kOriginY;
+    if (s->page_hardware_origin_set == 1) {
+        *ox = 2 * s->page_hardware_origin[0];
+        *oy = 2 * s->page_hardware_origin[1];
+    }
+}
+
+void bounding_box(const PlotState *s, FILE *f)
+{
+    int ox, oy;
+    paper_origin(s, &ox, &oy);
+    const double sc = s->dev_resolution * s->ps_hardware_scale;
+    const double w = s->page_width, h = s->page_height;
+    const double right = turned(s) ? h : w, top = turned(s) ? w : h;
+    Line line;
+    line.add("%%BoundingBox: ")
+        .num(static_cast<int>(ox * kPointsPerUnit))
+        .add(" ")
+        .num(static_cast<int>(oy * kPointsPerUnit))
+        .add(" ")
+        .num(static_cast<int>((right * sc + ox) * kPointsPerUnit + 1.0))
+        .add(" ")
+        .num(static_cast<int>((top * sc + oy) * kPointsPerUnit + 1.0))
+        .add("\n");
+    line.write(f);
+}
+
+void creator_and_date(const PlotState *s, FILE *f)
+{
+    Line creator;
+    creator.add("%%Creator: VEXLAR ").fix(getver(), 1, 4).add(turned(s) ? " L\n" : " P\n");
+    creator.write(f);
+    std::tm t{};
+    vx_clock_now(&t);
+    Line date;
+    date.add("%%CreationDate: ")
+        .num(t.tm_mday, 2, 1)
+        .add(".")
+        .num(t.tm_mon + 1, 2, 1)
+        .add(".")
+        .num(t.tm_year + 1900, 4, 1)
+        .add(" , ")
+        .num(t.tm_hour, 2, 1)
+        .add(":")
+        .num(t.tm_min, 2, 1)
+        .add(":")
+        .num(t.tm_sec, 2, 1)
+        .add("\n");
+    date.write(f);
+}
+
+// The origin and scale line: translate to the paper origin, then scale by
+// the hardware scale factor (in single precision, as it has always been
+// written).
+void origin_and_scale(const PlotState *s, FILE *f)
+{
+    const double k = static_cast<float>(s->ps_hardware_scale);
+    Line line;
+    if (s->page_hardware_origin_set == 1) {
+        int ox, oy;
+        paper_origin(s, &ox, &oy);
+        line.num(ox, 5).add(" cm ").num(oy, 5).add(" cm translate");
+    } else {
+        line.add("  150 cm   200 cm translate");
+    }
+    line.add(" ").fix(k, 6, 10).fix(k, 6, 10).add(" scale\n");
+    line.write(f);
+}
+
+// The page background: PSCL, EPS and PS fill the page black unless the
+// background is white; otherwise every code but EPS erases the page.
+void background(const PlotState *s, FILE *f)
+{
+    const int code = s->dev_code;
+    const bool fills = code == DEV_PSCL || code == DEV_EPS || code == DEV_PS;
+    if (fills && s->dev_background_mode != 2) {
+        const double r = s->dev_resolution;
+        const int hr = static_cast<int>(s->page_height * r + 0.5);
+        const int wr = static_cast<int>(s->page_width * r + 0.5);
+        Line line;
+        if (turned(s))
+            line.add("0 0 ").num(hr).add(" ").num(wr).add(" 0 0 0 e \n");
+        else
+            line.add("0 ").num(hr).add(" ").num(wr).add(" 0 0 0 0 e \n");
+        line.write(f);
+    } else if (code != DEV_EPS) {
+        put_line(f, "erasepage");
+    }
+}
+
+int write_header(PlotState *s, FILE *f)
+{
+    const bool eps = is_eps_device(s->dev_code);
+    const bool multi = !single_page(s);
+    put_line(f, eps ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-2.0");
+    bounding_box(s, f);
+    creator_and_date(s, f);
+    if (s->ps_info_set == 1 && s->ps_info_text != nullptr) put_line(f, s->ps_info_text);
+    if (!eps && multi) put_line(f, "%%Pages: (atend)");
+    put_line(f, "%%EndComments");
+    if (multi) {
+        put_line(f, "%%BeginProlog");
+    } else {
+        put_line(f, "%%Page: 1 1");
+        put_line(f, "2 setlinecap 2 setlinejoin");
+    }
+    psc_write_prolog(f);
+    if (multi && !eps) {
+        put_line(f, "%%EndProlog");
+        put_line(f, "%%Page: 1 1");
+        put_line(f, "initgraphics");
+    }
+    origin_and_scale(s, f);
+    if (multi && eps) {
+        put_line(f, "%%EndProlog");
+        put_line(f, "%%Page: 1 1");
+    }
+    background(s, f);
+    if (multi) put_line(f, "2 setlinecap 2 setlinejoin");
+    drwpsc(s, 0, 0, 0);
+    return s->ps_path_x == nullptr ? -2 : 0;
+}
+
+void write_trailer(PlotState *s)
+{
+    drwpsc(s, 0, 0, 999);
+    if (single_page(s)) {
+        qpsbuf(s, "showpage ", 9);
+        return;
+    }
+    qpsbuf(s, "gsave showpage grestore ", 24);
+    if (is_eps_device(s->dev_code)) return;
+    qpsbuf(s, "", -1);
+    qpsbuf(s, "%%Trailer ", 10);
+    qpsbuf(s, "", -1);
+    Line pages;
+    pages.add("%%Pages: ").num(s->page_number).add(" ");
+    pages.pack(s);
+    qpsbuf(s, "", -1);
+    qpsbuf(s, "%%EOF ", 6);
+}
+
+// ---- Path buffer -------------------------------------------------------------
+
+void free_path(PlotState *s)
+{
+    std::free(s->ps_path_x);
+    s->ps_path_x = nullptr;
+    s->ps_path_y = nullptr;
+    s->ps_path_n = 0;
+}
+
+// "x y u", "x y d" ..., "p"; a path of two equal points is a dot, widened
+// to a 4-unit horizontal stroke.
+void write_path(PlotState *s)
+{
+    int n = s->ps_path_n;
+    int *x = s->ps_path_x, *y = s->ps_path_y;
+    const bool dot = n == 2 && x[0] == x[1] && y[0] == y[1];
+    for (int i = 0; i < n; ++i) {
+        int u = x[i];
+        if (dot) u = widen(u, i == 0 ? -2 : 2);
+        Line token;
+        token.num(u).add(" ").num(y[i]).add(i == 0 ? " u " : " d ");
+        token.pack(s);
+    }
+    qpsbuf(s, "p ", 2);
+}
+
+void release_postscript(PlotState *s)
+{
+    free_path(s);
+    vx_free_ps_info(s);
+}
+
+const bool g_release_registered = vx_register_release_hook(release_postscript);
+
+} // namespace
+
+// ---- Entries -----------------------------------------------------------------
+
+int inipsc(PlotState *s, FILE *file, int mode)
+{
+    if (mode == 0) return file != nullptr ? write_header(s, file) : -1;
+    write_trailer(s);
+    return 0;
+}
+
+void drwpsc(PlotState *s, double x, double y, int op)
+{
+    if (op == 0) {
+        free_path(s);
+        s->ps_path_x = static_cast<int32_t *>(std::calloc(2 * kPathPoints, sizeof(int32_t)));
+        if (s->ps_path_x != nullptr) s->ps_path_y = s->ps_path_x + kPathPoints;
+        s->ps_path_last_x = 0;
+        s->ps_path_last_y = 0;
+        return;
+    }
+    if (s->ps_path_x == nullptr) return; // no plot, or the buffer is gone
+    int32_t *px = s->ps_path_x, *py = s->ps_path_y;
+    int &n = s->ps_path_n;
+    if (n < 0 || n > kPathPoints) n = 0;
+    if (op == 2) {
+        if (n == 0) {
+            px[0] = s->ps_path_last_x;
+            py[0] = s->ps_path_last_y;
+            n = 1;
+        }
+        const int u = vx_device_int(x), v = vx_device_int(y);
+        if (n > 1 && u == px[n - 1] && v == py[n - 1]) return;
+        px[n] = u;
+        py[n] = v;
+        n += 1;
+        if (n == kPathPoints) {
+            write_path(s);
+            px[0] = px[n - 1];
+            py[0] = py[n - 1];
+            n = 1;
+        }
+        return;
+    }
+    if (op == 9) {
+        if (n > 0) {
+            write_path(s);
+            s->ps_path_last_x = px[n - 1];
+            s->ps_path_last_y = py[n - 1];
+        }
+        n = 0;
+        return;
+    }
+    if (op == 999) {
+        if (n > 0) write_path(s);
+        free_path(s);
+        return;
+    }
+    if (n > 0) write_path(s);
+    px[0] = vx_device_int(x);
+    py[0] = vx_device_int(y);
+    n = 1;
+}
+
+void psc_line_width(PlotState *s, double v)
+{
+    drwpsc(s, 0, 0, 9);
+    Line line;
+    line.fix(s->page_scale_factor * v, 2).add(" cm setlinewidth ");
+    line.pack(s);
+}
+
+void psc_line_cap(PlotState *s, int cap)
+{
+    drwpsc(s, 0, 0, 9);
+    Line line;
+    line.num(cap).add(" setlinecap ");
+    line.pack(s);
+}
+
+void psc_line_join(PlotState *s, int join)
+{
+    drwpsc(s, 0, 0, 9);
+    Line line;
+    line.num(join).add(" setlinejoin ");
+    line.pack(s);
+}
+
+void psc_miter_limit(PlotState *s, double f)
+{
+    // The interpreter refuses a miter limit below 1: 8 units are the least
+    // that stay above it (1.13).
+    constexpr int kLeast = 8;
+    int m = std::isfinite(f) && f < INT_MAX ? static_cast<int>(std::lround(f)) : INT_MAX;
+    if (m < kLeast) m = kLeast;
+    Line line;
+    line.num(m).add(" cm setmiterlimit ");
+    line.pack(s);
+}
+
+void psc_new_page(PlotState *s, int w)
+{
+    const int code = s->dev_code;
+    if (is_eps_device(code)) return;
+    drwpsc(s, 0, 0, 9);
+    qpsbuf(s, "copypage ", 9);
+    qpsbuf(s, "", -1);
+    Line page;
+    page.add("%%Page: 1 ").num(s->page_number).add(" ");
+    page.pack(s);
+    qpsbuf(s, "", -1);
+    if ((code == DEV_PSCL || code == DEV_PS) && s->dev_background_mode != 2) {
+        const DeviceColour c = vx_resolve_colour(s, 0);
+        const double r = s->dev_resolution;
+        const int hr = static_cast<int>(s->page_height * r + 0.5);
+        const int wr = static_cast<int>(s->page_width * r + 0.5);
+        Line fill;
+        if (turned(s))
+            fill.add("0 0 ").num(hr).add(" ").num(wr);
+        else
+            fill.add("0 ").num(hr).add(" ").num(wr).add(" 0");
+        fill.add(" ").num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" e ");
+        fill.pack(s);
+    } else {
+        qpsbuf(s, "erasepage ", 10);
+    }
+    qpsbuf(s, "", -1);
+    Line attrs;
+    attrs.num(s->line_cap)
+        .add(" setlinecap ")
+        .num(s->line_join)
+        .add(" setlinejoin ")
+        .num(w)
+        .add(" cm setlinewidth ");
+    attrs.pack(s);
+    qpsbuf(s, "", -1);
+}
+
+void psc_char(PlotState *s, int code, double x, double y, double angle)
+{
+    if (code < 0 || code > 255) return;
+    double u, v;
+    vx_map_point(s, DeviceMapping::Paper, x, y, &u, &v);
+    if (turned(s)) angle += 90.0;
+    Line token;
+    token.num(code)
+        .add(" ")
+        .num(vx_device_int(u))
+        .add(" ")
+        .num(vx_device_int(v))
+        .add(" ")
+        .num(vx_device_int(angle))
+        .add(" c ");
+    token.pack(s);
+}
+
+void psc_triangle(PlotState *s, const double u[3], const double v[3])
+{
+    Line token;
+    for (int i = 0; i < 3; ++i) token.num(vx_device_int(u[i])).add(" ").num(vx_device_int(v[i])).add(" ");
+    token.add("tri ");
+    token.pack(s);
+}
+
+// ---- Public routines -----------------------------------------------------------
+
+extern "C" {
+
+VXL_API void psmode(const char *keyword)
+{
+    PlotState *s = jqqlev(0, 3, "psmode");
+    if (s == nullptr) return;
+    const int k = jqqind(s, "NONE+GREE+ITAL+BOTH+MULT+SING", 6, keyword);
+    if (k == 0) return;
+    if (k <= 4) {
+        s->font_ps_mode = static_cast<uint8_t>(k - 1);
+        return;
+    }
+    // The page structure is fixed by the header: level 0 only.
+    if (jqqlev(0, 0, "psmode") == nullptr) return;
+    s->ps_page_mode = k - 5;
+}
+
+VXL_API void psmeta(const char *text, const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "psmeta");
+    if (s == nullptr) return;
+    if (jqqind(s, "INFO", 1, keyword) == 0) return;
+    vx_free_ps_info(s);
+    if (text == nullptr) text = "";
+    const std::size_t n = std::strlen(text);
+    char *copy = static_cast<char *>(std::malloc(n + 1));
+    if (copy == nullptr) {
+        warnin(s, 53);
+        return;
+    }
+    std::memcpy(copy, text, n + 1);
+    s->ps_info_text = copy;
+    s->ps_info_set = 1;
+}
+
+} // extern "C"

@@ -1,0 +1,822 @@
+// PostScript and EPS: header, prolog and trailer of every code and page
+// mode, the path writer, the attribute and page operators, psmode and
+// psmeta; every variant rendered by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "kernel/device_seam.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "output/png_test_support.h"
+#include "output/postscript.h"
+#include "output/postscript_prolog.h"
+#include "output/triangle_fill.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "vexlar.h"
+
+namespace {
+
+const char *const kGs = "/usr/bin/gs";
+const char *const kPrologFirst = "/cm {0.1417322835 mul} def /rgb {255 div} def /lc 1 string def";
+const char *const kPrologLast = " 8#271 /exclamdown 8#272 /questiondown ] def";
+
+std::vector<std::string> split_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> split_words(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ends_with(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A plot file made in a child process inside a directory of its own.
+struct Plot {
+    int exit_code = -1;
+    std::string out;  // what the child printed
+    std::string dir;
+    std::string path;
+    std::string text;
+    std::vector<std::string> lines;
+
+    Plot() = default;
+    Plot(const Plot &) = delete;
+    Plot &operator=(const Plot &) = delete;
+    ~Plot()
+    {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+
+    // Index of the first line equal to text at or after from (-1: none).
+    int find(const std::string &line, int from = 0) const
+    {
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (lines[i] == line) return i;
+        return -1;
+    }
+    std::vector<std::string> before_prolog() const
+    {
+        const int k = find(kPrologFirst);
+        return k < 0 ? lines : std::vector<std::string>(lines.begin(), lines.begin() + k);
+    }
+    std::vector<std::string> after_prolog() const
+    {
+        const int k = find(kPrologLast);
+        return k < 0 ? std::vector<std::string>() : std::vector<std::string>(lines.begin() + k + 1, lines.end());
+    }
+    // The words written after the marker line (see mark()).
+    std::vector<std::string> words_after_mark() const
+    {
+        const int k = find("%mark ");
+        std::string rest;
+        for (int i = k + 1; k >= 0 && i < static_cast<int>(lines.size()); ++i) rest += lines[i] + "\n";
+        return split_words(rest);
+    }
+};
+
+using Setup = std::function<void()>;
+using Draw = std::function<void(PlotState *)>;
+
+void make_plot(Plot &p, const char *device, const Setup &before, const Draw &draw)
+{
+    p.dir = make_temp_dir();
+    p.path = p.dir + "/plot.ps";
+    ChildResult r = run_child([&] {
+        if (p.dir.empty() || chdir(p.dir.c_str()) != 0) return 99;
+        metafl(device);
+        setfil("plot.ps");
+        if (before) before();
+        vxlini();
+        if (getlev() != 1) return 98;
+        if (draw) draw(qqgglb());
+        vxlfin();
+        return 0;
+    });
+    p.exit_code = r.exit_code;
+    p.out = r.out;
+    p.text = read_file(p.path);
+    p.lines = split_lines(p.text);
+}
+
+// Start the words that a test looks at on a line of their own.
+void mark(PlotState *s)
+{
+    drwpsc(s, 0, 0, 9);
+    qpsbuf(s, "", -1);
+    qpsbuf(s, "%mark ", 6);
+    qpsbuf(s, "", -1);
+}
+
+// ---- Ghostscript -------------------------------------------------------------
+
+std::string gs(const std::string &device, const std::string &path, int *rc)
+{
+    return run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=" + device + " " + path, rc);
+}
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+// The integer bounding boxes that gs's bbox device reports, one per page.
+std::vector<Box> gs_page_boxes(const std::string &path, int *rc)
+{
+    std::vector<Box> boxes;
+    for (const std::string &line : split_lines(gs("bbox", path, rc))) {
+        Box b{};
+        if (std::sscanf(line.c_str(), "%%%%BoundingBox: %d %d %d %d", &b.x1, &b.y1, &b.x2, &b.y2) == 4)
+            boxes.push_back(b);
+    }
+    return boxes;
+}
+
+bool header_box(const Plot &p, Box *b)
+{
+    for (const std::string &line : p.lines)
+        if (std::sscanf(line.c_str(), "%%%%BoundingBox: %d %d %d %d", &b->x1, &b->y1, &b->x2, &b->y2) == 4)
+            return true;
+    return false;
+}
+
+// ---- A drawing with every operator ----------------------------------------------
+
+// A re-encoded Times-Roman for the characters (the font routines write the
+// same sequence).
+void times_font(PlotState *s)
+{
+    const char *font = "(Times-Roman) (Times-Roman-German) GermanVec ReEncodeSmall (Times-Roman-German) 24 font ";
+    qpsbuf(s, font, static_cast<int>(std::strlen(font)));
+}
+
+// Lines in colours, a dot, a polygon, a box, triangles inside a clipping
+// rectangle, line attributes and characters, all within the page.
+void standard_drawing(PlotState *s)
+{
+    s->pattern_current = 16;
+    s->shade_hardware_fill = 1;
+    const double w = s->page_width, h = s->page_height;
+    // The border is drawn half a line width inside the page, so that its
+    // strokes stay on the page.
+    const double in = 2.0;
+    qqsclr(s, 0x010000FF);  // red
+    xjdraw(s, in, in, 3);
+    xjdraw(s, w - in, in, 2);
+    xjdraw(s, w - in, h - in, 2);
+    xjdraw(s, in, h - in, 2);
+    xjdraw(s, in, in, 2);
+    xjdraw(s, w / 2, h / 2, 3);
+    xjdraw(s, w / 2, h / 2, 2);
+    qqsclr(s, 0x0100FF00);  // green
+    double px[5] = {w * 0.1, w * 0.4, w * 0.3, w * 0.2, w * 0.1};
+    double py[5] = {h * 0.1, h * 0.1, h * 0.4, h * 0.2, h * 0.3};
+    dareaf(s, px, py, 5);
+    dbox(s, w * 0.5, h * 0.1, w * 0.7, h * 0.2, 0x01FF0000);
+    qqhwclp(s, static_cast<int>(w * 0.5), static_cast<int>(h * 0.5), static_cast<int>(w * 0.9),
+            static_cast<int>(h * 0.9), 0);
+    const double tx[3] = {w * 0.4, w, w * 0.4}, ty[3] = {h * 0.4, h * 0.4, h};
+    qqftri(s, tx, ty, 0, 0x01FFFF00);
+    qqhwclp(s, 0, 0, 0, 0, 1);
+    psc_line_width(s, 10);
+    psc_line_cap(s, 1);
+    psc_line_join(s, 0);
+    psc_miter_limit(s, 20);
+    xjdraw(s, w * 0.1, h * 0.9, 3);
+    xjdraw(s, w * 0.3, h * 0.7, 2);
+    xjdraw(s, w * 0.4, h * 0.9, 2);
+    times_font(s);
+    psc_char(s, 'A', w * 0.6, h * 0.3, 0);
+    psc_char(s, 0177, w * 0.65, h * 0.3, 30);
+    psc_char(s, 0272, w * 0.7, h * 0.3, -45);
+}
+
+struct Variant {
+    const char *device;
+    const char *page;
+    const char *mode;  // psmode MULT or SING
+};
+
+const Variant kVariants[] = {
+    {"POST", "DA4L", "MULT"}, {"POST", "DA4P", "SING"}, {"PSCL", "DA4L", "MULT"}, {"PSCL", "DA4P", "MULT"},
+    {"PSCL", "DA4L", "SING"}, {"EPS", "DA4L", "MULT"},  {"EPS", "DA4P", "SING"},  {"PS", "DA4L", "MULT"},
+    {"PS", "DA4P", "MULT"},   {"PS", "DA4L", "SING"},
+};
+
+std::string variant_name(const Variant &v) { return std::string(v.device) + " " + v.page + " " + v.mode; }
+
+// ---- Header, prolog and trailer ---------------------------------------------------
+
+struct HeaderCase {
+    const char *name;
+    const char *device;
+    Setup setup;
+    std::vector<std::string> before;  // lines before the prolog
+    std::vector<std::string> after;   // the first lines after it
+    bool multi;                       // trailer of MULT mode
+};
+
+const char *const kDate = "%%CreationDate: 02.01.2026 , 03:04:05";
+const char *const kBox = "%%BoundingBox: 21 28 575 811";
+const char *const kScale = "  150 cm   200 cm translate   1.000000  1.000000 scale";
+
+std::vector<HeaderCase> header_cases()
+{
+    const auto portrait = [] { setpag("DA4P"); };
+    const auto black = [] { qqgglb()->screen_mode_request = 0; };
+    const auto single = [] { psmode("SING"); };
+    return {
+        {"post landscape", "POST", nullptr,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
+         true},
+        {"post portrait", "POST", portrait,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
+         true},
+        {"pscl landscape", "PSCL", nullptr,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 0 3900 5516 0 0 0 e ",
+          "2 setlinecap 2 setlinejoin"},
+         true},
+        {"pscl portrait", "PSCL", portrait,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 5516 3900 0 0 0 0 e ",
+          "2 setlinecap 2 setlinejoin"},
+         true},
+        {"eps landscape", "EPS", nullptr,
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%BeginProlog"},
+         {kScale, "%%EndProlog", "%%Page: 1 1", "2 setlinecap 2 setlinejoin"},
+         true},
+        {"eps portrait, black background", "EPS",
+         [=] {
+             portrait();
+             black();
+         },
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%EndComments", "%%BeginProlog"},
+         {kScale, "%%EndProlog", "%%Page: 1 1", "0 5516 3900 0 0 0 0 e ", "2 setlinecap 2 setlinejoin"},
+         true},
+        {"ps landscape", "PS", nullptr,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
+         true},
+        {"ps portrait, black background", "PS",
+         [=] {
+             portrait();
+             black();
+         },
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 5516 3900 0 0 0 0 e ",
+          "2 setlinecap 2 setlinejoin"},
+         true},
+        {"ps landscape single", "PS", single,
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
+          "2 setlinecap 2 setlinejoin"},
+         {kScale, "erasepage"},
+         false},
+        {"pscl portrait single", "PSCL",
+         [=] {
+             portrait();
+             single();
+         },
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%EndComments", "%%Page: 1 1",
+          "2 setlinecap 2 setlinejoin"},
+         {kScale, "0 5516 3900 0 0 0 0 e "},
+         false},
+        {"eps landscape single", "EPS", single,
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
+          "2 setlinecap 2 setlinejoin"},
+         {kScale},
+         false},
+        {"hworig(75, 100) is the default origin", "PS", [] { hworig(75, 100); },
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+          "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale},
+         true},
+        {"hworig and hwscal", "PS",
+         [] {
+             hworig(100, 50);
+             hwscal(0.5);
+         },
+         {"%!PS-Adobe-2.0", "%%BoundingBox: 28 14 305 406", "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)",
+          "%%EndComments", "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", "  200 cm   100 cm translate   0.500000  0.500000 scale"},
+         true},
+        {"psmeta text", "PS", [] { psmeta("%%Title: A Vexlar plot", "INFO"); },
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Title: A Vexlar plot", "%%Pages: (atend)",
+          "%%EndComments", "%%BeginProlog"},
+         {"%%EndProlog"},
+         true},
+    };
+}
+
+TEST(PostScript, HeaderAndTrailerOfEveryCodeAndMode)
+{
+    for (const HeaderCase &c : header_cases()) {
+        SCOPED_TRACE(c.name);
+        Plot p;
+        make_plot(p, c.device, c.setup, nullptr);
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        EXPECT_EQ(p.before_prolog(), c.before);
+        const std::vector<std::string> after = p.after_prolog();
+        ASSERT_GE(after.size(), c.after.size());
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + c.after.size()), c.after);
+
+        // The trailer: the page is shown at the end of the last body line.
+        const bool eps = std::strcmp(c.device, "EPS") == 0;
+        const int n = static_cast<int>(p.lines.size());
+        if (c.multi && !eps) {
+            ASSERT_GE(n, 4);
+            EXPECT_TRUE(ends_with(p.lines[n - 4], "gsave showpage grestore ")) << p.lines[n - 4];
+            EXPECT_EQ(p.lines[n - 3], "%%Trailer ");
+            EXPECT_EQ(p.lines[n - 2], "%%Pages: 1 ");
+            EXPECT_EQ(p.lines[n - 1], "%%EOF ");
+        } else {
+            ASSERT_GE(n, 1);
+            EXPECT_TRUE(ends_with(p.lines[n - 1], c.multi ? "gsave showpage grestore " : "showpage "))
+                << p.lines[n - 1];
+            EXPECT_EQ(p.text.find("%%Trailer"), std::string::npos);
+        }
+        EXPECT_EQ(p.text.back(), '\n');
+    }
+}
+
+TEST(PostScript, PsmetaTextServesOnePlot)
+{
+    Plot p;
+    p.dir = make_temp_dir();
+    ChildResult r = run_child([&] {
+        if (chdir(p.dir.c_str()) != 0) return 99;
+        metafl("PS");
+        psmeta("%%Title: first", "info");
+        setfil("one.ps");
+        vxlini();
+        vxlfin();
+        setfil("two.ps");
+        vxlini();
+        vxlfin();
+        return 0;
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string one = read_file(p.dir + "/one.ps"), two = read_file(p.dir + "/two.ps");
+    const std::size_t at = one.find("%%Title: first\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(one.rfind("%%CreationDate: ", at), at - std::strlen(kDate) - 1);
+    EXPECT_EQ(one.find("%%Title: first", at + 1), std::string::npos);
+    EXPECT_EQ(two.find("%%Title"), std::string::npos);
+}
+
+TEST(PostScript, PrologIsWrittenLineByLine)
+{
+    Plot p;
+    make_plot(p, "PS", nullptr, nullptr);
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    const int first = p.find(kPrologFirst);
+    ASSERT_GE(first, 0);
+    const std::vector<std::string> procedures = {
+        kPrologFirst,
+        "/u  { /y exch cm def /x exch cm def newpath  x y moveto } def",
+        "/d  { /y exch cm def /x exch cm def x y lineto } def",
+        "/p  { stroke } def",
+        "/e { /b exch rgb def /g exch rgb def",
+        " /r exch rgb def /v exch cm def /w exch cm def /y exch cm def",
+        " /x exch cm def gsave r g b setrgbcolor newpath x y moveto",
+        " w y lineto w v lineto x v lineto closepath fill grestore } def",
+        "/f { /b exch rgb def /g exch rgb def",
+        " /r exch rgb def r g b setrgbcolor } def",
+        "/clp {/v exch cm def /w exch cm def /y exch cm def",
+        " /x exch cm def newpath x y moveto",
+        " w y lineto w v lineto x v lineto closepath clip } def",
+        "/text { /c1 exch def /a exch def /y exch cm def /x exch cm def",
+        " /Name exch def gsave x y moveto x y translate a rotate c1 0 gt",
+        " { Name stringwidth 2 div neg exch 2 div neg exch rmoveto }",
+        " {} ifelse Name show grestore } def /font { /h exch def",
+        " /s exch def s findfont h scalefont setfont } def",
+        "/font2 { /h2 exch def /h1 exch def /s exch def s findfont",
+        " [h2 0 0 h1 0 0] makefont setfont } def",
+        "/c { /a exch def /y exch cm def /x exch cm def /i exch def",
+        " gsave x y moveto x y translate a rotate lc 0 i put lc",
+        " stringwidth 2 div neg exch 2 div neg exch rmoveto lc show",
+        " grestore } def",
+        "/sec { /b exch rgb def /g exch rgb def /r exch rgb def",
+        " /a2 exch def /a exch def /r2 exch cm def /r1 exch cm def",
+        " /y exch cm def /x exch cm def gsave r g b setrgbcolor newpath",
+        " x y r1 a a2 arc x y r2 a2 a arcn closepath fill grestore } def",
+        "/tri { /y3 exch cm def /x3 exch cm def /y2 exch cm def",
+        " /x2 exch cm def /y1 exch cm def /x1 exch cm def",
+        " gsave newpath x1 y1 moveto",
+        " x2 y2 lineto x3 y3 lineto closepath fill grestore } def",
+        "/Reencsmalldict 12 dict def",
+    };
+    ASSERT_LE(first + procedures.size(), p.lines.size());
+    EXPECT_EQ(std::vector<std::string>(p.lines.begin() + first, p.lines.begin() + first + procedures.size()),
+              procedures);
+
+    // ReEncodeSmall: 29 lines indented by two to eight blanks.
+    const int re = first + static_cast<int>(procedures.size());
+    const int vec = p.find(" /GermanVec [ 8#177 /Adieresis", re);
+    ASSERT_EQ(vec - re, 29);
+    EXPECT_EQ(p.lines[re].rfind("/ReEncodeSmall", 0), 0u);
+    for (int i = re + 1; i < vec - 1; ++i) {
+        const std::size_t indent = p.lines[i].find_first_not_of(' ');
+        EXPECT_TRUE(indent % 2 == 0 && indent >= 2 && indent <= 8) << p.lines[i];
+    }
+
+    // GermanVec: the pairs of the codes 8#177 to 8#272 in order, three a
+    // line between the opening and the closing line.
+    const int last = p.find(kPrologLast, vec);
+    ASSERT_EQ(last - vec, 20);
+    const char *const glyphs[] = {
+        "Adieresis",   "Odieresis",   "Udieresis",   "adieresis",   "odieresis",   "udieresis",
+        "germandbls",  "Aring",       "Oslash",      "AE",          "aring",       "oslash",
+        "ae",          "Ntilde",      "ntilde",      "Ccedilla",    "ccedilla",    "Edieresis",
+        "Idieresis",   "edieresis",   "idieresis",   "Aacute",      "Eacute",      "Iacute",
+        "Oacute",      "Uacute",      "aacute",      "eacute",      "iacute",      "oacute",
+        "uacute",      "Agrave",      "Egrave",      "Igrave",      "Ograve",      "Ugrave",
+        "agrave",      "egrave",      "igrave",      "ograve",      "ugrave",      "Acircumflex",
+        "Ecircumflex", "Icircumflex", "Ocircumflex", "Ucircumflex", "acircumflex", "ecircumflex",
+        "icircumflex", "ocircumflex", "ucircumflex", "Atilde",      "atilde",      "Otilde",
+        "otilde",      "Yacute",      "yacute",      "ydieresis",   "exclamdown",  "questiondown",
+    };
+    std::vector<std::string> pairs;
+    for (int i = vec + 1; i < last; ++i) {
+        const std::vector<std::string> w = split_words(p.lines[i]);
+        EXPECT_EQ(w.size(), 6u) << p.lines[i];
+        EXPECT_EQ(p.lines[i][0], ' ');
+        for (std::size_t k = 0; k + 1 < w.size(); k += 2) pairs.push_back(w[k] + " " + w[k + 1]);
+    }
+    pairs.insert(pairs.begin(), "8#177 /Adieresis");
+    pairs.push_back("8#271 /exclamdown");
+    pairs.push_back("8#272 /questiondown");
+    ASSERT_EQ(pairs.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "8#%o /%s", 0177 + i, glyphs[i]);
+        EXPECT_EQ(pairs[i], expected);
+    }
+}
+
+// ReEncodeSmall in the interpreter: the new font has the GermanVec glyphs
+// at their codes, keeps the others, and leaves the base font alone.
+TEST(PostScript, ReEncodeSmallDefinesTheReEncodedFont)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/reencode.ps";
+    FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    psc_write_prolog(f);
+    std::fputs("(Times-Roman) (Times-Roman-German) GermanVec ReEncodeSmall\n"
+               "/Times-Roman-German findfont dup /Encoding get\n"
+               "dup 127 get == dup 186 get == dup 160 get == 65 get ==\n"
+               "/FontName get ==\n"
+               "/Times-Roman findfont /Encoding get 127 get ==\n",
+               f);
+    std::fclose(f);
+    int rc = 0;
+    const std::string out = gs("nullpage", path, &rc);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "/Adieresis\n/questiondown\n/Igrave\n/A\n/Times-Roman-German\n/.notdef\n");
+}
+
+// ---- The path writer --------------------------------------------------------------
+
+TEST(PostScript, LongPolylineIsWrittenAsPathsOfAHundredPoints)
+{
+    Plot p;
+    make_plot(p, "PS", nullptr, [](PlotState *s) {
+        mark(s);
+        for (int i = 0; i < 250; ++i) xjdraw(s, 100 + 10 * i, 100 + (i % 7) * 50, i == 0 ? 3 : 2);
+        drwpsc(s, 0, 0, 9);
+        qpsbuf(s, "", -1);
+        qpsbuf(s, "%end ", 5);
+    });
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    std::vector<std::vector<std::string>> paths;  // the points "x y" of each path
+    for (std::size_t i = 0; i < p.words_after_mark().size(); ++i) {
+        const std::vector<std::string> &w = p.words_after_mark();
+        if (w[i] == "%end") break;
+        if (w[i] == "u") paths.emplace_back();
+        if ((w[i] == "u" || w[i] == "d") && i >= 2 && !paths.empty()) paths.back().push_back(w[i - 2] + " " + w[i - 1]);
+        if (w[i] == "p") ASSERT_FALSE(paths.empty());
+    }
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0].size(), 100u);
+    EXPECT_EQ(paths[1].size(), 100u);
+    EXPECT_EQ(paths[2].size(), 52u);
+    EXPECT_EQ(paths[1].front(), paths[0].back());
+    EXPECT_EQ(paths[2].front(), paths[1].back());
+    // The first point: plot (100, 100) on the turned A4 page.
+    const double r = 3900.0 / 2099.0;
+    char first[40];
+    std::snprintf(first, sizeof first, "%d %d", static_cast<int>(100 * r + 0.5), static_cast<int>(100 * r + 0.5));
+    EXPECT_EQ(paths[0].front(), first);
+}
+
+struct PathCase {
+    const char *name;
+    std::function<void(PlotState *)> draw;  // in device units of an upright page
+    const char *words;
+};
+
+TEST(PostScript, PathWriterCases)
+{
+    const PathCase cases[] = {
+        {"a zero-length segment is a 4-unit horizontal stroke",
+         [](PlotState *s) {
+             drwpsc(s, 500, 700, 3);
+             drwpsc(s, 500.2, 699.8, 2);
+         },
+         "498 700 u 502 700 d p"},
+        {"a repeated point inside a path is dropped",
+         [](PlotState *s) {
+             drwpsc(s, 10, 20, 3);
+             drwpsc(s, 30, 40, 2);
+             drwpsc(s, 30.4, 40, 2);
+             drwpsc(s, 50, 60, 2);
+         },
+         "10 20 u 30 40 d 50 60 d p"},
+        {"coordinates round half up",
+         [](PlotState *s) {
+             drwpsc(s, 10.5, 20.49, 3);
+             drwpsc(s, 30.5, 40.51, 2);
+         },
+         "11 20 u 31 41 d p"},
+        {"ending the path keeps its last point for the next draw",
+         [](PlotState *s) {
+             drwpsc(s, 10, 20, 3);
+             drwpsc(s, 30, 40, 2);
+             drwpsc(s, 0, 0, 9);
+             drwpsc(s, 0, 0, 9);
+             qpsbuf(s, "X ", 2);
+             drwpsc(s, 50, 60, 2);
+         },
+         "10 20 u 30 40 d p X 30 40 u 50 60 d p"},
+        {"a move writes the pending path",
+         [](PlotState *s) {
+             drwpsc(s, 10, 20, 3);
+             drwpsc(s, 30, 40, 2);
+             drwpsc(s, 1, 2, 3);
+             drwpsc(s, 3, 4, 2);
+         },
+         "10 20 u 30 40 d p 1 2 u 3 4 d p"},
+    };
+    for (const PathCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Plot p;
+        make_plot(p, "PS", [] { setpag("DA4P"); },
+                  [&](PlotState *s) {
+                      mark(s);
+                      c.draw(s);
+                      drwpsc(s, 0, 0, 9);
+                  });
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        std::vector<std::string> w = p.words_after_mark();
+        const std::vector<std::string> expected = split_words(c.words);
+        ASSERT_GE(w.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + expected.size()), expected);
+    }
+}
+
+// Body operators that other routines write through the writer's entries.
+TEST(PostScript, OperatorsOfTheBody)
+{
+    struct OpCase {
+        const char *name;
+        const char *page;
+        std::function<void(PlotState *)> draw;
+        const char *words;
+    };
+    const OpCase cases[] = {
+        {"line width at scale 1", "DA4L", [](PlotState *s) { psc_line_width(s, 5); }, "5.00 cm setlinewidth"},
+        {"line width at scale 0.5", "DA4L",
+         [](PlotState *s) {
+             s->page_scale_factor = 0.5;
+             psc_line_width(s, 15);
+         },
+         "7.50 cm setlinewidth"},
+        {"cap and join end the path first", "DA4P",
+         [](PlotState *s) {
+             drwpsc(s, 1, 2, 3);
+             drwpsc(s, 3, 4, 2);
+             psc_line_cap(s, 1);
+             psc_line_join(s, 0);
+         },
+         "1 2 u 3 4 d p 1 setlinecap 0 setlinejoin"},
+        {"miter limit", "DA4L", [](PlotState *s) { psc_miter_limit(s, 10.4); }, "10 cm setmiterlimit"},
+        {"a miter limit below one in the interpreter is raised", "DA4L",
+         [](PlotState *s) { psc_miter_limit(s, 5); }, "8 cm setmiterlimit"},
+        {"clipping rectangle by its corners, turned page", "DA4L",
+         [](PlotState *s) { qqhwclp(s, 100, 200, 1000, 1500, 0); },
+         "initclip 372 186 2787 1858 clp"},
+        {"clipping rectangle by its corners, upright page", "DA4P",
+         [](PlotState *s) { qqhwclp(s, 100, 200, 1000, 1500, 0); },
+         "initclip 186 2729 1858 5145 clp"},
+        {"clipping off", "DA4L", [](PlotState *s) { qqhwclp(s, 100, 200, 1000, 1500, 1); }, "initclip"},
+        {"triangle in its colour", "DA4P",
+         [](PlotState *s) {
+             const double x[3] = {100, 1000, 100}, y[3] = {200, 200, 1500};
+             qqftri(s, x, y, 0, 0x01030201);
+         },
+         "1 2 3 f 186 5145 1858 5145 186 2729 tri"},
+        {"character on an upright page", "DA4P", [](PlotState *s) { psc_char(s, 65, 100, 200, 30); },
+         "65 186 5145 30 c"},
+        {"character on a turned page", "DA4L", [](PlotState *s) { psc_char(s, 0272, 100, 200, 30); },
+         "186 372 186 120 c"},
+        {"character codes outside the font write nothing", "DA4L",
+         [](PlotState *s) {
+             psc_char(s, 256, 100, 200, 0);
+             psc_char(s, -1, 100, 200, 0);
+             qpsbuf(s, "X ", 2);
+         },
+         "X"},
+        {"a box ends the pending path", "DA4P",
+         [](PlotState *s) {
+             drwpsc(s, 1, 2, 3);
+             drwpsc(s, 3, 4, 2);
+             dbox(s, 100, 200, 1000, 1500, 0x01030201);
+         },
+         "1 2 u 3 4 d p 186 2729 1858 5145 1 2 3 e"},
+    };
+    for (const OpCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Plot p;
+        make_plot(p, "PS", [&] { setpag(c.page); },
+                  [&](PlotState *s) {
+                      mark(s);
+                      c.draw(s);
+                      drwpsc(s, 0, 0, 9);
+                  });
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        std::vector<std::string> w = p.words_after_mark();
+        const std::vector<std::string> expected = split_words(c.words);
+        ASSERT_GE(w.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + expected.size()), expected);
+    }
+}
+
+// ---- New pages ----------------------------------------------------------------------
+
+void new_page(PlotState *s)
+{
+    s->page_number += 1;
+    psc_new_page(s, 5);
+}
+
+TEST(PostScript, NewPageRecords)
+{
+    Plot p;
+    make_plot(p, "PSCL", [] { setpag("DA4P"); },
+              [](PlotState *s) {
+                  drwpsc(s, 1, 2, 3);
+                  drwpsc(s, 3, 4, 2);
+                  new_page(s);
+              });
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    const int k = p.find("%%Page: 1 2 ");
+    ASSERT_GT(k, 0);
+    EXPECT_TRUE(ends_with(p.lines[k - 1], "1 2 u 3 4 d p copypage ")) << p.lines[k - 1];
+    ASSERT_LT(k + 2, static_cast<int>(p.lines.size()));
+    EXPECT_EQ(p.lines[k + 1], "0 5516 3900 0 0 0 0 e ");
+    EXPECT_EQ(p.lines[k + 2], "2 setlinecap 2 setlinejoin 5 cm setlinewidth ");
+
+    Plot white;
+    make_plot(white, "PS", nullptr, new_page);
+    const int j = white.find("%%Page: 1 2 ");
+    ASSERT_GT(j, 0);
+    EXPECT_EQ(white.lines[j + 1], "erasepage ");
+}
+
+TEST(PostScript, MultiPagePlotsHaveTheirPageCount)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
+    struct PageCase {
+        const char *device;
+        int new_pages;
+        int pages;
+    };
+    for (const PageCase &c : {PageCase{"POST", 2, 3}, PageCase{"PS", 1, 2}, PageCase{"EPS", 2, 1}}) {
+        SCOPED_TRACE(c.device);
+        Plot p;
+        make_plot(p, c.device, nullptr, [&](PlotState *s) {
+            for (int i = 0; i <= c.new_pages; ++i) {
+                if (i > 0) new_page(s);
+                xjdraw(s, 100 + 100 * i, 100, 3);
+                xjdraw(s, 1000, 1000 + 100 * i, 2);
+            }
+        });
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        int rc = 0;
+        EXPECT_EQ(gs_page_boxes(p.path, &rc).size(), static_cast<std::size_t>(c.pages));
+        EXPECT_EQ(rc, 0);
+        if (std::strcmp(c.device, "EPS") != 0)
+            EXPECT_NE(p.find("%%Pages: " + std::to_string(c.pages) + " "), -1);
+    }
+}
+
+// ---- Every variant in Ghostscript ---------------------------------------------------------
+
+TEST(PostScript, GhostscriptRendersEveryVariantInsideItsBoundingBox)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
+    for (const Variant &v : kVariants) {
+        SCOPED_TRACE(variant_name(v));
+        Plot p;
+        make_plot(p, v.device,
+                  [&] {
+                      setpag(v.page);
+                      psmode(v.mode);
+                  },
+                  standard_drawing);
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        int rc = 0;
+        const std::string out = gs("nullpage", p.path, &rc);
+        EXPECT_EQ(rc, 0) << out;
+        EXPECT_EQ(out, "");
+        Box header{};
+        ASSERT_TRUE(header_box(p, &header));
+        const std::vector<Box> pages = gs_page_boxes(p.path, &rc);
+        ASSERT_EQ(pages.size(), 1u);
+        const Box &b = pages[0];
+        EXPECT_GE(b.x1, header.x1);
+        EXPECT_GE(b.y1, header.y1);
+        EXPECT_LE(b.x2, header.x2);
+        EXPECT_LE(b.y2, header.y2);
+        // The page border is drawn: the marks reach the box within a point.
+        EXPECT_LE(b.x1 - header.x1, 1);
+        EXPECT_LE(header.y2 - b.y2, 2);
+    }
+}
+
+// ---- psmode and psmeta ---------------------------------------------------------------------
+
+TEST(PostScript, PsmodeAndPsmetaSettingsAndWarnings)
+{
+    auto r = run_in_tempdir_child([] {
+        getlev();
+        PlotState *s = qqgglb();
+        psmode("sing");
+        if (s->ps_page_mode != 1) return 1;
+        psmode("MULT");
+        if (s->ps_page_mode != 0) return 2;
+        psmode("BOTH");
+        if (s->font_ps_mode != 3) return 3;
+        psmode("XXXX");  // warning 2
+        psmeta("text", "NONE");  // warning 2, nothing kept
+        if (s->ps_info_set != 0) return 4;
+        psmeta("first", "INFO");
+        psmeta("second", "INFO");
+        if (s->ps_info_set != 1 || std::strcmp(s->ps_info_text, "second") != 0) return 5;
+        metafl("PS");
+        vxlini();
+        std::printf("--\n");
+        psmode("GREE");
+        if (s->font_ps_mode != 1) return 6;
+        psmode("SING");  // warning 3: the page mode is fixed
+        if (s->ps_page_mode != 0) return 7;
+        psmeta("late", "INFO");  // warning 3
+        if (s->ps_info_set != 0) return 8;
+        vxlfin();
+        return 0;
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string before = r.out.substr(0, r.out.find("--\n"));
+    EXPECT_EQ(before, " <<<< Warning 2: Incorrect parameter in psmode!   (XXXX)\n"
+                      " <<<< Warning 2: Incorrect parameter in psmeta!   (NONE)\n");
+    const std::string after = r.out.substr(r.out.find("--\n"));
+    EXPECT_EQ(after.rfind("--\n <<<< Warning 3: Incorrect level in psmode!   ( 1)\n"
+                          " <<<< Warning 3: Incorrect level in psmeta!   ( 1)\n",
+                          0),
+              0u)
+        << after;
+}
+
+}  // namespace

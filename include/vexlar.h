@@ -264,6 +264,61 @@ VXL_API void helves(void);
 VXL_API void helvet(void);
 VXL_API void serif(void);
 
+/* ---- Coordinates and 2D transformations ------------------------------ */
+
+/* The plot position (xp, yp) of the user point (x, y) in the current axis
+ * system (linear, logarithmic, polar, Smith chart or map), with yp counted
+ * from the bottom of the page when the page origin is there (pagorg). No
+ * level check; (0, 0) before any other routine of the library was called. */
+VXL_API void pos2pt(double x, double y, double *xp, double *yp);
+/* The plot x position of the user point (x, y). Levels 2..3 (0 outside). */
+VXL_API double x2dpos(double x, double y);
+/* The plot y position of the user point (x, y), counted as pos2pt counts
+ * it. Levels 2..3 (0 outside). */
+VXL_API double y2dpos(double x, double y);
+/* The user map projection of setcbk: receives a point by address and
+ * replaces it. */
+typedef void (*ProjectionCallback)(double *x, double *y);
+/* Register fn as the user map projection (keyword "MYPR"): for every point
+ * of a map with the projection MYPR, fn receives the user coordinates by
+ * address and returns the plot position relative to the map reference
+ * point, y upwards. It stays registered across plots. A keyword other than
+ * MYPR gives warning 2 and keeps the previous function. Levels 0..3. */
+VXL_API void setcbk(ProjectionCallback fn, const char *keyword);
+/* The reflection coefficient (u, v) = (z - 1) / (z + 1) of the impedance
+ * z = x + iy, or of the admittance 1 / z when the Smith chart shows
+ * admittances. Levels 1..3 (outside, u and v are not written). */
+VXL_API void getrco(double x, double y, double *u, double *v);
+
+/* The plot transformation applies to everything drawn after it, in the
+ * order of the calls: trfscl scales about the page origin, trfshf shifts
+ * by (nx, ny) plot units (y downwards), trfrot turns by angle degrees
+ * counter-clockwise about the plot point (nx, ny). trfres switches it off;
+ * the next call starts again from the identity. Every plot starts without
+ * a transformation. Levels 1..3 (elsewhere a warning, but they act). */
+VXL_API void trfres(void);
+VXL_API void trfrot(double angle, int nx, int ny);
+VXL_API void trfscl(double xscl, double yscl);
+VXL_API void trfshf(int nx, int ny);
+/* Convert n values in place between "DEGR" and "RADI". Equal keywords:
+ * message 110 "No conversion necessary"; an unknown one: warning 2 and no
+ * change. Levels 0..3. */
+VXL_API void trfco1(double *xray, int n, const char *cfrom, const char *cto);
+/* Convert n points in place between "RECT" (x, y) and "POLA" (angle in
+ * degrees in xray, radius in yray); the origin gives angle 0. Failures as
+ * trfco1. Levels 0..3. */
+VXL_API void trfco2(double *xray, double *yray, int n, const char *cfrom, const char *cto);
+/* Convert n points in place between "RECT" (x, y, z), "SPHE" (longitude,
+ * latitude in degrees, radius) and "CYLI" (angle in degrees, radius,
+ * height). Points on the polar axis get latitude 90 or -90 and longitude 0.
+ * Failures as trfco1. Levels 0..3. */
+VXL_API void trfco3(double *xray, double *yray, double *zray, int n, const char *cfrom, const char *cto);
+/* Resample the nx by ny matrix zmat (element (i, j) at i * ny + j) into the
+ * nx2 by ny2 matrix zmat2 by bilinear interpolation; the corners are kept.
+ * A dimension below 2 gives warning 2 and nothing is written. Levels
+ * 0..3. */
+VXL_API void trfmat(const double *zmat, int nx, int ny, double *zmat2, int nx2, int ny2);
+
 /* ---- Start and end of a plot ---------------------------------------- */
 
 /* Open a plot (level 0 -> 1): the page, the window or raster, the plot file

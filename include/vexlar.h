@@ -468,6 +468,50 @@ VXL_API void psmode(const char *keyword);
  * unknown keyword gives warning 2, no memory warning 53 (no text kept). */
 VXL_API void psmeta(const char *text, const char *keyword);
 
+/* ---- Lines and clipping ----------------------------------------------- */
+
+/* Plot coordinates are page units from the upper left corner, y downwards
+ * (from the lower left with pagorg "BOTTOM": every y below is then taken
+ * as page_height - y). Lines take the current colour, dash pattern and
+ * width, are clipped to the clipping window and keep the order of the calls
+ * on the device. */
+
+/* A line from (nx1, ny1) to (nx2, ny2); the current colour is kept even
+ * when the dash colours (linclr) change it. Levels 1..3. */
+VXL_API void line(int nx1, int ny1, int nx2, int ny2);
+/* Start a polyline at (x, y), and connect the current point to (x, y) with
+ * the current dash pattern. The dash phase carries on from line to line
+ * until the pattern is set again. Levels 1..3. */
+VXL_API void strtpt(double x, double y);
+VXL_API void connpt(double x, double y);
+/* Move the pen to, and draw to, (x, y): absolute plot coordinates (the
+ * origin shift is not added), no dash pattern, and xdraw keeps repeated
+ * points. Levels 1..3. */
+VXL_API void xmove(double x, double y);
+VXL_API void xdraw(double x, double y);
+/* A polygon of n points: its outline (when outlines are on) and its fill
+ * with the current shading pattern (when one is set). Fewer than two
+ * distinct points draw the one point. More than 8 points and no memory:
+ * warning 53, nothing drawn. Levels 1..3. */
+VXL_API void areaf(const int *nx, const int *ny, int n);
+/* Clipping window with the upper left corner (nx, ny), width nw and height
+ * nh. A negative position or a size below 1 (warning 2 with the value), or
+ * a window reaching beyond the page (warning 2): the window stays as it
+ * was. Levels 1..3. */
+VXL_API void clpwin(int nx, int ny, int nw, int nh);
+/* Clipping window at the page border ("PAGE") or at the axis system
+ * ("AXIS"); any other keyword: warning 2. Levels 2..3. */
+VXL_API void clpbor(const char *keyword);
+/* Clipping of axis systems: "AUTO" (round maps and polar systems to their
+ * circle), "NONE", "CIRC" or "RECT"; another keyword: warning 2, kept. Any
+ * level. */
+VXL_API void clpmod(const char *keyword);
+/* Switch clipping to the axis system off. Any level. */
+VXL_API void noclip(void);
+/* The clipping window: upper left corner, width and height, as clpwin takes
+ * them. Levels 1..3; nothing is written at another level. */
+VXL_API void getclp(int *nx, int *ny, int *nw, int *nh);
+
 #ifdef __cplusplus
 }
 #endif

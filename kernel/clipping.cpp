@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "include/vexlar.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
 #include "kernel/state.h"
 
 namespace {
@@ -32,6 +37,7 @@ bool finite4(double a, double b, double c, double d)
 }
 
 bool is_conical(int proj_type) { return proj_type >= 20 && proj_type <= 29; }
+bool is_azimuthal(int proj_type) { return proj_type >= 30 && proj_type <= 39; }
 
 
 // Roots t of |p + t (q - p)| = r for the circle of radius r about the
@@ -266,3 +272,106 @@ bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, doub
     const int32_t *w = s->clip_window;
     return span_in_rect(ax, ay, bx, by, w[0] - margin, w[1] - margin, w[2] + margin, w[3] + margin, t_in, t_out);
 }
+
+void clip2d(PlotState *s, double x1, double y1, double x2, double y2)
+{
+    int flag;
+    if (s->clip_circle_on == 1) {
+        ClipCircle c{s->clip_circle[0], s->clip_circle[1], s->clip_circle[2], false};
+        c.drop_outside_pairs =
+            is_azimuthal(s->proj_type) && s->map_round_outline == 1 && s->clip_circle_fill_mode == 0;
+        flag = clip_segment_circle(c, &x1, &y1, &x2, &y2);
+    } else {
+        flag = clip_segment_rect(s->clip_window, s->proj_type, &x1, &y1, &x2, &y2);
+    }
+    if (flag != CLIP_NONE) qqLineDraw(s, x1, y1, x2, y2, flag);
+}
+
+// ---- The clipping window ---------------------------------------------------
+
+extern "C" {
+
+VXL_API void clpwin(int nx, int ny, int nw, int nh)
+{
+    PlotState *s = jqqlev(1, 3, "clpwin");
+    if (s == nullptr) return;
+    // A window off the page or of no size is refused: the old one stays.
+    bool refused = false;
+    if (nx < 0 || ny < 0) {
+        warni1(s, 2, nx < ny ? nx : ny);
+        refused = true;
+    }
+    if (nw < 1 || nh < 1) {
+        warni1(s, 2, nw < nh ? nw : nh);
+        refused = true;
+    }
+    if (refused) return;
+    const int y1 = jqqyvl(s, ny);
+    const long long x2 = static_cast<long long>(nx) + nw - 1;
+    const long long y2 = static_cast<long long>(y1) + nh - 1;
+    if (x2 > s->page_width || y2 > s->page_height || y1 < 0) {
+        warnin(s, 2);
+        return;
+    }
+    qqstrk(s);
+    s->clip_window_kind = 1;
+    s->clip_window[0] = nx;
+    s->clip_window[1] = y1;
+    s->clip_window[2] = static_cast<int32_t>(x2);
+    s->clip_window[3] = static_cast<int32_t>(y2);
+    qqhwclp(s, nx, y1, s->clip_window[2], s->clip_window[3], 0);
+}
+
+VXL_API void clpbor(const char *keyword)
+{
+    PlotState *s = jqqlev(2, 3, "clpbor");
+    if (s == nullptr) return;
+    qqstrk(s);
+    const int k = jqqind(s, "PAGE+AXIS", 2, keyword);
+    if (k == 1) {
+        s->clip_circle_on = 0;
+        s->clip_window[0] = 0;
+        s->clip_window[1] = 0;
+        s->clip_window[2] = s->page_width;
+        s->clip_window[3] = s->page_height;
+        qqhwclp(s, 0, 0, s->page_width, s->page_height, 1);
+        s->clip_window_kind = 0;
+    } else if (k == 2) {
+        sclpax(s, 0);
+        s->clip_window_kind = 2;
+    }
+}
+
+VXL_API void clpmod(const char *keyword)
+{
+    PlotState *s = chkini("clpmod");
+    const int k = jqqind(s, "AUTO+NONE+CIRC+RECT", 4, keyword);
+    if (k != 0) s->clip_mode = static_cast<uint8_t>(k - 1);
+}
+
+VXL_API void noclip(void)
+{
+    PlotState *s = chkini("noclip");
+    if (s->clip_window_kind == 2) {
+        s->clip_window_kind = 0;
+        sclpax(s, 1);
+        s->clip_mode = 1;
+        sclpax(s, 0);
+        s->clip_window_kind = 2;
+    } else {
+        s->clip_mode = 1;
+    }
+}
+
+VXL_API void getclp(int *nx, int *ny, int *nw, int *nh)
+{
+    PlotState *s = jqqlev(1, 3, "getclp");
+    if (s == nullptr) return;
+    const int32_t *w = s->clip_window;
+    *nx = w[0];
+    *ny = jqqyvl(s, w[1]);
+    *nw = w[2] - w[0] + 1;
+    *nh = w[3] - w[1] + 1;
+}
+
+} // extern "C"

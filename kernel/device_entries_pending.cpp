@@ -9,11 +9,6 @@
 
 #include "kernel/state.h"
 
-// ---- Line pipeline (kernel/line_pipeline) -------------------------------------
-void qqstrk(PlotState *) {}
-void strtqq(PlotState *, double, double) {}
-void connqq(PlotState *, double, double) {}
-
 // ---- Areas: hatch fill ----------------------------------------------------------
 void dareaf_hatch(PlotState *, double *, double *, int) {}
 

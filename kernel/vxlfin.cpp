@@ -8,6 +8,7 @@
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -111,8 +112,8 @@ VXL_API void vxlfin(void)
 {
     PlotState *s = jqqlev(1, 3, "vxlfin");
     if (s == nullptr) return;
-    // Here the line pipeline flushes its polyline buffer (qqstrk), and
-    // pending 3D, image and transparency work is finished: a depth sort
+    qqstrk(s);
+    // Here pending 3D, image and transparency work is finished: a depth sort
     // (qqzdbf 1), z-buffer output (qqzzbf 1), image mode (imgfin), an open
     // transparency group (qqalpha 2), and a PLY collection that is
     // discarded without a file (qqply2 1).

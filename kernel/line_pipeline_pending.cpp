@@ -1,0 +1,24 @@
+// Bodies of the services the line pipeline calls whose modules are not built
+// yet (see kernel/line_pipeline.h). Each block belongs to one module: the
+// module defines the same routines in its own file and deletes its block
+// here (a forgotten block shows as a duplicate symbol when linking). The
+// no-op blocks draw nothing: until their module lands, that feature is not
+// active, and nothing can switch it on.
+#include "kernel/line_pipeline.h"
+
+#include "kernel/state.h"
+
+// ---- Floating horizon (line_hidden_mode is set only by hidden-line surfaces) --
+void dhline(PlotState *, double, double, int) {}
+
+// ---- Blanking regions (shield_region_count stays 0 without them) -----------------
+void qqbl01(PlotState *, double, double, double, double) {}
+
+// ---- Emulated thick lines: until then wide lines are drawn one unit wide -------
+void vx_thick_line_outlines(PlotState *, const double *, const double *, int) {}
+
+// ---- Axis systems: clipping to the axis system (levels 2 and 3 only) ------------
+void sclpax(PlotState *, int) {}
+
+// ---- Transparency groups (colour_alpha_auto is set only by tprmod) -------------
+void qqalpha(PlotState *, int) {}

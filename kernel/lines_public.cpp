@@ -1,0 +1,98 @@
+// The public line routines in plot coordinates: lines, polylines, pen moves
+// and polygon outlines with fills.
+#include <cstdlib>
+
+#include "include/vexlar.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+// The page-origin rule for a y given in plot units.
+double page_y(const PlotState *s, double y)
+{
+    if (s->page_origin_bottom == 1 && s->coord_internal_flag != 1) return s->page_height - y;
+    return y;
+}
+
+constexpr int kLocalPoints = 8;
+
+} // namespace
+
+extern "C" {
+
+VXL_API void line(int nx1, int ny1, int nx2, int ny2)
+{
+    PlotState *s = jqqlev(1, 3, "line");
+    if (s == nullptr) return;
+    lineqq(s, nx1, jqqyvl(s, ny1), nx2, jqqyvl(s, ny2));
+}
+
+VXL_API void strtpt(double x, double y)
+{
+    PlotState *s = jqqlev(1, 3, "strtpt");
+    if (s == nullptr) return;
+    strtqq(s, x, page_y(s, y));
+}
+
+VXL_API void connpt(double x, double y)
+{
+    PlotState *s = jqqlev(1, 3, "connpt");
+    if (s == nullptr) return;
+    connqq(s, x, page_y(s, y));
+}
+
+VXL_API void xmove(double x, double y)
+{
+    PlotState *s = jqqlev(1, 3, "xmove");
+    if (s == nullptr) return;
+    qqmove(s, x, page_y(s, y));
+}
+
+VXL_API void xdraw(double x, double y)
+{
+    PlotState *s = jqqlev(1, 3, "xdraw");
+    if (s == nullptr) return;
+    qqdraw_unmerged(s, x, page_y(s, y));
+}
+
+VXL_API void areaf(const int *nx, const int *ny, int n)
+{
+    PlotState *s = jqqlev(1, 3, "areaf");
+    if (s == nullptr) return;
+    if (n < 1) return;
+    double local[2 * kLocalPoints];
+    double *x = local;
+    if (n > kLocalPoints) {
+        x = static_cast<double *>(std::malloc(2 * static_cast<size_t>(n) * sizeof(double)));
+        if (x == nullptr) {
+            warnin(s, 53);
+            return;
+        }
+    }
+    double *y = x + n;
+    bool degenerate = true; // fewer than two points, or all of them equal
+    for (int i = 0; i < n; ++i) {
+        x[i] = nx[i];
+        y[i] = jqqyvl(s, ny[i]);
+        if (x[i] != x[0] || y[i] != y[0]) degenerate = false;
+    }
+    const bool blend = s->colour_alpha_auto == 1 && s->colour_alpha != 255;
+    if (blend) qqalpha(s, 1);
+    if (degenerate) {
+        if (s->pattern_outline == 1 || s->pattern_kind != 0) {
+            strtqq(s, x[0], y[0]);
+            connqq(s, x[0], y[0]);
+        }
+    } else {
+        if (s->pattern_outline == 1) arealx(s, x, y, n);
+        if (s->pattern_kind != 0) dareaf(s, x, y, n);
+    }
+    if (blend) qqalpha(s, 2);
+    if (x != local) std::free(x);
+}
+
+} // extern "C"

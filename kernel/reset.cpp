@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -88,8 +89,8 @@ void user_labels(PlotState *s)
 }
 
 // NOHI, SHIE and SHLS change how lines are drawn: the line pipeline's
-// pending polyline is drawn first (qqstrk) once the pipeline exists.
-void flush_lines(PlotState *) {}
+// pending polyline is drawn first.
+void flush_lines(PlotState *s) { qqstrk(s); }
 
 void shield(PlotState *s)
 {

@@ -18,6 +18,14 @@ double page_y(const PlotState *s, double y)
     return y;
 }
 
+// The pen routines in plot coordinates: guard, page-origin rule, pipeline.
+void to_point(const char *name, double x, double y, void (*step)(PlotState *, double, double))
+{
+    PlotState *s = jqqlev(1, 3, name);
+    if (s != nullptr) step(s, x, page_y(s, y));
+}
+
+// Polygons up to this size need no allocation.
 constexpr int kLocalPoints = 8;
 
 } // namespace
@@ -31,33 +39,10 @@ VXL_API void line(int nx1, int ny1, int nx2, int ny2)
     lineqq(s, nx1, jqqyvl(s, ny1), nx2, jqqyvl(s, ny2));
 }
 
-VXL_API void strtpt(double x, double y)
-{
-    PlotState *s = jqqlev(1, 3, "strtpt");
-    if (s == nullptr) return;
-    strtqq(s, x, page_y(s, y));
-}
-
-VXL_API void connpt(double x, double y)
-{
-    PlotState *s = jqqlev(1, 3, "connpt");
-    if (s == nullptr) return;
-    connqq(s, x, page_y(s, y));
-}
-
-VXL_API void xmove(double x, double y)
-{
-    PlotState *s = jqqlev(1, 3, "xmove");
-    if (s == nullptr) return;
-    qqmove(s, x, page_y(s, y));
-}
-
-VXL_API void xdraw(double x, double y)
-{
-    PlotState *s = jqqlev(1, 3, "xdraw");
-    if (s == nullptr) return;
-    qqdraw_unmerged(s, x, page_y(s, y));
-}
+VXL_API void strtpt(double x, double y) { to_point("strtpt", x, y, strtqq); }
+VXL_API void connpt(double x, double y) { to_point("connpt", x, y, connqq); }
+VXL_API void xmove(double x, double y) { to_point("xmove", x, y, qqmove); }
+VXL_API void xdraw(double x, double y) { to_point("xdraw", x, y, qqdraw_unmerged); }
 
 VXL_API void areaf(const int *nx, const int *ny, int n)
 {

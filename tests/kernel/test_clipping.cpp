@@ -6,17 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/clipping.h"
-#include "kernel/state.h"
-#include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/python_ref.h"
-#include "vexlar.h"
 
 namespace {
 
@@ -265,73 +261,6 @@ TEST(ClipGeometry, CircleAgreesWithShapely)
     }
     if (!have_shapely()) GTEST_SKIP() << "python3 with shapely is not available";
     expect_all_ok(g, run_reference(g));
-}
-
-// ---- The clipping window ------------------------------------------------------
-
-// What body prints between vxlini and vxlfin, run in a fresh child.
-std::string in_plot(const std::function<void(PlotState *)> &body)
-{
-    const ChildResult r = run_in_tempdir_child([&] {
-        if (PlotState *open = qqgglb()) open->plot_level = 0;  // left open by tests before
-        vxlini();
-        errmod("PROTOCOL", "OFF");
-        body(qqgglb());
-        vxlfin();
-        return 0;
-    });
-    EXPECT_EQ(r.exit_code, 0);
-    return r.out;
-}
-
-TEST(ClippingWindow, RoutinesRoundTrip)
-{
-    const std::string out = in_plot([](PlotState *s) {
-        int x, y, w, h;
-        getclp(&x, &y, &w, &h);
-        std::printf("page %d %d %d %d\n", x, y, w, h);
-        clpwin(100, 200, 300, 400);
-        getclp(&x, &y, &w, &h);
-        std::printf("window %d %d %d %d kind %d\n", x, y, w, h, s->clip_window_kind);
-        clpwin(-5, 10, 300, 400);    // refused, window kept
-        clpwin(10, 10, 0, 400);
-        clpwin(10, 10, 2961, 100);   // beyond the page
-        getclp(&x, &y, &w, &h);
-        std::printf("kept %d %d %d %d\n", x, y, w, h);
-        pagorg("BOTTOM");            // y measured from the bottom
-        clpwin(100, 1000, 300, 400);
-        getclp(&x, &y, &w, &h);
-        std::printf("bottom %d %d %d %d stored y %d\n", x, y, w, h, s->clip_window[1]);
-        pagorg("TOP");
-        clpbor("PAGE");              // level 1: refused
-        s->plot_level = 2;
-        clpbor("PAGE");
-        getclp(&x, &y, &w, &h);
-        std::printf("border %d %d %d %d kind %d\n", x, y, w, h, s->clip_window_kind);
-        clpbor("EDGE");
-        s->plot_level = 1;
-        const char *modes[] = {"NONE", "circ", "Rect", "AUTO", "BOX"};
-        for (const char *m : modes) {
-            clpmod(m);
-            std::printf("%d ", s->clip_mode);
-        }
-        clpmod("RECT");
-        noclip();
-        std::printf("noclip %d\n", s->clip_mode);
-    });
-    EXPECT_EQ(out,
-              "page 0 0 2970 2100\n"
-              "window 100 200 300 400 kind 1\n"
-              " <<<< Warning 2: Incorrect parameter in clpwin!   ( -5)\n"
-              " <<<< Warning 2: Incorrect parameter in clpwin!   ( 0)\n"
-              " <<<< Warning 2: Incorrect parameter in clpwin!\n"
-              "kept 100 200 300 400\n"
-              "bottom 100 1000 300 400 stored y 1099\n"
-              " <<<< Warning 3: Incorrect level in clpbor!   ( 1)\n"
-              "border 0 0 2970 2100 kind 0\n"
-              " <<<< Warning 2: Incorrect parameter in clpbor!   (EDGE)\n"
-              "1 2 3 0  <<<< Warning 2: Incorrect parameter in clpmod!   (BOX)\n"
-              "0 noclip 1\n");
 }
 
 } // namespace

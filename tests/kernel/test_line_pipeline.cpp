@@ -1,6 +1,6 @@
 // The line pipeline end to end: what reaches the text metafile from the
 // public and internal line routines, the flush rules that keep the order of
-// the calls, and clipping on the way.
+// the calls, clipping on the way, and the clipping-window routines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -338,6 +338,60 @@ TEST(LinePipeline, AreafOutlinesClosedPolygons)
     EXPECT_NEAR(lines[0][4].second, 100, 1e-3);
     ASSERT_EQ(lines[1].size(), 2u);
     EXPECT_NEAR(lines[1][1].first, 700, 1e-3);
+}
+
+// ---- The clipping window -----------------------------------------------------------
+
+TEST(ClippingWindow, RoutinesRoundTrip)
+{
+    const auto body = [](PlotState *s) {
+        int x, y, w, h;
+        getclp(&x, &y, &w, &h);
+        std::printf("page %d %d %d %d\n", x, y, w, h);
+        clpwin(100, 200, 300, 400);
+        getclp(&x, &y, &w, &h);
+        std::printf("window %d %d %d %d kind %d\n", x, y, w, h, s->clip_window_kind);
+        clpwin(-5, 10, 300, 400);    // refused, window kept
+        clpwin(10, 10, 0, 400);
+        clpwin(10, 10, 2961, 100);   // beyond the page
+        getclp(&x, &y, &w, &h);
+        std::printf("kept %d %d %d %d\n", x, y, w, h);
+        pagorg("BOTTOM");            // y measured from the bottom
+        clpwin(100, 1000, 300, 400);
+        getclp(&x, &y, &w, &h);
+        std::printf("bottom %d %d %d %d stored y %d\n", x, y, w, h, s->clip_window[1]);
+        pagorg("TOP");
+        clpbor("PAGE");              // level 1: refused
+        s->plot_level = 2;
+        clpbor("PAGE");
+        getclp(&x, &y, &w, &h);
+        std::printf("border %d %d %d %d kind %d\n", x, y, w, h, s->clip_window_kind);
+        clpbor("EDGE");
+        s->plot_level = 1;
+        const char *modes[] = {"NONE", "circ", "Rect", "AUTO", "BOX"};
+        for (const char *m : modes) {
+            clpmod(m);
+            std::printf("%d ", s->clip_mode);
+        }
+        clpmod("RECT");
+        noclip();
+        std::printf("noclip %d\n", s->clip_mode);
+    };
+    std::string out;
+    plot(body, &out);
+    EXPECT_EQ(out,
+              "page 0 0 2970 2100\n"
+              "window 100 200 300 400 kind 1\n"
+              " <<<< Warning 2: Incorrect parameter in clpwin!   ( -5)\n"
+              " <<<< Warning 2: Incorrect parameter in clpwin!   ( 0)\n"
+              " <<<< Warning 2: Incorrect parameter in clpwin!\n"
+              "kept 100 200 300 400\n"
+              "bottom 100 1000 300 400 stored y 1099\n"
+              " <<<< Warning 3: Incorrect level in clpbor!   ( 1)\n"
+              "border 0 0 2970 2100 kind 0\n"
+              " <<<< Warning 2: Incorrect parameter in clpbor!   (EDGE)\n"
+              "1 2 3 0  <<<< Warning 2: Incorrect parameter in clpmod!   (BOX)\n"
+              "0 noclip 1\n");
 }
 
 } // namespace

@@ -157,6 +157,20 @@ void origin_and_scale(const PlotState *s, FILE *f)
     line.write(f);
 }
 
+// The page filled in R, G, B by the prolog's "e" between the page's
+// corners (on a turned page its sides are exchanged).
+void page_fill(const PlotState *s, int red, int green, int blue, Line *line)
+{
+    const double r = s->dev_resolution;
+    const int hr = static_cast<int>(s->page_height * r + 0.5);
+    const int wr = static_cast<int>(s->page_width * r + 0.5);
+    if (turned(s))
+        line->add("0 0 ").num(hr).add(" ").num(wr);
+    else
+        line->add("0 ").num(hr).add(" ").num(wr).add(" 0");
+    line->add(" ").num(red).add(" ").num(green).add(" ").num(blue).add(" e ");
+}
+
 // The page background: PSCL, EPS and PS fill the page black unless the
 // background is white; otherwise every code but EPS erases the page.
 void background(const PlotState *s, FILE *f)
@@ -164,14 +178,9 @@ void background(const PlotState *s, FILE *f)
     const int code = s->dev_code;
     const bool fills = code == DEV_PSCL || code == DEV_EPS || code == DEV_PS;
     if (fills && s->dev_background_mode != 2) {
-        const double r = s->dev_resolution;
-        const int hr = static_cast<int>(s->page_height * r + 0.5);
-        const int wr = static_cast<int>(s->page_width * r + 0.5);
         Line line;
-        if (turned(s))
-            line.add("0 0 ").num(hr).add(" ").num(wr).add(" 0 0 0 e \n");
-        else
-            line.add("0 ").num(hr).add(" ").num(wr).add(" 0 0 0 0 e \n");
+        page_fill(s, 0, 0, 0, &line);
+        line.add("\n");
         line.write(f);
     } else if (code != DEV_EPS) {
         put_line(f, "erasepage");
@@ -211,6 +220,17 @@ int write_header(PlotState *s, FILE *f)
     return s->ps_path_x == nullptr ? -2 : 0;
 }
 
+// The text (and a number when number >= 0) through the packer, then the
+// end of its line.
+void record(PlotState *s, const char *text, int number = -1)
+{
+    Line line;
+    line.add(text);
+    if (number >= 0) line.num(number).add(" ");
+    line.pack(s);
+    qpsbuf(s, "", -1);
+}
+
 void write_trailer(PlotState *s)
 {
     drwpsc(s, 0, 0, 999);
@@ -221,12 +241,8 @@ void write_trailer(PlotState *s)
     qpsbuf(s, "gsave showpage grestore ", 24);
     if (is_eps_device(s->dev_code)) return;
     qpsbuf(s, "", -1);
-    qpsbuf(s, "%%Trailer ", 10);
-    qpsbuf(s, "", -1);
-    Line pages;
-    pages.add("%%Pages: ").num(s->page_number).add(" ");
-    pages.pack(s);
-    qpsbuf(s, "", -1);
+    record(s, "%%Trailer ");
+    record(s, "%%Pages: ", s->page_number);
     qpsbuf(s, "%%EOF ", 6);
 }
 
@@ -370,23 +386,12 @@ void psc_new_page(PlotState *s, int w)
     const int code = s->dev_code;
     if (is_eps_device(code)) return;
     drwpsc(s, 0, 0, 9);
-    qpsbuf(s, "copypage ", 9);
-    qpsbuf(s, "", -1);
-    Line page;
-    page.add("%%Page: 1 ").num(s->page_number).add(" ");
-    page.pack(s);
-    qpsbuf(s, "", -1);
+    record(s, "copypage ");
+    record(s, "%%Page: 1 ", s->page_number);
     if ((code == DEV_PSCL || code == DEV_PS) && s->dev_background_mode != 2) {
         const DeviceColour c = vx_resolve_colour(s, 0);
-        const double r = s->dev_resolution;
-        const int hr = static_cast<int>(s->page_height * r + 0.5);
-        const int wr = static_cast<int>(s->page_width * r + 0.5);
         Line fill;
-        if (turned(s))
-            fill.add("0 0 ").num(hr).add(" ").num(wr);
-        else
-            fill.add("0 ").num(hr).add(" ").num(wr).add(" 0");
-        fill.add(" ").num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" e ");
+        page_fill(s, c.red, c.green, c.blue, &fill);
         fill.pack(s);
     } else {
         qpsbuf(s, "erasepage ", 10);

@@ -541,6 +541,24 @@ TEST(PostScript, LongPolylineIsWrittenAsPathsOfAHundredPoints)
     EXPECT_EQ(paths[0].front(), first);
 }
 
+// What draw writes on the PS device with page format page begins with
+// the given words.
+void expect_words(const char *page, const std::function<void(PlotState *)> &draw, const char *words)
+{
+    Plot p;
+    make_plot(p, "PS", [&] { setpag(page); },
+              [&](PlotState *s) {
+                  mark(s);
+                  draw(s);
+                  drwpsc(s, 0, 0, 9);
+              });
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    const std::vector<std::string> w = p.words_after_mark();
+    const std::vector<std::string> expected = split_words(words);
+    ASSERT_GE(w.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + expected.size()), expected);
+}
+
 struct PathCase {
     const char *name;
     std::function<void(PlotState *)> draw;  // in device units of an upright page
@@ -591,18 +609,7 @@ TEST(PostScript, PathWriterCases)
     };
     for (const PathCase &c : cases) {
         SCOPED_TRACE(c.name);
-        Plot p;
-        make_plot(p, "PS", [] { setpag("DA4P"); },
-                  [&](PlotState *s) {
-                      mark(s);
-                      c.draw(s);
-                      drwpsc(s, 0, 0, 9);
-                  });
-        ASSERT_EQ(p.exit_code, 0) << p.out;
-        std::vector<std::string> w = p.words_after_mark();
-        const std::vector<std::string> expected = split_words(c.words);
-        ASSERT_GE(w.size(), expected.size());
-        EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + expected.size()), expected);
+        expect_words("DA4P", c.draw, c.words);
     }
 }
 
@@ -668,18 +675,7 @@ TEST(PostScript, OperatorsOfTheBody)
     };
     for (const OpCase &c : cases) {
         SCOPED_TRACE(c.name);
-        Plot p;
-        make_plot(p, "PS", [&] { setpag(c.page); },
-                  [&](PlotState *s) {
-                      mark(s);
-                      c.draw(s);
-                      drwpsc(s, 0, 0, 9);
-                  });
-        ASSERT_EQ(p.exit_code, 0) << p.out;
-        std::vector<std::string> w = p.words_after_mark();
-        const std::vector<std::string> expected = split_words(c.words);
-        ASSERT_GE(w.size(), expected.size());
-        EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + expected.size()), expected);
+        expect_words(c.page, c.draw, c.words);
     }
 }
 

@@ -3,6 +3,7 @@
 // conversions pos2pt, x2dpos, y2dpos and getrco.
 #include "kernel/coordinates.h"
 
+#include <climits>
 #include <cmath>
 
 #include "gui/window_record.h"
@@ -121,10 +122,11 @@ void qqpos2(PlotState *s, double x, double y, double *px, double *py)
     *py = clamp_linear(f[3] - (uy - s->axis_scaling[1][0]) * f[1]);
 }
 
-int jqqyvl(PlotState *s, int y)
+int jqqyvl(const PlotState *s, int y)
 {
-    if (s->page_origin_bottom == 1 && s->coord_internal_flag != 1) return s->page_height - y;
-    return y;
+    if (s->page_origin_bottom != 1 || s->coord_internal_flag == 1) return y;
+    const long long v = static_cast<long long>(s->page_height) - y;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 void qqrco(PlotState *s, double x, double y, double *u, double *v)

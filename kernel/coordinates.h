@@ -21,8 +21,9 @@ void qqpos2(PlotState *s, double x, double y, double *px, double *py);
 
 // The page-origin rule for a y in plot units given by the user: page_height
 // - y when the page origin is at the bottom (page_origin_bottom) and the
-// coordinates are not already internal (coord_internal_flag), else y.
-int jqqyvl(PlotState *s, int y);
+// coordinates are not already internal (coord_internal_flag), else y
+// (limited to the int range).
+int jqqyvl(const PlotState *s, int y);
 
 // Start the plot transformation from the identity when it is off; nothing
 // when it is on.

@@ -46,6 +46,13 @@ void *vxl_pl_take_back(SV *sv);
  * unit with a stream (standard output included), or the error file. */
 bool vxl_message_stream_set(void);
 
+/* ---- Callbacks ----
+ * A Perl error in a callback that the library called is kept until the
+ * library call returns: wrappers of routines that can call a callback (the
+ * map routines, for the projection of setcbk) call this after the routine
+ * returned; it croaks with the kept error, if any. */
+void vxl_pl_callback_rethrow(void);
+
 /* ---- Outputs of the hand-written wrappers ---- */
 
 /* A text output: the n bytes of s become the string of sv, with set-magic. */

@@ -57,6 +57,17 @@ subtest 'freeptr releases only blocks that the module handed out' => sub {
     is(scalar @warned, 0, 'no warning without the misc category');
 };
 
+subtest 'setcbk registers a projection sub by name' => sub {
+    my $out = child('sub proj { return ($_[0] * 2, $_[1] * 3) } Vexlar::setcbk("main::proj", "MYPR"); '
+        . 'Vexlar::setcbk("main::proj", "mypr"); print STDERR "[ok]"');
+    like($out, qr/\[ok\]/, 'upper- and lower-case keyword');
+    unlike($out, qr/Warning/, 'no warning');
+    $out = child('Vexlar::setcbk("main::proj", "MYPX"); print STDERR "[done]"');
+    like($out, qr/Warning 2: Incorrect parameter in setcbk.*\[done\]/s, 'another keyword: warning 2');
+    eval { Vexlar::setcbk("main::proj") };
+    like($@, qr/^Usage: Vexlar::setcbk\(s1, s2\)/, 'usage');
+};
+
 subtest 'getuni' => sub {
     plan skip_all => 'getuni is not built yet' unless defined &Vexlar::getuni;
     like(child('print STDERR "[", Vexlar::getuni(), "]"'), qr/\[0\]/, '0 before vxlini');

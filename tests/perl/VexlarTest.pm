@@ -8,7 +8,7 @@ use warnings;
 use Exporter 'import';
 use File::Temp qw(tempdir);
 
-our @EXPORT_OK = qw(run perl_run source_file rows declared_routines temp_dir slurp);
+our @EXPORT_OK = qw(run perl_run source_file rows declared_routines written_subs temp_dir slurp);
 
 sub source_file { return "$ENV{VEXLAR_SOURCE_DIR}/$_[0]" }
 
@@ -59,9 +59,19 @@ sub rows {
         chomp $line;
         my @f = split / \| /, $line, -1;
         my ($called) = $f[4] =~ /(\w+)\s*\(/;
-        push @rows, {name => $f[0], usage => $f[3], called => $called, class => $f[2]};
+        push @rows, {name => $f[0], usage => $f[3], called => $called, class => $f[2], hand => ($f[7] // '') eq 'hand'};
     }
     return @rows;
+}
+
+# Names of the hand-written subs that the module's sources define.
+sub written_subs {
+    my %names;
+    for my $file (glob(source_file('perl') . '/*.cpp')) {
+        my $text = slurp($file) // next;
+        $names{$1} = 1 while $text =~ /XS_EXTERNAL\s*\(\s*XS_Vexlar_(\w+)\s*\)\s*(?!;)/g;
+    }
+    return %names;
 }
 
 # Names of the routines that include/vexlar.h declares.

@@ -6,7 +6,7 @@ use Test::More;
 use Config;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(perl_run source_file rows declared_routines);
+use VexlarTest qw(perl_run source_file rows declared_routines written_subs);
 
 use_ok('Vexlar');
 is($Vexlar::VERSION, '11.5', 'the package declares version 11.5');
@@ -14,13 +14,15 @@ is($Vexlar::VERSION, '11.5', 'the package declares version 11.5');
 my @rows = rows();
 my %declared = declared_routines();
 my %row = map { $_->{name} => $_ } @rows;
+my %written = written_subs();
 
 # The subs of the package: the loader installs the boot function as
 # Vexlar::bootstrap beside them.
 sub subs { return sort grep { $_ ne 'bootstrap' && defined &{"Vexlar::$_"} } keys %Vexlar:: }
 
 subtest 'one sub for every row whose routine the library has' => sub {
-    my @due = sort map { $_->{name} } grep { $declared{ $_->{called} } } @rows;
+    # A hand-written sub joins once the module defines it.
+    my @due = sort map { $_->{name} } grep { $declared{ $_->{called} } && (!$_->{hand} || $written{ $_->{name} }) } @rows;
     my @subs = subs();
     is_deeply(\@subs, \@due, 'the registered subs are exactly the due rows');
     ok(!defined &Vexlar::swgcb, 'a name outside the list (swgcb) is no sub');

@@ -3,6 +3,9 @@
 // psmeta; every variant rendered by Ghostscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "output/triangle_fill.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/vxmeta.h"
 #include "vexlar.h"
 
 namespace {
@@ -769,6 +773,266 @@ TEST(PostScript, GhostscriptRendersEveryVariantInsideItsBoundingBox)
         // The page border is drawn: the marks reach the box within a point.
         EXPECT_LE(b.x1 - header.x1, 1);
         EXPECT_LE(header.y2 - b.y2, 2);
+    }
+}
+
+// ---- The same drawing on PostScript and in the text metafile -------------------------
+
+// A picture of R, G, B pixels, rows top first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    Picture(int w, int h) : width(w), height(h), px(static_cast<std::size_t>(w) * h * 3, 255) {}
+    uint8_t *at(int x, int y) { return px.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+    const uint8_t *at(int x, int y) const { return px.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    void set(int x, int y, int rgb)
+    {
+        if (!inside(x, y)) return;
+        uint8_t *p = at(x, y);
+        p[0] = static_cast<uint8_t>(rgb >> 16);
+        p[1] = static_cast<uint8_t>(rgb >> 8);
+        p[2] = static_cast<uint8_t>(rgb);
+    }
+    int get(int x, int y) const
+    {
+        const uint8_t *p = at(x, y);
+        return p[0] << 16 | p[1] << 8 | p[2];
+    }
+};
+
+// A binary PPM as gs writes it (P6, maximum 255, comment lines in the
+// header).
+bool read_ppm(const std::string &path, Picture *out)
+{
+    const std::string data = read_file(path);
+    std::istringstream in(data);
+    const auto field = [&in](std::string *word) {
+        while (in >> *word && (*word)[0] == '#') in.ignore(1 << 20, '\n');
+        return static_cast<bool>(in);
+    };
+    std::string magic, ws, hs, maxs;
+    if (!field(&magic) || !field(&ws) || !field(&hs) || !field(&maxs) || magic != "P6" || maxs != "255") return false;
+    const int w = std::atoi(ws.c_str()), h = std::atoi(hs.c_str());
+    if (w <= 0 || h <= 0) return false;
+    in.get();
+    const std::size_t offset = static_cast<std::size_t>(in.tellg());
+    if (data.size() < offset + static_cast<std::size_t>(w) * h * 3) return false;
+    *out = Picture(w, h);
+    std::memcpy(out->px.data(), data.data() + offset, out->px.size());
+    return true;
+}
+
+// Plot coordinates to pixels of a page rendered at dpi on A4 paper: the
+// paper mapping, the translation to (150, 200) in 1/20 mm and the prolog's
+// unit, then y downwards from the top of the sheet.
+struct PaperView {
+    double r;         // device resolution
+    double w, h;      // page_width, page_height
+    bool turned;      // landscape page turned onto the paper
+    double dpi;
+    int sheet_height; // pixels
+    void pixel(double x, double y, double *px, double *py) const
+    {
+        const double u = turned ? y * r : x * r;
+        const double v = turned ? x * r : (h - y) * r;
+        const double f = 0.1417322835 * dpi / 72.0;
+        *px = (150 + u) * f;
+        *py = sheet_height - (200 + v) * f;
+    }
+};
+
+void draw_segment(Picture *p, double x0, double y0, double x1, double y1, int rgb)
+{
+    const int steps = static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) * 2) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        p->set(static_cast<int>(std::floor(x0 + (x1 - x0) * t)), static_cast<int>(std::floor(y0 + (y1 - y0) * t)),
+               rgb);
+    }
+}
+
+// Even-odd fill at pixel centres, inside the clip rectangle (pixels).
+void fill_polygon(Picture *p, const std::vector<double> &x, const std::vector<double> &y, int rgb,
+                  const double clip[4])
+{
+    const std::size_t n = x.size();
+    for (int row = 0; row < p->height; ++row) {
+        const double cy = row + 0.5;
+        if (cy < clip[1] || cy > clip[3]) continue;
+        std::vector<double> cuts;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            if ((y[i] <= cy) == (y[j] <= cy)) continue;
+            cuts.push_back(x[i] + (cy - y[i]) * (x[j] - x[i]) / (y[j] - y[i]));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t k = 0; k + 1 < cuts.size(); k += 2)
+            for (int col = 0; col < p->width; ++col) {
+                const double cx = col + 0.5;
+                if (cx >= cuts[k] && cx <= cuts[k + 1] && cx >= clip[0] && cx <= clip[2]) p->set(col, row, rgb);
+            }
+    }
+}
+
+// Every pixel of a colour other than white in a has one of the same colour
+// within one pixel in b. Returns the number of pixels without one.
+int unmatched(const Picture &a, const Picture &b, std::string *where)
+{
+    int misses = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const int c = a.get(x, y);
+            if (c == 0xFFFFFF) continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.inside(x + dx, y + dy) && b.get(x + dx, y + dy) == c;
+            if (!found && misses++ < 5) {
+                char text[64];
+                std::snprintf(text, sizeof text, " (%d, %d) %06x", x, y, c);
+                *where += text;
+            }
+        }
+    return misses;
+}
+
+// Lines, a dashed polyline, filled polygons, colours and a clipping window
+// whose polygon the device has to clip. Points are thousandths of the
+// page's sides; the colours are table indexes.
+struct Drawing {
+    static constexpr int kClip[4] = {500, 450, 350, 300};  // x, y, width, height
+    static constexpr int kClipped[2][4] = {{420, 930, 780, 450}, {400, 540, 850, 800}};
+
+    static int px(const PlotState *s, int f) { return f * s->page_width / 1000; }
+    static int py(const PlotState *s, int f) { return f * s->page_height / 1000; }
+
+    static void draw(PlotState *s)
+    {
+        // The solid shading pattern: fills go to the device polygon.
+        s->pattern_current = 16;
+        s->pattern_kind = 1;
+        s->shade_hardware_fill = 1;
+        qqsclr(s, 50);
+        line(px(s, 30), py(s, 50), px(s, 970), py(s, 950));
+        line(px(s, 30), py(s, 950), px(s, 970), py(s, 50));
+        const int dashes[2] = {60, 40};
+        myline(dashes, 2);
+        qqsclr(s, 200);
+        strtpt(px(s, 70), py(s, 480));
+        connpt(px(s, 480), py(s, 140));
+        connpt(px(s, 930), py(s, 480));
+        solid();
+        qqsclr(s, 100);
+        const int tx[3] = {px(s, 100), px(s, 350), px(s, 250)}, ty[3] = {py(s, 620), py(s, 670), py(s, 900)};
+        areaf(tx, ty, 3);
+        clpwin(px(s, kClip[0]), py(s, kClip[1]), px(s, kClip[2]), py(s, kClip[3]));
+        qqsclr(s, 150);
+        int cx[4], cy[4];
+        for (int i = 0; i < 4; ++i) {
+            cx[i] = px(s, kClipped[0][i]);
+            cy[i] = py(s, kClipped[1][i]);
+        }
+        areaf(cx, cy, 4);
+        qqsclr(s, 250);
+        line(px(s, 450), py(s, 700), px(s, 950), py(s, 700));
+    }
+};
+
+struct RenderCase {
+    const char *name;
+    const char *page;
+};
+
+TEST(PostScript, RenderedDrawingMatchesTheTextMetafile)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
+    for (const RenderCase &c : {RenderCase{"landscape, turned", "DA4L"}, RenderCase{"portrait", "DA4P"}}) {
+        SCOPED_TRACE(c.name);
+        Plot ps, meta;
+        double resolution = 0;
+        int page_w = 0, page_h = 0;
+        make_plot(ps, "PS", [&] { setpag(c.page); },
+                  [&](PlotState *s) {
+                      Drawing::draw(s);
+                      // The colour table of the drawing, for the metafile's indexes.
+                      if (FILE *f = std::fopen("table.txt", "w")) {
+                          for (int i = 0; i < 256; ++i) std::fprintf(f, "%d\n", s->colour_table[i]);
+                          std::fprintf(f, "%.17g %d %d\n", s->dev_resolution, s->page_width, s->page_height);
+                          std::fclose(f);
+                      }
+                  });
+        make_plot(meta, "VXMF", [&] { setpag(c.page); }, Drawing::draw);
+        ASSERT_EQ(ps.exit_code, 0) << ps.out;
+        ASSERT_EQ(meta.exit_code, 0) << meta.out;
+        std::vector<int> table(256);
+        {
+            std::istringstream in(read_file(ps.dir + "/table.txt"));
+            for (int &v : table) in >> v;
+            ASSERT_TRUE(in >> resolution >> page_w >> page_h);
+        }
+
+        // PostScript through Ghostscript at 72 dots per inch.
+        const std::string ppm = ps.dir + "/page.ppm";
+        int rc = 0;
+        const std::string out = run_command(std::string(kGs) +
+                                                " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw -r72 -sPAPERSIZE=a4"
+                                                " -dFIXEDMEDIA -sOutputFile=" +
+                                                ppm + " " + ps.path,
+                                            &rc);
+        ASSERT_EQ(rc, 0) << out;
+        Picture rendered(1, 1);
+        ASSERT_TRUE(read_ppm(ppm, &rendered));
+
+        // The metafile's strokes, and the fills of its closed outlines, on the
+        // same sheet.
+        VxMeta vx;
+        std::string error;
+        ASSERT_TRUE(read_vxmeta(meta.path, &vx, &error)) << error;
+        const PaperView view{resolution, double(page_w), double(page_h), page_w > page_h, 72.0, rendered.height};
+        Picture expected(rendered.width, rendered.height);
+        const double longer = std::max(page_w, page_h);
+        const double no_clip[4] = {0, 0, 1e9, 1e9};
+        for (const MetaPolyline &pl : vx.polylines) {
+            std::vector<double> px, py;
+            for (const MetaPoint &m : pl.points) {
+                const MetaPoint q = vxmeta_to_plot(m, longer, page_h);
+                double x, y;
+                view.pixel(q.x, q.y, &x, &y);
+                px.push_back(x);
+                py.push_back(y);
+            }
+            const int rgb = table[pl.colour < 0 ? 0 : pl.colour];
+            const bool closed = pl.points.size() > 3 && std::fabs(pl.points.front().x - pl.points.back().x) < 1e-6 &&
+                                std::fabs(pl.points.front().y - pl.points.back().y) < 1e-6;
+            if (closed) fill_polygon(&expected, px, py, rgb, no_clip);
+            for (std::size_t i = 1; i < px.size(); ++i) draw_segment(&expected, px[i - 1], py[i - 1], px[i], py[i], rgb);
+        }
+        // The clipped polygon: its outline reaches the metafile in pieces,
+        // its fill is the polygon within the clipping window.
+        PlotState page{};
+        page.page_width = page_w;
+        page.page_height = page_h;
+        std::vector<double> qx, qy;
+        for (int i = 0; i < 4; ++i) {
+            double x, y;
+            view.pixel(Drawing::px(&page, Drawing::kClipped[0][i]), Drawing::py(&page, Drawing::kClipped[1][i]), &x,
+                       &y);
+            qx.push_back(x);
+            qy.push_back(y);
+        }
+        const int x1 = Drawing::px(&page, Drawing::kClip[0]), y1 = Drawing::py(&page, Drawing::kClip[1]);
+        double a[2], b[2];
+        view.pixel(x1, y1, &a[0], &a[1]);
+        view.pixel(x1 + Drawing::px(&page, Drawing::kClip[2]) - 1, y1 + Drawing::py(&page, Drawing::kClip[3]) - 1,
+                   &b[0], &b[1]);
+        const double clip[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+        fill_polygon(&expected, qx, qy, table[150], clip);
+
+        std::string where;
+        EXPECT_EQ(unmatched(rendered, expected, &where), 0) << "rendered pixels not in the metafile:" << where;
+        where.clear();
+        EXPECT_EQ(unmatched(expected, rendered, &where), 0) << "metafile pixels not rendered:" << where;
     }
 }
 

@@ -46,7 +46,10 @@ sub script {
 
 my @languages = (['perl', sub { [$^X, '-MVexlar', '-e', $_[0]] }]);
 if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
-    push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", 'python3', '-c', $_[0]] }];
+    # The interpreter is no child of ours to check for leaks.
+    my $asan = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
+    my $python = $ENV{VEXLAR_PYTHON} // 'python3';
+    push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", "ASAN_OPTIONS=$asan", $python, '-c', $_[0]] }];
 } else {
     diag('the Python module is not built: Perl against C only');
 }

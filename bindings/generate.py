@@ -214,7 +214,10 @@ def perl_wrapper(row):
         else:
             L.append("    %s *p_%s = (%s *)vxl_pl_alloc(%s, sizeof(%s));"
                      % (el, p.name, el, e.expr(t.size, "size"), el))
-    body = [e.call_line()]
+    # A callback of the script that died during the call is raised now,
+    # after the routine has returned (the trampolines never let it through
+    # the library).
+    body = [e.call_line(), "vxl_pl_after_call();"]
     for p, t in e.pairs:
         i = argno.get(p.name)
         if t.kind in ("ioarr", "outarr"):

@@ -16,7 +16,8 @@
  * mismatch), every argument read in parameter order (scalars converted,
  * array arguments taken as AV *), the result target (dXSTARG), the array
  * copies and wrapper storage, the call (only when every copy and buffer
- * exists), write-back of outputs, release of the storage, the result.
+ * exists) followed by vxl_pl_after_call, write-back of outputs, release of
+ * the storage, the result.
  */
 #ifndef VEXLAR_PERL_FRAME_H
 #define VEXLAR_PERL_FRAME_H
@@ -48,6 +49,12 @@ AV *vxl_pl_av(SV *ref);
 
 /* The usage error: croak_xs_usage(cv, usage).  Does not return. */
 void vxl_pl_usage(CV *cv, const char *usage) __attribute__((noreturn));
+
+/* Called right after the routine returns: raises the Perl error of a
+ * script callback that died while the routine ran.  The module's callback
+ * trampolines catch such an error, so that it never unwinds through the
+ * library, and keep it for this call. */
+void vxl_pl_after_call(void);
 
 /* ---- Outputs and results ---- */
 

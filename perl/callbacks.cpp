@@ -1,11 +1,11 @@
-// Hand-written subs that register a Perl sub as a library callback.
+// Callback trampolines: native functions that the library calls in place
+// of a script's function, each calling the Perl sub that the script named.
 //
-// setcbk: the user map projection. The script names a sub; the library
-// calls the trampoline vxl_callbck2 for every projected point, which calls
-// that sub with (x, y) and takes the pair it returns. The sub runs under
-// G_EVAL: an error leaves the point as it was, skips the sub for the rest
-// of the library call and is kept until vxl_pl_callback_rethrow croaks with
-// it after the library has returned.
+// A trampoline runs inside a library routine, so no Perl error may leave
+// it: the sub runs inside a Perl eval (vxl_pl_guarded), an error is kept as
+// pending, the remaining callbacks of that library call are skipped, and
+// the wrapper raises the error once the routine has returned
+// (vxl_pl_after_call).
 #include "perl/glue.h"
 
 #include <mutex>
@@ -15,70 +15,126 @@
 
 namespace {
 
-std::mutex name_lock;
-std::string projection_sub;  // "cbmypr": the sub that setcbk named
+// ---- Running Perl code inside an eval ----
 
-// The error of a callback of the running library call, per interpreter
-// thread; owned by that thread's interpreter.
-thread_local SV *pending_error = nullptr;
+struct GuardedCall {
+    void (*body)(void *);
+    void *data;
+    bool finished;
+};
 
-// A number returned by the sub, read without running Perl code (no
-// get-magic, no overloading); false when it cannot be read that way.
-bool plain_number(pTHX_ SV *sv, double *out)
+// The error of a callback that died during the current library call of
+// this thread (its interpreter's), or NULL.
+thread_local SV *t_pending = nullptr;
+thread_local GuardedCall *t_call = nullptr;
+
+// The anonymous XSUB that runs the body: called with G_EVAL, so that a die
+// in the body ends here and not in the library's frames.
+XS_INTERNAL(XS_Vexlar_guard)
 {
-    if (SvGMAGICAL(sv) || SvAMAGIC(sv)) return false;
-    if (!SvNIOK(sv) && !SvPOK(sv)) return false;
-    *out = SvNV_nomg(sv);
-    return true;
+    dXSARGS;
+    (void)items;
+    GuardedCall *call = t_call;
+    call->body(call->data);
+    call->finished = true;
+    XSRETURN_EMPTY;
 }
 
-extern "C" void vxl_callbck2(double *x, double *y)
+// The guard sub of the calling interpreter, made once and kept in the
+// interpreter (PL_modglobal), so that every interpreter has its own.
+CV *guard_cv(void)
 {
-    dTHX;
-    if (pending_error != nullptr) return;
-    std::string name;
-    {
-        std::lock_guard<std::mutex> hold(name_lock);
-        name = projection_sub;
-    }
-    if (name.empty()) return;
+    static const char key[] = "Vexlar::guard";
+    SV **held = hv_fetch(PL_modglobal, key, sizeof key - 1, 0);
+    if (held != nullptr && SvROK(*held))
+        return reinterpret_cast<CV *>(SvRV(*held));
+    CV *cv = newXS(nullptr, XS_Vexlar_guard, __FILE__);
+    (void)hv_store(PL_modglobal, key, sizeof key - 1, newRV_noinc(reinterpret_cast<SV *>(cv)), 0);
+    return cv;
+}
+
+// ---- Name slots ----
+// Process-wide like the rest of the glue state; the lock keeps a name from
+// being read while another thread replaces it.  Names of any length are
+// kept whole.
+
+std::mutex g_slot_lock;
+std::string g_projection;    // setcbk
+
+void store_name(std::string &slot, const char *name)
+{
+    std::lock_guard<std::mutex> hold(g_slot_lock);
+    slot = name;
+}
+
+std::string read_name(const std::string &slot)
+{
+    std::lock_guard<std::mutex> hold(g_slot_lock);
+    return slot;
+}
+
+// ---- The projection ----
+
+struct ProjectionCall {
+    const char *name;
+    double *x, *y;
+};
+
+// Guarded: the sub receives x and y and may assign new values to both.
+// (Nothing here may need a destructor: a die leaves it by a long jump.)
+void projection_body(void *data)
+{
+    ProjectionCall *call = static_cast<ProjectionCall *>(data);
     dSP;
     ENTER;
     SAVETMPS;
     PUSHMARK(SP);
-    mXPUSHn(*x);
-    mXPUSHn(*y);
+    SV *x = sv_2mortal(newSVnv(*call->x));
+    SV *y = sv_2mortal(newSVnv(*call->y));
+    XPUSHs(x);
+    XPUSHs(y);
     PUTBACK;
-    const int n = call_pv(name.c_str(), G_LIST | G_EVAL);
-    SPAGAIN;
-    SV *error = ERRSV;
-    if (SvTRUE_nomg(error)) {
-        pending_error = newSVsv(error);
-        SP -= n;
-    } else {
-        double px = *x, py = *y;
-        bool ok = n >= 2;
-        if (ok) ok = plain_number(aTHX_ SP[-n + 1], &px) && plain_number(aTHX_ SP[-n + 2], &py);
-        SP -= n;
-        if (ok) {
-            *x = px;
-            *y = py;
-        }
-    }
-    PUTBACK;
+    call_pv(call->name, G_DISCARD);
+    const double nx = SvNV(x), ny = SvNV(y);
+    *call->x = nx;
+    *call->y = ny;
     FREETMPS;
     LEAVE;
 }
 
 } // namespace
 
-void vxl_pl_callback_rethrow(void)
+bool vxl_pl_guarded(void (*body)(void *), void *data)
 {
-    if (pending_error == nullptr) return;
-    dTHX;
-    SV *error = sv_2mortal(pending_error);
-    pending_error = nullptr;
-    croak_sv(error);
+    if (t_pending != nullptr)
+        return false;
+    GuardedCall call = {body, data, false};
+    GuardedCall *outer = t_call;
+    t_call = &call;
+    dSP;
+    PUSHMARK(SP);
+    PUTBACK;
+    call_sv(reinterpret_cast<SV *>(guard_cv()), G_DISCARD | G_EVAL | G_NOARGS);
+    t_call = outer;
+    if (!call.finished)
+        t_pending = newSVsv(ERRSV);
+    return call.finished;
+}
+
+void vxl_pl_after_call(void)
+{
+    SV *error = t_pending;
+    if (error == nullptr)
+        return;
+    t_pending = nullptr;
+    croak_sv(sv_2mortal(error));
+}
+
+extern "C" void vxl_callbck2(double *x, double *y)
+{
+    const std::string name = read_name(g_projection);
+    ProjectionCall call = {name.c_str(), x, y};
+    vxl_pl_guarded(projection_body, &call);
 }
 
 XS_EXTERNAL(XS_Vexlar_setcbk)
@@ -86,18 +142,12 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
     dXSARGS;
     if (items != 2)
         vxl_pl_usage(cv, "s1, s2");
-    const char *sub = vxl_pl_str(ST(0));
+    const char *name = vxl_pl_str(ST(0));
     const char *keyword = vxl_pl_str(ST(1));
-    const std::string name = sub;
-    // The library checks the keyword (warning 2 for another one) and keeps
-    // the previous registration then; so does the module.
-    const bool mypr = keyword != nullptr && (keyword[0] == 'M' || keyword[0] == 'm') &&
-                      (keyword[1] == 'Y' || keyword[1] == 'y') && (keyword[2] == 'P' || keyword[2] == 'p') &&
-                      (keyword[3] == 'R' || keyword[3] == 'r');
+    // The name is kept before the library looks at the keyword: a refused
+    // call still names the sub that an earlier registration calls.
+    store_name(g_projection, name);
     setcbk(vxl_callbck2, keyword);
-    if (mypr) {
-        std::lock_guard<std::mutex> hold(name_lock);
-        projection_sub = name;
-    }
+    vxl_pl_after_call();
     XSRETURN_EMPTY;
 }

@@ -30,6 +30,18 @@ void vxl_pl_set_nspline(int n);
 int vxl_pl_imgop(void);
 void vxl_pl_set_imgop(int on);
 
+/* ---- Callbacks ----
+ * Run body(data), which calls Perl, inside a Perl eval: a die in it is
+ * caught and kept until vxl_pl_after_call raises it.  Returns false when
+ * the body died, or without running it when an earlier callback of the
+ * same library call died.  The body must hold nothing that needs a
+ * destructor: a die leaves it by a long jump. */
+bool vxl_pl_guarded(void (*body)(void *), void *data);
+
+/* The trampoline of the user projection (setcbk): calls the sub named by
+ * the last Vexlar::setcbk with x and y, and takes back what it assigned. */
+extern "C" void vxl_callbck2(double *x, double *y);
+
 /* ---- Blocks handed to scripts ----
  * A wrapper that gives a script a block the library allocated hands it out
  * as an integer through vxl_pl_hand_out, which records it; Vexlar::freeptr
@@ -45,13 +57,6 @@ void *vxl_pl_take_back(SV *sv);
 /* True when the calling thread's messages go to a stream that was set:
  * unit with a stream (standard output included), or the error file. */
 bool vxl_message_stream_set(void);
-
-/* ---- Callbacks ----
- * A Perl error in a callback that the library called is kept until the
- * library call returns: wrappers of routines that can call a callback (the
- * map routines, for the projection of setcbk) call this after the routine
- * returned; it croaks with the kept error, if any. */
-void vxl_pl_callback_rethrow(void);
 
 /* ---- Outputs of the hand-written wrappers ---- */
 

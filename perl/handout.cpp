@@ -51,8 +51,10 @@ XS_EXTERNAL(XS_Vexlar_freeptr)
     if (items != 1)
         vxl_pl_usage(cv, "s");
     void *block = vxl_pl_take_back(ST(0));
-    if (block != nullptr)
+    if (block != nullptr) {
         freeptr(block);
+        vxl_pl_after_call();
+    }
     else if (SvOK(ST(0)) && ckWARN(WARN_MISC))
         warner(packWARN(WARN_MISC), "Vexlar::freeptr: not a block that Vexlar handed out, nothing freed");
     XSRETURN_EMPTY;

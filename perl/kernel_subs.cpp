@@ -27,6 +27,7 @@ XS_EXTERNAL(XS_Vexlar_vxlini)
     // to open leaves the level where it was.
     const int before = getlev();
     vxlini();
+    vxl_pl_after_call();
     if (before == 0 && getlev() >= 1) {
         vxl_pl_set_nspline(200);
         vxl_pl_set_imgop(0);
@@ -43,6 +44,7 @@ XS_EXTERNAL(XS_Vexlar_unit)
     // standard output.
     const int i = vxl_pl_int(ST(0));
     unit(i == 0 ? nullptr : stdout);
+    vxl_pl_after_call();
     XSRETURN_EMPTY;
 }
 
@@ -58,6 +60,7 @@ XS_EXTERNAL(XS_Vexlar_getuni)
     // message switch tells that a stream was set.  getuni itself checks the
     // level and warns at a wrong one.
     const bool set = getuni() != nullptr || (getlev() >= 1 && vxl_message_stream_set());
+    vxl_pl_after_call();
     vxl_pl_set_int(TARG, set ? 6 : 0);
     ST(0) = TARG;
     XSRETURN(1);
@@ -74,6 +77,7 @@ XS_EXTERNAL(XS_Vexlar_utfint)
     dXSTARG;
     int *codes = static_cast<int *>(vxl_pl_alloc(buffer_size(nray), sizeof(int)));
     const int n = utfint(s, codes, nray);
+    vxl_pl_after_call();
     inttoarray(codes, av, std::min(n, nray));
     vxl_pl_free(codes);
     vxl_pl_set_int(TARG, n);
@@ -96,6 +100,7 @@ XS_EXTERNAL(XS_Vexlar_intutf)
     int r = 0;
     if (codes != nullptr) {
         r = intutf(codes, nray, text, nmax);
+        vxl_pl_after_call();
         // Exactly the bytes before the terminating zero; an empty or
         // refused conversion leaves the variable as it was.
         if (r > 0)
@@ -119,6 +124,7 @@ XS_EXTERNAL(XS_Vexlar_readfl)
     dXSTARG;
     unsigned char *bytes = static_cast<unsigned char *>(vxl_pl_alloc(buffer_size(nbyte), 1));
     const int n = readfl(nu, bytes, nbyte);
+    vxl_pl_after_call();
     const int stored = std::min(n, nbyte);
     if (stored > 0) {
         int *values = static_cast<int *>(vxl_pl_alloc(stored, sizeof(int)));
@@ -149,6 +155,7 @@ XS_EXTERNAL(XS_Vexlar_swapi2)
         for (int i = 0; i < n; ++i)
             halves[i] = static_cast<short>(static_cast<unsigned short>(values[i]));
         swapi2(halves, n);
+        vxl_pl_after_call();
         std::copy(halves, halves + n, values);
         vxl_pl_free(halves);
         inttoarray(values, av, n);

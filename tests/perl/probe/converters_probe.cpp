@@ -1,6 +1,6 @@
-// Test-only Perl module VexlarProbe: the array converters of the Vexlar
-// module called directly, so that their edge cases can be checked for
-// converters that no built wrapper uses yet.
+// Test-only Perl module VexlarProbe: the array converters and the callback
+// trampolines of the Vexlar module called directly, so that they can be
+// checked before a built routine uses them.
 #include "perl/glue.h"
 
 namespace {
@@ -76,6 +76,23 @@ XS_INTERNAL(XS_VexlarProbe_store)
     XSRETURN_EMPTY;
 }
 
+// project(x, y): the projection trampoline called as the library calls
+// it, then the wrapper's step after a library call; returns x and y.
+XS_INTERNAL(XS_VexlarProbe_project)
+{
+    dXSARGS;
+    if (items != 2)
+        croak_xs_usage(cv, "x, y");
+    double x = vxl_pl_dbl(ST(0)), y = vxl_pl_dbl(ST(1));
+    vxl_callbck2(&x, &y);
+    vxl_pl_after_call();
+    ST(0) = sv_2mortal(newSVnv(x));
+    ST(1) = sv_2mortal(newSVnv(y));
+    XSRETURN(2);
+}
+
+XS_EXTERNAL(XS_Vexlar_setcbk);
+
 extern "C" __attribute__((visibility("default"))) XSPROTO(boot_VexlarProbe);
 
 XSPROTO(boot_VexlarProbe)
@@ -88,6 +105,9 @@ XSPROTO(boot_VexlarProbe)
     Perl_newXS_deffile(aTHX_ "VexlarProbe::matrix_float", XS_VexlarProbe_matrix_float);
     Perl_newXS_deffile(aTHX_ "VexlarProbe::matrix_int", XS_VexlarProbe_matrix_int);
     Perl_newXS_deffile(aTHX_ "VexlarProbe::matrix3_float", XS_VexlarProbe_matrix3_float);
+    // The registration sub of this copy of the glue, beside its trampoline.
+    Perl_newXS_deffile(aTHX_ "VexlarProbe::setcbk", XS_Vexlar_setcbk);
+    Perl_newXS_deffile(aTHX_ "VexlarProbe::project", XS_VexlarProbe_project);
     const char *stores[] = {"VexlarProbe::store_float", "VexlarProbe::store_int",
                             "VexlarProbe::store_float_matrix", "VexlarProbe::store_int_matrix"};
     for (int k = 0; k < 4; ++k)

@@ -264,6 +264,83 @@ VXL_API void helves(void);
 VXL_API void helvet(void);
 VXL_API void serif(void);
 
+/* ---- Text --------------------------------------------------------------- */
+/* Texts are placed in plot coordinates (page units, origin at the upper left
+ * corner unless pagorg moved it to the bottom). A text at (nx, ny) has its
+ * upper left corner there, after the justification of txtjus; it is drawn
+ * with the current font, height, angle and colour. The position 999, 999
+ * continues where the previous text ended (exactly so only for LEFT and TOP
+ * justification: other justifications shift 999 like any position). Blanks
+ * at the end of a text are never drawn. A text that starts or ends outside
+ * the page gives message 193 and is drawn all the same; a malformed UTF-8
+ * text or one of more than 256 characters gives message 174 and is not
+ * drawn. */
+
+/* Draw a text at the plot position (nx, ny). Levels 1..3. */
+VXL_API void messag(const char *text, int nx, int ny);
+/* Draw a text at the user position (x, y) of the axis system (both within
+ * 0.1 of 999: continue the previous text). Levels 2..3. */
+VXL_API void rlmess(const char *text, double x, double y);
+/* The length of a text in plot units as messag would draw it now; 0 for an
+ * empty or blank text. Levels 1..3 (0 outside). */
+VXL_API int nlmess(const char *text);
+/* Character height in plot units, 1..10000 (warning 2 outside; default 36
+ * units of 0.1 mm). Levels 1..3. */
+VXL_API void height(int n);
+/* Text angle in degrees, counter-clockwise (default 0). Any level. */
+VXL_API void angle(int degrees);
+/* Justification of messag: "LEFT", "CENT", "RIGH" along the text, "TOP",
+ * "MIDD", "BOTT" across it (defaults LEFT and TOP). Any level. */
+VXL_API void txtjus(const char *keyword);
+/* A box filled with colour behind every text; -1 none (the default). Below
+ * -1: warning 2. The box reaches (linesp factor - 1) x height beyond the
+ * text on every side. Any level. */
+VXL_API void txtbgd(int colour);
+/* A frame of thickness n around every text (0 none, the default; negative
+ * draws inwards), with the margin of txtbgd. Any level. */
+VXL_API void frmess(int n);
+/* Fixed character pitch: every character takes x times the height (x > 0,
+ * else warning 2). Any level. */
+VXL_API void fixspc(double x);
+/* Extra space between characters, in units of the height (default 0). Any
+ * level. */
+VXL_API void chaspc(double x);
+/* Character width factor, 0 < x < 2 (else warning 2; default 1). Any
+ * level. */
+VXL_API void chawth(double x);
+/* Slant of the characters in degrees, -60..60 (else warning 2; default 0).
+ * Any level. */
+VXL_API void chaang(double degrees);
+/* Input coding of texts: "STAN" (the library's own codes), "ISO1", "ISO2",
+ * "ISO3", "ISO5", "KOI8", "UTF8", "ISO7". Any level. */
+VXL_API void chacod(const char *keyword);
+/* The text angle and the character height. Levels 1..3 (0 outside). */
+VXL_API int getang(void);
+VXL_API int gethgt(void);
+/* Define the first character of `character` as the shift character of the
+ * accents "GERM" (umlauts and sharp s), "DANI", "SPAN", "FREN", "ACUT",
+ * "GRAV", "CIRC" or "TURK": followed by a base letter it gives the
+ * accented letter (by the coding), doubled it stands for itself, followed
+ * by another letter it gives warning 18 and both are drawn. The first call
+ * of a plot clears the shift characters of the previous one. A character
+ * that serves another accent already gives warning 57. Any level. */
+VXL_API void eushft(const char *keyword, const char *character);
+/* The shift character of an accent kind as a string ("" when the kind has
+ * none; " " before any eushft, for an unknown kind or outside levels 1..3).
+ * The string belongs to the library and changes with the next call. */
+VXL_API const char *getshf(const char *keyword);
+
+/* Draw the number x with ndig decimals (-1: an integer without a point)
+ * like messag at (nx, ny), in the format of numfmt and the mode of numode.
+ * ndig outside -1..100: warning 2. Levels 1..3. */
+VXL_API void number(double x, int ndig, int nx, int ny);
+/* The length in plot units of what number would draw (0 after warning 2).
+ * Levels 1..3. */
+VXL_API int nlnumb(double x, int ndig);
+/* number at the user position (xp, yp) of the axis system (both within 0.1
+ * of 999: continue the previous text). Levels 2..3. */
+VXL_API void rlnumb(double x, int ndig, double xp, double yp);
+
 /* ---- Coordinates and 2D transformations ------------------------------ */
 
 /* The plot position (xp, yp) of the user point (x, y) in the current axis

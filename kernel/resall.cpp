@@ -12,6 +12,7 @@
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/text_engine.h"
 #include "kernel/threads.h"
 
 void vx_route_messages(PlotState *s)
@@ -110,9 +111,10 @@ void resall(PlotState *s)
     default_point_size(s);
     vx_default_axis_lengths(s, true);
     vx_default_axis_pos(s);
-    // 5. Text height 36 u (height) and angle 0 (angle) are set here by the
-    //    text engine; then the curve cycles restart; the area pattern 0
-    //    (qqshdpat) is selected here by the area routines.
+    // 5. Text height 36 u and angle 0; then the curve cycles restart; the
+    //    area pattern 0 (qqshdpat) is selected here by the area routines.
+    text_set_height(s, static_cast<int>(36.0 / s->page_unit_factor + 0.5));
+    text_set_angle(s, 0);
     vx_restart_cycles(s);
     // 6.
     vx_free_ps_info(s);

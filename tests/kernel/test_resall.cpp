@@ -60,7 +60,7 @@ std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8
 
 // Routines that store per-plot defaults but are not built yet: their fields
 // are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {"setvlt", "height", "angle", "linwid", "qqshdpat"};
+const std::set<std::string> kPendingSetters = {"setvlt", "linwid", "qqshdpat"};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -119,9 +119,11 @@ std::map<std::string, Check> computed_defaults(double uf)
         {"curve_legend_pending", [](const PlotState &s) { return s.curve_legend_pending == 1; }},
         {"curve_nan_mode", [](const PlotState &s) { return s.curve_nan_mode == 0; }},
         {"text_fixed_pitch_factor", [](const PlotState &s) { return s.text_fixed_pitch_factor == 1.4f; }},
-        // Set by routines still to come.
         {"text_height", [uf](const PlotState &s) { return s.text_height == static_cast<int>(36 / uf + 0.5); }},
         {"text_angle", [](const PlotState &s) { return s.text_angle == 0; }},
+        {"text_angle_sin", [](const PlotState &s) { return s.text_angle_sin == 0.0; }},
+        {"text_angle_cos", [](const PlotState &s) { return s.text_angle_cos == 1.0; }},
+        // Set by routines still to come.
         {"line_width", [](const PlotState &s) { return s.line_width == 1; }},
         {"line_dash_count", [](const PlotState &s) { return s.line_dash_count == 1; }},
         {"line_dash_pattern", [](const PlotState &s) { return s.line_dash_pattern[0] == 1; }},

@@ -1,0 +1,21 @@
+// Numbers drawn as text: the text of a number in the current number format
+// and mode, and the exponent notation that axis labels share.
+#ifndef VEXLAR_KERNEL_NUMBERS_DRAW_H
+#define VEXLAR_KERNEL_NUMBERS_DRAW_H
+
+struct PlotState;
+
+// value in exponent notation for the number formats EXP (1), FEXP (2) and
+// XEXP (4) into out (size bytes with the NUL): a mantissa 1 <= |m| < 10
+// (0 for 0) with `digits` decimals, then "*10" and the exponent between the
+// exponent and reset control characters (EXP), "{D}10" and the same (XEXP),
+// or "E" and the exponent (any other format). Returns the length.
+int gexpno(PlotState *s, double value, int digits, char *out, int size, int format);
+
+// The text that number draws for x with ndig decimals (text_number_format,
+// text_number_mode) into out (size bytes with the NUL); returns its length.
+// The settings the text needs while it is drawn are those of
+// NumberSettings below.
+int number_text(PlotState *s, double x, int ndig, char *out, int size);
+
+#endif

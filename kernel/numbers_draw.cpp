@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
-#include "kernel/coordinates.h"
 #include "kernel/messages.h"
-#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -30,11 +28,15 @@ bool reached_ten(const char *m)
     return m[0] == '1' && m[1] == '0' && (m[2] == '.' || m[2] == '\0');
 }
 
-// A control character as a one-character string.
-void control(const PlotState *s, int i, char out[2])
+// Appends base, then raised between the exponent and the reset control
+// characters (base to the power raised).
+void append_power(const PlotState *s, char *text, const char *base, const char *raised)
 {
-    out[0] = s->text_control_chars[i];
-    out[1] = '\0';
+    const char up[2] = {s->text_control_chars[0], '\0'}, back[2] = {s->text_control_chars[2], '\0'};
+    qqscat(text, base, kText);
+    qqscat(text, up, kText);
+    qqscat(text, raised, kText);
+    qqscat(text, back, kText);
 }
 
 // The settings a drawn number needs for one call, restored when it ends:
@@ -114,15 +116,10 @@ int gexpno(PlotState *s, double value, int digits, char *out, int size, int form
         ++e;
         qqfcha(m, digits, text, 21, 0);
     }
-    char exp[13], c[2];
+    char exp[13];
     qqicha(e, exp, sizeof exp, 0, 0);
     if (format == kExp || format == kXexp) {
-        qqscat(text, format == kExp ? "*10" : "{D}10", kText);
-        control(s, 0, c);
-        qqscat(text, c, kText);
-        qqscat(text, exp, kText);
-        control(s, 2, c);
-        qqscat(text, c, kText);
+        append_power(s, text, format == kExp ? "*10" : "{D}10", exp);
     } else {
         qqscat(text, "E", kText);
         qqscat(text, exp, kText);
@@ -150,14 +147,8 @@ int number_text(PlotState *s, double x, int ndig, char *out, int size)
     mantissa[len] = '\0';
 
     char text[kText + 1] = "";
-    char c[2];
     if (format == kLog) {
-        qqscat(text, "10", kText);
-        control(s, 0, c);
-        qqscat(text, c, kText);
-        qqscat(text, mantissa, kText);
-        control(s, 2, c);
-        qqscat(text, c, kText);
+        append_power(s, text, "10", mantissa);
     } else {
         qqscat(text, mantissa, kText);
         qqscat(text, exponent, kText);
@@ -189,13 +180,8 @@ VXL_API void rlnumb(double x, int ndig, double xp, double yp)
 {
     PlotState *s = jqqlev(2, 3, "rlnumb");
     if (!s || jqqval(s, ndig, -1, 100) != 0) return;
-    int nx = 999, ny = 999;
-    if (!(std::fabs(xp - 999.0) < 0.1 && std::fabs(yp - 999.0) < 0.1)) {
-        double px, py;
-        qqpos2(s, xp, yp, &px, &py);
-        nx = nintqq(px);
-        ny = nintqq(py);
-    }
+    int nx, ny;
+    text_user_position(s, xp, yp, &nx, &ny);
     const uint8_t internal = s->coord_internal_flag;
     s->coord_internal_flag = 1;
     draw_number(s, x, ndig, nx, ny);

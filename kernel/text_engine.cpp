@@ -526,6 +526,19 @@ void text_place(PlotState *s, const char *text, int x, int y)
     qqmess(s, text, nintqq(x - dx * ca - dy * sa), nintqq(y + dx * sa - dy * ca));
 }
 
+void text_user_position(PlotState *s, double x, double y, int *nx, int *ny)
+{
+    if (std::fabs(x - 999.0) < 0.1 && std::fabs(y - 999.0) < 0.1) {
+        *nx = *ny = 999;
+        return;
+    }
+    double px, py;
+    qqpos2(s, x, y, &px, &py);
+    // Rounded to the nearest unit also left of and above the page.
+    *nx = nintqq(px);
+    *ny = nintqq(py);
+}
+
 void dtext(PlotState *s, const char *text, int x, int y, int angle, int height)
 {
     const int saved_height = s->text_height, saved_angle = s->text_angle;

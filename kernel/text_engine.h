@@ -28,6 +28,10 @@ int text_measure(PlotState *s, const char *text);
 // messag without the level guard: justification by text_just_h/v, the
 // page-origin rule for y (not for 999, 999), then qqmess.
 void text_place(PlotState *s, const char *text, int x, int y);
+// The plot position of a text given at the user position (x, y) of the
+// axis system (qqpos2, rounded), or 999, 999 (continue) when both lie
+// within 0.1 of 999.
+void text_user_position(PlotState *s, double x, double y, int *nx, int *ny);
 // One text at a temporary height and angle (restored afterwards); a 999,
 // 999 position does not continue a previous text.
 void dtext(PlotState *s, const char *text, int x, int y, int angle, int height);

@@ -4,17 +4,9 @@
 #include <cmath>
 
 #include "include/vexlar.h"
-#include "kernel/coordinates.h"
 #include "kernel/messages.h"
-#include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
-
-namespace {
-
-bool near_999(double v) { return std::fabs(v - 999.0) < 0.1; }
-
-} // namespace
 
 extern "C" {
 
@@ -29,13 +21,8 @@ VXL_API void rlmess(const char *text, double x, double y)
 {
     PlotState *s = jqqlev(2, 3, "rlmess");
     if (!s) return;
-    int nx = 999, ny = 999;
-    if (!(near_999(x) && near_999(y))) {
-        double px, py;
-        qqpos2(s, x, y, &px, &py);
-        nx = nintqq(px);
-        ny = nintqq(py);
-    }
+    int nx, ny;
+    text_user_position(s, x, y, &nx, &ny);
     const uint8_t internal = s->coord_internal_flag;
     s->coord_internal_flag = 1;
     text_place(s, text, nx, ny);

@@ -374,8 +374,11 @@ void psc_miter_limit(PlotState *s, double f)
     // The interpreter refuses a miter limit below 1: 8 units are the least
     // that stay above it (1.13).
     constexpr int kLeast = 8;
-    int m = std::isfinite(f) && f < INT_MAX ? static_cast<int>(std::lround(f)) : INT_MAX;
-    if (m < kLeast) m = kLeast;
+    int m = kLeast;
+    if (f >= static_cast<double>(INT_MAX))
+        m = INT_MAX;
+    else if (f > kLeast)
+        m = static_cast<int>(std::lround(f));
     Line line;
     line.num(m).add(" cm setmiterlimit ");
     line.pack(s);

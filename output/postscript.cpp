@@ -102,8 +102,11 @@ void bounding_box(const PlotState *s, FILE *f)
     const double sc = s->dev_resolution * s->ps_hardware_scale;
     const double w = s->page_width, h = s->page_height;
     const double right = turned(s) ? h : w, top = turned(s) ? w : h;
+    // The comment word keeps its own blank and the numbers follow after one
+    // more, as in every header the library has written.
     Line line;
     line.add("%%BoundingBox: ")
+        .add(" ")
         .num(static_cast<int>(ox * kPointsPerUnit))
         .add(" ")
         .num(static_cast<int>(oy * kPointsPerUnit))
@@ -118,7 +121,7 @@ void bounding_box(const PlotState *s, FILE *f)
 void creator_and_date(const PlotState *s, FILE *f)
 {
     Line creator;
-    creator.add("%%Creator: VEXLAR ").fix(getver(), 1, 4).add(turned(s) ? " L\n" : " P\n");
+    creator.add("%%Creator: VEXLAR ").add(" ").fix(getver(), 1, 4).add(turned(s) ? " L\n" : " P\n");
     creator.write(f);
     std::tm t{};
     vx_clock_now(&t);

@@ -241,7 +241,7 @@ struct HeaderCase {
 };
 
 const char *const kDate = "%%CreationDate: 02.01.2026 , 03:04:05";
-const char *const kBox = "%%BoundingBox: 21 28 575 811";
+const char *const kBox = "%%BoundingBox:  21 28 575 811";
 const char *const kScale = "  150 cm   200 cm translate   1.000000  1.000000 scale";
 
 std::vector<HeaderCase> header_cases()
@@ -251,29 +251,29 @@ std::vector<HeaderCase> header_cases()
     const auto single = [] { psmode("SING"); };
     return {
         {"post landscape", "POST", nullptr,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
          true},
         {"post portrait", "POST", portrait,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
          true},
         {"pscl landscape", "PSCL", nullptr,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 0 3900 5516 0 0 0 e ",
           "2 setlinecap 2 setlinejoin"},
          true},
         {"pscl portrait", "PSCL", portrait,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 5516 3900 0 0 0 0 e ",
           "2 setlinecap 2 setlinejoin"},
          true},
         {"eps landscape", "EPS", nullptr,
-         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%BeginProlog"},
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%EndComments", "%%BeginProlog"},
          {kScale, "%%EndProlog", "%%Page: 1 1", "2 setlinecap 2 setlinejoin"},
          true},
         {"eps portrait, black background", "EPS",
@@ -281,11 +281,11 @@ std::vector<HeaderCase> header_cases()
              portrait();
              black();
          },
-         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%EndComments", "%%BeginProlog"},
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR  11.5 P", kDate, "%%EndComments", "%%BeginProlog"},
          {kScale, "%%EndProlog", "%%Page: 1 1", "0 5516 3900 0 0 0 0 e ", "2 setlinecap 2 setlinejoin"},
          true},
         {"ps landscape", "PS", nullptr,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "erasepage", "2 setlinecap 2 setlinejoin"},
          true},
@@ -294,13 +294,13 @@ std::vector<HeaderCase> header_cases()
              portrait();
              black();
          },
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 P", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale, "0 5516 3900 0 0 0 0 e ",
           "2 setlinecap 2 setlinejoin"},
          true},
         {"ps landscape single", "PS", single,
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
           "2 setlinecap 2 setlinejoin"},
          {kScale, "erasepage"},
          false},
@@ -309,17 +309,17 @@ std::vector<HeaderCase> header_cases()
              portrait();
              single();
          },
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 P", kDate, "%%EndComments", "%%Page: 1 1",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 P", kDate, "%%EndComments", "%%Page: 1 1",
           "2 setlinecap 2 setlinejoin"},
          {kScale, "0 5516 3900 0 0 0 0 e "},
          false},
         {"eps landscape single", "EPS", single,
-         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
+         {"%!PS-Adobe-3.0 EPSF-3.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%EndComments", "%%Page: 1 1",
           "2 setlinecap 2 setlinejoin"},
          {kScale},
          false},
         {"hworig(75, 100) is the default origin", "PS", [] { hworig(75, 100); },
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)", "%%EndComments",
           "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale},
          true},
@@ -328,12 +328,12 @@ std::vector<HeaderCase> header_cases()
              hworig(100, 50);
              hwscal(0.5);
          },
-         {"%!PS-Adobe-2.0", "%%BoundingBox: 28 14 305 406", "%%Creator: VEXLAR 11.5 L", kDate, "%%Pages: (atend)",
+         {"%!PS-Adobe-2.0", "%%BoundingBox:  28 14 305 406", "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)",
           "%%EndComments", "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", "  200 cm   100 cm translate   0.500000  0.500000 scale"},
          true},
         {"psmeta text", "PS", [] { psmeta("%%Title: A Vexlar plot", "INFO"); },
-         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR 11.5 L", kDate, "%%Title: A Vexlar plot", "%%Pages: (atend)",
+         {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Title: A Vexlar plot", "%%Pages: (atend)",
           "%%EndComments", "%%BeginProlog"},
          {"%%EndProlog"},
          true},
@@ -525,8 +525,8 @@ TEST(PostScript, LongPolylineIsWrittenAsPathsOfAHundredPoints)
     });
     ASSERT_EQ(p.exit_code, 0) << p.out;
     std::vector<std::vector<std::string>> paths;  // the points "x y" of each path
-    for (std::size_t i = 0; i < p.words_after_mark().size(); ++i) {
-        const std::vector<std::string> &w = p.words_after_mark();
+    const std::vector<std::string> w = p.words_after_mark();
+    for (std::size_t i = 0; i < w.size(); ++i) {
         if (w[i] == "%end") break;
         if (w[i] == "u") paths.emplace_back();
         if ((w[i] == "u" || w[i] == "d") && i >= 2 && !paths.empty()) paths.back().push_back(w[i - 2] + " " + w[i - 1]);

@@ -216,18 +216,27 @@ void standard_drawing(PlotState *s)
 }
 
 struct Variant {
-    const char *device;
-    const char *page;
-    const char *mode;  // psmode MULT or SING
+    std::string device;
+    std::string page;
+    std::string mode;  // psmode MULT or SING
+    Setup paper;       // hworig, hwscal ... (may be empty)
+    std::string name() const { return device + " " + page + " " + mode + (paper ? " on moved, scaled paper" : ""); }
 };
 
-const Variant kVariants[] = {
-    {"POST", "DA4L", "MULT"}, {"POST", "DA4P", "SING"}, {"PSCL", "DA4L", "MULT"}, {"PSCL", "DA4P", "MULT"},
-    {"PSCL", "DA4L", "SING"}, {"EPS", "DA4L", "MULT"},  {"EPS", "DA4P", "SING"},  {"PS", "DA4L", "MULT"},
-    {"PS", "DA4P", "MULT"},   {"PS", "DA4L", "SING"},
-};
-
-std::string variant_name(const Variant &v) { return std::string(v.device) + " " + v.page + " " + v.mode; }
+// Every code in both orientations and both page modes, and one plot on
+// paper with its own origin and scale.
+std::vector<Variant> variants()
+{
+    std::vector<Variant> all;
+    for (const char *device : {"POST", "PSCL", "EPS", "PS"})
+        for (const char *page : {"DA4L", "DA4P"})
+            for (const char *mode : {"MULT", "SING"}) all.push_back({device, page, mode, nullptr});
+    all.push_back({"PSCL", "DA4L", "MULT", [] {
+                       hworig(100, 50);
+                       hwscal(0.5);
+                   }});
+    return all;
+}
 
 // ---- Header, prolog and trailer ---------------------------------------------------
 
@@ -331,6 +340,11 @@ std::vector<HeaderCase> header_cases()
          {"%!PS-Adobe-2.0", "%%BoundingBox:  28 14 305 406", "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)",
           "%%EndComments", "%%BeginProlog"},
          {"%%EndProlog", "%%Page: 1 1", "initgraphics", "  200 cm   100 cm translate   0.500000  0.500000 scale"},
+         true},
+        {"hwpage paper", "PS", [] { hwpage(1000, 1400); },
+         {"%!PS-Adobe-2.0", "%%BoundingBox:  21 28 302 426", "%%Creator: VEXLAR  11.5 L", kDate, "%%Pages: (atend)",
+          "%%EndComments", "%%BeginProlog"},
+         {"%%EndProlog", "%%Page: 1 1", "initgraphics", kScale},
          true},
         {"psmeta text", "PS", [] { psmeta("%%Title: A Vexlar plot", "INFO"); },
          {"%!PS-Adobe-2.0", kBox, "%%Creator: VEXLAR  11.5 L", kDate, "%%Title: A Vexlar plot", "%%Pages: (atend)",
@@ -747,13 +761,14 @@ TEST(PostScript, MultiPagePlotsHaveTheirPageCount)
 TEST(PostScript, GhostscriptRendersEveryVariantInsideItsBoundingBox)
 {
     if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
-    for (const Variant &v : kVariants) {
-        SCOPED_TRACE(variant_name(v));
+    for (const Variant &v : variants()) {
+        SCOPED_TRACE(v.name());
         Plot p;
-        make_plot(p, v.device,
+        make_plot(p, v.device.c_str(),
                   [&] {
-                      setpag(v.page);
-                      psmode(v.mode);
+                      setpag(v.page.c_str());
+                      psmode(v.mode.c_str());
+                      if (v.paper) v.paper();
                   },
                   standard_drawing);
         ASSERT_EQ(p.exit_code, 0) << p.out;

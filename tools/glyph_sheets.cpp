@@ -1,0 +1,158 @@
+// Glyph sheets of the vector fonts: one page per font and alphabet with
+// every character code the alphabet answers for, to be checked by eye.
+//
+// Each cell shows the code (small, in vxlalf), the glyph drawn at a large
+// height, and dotted guides: the base line, the top of the cell (h - 1 above
+// the base line, where capitals end) and the advance width the text engine
+// gives the glyph (its width, without the gap).
+//
+// Built and run by tools/glyph_sheets.sh, which links it with the library's
+// object files: it draws each glyph through the character step itself, so
+// that every internal code (up to 264) can be shown in any alphabet.
+//
+// Usage: glyph_sheets OUT_DIR DEVICE [FONT ...]
+//   DEVICE is a metafl keyword (POST, PNG, ...); the files are named
+//   <font>_<alphabet>.<extension of the device>.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "include/vexlar.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/text_engine.h"
+
+namespace {
+
+struct Font {
+    const char *name;
+    void (*select)();
+};
+
+const Font kFonts[] = {
+    {"vxlalf", vxlalf}, {"complx", complx}, {"simplx", simplx}, {"duplx", duplx}, {"triplx", triplx},
+    {"gothic", gothic}, {"helve", helve},   {"helves", helves}, {"helvet", helvet}, {"serif", serif},
+};
+
+const char *const kAlphabetNames[] = {"standard", "greek", "math", "italic", "script", "cyrillic"};
+
+// The default landscape page, in plot units.
+constexpr int kPageWidth = 2970, kPageHeight = 2100;
+constexpr int kColumns = 16, kTop = 170, kMargin = 90, kLabelHeight = 18, kGlyphHeight = 64;
+
+// Draws internal code `code` of alphabet k with its upper left corner at
+// (x, y), as the text road would draw a one-character text, and returns the
+// glyph's advance width (without the gap that follows it).
+double draw_glyph(PlotState *s, int k, int code, int x, int y)
+{
+    s->text_measure_only = 0;
+    s->text_last_char_fallback = -1;
+    s->font_params_alphabet = 0;
+    s->text_alphabet = s->text_base_alphabet = k;
+    s->text_shift_active = 0;
+    s->text_cur_fixed = s->text_fixed_on;
+    s->text_cur_fixed_value = s->text_fixed_value;
+    s->text_cur_spacing = s->text_spacing;
+    s->text_cur_width_factor = s->text_width_factor;
+    s->text_cur_slant = s->text_slant;
+    s->text_script_offset = s->text_raise_offset = 0.0;
+    const double h = s->text_height;
+    s->text_pen_pos[0] = s->text_start_pos[0] = x + s->origin_x;
+    s->text_pen_pos[1] = s->text_start_pos[1] = y + s->origin_y + (h - 1);
+    alfcha(s, code);
+    const double advance = s->text_pen_pos[0] - s->text_start_pos[0] - s->text_advance;
+    s->text_alphabet = s->text_base_alphabet = s->text_default_alphabet;
+    return advance;
+}
+
+// One sheet: font f, alphabet k (1..6), into file `path` on device `device`.
+bool sheet(const Font &f, int k, const std::string &path, const char *device)
+{
+    std::remove(path.c_str());
+    metafl(device);
+    setfil(path.c_str());
+    filmod("DELE");
+    vxlini();
+    errmod("PROT", "OFF");
+    PlotState *s = jqqlev(1, 3, "glyph_sheets");
+    if (!s) return false;
+
+    f.select();
+    const int count = s->font_alphabet_char_count[k - 1];
+    const int cell[2] = {s->font_alphabet_cell_width[k - 1], s->font_alphabet_cell_height[k - 1]};
+    const int rows = (count + kColumns - 1) / kColumns;
+    const int cell_w = (kPageWidth - 2 * kMargin) / kColumns;
+    const int cell_h = rows > 0 ? (kPageHeight - kTop - kMargin) / rows : 0;
+    const int gx = cell_w / 3, gy = (cell_h - kGlyphHeight) / 2 + 4;
+
+    // Title, code labels and the cell grid in the plain font.
+    vxlalf();
+    height(40);
+    const std::string title = std::string(f.name) + "  alphabet " + std::to_string(k) + " (" +
+                              kAlphabetNames[k - 1] + "), codes 32.." + std::to_string(31 + count) +
+                              ", cell " + std::to_string(cell[0]) + " x " + std::to_string(cell[1]);
+    messag(title.c_str(), kMargin, 60);
+    height(kLabelHeight);
+    for (int i = 0; i < count; ++i) {
+        const int x = kMargin + (i % kColumns) * cell_w, y = kTop + (i / kColumns) * cell_h;
+        number(32 + i, -1, x + 6, y + 6);
+        line(x, y, x + cell_w, y);
+        line(x, y, x, y + cell_h);
+    }
+    line(kMargin, kTop + rows * cell_h, kMargin + kColumns * cell_w, kTop + rows * cell_h);
+    line(kMargin + kColumns * cell_w, kTop, kMargin + kColumns * cell_w, kTop + rows * cell_h);
+
+    // The glyphs, each with its guides.
+    f.select();
+    height(kGlyphHeight);
+    for (int i = 0; i < count; ++i) {
+        const int x = kMargin + (i % kColumns) * cell_w + gx, y = kTop + (i / kColumns) * cell_h + gy;
+        solid();
+        const double w = draw_glyph(s, k, 32 + i, x, y);
+        dot();
+        const int base = y + kGlyphHeight - 1, end = x + static_cast<int>(w + 0.5);
+        line(x - 8, base, end + 8, base);
+        line(x - 8, y, end + 8, y);
+        line(end, y - 8, end, base + 8);
+    }
+    solid();
+    vxlfin();
+    std::FILE *check = std::fopen(path.c_str(), "rb");
+    if (!check) return false;
+    std::fclose(check);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUT_DIR DEVICE [FONT ...]\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const char *device = argv[2];
+    std::string ext = device;
+    for (char &c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == "post") ext = "ps";
+    std::vector<std::string> wanted(argv + 3, argv + argc);
+    int failed = 0, written = 0;
+    for (const Font &f : kFonts) {
+        bool take = wanted.empty();
+        for (const std::string &w : wanted) take = take || w == f.name;
+        if (!take) continue;
+        for (int k = 1; k <= 6; ++k) {
+            const std::string path = dir + "/" + f.name + "_" + kAlphabetNames[k - 1] + "." + ext;
+            if (sheet(f, k, path, device)) {
+                ++written;
+            } else {
+                std::fprintf(stderr, "no sheet written: %s\n", path.c_str());
+                ++failed;
+            }
+        }
+    }
+    std::printf("%d sheets written to %s\n", written, dir.c_str());
+    return failed == 0 ? 0 : 1;
+}

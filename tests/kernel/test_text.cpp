@@ -271,6 +271,18 @@ TEST_F(TextPlotTest, ContinuationAt999)
     expect_shifted(apart, centred, 0, 0, "centred 999");
 }
 
+TEST_F(TextPlotTest, EveryPlotStartsWithTheFixedPitchFont)
+{
+    EXPECT_EQ(s->font_vector_type, 1);
+    EXPECT_EQ(nlmess("i"), nlmess("W"));
+    complx();
+    EXPECT_LT(nlmess("i"), nlmess("W"));
+    finish();
+    SetUp();
+    EXPECT_EQ(s->font_vector_type, 1);
+    EXPECT_EQ(nlmess("i"), nlmess("W"));
+}
+
 TEST_F(TextPlotTest, MeasuredLengthIsTheDrawnLength)
 {
     finish();
@@ -486,26 +498,34 @@ TEST_F(TextPlotTest, ScriptsEndOnTheBaseLine)
 TEST_F(TextPlotTest, RlmessAtUserCoordinates)
 {
     finish();
-    const Lines plot = draw([] {
-        complx();
-        messag("H", 110, 985);
-    });
-    const Lines user = draw([] {
-        PlotState *st = record_at_level(2);
-        st->axis_system_type = 0;
-        st->axis_scaling[0][0] = 10;
-        st->axis_scaling[1][0] = 20;
-        st->coord_user_to_plot[0] = 2;
-        st->coord_user_to_plot[1] = 3;
-        st->coord_user_to_plot[2] = 100;
-        st->coord_user_to_plot[3] = 1000;
-        st->page_origin_bottom = 1;  // does not apply: the position is internal
-        complx();
-        rlmess("H", 15, 25);
-        EXPECT_EQ(st->coord_internal_flag, 0);
-        st->plot_level = 1;
-    });
-    expect_shifted(plot, user, 0, 0, "rlmess");
+    // px = (x - 10) 2 + 100, py = 1000 - (y - 20) 3; positions round to the
+    // nearest unit, also left of and above the page.
+    struct Case {
+        double x, y;
+        int nx, ny;
+    } cases[] = {{15, 25, 110, 985}, {-41.85, 354.2, -4, -3}, {-41.6, 354.0, -3, -2}};
+    for (const Case &c : cases) {
+        const Lines plot = draw([&] {
+            complx();
+            capture_stdout([&] { messag("H", c.nx, c.ny); });
+        });
+        const Lines user = draw([&] {
+            PlotState *st = record_at_level(2);
+            st->axis_system_type = 0;
+            st->axis_scaling[0][0] = 10;
+            st->axis_scaling[1][0] = 20;
+            st->coord_user_to_plot[0] = 2;
+            st->coord_user_to_plot[1] = 3;
+            st->coord_user_to_plot[2] = 100;
+            st->coord_user_to_plot[3] = 1000;
+            st->page_origin_bottom = 1;  // does not apply: the position is internal
+            complx();
+            capture_stdout([&] { rlmess("H", c.x, c.y); });
+            EXPECT_EQ(st->coord_internal_flag, 0);
+            st->plot_level = 1;
+        });
+        expect_shifted(plot, user, 0, 0, "rlmess at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    }
 }
 
 TEST_F(TextPlotTest, HardwareCharactersOfContourLabelsClipToTheCircle)

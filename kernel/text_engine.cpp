@@ -84,6 +84,8 @@ int decode(PlotState *s, const char *text)
     return n;
 }
 
+} // namespace
+
 void start_text(PlotState *s, int n, int measure)
 {
     s->text_last_char_fallback = -1;
@@ -110,6 +112,8 @@ void start_text(PlotState *s, int n, int measure)
     s->text_cur_slant = s->text_slant;
     s->text_script_offset = s->text_raise_offset = 0.0;
 }
+
+namespace {
 
 void clear_marks(PlotState *s)
 {

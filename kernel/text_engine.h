@@ -25,6 +25,11 @@ void qqmess(PlotState *s, const char *text, int x, int y);
 // The length of text in plot units (nlmess without the level guard); 0 for
 // a text that is empty, blank or cannot be decoded.
 int text_measure(PlotState *s, const char *text);
+// Initialises the per-string state of a text of n codes (already in
+// text_codes) before its layout: working copies of the settings, the
+// alphabet, the start height and colour; measure 1 while only measuring.
+// The pen is left where it is.
+void start_text(PlotState *s, int n, int measure);
 // messag without the level guard: justification by text_just_h/v, the
 // page-origin rule for y (not for 999, 999), then qqmess.
 void text_place(PlotState *s, const char *text, int x, int y);

@@ -46,17 +46,9 @@ constexpr int kColumns = 16, kTop = 170, kMargin = 90, kLabelHeight = 18, kGlyph
 // glyph's advance width (without the gap that follows it).
 double draw_glyph(PlotState *s, int k, int code, int x, int y)
 {
-    s->text_measure_only = 0;
-    s->text_last_char_fallback = -1;
-    s->font_params_alphabet = 0;
+    s->text_codes[0] = code;
+    start_text(s, 1, 0);
     s->text_alphabet = s->text_base_alphabet = k;
-    s->text_shift_active = 0;
-    s->text_cur_fixed = s->text_fixed_on;
-    s->text_cur_fixed_value = s->text_fixed_value;
-    s->text_cur_spacing = s->text_spacing;
-    s->text_cur_width_factor = s->text_width_factor;
-    s->text_cur_slant = s->text_slant;
-    s->text_script_offset = s->text_raise_offset = 0.0;
     const double h = s->text_height;
     s->text_pen_pos[0] = s->text_start_pos[0] = x + s->origin_x;
     s->text_pen_pos[1] = s->text_start_pos[1] = y + s->origin_y + (h - 1);

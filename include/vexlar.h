@@ -589,6 +589,55 @@ VXL_API void noclip(void);
  * them. Levels 1..3; nothing is written at another level. */
 VXL_API void getclp(int *nx, int *ny, int *nw, int *nh);
 
+/* ---- Legends ---------------------------------------------------------- *
+ * A legend explains the curves, bars and areas of an axis system: each line
+ * shows a sample (a line piece, a symbol or a small filled rectangle) and a
+ * text. The caller owns the legend buffer of nlin x nmax characters (plus
+ * one byte) and fills it with leglin; the samples come from the plot
+ * routines or from legpat. Without legini the routines that need it give
+ * warning 15 and do nothing. */
+
+/* Initialise the buffer: nlin 1..80 lines of nmax 1..256 characters, and
+ * the legend defaults. Levels 1..3. */
+VXL_API void legini(char *buf, int nlin, int nmax);
+/* Store text as line ilin (1..nlin); trailing blanks do not count; a longer
+ * text than nmax gives warning 16 and leaves the line. Levels 1..3. */
+VXL_API void leglin(char *buf, const char *text, int ilin);
+/* Draw the legend at position nxpos 1..10 (1..4 page corners, 5..8 corners
+ * inside the axis system, 9 and 10 the page edges centred on it), or at
+ * legpos's position. Levels 2..3. */
+VXL_API void legend(const char *buf, int nxpos);
+/* Width and height of the legend in plot units as legend draws it now.
+ * Levels 1..3. */
+VXL_API int nxlegn(const char *buf);
+VXL_API int nylegn(const char *buf);
+/* Put the upper left corner of the legend at the plot point (nx, ny). */
+VXL_API void legpos(int nx, int ny);
+/* Layout "VERT", "HORI" or "TABL"; only before legini (message 182). */
+VXL_API void legtyp(const char *mode);
+/* Columns n >= 1 of a table legend and its fill order "VERT" or "HORI". */
+VXL_API void legtbl(int n, const char *order);
+/* Sample length, margin and text-line distance as multiples of the
+ * character height (patt >= 0, marg > 0, line > 0). */
+VXL_API void legopt(double patt, double marg, double line);
+/* One spacing factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST"; a
+ * negative value is a length in plot units. */
+VXL_API void legval(double x, const char *key);
+/* The title (at most 80 characters; blank: no title line). */
+VXL_API void legtit(const char *text);
+/* Show only the n (-1 all, 0..30) lines listed, in that order. */
+VXL_API void legsel(const int *lines, int n);
+/* Define the sample of line ilin (1..80) by hand: line style -1..7 (-1 none),
+ * width >= 1, symbol -1..23 (-1 none), colour (-1 current), shading pattern
+ * (-1 for a line sample). Then every shown line must be defined so. */
+VXL_API void legpat(int ltype, int width, int symbol, int colour, long pattern, int ilin);
+/* Background colour of the legend box (-1 none). */
+VXL_API void legbgd(int colour);
+/* Draw each text in the colour of its sample. */
+VXL_API void legclr(void);
+/* Let the separator character split a line into several text lines. */
+VXL_API void mixleg(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -351,11 +351,16 @@ def python_wrapper(row):
         L.append("    vxp_reacquire(ts);")
     else:
         L.append("    " + e.call_line())
+    written = False
     for p, t in convs:
         if t.kind == "ioarr":
             cnt = "vxl_fit(%s, %s)" % (e.expr(t.writer_args[0]), e.size_of(t))
             L.append("    %s(p_%s, o_%s, %s);" % (t.writer, p.name, p.name, cnt))
-    L.append("    PyObject *res = %s;" % python_result(row, e))
+            written = True
+    # A store that the script's sequence refused (a tuple, a short list)
+    # leaves the host's error: the call fails with it.
+    failed = "PyErr_Occurred() ? NULL : " if written else ""
+    L.append("    PyObject *res = %s%s;" % (failed, python_result(row, e)))
     kind, _, src = row.result.partition(":")
     if src.endswith("!free"):
         L.append("    free((void *)r);")

@@ -45,7 +45,10 @@ int *int_matrix(PyObject **obj, int nx, int ny);
 double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz);
 
 /* Store n values as new ints or floats into items 0..n-1 of the sequence
- * (nothing for n <= 0); the stores are not tested.  Return 0. */
+ * (nothing for n <= 0).  Return 0, or -1 with the host's error when the
+ * sequence refuses a store (a tuple, a list shorter than n); while an
+ * exception is pending (an earlier write-back failed) do nothing and return
+ * -1.  The generated wrappers return NULL when a write-back failed. */
 int copy_intarray(const int *values, PyObject *obj, int n);
 int copy_dblarray(const double *values, PyObject *obj, int n);
 

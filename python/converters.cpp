@@ -1,0 +1,348 @@
+// Sequence converters: the script's sequences (flat or nested) become C
+// arrays that the calling wrapper owns and frees, and the routines' output
+// arrays are stored back into the script's lists.
+//
+// A wrapper converts all its sequences before it looks at any result, so a
+// converter may be entered while an earlier one's exception is pending.  Each
+// converter sets that exception aside while it works and puts it back when it
+// succeeds; when it fails its own exception replaces it.  The exception the
+// script sees is therefore the one of the last converter that failed.
+#include "module.h"
+
+#include <limits.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+namespace {
+
+// The exception pending when a converter starts.
+class PendingError {
+public:
+    PendingError() { PyErr_Fetch(&type_, &value_, &trace_); }
+    ~PendingError()
+    {
+        Py_XDECREF(type_);
+        Py_XDECREF(value_);
+        Py_XDECREF(trace_);
+    }
+    PendingError(const PendingError &) = delete;
+    PendingError &operator=(const PendingError &) = delete;
+    // The converter succeeded: the earlier exception stands again.
+    void restore()
+    {
+        PyErr_Restore(type_, value_, trace_);
+        type_ = value_ = trace_ = NULL;
+    }
+
+private:
+    PyObject *type_, *value_, *trace_;
+};
+
+// NULL after setting the exception: the return of every failure path.
+template <typename T> T *fail(PyObject *type, const char *message)
+{
+    PyErr_SetString(type, message);
+    return NULL;
+}
+
+// What differs between the element types: which numbers they take, the
+// message for an item of another kind, and the exception for an item that
+// cannot be fetched from a flat sequence.
+template <typename T> struct Elem;
+
+template <> struct Elem<double> {
+    static constexpr const char *bad = "no floatingpoint element in sequence";
+    static PyObject *fetch_error() { return PyExc_ValueError; }
+    static bool read(PyObject *o, double *out)
+    {
+        if (PyFloat_Check(o)) {
+            *out = PyFloat_AS_DOUBLE(o);
+            return true;
+        }
+        long v;
+        if (!vxp_as_long(o, &v)) return false;
+        *out = (double)v;
+        return true;
+    }
+};
+
+template <> struct Elem<long> {
+    static constexpr const char *bad = "no integer element in sequence";
+    static PyObject *fetch_error() { return PyExc_MemoryError; }
+    static bool read(PyObject *o, long *out) { return vxp_as_long(o, out) != 0; }
+};
+
+template <> struct Elem<int> {
+    static constexpr const char *bad = "no integer element in sequence";
+    static PyObject *fetch_error() { return PyExc_MemoryError; }
+    // The low 32 bits of the integer.
+    static bool read(PyObject *o, int *out)
+    {
+        long v;
+        if (!vxp_as_long(o, &v)) return false;
+        *out = (int)(uint32_t)(unsigned long)v;
+        return true;
+    }
+};
+
+// A zeroed block of count elements (at least one, so that a count of 0 is
+// no failure); NULL for a negative or unaffordable count.
+template <typename T> T *alloc_elems(int64_t count)
+{
+    if (count < 0 || (uint64_t)count > SIZE_MAX / sizeof(T)) return NULL;
+    return (T *)calloc(count > 0 ? (size_t)count : 1, sizeof(T));
+}
+
+// A host size as the converters count: an int, never wrapped.
+int clamp_size(Py_ssize_t n)
+{
+    return n > INT_MAX ? INT_MAX : (int)n;
+}
+
+// Item i of seq stored into *out as an element of type T.  false with the
+// exception set (fetch_type for an item that cannot be fetched).
+template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetch_type, T *out)
+{
+    PyObject *item = PySequence_GetItem(seq, i);
+    if (item == NULL) {
+        PyErr_SetString(fetch_type, "sequence error");
+        return false;
+    }
+    const bool ok = Elem<T>::read(item, out);
+    Py_DECREF(item);
+    if (!ok) PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
+    return ok;
+}
+
+template <typename T> T *seq_array(PyObject *obj, int n)
+{
+    PendingError pending;
+    const int len = getlength(obj);
+    if (len < 0) return NULL;
+    if (len < n) return fail<T>(PyExc_MemoryError, "out of range");
+    T *a = alloc_elems<T>(n);
+    if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
+    for (int i = 0; i < n; ++i) {
+        if (!take_item(obj, i, Elem<T>::fetch_error(), &a[i])) {
+            free(a);
+            return NULL;
+        }
+    }
+    pending.restore();
+    return a;
+}
+
+// Size of the outer sequence; -1 with the exception set.
+Py_ssize_t outer_size(PyObject *obj)
+{
+    if (!PySequence_Check(obj)) {
+        PyErr_SetString(PyExc_ValueError, "parameter is not a sequence");
+        return -1;
+    }
+    const Py_ssize_t r = PySequence_Size(obj);
+    if (r < 0) PyErr_SetString(PyExc_ValueError, "sequence has no length");
+    return r;
+}
+
+// An outer item that is a single number: one element at a[k].
+template <typename T> bool store_single(PyObject *item, T *a, int64_t k, int64_t total)
+{
+    // Reachable only when rows were empty: no room, rather than a write
+    // past the block.
+    if (k >= total) {
+        PyErr_SetString(PyExc_MemoryError, "out of range");
+        return false;
+    }
+    if (Elem<T>::read(item, &a[k])) return true;
+    PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
+    return false;
+}
+
+// One outer item of a matrix of rows of cols elements, stored from a[*k].
+template <typename T> bool store_row(PyObject *item, Py_ssize_t cols, T *a, int64_t *k, int64_t total)
+{
+    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total);
+    if (PySequence_Size(item) != cols) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
+        return false;
+    }
+    for (Py_ssize_t c = 0; c < cols; ++c)
+        if (!take_item(item, c, PyExc_MemoryError, &a[(*k)++])) return false;
+    return true;
+}
+
+// Every outer item of a matrix stored by store(item, &position), from
+// position 0 on.  The block, or NULL with the exception set and the block
+// freed.
+template <typename T, typename Store> T *fill_outer(PyObject *obj, Py_ssize_t outer, T *a, Store store)
+{
+    int64_t k = 0;
+    for (Py_ssize_t r = 0; r < outer; ++r) {
+        PyObject *item = PySequence_GetItem(obj, r);
+        const bool ok = item != NULL && store(item, &k);
+        if (item == NULL) PyErr_SetString(PyExc_ValueError, "sequence error");
+        Py_XDECREF(item);
+        if (!ok) {
+            free(a);
+            return NULL;
+        }
+    }
+    return a;
+}
+
+template <typename T> T *seq_matrix(PyObject *obj, int nx, int ny)
+{
+    PendingError pending;
+    const Py_ssize_t rows = outer_size(obj);
+    if (rows < 0) return NULL;
+    PyObject *first = PySequence_GetItem(obj, 0);
+    if (first == NULL) return fail<T>(PyExc_ValueError, "sequence error");
+    Py_ssize_t cols = 1;
+    if (PySequence_Check(first)) cols = PySequence_Size(first);
+    Py_DECREF(first);
+    if (cols < 0) return fail<T>(PyExc_ValueError, "sequence has no length");
+
+    const int64_t total = (int64_t)rows * cols;
+    if (total < (int64_t)nx * ny) return fail<T>(PyExc_MemoryError, "out of range");
+    T *a = alloc_elems<T>(total);
+    if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
+    a = fill_outer(obj, rows, a, [&](PyObject *item, int64_t *k) { return store_row(item, cols, a, k, total); });
+    if (a != NULL) pending.restore();
+    return a;
+}
+
+// A size product that does not fit 64 bits counts as too large.
+bool mul3(int64_t a, int64_t b, int64_t c, int64_t *out)
+{
+    int64_t ab;
+    return !__builtin_mul_overflow(a, b, &ab) && !__builtin_mul_overflow(ab, c, out);
+}
+
+// The two inner sizes of a 3-D array from its first item; false with the
+// exception set.  The first item's first item must have a size: a sequence
+// nested only two deep fails here.
+bool inner_sizes(PyObject *first, Py_ssize_t *d2, Py_ssize_t *d3)
+{
+    *d2 = *d3 = 1;
+    if (!PySequence_Check(first)) return true;
+    *d2 = PySequence_Size(first);
+    if (*d2 < 0) {
+        PyErr_SetString(PyExc_ValueError, "sequence has no length");
+        return false;
+    }
+    PyObject *corner = PySequence_GetItem(first, 0);
+    if (corner == NULL) {
+        PyErr_SetString(PyExc_ValueError, "sequence error");
+        return false;
+    }
+    *d3 = PyObject_Size(corner);
+    Py_DECREF(corner);
+    if (*d3 < 0) {
+        PyErr_SetString(PyExc_ValueError, "sequence has no length");
+        return false;
+    }
+    return true;
+}
+
+// One outer item of a 3-D array: d2 items of d3 numbers each.
+bool store_plane(PyObject *item, Py_ssize_t d2, Py_ssize_t d3, double *a, int64_t *k, int64_t total)
+{
+    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total);
+    if (PySequence_Size(item) != d2) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
+        return false;
+    }
+    for (Py_ssize_t j = 0; j < d2; ++j) {
+        PyObject *row = PySequence_GetItem(item, j);
+        if (row == NULL) {
+            PyErr_SetString(PyExc_MemoryError, "sequence error");
+            return false;
+        }
+        bool ok = true;
+        for (Py_ssize_t l = 0; ok && l < d3; ++l) ok = take_item(row, l, PyExc_MemoryError, &a[(*k)++]);
+        Py_DECREF(row);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+template <typename T, typename Make> int copy_values(const T *values, PyObject *obj, int n, Make make)
+{
+    // An earlier write-back of the same call failed: its error stands.
+    if (PyErr_Occurred()) return -1;
+    for (int i = 0; i < n; ++i) {
+        PyObject *v = make(values[i]);
+        if (v == NULL) return -1;
+        const int rc = PySequence_SetItem(obj, i, v);
+        Py_DECREF(v);
+        // A tuple, or a list shorter than the count: the script learns it
+        // from the host's error instead of finding its list half written.
+        if (rc < 0) return -1;
+    }
+    return 0;
+}
+
+PyObject *new_int(int v)
+{
+#if VXP_PY3
+    return PyLong_FromLong(v);
+#else
+    return PyInt_FromLong(v);
+#endif
+}
+
+} // namespace
+
+int getlength(PyObject *obj)
+{
+    if (!PySequence_Check(obj)) {
+        PyErr_SetString(PyExc_ValueError, "parameter is not a sequence");
+        return -1;
+    }
+    const Py_ssize_t n = PySequence_Size(obj);
+    if (n < 0) {
+        PyErr_SetString(PyExc_ValueError, "sequence has no length");
+        return -1;
+    }
+    return clamp_size(n);
+}
+
+double *dbl_array(PyObject **obj, int n) { return seq_array<double>(*obj, n); }
+int *int_array(PyObject **obj, int n) { return seq_array<int>(*obj, n); }
+long *long_array(PyObject **obj, int n) { return seq_array<long>(*obj, n); }
+double *dbl_matrix(PyObject **obj, int nx, int ny) { return seq_matrix<double>(*obj, nx, ny); }
+int *int_matrix(PyObject **obj, int nx, int ny) { return seq_matrix<int>(*obj, nx, ny); }
+
+double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz)
+{
+    PendingError pending;
+    const Py_ssize_t outer = outer_size(*obj);
+    if (outer < 0) return NULL;
+    PyObject *first = PySequence_GetItem(*obj, 0);
+    if (first == NULL) return fail<double>(PyExc_ValueError, "sequence error");
+    Py_ssize_t d2, d3;
+    const bool sized = inner_sizes(first, &d2, &d3);
+    Py_DECREF(first);
+    if (!sized) return NULL;
+
+    int64_t total, needed;
+    if (!mul3(outer, d2, d3, &total)) return fail<double>(PyExc_MemoryError, "out of memory");
+    if (!mul3(nx, ny, nz, &needed) || total < needed) return fail<double>(PyExc_MemoryError, "out of range");
+    double *a = alloc_elems<double>(total);
+    if (a == NULL) return fail<double>(PyExc_MemoryError, "out of memory");
+    a = fill_outer(*obj, outer, a, [&](PyObject *item, int64_t *k) { return store_plane(item, d2, d3, a, k, total); });
+    if (a != NULL) pending.restore();
+    return a;
+}
+
+int copy_intarray(const int *values, PyObject *obj, int n)
+{
+    return copy_values(values, obj, n, new_int);
+}
+
+int copy_dblarray(const double *values, PyObject *obj, int n)
+{
+    return copy_values(values, obj, n, PyFloat_FromDouble);
+}

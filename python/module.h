@@ -1,0 +1,30 @@
+/*
+ * module.h - what the module's own sources share beyond the frame helpers of
+ * bindings/python_frame.h: the module statics that mirror library state, and
+ * the few helpers of the hand-written wrappers.
+ */
+#ifndef VEXLAR_PYTHON_MODULE_H
+#define VEXLAR_PYTHON_MODULE_H
+
+#include "compat.h"
+#include "python_frame.h"
+
+/* Module statics, one copy for the process, read and written only with the
+ * interpreter lock held.
+ *   nspline   points a spline delivers less one: 200 at load and after each
+ *             vxlini that starts a plot; splmod sets it
+ *   imgop     1 while the library's pixel mode is RGB, else 0
+ *   g_imetfl  1 once the script has chosen the output with metafl */
+extern int nspline;
+extern int imgop;
+extern int g_imetfl;
+
+/* Raise MemoryError with the message; NULL for the wrapper to return. */
+PyObject *vxp_no_memory(const char *message);
+
+/* A new (bytes, count) tuple: the first count bytes of data, or an empty
+ * byte string when count is 0 or negative (a failure count is returned as
+ * it is, never used as a length). */
+PyObject *vxp_bytes_count(const char *data, int count);
+
+#endif /* VEXLAR_PYTHON_MODULE_H */

@@ -1,0 +1,216 @@
+"""The sequence converters, reached directly through the test module
+vexlar_probe and through the module's own array wrappers: accepted numbers,
+every error of the converters' table, the rule that the last failing
+converter's exception stands, and the write-back into the script's lists."""
+
+import sys
+import unittest
+
+import vexlar
+import vexlar_probe as probe
+
+PY3 = sys.version_info[0] >= 3
+NOT_SEQ = (ValueError, "parameter is not a sequence")
+NO_LEN = (ValueError, "sequence has no length")
+NO_FLOAT = (ValueError, "no floatingpoint element in sequence")
+NO_INT = (ValueError, "no integer element in sequence")
+RANGE = (MemoryError, "out of range")
+NO_MEM = (MemoryError, "out of memory")
+ROWS = (ValueError, "matrix rows have different lengths")
+
+
+class Flaky(object):
+    """A sequence whose item `bad` cannot be fetched; with `sized` False it
+    reports no length either."""
+
+    def __init__(self, items, bad=None, sized=True):
+        self.items, self.bad, self.sized = items, bad, sized
+
+    def __len__(self):
+        if not self.sized:
+            raise RuntimeError("no length")
+        return len(self.items)
+
+    def __getitem__(self, i):
+        if i == self.bad:
+            raise RuntimeError("cannot fetch")
+        return self.items[i]
+
+
+class Real(float):
+    pass
+
+
+class ProbeCase(unittest.TestCase):
+
+    def assertFails(self, expected, f, *args):
+        try:
+            f(*args)
+        except expected[0] as e:
+            self.assertEqual(str(e), expected[1])
+        else:
+            self.fail("%s%r did not raise %s" % (f.__name__, args, expected))
+
+
+class ArrayTest(ProbeCase):
+
+    def test_accepted_numbers(self):
+        cases = [
+            ("dbl", [1, 2.5, True], 3, [1.0, 2.5, 1.0]),
+            ("dbl", (Real(0.25), -3), 2, [0.25, -3.0]),
+            ("int", [7, -1, True, False], 4, [7, -1, 1, 0]),
+            ("int", [2 ** 32 + 5, 2 ** 31, -(2 ** 31) - 1], 3, [5, -(2 ** 31), 2 ** 31 - 1]),  # low 32 bits
+            ("long", [2 ** 40, -(2 ** 40)], 2, [2 ** 40, -(2 ** 40)]),
+            ("dbl", [1, 2, 3, 4, "never read"], 4, [1.0, 2.0, 3.0, 4.0]),  # longer: the rest unread
+            ("int", [object()], 0, []),  # a count of 0 reads no item
+        ]
+        for kind, seq, n, expected in cases:
+            self.assertEqual(probe.array(kind, seq, n), expected, (kind, seq))
+
+    def test_errors(self):
+        big = 2 ** 70
+        cases = [
+            ("int", [1, 2.5, True], 3, NO_INT),
+            ("dbl", [1, big], 2, NO_FLOAT),
+            ("int", [big], 1, NO_INT),
+            ("long", [big], 1, NO_INT),
+            ("dbl", "abc", 3, NO_FLOAT),  # a string is a sequence of strings
+            ("int", "abc", 3, NO_INT),
+            ("dbl", {1: 2.0}, 1, NOT_SEQ),
+            ("int", 5, 1, NOT_SEQ),
+            ("dbl", [1, 2, 3, 4, 5], 6, RANGE),
+            ("long", [1, 2.0], 2, NO_INT),
+            ("dbl", Flaky([1.0, 2.0], sized=False), 2, NO_LEN),
+            ("dbl", Flaky([1.0, 2.0], bad=1), 2, (ValueError, "sequence error")),
+            ("int", Flaky([1, 2], bad=1), 2, (MemoryError, "sequence error")),
+            ("long", Flaky([1, 2], bad=0), 2, (MemoryError, "sequence error")),
+            ("dbl", [1.0], -1, NO_MEM),
+        ]
+        if not PY3:
+            cases.append(("int", [eval("5L")], 1, NO_INT))  # the arbitrary-precision type
+        for kind, seq, n, expected in cases:
+            self.assertFails(expected, probe.array, kind, seq, n)
+
+    def test_length(self):
+        self.assertEqual(probe.length((1, 2, 3)), 3)
+        self.assertEqual(probe.length("ab"), 2)
+        self.assertFails(NOT_SEQ, probe.length, {})
+        self.assertFails(NO_LEN, probe.length, Flaky([], sized=False))
+
+
+class MatrixTest(ProbeCase):
+    ROWS_3x4 = [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]]
+
+    def test_accepted_shapes(self):
+        flat = [float(v) for v in range(1, 13)]
+        cases = [
+            ("dbl", self.ROWS_3x4, 3, 4, flat),
+            ("dbl", self.ROWS_3x4, 2, 6, flat),  # only the total is compared
+            ("int", range(1, 13), 3, 4, list(range(1, 13))),
+            ("int", [[1, 2], [3, 4], 5], 1, 5, [1, 2, 3, 4, 5]),  # rows and numbers mixed
+            ("dbl", [(1, 2.5), (True, 4)], 2, 2, [1.0, 2.5, 1.0, 4.0]),
+        ]
+        for kind, seq, nx, ny, expected in cases:
+            self.assertEqual(probe.matrix(kind, seq, nx, ny), expected, (kind, seq, nx, ny))
+
+    def test_errors(self):
+        cases = [
+            ("dbl", [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11]], 3, 4, ROWS),
+            ("dbl", [], 1, 1, (ValueError, "sequence error")),
+            ("int", {}, 1, 1, NOT_SEQ),
+            ("dbl", Flaky([[1.0]], sized=False), 1, 1, NO_LEN),
+            ("dbl", [[1, 2], [3, 4]], 3, 2, RANGE),
+            ("int", [[1, 2], [3, 4.5]], 2, 2, NO_INT),
+            ("dbl", [[1, 2], [3, "x"]], 2, 2, NO_FLOAT),
+            ("dbl", [[1, 2], "ab"], 2, 2, NO_FLOAT),
+            ("dbl", [[1.0, 2.0], Flaky([3.0, 4.0], bad=1)], 2, 2, (MemoryError, "sequence error")),
+            ("dbl", Flaky([[1.0], [2.0]], bad=1), 2, 1, (ValueError, "sequence error")),
+            # Empty rows leave no room for a number that follows them.
+            ("dbl", [[], 5.0], 0, 0, RANGE),
+        ]
+        for kind, seq, nx, ny, expected in cases:
+            self.assertFails(expected, probe.matrix, kind, seq, nx, ny)
+
+    def test_three_dimensions(self):
+        cube = [[[1, 2], [3, 4]], [[5, 6], [7, 8]]]
+        expected = [float(v) for v in range(1, 9)]  # last index fastest
+        self.assertEqual(probe.matrix3(cube, 2, 2, 2), expected)
+        self.assertEqual(probe.matrix3(list(range(1, 9)), 2, 2, 2), expected)
+        self.assertEqual(probe.matrix3([[[1, 2], [3, 4, 9]], [[5, 6], [7, 8]]], 2, 2, 2), expected)
+        cases = [
+            ([[1, 2], [3, 4]], NO_LEN),  # nested two deep only
+            ([[[1, 2], [3]], [[5, 6], [7, 8]]], (MemoryError, "sequence error")),
+            ([[[1, 2], 3], [[5, 6], [7, 8]]], (MemoryError, "sequence error")),
+            ([[[1, 2], [3, 4]], [[5, 6]]], ROWS),
+            ([[[1, 2], [3, 4]], [[5, 6], [7, "x"]]], NO_FLOAT),
+            ([[[1, 2], [3, 4]]], RANGE),
+            ([], (ValueError, "sequence error")),
+            (3.0, NOT_SEQ),
+        ]
+        for seq, expected in cases:
+            self.assertFails(expected, probe.matrix3, seq, 2, 2, 2)
+
+
+class LastFailingConverterTest(ProbeCase):
+    """All conversions are made before any result is looked at; the exception
+    that the script sees is the one of the last converter that failed."""
+
+    def test_chains(self):
+        good = ("dbl", [1.0, 2.0], 2)
+        cases = [
+            ([("dbl", {}, 2), good, ("int", [1], 2)], RANGE),
+            ([("dbl", {}, 2), good], NOT_SEQ),
+            ([good, ("int", [1.5, 2], 2), good, good], NO_INT),
+            ([("long", [2.5], 1), ("dbl", "x", 1), good], NO_FLOAT),
+        ]
+        for specs, expected in cases:
+            self.assertFails(expected, probe.chain, specs)
+        self.assertIsNone(probe.chain([good, good]))
+
+    def test_through_a_wrapper(self):
+        x = [3.0, 1.0, 2.0]
+        self.assertFails(NOT_SEQ, vexlar.sortr2, {}, [1.0, 2.0, 3.0], 3, "A")
+        self.assertFails(RANGE, vexlar.sortr2, {}, [1.0], 3, "A")
+        self.assertFails(NO_FLOAT, vexlar.sortr2, x, ["a", 1, 2], 3, "A")
+        self.assertEqual(x, [3.0, 1.0, 2.0])  # nothing was called or written
+
+
+class WriteBackTest(ProbeCase):
+
+    def test_values_replace_the_first_items(self):
+        target = [0, 0, 0, 0, "kept"]
+        same = probe.copy("dbl", [1, 2.5, 3, 4], target)
+        self.assertIs(same, target)
+        self.assertEqual(target, [1.0, 2.5, 3.0, 4.0, "kept"])
+        self.assertEqual([type(v) for v in target[:4]], [float] * 4)
+        probe.copy("int", [7, 8], target)
+        self.assertEqual(target, [7, 8, 3.0, 4.0, "kept"])
+        self.assertEqual(probe.copy("int", [], []), [])
+
+    def test_a_sequence_that_refuses_the_store_raises_the_hosts_error(self):
+        self.assertRaises(TypeError, probe.copy, "dbl", [1.0, 2.0], (0, 0))
+        short = [0]
+        self.assertRaises(IndexError, probe.copy, "int", [1, 2], short)
+        self.assertEqual(short, [1])
+
+    def test_sortr1_sorts_and_replaces_the_first_n_items(self):
+        values = [5.0, 3.0, 4.0, 1.0, 0.0]
+        self.assertIsNone(vexlar.sortr1(values, 3, "A"))
+        self.assertEqual(values, [3.0, 4.0, 5.0, 1.0, 0.0])
+        vexlar.sortr1(values, 5, "d")
+        self.assertEqual(values, [5.0, 4.0, 3.0, 1.0, 0.0])
+
+    def test_a_tuple_given_for_output_fails_the_call(self):
+        self.assertRaises(TypeError, vexlar.sortr1, (2.0, 1.0), 2, "A")
+        xs, ys = [2.0, 1.0], (20.0, 10.0)
+        self.assertRaises(TypeError, vexlar.sortr2, xs, ys, 2, "A")
+        self.assertEqual(xs, [1.0, 2.0])
+
+    def test_count_of_zero_converts_nothing(self):
+        self.assertIsNone(vexlar.sortr1("not numbers", 0, "A"))
+        self.assertIsNone(vexlar.sortr2(None, None, -3, "A"))
+        self.assertEqual(vexlar.utfint("abc", None, 0), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

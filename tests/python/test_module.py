@@ -1,0 +1,145 @@
+"""The module itself: what the import gives, the method table, the argument
+parsing that every wrapper shares, and plots started and ended from Python."""
+
+import os
+import re
+import subprocess
+import sys
+import types
+import unittest
+
+import vexlar
+from vxtest import SOURCE_DIR, run_script, temp_dir
+
+
+def declared_routines():
+    with open(os.path.join(SOURCE_DIR, "include", "vexlar.h")) as f:
+        text = f.read()
+    return set(re.findall(r"VXL_API\s[^;(]*?\b(\w+)\s*\(", text))
+
+
+def table_rows():
+    """(function name, routines it needs) of every row of the Python table."""
+    rows = []
+    with open(os.path.join(SOURCE_DIR, "bindings", "python.tab")) as f:
+        for line in f:
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            fields = [x.strip() for x in line.split(" | ")]
+            if fields[3] == "-":
+                needs = re.match(r"needs=([\w,]*)$", fields[4]).group(1).split(",")
+            else:
+                needs = [re.search(r"(\w+)\s*\(", fields[3]).group(1)]
+            rows.append((fields[0], needs))
+    return rows
+
+
+def module_functions():
+    return [n for n in dir(vexlar) if not n.startswith("_")]
+
+
+class ImportTest(unittest.TestCase):
+
+    def test_method_table_holds_exactly_the_routines_that_are_built(self):
+        declared = declared_routines()
+        expected = set(name for name, needs in table_rows() if all(n in declared for n in needs))
+        names = module_functions()
+        self.assertEqual(sorted(names), sorted(expected))
+        self.assertIn("vxlini", names)
+        self.assertFalse(hasattr(vexlar, "getplv"))  # a routine only the Perl module offers
+
+    def test_every_attribute_is_a_function_without_documentation(self):
+        for name in module_functions():
+            f = getattr(vexlar, name)
+            self.assertIsInstance(f, types.BuiltinFunctionType, name)
+            self.assertIsNone(f.__doc__, name)
+
+    def test_import_calls_no_routine_and_writes_nothing(self):
+        with temp_dir() as d:
+            rc, out = run_script("import vexlar; import sys; sys.stdout.write('level %d' % vexlar.getlev())", cwd=d)
+            self.assertEqual((rc, out), (0, "level 0"))
+            self.assertEqual(os.listdir(d), [])
+
+    def test_module_exports_only_its_init_entry(self):
+        try:
+            out = subprocess.check_output(["nm", "-D", "--defined-only", vexlar.__file__])
+        except OSError:
+            self.skipTest("nm is not installed")
+        symbols = [line.split()[-1] for line in out.decode().splitlines() if line.strip()]
+        self.assertEqual(symbols, ["PyInit_vexlar" if sys.version_info[0] >= 3 else "initvexlar"])
+
+
+class ArgumentParsingTest(unittest.TestCase):
+    """Parse errors come from the host's parser; the routine is not called."""
+
+    def test_wrong_argument_count_or_type_raises_type_error(self):
+        cases = [
+            (vexlar.fcha, (1.5,)),
+            (vexlar.fcha, (1.5, 2, 3)),
+            (vexlar.fcha, ("x", 2)),
+            (vexlar.getlev, (1,)),
+            (vexlar.metafl, (4,)),
+            (vexlar.vxlini, (0,)),
+        ]
+        for f, args in cases:
+            self.assertRaises(TypeError, f, *args)
+
+    def test_keyword_arguments_are_refused(self):
+        self.assertRaises(TypeError, lambda: vexlar.fcha(x=1.5, i=2))
+
+    def test_integer_out_of_range_is_a_parse_error(self):
+        self.assertRaises(OverflowError, vexlar.intcha, 2 ** 40)
+
+    def test_library_warnings_are_no_exceptions(self):
+        # A routine at the wrong level and a unit out of range: the library
+        # warns, the wrapper returns the routine's failure value.
+        self.assertIsNone(vexlar.vxlfin())
+        self.assertEqual(vexlar.closfl(200), -1)
+        self.assertIsNone(vexlar.getmfl())
+
+
+class PlotTest(unittest.TestCase):
+
+    def test_plot_started_and_ended_from_python(self):
+        with temp_dir() as d:
+            path = os.path.join(d, "plot.met")
+            vexlar.metafl("VXMF")
+            vexlar.setfil(path)
+            self.assertIsNone(vexlar.vxlini())
+            try:
+                self.assertEqual(vexlar.getlev(), 1)
+                self.assertEqual(vexlar.getmfl(), "VXMF")
+                self.assertEqual(vexlar.getfil(), path)
+                vexlar.vxlini()  # refused while a plot is open
+                self.assertEqual(vexlar.getlev(), 1)
+            finally:
+                vexlar.vxlfin()
+            self.assertEqual(vexlar.getlev(), 0)
+            self.assertEqual(os.listdir(d), ["plot.met"])
+
+    def test_text_that_is_not_utf8_comes_back_with_escapes(self):
+        # The file name is cut at 256 bytes, in the middle of the two bytes
+        # of the last letter: the library then holds a name that is not UTF-8.
+        with temp_dir() as d:
+            os.chdir(d)
+            try:
+                os.mkdir("d")
+                vexlar.metafl("VXMF")
+                name = u"d/" + u"a" * 253 + u"\u00e9"
+                vexlar.setfil(name if sys.version_info[0] >= 3 else name.encode("utf-8"))
+                vexlar.vxlini()
+                try:
+                    name = vexlar.getfil()
+                finally:
+                    vexlar.vxlfin()
+            finally:
+                os.chdir(SOURCE_DIR)
+        if sys.version_info[0] >= 3:
+            self.assertEqual(name, "d/" + "a" * 253 + "\udcc3")
+            self.assertEqual(os.fsencode(name), b"d/" + b"a" * 253 + b"\xc3")
+        else:
+            self.assertEqual(name, "d/" + "a" * 253 + "\xc3")
+
+
+if __name__ == "__main__":
+    unittest.main()

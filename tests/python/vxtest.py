@@ -1,0 +1,50 @@
+"""Helpers shared by the tests of the vexlar module (Python 2.7 and 3)."""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import vexlar
+
+PY3 = sys.version_info[0] >= 3
+SOURCE_DIR = os.environ.get("VEXLAR_SOURCE_DIR",
+                            os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+@contextlib.contextmanager
+def temp_dir():
+    path = tempfile.mkdtemp(prefix="vexlar_py_")
+    try:
+        yield path
+    finally:
+        shutil.rmtree(path, ignore_errors=True)
+
+
+def run_script(code, cwd=None, env=None):
+    """Run code under this interpreter in a fresh process (the module found
+    as in this one; env adds to the environment); return (exit code,
+    standard output and error)."""
+    full_env = dict(os.environ)
+    full_env.update(env or {})
+    proc = subprocess.Popen([sys.executable, "-c", code], cwd=cwd, env=full_env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    out = proc.communicate()[0]
+    return proc.returncode, out.decode("latin-1")
+
+
+def missing(*names):
+    return [n for n in names if not hasattr(vexlar, n)]
+
+
+def needs(*names):
+    """Skip a test until the library builds the routines it calls."""
+    lacking = missing(*names)
+    return unittest.skipIf(lacking, "routines not built yet: " + ", ".join(lacking))
+
+
+def to_bytes(values):
+    return bytes(bytearray(values))

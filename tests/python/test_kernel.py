@@ -243,7 +243,7 @@ class PolclpTest(unittest.TestCase):
 class TrfmatTest(unittest.TestCase):
 
     def test_result_is_written_flat(self):
-        out = [None] * 9
+        out = [0.0] * 9  # converted as an input first: it must hold numbers
         self.assertIsNone(vexlar.trfmat([[0.0, 2.0], [2.0, 4.0]], 2, 2, out, 3, 3))
         self.assertEqual(out, [0.0, 1.0, 2.0, 1.0, 2.0, 3.0, 2.0, 3.0, 4.0])
 

@@ -1,0 +1,97 @@
+// Python callables as library callbacks: the module keeps the script's
+// callable and registers a trampoline of the library's callback type, which
+// calls the callable and hands its results back to the library.
+//
+// The library may call a trampoline inside a call whose wrapper released the
+// interpreter lock, so a trampoline takes the lock itself first and gives it
+// back last (on a thread that holds it already this only counts).
+#include "module.h"
+#include "python_due.h"
+
+#include <vexlar.h>
+
+// The helpers serve the registrations that are due.
+namespace {
+
+[[maybe_unused]] bool check_callable(PyObject *fn)
+{
+    if (PyCallable_Check(fn)) return true;
+    PyErr_SetString(PyExc_TypeError, "parameter must be callable");
+    return false;
+}
+
+// Keep fn in the slot, releasing the callable it held.
+[[maybe_unused]] void keep(PyObject **slot, PyObject *fn)
+{
+    PyObject *old = *slot;
+    Py_INCREF(fn);
+    *slot = fn;
+    Py_XDECREF(old);
+}
+
+// Call fn with the argument tuple (consumed).  An exception of the script's
+// callable is reported as the interpreter reports errors it cannot raise,
+// and cleared: the library goes on, and no later call of the script finds a
+// stale exception.
+[[maybe_unused]] PyObject *call_for_library(PyObject *fn, PyObject *args)
+{
+    PyObject *res = args != NULL ? vxp_call(fn, args) : NULL;
+    Py_XDECREF(args);
+    if (res == NULL) PyErr_WriteUnraisable(fn);
+    return res;
+}
+
+// Item i of a result list as a number; false for an item of another kind.
+[[maybe_unused]] bool list_number(PyObject *list, Py_ssize_t i, double *value)
+{
+    PyObject *item = PyList_GetItem(list, i);
+    if (item != NULL && PyFloat_Check(item)) {
+        *value = PyFloat_AS_DOUBLE(item);
+        return true;
+    }
+    long v;
+    if (item == NULL || !vxp_as_long(item, &v)) return false;
+    *value = (double)v;
+    return true;
+}
+
+} // namespace
+
+#ifdef VXP_DUE_setcbk
+namespace {
+
+PyObject *ocbprj = NULL;
+
+// The user map projection: the callable gets (x, y) and answers a list of
+// two numbers, the new x and y.  Any other answer leaves the point as it is;
+// an item that is no number leaves its coordinate.
+void vxl_prjcbk(double *x, double *y)
+{
+    PyGILState_STATE gil = PyGILState_Ensure();
+    if (ocbprj != NULL) {
+        PyObject *res = call_for_library(ocbprj, Py_BuildValue("(dd)", *x, *y));
+        if (res != NULL && PyList_Check(res) && PyList_Size(res) == 2) {
+            double v;
+            if (list_number(res, 0, &v)) *x = v;
+            if (list_number(res, 1, &v)) *y = v;
+        }
+        Py_XDECREF(res);
+    }
+    PyGILState_Release(gil);
+}
+
+} // namespace
+
+PyObject *vexlar_setcbk(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *fn = NULL;
+    const char *keyword = NULL;
+    if (!PyArg_ParseTuple(args, "Os", &fn, &keyword)) return NULL;
+    if (!check_callable(fn)) return NULL;
+    // Kept even when the library refuses the keyword.
+    keep(&ocbprj, fn);
+    setcbk(vxl_prjcbk, keyword);
+    return vxp_none();
+}
+#endif

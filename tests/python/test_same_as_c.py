@@ -1,6 +1,7 @@
 """A drawing made from Python writes the same file, byte for byte, as the
 same drawing made through the C interface (tests/python/probe/
-draw_reference.c, which makes the calls of DRAWING below)."""
+draw_reference.c, which makes the calls of LINES and TEXT below), on every
+file device."""
 
 import os
 import subprocess
@@ -9,51 +10,70 @@ import unittest
 from vxtest import missing, run_script, temp_dir
 
 REFERENCE = os.environ.get("VEXLAR_DRAW_REFERENCE", "")
-DEVICES = ["VXMF", "HPGL", "POST", "PDF", "SVG", "PNG"]
+DEVICES = ["VXMF", "HPGL", "JAVA", "POST", "PDF", "SVG", "PNG"]
 
-DRAWING = """
+START = """
 import sys, vexlar
 vexlar.metafl(sys.argv[1])
 vexlar.setfil(sys.argv[2])
 vexlar.vxlini()
+"""
+LINES = """
 vexlar.line(100, 100, 1500, 900)
 vexlar.strtpt(200.0, 1500.0)
 vexlar.connpt(800.5, 1700.25)
 vexlar.connpt(1400.0, 1200.0)
+vexlar.xmove(2000.0, 300.0)
+vexlar.xdraw(2500.0, 1900.0)
+"""
+TEXT = """
 vexlar.height(60)
 vexlar.angle(30)
 vexlar.messag("Vexlar draws text", 300, 600)
+"""
+END = """
 vexlar.vxlfin()
 """
+LINE_ROUTINES = ("metafl", "setfil", "vxlini", "line", "strtpt", "connpt", "xmove", "xdraw", "vxlfin")
+TEXT_ROUTINES = ("height", "angle", "messag")
 
-ROUTINES = ("metafl", "setfil", "vxlini", "line", "strtpt", "connpt", "height", "angle", "messag", "vxlfin")
+
+def read(directory):
+    """The plot file's bytes; None while the device's writer makes none."""
+    path = os.path.join(directory, "plot.out")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
 
 
 class SameAsCTest(unittest.TestCase):
 
-    def setUp(self):
-        lacking = missing(*ROUTINES)
+    def compare(self, part, script, routines):
+        lacking = missing(*routines)
         if lacking:
             self.skipTest("routines not built yet: " + ", ".join(lacking))
         if not os.path.exists(REFERENCE):
             self.skipTest("the C drawing is not built (reconfigure once the routines exist)")
-
-    def test_each_device_writes_the_same_bytes(self):
         for device in DEVICES:
             with temp_dir() as d:
                 c_dir, py_dir = os.path.join(d, "c"), os.path.join(d, "py")
                 os.mkdir(c_dir)
                 os.mkdir(py_dir)
-                subprocess.check_call([REFERENCE, device, "plot.out"], cwd=c_dir)
-                rc, out = run_script("import sys; sys.argv[1:] = %r\n%s" % ([device, "plot.out"], DRAWING), cwd=py_dir)
+                subprocess.check_call([REFERENCE, part, device, "plot.out"], cwd=c_dir)
+                args = "import sys; sys.argv[1:] = %r\n" % ([device, "plot.out"],)
+                rc, out = run_script(args + script, cwd=py_dir)
                 self.assertEqual(rc, 0, out)
-                with open(os.path.join(c_dir, "plot.out"), "rb") as f:
-                    from_c = f.read()
-                with open(os.path.join(py_dir, "plot.out"), "rb") as f:
-                    from_python = f.read()
+                from_c, from_python = read(c_dir), read(py_dir)
                 if device == "VXMF":
                     self.assertTrue(from_c, "the C drawing wrote nothing")
                 self.assertEqual(from_python, from_c, device)
+
+    def test_lines(self):
+        self.compare("lines", START + LINES + END, LINE_ROUTINES)
+
+    def test_lines_and_text(self):
+        self.compare("text", START + LINES + TEXT + END, LINE_ROUTINES + TEXT_ROUTINES)
 
 
 if __name__ == "__main__":

@@ -34,6 +34,16 @@ def table_rows():
     return rows
 
 
+def still_to_write():
+    """The hand-written wrappers whose routine is built but which the module
+    does not define yet: the generator leaves them out and names them."""
+    path = os.path.join(os.environ.get("VEXLAR_PYTHON_GEN", ""), "due.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        return set(re.findall(r"^  Python: (\w+)$", f.read(), re.M))
+
+
 def module_functions():
     return [n for n in dir(vexlar) if not n.startswith("_")]
 
@@ -42,9 +52,11 @@ class ImportTest(unittest.TestCase):
 
     def test_method_table_holds_exactly_the_routines_that_are_built(self):
         declared = declared_routines()
-        expected = set(name for name, needs in table_rows() if all(n in declared for n in needs))
+        built = set(name for name, needs in table_rows() if all(n in declared for n in needs))
         names = module_functions()
-        self.assertEqual(sorted(names), sorted(expected))
+        # Every routine built is in the table, or named as a wrapper still
+        # to write.
+        self.assertEqual(sorted(names), sorted(built - still_to_write()))
         self.assertIn("vxlini", names)
         self.assertFalse(hasattr(vexlar, "getplv"))  # a routine only the Perl module offers
 

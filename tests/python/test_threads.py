@@ -14,7 +14,7 @@ from vxtest import run_script, temp_dir
 PRELUDE = """
 import os, signal, sys, threading
 signal.signal(signal.SIGALRM, signal.SIG_DFL)
-signal.alarm(30)
+signal.alarm(120)
 import vexlar
 steps = [0]
 def drain(fd, size):

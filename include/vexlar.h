@@ -478,6 +478,17 @@ VXL_API void getpag(int *nx, int *ny);
 /* The origin as given to origin. Levels 1..3 (outputs not written
  * elsewhere). */
 VXL_API void getor(int *nx, int *ny);
+/* Hardware "ON" or "OFF" for item "LINE" (line widths drawn by the device
+ * where it can) or "SHAD" (solid areas filled by the device). Reset to ON
+ * by every vxlini. Any level. */
+VXL_API void hwmode(const char *state, const char *item);
+/* Start a new page: PostScript (not EPS), PDF, CGM and IPE begin a page of
+ * their own, screens wait for the user and clear the window; other devices
+ * draw the next page over the old one. Level 1. */
+VXL_API void newpag(void);
+/* Fill the whole page with colour value colour >= 0 (else warning 2); the
+ * current colour is kept. Levels 1..3. */
+VXL_API void pagfll(int colour);
 /* The message stream (NULL for standard output). Levels 1..3 (NULL
  * elsewhere). */
 VXL_API FILE *getuni(void);
@@ -486,6 +497,60 @@ VXL_API FILE *getuni(void);
 /* A colour value is an index of the 256-entry colour table or an explicit
  * colour 0x01BBGGRR as intrgb returns it. */
 
+/* Make a colour current: "WHIT", "RED", "GREE", "YELL", "BLUE", "ORAN",
+ * "CYAN", "MAGE", "BLAC" (named colours adjusted to the table and the
+ * device, so that "WHIT" lines stay visible on paper), "FORE" the
+ * foreground, "BACK" the background, "GRAY" mid grey, "HALF" halfway between
+ * the current colour and the background. Unknown name: warning 2. Levels
+ * 1..3. */
+VXL_API void color(const char *name);
+/* Make colour value n >= 0 current (else warning 2). Levels 1..3. */
+VXL_API void setclr(int n);
+/* Make the explicit colour of the fractions r, g, b current (each
+ * -0.001..1.001, else warning 2). Levels 1..3. */
+VXL_API void setrgb(double r, double g, double b);
+/* Load a colour table: "SMAL" (black, white and seven colours), "RAIN"
+ * (rainbow), "SPEC" (spectrum), "GREY", "RRAI", "RSPE", "RGRE" (the same
+ * reversed), "VGA" (sixteen colours), "TEMP" (black through red and yellow
+ * to white). Entry 0 is the background and the foreground becomes the
+ * current colour; on paper, on white backgrounds and with reversed tables
+ * the ends of the table and the named colours are adjusted so that the
+ * foreground is visible. Every plot starts with "RAIN" ("RGRE" on POST).
+ * Unknown name: warning 2. Levels 1..3. */
+VXL_API void setvlt(const char *name);
+/* Set entries 0..n-1 (n 1..256) of the colour table from fractions 0..1
+ * (else warning 2, nothing changes); the other entries are kept. At level 0
+ * the table is used instead of the first table of the next plot. Levels
+ * 0..3. */
+VXL_API void myvlt(const double *r, const double *g, const double *b, int n);
+/* Set table entry i (0..255) from fractions 0..1 (else warning 2). Levels
+ * 1..3. */
+VXL_API void setind(int i, double r, double g, double b);
+/* The fractions of table entry i (0..255, else warning 2 and nothing
+ * written) or of the explicit colour i. Levels 1..3. */
+VXL_API void getind(int i, double *r, double *g, double *b);
+/* The fractions of the current colour. Levels 1..3. */
+VXL_API void getrgb(double *r, double *g, double *b);
+/* The current colour value (0 outside levels 1..3). */
+VXL_API int getclr(void);
+/* The name of the loaded table: "SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
+ * "RSPEC", "RGREY", "VGA" or "TEMP", in a buffer of the calling thread.
+ * NULL outside levels 1..3. */
+VXL_API const char *getvlt(void);
+/* The index of the table entry nearest to the fractions r, g, b (each
+ * -0.001..1.001, else warning 2 and -1): the smallest sum of component
+ * differences, the lowest index on ties; SMAL searches its 9 entries, VGA
+ * its 16. Levels 1..3. */
+VXL_API int indrgb(double r, double g, double b);
+/* "SAVE" the colour table into a new text file (versioned or refused as
+ * filmod says when the name exists; 256 lines of red, green and blue
+ * fractions) or "LOAD" it from one (a line with fewer than three fields
+ * leaves its entry; a bad value gives warning 2 for its line). A file that
+ * cannot be made or read: warning 36. Levels 1..3. */
+VXL_API void vltfil(const char *file, const char *mode);
+/* Exchange the background entry of the colour table (0) with the
+ * foreground entry (1 for SMAL, 15 for VGA, else 255). Levels 1..3. */
+VXL_API void revscr(void);
 /* The explicit colour of the fractions r, g, b (each -0.001..1.001); -1
  * when one lies outside, without a warning. Any level. */
 VXL_API int intrgb(double r, double g, double b);
@@ -526,6 +591,22 @@ VXL_API void linclr(const int *colours, int n);
 VXL_API int getlin(void);
 /* The line style 0..7 of the last lintyp (0 outside levels 1..3). */
 VXL_API int gettyp(void);
+/* Line width n in plot units (1..32000, else warning 2). Devices that draw
+ * wide lines themselves get the width, the others get outlines. Levels
+ * 1..3. */
+VXL_API void linwid(int n);
+/* Line width x in plot units, also below 1 on PostScript, PDF, WMF, SVG
+ * and IPE (0 < x <= 32000, else warning 2). Levels 1..3. */
+VXL_API void penwid(double x);
+/* Line ends: "CUT", "ROUN" or "LONG" (the default, extended by half the
+ * width). A wrong keyword warns and keeps the cap. Levels 1..3. */
+VXL_API void lncap(const char *keyword);
+/* Line joins: "SHAR" (mitred), "ROUN" or "TRUN" (bevelled, the default). A
+ * wrong keyword warns and keeps the join. Levels 1..3. */
+VXL_API void lnjoin(const char *keyword);
+/* Miter limit x >= 1 of sharp joins (else warning 2; 2 by default). Levels
+ * 1..3. */
+VXL_API void lnmlt(double x);
 /* Line spacing of multi-line texts, in character heights (1.5 by
  * default). Any level. */
 VXL_API void linesp(double factor);

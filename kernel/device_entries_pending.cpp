@@ -15,27 +15,6 @@ void dareaf_hatch(PlotState *, double *, double *, int) {}
 // ---- Projection onto a 3D plane -------------------------------------------------
 void qqprj3d(PlotState *, double *, double *) {}
 
-// ---- Colour tables ----------------------------------------------------------------
-// The whole search, so that explicit colours already reach the index devices;
-// the colour-table module takes it over with the rest of its routines.
-int qqgidx(PlotState *s, int r, int g, int b)
-{
-    const int n = s->colour_table_id == 0 ? 9 : s->colour_table_id == 7 ? 16 : 256;
-    int best = 0;
-    int best_distance = -1;
-    for (int k = 0; k < n; ++k) {
-        const int entry = s->colour_table[k];
-        const int d = std::abs(((entry >> 16) & 255) - r) + std::abs(((entry >> 8) & 255) - g) +
-                      std::abs((entry & 255) - b);
-        if (best_distance < 0 || d < best_distance) {
-            best = k;
-            best_distance = d;
-            if (d == 0) break;
-        }
-    }
-    return best;
-}
-
 // ---- Screen windows ------------------------------------------------------------
 void qqwdrw(PlotState *, int, int, int) {}
 void qqgllin(PlotState *, double, double, double, double) {}

@@ -27,4 +27,13 @@ void vx_set_dash_pattern(PlotState *s, const int *lengths, int n);
 // millimetre to plot units (at least 1 each).
 void vx_set_line_style(PlotState *s, int style);
 
+// The width, cap, join and miter limit, flushed and sent to the device as
+// linwid, penwid, lncap, lnjoin and lnmlt do, without their checks. The
+// reset of every plot calls vx_line_width(s, 1).
+void vx_line_width(PlotState *s, int n);
+void vx_pen_width(PlotState *s, double x);
+void vx_line_cap(PlotState *s, int cap);
+void vx_line_join(PlotState *s, int join);
+void vx_miter_limit(PlotState *s, double x);
+
 #endif

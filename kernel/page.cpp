@@ -5,12 +5,22 @@
 // Page sizes are kept in base units of a tenth of a millimetre, minus one
 // (page_width_units, page_height_units); vxlini derives the page in plot
 // units from them (defvar).
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "include/vexlar.h"
+#include "kernel/colours.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 
@@ -57,6 +67,77 @@ const PageFormat *find_format(const char key[5])
 
 // Two sizes of at least 1 each; warning 2 with the first bad one.
 bool sizes_valid(PlotState *s, int nx, int ny) { return jqqval(s, nx, 1, -1) == 0 && jqqval(s, ny, 1, -1) == 0; }
+
+// Fill the whole page with colour, whatever the origin shift, and keep the
+// current colour.
+void fill_page(PlotState *s, int colour)
+{
+    const int32_t saved = s->colour_current;
+    dbox(s, -s->origin_x, -s->origin_y, s->page_width - s->origin_x, s->page_height - s->origin_y, colour);
+    qqsclr(s, saved);
+}
+
+// ---- A new page on each device family ------------------------------------
+// Devices that cannot start a new page draw the next page over the old one.
+
+void screen_new_page(PlotState *s)
+{
+    // Unless the windows end without waiting (winmod NONE or NOHO), the
+    // screen driver's new-page wait (qqwnpg) belongs here.
+    erase();
+}
+
+void cgm_new_page(PlotState *)
+{
+    // The CGM writer begins its next picture here (inicgm mode 2).
+}
+
+// The line width of a new PostScript or PDF page, in tenths of a
+// millimetre.
+int new_page_line_width(const PlotState *s)
+{
+    return std::max(5, static_cast<int>(2.0 * std::abs(s->line_width) * s->page_unit_factor));
+}
+
+void ps_record(PlotState *s, const char *text)
+{
+    qpsbuf(s, text, static_cast<int>(std::strlen(text)));
+    qpsbuf(s, nullptr, -1);
+}
+
+void postscript_new_page(PlotState *s)
+{
+    const int w = new_page_line_width(s);
+    drwpsc(s, 0, 0, 9);
+    char text[96];
+    ps_record(s, "copypage ");
+    std::snprintf(text, sizeof text, "%%%%Page: 1 %d ", s->page_number);
+    ps_record(s, text);
+    const bool filled = s->dev_code == DEV_PSCL || s->dev_code == DEV_PS;
+    if (filled && s->dev_background_mode != 2)
+        fill_page(s, 0);
+    else
+        ps_record(s, "erasepage ");
+    std::snprintf(text, sizeof text, "%d setlinecap %d setlinejoin %d cm setlinewidth", s->line_cap, s->line_join, w);
+    ps_record(s, text);
+}
+
+void pdf_new_page(PlotState *s)
+{
+    const double r = s->dev_resolution;
+    xjdraw(s, 0, 0, 4);
+    if (s->dev_background_mode != 2) fill_page(s, 0);
+    xjdraw(s, s->line_join / r, s->line_join / r, 7);
+    xjdraw(s, s->line_cap / r, s->line_cap / r, 8);
+    const double t = new_page_line_width(s) * 0.5 * 72.0 / (254.0 * r);
+    xjdraw(s, t, t, 6);
+}
+
+void ipe_new_page(PlotState *s)
+{
+    qqipe2(s, 0, 0, 9);
+    if (s->file_plot_stream != nullptr) std::fputs("</page>\n<page>\n", s->file_plot_stream);
+}
 
 } // namespace
 
@@ -188,6 +269,66 @@ VXL_API void getor(int *nx, int *ny)
     if (s == nullptr) return;
     *nx = s->origin_x;
     *ny = s->page_origin_bottom == 1 ? -s->origin_y : s->origin_y;
+}
+
+VXL_API void hwmode(const char *state, const char *item)
+{
+    PlotState *s = chkini("hwmode");
+    const int i = jqqind(s, "LINE+SHAD", 2, item);
+    if (i == 0) return;
+    const int on = jqqind(s, "OFF +ON  ", 2, state);
+    if (on == 0) return;
+    if (i == 2) {
+        s->shade_hardware_fill = static_cast<uint8_t>(on - 1);
+        return;
+    }
+    s->line_hardware_width = static_cast<uint8_t>(on - 1);
+    // A width that the device draws is set again under the new mode.
+    if (s->line_width < 0 && s->plot_level >= 1) vx_line_width(s, -s->line_width);
+}
+
+VXL_API void newpag(void)
+{
+    PlotState *s = jqqlev(1, 1, "newpag");
+    if (s == nullptr) return;
+    qqstrk(s);
+    s->page_number += 1;
+    const int32_t code = s->dev_code;
+    if (is_screen_device(code)) {
+        screen_new_page(s);
+    } else if (is_cgm_device(code)) {
+        cgm_new_page(s);
+    } else if (is_postscript_family(code) && !is_eps_device(code)) {
+        // The page is prepared in device coordinates of its own.
+        s->coord_internal_flag = 1;
+        if (is_pdf_device(code))
+            pdf_new_page(s);
+        else
+            postscript_new_page(s);
+        s->coord_internal_flag = 0;
+        qqsclr(s, s->colour_current);
+    } else if (is_ipe_device(code)) {
+        ipe_new_page(s);
+    }
+}
+
+VXL_API void pagfll(int colour)
+{
+    PlotState *s = jqqlev(1, 3, "pagfll");
+    if (s == nullptr || jqqval(s, colour, 0, -1) != 0) return;
+    fill_page(s, colour);
+}
+
+VXL_API void revscr(void)
+{
+    PlotState *s = jqqlev(1, 3, "revscr");
+    if (s == nullptr) return;
+    const int other = s->colour_table_id == TABLE_SMAL ? 1 : s->colour_table_id == TABLE_VGA ? 15 : 255;
+    std::swap(s->colour_table[0], s->colour_table[other]);
+    if (is_postscript_family(s->dev_code))
+        qqsclr(s, s->colour_current);
+    else
+        shwvlt(s);
 }
 
 VXL_API FILE *getuni(void)

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/colours.h"
+#include "kernel/devices.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -98,9 +100,10 @@ void resall(PlotState *s)
     // 1. Solid lines: the one-element dash pattern 1.
     const int solid = 1;
     vx_set_dash_pattern(s, &solid, 1);
-    // 2. The colour table: setvlt with RAIN, or RGRE on device POST (the
-    //    colour tables add the call here).
+    // 2. The colour table RAIN, or reversed grey on POST; its foreground
+    //    becomes the current colour.
     s->colour_current = 0;
+    vx_load_colour_table(s, s->dev_code == DEV_POST ? TABLE_RGRE : TABLE_RAIN);
     // 3.
     s->text_line_spacing = 1.5;
     vx_route_messages(s);
@@ -120,9 +123,9 @@ void resall(PlotState *s)
     vx_free_ps_info(s);
     if (s->curve_nan_mode != -1) s->curve_nan_mode = 0;
     // 7. The screen and raster devices return to their drawing defaults;
-    //    then the hardware line width 1 (linwid) is set here by the line
-    //    routines; then the default vector font.
+    //    then the line width 1 on the device; then the default vector font.
     qqwext(s, 99, 0);
+    vx_line_width(s, 1);
     default_font(s);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -102,10 +103,18 @@ void shield(PlotState *s)
 
 void window_placement(PlotState *s) { s->win_place_mode = 0; }
 
+// color("FORE"): outside a plot only the setting, no device to send it to.
+void foreground_colour(PlotState *s)
+{
+    if (s->plot_level == 0)
+        s->colour_current = s->colour_foreground;
+    else
+        qqsclr(s, s->colour_foreground);
+}
+
 // A key restores a setting that needs a routine not built yet: that
-// routine adds the call here (angle, color, height, qqshdpat).
+// routine adds the call here (angle, height, qqshdpat).
 void angle_zero(PlotState *) {}
-void foreground_colour(PlotState *) {}
 void height_default(PlotState *) {}
 void pattern_zero(PlotState *) {}
 

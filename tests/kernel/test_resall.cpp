@@ -60,7 +60,7 @@ std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8
 
 // Routines that store per-plot defaults but are not built yet: their fields
 // are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {"setvlt", "linwid", "qqshdpat"};
+const std::set<std::string> kPendingSetters = {"qqshdpat"};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -128,6 +128,25 @@ std::map<std::string, Check> computed_defaults(double uf)
         {"line_dash_count", [](const PlotState &s) { return s.line_dash_count == 1; }},
         {"line_dash_pattern", [](const PlotState &s) { return s.line_dash_pattern[0] == 1; }},
         {"colour_table_id", [](const PlotState &s) { return s.colour_table_id == 1; }},
+        // The table RAIN on a device with a black background: white (255)
+        // draws, black (0) is the background.
+        {"colour_current", [](const PlotState &s) { return s.colour_current == 255; }},
+        {"colour_foreground", [](const PlotState &s) { return s.colour_foreground == 255; }},
+        {"colour_background", [](const PlotState &s) { return s.colour_background == 0; }},
+        {"colour_index_low", [](const PlotState &s) { return s.colour_index_low == 0; }},
+        {"colour_index_high", [](const PlotState &s) { return s.colour_index_high == 255; }},
+        {"colour_range", [](const PlotState &s) { return s.colour_range[0] == 1 && s.colour_range[1] == 254; }},
+        {"colour_table", [](const PlotState &s) {
+             return s.colour_table[0] == 0 && s.colour_table[30] == 0x0000FF && s.colour_table[255] == 0xFFFFFF;
+         }},
+        {"colour_named", [](const PlotState &s) {
+             return s.colour_named[0] == 0x01FFFFFF && s.colour_named[5] == 0x010080FF && s.colour_named[8] == 0x01000000;
+         }},
+        {"curve_colour_cycle", [](const PlotState &s) {
+             for (int k = 0; k < 30; ++k)
+                 if (s.curve_colour_cycle[k] != s.colour_named[k % 8]) return false;
+             return true;
+         }},
         {"pattern_current", [](const PlotState &s) { return s.pattern_current == 0; }},
     };
 }
@@ -419,7 +438,7 @@ int check_keys()
 
 TEST(Reset, EachKeyRestoresItsGroup)
 {
-    EXPECT_EQ(key_cases().size() + 1 /* ALL */ + 5 /* pending: ANGL COLO HEIG SETC SHDP */ + 2 /* PSME UNIT */, 133u);
+    EXPECT_EQ(key_cases().size() + 1 /* ALL */ + 5 /* ANGL HEIG SHDP pending; COLO SETC tested with the colours */ + 2 /* PSME UNIT */, 133u);
     auto r = run_in_tempdir_child([] {
         getlev();
         qqgglb()->page_unit_factor = 2.54;

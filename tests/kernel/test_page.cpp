@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "kernel/devices.h"
+#include "kernel/threads.h"
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/child.h"
@@ -278,6 +281,146 @@ TEST(PageOnDevices, SizesAndResolutionsOverFormatsUnitsAndOrientations)
     });
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find("180 cases"), std::string::npos) << r.out;
+}
+
+// ---- Page actions in the plot files -------------------------------------------
+
+// The words of a text file, separated by single blanks.
+std::string words_of(const std::string &path)
+{
+    std::string out;
+    for (char c : read_file(path)) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+void end_plot()
+{
+    errmod("PROT", "OFF");
+    vxlfin();
+}
+
+// The body fields of a text metafile, each as its number (the header line
+// of the page size is skipped).
+std::vector<double> metafile_fields(const std::string &path)
+{
+    std::istringstream in(read_file(path));
+    std::string line, body;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first && line.size() == 20 && !in.eof()) {
+            first = false;
+            continue;
+        }
+        first = false;
+        body += line;
+    }
+    std::vector<double> out;
+    for (std::size_t i = 0; i + 10 <= body.size(); i += 10) out.push_back(std::strtod(body.substr(i, 10).c_str(), nullptr));
+    return out;
+}
+
+// What a fill of the whole page leaves in the metafile: its colour, the
+// strokes (each a move and a draw across the page), the colour before it.
+struct FillSummary {
+    std::vector<int> colours; // colour indexes in order
+    int strokes = 0;
+    double left = 9, right = -9, bottom = 9, top = -9;
+};
+
+FillSummary summarise(const std::vector<double> &f)
+{
+    FillSummary r;
+    int escapes = 0;
+    for (std::size_t i = 0; i < f.size();) {
+        const double v = f[i];
+        if (v < 2.0) { // a point: x, y, then maybe its operation
+            r.left = std::min(r.left, v);
+            r.right = std::max(r.right, v);
+            r.bottom = std::min(r.bottom, f[i + 1]);
+            r.top = std::max(r.top, f[i + 1]);
+            i += 2;
+            if (i < f.size() && f[i] == 3.0) ++r.strokes;
+            continue;
+        }
+        if (v == 99.0) {
+            ++escapes;
+        } else if (v >= 10.0) {
+            const int index = 89 * escapes + static_cast<int>(v) - 9;
+            r.colours.push_back(index == 256 ? 0 : index);
+            escapes = 0;
+        }
+        ++i;
+    }
+    return r;
+}
+
+TEST(PageActions, PagfllAndNewpagInTheMetafile)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        record_at_level(0);
+        metafl("VXMF");
+        filmod("DELE");
+        vxlini();
+        origin(100, 50); // the whole page all the same
+        pagfll(5);
+        newpag();
+        const int page_after = qqgglb()->page_number;
+        newpag();
+        const std::string file = getfil();
+        end_plot();
+        const FillSummary f = summarise(metafile_fields(file));
+        std::printf("pages %d colours", page_after);
+        for (int c : f.colours) std::printf(" %d", c);
+        std::printf(" strokes %d x %.4f..%.4f y %.4f..%.4f\n", f.strokes, f.left, f.right, f.bottom, f.top);
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    // The foreground of the first table, the fill colour, the foreground
+    // again; one stroke every 1.4 units and one at the last row; the page
+    // spans 0..1 across and 0..2099/2969 up (fractions of its longer side).
+    EXPECT_EQ(r.out, "pages 2 colours 255 5 255 strokes 1501 x 0.0000..1.0000 y 0.0000..0.7070\n");
+}
+
+TEST(PageActions, NewPagesOnPostscript)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        record_at_level(0);
+        int bad = 0;
+        for (const char *device : {"POST", "PSCL", "EPS"}) {
+            metafl(device);
+            filmod("DELE");
+            vxlini();
+            linwid(4);
+            newpag();
+            newpag();
+            bad += qqgglb()->page_number != 3;
+            const std::string file = getfil();
+            end_plot();
+            std::printf("%s: %s\n", device, words_of(file).c_str());
+        }
+        return bad;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    // POST: a new page, erased, with the line attributes again (width
+    // 2 x 4 tenths of a millimetre), then the current colour again.
+    EXPECT_NE(r.out.find("POST: 0 0 0 f 5.00 cm setlinewidth 8.00 cm setlinewidth copypage %%Page: 1 2 erasepage "
+                         "2 setlinecap 2 setlinejoin 8 cm setlinewidth 0 0 0 f copypage %%Page: 1 3 "),
+              std::string::npos)
+        << r.out;
+    // PSCL: the page is filled with colour 0 (black) instead of erased, and
+    // the current colour (white) selected again.
+    const std::size_t pscl = r.out.find("PSCL: "), eps = r.out.find("EPS: ");
+    ASSERT_NE(pscl, std::string::npos);
+    const std::string pscl_words = r.out.substr(pscl, eps - pscl);
+    EXPECT_NE(pscl_words.find("copypage %%Page: 1 2 0 0 "), std::string::npos) << pscl_words;
+    EXPECT_NE(pscl_words.find(" 0 0 0 e 255 255 255 f 2 setlinecap"), std::string::npos) << pscl_words;
+    EXPECT_EQ(pscl_words.find("erasepage"), std::string::npos) << pscl_words;
+    // EPS has one page only: nothing is written.
+    EXPECT_EQ(r.out.find("copypage", eps), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -62,15 +62,19 @@ Hp2xxReport run_hp2xx(const char *file)
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char line[512];
-    bool ignored = true, unexpected = true;
+    bool ignored = true;
+    int unexpected = -1, high_pens = 0;
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         r.log += line;
         int n;
         if (std::sscanf(line, "HPGL command(s) ignored: %d", &n) == 1) ignored = n != 0;
-        if (std::sscanf(line, "Unexpected event(s): %d", &n) == 1) unexpected = n != 0;
+        if (std::sscanf(line, "Unexpected event(s): %d", &n) == 1) unexpected = n;
+        // Every plot starts in the table's foreground, index 255 of the
+        // default table: hp2xx has fewer pens and takes one of its own.
+        if (std::sscanf(line, "Illegal pen number %d", &n) == 1 && n == 255) ++high_pens;
         std::sscanf(line, "Coordinate range: (%lf, %lf) ... (%lf, %lf)", &r.x1, &r.y1, &r.x2, &r.y2);
     }
-    r.clean = pclose(pipe) == 0 && !ignored && !unexpected;
+    r.clean = pclose(pipe) == 0 && !ignored && unexpected == high_pens;
     return r;
 }
 

@@ -405,22 +405,24 @@ TEST(PageActions, NewPagesOnPostscript)
         return bad;
     });
     EXPECT_EQ(r.exit_code, 0) << r.out;
+    const std::size_t post = r.out.find("POST: "), pscl = r.out.find("PSCL: "), eps = r.out.find("EPS: ");
+    ASSERT_TRUE(post < pscl && pscl < eps && eps != std::string::npos) << r.out;
+    const std::string post_words = r.out.substr(post, pscl - post), pscl_words = r.out.substr(pscl, eps - pscl),
+                      eps_words = r.out.substr(eps);
     // POST: a new page, erased, with the line attributes again (width
     // 2 x 4 tenths of a millimetre), then the current colour again.
-    EXPECT_NE(r.out.find("POST: 0 0 0 f 5.00 cm setlinewidth 8.00 cm setlinewidth copypage %%Page: 1 2 erasepage "
-                         "2 setlinecap 2 setlinejoin 8 cm setlinewidth 0 0 0 f copypage %%Page: 1 3 "),
+    EXPECT_NE(post_words.find("0 0 0 f 5.00 cm setlinewidth 8.00 cm setlinewidth copypage %%Page: 1 2 erasepage "
+                              "2 setlinecap 2 setlinejoin 8 cm setlinewidth 0 0 0 f copypage %%Page: 1 3 "),
               std::string::npos)
-        << r.out;
+        << post_words;
     // PSCL: the page is filled with colour 0 (black) instead of erased, and
     // the current colour (white) selected again.
-    const std::size_t pscl = r.out.find("PSCL: "), eps = r.out.find("EPS: ");
-    ASSERT_NE(pscl, std::string::npos);
-    const std::string pscl_words = r.out.substr(pscl, eps - pscl);
-    EXPECT_NE(pscl_words.find("copypage %%Page: 1 2 0 0 "), std::string::npos) << pscl_words;
-    EXPECT_NE(pscl_words.find(" 0 0 0 e 255 255 255 f 2 setlinecap"), std::string::npos) << pscl_words;
-    EXPECT_EQ(pscl_words.find("erasepage"), std::string::npos) << pscl_words;
+    EXPECT_NE(pscl_words.find("copypage %%Page: 1 2 0 0 3900 5516 0 0 0 e 255 255 255 f 2 setlinecap"),
+              std::string::npos)
+        << pscl_words;
+    EXPECT_EQ(pscl_words.find("copypage %%Page: 1 2 erasepage"), std::string::npos) << pscl_words;
     // EPS has one page only: nothing is written.
-    EXPECT_EQ(r.out.find("copypage", eps), std::string::npos) << r.out;
+    EXPECT_EQ(eps_words.find("copypage"), std::string::npos) << eps_words;
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
@@ -17,9 +16,9 @@
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "output/postscript.h"
 
 namespace {
 
@@ -58,25 +57,6 @@ bool hardware_widths(const PlotState *s) { return s->line_hardware_width == 1; }
 // Pen width in points of PDF for a width v in tenths of a millimetre,
 // divided by the resolution that xjdraw multiplies it with again.
 double pdf_width(const PlotState *s, double v) { return v * 0.5 * 72.0 / (254.0 * s->dev_resolution); }
-
-// "<value> cm setlinewidth " of the PostScript writer's prolog.
-void ps_line_width(PlotState *s, double v)
-{
-    char text[96];
-    int n = qqfcha(s->page_scale_factor * v, 2, text, 80, 0);
-    std::memcpy(text + n, " cm setlinewidth ", 18);
-    qpsbuf(s, text, n + 17);
-}
-
-// A PostScript operator with one integer operand ("<n> setlinecap ").
-void ps_integer_operator(PlotState *s, int value, const char *op)
-{
-    char text[96];
-    int n = qqicha(value, text, 16, 0, 0);
-    const int len = static_cast<int>(std::strlen(op));
-    std::memcpy(text + n, op, static_cast<std::size_t>(len) + 1);
-    qpsbuf(s, text, n + len);
-}
 
 // The sharp join's miter length depends on the width: sent again with it.
 void resend_miter_limit(PlotState *s)
@@ -118,7 +98,7 @@ void postscript_line_width(PlotState *s, int n)
         xjdraw(s, t, t, 6);
         return;
     }
-    ps_line_width(s, v);
+    psc_line_width(s, v);
     resend_miter_limit(s);
 }
 
@@ -175,7 +155,7 @@ void postscript_pen_width(PlotState *s, double x)
         const double t = pdf_width(s, s->page_scale_factor * v);
         xjdraw(s, t, t, 6);
     } else {
-        ps_line_width(s, v);
+        psc_line_width(s, v);
     }
     resend_miter_limit(s);
 }
@@ -226,8 +206,10 @@ void send_cap_or_join(PlotState *s, int attribute, int value)
         const double v = value / s->dev_resolution;
         xjdraw(s, v, v, attribute == ATTR_LINE_CAP ? 8 : 7);
     } else if (is_postscript_family(code)) {
-        drwpsc(s, 0, 0, 9);
-        ps_integer_operator(s, value, attribute == ATTR_LINE_CAP ? " setlinecap " : " setlinejoin ");
+        if (attribute == ATTR_LINE_CAP)
+            psc_line_cap(s, value);
+        else
+            psc_line_join(s, value);
     }
 }
 
@@ -241,7 +223,6 @@ void vx_line_width(PlotState *s, int n)
     if (is_screen_device(code) || is_raster_device(code)) {
         window_line_width(s, n);
     } else if (is_postscript_family(code)) {
-        if (!is_pdf_device(code)) drwpsc(s, 0, 0, 9);
         postscript_line_width(s, n);
     } else if (is_wmf_family(code)) {
         wmf_line_width(s, n);
@@ -264,7 +245,6 @@ void vx_pen_width(PlotState *s, double x)
     if (is_screen_device(code) || is_raster_device(code)) {
         window_line_width(s, w);
     } else if (is_postscript_family(code)) {
-        if (!is_pdf_device(code)) drwpsc(s, 0, 0, 9);
         postscript_pen_width(s, x);
     } else if (is_emf_device(code)) {
         wmf_line_width(s, w);
@@ -303,10 +283,7 @@ void vx_miter_limit(PlotState *s, double x)
             const double t = pdf_width(s, f);
             xjdraw(s, t, t, 9);
         } else {
-            char text[64];
-            const int n = qqicha(nintqq(f), text, 16, 0, 0);
-            std::memcpy(text + n, " cm setmiterlimit ", 19);
-            qpsbuf(s, text, n + 18);
+            psc_miter_limit(s, f);
         }
     }
     s->line_miter_limit = x;

@@ -20,9 +20,9 @@
 #include "kernel/devices.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "output/postscript.h"
 
 namespace {
 
@@ -97,29 +97,6 @@ void cgm_new_page(PlotState *)
 int new_page_line_width(const PlotState *s)
 {
     return std::max(5, static_cast<int>(2.0 * std::abs(s->line_width) * s->page_unit_factor));
-}
-
-void ps_record(PlotState *s, const char *text)
-{
-    qpsbuf(s, text, static_cast<int>(std::strlen(text)));
-    qpsbuf(s, nullptr, -1);
-}
-
-void postscript_new_page(PlotState *s)
-{
-    const int w = new_page_line_width(s);
-    drwpsc(s, 0, 0, 9);
-    char text[96];
-    ps_record(s, "copypage ");
-    std::snprintf(text, sizeof text, "%%%%Page: 1 %d ", s->page_number);
-    ps_record(s, text);
-    const bool filled = s->dev_code == DEV_PSCL || s->dev_code == DEV_PS;
-    if (filled && s->dev_background_mode != 2)
-        fill_page(s, 0);
-    else
-        ps_record(s, "erasepage ");
-    std::snprintf(text, sizeof text, "%d setlinecap %d setlinejoin %d cm setlinewidth", s->line_cap, s->line_join, w);
-    ps_record(s, text);
 }
 
 void pdf_new_page(PlotState *s)
@@ -304,7 +281,7 @@ VXL_API void newpag(void)
         if (is_pdf_device(code))
             pdf_new_page(s);
         else
-            postscript_new_page(s);
+            psc_new_page(s, new_page_line_width(s));
         s->coord_internal_flag = 0;
         qqsclr(s, s->colour_current);
     } else if (is_ipe_device(code)) {

@@ -32,12 +32,22 @@ PlotState *fresh_page_record()
     s->page_scale_factor = 1.0;
     s->page_scale_mode = 0;
     s->page_orientation = 0;
+    s->page_hardware_size_set = 0;
+    s->page_hardware_origin_set = 0;
+    s->ps_hardware_scale = 1.0;
     s->dev_chosen = 0;
     s->dev_code = 0;
     return s;
 }
 
-TEST(PageFormats, EveryFormatInBothForms)
+// The level-0 page tests leave the first-use settings behind them, for the
+// plots that later tests start.
+class PageSettings : public ::testing::Test {
+protected:
+    void TearDown() override { fresh_page_record(); }
+};
+
+TEST_F(PageSettings, EveryFormatInBothForms)
 {
     struct Case {
         const char *name;
@@ -66,7 +76,7 @@ TEST(PageFormats, EveryFormatInBothForms)
     }
 }
 
-TEST(PageFormats, SetpagChoosesTheMetafileOnlyWithoutMetafl)
+TEST_F(PageSettings, SetpagChoosesTheMetafileOnlyWithoutMetafl)
 {
     PlotState *s = fresh_page_record();
     setpag("da4p");
@@ -82,7 +92,7 @@ TEST(PageFormats, SetpagChoosesTheMetafileOnlyWithoutMetafl)
     s->dev_chosen = 0;
 }
 
-TEST(PageFormats, UnknownFormatsWarnAndChangeNothing)
+TEST_F(PageSettings, UnknownFormatsWarnAndChangeNothing)
 {
     PlotState *s = fresh_page_record();
     setpag("USBL");
@@ -94,7 +104,7 @@ TEST(PageFormats, UnknownFormatsWarnAndChangeNothing)
     }
 }
 
-TEST(PageUnits, FactorsAreTheSinglePrecisionValues)
+TEST_F(PageSettings, FactorsAreTheSinglePrecisionValues)
 {
     PlotState *s = fresh_page_record();
     struct Case {
@@ -132,7 +142,7 @@ TEST(PageUnits, FactorsAreTheSinglePrecisionValues)
     EXPECT_EQ(s->page_hardware_size[0], 2540);
 }
 
-TEST(PageModes, OrientationScalingAndHardwareScale)
+TEST_F(PageSettings, OrientationScalingAndHardwareScale)
 {
     PlotState *s = fresh_page_record();
     struct Case {
@@ -417,7 +427,7 @@ TEST(PageActions, NewPagesOnPostscript)
         << post_words;
     // PSCL: the page is filled with colour 0 (black) instead of erased, and
     // the current colour (white) selected again.
-    EXPECT_NE(pscl_words.find("copypage %%Page: 1 2 0 0 3900 5516 0 0 0 e 255 255 255 f 2 setlinecap"),
+    EXPECT_NE(pscl_words.find("copypage %%Page: 1 2 0 0 3900 5516 0 0 0 e 2 setlinecap 2 setlinejoin 8 cm setlinewidth 255 255 255 f copypage"),
               std::string::npos)
         << pscl_words;
     EXPECT_EQ(pscl_words.find("copypage %%Page: 1 2 erasepage"), std::string::npos) << pscl_words;

@@ -868,10 +868,13 @@ void draw_segment(Picture *p, double x0, double y0, double x1, double y1, int rg
 }
 
 // Even-odd fill at pixel centres, inside the clip rectangle (pixels).
+// The renderer's fill edge may lie a pixel further out than the centres
+// say, so strokes drawn before the fill give up their pixels next to it.
 void fill_polygon(Picture *p, const std::vector<double> &x, const std::vector<double> &y, int rgb,
                   const double clip[4])
 {
     const std::size_t n = x.size();
+    std::vector<char> inside(static_cast<std::size_t>(p->width) * p->height, 0);
     for (int row = 0; row < p->height; ++row) {
         const double cy = row + 0.5;
         if (cy < clip[1] || cy > clip[3]) continue;
@@ -885,9 +888,24 @@ void fill_polygon(Picture *p, const std::vector<double> &x, const std::vector<do
         for (std::size_t k = 0; k + 1 < cuts.size(); k += 2)
             for (int col = 0; col < p->width; ++col) {
                 const double cx = col + 0.5;
-                if (cx >= cuts[k] && cx <= cuts[k + 1] && cx >= clip[0] && cx <= clip[2]) p->set(col, row, rgb);
+                if (cx >= cuts[k] && cx <= cuts[k + 1] && cx >= clip[0] && cx <= clip[2]) {
+                    p->set(col, row, rgb);
+                    inside[static_cast<std::size_t>(row) * p->width + col] = 1;
+                }
             }
     }
+    const auto filled = [&](int col, int row) {
+        return p->inside(col, row) && inside[static_cast<std::size_t>(row) * p->width + col] != 0;
+    };
+    for (int row = 0; row < p->height; ++row)
+        for (int col = 0; col < p->width; ++col) {
+            const int c = p->get(col, row);
+            if (c == 0xFFFFFF || c == rgb) continue;
+            bool next_to_fill = false;
+            for (int dy = -1; dy <= 1 && !next_to_fill; ++dy)
+                for (int dx = -1; dx <= 1 && !next_to_fill; ++dx) next_to_fill = filled(col + dx, row + dy);
+            if (next_to_fill) p->set(col, row, rgb);
+        }
 }
 
 // Every pixel of a colour other than white in a has one of the same colour
@@ -1008,21 +1026,29 @@ TEST(PostScript, RenderedDrawingMatchesTheTextMetafile)
         Picture expected(rendered.width, rendered.height);
         const double longer = std::max(page_w, page_h);
         const double no_clip[4] = {0, 0, 1e9, 1e9};
-        for (const MetaPolyline &pl : vx.polylines) {
-            std::vector<double> px, py;
-            for (const MetaPoint &m : pl.points) {
-                const MetaPoint q = vxmeta_to_plot(m, longer, page_h);
-                double x, y;
-                view.pixel(q.x, q.y, &x, &y);
-                px.push_back(x);
-                py.push_back(y);
+        // The line drawn last (colour 250) lies over the clipped polygon's
+        // fill: it is drawn after that fill below.
+        auto draw_polylines = [&](bool last_line) {
+            for (const MetaPolyline &pl : vx.polylines) {
+                if ((pl.colour == 250) != last_line) continue;
+                std::vector<double> px, py;
+                for (const MetaPoint &m : pl.points) {
+                    const MetaPoint q = vxmeta_to_plot(m, longer, page_h);
+                    double x, y;
+                    view.pixel(q.x, q.y, &x, &y);
+                    px.push_back(x);
+                    py.push_back(y);
+                }
+                const int rgb = table[pl.colour < 0 ? 0 : pl.colour];
+                const bool closed = pl.points.size() > 3 &&
+                                    std::fabs(pl.points.front().x - pl.points.back().x) < 1e-6 &&
+                                    std::fabs(pl.points.front().y - pl.points.back().y) < 1e-6;
+                if (closed) fill_polygon(&expected, px, py, rgb, no_clip);
+                for (std::size_t i = 1; i < px.size(); ++i)
+                    draw_segment(&expected, px[i - 1], py[i - 1], px[i], py[i], rgb);
             }
-            const int rgb = table[pl.colour < 0 ? 0 : pl.colour];
-            const bool closed = pl.points.size() > 3 && std::fabs(pl.points.front().x - pl.points.back().x) < 1e-6 &&
-                                std::fabs(pl.points.front().y - pl.points.back().y) < 1e-6;
-            if (closed) fill_polygon(&expected, px, py, rgb, no_clip);
-            for (std::size_t i = 1; i < px.size(); ++i) draw_segment(&expected, px[i - 1], py[i - 1], px[i], py[i], rgb);
-        }
+        };
+        draw_polylines(false);
         // The clipped polygon: its outline reaches the metafile in pieces,
         // its fill is the polygon within the clipping window.
         PlotState page{};
@@ -1043,6 +1069,7 @@ TEST(PostScript, RenderedDrawingMatchesTheTextMetafile)
                    &b[0], &b[1]);
         const double clip[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
         fill_polygon(&expected, qx, qy, table[150], clip);
+        draw_polylines(true);
 
         std::string where;
         EXPECT_EQ(unmatched(rendered, expected, &where), 0) << "rendered pixels not in the metafile:" << where;

@@ -719,6 +719,27 @@ VXL_API void legclr(void);
 /* Let the separator character split a line into several text lines. */
 VXL_API void mixleg(void);
 
+/* ---- PDF -------------------------------------------------------------- */
+/* Options of the next PDF document: keyword "COMP" deflates its streams
+ * (on by default), "BUFF" keeps the document in memory for pdfbuf instead
+ * of writing a file; value "ON" or "OFF". Level 0. An unknown keyword or
+ * value gives warning 2 and changes nothing. */
+VXL_API void pdfmod(const char *value, const char *keyword);
+/* The PDF document kept in memory (pdfmod "BUFF") after vxlfin: with size 0
+ * its length in bytes; otherwise it is copied into buffer (size bytes),
+ * released, and its length returned. Level 0. Returns 0 after message 127
+ * (device not PDF), 128 (BUFF off), 129 (nothing in memory, also after a
+ * read-out), 130 (buffer too small; the document is kept) or warning 53
+ * (the document could not grow in memory and is incomplete). */
+VXL_API int pdfbuf(char *buffer, int size);
+/* A bookmark with title on the current page of the PDF document; level
+ * "CHAP", "SECT", "SUBS", "PARA" or "SUBP" (outline levels 1 to 5). A
+ * level needs a bookmark of every higher level before it (else message 131
+ * "Bad structure for bookmarks"). Levels 1..3; an unknown level gives
+ * warning 2, a device other than PDF message 127, no memory warning 53.
+ * "(", ")" and "\" in the title are escaped. */
+VXL_API void pdfmrk(const char *title, const char *level);
+
 #ifdef __cplusplus
 }
 #endif

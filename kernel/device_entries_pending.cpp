@@ -44,11 +44,6 @@ void qqwmf3(PlotState *, int, int, int, int) {}
 void xjpoly(PlotState *, double *, double *, int) {}
 void qqwmf5(PlotState *, int, int, int, int, int, int, int) {}
 
-// ---- PDF ------------------------------------------------------------------------
-void qqpdf2(PlotState *, double, double, int) {}
-void qqpdf3(PlotState *, int, int, int, int) {}
-void qqpdf4(PlotState *, double, double, double, double) {}
-
 // ---- SVG ------------------------------------------------------------------------
 void qqsvg1(PlotState *, int) {}
 void qqsvg2(PlotState *, double, double, int) {}

@@ -6,6 +6,7 @@
 
 #include "gui/screen.h"
 #include "include/vexlar.h"
+#include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
@@ -77,8 +78,10 @@ int finish_device(PlotState *s)
         return 1;
     }
     if (is_pdf_device(code)) {
-        // PDF: the writer finishes the document (qqpdf2 page operation 1).
-        // A PDF kept in memory has no file to name.
+        // The writer finishes the document (page operation 1) and reports a
+        // file that could not be written. A PDF kept in memory has no file
+        // to name.
+        qqpdf2(s, 0, 0, 1);
         return (s->pdf_mode_bits == 2 || s->pdf_mode_bits == 3) ? 0 : 1;
     }
     if (is_postscript_family(code)) {

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "kernel/threads.h"
 #include "output/memory_raster.h"
+#include "output/pdf.h"
 #include "output/postscript.h"
 
 namespace {
@@ -120,6 +121,30 @@ bool lock_free_name_for_writer(PlotState *s)
     warnin(s, n);
     s->plot_level = 0;
     return false;
+}
+
+// PDF: the writer creates the document with the page size in points. A
+// document kept in memory has no file, so no file name is looked for: a
+// file of that name is neither deleted nor a reason to refuse the plot.
+void open_pdf(PlotState *s, double res, bool created)
+{
+    int width, height, rotated;
+    vx_pdf_page_size(s, res, &width, &height, &rotated);
+    const bool memory = (s->pdf_mode_bits & 2) != 0;
+    if (!memory && !lock_free_name_for_writer(s)) return;
+    int status = 0;
+    qqpdf1(s, s->file_plot_name, width, height, s->pdf_mode_bits, rotated, &status);
+    if (!memory) qqmutex(1);
+    if (status != 0) {
+        fail(s, status == -2 ? 53 : 36, created);
+        return;
+    }
+    if (s->dev_background_mode != 2) {
+        const double w = rotated ? s->page_height : s->page_width;
+        const double h = rotated ? s->page_width : s->page_height;
+        qqpdf3(s, 0, 0, 0, 1);
+        qqpdf4(s, 0, 0, w * res + 1.0, h * res + 1.0);
+    }
 }
 
 // A record freed while its plot is open (thrfin) takes the plot's file and
@@ -289,13 +314,7 @@ void vxli03(PlotState *s, bool created)
     } else if (is_hpgl_device(code)) {
         hpgl_header(s);
     } else if (is_pdf_device(code)) {
-        int width, height, rotated;
-        vx_pdf_page_size(s, res, &width, &height, &rotated);
-        if (!lock_free_name_for_writer(s)) return;
-        // PDF: the writer creates the document here (qqpdf1 with the page
-        // size in points; status -1 warning 36, -2 warning 53, both level 0)
-        // and fills a non-white page after the lock.
-        qqmutex(1);
+        open_pdf(s, res, created);
     } else if (is_postscript_family(code)) {
         const int status = inipsc(s, s->file_plot_stream, 0);
         if (status != 0) fail(s, status == -2 ? 53 : 36, created);

@@ -1,0 +1,196 @@
+// The PDF device (511): a PDF 1.3 document written to a file or kept in
+// memory, and the one-page raster PDF of the raster file output.
+//
+// Two layers share one output sink. The document layer (pdf_document.cpp,
+// pdf_outline.cpp) owns the object table and the cross-reference table,
+// the content and image streams (deflated through zlib when the COMP
+// option is on), the fonts, pages, page tree, outlines, catalog,
+// information dictionary and trailer. The page layer (pdf_page.cpp) writes
+// what a page holds: paths, fills, line attributes, colours, rectangles,
+// characters of the standard fonts, clipping and placed images.
+//
+// Coordinates reaching the page layer are points with the origin at the
+// lower-left corner of the MediaBox; a landscape page is drawn turned on a
+// portrait MediaBox that carries "/Rotate 90".
+//
+// The writer keeps no state of its own: everything lives in the PdfWriter
+// that the thread's PlotState owns (pdf_writer), created by the first PDF
+// plot of the thread, reused by the later ones and freed by qqpfree (a
+// release hook runs it when the state record goes).
+#ifndef VEXLAR_OUTPUT_PDF_H
+#define VEXLAR_OUTPUT_PDF_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kernel/device_entries.h"
+#include "output/loaded_image.h"
+
+struct PlotState;
+
+// Object kinds of the object table.
+enum : int {
+    PDF_OBJ_OTHER = 0,    // catalog, page tree, information, stream length
+    PDF_OBJ_CONTENT = 1,  // content stream
+    PDF_OBJ_PAGE = 2,
+    PDF_OBJ_IMAGE = 3,
+    PDF_OBJ_OUTLINE = 5,
+    PDF_OBJ_FONT = 10,    // + standard-font index
+};
+
+constexpr int PDF_FONT_COUNT = 35;
+
+// BaseFont name of standard font i (0..34, the PostScript font index);
+// null outside the range.
+const char *vx_pdf_font_name(int index);
+
+struct PdfBookmark {
+    int32_t level;  // 0 CHAP, 1 SECT, 2 SUBS, 3 PARA, 4 SUBP
+    int32_t page;   // page number current when it was made
+    char *title;    // own copy
+};
+
+struct PdfWriter {
+    FILE *file;                  // file mode: the output stream
+    int32_t page_first_object;   // first object of the current page
+    int32_t page_stream_count;   // content streams of the current page
+    int32_t page_last_stream;    // object number of the latest content stream
+    int32_t offset;              // bytes of the document so far
+    int32_t object_count;        // next free object number
+    int32_t object_capacity;     // entries of the object table
+    int32_t media_width, media_height;  // MediaBox in points
+    int32_t font_index;          // font of the open text object
+    int32_t font_size;           // its size in tenths of a point
+    int32_t stream_fill;         // bytes in stream_buffer
+    int32_t stream_capacity;     // size of stream_buffer
+    int32_t memory_capacity;     // size of memory_document
+    int32_t fill_rgb[3];         // last fill colour (-1: none yet)
+    int32_t stroke_rgb[3];       // last stroke colour (-1: none yet)
+    int32_t image_count;         // image objects of the document
+    int32_t image_width, image_height;  // image being written (0: none)
+    int32_t page_number;         // current page, from 1
+    int32_t bookmark_count;
+    int32_t stream_start;        // offset where the open stream's data began
+    int32_t *object_offsets;     // by object number
+    int32_t image_mask;          // 1: the next image masks white
+    float clip_rect[4];          // clip corners x1, y1, x2, y2
+    float last_point[2];         // current point
+    uint8_t *object_kinds;       // by object number
+    uint8_t font_state[PDF_FONT_COUNT];  // 0 unused, 1 used, 2 written
+    uint8_t path_open;           // a stroked path is under construction
+    uint8_t in_stream;           // a content or image stream is open
+    uint8_t text_used;           // characters were drawn in the document
+    uint8_t compress;            // the open stream is collected for deflate
+    uint8_t compress_wanted;     // the COMP option of this document
+    uint8_t text_open;           // a text object (BT) is open
+    uint8_t memory_failed;       // the memory document could not grow
+    uint8_t memory_mode;         // the document goes to memory_document
+    uint8_t rotate;              // every page gets "/Rotate 90"
+    uint8_t clip_on;             // a clip is active inside "q" ... "Q"
+    char *stream_buffer;         // the open compressed stream
+    char *memory_document;       // the whole document in memory mode
+    uint8_t path_state;          // 2 drawing, 3 after a move
+    PdfBookmark *bookmarks;
+
+    // The graphics state that a "Q" or a new page takes back, written
+    // again after them: line width, cap, join and miter limit as last set
+    // (the miter limit only once set), and the horizontal scale (Tz) of
+    // the open text object.
+    double line_width;
+    double miter_limit;
+    int32_t line_cap, line_join;
+    uint8_t miter_set;
+    int32_t text_scale;
+    // The document could not be written whole: a write to the file failed
+    // or the document outgrew the offsets (sink_failed), or the object
+    // table could not grow (table_failed). Reported when it is closed.
+    uint8_t sink_failed;
+    uint8_t table_failed;
+};
+
+// ---- Document layer --------------------------------------------------------
+
+// Open a document: path (file mode), MediaBox width and height in points,
+// mode the pdf_mode_bits (bit 0 compression, bit 1 kept in memory), rotate 1
+// for a landscape page. The file is created new (never truncating a file
+// that appeared meanwhile). *status 0; -1 the file could not be created; -2
+// no memory for the writer, the object table or the memory document.
+void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int rotate, int *status);
+
+// Read out the memory document: size 0 gives its length without changing
+// anything; otherwise the document is copied into buffer, freed, and its
+// length returned. *result -1 the document could not grow (incomplete), -2
+// no memory document, -3 buffer too small.
+void qqpdf6(PlotState *s, char *buffer, int size, int *result);
+
+// Append a bookmark of level 0..4 on the current page. *status 0; 1 level
+// above 4; 2 an earlier bookmark of some lower level is missing; 3 or 4 no
+// memory (array, title); -1 no open document.
+void qqpdf9(PlotState *s, const char *title, int level, int *status);
+
+// Free the writer, any document still open and the memory document, and
+// clear pdf_writer. Nothing for a null record or writer.
+void qqpfree(PlotState *s);
+
+// n -1 creates the object table, n -2 frees it; otherwise begins object n
+// (always object_count) of the given kind: records its offset and kind and
+// writes "n 0 obj". Returns nonzero when memory fails.
+int qqpdfobj(PdfWriter *w, int n, int kind);
+
+// Document steps: 1 content stream (phase 1 begin, 2 end), 2 fonts used and
+// not yet written, 3 page object, 4 document end (page tree, outlines,
+// catalog, information, cross-reference table, trailer), 5 image object
+// (phase 1 begin with image_width x image_height, 2 end).
+void qqpdfadd(PdfWriter *w, int step, int phase);
+
+// The output sink: length -1 means a NUL-terminated string.
+void qqpdfbuf(PdfWriter *w, const char *bytes, int length);
+
+// Write the outline objects; returns the outline dictionary's number.
+int qqpdfmrk(PdfWriter *w);
+
+// Copy n bytes to dest at pos; returns pos + n. destsize 0 only counts
+// (pos + n, nothing copied); 0 when pos + n exceeds destsize (or pos is
+// negative); pos when n <= 0.
+int qqpbuf(unsigned char *dest, int destsize, int pos, const unsigned char *src, int n);
+
+// The next byte (0..255) of file through the 80-byte block: a new block is
+// read when pos has reached 80 or refill is 1 (refill is then cleared and
+// pos set to 0); of a short last block only the bytes read are served. -1
+// when no byte is left.
+int qqgbyt(FILE *file, int *refill, int *pos, unsigned char *block);
+
+// ---- Page layer --------------------------------------------------------------
+// qqpdf2 (page operations), qqpdf3 (colour) and qqpdf4 (filled rectangle)
+// are the seam's entries (kernel/device_entries.h). The page operations:
+//   1 close the document        2 line to (a, b)      3 move to (a, b)
+//   4 new page                  5 close and fill the path (even-odd)
+//   6 line width a              7 line join k         8 line cap k
+//   9 miter limit a            10 begin an image of a x b pixels
+//  11 end the image data       12 translate by (a, b)
+//  13 rotate by 90 degrees     14 scale by (a, b) and paint the image
+//  15 image_mask = k           16, 17 clip corners    18 clip on (k 0) / off
+// (k = int(a + 0.5)). Every call does nothing without an open document.
+
+// One character of a standard font: code (32..126 itself, 127..187 the
+// accented letters, others a blank), matrix the text-matrix entries cos,
+// sin, -sin, cos, the position x, y in points and the width factor; angle
+// in whole degrees; font 0..34; size in tenths of a point.
+void qqpdf5(PlotState *s, int code, const double matrix[7], int angle, int font, int size);
+
+// n raw bytes of the open image (rows of R, G, B between operations 10 and
+// 11). Bytes beyond the image's width x height x 3 are dropped; outside an
+// image nothing is written.
+void qqpdf7(PlotState *s, const unsigned char *bytes, int n);
+
+// ---- One-page raster PDF -----------------------------------------------------
+
+// Write the region x, y, width x height (pixels) of a picture, read as RGB
+// rows through pixels, as a one-page PDF to the open stream f: the picture
+// fills paper_width x paper_height (twentieths of a millimetre), turned
+// when it is wider than high. compress 1 deflates the streams. Returns 0; -1 a write failed; -2
+// no memory (or a region that cannot be held).
+int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int width, int height,
+                       int paper_width, int paper_height, int compress);
+
+#endif

@@ -1,0 +1,752 @@
+// The PDF document layer: the output sink, the object table, content and
+// image streams, fonts, pages, the document end with its cross-reference
+// table, opening and closing a document, the memory document and the
+// release of the writer.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <zlib.h>
+
+#include "kernel/clock.h"
+#include "kernel/files.h"
+#include "kernel/release_hooks.h"
+#include "kernel/state.h"
+#include "output/pdf.h"
+#include "output/pdf_internal.h"
+
+namespace {
+
+constexpr int kTableStep = 100;
+constexpr int kContentCapacity = 300000;
+constexpr int kMemoryStep = 512000;
+
+const char *const kFontNames[PDF_FONT_COUNT] = {
+    "Times-Roman",
+    "Times-Bold",
+    "Times-Italic",
+    "Times-BoldItalic",
+    "Helvetica",
+    "Helvetica-Bold",
+    "Helvetica-Oblique",
+    "Helvetica-BoldOblique",
+    "Helvetica-Narrow",
+    "Helvetica-Narrow-Bold",
+    "Helvetica-Narrow-Oblique",
+    "Helvetica-Narrow-BoldOblique",
+    "NewCenturySchlbk-Roman",
+    "NewCenturySchlbk-Italic",
+    "NewCenturySchlbk-Bold",
+    "NewCenturySchlbk-BoldItalic",
+    "ZapfChancery-MediumItalic",
+    "ZapfDingbats",
+    "Courier",
+    "Courier-Bold",
+    "Courier-Oblique",
+    "Courier-BoldOblique",
+    "AvantGarde-Book",
+    "AvantGarde-Demi",
+    "AvantGarde-BookOblique",
+    "AvantGarde-DemiOblique",
+    "Bookman-Light",
+    "Bookman-LightItalic",
+    "Bookman-Demi",
+    "Bookman-DemiItalic",
+    "Palatino-Roman",
+    "Palatino-Italic",
+    "Palatino-Bold",
+    "Palatino-BoldItalic",
+    "Symbol",
+};
+constexpr int kZapfDingbats = 17;
+constexpr int kSymbol = 34;
+
+// The kind of an object, or -1 for a number the table does not hold.
+int kind_of(const PdfWriter *w, int n)
+{
+    if (w->object_kinds == nullptr || n < 0 || n >= w->object_capacity || n >= w->object_count) return -1;
+    return w->object_kinds[n];
+}
+
+// The open stream is an image: nothing else begins while it is open, so
+// it is the latest object.
+bool image_stream_open(const PdfWriter *w)
+{
+    return w->in_stream != 0 && kind_of(w, w->object_count - 1) == PDF_OBJ_IMAGE;
+}
+
+int32_t image_bytes(const PdfWriter *w) { return w->image_width * w->image_height * 3; }
+
+// ---- Sink ----------------------------------------------------------------------
+
+bool grow_memory(PdfWriter *w, int64_t need)
+{
+    if (need <= w->memory_capacity && w->memory_document != nullptr) return true;
+    const int64_t steps = (need + kMemoryStep - 1) / kMemoryStep;
+    const int64_t size = steps * kMemoryStep;
+    if (size > INT32_MAX) return false;
+    char *grown = static_cast<char *>(std::realloc(w->memory_document, static_cast<std::size_t>(size)));
+    if (grown == nullptr) return false;
+    w->memory_document = grown;
+    w->memory_capacity = static_cast<int32_t>(size);
+    return true;
+}
+
+// Bytes to the file or the memory document; offset counts them.
+void emit(PdfWriter *w, const char *bytes, int n)
+{
+    if (static_cast<int64_t>(w->offset) + n > INT32_MAX) {
+        // Offsets beyond the int range cannot be recorded: the document
+        // stays incomplete and says so when it is closed or read out.
+        w->sink_failed = 1;
+        if (w->memory_mode) w->memory_failed = 1;
+        return;
+    }
+    if (!w->memory_mode) {
+        if (w->file != nullptr && std::fwrite(bytes, 1, static_cast<std::size_t>(n), w->file) != static_cast<std::size_t>(n))
+            w->sink_failed = 1;
+        w->offset += n;
+        return;
+    }
+    if (!w->memory_failed && !grow_memory(w, static_cast<int64_t>(w->offset) + n)) w->memory_failed = 1;
+    if (!w->memory_failed) std::memcpy(w->memory_document + w->offset, bytes, static_cast<std::size_t>(n));
+    w->offset += n;
+}
+
+// Bytes of an open compressed stream. An image keeps exactly its pixel
+// bytes; a content stream that would overflow its buffer is ended and
+// continued in a new content stream.
+void collect(PdfWriter *w, const char *bytes, int n)
+{
+    if (image_stream_open(w)) {
+        const int room = w->stream_capacity - w->stream_fill;
+        const int k = n < room ? n : room;
+        if (k > 0) std::memcpy(w->stream_buffer + w->stream_fill, bytes, static_cast<std::size_t>(k));
+        if (k > 0) w->stream_fill += k;
+        return;
+    }
+    while (n > 0) {
+        if (w->stream_fill > 0 && static_cast<int64_t>(w->stream_fill) + n > w->stream_capacity) {
+            qqpdfadd(w, 1, 2);
+            qqpdfadd(w, 1, 1);
+            if (!w->compress) {
+                emit(w, bytes, n);
+                return;
+            }
+        }
+        const int room = w->stream_capacity - w->stream_fill;
+        const int k = n < room ? n : room;
+        std::memcpy(w->stream_buffer + w->stream_fill, bytes, static_cast<std::size_t>(k));
+        w->stream_fill += k;
+        bytes += k;
+        n -= k;
+    }
+}
+
+// ---- Streams -------------------------------------------------------------------
+
+// Deflate in one call (zlib stream, default level); the compressed length,
+// or -1.
+int64_t deflate_once(const char *in, int n, char *out, int64_t capacity)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return -1;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef *>(out);
+    z.avail_out = static_cast<uInt>(capacity);
+    const int rc = deflate(&z, Z_FINISH);
+    const int64_t produced = static_cast<int64_t>(z.total_out);
+    if (deflateEnd(&z) != Z_OK || rc != Z_STREAM_END) return -1;
+    return produced;
+}
+
+void free_stream_buffer(PdfWriter *w)
+{
+    std::free(w->stream_buffer);
+    w->stream_buffer = nullptr;
+    w->stream_fill = 0;
+    w->stream_capacity = 0;
+}
+
+// The dictionary and data of a collected stream: deflated when that works,
+// else the raw bytes with their length.
+void write_collected(PdfWriter *w, bool image)
+{
+    const int fill = w->stream_fill;
+    int64_t capacity = static_cast<int64_t>(fill) + fill / 100 + 13;
+    const int64_t bound = static_cast<int64_t>(compressBound(static_cast<uLong>(fill)));
+    if (bound > capacity) capacity = bound;
+    char *out = capacity <= UINT_MAX ? static_cast<char *>(std::malloc(static_cast<std::size_t>(capacity))) : nullptr;
+    const int64_t packed = out != nullptr ? deflate_once(w->stream_buffer, fill, out, capacity) : -1;
+    const char *indent = image ? "   " : "";
+    if (packed >= 0 && packed <= INT_MAX) {
+        PdfLine(image ? "   /Length" : "<< /Length").num(static_cast<int>(packed)).put(w);
+        PdfLine(indent).add("/Filter /FlateDecode").put(w);
+        vx_pdf_put(w, ">>");
+        vx_pdf_put(w, "stream");
+        qqpdfbuf(w, out, static_cast<int>(packed));
+    } else {
+        PdfLine(image ? "   /Length" : "<< /Length").num(fill).add(" >>").put(w);
+        vx_pdf_put(w, "stream");
+        qqpdfbuf(w, w->stream_buffer, fill);
+    }
+    std::free(out);
+    free_stream_buffer(w);
+}
+
+void begin_stream_data(PdfWriter *w)
+{
+    w->stream_start = w->offset;
+    w->in_stream = 1;
+    w->stream_fill = 0;
+}
+
+void begin_content(PdfWriter *w)
+{
+    free_stream_buffer(w);
+    w->compress = 0;
+    if (w->compress_wanted) {
+        w->stream_buffer = static_cast<char *>(std::malloc(kContentCapacity));
+        w->compress = w->stream_buffer != nullptr;
+        w->stream_capacity = w->compress ? kContentCapacity : 0;
+    }
+    const int n = w->object_count;
+    qqpdfobj(w, n, PDF_OBJ_CONTENT);
+    if (!w->compress) {
+        PdfLine("<< /Length").ref(n + 1).add(" >>").put(w);
+        vx_pdf_put(w, "stream");
+    }
+    begin_stream_data(w);
+}
+
+void end_content(PdfWriter *w)
+{
+    w->in_stream = 0;
+    if (w->compress) {
+        write_collected(w, false);
+        vx_pdf_put(w, "endstream");
+        vx_pdf_put(w, "endobj");
+        return;
+    }
+    const int length = w->offset - w->stream_start;
+    vx_pdf_put(w, "endstream");
+    vx_pdf_put(w, "endobj");
+    qqpdfobj(w, w->object_count, PDF_OBJ_OTHER);
+    PdfLine().num(length).put(w);
+    vx_pdf_put(w, "endobj");
+}
+
+void begin_image(PdfWriter *w)
+{
+    free_stream_buffer(w);
+    const int32_t bytes = image_bytes(w);
+    w->compress = 0;
+    if (w->compress_wanted) {
+        w->stream_buffer = static_cast<char *>(std::malloc(static_cast<std::size_t>(bytes)));
+        w->compress = w->stream_buffer != nullptr;
+        w->stream_capacity = w->compress ? bytes : 0;
+    }
+    qqpdfobj(w, w->object_count, PDF_OBJ_IMAGE);
+    w->image_count += 1;
+    vx_pdf_put(w, "<< /Type /XObject /Subtype /Image");
+    vx_pdf_put(w, "   /ColorSpace /DeviceRGB");
+    if (w->image_mask) vx_pdf_put(w, "   /Mask [255 255 255 255 255 255]");
+    PdfLine("   /Width").num(w->image_width).add(" /Height").num(w->image_height).add(" /BitsPerComponent 8").put(w);
+    if (!w->compress) {
+        PdfLine("   /Length").num(bytes).put(w);
+        vx_pdf_put(w, ">>");
+        vx_pdf_put(w, "stream");
+    }
+    begin_stream_data(w);
+}
+
+// An image holds exactly its pixel bytes: rows the caller left out are
+// black, so that the length written up front stays true.
+void end_image(PdfWriter *w)
+{
+    const int32_t bytes = image_bytes(w);
+    if (w->compress) {
+        if (w->stream_fill < bytes)
+            std::memset(w->stream_buffer + w->stream_fill, 0, static_cast<std::size_t>(bytes - w->stream_fill));
+        w->stream_fill = bytes;
+        w->in_stream = 0;
+        write_collected(w, true);
+    } else {
+        static const char zeros[256] = {};
+        for (int32_t missing = bytes - (w->offset - w->stream_start); missing > 0 && !w->sink_failed;) {
+            const int k = missing < 256 ? missing : 256;
+            emit(w, zeros, k);
+            missing -= k;
+        }
+        w->in_stream = 0;
+    }
+    vx_pdf_put(w, "endstream");
+    vx_pdf_put(w, "endobj");
+}
+
+// ---- Fonts, pages and the document end -------------------------------------------
+
+void write_fonts(PdfWriter *w)
+{
+    for (int i = 0; i < PDF_FONT_COUNT; ++i) {
+        if (w->font_state[i] != 1) continue;
+        qqpdfobj(w, w->object_count, PDF_OBJ_FONT + i);
+        vx_pdf_put(w, "<< /Type /Font");
+        vx_pdf_put(w, "/Subtype /Type1");
+        PdfLine("/BaseFont /").add(kFontNames[i]).put(w);
+        if (i != kZapfDingbats && i != kSymbol) vx_pdf_put(w, "/Encoding /WinAnsiEncoding");
+        vx_pdf_put(w, ">>");
+        vx_pdf_put(w, "endobj");
+        w->font_state[i] = 2;
+    }
+}
+
+bool page_has_images(const PdfWriter *w)
+{
+    for (int n = w->page_first_object; n < w->object_count; ++n)
+        if (kind_of(w, n) == PDF_OBJ_IMAGE) return true;
+    return false;
+}
+
+void write_resources(PdfWriter *w)
+{
+    const bool text = w->text_used != 0;
+    const bool images = page_has_images(w);
+    const char *procset = text ? (images ? "/Resources << /ProcSet [/PDF /Text /ImageC]" : "/Resources << /ProcSet [/PDF /Text]")
+                               : (images ? "/Resources << /ProcSet [/PDF /ImageC]" : "/Resources << /ProcSet [/PDF]");
+    vx_pdf_put(w, procset);
+    if (text) {
+        vx_pdf_put(w, "/Font <<");
+        for (int n = 1; n < w->object_count; ++n) {
+            const int kind = kind_of(w, n);
+            if (kind >= PDF_OBJ_FONT) PdfLine("/F").num0(kind - 9).ref(n).put(w);
+        }
+        vx_pdf_put(w, ">>");
+    }
+    if (images) {
+        vx_pdf_put(w, "/XObject <<");
+        int ordinal = 0;
+        for (int n = 1; n < w->object_count; ++n) {
+            if (kind_of(w, n) != PDF_OBJ_IMAGE) continue;
+            ordinal += 1;
+            if (n >= w->page_first_object) PdfLine("/Image").num0(ordinal).ref(n).put(w);
+        }
+        vx_pdf_put(w, ">>");
+    }
+    vx_pdf_put(w, ">>");
+}
+
+void write_page(PdfWriter *w)
+{
+    qqpdfobj(w, w->object_count, PDF_OBJ_PAGE);
+    vx_pdf_put(w, "<<");
+    vx_pdf_put(w, "/Type /Page");
+    PdfLine("/MediaBox [0 0").num(w->media_width).num(w->media_height).add("]").put(w);
+    vx_pdf_put(w, "/Parent 2 0 R");
+    if (w->rotate) vx_pdf_put(w, "/Rotate 90");
+    write_resources(w);
+    if (w->page_stream_count == 1) {
+        PdfLine("/Contents").ref(w->page_last_stream).put(w);
+    } else {
+        vx_pdf_put(w, "/Contents [");
+        for (int n = w->page_first_object; n < w->object_count; ++n)
+            if (kind_of(w, n) == PDF_OBJ_CONTENT) PdfLine().ref(n).put(w);
+        vx_pdf_put(w, "]");
+    }
+    vx_pdf_put(w, ">>");
+    vx_pdf_put(w, "endobj");
+}
+
+// Record the offset of a reserved object (1 or 2) and write its first line.
+void begin_reserved(PdfWriter *w, int n)
+{
+    if (w->object_offsets != nullptr && n < w->object_capacity) w->object_offsets[n] = w->offset;
+    PdfLine().num(n).add(" 0 obj").put(w);
+}
+
+void write_page_tree(PdfWriter *w)
+{
+    begin_reserved(w, 2);
+    vx_pdf_put(w, "<< /Type /Pages /Kids [");
+    int pages = 0;
+    for (int n = 1; n < w->object_count; ++n) {
+        if (kind_of(w, n) != PDF_OBJ_PAGE) continue;
+        PdfLine().ref(n).put(w);
+        pages += 1;
+    }
+    PdfLine("] /Count").num(pages).put(w);
+    vx_pdf_put(w, ">>");
+    vx_pdf_put(w, "endobj");
+}
+
+void write_catalog(PdfWriter *w, int outlines)
+{
+    begin_reserved(w, 1);
+    vx_pdf_put(w, "<< /Type /Catalog /Pages 2 0 R");
+    if (outlines > 0) {
+        PdfLine("   /Outlines").ref(outlines).put(w);
+        vx_pdf_put(w, "   /PageMode /UseOutlines");
+    }
+    vx_pdf_put(w, ">>");
+    vx_pdf_put(w, "endobj");
+}
+
+// "D:" and the local time as fourteen digits.
+void creation_date(char *out, int size)
+{
+    std::tm t{};
+    vx_clock_now(&t);
+    const int fields[6] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    int n = qqicha(fields[0], out, size, 4, 1);
+    for (int i = 1; i < 6; ++i) n += qqicha(fields[i], out + n, size - n, 2, 1);
+}
+
+int write_information(PdfWriter *w)
+{
+    const int n = w->object_count;
+    qqpdfobj(w, n, PDF_OBJ_OTHER);
+    char date[32];
+    creation_date(date, sizeof date);
+    PdfLine("<< /CreationDate (D:").add(date).add(")").put(w);
+    vx_pdf_put(w, "/Producer (VEXLAR 10.5)");
+    vx_pdf_put(w, ">>");
+    vx_pdf_put(w, "endobj");
+    return n;
+}
+
+void write_xref_and_trailer(PdfWriter *w, int information)
+{
+    const int start = w->offset;
+    const int count = w->object_count;
+    vx_pdf_put(w, "xref");
+    PdfLine("0").num(count).put(w);
+    vx_pdf_put(w, "0000000000 65535 f ");
+    for (int n = 1; n < count; ++n) {
+        // An object the table could not take is listed as free.
+        if (n >= w->object_capacity || w->object_offsets == nullptr) {
+            vx_pdf_put(w, "0000000000 65535 f ");
+            continue;
+        }
+        char digits[16];
+        qqicha(w->object_offsets[n], digits, sizeof digits, 10, 1);
+        PdfLine(digits).add(" 00000 n ").put(w);
+    }
+    vx_pdf_put(w, "trailer");
+    PdfLine("<< /Size").num(count).add(" /Root 1 0 R /Info").ref(information).put(w);
+    vx_pdf_put(w, ">>");
+    vx_pdf_put(w, "startxref");
+    PdfLine().num(start).put(w);
+    vx_pdf_put(w, "%%EOF");
+}
+
+void write_document_end(PdfWriter *w)
+{
+    write_page_tree(w);
+    const int outlines = w->bookmark_count > 0 ? qqpdfmrk(w) : 0;
+    write_catalog(w, outlines);
+    const int information = write_information(w);
+    write_xref_and_trailer(w, information);
+}
+
+// ---- Release ---------------------------------------------------------------------
+
+// Drop an open document without finishing it (the writer is being freed).
+void discard_document(PdfWriter *w)
+{
+    if (w->file != nullptr) std::fclose(w->file);
+    w->file = nullptr;
+    free_stream_buffer(w);
+    w->in_stream = 0;
+    vx_pdf_free_bookmarks(w);
+    qqpdfobj(w, -2, 0);
+}
+
+const bool g_release_registered = vx_register_release_hook(qqpfree);
+
+} // namespace
+
+// ---- Shared helpers ------------------------------------------------------------
+
+void PdfLine::put(PdfWriter *w) const { vx_pdf_put(w, buf_); }
+
+void vx_pdf_put(PdfWriter *w, const char *text)
+{
+    qqpdfbuf(w, text, -1);
+    qqpdfbuf(w, "\n", 1);
+}
+
+PdfWriter *vx_pdf_open_writer(PlotState *s)
+{
+    PdfWriter *w = s != nullptr ? s->pdf_writer : nullptr;
+    return (w != nullptr && w->object_offsets != nullptr) ? w : nullptr;
+}
+
+const char *vx_pdf_font_name(int index) { return index >= 0 && index < PDF_FONT_COUNT ? kFontNames[index] : nullptr; }
+
+// ---- Entries ---------------------------------------------------------------------
+
+void qqpdfbuf(PdfWriter *w, const char *bytes, int length)
+{
+    if (w == nullptr || bytes == nullptr) return;
+    if (length < 0) {
+        const std::size_t n = std::strlen(bytes);
+        length = n > INT_MAX ? INT_MAX : static_cast<int>(n);
+    }
+    if (length == 0) return;
+    if (w->in_stream && w->compress) {
+        collect(w, bytes, length);
+        return;
+    }
+    if (image_stream_open(w)) {
+        // An uncompressed image announced its length: nothing beyond it.
+        const int64_t room = static_cast<int64_t>(image_bytes(w)) - (w->offset - w->stream_start);
+        if (room <= 0) return;
+        if (length > room) length = static_cast<int>(room);
+    }
+    emit(w, bytes, length);
+}
+
+int qqpdfobj(PdfWriter *w, int n, int kind)
+{
+    if (w == nullptr) return 1;
+    if (n == -1 || n == -2) {
+        std::free(w->object_offsets);
+        std::free(w->object_kinds);
+        w->object_offsets = nullptr;
+        w->object_kinds = nullptr;
+        w->object_capacity = 0;
+        if (n == -2) return 0;
+        w->object_offsets = static_cast<int32_t *>(std::calloc(kTableStep, sizeof(int32_t)));
+        w->object_kinds = static_cast<uint8_t *>(std::calloc(kTableStep, 1));
+        if (w->object_offsets == nullptr || w->object_kinds == nullptr) {
+            qqpdfobj(w, -2, 0);
+            return 1;
+        }
+        w->object_capacity = kTableStep;
+        w->object_count = 3;
+        return 0;
+    }
+    if (w->object_offsets == nullptr || n < 0) return 1;
+    int failed = 0;
+    if (n >= w->object_capacity && w->object_capacity <= INT_MAX - kTableStep) {
+        const int capacity = w->object_capacity + kTableStep;
+        int32_t *offsets = static_cast<int32_t *>(std::realloc(w->object_offsets, capacity * sizeof(int32_t)));
+        if (offsets != nullptr) w->object_offsets = offsets;
+        uint8_t *kinds = offsets != nullptr ? static_cast<uint8_t *>(std::realloc(w->object_kinds, capacity)) : nullptr;
+        if (kinds != nullptr) {
+            w->object_kinds = kinds;
+            w->object_capacity = capacity;
+        }
+    }
+    if (n < w->object_capacity) {
+        w->object_offsets[n] = w->offset;
+        w->object_kinds[n] = static_cast<uint8_t>(kind);
+    } else {
+        w->table_failed = 1;
+        failed = 1;
+    }
+    if (kind == PDF_OBJ_CONTENT) {
+        w->page_stream_count += 1;
+        w->page_last_stream = n;
+    }
+    PdfLine().num(n).add(" 0 obj").put(w);
+    w->object_count += 1;
+    return failed;
+}
+
+void qqpdfadd(PdfWriter *w, int step, int phase)
+{
+    if (w == nullptr || w->object_offsets == nullptr) return;
+    switch (step) {
+    case 1:
+        if (phase == 1)
+            begin_content(w);
+        else
+            end_content(w);
+        break;
+    case 2:
+        write_fonts(w);
+        break;
+    case 3:
+        write_page(w);
+        break;
+    case 4:
+        write_document_end(w);
+        break;
+    case 5:
+        if (phase == 1)
+            begin_image(w);
+        else
+            end_image(w);
+        break;
+    default:
+        break;
+    }
+}
+
+int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rotate)
+{
+    w->memory_failed = 0;
+    w->clip_on = 0;
+    w->compress_wanted = (mode & 1) != 0;
+    w->compress = w->compress_wanted;
+    w->memory_mode = (mode & 2) != 0;
+    w->rotate = rotate != 0;
+    for (int i = 0; i < 3; ++i) {
+        w->fill_rgb[i] = -1;
+        w->stroke_rgb[i] = -1;
+    }
+    w->image_count = 0;
+    w->image_width = 0;
+    w->image_height = 0;
+    w->image_mask = 0;
+    w->page_number = 1;
+    w->stream_fill = 0;
+    w->stream_start = 0;
+    w->in_stream = 0;
+    w->sink_failed = 0;
+    w->table_failed = 0;
+    if (qqpdfobj(w, -1, 0) != 0) return 1;
+    w->media_width = width;
+    w->media_height = height;
+    w->offset = 0;
+    w->page_first_object = 1;
+    w->page_stream_count = 0;
+    w->path_open = 0;
+    w->text_used = 0;
+    w->text_open = 0;
+    w->path_state = 3;
+    w->last_point[0] = 0;
+    w->last_point[1] = 0;
+    std::memset(w->font_state, 0, sizeof w->font_state);
+    w->line_width = 0.709;
+    w->line_cap = 2;
+    w->line_join = 2;
+    w->miter_limit = 0;
+    w->miter_set = 0;
+    w->text_scale = 100;
+    return 0;
+}
+
+void vx_pdf_write_head(PdfWriter *w)
+{
+    vx_pdf_put(w, "%PDF-1.3");
+    qqpdfadd(w, 1, 1);
+    vx_pdf_put(w, "0.709 w");
+    vx_pdf_put(w, "2 J");
+    vx_pdf_put(w, "2 j");
+}
+
+void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int rotate, int *status)
+{
+    *status = 0;
+    PdfWriter *w = s->pdf_writer;
+    if (w == nullptr) {
+        w = static_cast<PdfWriter *>(std::calloc(1, sizeof(PdfWriter)));
+        if (w == nullptr) {
+            *status = -2;
+            return;
+        }
+        s->pdf_writer = w;
+    }
+    // A document left open (a plot that never ended) is dropped; an unread
+    // memory document goes with the next PDF plot of either mode, so that
+    // pdfbuf never pairs it with another document's length.
+    discard_document(w);
+    std::free(w->memory_document);
+    w->memory_document = nullptr;
+    w->memory_capacity = 0;
+    if (vx_pdf_start_document(w, width, height, mode, rotate) != 0) {
+        *status = -2;
+        return;
+    }
+    if (w->memory_mode) {
+        w->memory_document = static_cast<char *>(std::malloc(kMemoryStep));
+        if (w->memory_document == nullptr) {
+            qqpdfobj(w, -2, 0);
+            *status = -2;
+            return;
+        }
+        w->memory_capacity = kMemoryStep;
+    } else {
+        w->file = path != nullptr ? vx_create_new_file(path, "wb") : nullptr;
+        if (w->file == nullptr) {
+            qqpdfobj(w, -2, 0);
+            *status = -1;
+            return;
+        }
+    }
+    vx_pdf_write_head(w);
+}
+
+bool vx_pdf_image_open(const PdfWriter *w) { return image_stream_open(w); }
+
+void vx_pdf_finish_image(PdfWriter *w)
+{
+    if (!image_stream_open(w)) return;
+    qqpdfadd(w, 5, 2);
+    qqpdfadd(w, 1, 1);
+    w->image_width = 0;
+    w->image_height = 0;
+}
+
+int vx_pdf_close(PdfWriter *w)
+{
+    vx_pdf_finish_image(w);
+    if (w->clip_on) vx_pdf_put(w, "Q");
+    w->clip_on = 0;
+    if (w->in_stream) qqpdfadd(w, 1, 2);
+    qqpdfadd(w, 2, 0);
+    qqpdfadd(w, 3, 0);
+    qqpdfadd(w, 4, 0);
+    int warning = 0;
+    if (w->file != nullptr) {
+        const bool failed = std::ferror(w->file) != 0;
+        if (std::fclose(w->file) != 0 || failed) w->sink_failed = 1;
+        w->file = nullptr;
+        if (w->sink_failed) warning = 36;
+    }
+    if (w->table_failed) warning = 53;
+    vx_pdf_free_bookmarks(w);
+    free_stream_buffer(w);
+    qqpdfobj(w, -2, 0);
+    return warning;
+}
+
+void qqpdf6(PlotState *s, char *buffer, int size, int *result)
+{
+    const PdfWriter *w = s->pdf_writer;
+    if (w != nullptr && w->memory_failed) {
+        *result = -1;
+        return;
+    }
+    if (w == nullptr || w->memory_document == nullptr || w->offset <= 0 || w->offset > w->memory_capacity) {
+        *result = -2;
+        return;
+    }
+    if (size == 0) {
+        *result = w->offset;
+        return;
+    }
+    if (buffer == nullptr || size < w->offset) {
+        *result = -3;
+        return;
+    }
+    std::memcpy(buffer, w->memory_document, static_cast<std::size_t>(w->offset));
+    *result = w->offset;
+    std::free(s->pdf_writer->memory_document);
+    s->pdf_writer->memory_document = nullptr;
+    s->pdf_writer->memory_capacity = 0;
+}
+
+void qqpfree(PlotState *s)
+{
+    if (s == nullptr || s->pdf_writer == nullptr) return;
+    PdfWriter *w = s->pdf_writer;
+    discard_document(w);
+    std::free(w->memory_document);
+    std::free(w);
+    s->pdf_writer = nullptr;
+}

@@ -1,0 +1,397 @@
+// What a PDF page holds: the page operations (paths, fills, line
+// attributes, new pages, placed images, clipping, the close of the
+// document), colours, filled rectangles and characters of the standard
+// fonts, written as content-stream operators through the document sink.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "output/pdf.h"
+#include "output/pdf_internal.h"
+
+namespace {
+
+// Half the length of the stroke that stands for a dot (points).
+constexpr float kDot = 0.354f;
+constexpr double kDotWidth = 0.708;
+
+// Latin-1 codes of the internal character codes 127..187.
+const unsigned char kIcriso[61] = {
+    0304, 0326, 0334, 0344, 0366, 0374, 0337,                    // 127-133
+    0305, 0330, 0306, 0345, 0370, 0346, 0321, 0361, 0307, 0347,  // 134-143
+    0313, 0317, 0353, 0357,                                      // 144-147
+    0301, 0311, 0315, 0323, 0332, 0341, 0351, 0355, 0363, 0372,  // 148-157
+    0300, 0310, 0314, 0322, 0331, 0340, 0350, 0354, 0362, 0371,  // 158-167
+    0302, 0312, 0316, 0324, 0333, 0342, 0352, 0356, 0364, 0373,  // 168-177
+    0303, 0343, 0325, 0365, 0335, 0375, 0377, 0241, 0277, 0251,  // 178-187
+};
+
+// A backslash and the octal code of c.
+void octal_escape(char *out, unsigned char c, int limit)
+{
+    char text[6] = {'\\'};
+    int n = 1;
+    if (c >= 0100) text[n++] = static_cast<char>('0' + (c >> 6));
+    if (c >= 010) text[n++] = static_cast<char>('0' + ((c >> 3) & 7));
+    text[n++] = static_cast<char>('0' + (c & 7));
+    text[n] = '\0';
+    qqscat(out, text, limit);
+}
+
+void end_path(PdfWriter *w)
+{
+    if (!w->path_open) return;
+    vx_pdf_put(w, "S");
+    w->path_open = 0;
+    w->path_state = 3;
+}
+
+void end_text(PdfWriter *w)
+{
+    if (!w->text_open) return;
+    vx_pdf_put(w, "ET");
+    w->text_open = 0;
+}
+
+// k of the page operations: the integer part of a + 0.5, kept in range.
+int whole(double a)
+{
+    const double v = a + 0.5;
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+int byte_value(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// ---- Paths -----------------------------------------------------------------------
+
+void draw_to(PdfWriter *w, double a, double b)
+{
+    const float fa = static_cast<float>(a), fb = static_cast<float>(b);
+    float d = 0;
+    if (fa == w->last_point[0] && fb == w->last_point[1]) {
+        if (w->path_state == 2) return;  // a repeated point
+        d = kDot;                        // a dot after a move
+    }
+    if (w->path_state == 3) PdfLine().fix(w->last_point[0] - d, 2).fix(w->last_point[1], 2).add(" m").put(w);
+    PdfLine().fix(a + d, 2).fix(b, 2).add(" l").put(w);
+    w->path_open = 1;
+    w->last_point[0] = fa;
+    w->last_point[1] = fb;
+    w->path_state = 2;
+}
+
+void move_to(PdfWriter *w, double a, double b)
+{
+    w->last_point[0] = static_cast<float>(a);
+    w->last_point[1] = static_cast<float>(b);
+    w->path_state = 3;
+}
+
+void fill_path(PdfWriter *w)
+{
+    // A fill without a segment has no path to close.
+    if (w->path_open) {
+        vx_pdf_put(w, "h");
+        vx_pdf_put(w, "f*");
+    }
+    w->path_open = 0;
+    w->path_state = 3;
+}
+
+// ---- Pages, images and clipping ----------------------------------------------------
+
+void write_clip(PdfWriter *w)
+{
+    const float *r = w->clip_rect;
+    vx_pdf_put(w, "q");
+    PdfLine().fix(r[0], 2).fix(r[1], 2).add(" m").put(w);
+    PdfLine().fix(r[2], 2).fix(r[1], 2).add(" l").put(w);
+    PdfLine().fix(r[2], 2).fix(r[3], 2).add(" l").put(w);
+    PdfLine().fix(r[0], 2).fix(r[3], 2).add(" l").put(w);
+    vx_pdf_put(w, "h W n");
+}
+
+// A new page keeps the drawing state: the clip is closed on the old page
+// and opened again on the new one, and colours and line attributes are
+// written again, since every page starts from the default state.
+void new_page(PdfWriter *w)
+{
+    vx_pdf_finish_image(w);
+    if (w->clip_on) vx_pdf_put(w, "Q");
+    qqpdfadd(w, 1, 2);
+    qqpdfadd(w, 2, 0);
+    qqpdfadd(w, 3, 0);
+    w->page_number += 1;
+    w->page_stream_count = 0;
+    w->page_first_object = w->object_count;
+    qqpdfadd(w, 1, 1);
+    vx_pdf_restore_state(w);
+    if (w->clip_on) write_clip(w);
+}
+
+void begin_image(PdfWriter *w, double a, double b)
+{
+    w->image_width = 0;
+    w->image_height = 0;
+    // Sizes that cannot be held give no image: nothing is written until
+    // the next one.
+    if (!(a >= 1 && b >= 1 && a < 2147483648.0 && b < 2147483648.0)) return;
+    const int64_t width = static_cast<int64_t>(a), height = static_cast<int64_t>(b);
+    if (width * height * 3 > INT32_MAX) return;
+    w->image_width = static_cast<int32_t>(width);
+    w->image_height = static_cast<int32_t>(height);
+    qqpdfadd(w, 1, 2);
+    qqpdfadd(w, 5, 1);
+}
+
+void end_image(PdfWriter *w)
+{
+    if (!vx_pdf_image_open(w)) return;
+    qqpdfadd(w, 5, 2);
+    qqpdfadd(w, 1, 1);
+    vx_pdf_put(w, "q");
+}
+
+// The placement of the image just written (operations 12 to 14 follow its
+// data); nothing when the image was refused.
+bool image_placed(const PdfWriter *w) { return w->image_width > 0; }
+
+void paint_image(PdfWriter *w, double a, double b)
+{
+    PdfLine().fix(a, 2).add(" 0 0").fix(b, 2).add(" 0 0 cm").put(w);
+    PdfLine("/Image").num0(w->image_count).add(" Do").put(w);
+    vx_pdf_put(w, "Q");
+    w->image_width = 0;
+    w->image_height = 0;
+}
+
+// Clip on (on) or off. Every "Q" takes back the state of its "q": colours
+// and line attributes set inside the clipped section are written again.
+void clip(PdfWriter *w, bool on)
+{
+    if (w->clip_on) {
+        vx_pdf_put(w, "Q");
+        vx_pdf_restore_state(w);
+    }
+    w->clip_on = 0;
+    if (!on) return;
+    write_clip(w);
+    w->clip_on = 1;
+}
+
+void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
+{
+    switch (op) {
+    case 1: {
+        const int warning = vx_pdf_close(w);
+        if (warning != 0) warnin(s, warning);
+        return;
+    }
+    case 2:
+        if (std::isfinite(a) && std::isfinite(b)) draw_to(w, a, b);
+        return;
+    case 3:
+        if (std::isfinite(a) && std::isfinite(b)) move_to(w, a, b);
+        return;
+    case 4:
+        new_page(w);
+        return;
+    case 5:
+        fill_path(w);
+        return;
+    case 6:
+        w->line_width = a;
+        PdfLine().fix(a, 3).add(" w").put(w);
+        return;
+    case 7:
+        w->line_join = whole(a);
+        PdfLine().num(w->line_join).add(" j").put(w);
+        return;
+    case 8:
+        w->line_cap = whole(a);
+        PdfLine().num(w->line_cap).add(" J").put(w);
+        return;
+    case 9:
+        w->miter_limit = a;
+        w->miter_set = 1;
+        PdfLine().fix(a, 3).add(" M").put(w);
+        return;
+    case 10:
+        begin_image(w, a, b);
+        return;
+    case 11:
+        end_image(w);
+        return;
+    case 12:
+        if (image_placed(w)) PdfLine("1 0 0 1").fix(a, 2).fix(b, 2).add(" cm").put(w);
+        return;
+    case 13:
+        if (image_placed(w)) vx_pdf_put(w, "0 1 -1 0 0 0 cm");
+        return;
+    case 14:
+        if (image_placed(w)) paint_image(w, a, b);
+        return;
+    case 15:
+        w->image_mask = whole(a);
+        return;
+    case 16:
+        w->clip_rect[0] = static_cast<float>(a);
+        w->clip_rect[1] = static_cast<float>(b);
+        return;
+    case 17:
+        w->clip_rect[2] = static_cast<float>(a);
+        w->clip_rect[3] = static_cast<float>(b);
+        return;
+    case 18:
+        clip(w, whole(a) == 0);
+        return;
+    default:
+        return;
+    }
+}
+
+// While an image's data is being written only its end, the mask and the
+// clip corners (which write nothing) are taken; the close and a new page
+// end the image first.
+bool allowed_during_image(int op) { return op == 1 || op == 4 || op == 11 || op == 15 || op == 16 || op == 17; }
+
+// The open document of the thread, unless image data is being written.
+PdfWriter *drawing_writer(PlotState *s)
+{
+    PdfWriter *w = vx_pdf_open_writer(s);
+    return (w != nullptr && !vx_pdf_image_open(w)) ? w : nullptr;
+}
+
+} // namespace
+
+// ---- Shared helpers ------------------------------------------------------------
+
+void vx_pdf_escape_byte(char *out, unsigned char c, int limit)
+{
+    if (c == '(' || c == ')' || c == '\\') {
+        octal_escape(out, c, limit);
+        return;
+    }
+    const char text[2] = {static_cast<char>(c), '\0'};
+    qqscat(out, text, limit);
+}
+
+void vx_pdf_colour(PdfWriter *w, const int32_t rgb[3], bool fill)
+{
+    PdfLine line;
+    for (int i = 0; i < 3; ++i) {
+        const int v = byte_value(rgb[i]);
+        if (v == 0)
+            line.add("0 ");
+        else if (v == 255)
+            line.add("1 ");
+        else
+            line.fix0(v / 255.0, 3).add(" ");
+    }
+    line.add(fill ? "rg" : "RG").put(w);
+}
+
+void vx_pdf_restore_state(PdfWriter *w)
+{
+    if (w->stroke_rgb[0] >= 0) vx_pdf_colour(w, w->stroke_rgb, false);
+    if (w->fill_rgb[0] >= 0) vx_pdf_colour(w, w->fill_rgb, true);
+    PdfLine().fix(w->line_width, 3).add(" w").put(w);
+    PdfLine().num(w->line_cap).add(" J").put(w);
+    PdfLine().num(w->line_join).add(" j").put(w);
+    if (w->miter_set) PdfLine().fix(w->miter_limit, 3).add(" M").put(w);
+}
+
+// ---- Entries ---------------------------------------------------------------------
+
+void qqpdf2(PlotState *s, double a, double b, int op)
+{
+    PdfWriter *w = vx_pdf_open_writer(s);
+    if (w == nullptr) return;
+    if (vx_pdf_image_open(w) && !allowed_during_image(op)) return;
+    end_text(w);
+    if (op != 2 && op != 5) end_path(w);
+    page_operation(s, w, a, b, op);
+}
+
+void qqpdf3(PlotState *s, int r, int g, int b, int which)
+{
+    PdfWriter *w = drawing_writer(s);
+    if (w == nullptr) return;
+    end_path(w);
+    end_text(w);
+    int32_t *rgb = which == 1 ? w->fill_rgb : w->stroke_rgb;
+    rgb[0] = byte_value(r);
+    rgb[1] = byte_value(g);
+    rgb[2] = byte_value(b);
+    vx_pdf_colour(w, rgb, which == 1);
+}
+
+void qqpdf4(PlotState *s, double x, double y, double width, double height)
+{
+    PdfWriter *w = drawing_writer(s);
+    if (w == nullptr) return;
+    // The callers have ended paths and text already; a rectangle added to
+    // an open path would fill that path too.
+    end_path(w);
+    end_text(w);
+    if (std::fabs(width) < 0.01) {
+        x -= kDot;
+        width = kDotWidth;
+    }
+    if (std::fabs(height) < 0.01) {
+        y -= kDot;
+        height = kDotWidth;
+    }
+    PdfLine().fix(x, 2).fix(y, 2).fix(width, 2).fix(height, 2).add(" re").put(w);
+    vx_pdf_put(w, "f");
+}
+
+void qqpdf5(PlotState *s, int code, const double matrix[7], int angle, int font, int size)
+{
+    PdfWriter *w = drawing_writer(s);
+    if (w == nullptr || matrix == nullptr || font < 0 || font >= PDF_FONT_COUNT) return;
+    end_path(w);
+    const double factor = 100.0 * matrix[6];
+    const int scale = std::isfinite(factor) && std::fabs(factor) < 1e9 ? static_cast<int>(factor) : 100;
+    // A text object keeps its font, size and horizontal scale.
+    if (w->text_open && (font != w->font_index || size != w->font_size || scale != w->text_scale)) end_text(w);
+    w->font_index = font;
+    w->font_size = size;
+    w->text_used = 1;
+    if (w->font_state[font] == 0) w->font_state[font] = 1;
+    if (!w->text_open) {
+        vx_pdf_put(w, "BT");
+        PdfLine("/F").num0(font + 1).fix(size / 10.0, 1).add(" Tf").put(w);
+        PdfLine().num(scale).add(" Tz").put(w);
+        w->text_scale = scale;
+        w->text_open = 1;
+    }
+    PdfLine tm;
+    if (angle == 0)
+        tm.add("1 0 0 1");
+    else if (angle == 90)
+        tm.add("0 1 -1 0");
+    else
+        tm.fix(matrix[0], 2).fix(matrix[1], 2).fix(matrix[2], 2).fix(matrix[3], 2);
+    tm.fix(matrix[4], 2).fix(matrix[5], 2).add(" Tm").put(w);
+    // Codes outside the font's printable range are written as a blank.
+    PdfLine text("(");
+    if (code >= 127 && code <= 187)
+        octal_escape(text.buffer(), kIcriso[code - 127], PdfLine::kLimit);
+    else if (code >= 32 && code <= 126)
+        vx_pdf_escape_byte(text.buffer(), static_cast<unsigned char>(code), PdfLine::kLimit);
+    else
+        octal_escape(text.buffer(), ' ', PdfLine::kLimit);
+    text.add(") Tj").put(w);
+}
+
+void qqpdf7(PlotState *s, const unsigned char *bytes, int n)
+{
+    PdfWriter *w = vx_pdf_open_writer(s);
+    if (w == nullptr || bytes == nullptr || n <= 0 || !vx_pdf_image_open(w)) return;
+    qqpdfbuf(w, reinterpret_cast<const char *>(bytes), n);
+}

@@ -1,0 +1,76 @@
+// The public routines of the PDF device: pdfmod (options of the next
+// document), pdfbuf (read out a document kept in memory) and pdfmrk
+// (bookmarks).
+#include "include/vexlar.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "output/pdf.h"
+#include "output/pdf_internal.h"
+
+extern "C" {
+
+VXL_API void pdfmod(const char *value, const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "pdfmod");
+    if (s == nullptr) return;
+    const int k = jqqind(s, "COMP+BUFF", 2, keyword);
+    if (k == 0) return;
+    const int v = jqqind(s, "OFF +ON  ", 2, value);
+    if (v == 0) return;
+    const int bit = k == 1 ? 1 : 2;
+    if (v == 2)
+        s->pdf_mode_bits |= bit;
+    else
+        s->pdf_mode_bits &= ~bit;
+}
+
+VXL_API int pdfbuf(char *buffer, int size)
+{
+    PlotState *s = jqqlev(0, 0, "pdfbuf");
+    if (s == nullptr) return 0;
+    if (!is_pdf_device(s->dev_code)) {
+        qqerror(s, 127, "Output format is not PDF");
+        return 0;
+    }
+    if ((s->pdf_mode_bits & 2) == 0) {
+        qqerror(s, 128, "Buffer output is not enabled for PDF");
+        return 0;
+    }
+    int result = 0;
+    qqpdf6(s, buffer, size, &result);
+    switch (result) {
+    case -1:
+        // The document could not grow in memory: what is held is incomplete.
+        warnin(s, 53);
+        return 0;
+    case -2:
+        qqerror(s, 129, "Internal PDF buffer is empty");
+        return 0;
+    case -3:
+        qqerror(s, 130, "Buffer too small for PDF file");
+        return 0;
+    default:
+        return result;
+    }
+}
+
+VXL_API void pdfmrk(const char *title, const char *level)
+{
+    PlotState *s = jqqlev(1, 3, "pdfmrk");
+    if (s == nullptr) return;
+    const int k = jqqind(s, "CHAP+SECT+SUBS+PARA+SUBP", 5, level);
+    if (k == 0) return;
+    // A bookmark belongs to the PDF document being drawn.
+    if (!is_pdf_device(s->dev_code) || vx_pdf_open_writer(s) == nullptr) {
+        qqerror(s, 127, "Output format is not PDF");
+        return;
+    }
+    int status = 0;
+    qqpdf9(s, title, k - 1, &status);
+    if (status == 1) warnin(s, 2);
+    if (status == 2) qqerror(s, 131, "Bad structure for bookmarks");
+    if (status == 3 || status == 4) warnin(s, 53);
+}
+
+} // extern "C"

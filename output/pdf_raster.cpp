@@ -1,0 +1,89 @@
+// The one-page raster PDF: a whole picture as one image on one page, the
+// PDF type of the raster file output.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "output/pdf.h"
+#include "output/pdf_internal.h"
+
+namespace {
+
+// Points per twentieth of a millimetre.
+constexpr double kPointsPerUnit = 0.1417322835;
+
+void free_writer(PdfWriter *w, unsigned char *pixels)
+{
+    qqpdfobj(w, -2, 0);
+    std::free(w->stream_buffer);
+    std::free(pixels);
+    std::free(w);
+}
+
+// The picture on the page: placed at the lower-left corner, turned by 90
+// degrees when it is wider than high (the page then shows in landscape),
+// and scaled to fit the paper e x d.
+void place_picture(PdfWriter *w, int width, int height, double e, double d)
+{
+    const bool turned = width > height;
+    PdfLine("1 0 0 1").fix(turned ? e * kPointsPerUnit : 0.0, 2).fix(0.0, 2).add(" cm").put(w);
+    double scale;
+    if (turned) {
+        vx_pdf_put(w, "0 1 -1 0 0 0 cm");
+        scale = std::min(e / height, d / width);
+    } else {
+        scale = std::min(d / height, e / width);
+    }
+    PdfLine()
+        .fix(width * scale * kPointsPerUnit, 2)
+        .add(" 0 0")
+        .fix(height * scale * kPointsPerUnit, 2)
+        .add(" 0 0 cm")
+        .put(w);
+    vx_pdf_put(w, "/Image1 Do");
+    vx_pdf_put(w, "Q");
+}
+
+} // namespace
+
+int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int width, int height, int paper_width,
+                       int paper_height, int compress)
+{
+    if (f == nullptr) return -1;
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 3 > INT32_MAX || pixels.read == nullptr)
+        return -2;
+    PdfWriter *w = static_cast<PdfWriter *>(std::calloc(1, sizeof(PdfWriter)));
+    if (w == nullptr) return -2;
+    const double e = paper_width, d = paper_height;
+    const int media_width = static_cast<int>(e * kPointsPerUnit + 0.5);
+    const int media_height = static_cast<int>(d * kPointsPerUnit + 0.5);
+    if (vx_pdf_start_document(w, media_width, media_height, compress & 1, width > height ? 1 : 0) != 0) {
+        std::free(w);
+        return -2;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    unsigned char *rgb = static_cast<unsigned char *>(std::malloc(bytes));
+    if (rgb == nullptr) {
+        free_writer(w, nullptr);
+        return -2;
+    }
+    pixels.read(pixels.ctx, rgb, x, y, width, height, 1);
+    w->file = f;
+    vx_pdf_write_head(w);
+    qqpdfadd(w, 1, 2);
+    w->image_width = width;
+    w->image_height = height;
+    qqpdfadd(w, 5, 1);
+    qqpdfbuf(w, reinterpret_cast<const char *>(rgb), static_cast<int>(bytes));
+    qqpdfadd(w, 5, 2);
+    qqpdfadd(w, 1, 1);
+    vx_pdf_put(w, "q");
+    place_picture(w, width, height, e, d);
+    qqpdfadd(w, 1, 2);
+    qqpdfadd(w, 3, 0);
+    qqpdfadd(w, 4, 0);
+    const bool failed = w->sink_failed != 0 || std::fflush(f) != 0 || std::ferror(f) != 0;
+    w->file = nullptr;  // the caller's stream
+    free_writer(w, rgb);
+    return failed ? -1 : 0;
+}

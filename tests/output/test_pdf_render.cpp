@@ -1,0 +1,362 @@
+// PDF pages rendered by poppler (pdftoppm): a test drawing through the
+// device seam matches the PostScript rendering of the same drawing by
+// Ghostscript, and pictures (placed images, the one-page raster PDF) come
+// out upright with their colours.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "kernel/device_seam.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "output/pdf.h"
+#include "output/png_test_support.h"
+#include "output/postscript.h"
+#include "output/test_pdf_support.h"
+#include "output/triangle_fill.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "vexlar.h"
+
+using namespace pdftest;
+
+namespace {
+
+const char *const kGs = "/usr/bin/gs";
+const char *const kPdftoppm = "/usr/bin/pdftoppm";
+
+// A P6 picture.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char *at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+};
+
+bool read_ppm(const std::string &path, Picture *p)
+{
+    const std::string bytes = read_file(path);
+    // "P6", then width, height and maxval, each after blanks or comment
+    // lines, then one blank before the pixels.
+    std::size_t at = 2;
+    int values[3] = {};
+    if (bytes.compare(0, 2, "P6") != 0) return false;
+    for (int &v : values) {
+        while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+            if (bytes[at] == '#') at = bytes.find('\n', at);
+            if (at == std::string::npos) return false;
+            ++at;
+        }
+        if (at >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at]))) return false;
+        v = std::atoi(bytes.c_str() + at);
+        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) ++at;
+    }
+    p->width = values[0];
+    p->height = values[1];
+    const std::size_t n = static_cast<std::size_t>(p->width) * p->height * 3;
+    if (values[2] != 255 || bytes.size() < at + 1 + n) return false;
+    p->rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
+    return true;
+}
+
+// pdftoppm at 72 dpi without anti-aliasing; the first page.
+bool render_pdf(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    const std::string out = path + ".render";
+    run_command(std::string(kPdftoppm) + " -r 72 -aa no -aaVector no -f 1 -l 1 -singlefile " + path + " " + out, &rc);
+    return rc == 0 && read_ppm(out + ".ppm", p);
+}
+
+bool render_ps(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    const std::string out = path + ".ppm";
+    run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw -r72 -sPAPERSIZE=a4 -dFIXEDMEDIA"
+                                   " -dTextAlphaBits=1 -dGraphicsAlphaBits=1 -sOutputFile=" +
+                    out + " " + path,
+                &rc);
+    return rc == 0 && read_ppm(out, p);
+}
+
+bool have_renderers() { return have_program(kGs) && have_program(kPdftoppm); }
+
+// ---- The test drawing through the seam ------------------------------------------
+
+// Lines in colours, a dot, a polygon, a box, a triangle inside a clipping
+// rectangle, a wide polyline with round caps: the same calls on both
+// devices, except the line width, which each family takes in its own unit
+// (1.417 points, 10 units of 1/20 mm).
+void standard_drawing(PlotState *s, const std::function<void(PlotState *)> &wide)
+{
+    s->pattern_current = 16;
+    s->shade_hardware_fill = 1;
+    const double w = s->page_width, h = s->page_height;
+    const double in = 20.0;
+    qqsclr(s, 0x010000FF);  // red
+    xjdraw(s, in, in, 3);
+    xjdraw(s, w - in, in, 2);
+    xjdraw(s, w - in, h - in, 2);
+    xjdraw(s, in, h - in, 2);
+    xjdraw(s, in, in, 2);
+    xjdraw(s, w / 2, h / 2, 3);
+    xjdraw(s, w / 2, h / 2, 2);
+    qqsclr(s, 0x0100FF00);  // green
+    double px[5] = {w * 0.1, w * 0.4, w * 0.3, w * 0.2, w * 0.1};
+    double py[5] = {h * 0.1, h * 0.1, h * 0.4, h * 0.2, h * 0.3};
+    dareaf(s, px, py, 5);
+    dbox(s, w * 0.5, h * 0.1, w * 0.7, h * 0.2, 0x01FF0000);
+    qqhwclp(s, static_cast<int>(w * 0.5), static_cast<int>(h * 0.5), static_cast<int>(w * 0.9),
+            static_cast<int>(h * 0.9), 0);
+    const double tx[3] = {w * 0.4, w, w * 0.4}, ty[3] = {h * 0.4, h * 0.4, h};
+    qqftri(s, tx, ty, 0, 0x01FFFF00);
+    qqhwclp(s, 0, 0, 0, 0, 1);
+    qqsclr(s, 0x01800080);
+    wide(s);
+    xjdraw(s, w * 0.1, h * 0.9, 3);
+    xjdraw(s, w * 0.3, h * 0.7, 2);
+    xjdraw(s, w * 0.4, h * 0.9, 2);
+}
+
+void pdf_wide(PlotState *s)
+{
+    qqpdf2(s, 1.417, 0, 6);
+    qqpdf2(s, 1, 0, 8);
+}
+
+void ps_wide(PlotState *s)
+{
+    psc_line_width(s, 10);
+    psc_line_cap(s, 1);
+}
+
+std::string make_ps(const std::string &dir, const char *page)
+{
+    const std::string path = dir + "/plot.ps";
+    run_child([&] {
+        if (chdir(dir.c_str()) != 0) return 99;
+        metafl("PS");
+        setfil("plot.ps");
+        setpag(page);
+        // The drawing at the paper's lower left corner, as on the PDF page.
+        hworig(0, 0);
+        vxlini();
+        standard_drawing(qqgglb(), ps_wide);
+        vxlfin();
+        return 0;
+    });
+    return path;
+}
+
+bool close_colour(const unsigned char *a, const unsigned char *b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 120;
+}
+
+// The share of pixels of the PDF page that have no pixel of a close colour
+// within one pixel on the PostScript page, at the best shift of up to two
+// pixels around (ox, oy), the PDF page's top-left corner there. The two
+// renderers may place a thin line one pixel apart.
+double mismatch(const Picture &pdf, const Picture &ps, int ox, int oy)
+{
+    double best = 1.0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            long bad = 0, total = 0;
+            for (int y = 0; y < pdf.height; ++y)
+                for (int x = 0; x < pdf.width; ++x) {
+                    const int u = x + ox + dx, v = y + oy + dy;
+                    if (u < 1 || v < 1 || u + 1 >= ps.width || v + 1 >= ps.height) continue;
+                    total += 1;
+                    bool matched = false;
+                    for (int k = 0; k < 9 && !matched; ++k) matched = close_colour(pdf.at(x, y), ps.at(u + k % 3 - 1, v + k / 3 - 1));
+                    if (!matched) bad += 1;
+                }
+            if (total > 0 && static_cast<double>(bad) / total < best) best = static_cast<double>(bad) / total;
+        }
+    return best;
+}
+
+// Turn a picture by 90 degrees counter-clockwise (undoes "/Rotate 90").
+Picture turned_back(const Picture &p)
+{
+    Picture t;
+    t.width = p.height;
+    t.height = p.width;
+    t.rgb.resize(p.rgb.size());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            // (x, y) goes to (y, width - 1 - x)
+            unsigned char *d = t.rgb.data() + (static_cast<std::size_t>(p.width - 1 - x) * t.width + y) * 3;
+            const unsigned char *s = p.at(x, y);
+            d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        }
+    return t;
+}
+
+TEST(PdfRender, TestDrawingMatchesPostScript)
+{
+    if (!have_renderers()) GTEST_SKIP() << "gs or pdftoppm missing";
+    for (const char *page : {"DA4P", "DA4L"}) {
+        SCOPED_TRACE(page);
+        Plot pdf;
+        make_plot(pdf, [&] { setpag(page); }, [](PlotState *s) { standard_drawing(s, pdf_wide); }, true);
+        ASSERT_EQ(pdf.exit_code, 0) << pdf.out;
+        ASSERT_TRUE(pdf.doc.ok) << pdf.doc.error;
+        Picture a, b;
+        ASSERT_TRUE(render_pdf(pdf.path, &a));
+        ASSERT_TRUE(render_ps(make_ps(pdf.dir, page), &b));
+        const bool landscape = std::string(page) == "DA4L";
+        if (landscape) a = turned_back(a);
+        ASSERT_EQ(a.width, 553);
+        ASSERT_EQ(a.height, 782);
+        // The drawing starts at the lower left corner of A4 (842 points).
+        const double m = mismatch(a, b, 0, 842 - a.height);
+        EXPECT_LT(m, 0.001) << "share of differing pixels";
+        // The drawing is there at all: red border, green polygon, blue box.
+        long coloured = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.at(x, y)[0] != a.at(x, y)[1] || a.at(x, y)[1] != a.at(x, y)[2]) coloured += 1;
+        EXPECT_GT(coloured, 5000);
+    }
+}
+
+// ---- Pictures --------------------------------------------------------------------------
+
+// Each picture pixel's centre on the rendered page holds its colour.
+void expect_picture(const Picture &page, const TestRaster &pic, double left, double top, double cell)
+{
+    for (int j = 0; j < pic.height; ++j)
+        for (int i = 0; i < pic.width; ++i) {
+            const int x = static_cast<int>(left + (i + 0.5) * cell), y = static_cast<int>(top + (j + 0.5) * cell);
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < page.width && y < page.height) << i << "," << j;
+            const unsigned char *got = page.at(x, y);
+            const uint8_t *want = const_cast<TestRaster &>(pic).at(i, j);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2) << "pixel " << i << "," << j;
+        }
+}
+
+TEST(PdfRender, PlacedImageIsUpright)
+{
+    if (!have_program(kPdftoppm)) GTEST_SKIP() << "pdftoppm missing";
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        const TestRaster f = f_picture();
+        Plot p;
+        make_plot(p, [] { setpag("DA4P"); },
+                  [&](PlotState *s) {
+                      qqpdf2(s, 7, 9, 10);
+                      qqpdf7(s, f.px.data(), static_cast<int>(f.px.size()));
+                      qqpdf2(s, 0, 0, 11);
+                      qqpdf2(s, 100, 100, 12);
+                      qqpdf2(s, 70, 90, 14);
+                  },
+                  compressed);
+        ASSERT_TRUE(p.doc.ok) << p.doc.error << p.out;
+        Picture page;
+        ASSERT_TRUE(render_pdf(p.path, &page));
+        expect_picture(page, f, 100, page.height - 190, 10);
+    }
+}
+
+// A picture of width x height with every pixel a colour of its own.
+TestRaster gradient(int width, int height)
+{
+    TestRaster r(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t *p = r.at(x, y);
+            p[0] = static_cast<uint8_t>(20 + 25 * x);
+            p[1] = static_cast<uint8_t>(30 + 30 * y);
+            p[2] = static_cast<uint8_t>(x == 0 && y == 0 ? 255 : 90);
+        }
+    return r;
+}
+
+std::string raster_page(const std::string &dir, TestRaster &pic, int x, int y, int w, int h, int compress,
+                        int *status)
+{
+    const std::string path = dir + "/raster.pdf";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    *status = vx_pdf_raster_page(f, pic.port(), x, y, w, h, 3900, 5600, compress);
+    std::fclose(f);
+    return path;
+}
+
+TEST(PdfRender, RasterPageFillsThePaperUpright)
+{
+    if (!have_program(kPdftoppm)) GTEST_SKIP() << "pdftoppm missing";
+    const std::string dir = make_temp_dir();
+    struct Case {
+        const char *name;
+        TestRaster pic;
+        bool wide;
+    } cases[] = {{"upright F", f_picture(), false}, {"wide picture", gradient(9, 7), true}};
+    for (Case &c : cases) {
+        for (int compress : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (compress ? " compressed" : ""));
+            int status = -9;
+            const std::string path = raster_page(dir, c.pic, 0, 0, c.pic.width, c.pic.height, compress, &status);
+            ASSERT_EQ(status, 0);
+            const Document doc = read_document(read_file(path));
+            ASSERT_TRUE(doc.ok) << doc.error;
+            const std::string page = doc.object(doc.pages()[0])->dict;
+            EXPECT_NE(page.find("/MediaBox [0 0 553 794]"), std::string::npos) << page;
+            EXPECT_EQ(page.find("/Rotate 90") != std::string::npos, c.wide);
+            int rc = -1;
+            if (have_program("/usr/bin/qpdf")) EXPECT_EQ((qpdf_check(path, &rc), rc), 0);
+            Picture shown;
+            ASSERT_TRUE(render_pdf(path, &shown));
+            // 3900 x 5600 twentieths of a millimetre: 557.14 per pixel either
+            // way, 78.97 points; the picture starts at the top left as shown.
+            const double cell = 557.142857 * 0.1417322835;
+            const double top = c.wide ? 0.0 : shown.height - c.pic.height * cell;
+            expect_picture(shown, c.pic, 0, top, cell);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(PdfRender, RasterPageOfALandscapeRaster)
+{
+    // 800 x 600 pixels on the default paper: the MediaBox, the rotation and
+    // the translation by the paper width.
+    const std::string dir = make_temp_dir();
+    TestRaster pic(800, 600);
+    pic.fill(200, 100, 50);
+    int status = -9;
+    const std::string path = raster_page(dir, pic, 0, 0, 800, 600, 0, &status);
+    ASSERT_EQ(status, 0);
+    const Document doc = read_document(read_file(path));
+    ASSERT_TRUE(doc.ok) << doc.error;
+    const std::string page = doc.object(doc.pages()[0])->dict;
+    EXPECT_NE(page.find("/MediaBox [0 0 553 794]\n/Parent 2 0 R\n/Rotate 90\n"), std::string::npos) << page;
+    EXPECT_EQ(split_lines(doc.page_content(doc.pages()[0])),
+              (std::vector<std::string>{"0.709 w", "2 J", "2 j", "q", "1 0 0 1 552.76 0.00 cm", "0 1 -1 0 0 0 cm",
+                                        "737.01 0 0 552.76 0 0 cm", "/Image1 Do", "Q"}));
+    const std::vector<int> images = doc.objects_with("/Subtype /Image");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(doc.object(images[0])->data.size(), 800u * 600u * 3u);
+    // A region of the raster, and refusals.
+    TestRaster f = f_picture();
+    raster_page(dir, f, 1, 1, 5, 7, 1, &status);
+    EXPECT_EQ(status, 0);
+    raster_page(dir, f, 0, 0, 0, 7, 1, &status);
+    EXPECT_EQ(status, -2);
+    FILE *full = std::fopen("/dev/full", "wb");
+    EXPECT_EQ(vx_pdf_raster_page(full, f.port(), 0, 0, 7, 9, 3900, 5600, 0), -1);
+    std::fclose(full);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Hand-written subs of output routines.
+#include "perl/glue.h"
+
+#include <vexlar.h>
+
+// $n = Vexlar::pdfbuf($s, $nmax): with nmax 0 the length of the PDF kept
+// in memory; otherwise the document becomes the string of $s and its
+// length is returned (0 after a message, $s then unchanged).
+XS_EXTERNAL(XS_Vexlar_pdfbuf)
+{
+    dXSARGS;
+    if (items != 2)
+        vxl_pl_usage(cv, "s, nmax");
+    (void)vxl_pl_str(ST(0));
+    const int nmax = vxl_pl_int(ST(1));
+    dXSTARG;
+    char *bytes = static_cast<char *>(vxl_pl_alloc(nmax > 0 ? nmax : 0, 1));
+    const int n = pdfbuf(nmax > 0 ? bytes : nullptr, nmax);
+    if (nmax > 0 && n > 0 && n <= nmax)
+        vxl_pl_out_bytes(ST(0), bytes, static_cast<size_t>(n));
+    vxl_pl_free(bytes);
+    vxl_pl_set_int(TARG, n);
+    ST(0) = TARG;
+    XSRETURN(1);
+}

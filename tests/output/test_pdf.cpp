@@ -89,19 +89,22 @@ void long_path(PlotState *s, int segments)
 
 // ---- Document structure ------------------------------------------------------------
 
+// The content holds the initial graphics state and the colour and line
+// width that the plot start selects.
 const char *const kEmptyDocument = "%PDF-1.3\n"
-                                   "3 0 obj\n<< /Length 4 0 R >>\nstream\n0.709 w\n2 J\n2 j\nendstream\nendobj\n"
-                                   "4 0 obj\n16\nendobj\n"
+                                   "3 0 obj\n<< /Length 4 0 R >>\nstream\n0.709 w\n2 J\n2 j\n"
+                                   "0 0 0 RG\n0 0 0 rg\n0.709 w\nendstream\nendobj\n"
+                                   "4 0 obj\n42\nendobj\n"
                                    "5 0 obj\n<<\n/Type /Page\n/MediaBox [0 0 553 782]\n/Parent 2 0 R\n/Rotate 90\n"
                                    "/Resources << /ProcSet [/PDF]\n>>\n/Contents 3 0 R\n>>\nendobj\n"
                                    "2 0 obj\n<< /Type /Pages /Kids [\n5 0 R\n] /Count 1\n>>\nendobj\n"
                                    "1 0 obj\n<< /Type /Catalog /Pages 2 0 R\n>>\nendobj\n"
                                    "6 0 obj\n<< /CreationDate (D:20260102030405)\n/Producer (VEXLAR 10.5)\n>>\nendobj\n"
                                    "xref\n0 7\n"
-                                   "0000000000 65535 f \n0000000285 00000 n \n0000000226 00000 n \n"
-                                   "0000000009 00000 n \n0000000077 00000 n \n0000000095 00000 n \n"
-                                   "0000000334 00000 n \n"
-                                   "trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R\n>>\nstartxref\n412\n%%EOF\n";
+                                   "0000000000 65535 f \n0000000311 00000 n \n0000000252 00000 n \n"
+                                   "0000000009 00000 n \n0000000103 00000 n \n0000000121 00000 n \n"
+                                   "0000000360 00000 n \n"
+                                   "trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R\n>>\nstartxref\n438\n%%EOF\n";
 
 TEST(PdfDocument, EmptyPlotUncompressedIsExact)
 {
@@ -123,7 +126,7 @@ TEST(PdfDocument, EmptyPlotCompressedHasNoLengthObject)
     EXPECT_EQ(p.doc.info, 5);
     const Object *content = p.doc.object(3);
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->data, "0.709 w\n2 J\n2 j\n");
+    EXPECT_EQ(content->data, "0.709 w\n2 J\n2 j\n0 0 0 RG\n0 0 0 rg\n0.709 w\n");
     EXPECT_NE(content->dict.find("<< /Length "), std::string::npos);
     EXPECT_NE(content->dict.find("\n/Filter /FlateDecode\n>>\n"), std::string::npos);
 }

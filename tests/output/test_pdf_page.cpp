@@ -157,7 +157,7 @@ std::vector<Case> cases()
              qqpdf3(s, 0, 0, 255, 0);
              qqpdf2(s, 0, 0, 18);
          },
-         join({kClip, {"0 0 1 RG", "Q", "0 0 1 RG", "0.709 w", "2 J", "2 j"}, kClip, {"Q"}})},
+         join({kClip, {"0 0 1 RG", "Q", "0 0 1 RG", "0 0 0 rg", "0.709 w", "2 J", "2 j"}, kClip, {"Q"}})},
         {"clip off takes fill colour and line attributes back after Q",
          [](PlotState *s) {
              clip_rect(s, 10, 20, 300, 400);
@@ -241,9 +241,11 @@ TEST(PdfPage, BlackBackgroundFillsThePage)
     // The scrmod setting that the colour routines make (a black background).
     make_plot(p, [] { qqgglb()->screen_mode_request = 0; }, nullptr);
     ASSERT_TRUE(p.doc.ok) << p.doc.error << p.out;
-    // The page of 553 x 782 points is filled up to its unrounded size.
+    // The page of 553 x 782 points is filled up to its unrounded size;
+    // then the plot start selects its colour and line width.
     EXPECT_EQ(split_lines(p.doc.page_content(p.doc.pages()[0])),
-              (std::vector<std::string>{"0.709 w", "2 J", "2 j", "0 0 0 rg", "0.00 0.00 553.76 782.86 re", "f"}));
+              (std::vector<std::string>{"0.709 w", "2 J", "2 j", "0 0 0 rg", "0.00 0.00 553.76 782.86 re", "f",
+                                        "1 1 1 RG", "1 1 1 rg", "0.709 w"}));
 }
 
 } // namespace

@@ -142,12 +142,19 @@ TEST(PdfDocument, PageSizeAndCountAfterNewPages)
         SCOPED_TRACE(c.page);
         Plot p;
         make_plot(p, [&] { setpag(c.page); },
-                  [](PlotState *s) {
-                      xjdraw(s, 0, 0, 4);
-                      xjdraw(s, 0, 0, 4);
+                  [](PlotState *) {
+                      newpag();
+                      newpag();
                   });
         expect_valid(p);
         EXPECT_EQ(p.doc.pages().size(), 3u);
+        // newpag gives every new page the line join, cap and width of the
+        // plot.
+        const std::vector<std::string> attributes = {"2 j", "2 J", "0.709 w"};
+        for (std::size_t k = 1; k < p.doc.pages().size(); ++k) {
+            const std::vector<std::string> lines = split_lines(p.doc.page_content(p.doc.pages()[k]));
+            EXPECT_NE(std::search(lines.begin(), lines.end(), attributes.begin(), attributes.end()), lines.end());
+        }
         EXPECT_EQ(dict_int(p.doc.object(2)->dict, "/Count"), 3);
         for (int page : p.doc.pages())
             EXPECT_EQ(p.doc.object(page)->dict.find("/Rotate 90") != std::string::npos, c.rotated);

@@ -734,25 +734,28 @@ TEST(PostScript, MultiPagePlotsHaveTheirPageCount)
     if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
     struct PageCase {
         const char *device;
+        const char *mode;
         int new_pages;
         int pages;
     };
-    for (const PageCase &c : {PageCase{"POST", 2, 3}, PageCase{"PS", 1, 2}, PageCase{"EPS", 2, 1}}) {
-        SCOPED_TRACE(c.device);
+    const PageCase cases[] = {
+        {"POST", "MULT", 2, 3}, {"PS", "MULT", 1, 2}, {"PSCL", "SING", 2, 3}, {"EPS", "MULT", 2, 1},
+    };
+    for (const PageCase &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + c.mode);
         Plot p;
-        make_plot(p, c.device, nullptr, [&](PlotState *s) {
+        make_plot(p, c.device, [&] { psmode(c.mode); }, [&](PlotState *) {
             for (int i = 0; i <= c.new_pages; ++i) {
-                if (i > 0) new_page(s);
-                xjdraw(s, 100 + 100 * i, 100, 3);
-                xjdraw(s, 1000, 1000 + 100 * i, 2);
+                if (i > 0) newpag();
+                line(100 + 100 * i, 100, 1000, 1000 + 100 * i);
             }
         });
         ASSERT_EQ(p.exit_code, 0) << p.out;
         int rc = 0;
         EXPECT_EQ(gs_page_boxes(p.path, &rc).size(), static_cast<std::size_t>(c.pages));
         EXPECT_EQ(rc, 0);
-        if (std::strcmp(c.device, "EPS") != 0)
-            EXPECT_NE(p.find("%%Pages: " + std::to_string(c.pages) + " "), -1);
+        const bool counted = std::strcmp(c.device, "EPS") != 0 && std::strcmp(c.mode, "MULT") == 0;
+        EXPECT_EQ(p.find("%%Pages: " + std::to_string(c.pages) + " ") != -1, counted);
     }
 }
 

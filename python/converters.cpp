@@ -272,6 +272,16 @@ template <typename T, typename Make> int copy_values(const T *values, PyObject *
 {
     // An earlier write-back of the same call failed: its error stands.
     if (PyErr_Occurred()) return -1;
+    if (n <= 0) return 0;
+    // A sequence too short for the values (a nested result matrix, whose
+    // rows the flat values would replace) is refused before any store, so
+    // that the script's list is never left half written.
+    const Py_ssize_t len = PySequence_Size(obj);
+    if (len >= 0 && len < n) {
+        PyErr_SetString(PyExc_IndexError, "output sequence shorter than the values to write back");
+        return -1;
+    }
+    if (len < 0) PyErr_Clear();
     for (int i = 0; i < n; ++i) {
         PyObject *v = make(values[i]);
         if (v == NULL) return -1;

@@ -59,12 +59,16 @@ PyObject *vexlar_unit(PyObject *self, PyObject *args)
 #endif
 
 #ifdef VXP_DUE_getuni
-// 6 while messages go to a stream, 0 while they are off.
+// 6 while messages go to a stream that was set (unit with a stream, or the
+// open error file), 0 otherwise.  The library keeps standard output as its
+// default route (no stream), so after unit(6) only the message switch tells
+// that a stream was set.  getuni itself checks the level and warns.
 PyObject *vexlar_getuni(PyObject *self, PyObject *args)
 {
     (void)self;
     if (!PyArg_ParseTuple(args, "")) return NULL;
-    return Py_BuildValue("i", getuni() != NULL ? 6 : 0);
+    const bool set = getuni() != NULL || (getlev() >= 1 && vxl_message_stream_set());
+    return Py_BuildValue("i", set ? 6 : 0);
 }
 #endif
 

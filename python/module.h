@@ -19,6 +19,14 @@ extern int nspline;
 extern int imgop;
 extern int g_imetfl;
 
+/* True while the library sends its messages to a stream that was set (unit
+ * with a stream, or the open error file); bindings/library_state.cpp. */
+bool vxl_message_stream_set(void);
+
+/* Bytes a pixel of the calling thread's pixel mode: 3 in RGB mode, else 1;
+ * bindings/library_state.cpp. */
+int vxl_pixel_bytes(void);
+
 /* Raise MemoryError with the message; NULL for the wrapper to return. */
 PyObject *vxp_no_memory(const char *message);
 

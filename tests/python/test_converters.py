@@ -187,11 +187,12 @@ class WriteBackTest(ProbeCase):
         self.assertEqual(target, [7, 8, 3.0, 4.0, "kept"])
         self.assertEqual(probe.copy("int", [], []), [])
 
-    def test_a_sequence_that_refuses_the_store_raises_the_hosts_error(self):
+    def test_a_sequence_that_refuses_the_store_fails_and_keeps_its_items(self):
         self.assertRaises(TypeError, probe.copy, "dbl", [1.0, 2.0], (0, 0))
         short = [0]
-        self.assertRaises(IndexError, probe.copy, "int", [1, 2], short)
-        self.assertEqual(short, [1])
+        self.assertFails((IndexError, "output sequence shorter than the values to write back"),
+                         probe.copy, "int", [1, 2], short)
+        self.assertEqual(short, [0])
 
     def test_sortr1_sorts_and_replaces_the_first_n_items(self):
         values = [5.0, 3.0, 4.0, 1.0, 0.0]

@@ -7,7 +7,7 @@ import sys
 import unittest
 
 import vexlar
-from vxtest import PY3, needs, run_script, temp_dir, to_bytes
+from vxtest import PY3, needs, run_script, run_with_little_memory, temp_dir, to_bytes
 
 SAMPLES = [u"plain ascii", u"Gr\u00fc\u00dfe \u20ac", u"\u6f22\u5b57 \U0001d11e", u"\u00ff"]
 
@@ -61,24 +61,15 @@ class FileUnitTest(unittest.TestCase):
         self.assertEqual(os.path.getsize(self.path), 0)
 
     def test_buffer_that_cannot_be_allocated(self):
-        # The process is given too little memory for the buffer: under
-        # AddressSanitizer through its allocation cap, else through the
-        # address-space limit.
         script = """
-import os, resource, sys
-if "asan" not in os.environ.get("LD_PRELOAD", ""):
-    pages = int(open("/proc/self/statm").read().split()[0])
-    limit = pages * resource.getpagesize() + (256 << 20)
-    resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-import vexlar
+import sys, vexlar
 for call in (lambda: vexlar.readfl(1, 2 ** 31 - 1), lambda: vexlar.intutf([65], 1, "", 2 ** 31 - 1)):
     try:
         call()
     except MemoryError as e:
         sys.stdout.write("MemoryError: %s\\n" % e)
 """
-        asan = os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=256"
-        rc, out = run_script(script, env={"ASAN_OPTIONS": asan})
+        rc, out = run_with_little_memory(script)
         self.assertEqual(rc, 0, out)
         errors = [line for line in out.splitlines() if line.startswith("MemoryError")]
         self.assertEqual(errors, ["MemoryError: out of memory in readfl", "MemoryError: out of memory"])
@@ -171,17 +162,19 @@ class ValueResultTest(unittest.TestCase):
 
 
 class MessageStreamTest(unittest.TestCase):
-    """unit takes 0 (messages off) or any other int (standard output)."""
+    """unit takes 0 (messages off) or any other int (standard output);
+    getuni tells whether a stream was set."""
 
     SCRIPT = """
 import sys, vexlar
+sys.stdout.write("before=%%d\\n" %% vexlar.getuni())
 vexlar.metafl("VXMF")
 vexlar.setfil("p.met")
 vexlar.vxlini()
+sys.stdout.write("started=%%d\\n" %% vexlar.getuni())
 vexlar.unit(%d)
 vexlar.sortr1([1.0], 1, "X")  # a warning: no such order
-if hasattr(vexlar, "getuni"):
-    sys.stdout.write("uni=%%d\\n" %% vexlar.getuni())
+sys.stdout.write("uni=%%d\\n" %% vexlar.getuni())
 sys.stdout.flush()
 vexlar.unit(0)
 vexlar.vxlfin()
@@ -193,17 +186,17 @@ vexlar.vxlfin()
         self.assertEqual(rc, 0, out)
         return out
 
-    def test_unit(self):
+    def test_unit_and_getuni(self):
+        # The warning of sortr1 shows whether messages are on.
         off = self.run_with(0)
-        self.assertNotIn("Warning", off)
+        self.assertNotIn("sortr1", off)
+        self.assertIn("uni=0", off)
         for value in (6, -1, 1):
             on = self.run_with(value)
-            self.assertIn("Warning", on, value)
-        if hasattr(vexlar, "getuni"):
-            # Standard output, the only stream a script can give, is the
-            # library's default stream, which it holds as no stream: 0.
-            self.assertIn("uni=0", off)
-            self.assertIn("uni=0", self.run_with(6))
+            self.assertIn("sortr1", on, value)
+            # Before a plot and in a plot without a stream set: 0.
+            self.assertIn("before=0\nstarted=0\n", on, value)
+            self.assertIn("uni=6", on, value)
 
 
 @needs("upstr")
@@ -246,6 +239,11 @@ class TrfmatTest(unittest.TestCase):
         out = [0.0] * 9  # converted as an input first: it must hold numbers
         self.assertIsNone(vexlar.trfmat([[0.0, 2.0], [2.0, 4.0]], 2, 2, out, 3, 3))
         self.assertEqual(out, [0.0, 1.0, 2.0, 1.0, 2.0, 3.0, 2.0, 3.0, 4.0])
+
+    def test_nested_result_matrix_is_refused_unchanged(self):
+        out = [[0.0] * 3 for _ in range(3)]
+        self.assertRaises(IndexError, vexlar.trfmat, [[0.0, 2.0], [2.0, 4.0]], 2, 2, out, 3, 3)
+        self.assertEqual(out, [[0.0] * 3] * 3)
 
     def test_zero_size_returns_none(self):
         self.assertIsNone(vexlar.trfmat(None, 2, 2, None, 0, 3))

@@ -36,6 +36,23 @@ def run_script(code, cwd=None, env=None):
     return proc.returncode, out.decode("latin-1")
 
 
+LITTLE_MEMORY = """
+import os, resource
+if "asan" not in os.environ.get("LD_PRELOAD", ""):
+    pages = int(open("/proc/self/statm").read().split()[0])
+    limit = pages * resource.getpagesize() + (256 << 20)
+    resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+"""
+
+
+def run_with_little_memory(code, cwd=None):
+    """run_script with too little memory for a buffer of 2 GiB: under
+    AddressSanitizer through its allocation cap, else through the
+    address-space limit."""
+    asan = os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=256"
+    return run_script(LITTLE_MEMORY + code, cwd=cwd, env={"ASAN_OPTIONS": asan})
+
+
 def missing(*names):
     return [n for n in names if not hasattr(vexlar, n)]
 

@@ -1,0 +1,20 @@
+// What the Perl and Python modules read of the library's state beyond the
+// public routines.  No host header here: Perl's headers and the library's
+// share macro names.
+#include "kernel/state.h"
+#include "kernel/threads.h"
+
+bool vxl_message_stream_set(void)
+{
+    // msg_output_on is 1 after unit with a stream; the library keeps
+    // standard output as a null stream, so the stream alone cannot tell.
+    const PlotState *s = qqgglb();
+    return s != nullptr && (s->msg_output_stream != nullptr || s->msg_output_on == 1);
+}
+
+int vxl_pixel_bytes(void)
+{
+    // The calling thread's pixel mode: 3 bytes a pixel in RGB mode.
+    const PlotState *s = qqgglb();
+    return s != nullptr && s->image_rgb_pixels == 1 ? 3 : 1;
+}

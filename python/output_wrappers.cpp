@@ -1,0 +1,191 @@
+// Hand-written wrappers of output routines: those that hand back byte data
+// that the routine writes into a buffer of the wrapper (a PNG or PDF file
+// image, FITS data, pixels), that take pixel data from a byte string, and
+// imgmod, which keeps the pixel-mode mirror.
+//
+// A wrapper is compiled when the generated wrappers declare it, that is when
+// the library builds its routine (python_due.h).
+#include "module.h"
+#include "python_due.h"
+
+#include <vexlar.h>
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// (bytes, n) of a routine that copies a file image of the library into a
+// buffer of nmax bytes and returns its length: nmax 0 asks for the size
+// (no buffer), a negative nmax calls nothing.  Byte data comes back as bytes
+// on every path, also when the routine refuses (n 0, or a negative code).
+template <typename Byte>
+[[maybe_unused]] PyObject *file_image(PyObject *args, int (*routine)(Byte *, int), const char *no_memory)
+{
+    int nmax = 0;
+    if (!PyArg_ParseTuple(args, "i", &nmax)) return NULL;
+    if (nmax < 0) return vxp_bytes_count("", 0);
+    Byte *buf = NULL;
+    if (nmax > 0) {
+        buf = (Byte *)malloc((size_t)nmax);
+        if (buf == NULL) return vxp_no_memory(no_memory);
+    }
+    PyThreadState *ts = vxp_release();
+    int n = routine(buf, nmax);
+    vxp_reacquire(ts);
+    PyObject *res;
+    if (buf == NULL) {
+        // The size the image needs: no bytes with it.
+        res = Py_BuildValue(VXP_BYTES_UNIT "i", "", (Py_ssize_t)0, n);
+    } else {
+        res = vxp_bytes_count((const char *)buf, n > nmax ? nmax : n);
+        free(buf);
+    }
+    return res;
+}
+
+} // namespace
+
+#ifdef VXP_DUE_rbfpng
+PyObject *vexlar_rbfpng(PyObject *self, PyObject *args)
+{
+    (void)self;
+    return file_image(args, rbfpng, "out of memory in rbfpng");
+}
+#endif
+
+#ifdef VXP_DUE_pdfbuf
+PyObject *vexlar_pdfbuf(PyObject *self, PyObject *args)
+{
+    (void)self;
+    return file_image(args, pdfbuf, "out of memory in pdfbuf");
+}
+#endif
+
+#ifdef VXP_DUE_fitsimg
+PyObject *vexlar_fitsimg(PyObject *self, PyObject *args)
+{
+    (void)self;
+    return file_image(args, fitsimg, "out of memory in fitsimg");
+}
+#endif
+
+#ifdef VXP_DUE_imgmod
+// The pixel-mode mirror follows the keyword as the routine reads it: its
+// first three characters, upper-cased.  Row-order keywords and those the
+// routine refuses leave it.
+PyObject *vexlar_imgmod(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *keyword = NULL;
+    if (!PyArg_ParseTuple(args, "s", &keyword)) return NULL;
+    imgmod(keyword);
+    char k[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3 && keyword[i] != '\0'; ++i)
+        k[i] = (keyword[i] >= 'a' && keyword[i] <= 'z') ? (char)(keyword[i] - 'a' + 'A') : keyword[i];
+    if (strcmp(k, "RGB") == 0) imgop = 1;
+    if (strcmp(k, "IND") == 0) imgop = 0;
+    return vxp_none();
+}
+#endif
+
+namespace {
+
+// Bytes of `pixels` pixels in the mirrored pixel mode (3 a pixel while imgop
+// is 1), and the bytes the routine may touch: the library's own pixel mode
+// of the calling thread decides that, and with thread states of their own
+// it can differ from the one process-wide mirror.
+[[maybe_unused]] bool pixel_sizes(int64_t pixels, Py_ssize_t *mirrored, Py_ssize_t *touched)
+{
+    const int64_t m = pixels * (imgop == 1 ? 3 : 1);
+    const int64_t t = pixels * (imgop == 1 || vxl_pixel_bytes() == 3 ? 3 : 1);
+    if (t > (int64_t)PY_SSIZE_T_MAX) return false;
+    *mirrored = (Py_ssize_t)m;
+    *touched = (Py_ssize_t)t;
+    return true;
+}
+
+// The pixels the routine reads into a zeroed buffer (so that a call the
+// routine refuses gives zeros), returned as bytes in the mirrored mode.
+template <typename Read>
+[[maybe_unused]] PyObject *read_pixels(int64_t pixels, const char *no_memory, Read read)
+{
+    Py_ssize_t size = 0, room = 0;
+    unsigned char *buf = NULL;
+    if (pixel_sizes(pixels, &size, &room)) buf = (unsigned char *)calloc((size_t)room, 1);
+    if (buf == NULL) return vxp_no_memory(no_memory);
+    read(buf);
+    PyObject *res = Py_BuildValue(VXP_BYTES_UNIT, (const char *)buf, size);
+    free(buf);
+    return res;
+}
+
+// Pixel data given for `pixels` pixels: true when it holds every byte the
+// routine reads, else false with ValueError set.
+[[maybe_unused]] bool enough_pixels(Py_ssize_t len, int64_t pixels)
+{
+    Py_ssize_t size = 0, room = 0;
+    if (pixel_sizes(pixels, &size, &room) && len >= room) return true;
+    PyErr_SetString(PyExc_ValueError, "pixel data shorter than the pixels to write");
+    return false;
+}
+
+} // namespace
+
+#ifdef VXP_DUE_rpxrow
+// The n pixels as bytes; b"" for n < 1, without a call.
+PyObject *vexlar_rpxrow(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int ix = 0, iy = 0, n = 0;
+    if (!PyArg_ParseTuple(args, "iii", &ix, &iy, &n)) return NULL;
+    if (n <= 0) return Py_BuildValue(VXP_BYTES_UNIT, "", (Py_ssize_t)0);
+    return read_pixels(n, "out of memory in rpxrow", [&](unsigned char *buf) { rpxrow(buf, ix, iy, n); });
+}
+#endif
+
+#ifdef VXP_DUE_rpixls
+// The nw x nh pixels as bytes; b"" when either is below 1, without a call.
+PyObject *vexlar_rpixls(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int ix = 0, iy = 0, nw = 0, nh = 0;
+    if (!PyArg_ParseTuple(args, "iiii", &ix, &iy, &nw, &nh)) return NULL;
+    if (nw <= 0 || nh <= 0) return Py_BuildValue(VXP_BYTES_UNIT, "", (Py_ssize_t)0);
+    return read_pixels((int64_t)nw * nh, "out of memory in rpixls",
+                       [&](unsigned char *buf) { rpixls(buf, ix, iy, nw, nh); });
+}
+#endif
+
+#ifdef VXP_DUE_wpxrow
+// The routine reads n pixels from the data: data too short for them is
+// refused before the call rather than read past its end.
+PyObject *vexlar_wpxrow(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *data = NULL;
+    Py_ssize_t len = 0;
+    int ix = 0, iy = 0, n = 0;
+    if (!PyArg_ParseTuple(args, "s#iii", &data, &len, &ix, &iy, &n)) return NULL;
+    if (n <= 0) return vxp_none();
+    if (!enough_pixels(len, n)) return NULL;
+    wpxrow((const unsigned char *)data, ix, iy, n);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_wpixls
+PyObject *vexlar_wpixls(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *data = NULL;
+    Py_ssize_t len = 0;
+    int ix = 0, iy = 0, nw = 0, nh = 0;
+    if (!PyArg_ParseTuple(args, "s#iiii", &data, &len, &ix, &iy, &nw, &nh)) return NULL;
+    if (nw <= 0 || nh <= 0) return vxp_none();
+    if (!enough_pixels(len, (int64_t)nw * nh)) return NULL;
+    wpixls((const unsigned char *)data, ix, iy, nw, nh);
+    return vxp_none();
+}
+#endif

@@ -1,0 +1,146 @@
+"""Output functions whose Python form differs from the C call: file images
+copied out of the library (PNG, PDF), and the pixel-mode mirror with the
+pixel data read from and written to the raster."""
+
+import os
+import unittest
+
+import vexlar
+from vxtest import needs, run_script, run_with_little_memory, temp_dir, to_bytes
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+class InDir(unittest.TestCase):
+
+    def setUp(self):
+        self.dir_cm = temp_dir()
+        self.dir = self.dir_cm.__enter__()
+        self.cwd = os.getcwd()
+        os.chdir(self.dir)
+
+    def tearDown(self):
+        if vexlar.getlev() != 0:
+            vexlar.vxlfin()
+        os.chdir(self.cwd)
+        self.dir_cm.__exit__(None, None, None)
+
+
+@needs("rbfpng")
+class RbfpngTest(InDir):
+
+    def test_size_image_and_refusals(self):
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()
+        vexlar.line(10, 10, 500, 300)
+        data, size = vexlar.rbfpng(0)
+        self.assertEqual(data, b"")
+        self.assertGreater(size, len(PNG_SIGNATURE))
+        data, n = vexlar.rbfpng(size + 100)
+        self.assertEqual((len(data), n), (size, size))
+        self.assertTrue(data.startswith(PNG_SIGNATURE))
+        self.assertIsInstance(data, bytes)
+        self.assertEqual(vexlar.rbfpng(size - 1), (b"", 0))  # too small
+        self.assertEqual(vexlar.rbfpng(-1), (b"", 0))  # nothing called
+
+    def test_buffer_that_cannot_be_allocated(self):
+        rc, out = run_with_little_memory("""
+import sys, vexlar
+try:
+    vexlar.rbfpng(2 ** 31 - 1)
+except MemoryError as e:
+    sys.stdout.write("MemoryError: %s\\n" % e)
+""")
+        self.assertEqual(rc, 0, out)
+        self.assertIn("MemoryError: out of memory in rbfpng", out)
+
+
+@needs("pdfbuf", "pdfmod")
+class PdfbufTest(InDir):
+
+    def test_document_kept_in_memory(self):
+        vexlar.metafl("PDF")
+        vexlar.pdfmod("ON", "BUFF")
+        self.assertEqual(vexlar.pdfbuf(0), (b"", 0))  # no document yet
+        vexlar.vxlini()
+        vexlar.line(10, 10, 500, 300)
+        self.assertEqual(vexlar.pdfbuf(0), (b"", 0))  # the plot is still open
+        vexlar.vxlfin()
+        data, size = vexlar.pdfbuf(0)
+        self.assertEqual(data, b"")
+        self.assertEqual(vexlar.pdfbuf(10), (b"", 0))  # too small
+        data, n = vexlar.pdfbuf(size + 10)
+        self.assertEqual((len(data), n), (size, size))
+        self.assertTrue(data.startswith(b"%PDF-"))
+        self.assertTrue(data.rstrip().endswith(b"%%EOF"))
+        self.assertEqual(vexlar.pdfbuf(-3), (b"", 0))
+
+
+@needs("imgmod", "rpixls", "rpxrow", "wpixls", "wpxrow", "imgini", "imgfin")
+class PixelTest(InDir):
+
+    def start(self):
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()
+        vexlar.imgini()
+
+    def test_bytes_per_pixel_follow_the_mode(self):
+        self.start()
+        cases = [("RGB", 12), ("BOT", 12), ("ind", 4), ("rgbx", 12), ("XYZ", 12)]
+        for keyword, size in cases:
+            vexlar.imgmod(keyword)
+            self.assertEqual(len(vexlar.rpixls(0, 0, 2, 2)), size, keyword)
+            self.assertEqual(len(vexlar.rpxrow(0, 0, 4)), size, keyword)
+        vexlar.imgfin()
+        vexlar.vxlfin()
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()  # a new plot: index mode again
+        vexlar.imgini()
+        self.assertEqual(len(vexlar.rpixls(0, 0, 2, 2)), 4)
+
+    def test_written_pixels_are_read_back(self):
+        self.start()
+        vexlar.imgmod("RGB")
+        row = to_bytes([255, 0, 0, 0, 255, 0, 0, 0, 255])
+        vexlar.wpxrow(row, 5, 7, 3)
+        self.assertEqual(vexlar.rpxrow(5, 7, 3), row)
+        block = to_bytes(range(12))
+        vexlar.wpixls(block, 20, 30, 2, 2)
+        self.assertEqual(vexlar.rpixls(20, 30, 2, 2), block)
+
+    def test_counts_below_one_call_nothing(self):
+        # Not even outside image mode, where the routines would warn.
+        rc, out = run_script("""
+import sys, vexlar
+vexlar.metafl("VIRT")
+vexlar.vxlini()
+sys.stdout.write("%r %r %r %r\\n" % (vexlar.rpxrow(0, 0, 0), vexlar.rpixls(0, 0, 3, 0),
+                                      vexlar.wpxrow(b"", 0, 0, 0), vexlar.wpixls(b"", 0, 0, 0, -1)))
+vexlar.vxlfin()
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertNotIn("Warning", out)
+        self.assertIn("b'' b'' None None" if bytes is not str else "'' '' None None", out)
+
+    def test_data_shorter_than_the_pixels_is_refused(self):
+        self.start()
+        vexlar.imgmod("RGB")
+        vexlar.wpxrow(to_bytes([9] * 6), 0, 0, 2)
+        cases = [
+            (vexlar.wpxrow, (to_bytes([1] * 5), 0, 0, 2)),
+            (vexlar.wpixls, (to_bytes([1] * 11), 0, 0, 2, 2)),
+        ]
+        for f, args in cases:
+            try:
+                f(*args)
+            except ValueError as e:
+                self.assertEqual(str(e), "pixel data shorter than the pixels to write")
+            else:
+                self.fail("%s took too little data" % f.__name__)
+        self.assertEqual(vexlar.rpxrow(0, 0, 2), to_bytes([9] * 6))  # nothing written
+        vexlar.imgmod("IND")
+        vexlar.wpixls(to_bytes([1] * 4), 0, 0, 2, 2)  # one byte a pixel now
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -18,3 +18,13 @@ int vxl_pixel_bytes(void)
     const PlotState *s = qqgglb();
     return s != nullptr && s->image_rgb_pixels == 1 ? 3 : 1;
 }
+
+long vxl_legend_bytes(void)
+{
+    // The bytes of its buffer that the calling thread's legend routines read
+    // and write: nlin lines of nmax characters and the NUL after them, as
+    // the last legini that the library accepted laid them out.
+    const PlotState *s = qqgglb();
+    if (s == nullptr || s->legend_initialised != 1) return 0;
+    return static_cast<long>(s->legend_line_count) * s->legend_line_chars + 1;
+}

@@ -27,6 +27,10 @@ bool vxl_message_stream_set(void);
  * bindings/library_state.cpp. */
 int vxl_pixel_bytes(void);
 
+/* Bytes of the legend buffer that the calling thread's legend layout uses
+ * (0 while no legend is started); bindings/library_state.cpp. */
+long vxl_legend_bytes(void);
+
 /* Raise MemoryError with the message; NULL for the wrapper to return. */
 PyObject *vxp_no_memory(const char *message);
 

@@ -1,0 +1,97 @@
+// Hand-written wrappers of chart routines: the legend functions, which work
+// on a legend buffer of the module (clegbf) in place of the script's string,
+// since a Python string is immutable and may be shared.
+//
+// A wrapper is compiled when the generated wrappers declare it, that is when
+// the library builds its routine (python_due.h).
+#include "module.h"
+#include "python_due.h"
+
+#include <vexlar.h>
+
+#include <limits.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// The legend buffer: made by legini, replaced by each later legini, never
+// freed otherwise.  Read and written with the interpreter lock held.
+[[maybe_unused]] char *clegbf = NULL;
+[[maybe_unused]] int64_t clegbf_size = 0;
+[[maybe_unused]] int ilegop = 0;
+
+// The buffer for a legend routine: the module's one, when it holds the
+// layout that the calling thread's library uses.  A legini that the library
+// refused leaves the library with the layout of the one before, which may
+// need more than the buffer made since; the routine then gets no buffer and
+// refuses the call with its warning rather than write past the end.
+[[maybe_unused]] char *legend_buffer(void)
+{
+    if (clegbf == NULL || vxl_legend_bytes() > clegbf_size) return NULL;
+    return clegbf;
+}
+
+} // namespace
+
+#ifdef VXP_DUE_legini
+// The string argument is never read: each call makes a new buffer of nlin
+// lines of nmax blanks and a NUL, the old one (and its lines) released.
+PyObject *vexlar_legini(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL;
+    int nlin = 0, nmax = 0;
+    if (!PyArg_ParseTuple(args, "sii", &unused, &nlin, &nmax)) return NULL;
+    if (ilegop == 1) {
+        free(clegbf);
+        clegbf = NULL;
+        clegbf_size = 0;
+    }
+    // Counted in 64 bits: a negative product, or one the library's int
+    // sizes cannot hold, is no buffer.
+    const int64_t blanks = (int64_t)nlin * nmax;
+    char *buf = blanks >= 0 && blanks < INT_MAX ? (char *)malloc((size_t)blanks + 1) : NULL;
+    if (buf == NULL) return vxp_no_memory("out of memory in legini");
+    memset(buf, ' ', (size_t)blanks);
+    buf[blanks] = '\0';
+    clegbf = buf;
+    clegbf_size = blanks + 1;
+    ilegop = 1;
+    legini(clegbf, nlin, nmax);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_leglin
+PyObject *vexlar_leglin(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL, *text = NULL;
+    int ilin = 0;
+    if (!PyArg_ParseTuple(args, "ssi", &unused, &text, &ilin)) return NULL;
+    leglin(legend_buffer(), text, ilin);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_nxlegn
+PyObject *vexlar_nxlegn(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL;
+    if (!PyArg_ParseTuple(args, "s", &unused)) return NULL;
+    return Py_BuildValue("i", nxlegn(legend_buffer()));
+}
+#endif
+
+#ifdef VXP_DUE_nylegn
+PyObject *vexlar_nylegn(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL;
+    if (!PyArg_ParseTuple(args, "s", &unused)) return NULL;
+    return Py_BuildValue("i", nylegn(legend_buffer()));
+}
+#endif

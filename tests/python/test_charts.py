@@ -1,0 +1,82 @@
+"""Chart functions whose Python form differs from the C call: the legend
+functions work on a legend buffer of the module, never on the script's
+strings."""
+
+import os
+import unittest
+
+import vexlar
+from vxtest import needs, run_script, temp_dir
+
+LEGEND = ("legini", "leglin", "nxlegn", "nylegn")
+
+
+@needs(*LEGEND)
+class LegendBufferTest(unittest.TestCase):
+
+    def setUp(self):
+        self.dir_cm = temp_dir()
+        self.dir = self.dir_cm.__enter__()
+        vexlar.metafl("VXMF")
+        vexlar.setfil(os.path.join(self.dir, "p.met"))
+        vexlar.vxlini()
+
+    def tearDown(self):
+        vexlar.vxlfin()
+        self.dir_cm.__exit__(None, None, None)
+
+    def size(self, buffer=""):
+        return vexlar.nxlegn(buffer), vexlar.nylegn(buffer)
+
+    def test_lines_live_in_the_module_buffer(self):
+        buffer = "the script's own text"
+        vexlar.legini(buffer, 3, 20)
+        empty = self.size()
+        vexlar.leglin(buffer, "first line", 1)
+        vexlar.leglin("", "second", 2)
+        filled = self.size("ignored")
+        self.assertGreater(filled[0], empty[0])
+        # Whatever string stands for the buffer, the same legend is read.
+        self.assertEqual(self.size("x" * 500), filled)
+        self.assertEqual(buffer, "the script's own text")
+
+    def test_a_new_legini_discards_the_lines(self):
+        vexlar.legini("", 3, 20)
+        fresh = self.size()
+        vexlar.leglin("", "a rather long line", 1)
+        self.assertNotEqual(self.size(), fresh)
+        vexlar.legini("", 3, 20)
+        self.assertEqual(self.size(), fresh)
+
+    def test_sizes_that_make_no_buffer(self):
+        for nlin, nmax in [(-1, 5), (2, -3), (2 ** 31 - 1, 2)]:
+            try:
+                vexlar.legini("", nlin, nmax)
+            except MemoryError as e:
+                self.assertEqual(str(e), "out of memory in legini")
+            else:
+                self.fail("legini(%d, %d) made a buffer" % (nlin, nmax))
+        # No buffer now: the routines refuse instead of failing in Python.
+        vexlar.leglin("", "text", 1)
+        self.assertEqual(self.size(), (0, 0))
+
+    def test_refused_legini_leaves_no_buffer_too_small_for_the_library(self):
+        # The library keeps the layout of the legini it accepted (80 lines of
+        # 256 characters); the refused call makes a buffer of one byte.
+        rc, out = run_script("""
+import sys, vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("p.met")
+vexlar.vxlini()
+vexlar.legini("", 80, 256)
+vexlar.legini("", 0, 10)
+vexlar.leglin("", "x" * 200, 80)
+sys.stdout.write("size %d %d\\n" % (vexlar.nxlegn(""), vexlar.nylegn("")))
+vexlar.vxlfin()
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("size 0 0", out)
+
+
+if __name__ == "__main__":
+    unittest.main()

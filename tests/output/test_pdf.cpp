@@ -27,21 +27,8 @@ using namespace pdftest;
 
 namespace {
 
-const char *const kQpdf = "/usr/bin/qpdf";
 const char *const kPdfinfo = "/usr/bin/pdfinfo";
 constexpr int kHelvetica = 4;
-
-void expect_valid(const Plot &p)
-{
-    ASSERT_EQ(p.exit_code, 0) << p.out;
-    ASSERT_TRUE(p.doc.ok) << p.doc.error;
-    for (const auto &[n, o] : p.doc.objects)
-        if (o.has_stream) EXPECT_TRUE(o.endstream_follows) << "object " << n;
-    if (!have_tool(kQpdf)) return;
-    int rc = -1;
-    const std::string out = qpdf_check(p.path, &rc);
-    EXPECT_EQ(rc, 0) << out;
-}
 
 std::string first_page_content(const Plot &p)
 {

@@ -227,8 +227,8 @@ TEST(PdfPage, ContentOperators)
             mark(s);
             c.draw(s);
         });
-        ASSERT_EQ(p.exit_code, 0) << p.out;
-        ASSERT_TRUE(p.doc.ok) << p.doc.error;
+        expect_valid(p);
+        if (!p.doc.ok) continue;
         const std::vector<int> pages = p.doc.pages();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(lines_after_mark(p.doc.page_content(pages[0])), c.lines);
@@ -240,7 +240,8 @@ TEST(PdfPage, BlackBackgroundFillsThePage)
     Plot p;
     // The scrmod setting that the colour routines make (a black background).
     make_plot(p, [] { qqgglb()->screen_mode_request = 0; }, nullptr);
-    ASSERT_TRUE(p.doc.ok) << p.doc.error << p.out;
+    expect_valid(p);
+    if (!p.doc.ok) return;
     // The page of 553 x 782 points is filled up to its unrounded size;
     // then the plot start selects its colour and line width.
     EXPECT_EQ(split_lines(p.doc.page_content(p.doc.pages()[0])),

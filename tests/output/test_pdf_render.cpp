@@ -208,8 +208,8 @@ TEST(PdfRender, TestDrawingMatchesPostScript)
         SCOPED_TRACE(page);
         Plot pdf;
         make_plot(pdf, [&] { setpag(page); }, [](PlotState *s) { standard_drawing(s, pdf_wide); }, true);
-        ASSERT_EQ(pdf.exit_code, 0) << pdf.out;
-        ASSERT_TRUE(pdf.doc.ok) << pdf.doc.error;
+        expect_valid(pdf);
+        if (!pdf.doc.ok) continue;
         Picture a, b;
         ASSERT_TRUE(render_pdf(pdf.path, &a));
         ASSERT_TRUE(render_ps(make_ps(pdf.dir, page), &b));
@@ -260,7 +260,8 @@ TEST(PdfRender, PlacedImageIsUpright)
                       qqpdf2(s, 70, 90, 14);
                   },
                   compressed);
-        ASSERT_TRUE(p.doc.ok) << p.doc.error << p.out;
+        expect_valid(p);
+        if (!p.doc.ok) continue;
         Picture page;
         ASSERT_TRUE(render_pdf(p.path, &page));
         expect_picture(page, f, 100, page.height - 190, 10);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "kernel/state.h"
@@ -250,6 +251,18 @@ void make_plot(Plot &p, const Setup &before, const Draw &draw, bool compressed, 
 void mark(PlotState *s) { qqpdfbuf(s->pdf_writer, "%mark\n", -1); }
 
 bool have_tool(const char *path) { return have_program(path); }
+
+void expect_valid(const Plot &p)
+{
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    ASSERT_TRUE(p.doc.ok) << p.doc.error;
+    for (const auto &[n, o] : p.doc.objects)
+        if (o.has_stream) EXPECT_TRUE(o.endstream_follows) << "object " << n;
+    if (!have_tool("/usr/bin/qpdf")) return;
+    int rc = -1;
+    const std::string out = qpdf_check(p.path, &rc);
+    EXPECT_EQ(rc, 0) << out;
+}
 
 std::string qpdf_check(const std::string &path, int *rc) { return run_command("/usr/bin/qpdf --check " + path, rc); }
 

@@ -94,6 +94,11 @@ bool have_tool(const char *path);
 std::string qpdf_check(const std::string &path, int *rc);
 std::string pdfinfo(const std::string &path, int *rc);
 
+// The plot ran, its document reads back through the cross-reference table
+// with every stream's data followed by "endstream", and qpdf --check
+// passes (when qpdf is there).
+void expect_valid(const Plot &p);
+
 } // namespace pdftest
 
 #endif

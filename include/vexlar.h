@@ -647,6 +647,15 @@ VXL_API void connpt(double x, double y);
  * points. Levels 1..3. */
 VXL_API void xmove(double x, double y);
 VXL_API void xdraw(double x, double y);
+/* Start a polyline at, and connect to, the user point (x, y) of the axis
+ * system. A value that is not positive on a logarithmic axis gives warning
+ * 27 and nothing is drawn; a point outside the axis range is reported and
+ * drawn all the same (clipped). Levels 2..3. */
+VXL_API void rlstrt(double x, double y);
+VXL_API void rlconn(double x, double y);
+/* A line between two user points, clipped to the axis system, checked as
+ * rlstrt; the current colour is kept. Levels 2..3. */
+VXL_API void rline(double x1, double y1, double x2, double y2);
 /* A polygon of n points: its outline (when outlines are on) and its fill
  * with the current shading pattern (when one is set). Fewer than two
  * distinct points draw the one point. More than 8 points and no memory:
@@ -739,6 +748,162 @@ VXL_API int pdfbuf(char *buffer, int size);
  * warning 2, a device other than PDF message 127, no memory warning 53.
  * "(", ")" and "\" in the title are escaped. */
 VXL_API void pdfmrk(const char *title, const char *level);
+
+/* ---- 2D axis systems ------------------------------------------------------ */
+/* graf opens a cartesian axis system: the X axis runs from xa to xe with the
+ * first label at xor and a label every xstep (exponents on logarithmic
+ * axes), the Y axis likewise. The axis rectangle has the lengths of axslen
+ * and its lower left corner at axspos (or is placed by axsorg in a crossed
+ * system); its sides are drawn as setgrf chooses. Afterwards user
+ * coordinates are converted to the page and drawing is clipped to the axis
+ * system until endgrf. Warnings refuse the system (level stays 1): 10 "Begin
+ * and end of scaling are equal", 9 "Step equal zero", 2 for values that are
+ * not finite, 150 "Crossed axis systems must have linear scaling", 151 "No
+ * origin found for crossed axis system". Warnings 12 "Startlabel out of
+ * scaling" and 50 "Incorrect sign for step" only warn. Level 1 -> 2. */
+VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep);
+/* Close the current axis system: level 1, legend and curve counts restart.
+ * Levels 1..3. */
+VXL_API void endgrf(void);
+/* The next axis systems set up their scaling but draw nothing. Any level. */
+VXL_API void nograf(void);
+/* Centre the next axis system with its labels, names and titles on the page
+ * (the first one of the plot only). Any level. */
+VXL_API void center(void);
+/* Draw only the lower X and the left Y axis. Any level. */
+VXL_API void ax2grf(void);
+/* Background colour of axis systems; -1 none (the default). Any level. */
+VXL_API void axsbgd(int colour);
+/* Margin in plot units around the axis rectangle for clipping; -1 (the
+ * default) clips one unit inside the axis lines. Any level. */
+VXL_API void grace(int n);
+/* Do not report points outside the axis range. Any level. */
+VXL_API void nochek(void);
+/* Frame the current axis rectangle with the frame thickness. Levels 1..3. */
+VXL_API void box2d(void);
+/* What the lower X, left Y, upper X and right Y sides show: "NONE", "LINE",
+ * "TICK" (line and ticks), "LABE" (and labels), "NAME" (and the name); an
+ * unknown keyword gives warning 2 and leaves that side. Level 1. */
+VXL_API void setgrf(const char *lower_x, const char *left_y, const char *upper_x, const char *right_y);
+/* "LIN" or "LOG" scaling for the axes among the first three characters of
+ * axes ("X", "Y", "Z", either case). Any level. */
+VXL_API void scale(const char *type, const char *axes);
+/* Start, end, first label and step of the axis "X", "Y" or "Z" (Z at level
+ * 3 only); another letter: warning 2, nothing written. Levels 2..3. */
+VXL_API void getgrf(double *a, double *e, double *org, double *step, const char *axis);
+/* Convert n user points to plot coordinates in place. Levels 2..3. */
+VXL_API void trfrel(double *x, double *y, int n);
+/* The user coordinates of the plot position (x, y); 0, 0 outside levels
+ * 2..3. */
+VXL_API void pt2pos(double x, double y, double *xu, double *yu);
+
+/* ---- Axis settings ------------------------------------------------------- */
+/* Per-axis settings take an axis selector: each of the letters X, Y and Z
+ * (either case) among its first three characters selects that axis; a
+ * selector without them changes nothing. Keywords count with their first
+ * four characters, any case. A rejected value or keyword gives warning 2
+ * and leaves the setting. Setters work at any level (warning 3 at level 0,
+ * where the next vxlini resets them) unless they say otherwise; getters
+ * need levels 1..3 and write nothing outside them. */
+
+/* Axis lengths in plot units, each at least 2. Level 1. */
+VXL_API void axslen(int nx, int ny);
+/* Lower left corner of the next axis system, within the page. Level 1. */
+VXL_API void axspos(int nx, int ny);
+/* Origin of the next crossed, polar or Smith axis system, within the page;
+ * the axis system is then placed by it. Level 1. */
+VXL_API void axsorg(int nx, int ny);
+/* "RECT" axes on the sides or "CROS" axes crossing at the origin; "IMPE" or
+ * "ADMI" Smith charts. Level 1. */
+VXL_API void axstyp(const char *mode);
+/* "LIN" or "LOG" scaling of the selected axes. */
+VXL_API void axsscl(const char *mode, const char *axes);
+/* Colour (>= -1; -1 the current colour) of the "LINE", "TICK", "LABE" or
+ * "NAME" of the selected axes, or of all four with "ALL". */
+VXL_API void axclrs(int colour, const char *part, const char *axes);
+/* Labels at the axis ends: "NONE" (all labels), "NOFI", "NOLA", "NOEN",
+ * "ENDS", "FIRS", "LAST". */
+VXL_API void axends(const char *mode, const char *axes);
+/* Ticks between two labels, 0..1000. */
+VXL_API void ticks(int n, const char *axes);
+/* Lengths of major and minor ticks, 1..10000 each (both or neither). */
+VXL_API void ticlen(int nmaj, int nmin);
+/* Ticks on the label side "LABE", reversed "REVE" or centred "CENT". */
+VXL_API void ticpos(const char *mode, const char *axes);
+/* Ticks of date axes: "NONE", "DAYS", "MONT", "QUAR", "HALF", "YEAR",
+ * "DMON", "HOUR". */
+VXL_API void ticmod(const char *mode, const char *axes);
+/* Minor ticks of logarithmic axes: "AUTO" or "FULL". */
+VXL_API void logtic(const char *mode);
+/* Decimal places -2..100 (-1 integers, -2 automatic) of the labels of the
+ * selected axes, or of "BAR", "CON", "PIE" (or "PER") percentages and "DAT"
+ * pie values. digits is the same routine. */
+VXL_API void labdig(int n, const char *object);
+VXL_API void digits(int n, const char *object);
+/* Distance between ticks and labels of the selected axes; for "CON" the
+ * distance between contour labels, 1..10000. */
+VXL_API void labdis(int n, const char *object);
+/* Label position: axes "TICK", "CENT", "SHIF"; "BAR" "AUTO", "INSI",
+ * "OUTS", "LEFT", "ABOV", "RIGH", "BELO", "CENT"; "PIE" "INTE", "EXTE",
+ * "ALIG". */
+VXL_API void labpos(const char *mode, const char *object);
+/* Label orientation "HORI" or "VERT" of the selected axes or "CON"; "PIE"
+ * alignment "CENT", "LEFT", "RIGH", "TYPS", "OUTW", "INWA"; "POL" "HORI". */
+VXL_API void labtyp(const char *mode, const char *object);
+/* Label justification "AUTO", "LEFT", "RIGH", "OUTW", "INWA". */
+VXL_API void labjus(const char *mode, const char *axes);
+/* Colour (>= -1) of "BAR", "PIE" or "CON" labels. */
+VXL_API void labclr(int colour, const char *object);
+/* Numeric labels right-justified; time labels with colons. */
+VXL_API void rgtlab(void);
+VXL_API void timopt(void);
+/* Values <= 0 on logarithmic axes are drawn at e (> 0) instead of being
+ * refused. */
+VXL_API void neglog(double e);
+/* Thickness of frames (0 none, negative inside), their colour (>= -1) and
+ * the frame of colour bars. */
+VXL_API void frame(int n);
+VXL_API void frmclr(int colour);
+VXL_API void frmbar(int n);
+/* No axis line on the selected axes. */
+VXL_API void noline(const char *axes);
+/* Integer labels on all axes. Levels 1..3. */
+VXL_API void intax(void);
+/* Axis name of the selected axes (at most 132 characters; "" none), its
+ * distance from the labels, its justification "CENT", "LEFT", "RIGH", its
+ * height 1..10000, and the Y name turned the other way. */
+VXL_API void name(const char *text, const char *axes);
+VXL_API void namdis(int n, const char *axes);
+VXL_API void namjus(const char *mode, const char *axes);
+VXL_API void hname(int n);
+VXL_API void rvynam(void);
+/* Title line |n| (1..4, at most 132 characters; negative n underlines it),
+ * its justification "CENT", "LEFT", "RIGH" (lfttit: LEFT), position "ABOV"
+ * or "BELO", height 1..10000 (0 the text height) and shift upwards. */
+VXL_API void titlin(const char *text, int n);
+VXL_API void titjus(const char *mode);
+VXL_API void lfttit(void);
+VXL_API void titpos(const char *mode);
+VXL_API void htitle(int n);
+VXL_API void vkytit(int n);
+/* Axis lengths, position (as given to axspos), logarithmic flags, data
+ * scaling flags, tick counts, tick lengths, decimal places, label and name
+ * distances, name height, title and colour-bar shifts. */
+VXL_API void getlen(int *nx, int *ny, int *nz);
+VXL_API void getpos(int *nx, int *ny);
+VXL_API void getscl(int *ix, int *iy, int *iz);
+VXL_API void getscm(int *ix, int *iy, int *iz);
+VXL_API void gettic(int *nx, int *ny, int *nz);
+VXL_API void gettcl(int *nmaj, int *nmin);
+VXL_API void getdig(int *nx, int *ny, int *nz);
+VXL_API void getsp1(int *nx, int *ny, int *nz);
+VXL_API void getsp2(int *nx, int *ny, int *nz);
+VXL_API int gethnm(void);
+VXL_API void getvk(int *nytit, int *nxbar, int *nybar);
+/* The label type of each axis ("NONE", "FLOAT", "EXP", "LOG", "CLOG",
+ * "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECONDS", "MYLAB",
+ * "FEXP", "DATE", "MAPN", "XEXP") into buffers of 8 bytes. */
+VXL_API void getlab(char *cx, char *cy, char *cz);
 
 #ifdef __cplusplus
 }

@@ -336,6 +336,7 @@ VXL_API void clpbor(const char *keyword)
         s->clip_window[3] = s->page_height;
         qqhwclp(s, 0, 0, s->page_width, s->page_height, 1);
         s->clip_window_kind = 0;
+        s->clip_axis_depth = 0;  // the clipping to the axis system has ended
     } else if (k == 2) {
         sclpax(s, 0);
         s->clip_window_kind = 2;

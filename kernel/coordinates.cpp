@@ -103,6 +103,13 @@ double flipped(const PlotState *s, double py)
 void qqpos2(PlotState *s, double x, double y, double *px, double *py)
 {
     const int type = s->axis_system_type;
+    if (type != kPolar && type != kSmith && type != 0 && s->proj_type != 0 && map_point(s, x, y, px, py)) return;
+    qqrel2(s, x, y, px, py);
+}
+
+void qqrel2(PlotState *s, double x, double y, double *px, double *py)
+{
+    const int type = s->axis_system_type;
     if (type == kPolar) {
         polar(s, x, y, px, py);
         return;
@@ -115,7 +122,6 @@ void qqpos2(PlotState *s, double x, double y, double *px, double *py)
         *py = f[3] - (v + 1.0) * f[1];
         return;
     }
-    if (s->proj_type != 0 && type != 0 && map_point(s, x, y, px, py)) return;
     const double ux = axis_value(s, 0, x);
     const double uy = axis_value(s, 1, y);
     *px = clamp_linear((ux - s->axis_scaling[0][0]) * f[0] + f[2]);

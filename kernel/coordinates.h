@@ -18,6 +18,9 @@ struct PlotState;
 // logarithmic axis must have been rejected before (unless they are
 // replaced, axis_log_replace_on).
 void qqpos2(PlotState *s, double x, double y, double *px, double *py);
+// qqpos2 without map projections and the user projection: polar, Smith
+// chart, and linear or logarithmic axes for every other system.
+void qqrel2(PlotState *s, double x, double y, double *px, double *py);
 
 // The page-origin rule for a y in plot units given by the user: page_height
 // - y when the page origin is at the bottom (page_origin_bottom) and the

@@ -11,6 +11,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -93,14 +94,7 @@ void vx_map_point(const PlotState *s, DeviceMapping m, double x, double y, doubl
     }
 }
 
-int vx_device_int(double value)
-{
-    const double t = value + 0.5;
-    if (std::isnan(t)) return 0;
-    if (t >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (t <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(t);
-}
+int vx_device_int(double value) { return sat_int(value + 0.5); }
 
 namespace {
 

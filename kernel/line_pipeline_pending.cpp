@@ -17,8 +17,5 @@ void qqbl01(PlotState *, double, double, double, double) {}
 // ---- Emulated thick lines: until then wide lines are drawn one unit wide -------
 void vx_thick_line_outlines(PlotState *, const double *, const double *, int) {}
 
-// ---- Axis systems: clipping to the axis system (levels 2 and 3 only) ------------
-void sclpax(PlotState *, int) {}
-
 // ---- Transparency groups (colour_alpha_auto is set only by tprmod) -------------
 void qqalpha(PlotState *, int) {}

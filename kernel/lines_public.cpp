@@ -2,6 +2,7 @@
 // and polygon outlines with fills.
 #include <cstdlib>
 
+#include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
@@ -25,6 +26,25 @@ void to_point(const char *name, double x, double y, void (*step)(PlotState *, do
     if (s != nullptr) step(s, x, page_y(s, y));
 }
 
+// A user point as plot point: nothing when it cannot be scaled on a
+// logarithmic axis (jqqlog warns); points outside the axis range are
+// reported and used all the same.
+bool user_point(PlotState *s, const double *x, const double *y, int n, double *px, double *py)
+{
+    if (jqqlog(s, x, y, n) != 0) return false;
+    chkscl(s, x, y, n);
+    for (int i = 0; i < n; ++i) qqpos2(s, x[i], y[i], &px[i], &py[i]);
+    return true;
+}
+
+void to_user_point(const char *name, double x, double y, void (*step)(PlotState *, double, double))
+{
+    PlotState *s = jqqlev(2, 3, name);
+    if (s == nullptr) return;
+    double px, py;
+    if (user_point(s, &x, &y, 1, &px, &py)) step(s, px, py);
+}
+
 // Polygons up to this size need no allocation.
 constexpr int kLocalPoints = 8;
 
@@ -43,6 +63,24 @@ VXL_API void strtpt(double x, double y) { to_point("strtpt", x, y, strtqq); }
 VXL_API void connpt(double x, double y) { to_point("connpt", x, y, connqq); }
 VXL_API void xmove(double x, double y) { to_point("xmove", x, y, qqmove); }
 VXL_API void xdraw(double x, double y) { to_point("xdraw", x, y, qqdraw_unmerged); }
+
+VXL_API void rlstrt(double x, double y) { to_user_point("rlstrt", x, y, strtqq); }
+VXL_API void rlconn(double x, double y) { to_user_point("rlconn", x, y, connqq); }
+
+VXL_API void rline(double x1, double y1, double x2, double y2)
+{
+    PlotState *s = jqqlev(2, 3, "rline");
+    if (s == nullptr) return;
+    const double x[2] = {x1, x2}, y[2] = {y1, y2};
+    double px[2], py[2];
+    if (!user_point(s, x, y, 2, px, py)) return;
+    const int colour = s->colour_current;
+    sclpax(s, 0);
+    strtqq(s, px[0], py[0]);
+    connqq(s, px[1], py[1]);
+    sclpax(s, 1);
+    if (s->colour_current != colour) qqsclr(s, colour);
+}
 
 VXL_API void areaf(const int *nx, const int *ny, int n)
 {

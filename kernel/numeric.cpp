@@ -69,14 +69,6 @@ bool bits_args_ok(const char *name, int width, int nbits, int source_pos, int ta
     return false;
 }
 
-// Truncation towards zero that saturates instead of overflowing.
-int truncate_to_int(double r)
-{
-    if (r >= 2147483648.0) return INT_MAX;
-    if (r <= -2147483649.0) return INT_MIN;
-    return static_cast<int>(r);
-}
-
 // The first element that no later one beats; 0 for an empty array.
 template <class T, class Beats>
 T first_extreme(const T *a, int n, Beats beats)
@@ -89,6 +81,14 @@ T first_extreme(const T *a, int n, Beats beats)
 }
 
 } // namespace
+
+int sat_int(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(v);
+}
 
 double amin1(double a, double b) { return a < b ? a : b; }
 
@@ -107,13 +107,12 @@ int jindex(const char *s, const char *t)
 int jqquni(const PlotState *s, int n)
 {
     const double f = (s != nullptr && s->page_unit_factor > 0) ? s->page_unit_factor : 1.0;
-    return truncate_to_int(n / f + 0.5);
+    return sat_int(n / f + 0.5);
 }
 
 int nintqq(double x)
 {
-    if (std::isnan(x)) return 0;
-    return truncate_to_int(x >= 0 ? x + 0.5 : x - 0.5);
+    return sat_int(x >= 0 ? x + 0.5 : x - 0.5);
 }
 
 extern "C" {

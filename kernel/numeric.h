@@ -23,6 +23,11 @@ int jindex(const char *s, const char *t);
 // units: int(n / page_unit_factor + 0.5).
 int jqquni(const PlotState *s, int n);
 
+// The one conversion of a double coordinate (or any computed value) to an
+// int: truncation toward zero, limited to INT_MIN..INT_MAX, NaN gives 0.
+// "The integer part of v + 0.5" is sat_int(v + 0.5). No plain cast of a
+// double that may be NaN or huge reaches an int anywhere else.
+int sat_int(double v);
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
 // beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
 int nintqq(double x);

@@ -27,6 +27,7 @@ void clip_page(PlotState *s)
 {
     s->clip_circle_on = 0;
     s->clip_window_kind = 0;
+    s->clip_axis_depth = 0;
     vx_clip_to_page(s);
     // The device's own clipping returns to the page here (qqhwclp with the
     // page and reset flag 1) once the device clip hand-over exists.

@@ -30,15 +30,6 @@ constexpr int kWidthEntries = 233;  // font_char_widths: codes 32..264
 // Greek alphabet and an italic font for the italic alphabet.
 constexpr int kPsModeGreek = 1, kPsModeItalic = 2, kPsModeBoth = 3;
 
-// v truncated towards zero, limited to the int range (NaN gives 0).
-int trunc_int(double v)
-{
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 // ---- Drawing vector glyphs ---------------------------------------------------
 
 void sink_move(PlotState *s, double x, double y) { qqmove(s, x, y); }
@@ -259,10 +250,10 @@ TextBox text_box(PlotState *s, const char *text, int x, int y, int kinds)
     const double d = -m - (up - h) - e;
     const double sa = s->text_angle_sin, ca = s->text_angle_cos;
     TextBox b;
-    b.x = trunc_int(x - m * ca + d * sa);
-    b.y = trunc_int(y + m * sa + d * ca);
-    b.w = trunc_int(2.0 * m + length);
-    b.h = trunc_int(up + 2.0 * m + down + e);
+    b.x = sat_int(x - m * ca + d * sa);
+    b.y = sat_int(y + m * sa + d * ca);
+    b.w = sat_int(2.0 * m + length);
+    b.h = sat_int(up + 2.0 * m + down + e);
     return b;
 }
 
@@ -466,7 +457,7 @@ void qqmess(PlotState *s, const char *text, int x, int y)
         s->text_pen_pos[0] = s->text_start_pos[0] = X + (h - 1) * sa;
         s->text_pen_pos[1] = s->text_start_pos[1] = Y + (h - 1) * ca;
         clear_marks(s);
-        check_on_page(s, "Startpoint", trunc_int(X), trunc_int(Y));
+        check_on_page(s, "Startpoint", sat_int(X), sat_int(Y));
     }
 
     Scripts seen;
@@ -565,8 +556,8 @@ void qqgmsg(PlotState *s, const char *text, int *up, int *down, int *length)
 {
     *length = text_measure(s, text);
     if (s->tex_mode == 1 && *length != 0) {
-        *up = static_cast<int>(0.5 + s->tex_extent_high);
-        *down = static_cast<int>(0.5 - s->tex_extent_low);
+        *up = sat_int(0.5 + s->tex_extent_high);
+        *down = sat_int(0.5 - s->tex_extent_low);
     } else {
         *up = s->text_height;
         *down = 0;

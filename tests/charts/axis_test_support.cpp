@@ -1,0 +1,94 @@
+#include "charts/axis_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "support/capture.h"
+#include "support/child.h"
+#include "support/vxmeta.h"
+#include "vexlar.h"
+
+PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device,
+                 const std::function<void()> &setup)
+{
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/plot.out";
+    PlotRun run;
+    const ChildResult r = run_child([&] {
+        if (chdir(dir.c_str()) != 0) return 120;
+        if (PlotState *open = qqgglb()) open->plot_level = 0;  // left open by tests before
+        metafl(device);
+        setfil(path.c_str());
+        if (setup) setup();
+        vxlini();
+        errmod("PROTOCOL", "OFF");
+        const int code = body(qqgglb());
+        if (getlev() != 0) vxlfin();
+        return code;
+    });
+    run.exit_code = r.exit_code;
+    run.out = r.out;
+    run.file = read_file(path);
+    if (std::strcmp(device, "VXMF") == 0) {
+        VxMeta meta;
+        std::string error;
+        EXPECT_TRUE(parse_vxmeta(run.file, &meta, &error)) << error;
+        for (const MetaPolyline &pl : meta.polylines) {
+            Stroke st;
+            st.colour = pl.colour;
+            for (const MetaPoint &p : pl.points) {
+                const MetaPoint q = vxmeta_to_plot(p, 2969, 2099);
+                st.points.push_back({q.x, q.y});
+            }
+            run.strokes.push_back(st);
+        }
+    }
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+    return run;
+}
+
+namespace {
+
+bool near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+
+} // namespace
+
+bool is_segment(const Stroke &s, double x1, double y1, double x2, double y2, double tol)
+{
+    if (s.points.size() != 2) return false;
+    const auto &a = s.points[0], &b = s.points[1];
+    const bool forward = near(a.first, x1, tol) && near(a.second, y1, tol) && near(b.first, x2, tol) &&
+                         near(b.second, y2, tol);
+    const bool backward = near(a.first, x2, tol) && near(a.second, y2, tol) && near(b.first, x1, tol) &&
+                          near(b.second, y1, tol);
+    return forward || backward;
+}
+
+int count_segment(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2, double tol)
+{
+    int n = 0;
+    for (const Stroke &s : strokes)
+        if (is_segment(s, x1, y1, x2, y2, tol)) ++n;
+    return n;
+}
+
+Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2)
+{
+    Box b;
+    for (const Stroke &s : strokes)
+        for (const auto &p : s.points) {
+            if (p.first < x1 || p.first > x2 || p.second < y1 || p.second > y2) continue;
+            b.x1 = std::fmin(b.x1, p.first);
+            b.y1 = std::fmin(b.y1, p.second);
+            b.x2 = std::fmax(b.x2, p.first);
+            b.y2 = std::fmax(b.y2, p.second);
+        }
+    return b;
+}

@@ -1,0 +1,46 @@
+// Running axis-system code for tests: a fresh child with an open plot on
+// the text metafile, and the strokes and texts it drew read back in plot
+// coordinates.
+#ifndef VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
+#define VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PlotState;
+
+struct Stroke {
+    int colour = -1;
+    std::vector<std::pair<double, double>> points;  // plot coordinates, y downwards
+};
+
+struct PlotRun {
+    int exit_code = -1;
+    std::string out;              // what the child printed (warnings)
+    std::vector<Stroke> strokes;  // what reached the text metafile
+    std::string file;             // the plot file's text (PostScript etc.)
+};
+
+// In a fresh child in a temporary directory: metafl(device), the setup
+// before vxlini (page and device settings), vxlini, then body with the
+// record at level 1; vxlfin unless body left the plot at level 0. The
+// strokes are read when the device is "VXMF" (default page, landscape A4),
+// the file text for other devices. body returns the child's exit code.
+PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device = "VXMF",
+                 const std::function<void()> &setup = nullptr);
+
+// Strokes that run straight between two points (a move and one draw).
+bool is_segment(const Stroke &s, double x1, double y1, double x2, double y2, double tol = 0.6);
+// The number of strokes that are exactly that segment (in either direction).
+int count_segment(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2,
+                  double tol = 0.6);
+
+// The bounding box of every stroke point within the box (x1..x2, y1..y2).
+struct Box {
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+    bool empty() const { return x1 > x2; }
+};
+Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2);
+
+#endif

@@ -28,6 +28,8 @@ protected:
         capture_stdout([] { vxlini(); });
         errmod("PROT", "OFF");
         s = record_at_level(1);
+        // Entries outlive plots; start each test from line samples.
+        std::fill(std::begin(s->legend_entry_line_style), std::end(s->legend_entry_line_style), 0);
     }
     void TearDown() override
     {

@@ -693,10 +693,6 @@ VXL_API void legini(char *buf, int nlin, int nmax);
 /* Store text as line ilin (1..nlin); trailing blanks do not count; a longer
  * text than nmax gives warning 16 and leaves the line. Levels 1..3. */
 VXL_API void leglin(char *buf, const char *text, int ilin);
-/* Draw the legend at position nxpos 1..10 (1..4 page corners, 5..8 corners
- * inside the axis system, 9 and 10 the page edges centred on it), or at
- * legpos's position. Levels 2..3. */
-VXL_API void legend(const char *buf, int nxpos);
 /* Width and height of the legend in plot units as legend draws it now.
  * Levels 1..3. */
 VXL_API int nxlegn(const char *buf);

@@ -901,6 +901,55 @@ VXL_API void getvk(int *nytit, int *nxbar, int *nybar);
  * "FEXP", "DATE", "MAPN", "XEXP") into buffers of 8 bytes. */
 VXL_API void getlab(char *cx, char *cy, char *cz);
 
+/* ---- Areas, hatching and patterns ------------------------------------ */
+
+/* Areas are filled in the current colour with the current shading pattern:
+ * solid (pattern 16) or parallel hatch lines with an angle, a spacing, an
+ * optional grouping of the lines and an optional crossing second family.
+ * Pattern 0 fills nothing. Hatch lines of all areas lie on one grid, so
+ * they continue across neighbouring areas. */
+
+/* Shading pattern n: 0..17 the built-in patterns, a larger n the pattern
+ * code angle * 1000 + kind * 100 + density * 10 + cross (angle 0..179,
+ * kind 0..7, density 0..9; the cross flag is the code modulo 2). A negative
+ * n or a code with a bad angle or kind: warning 2 with n, the pattern stays.
+ * Any level. */
+VXL_API void shdpat(long n);
+/* A pattern from its parts: angle 0..179 degrees, kind 0..7 (0 none, 1
+ * lines, 2..4 grouped lines, 5..7 dotted and dashed lines), density 0..9
+ * (0 the densest), cross 0..1 (a second family at right angles). Each bad
+ * part gives warning 2 with its value and the pattern stays. Any level. */
+VXL_API void mypat(int angle, int kind, int density, int cross);
+/* The current pattern: its number 0..17 or its code. Levels 1..3 (0
+ * outside). */
+VXL_API int getpat(void);
+/* Factor > 0 on the hatch spacing (1 by default), in force from the next
+ * selection of a pattern; else warning 2. Any level. */
+VXL_API void shdfac(double factor);
+/* Fill the characters of the outline fonts from now until the next vxlini.
+ * Any level. */
+VXL_API void shdcha(void);
+/* Clip the polygon xray, yray of n points against one straight edge:
+ * "TOP" keeps y <= value, "LEFT" x >= value, "BOTT" y >= value, "RIGH"
+ * x <= value. The clipped polygon goes to xout, yout (room for nmax points);
+ * returns its number of points. Unknown edge, n or nmax below 1: warning 2,
+ * 0; more than nmax points: message 112 "Too many points", 0. Levels
+ * 0..3. */
+VXL_API int polclp(const double *xray, const double *yray, int n, double *xout, double *yout, int nmax,
+                   double value, const char *edge);
+/* A solid triangle x[3], y[3] (plot coordinates) in the current colour;
+ * the pattern stays as it was. Levels 1..3. */
+VXL_API void trifll(const double *x, const double *y);
+/* Triangles with colours interpolated from their vertices: triangle k has
+ * the points 3k, 3k + 1, 3k + 2 of x, y (plot coordinates) and colours;
+ * one or two points left over are not drawn. Screens, PostScript, PDF and
+ * the raster devices only; other devices: warning 40 "File format and
+ * output device are incompatible". Any level. */
+VXL_API void triflc(const double *x, const double *y, const int *colours, int n);
+/* A rectangle with the upper left corner (nx, ny), width nw and height nh
+ * filled in colour; the current colour stays. Levels 1..3. */
+VXL_API void recfll(int nx, int ny, int nw, int nh, int colour);
+
 #ifdef __cplusplus
 }
 #endif

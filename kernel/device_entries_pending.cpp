@@ -9,9 +9,6 @@
 
 #include "kernel/state.h"
 
-// ---- Areas: hatch fill ----------------------------------------------------------
-void dareaf_hatch(PlotState *, double *, double *, int) {}
-
 // ---- Projection onto a 3D plane -------------------------------------------------
 void qqprj3d(PlotState *, double *, double *) {}
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -497,10 +498,10 @@ void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)
             py[i] -= s->origin_y;
         }
         const int64_t pattern = s->pattern_current;
-        s->pattern_current = 16;
+        if (pattern != 16) qqshdpat(s, 16);
         qqsclr(s, colour);
         dareaf(s, px, py, 4);
-        s->pattern_current = pattern;
+        if (pattern != 16) qqshdpat(s, pattern);
         s->plot3d_plane_state = 1;
         return;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/colours.h"
 #include "kernel/devices.h"
 #include "kernel/line_styles.h"
@@ -114,11 +115,12 @@ void resall(PlotState *s)
     default_point_size(s);
     vx_default_axis_lengths(s, true);
     vx_default_axis_pos(s);
-    // 5. Text height 36 u and angle 0; then the curve cycles restart; the
-    //    area pattern 0 (qqshdpat) is selected here by the area routines.
+    // 5. Text height 36 u and angle 0; then the curve cycles restart; then
+    //    the area pattern 0.
     text_set_height(s, static_cast<int>(36.0 / s->page_unit_factor + 0.5));
     text_set_angle(s, 0);
     vx_restart_cycles(s);
+    qqshdpat(s, 0);
     // 6.
     vx_free_ps_info(s);
     if (s->curve_nan_mode != -1) s->curve_nan_mode = 0;

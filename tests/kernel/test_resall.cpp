@@ -60,7 +60,7 @@ std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8
 
 // Routines that store per-plot defaults but are not built yet: their fields
 // are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {"qqshdpat"};
+const std::set<std::string> kPendingSetters = {};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -148,6 +148,8 @@ std::map<std::string, Check> computed_defaults(double uf)
              return true;
          }},
         {"pattern_current", [](const PlotState &s) { return s.pattern_current == 0; }},
+        {"pattern_kind", [](const PlotState &s) { return s.pattern_kind == 0; }},
+        {"pattern_density", [](const PlotState &s) { return s.pattern_density == 0; }},
     };
 }
 

@@ -1,0 +1,94 @@
+// Areas: shading patterns, the software hatch fillers and the filling of
+// character outlines.
+//
+// A pattern is solid (number 16) or a family of parallel hatch lines with an
+// angle, a spacing, an optional grouping of the lines (so many drawn, so
+// many left out) and an optional second, crossing family. The pattern
+// fields of the record (pattern_*) hold the pattern last selected; the
+// device seam reads them when it fills a polygon (dareaf, dareaf_hatch).
+//
+// Pattern codes: angle x 1000 + kind x 100 + density x 10 + cross, with
+// angle 0..179, kind 0..7 (0: no filling), density 0..9 and cross 0 or 1.
+// A code decoded from a number takes the code modulo 2 as the cross flag,
+// so the last digit 2 stands for 0.
+//
+// The fillers allocate nothing: their link and intersection arrays come
+// from the callers. Scan lines are parallel to the x axis; the area seam
+// rotates the polygon by the hatch angle first and the line callback turns
+// every hatch line back.
+#ifndef VEXLAR_KERNEL_AREAS_H
+#define VEXLAR_KERNEL_AREAS_H
+
+#include <cstdint>
+
+struct PlotState;
+
+// ---- Patterns ------------------------------------------------------------------
+
+// Select pattern n: the built-in patterns 0..17, any larger number is used
+// as a pattern code itself (the caller has checked it). pattern_current
+// becomes n.
+void qqshdpat(PlotState *s, int64_t n);
+// Set the pattern fields from the four digits (not checked) and compute
+// the hatch spacing with the density factor in force; pattern_current
+// becomes the code built from them.
+void qqmypat(PlotState *s, int angle, int kind, int density, int cross);
+// Whether code is a valid pattern code: not negative, angle 0..179 and
+// kind 0..7 (the density digit and the cross flag, code modulo 2, are
+// always valid).
+bool vx_pattern_code_valid(int64_t code);
+
+// ---- The hatch fillers ------------------------------------------------------------
+
+// Where a filler sends one hatch line: x[0], y[0] is the end of larger x,
+// x[1], y[1] the end of smaller x, both at the height of the scan line.
+using HatchLine = void (*)(PlotState *s, const double x[2], const double y[2]);
+
+// Order keys[0..n) ascending and stable, as a chain of 1-based indices:
+// links[n + 1] holds the first index, links[k] the index that follows k,
+// 0 ends the chain. links has n + 2 entries.
+void gksort(const double *keys, int n, int *links);
+
+// Hatch-fill one polygon of n vertices with scan lines `spacing` apart on
+// the grid of multiples of the spacing (so hatching continues across
+// neighbouring areas), grouping the lines as the current pattern says.
+// links: n + 2 ints; xs: nmax doubles; xlinks: nmax + 2 ints. A scan line
+// with more than nmax intersections gives warning 26 and ends the fill.
+void gkwfa(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
+           double *xs, int *xlinks, HatchLine line);
+
+// Hatch-fill npoly polygons as one shape by the even-odd rule (polygons
+// inside polygons become holes); counts[k] vertices for polygon k, the
+// vertices one polygon after the other in x, y (absolute plot coordinates,
+// origin included). links holds sum(counts[k] + 2) ints (links_size);
+// xs nmax doubles and xlinks nmax + 2 ints for all polygons of one scan
+// line together. Lines run from the lowest to the highest vertex - half a
+// spacing beyond each - and are drawn with qqmove and qqdraw.
+// Mode 1 fills the complement inside the axis system instead: every scan
+// line crosses the axis system (or, on elliptical map projections, the
+// map's outline) from left to right, and the polygons cut holes into it.
+void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly,
+            double spacing, int *links, int links_size, int nmax, double *xs, int *xlinks);
+
+// ---- Filled characters ---------------------------------------------------------------
+
+// Fill the outline of the current character (n points in text_shade_x,
+// text_shade_y, absolute plot coordinates) with vertical lines 0.99999
+// plot units apart (0.39999 on WMF) times the density factor, whatever the
+// pattern. Nothing unless shaded characters are on (text_shaded_chars).
+void shdfll(PlotState *s, int n);
+// The line callback of shdfll: turns the line back by -90 degrees and
+// draws it with qqmove and qqdraw (no dash pattern).
+void ffllin(PlotState *s, const double x[2], const double y[2]);
+
+// ---- Services of the 3D subsystem that triflc uses ----------------------------------
+// Until the z-buffer is built these have pending bodies (areas_pending.cpp).
+
+// Z-buffer control: mode 0 starts z-buffer output (error 1 when it cannot),
+// mode 1 ends it.
+void qqzzbf(PlotState *s, int mode, int *error);
+// One triangle (plot coordinates without origin) into the active z-buffer,
+// the colours of its vertices interpolated.
+void qqtric(PlotState *s, const double x[3], const double y[3], const int colours[3]);
+
+#endif

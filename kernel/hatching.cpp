@@ -1,0 +1,506 @@
+// The software hatch fillers: scan lines across one polygon (gkwfa) or
+// several polygons filled together (gkwfa2), the hatch fill of the area
+// seam, and the filling of character outlines.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "kernel/areas.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
+#include "kernel/devices.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/line_styles.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+// Scan-line numbers are kept in doubles; beyond this they lose whole units.
+constexpr double kMaxLineNumber = 4503599627370496.0; // 2^52
+
+// The area seam restricts its scan lines to the visible part of the page
+// only when a fill would take more lines than this; below it every line of
+// the polygon is visited, so the dash phase of patterned hatch lines runs
+// on exactly as the lines are drawn.
+constexpr double kBandThreshold = 1000000.0;
+
+// The area seam's fill: at most 100 intersections on one scan line; one
+// work array of n + 130 ints holds the vertex links (n + 20 entries) and
+// the intersection links (110 entries).
+constexpr int kSeamIntersections = 100;
+constexpr int kSeamVertexLinksExtra = 20;
+constexpr int kSeamExtraLinks = 130;
+
+// The limit of the character filler.
+constexpr int kCharIntersections = 20;
+constexpr int kShadePoints = 200;
+
+// Scan lines outside lo..hi (in the filler's frame) are passed over.
+struct ScanBand {
+    double lo, hi;
+};
+
+// ---- Grouping of hatch lines ----------------------------------------------------
+
+// Lines are grouped (so many drawn, so many left out) for every kind except
+// 1 and 5, with the counts of the last pattern of kind 2, 3 or 4. Counts
+// below 1 group nothing: every line is drawn.
+bool groups_lines(const PlotState *s)
+{
+    if (s->pattern_kind == 1 || s->pattern_kind == 5) return false;
+    return s->pattern_def_work[0] >= 1 && s->pattern_def_work[1] >= 1;
+}
+
+// Advance the group counters by one scan line; pattern_fill_skip then
+// tells whether that line is left out.
+void group_step(PlotState *s)
+{
+    if (s->pattern_fill_skip == 0) {
+        if (++s->pattern_work[0] == s->pattern_def_work[0]) {
+            s->pattern_work[0] = 0;
+            s->pattern_fill_skip = 1;
+        }
+    } else if (++s->pattern_work[1] == s->pattern_def_work[1]) {
+        s->pattern_work[1] = 0;
+        s->pattern_fill_skip = 0;
+    }
+}
+
+// Advance the group counters by `lines` scan lines at once. From the reset
+// state the counters run through one cycle of drawn + left-out lines.
+void group_advance(PlotState *s, double lines)
+{
+    if (!groups_lines(s) || !(lines > 0)) return;
+    const double period = static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1];
+    const long steps = static_cast<long>(std::fmod(lines, period));
+    for (long i = 0; i < steps; ++i) group_step(s);
+}
+
+// ---- Intersections of one scan line ---------------------------------------------
+
+// The intersections collected for one scan line: xs[0..count) while count
+// stays within capacity; count goes on beyond it.
+struct Crossings {
+    double *xs;
+    int capacity;
+    int count;
+    void add(double x)
+    {
+        if (count < capacity) xs[count] = x;
+        ++count;
+    }
+};
+
+// Walk the active vertices of one polygon (n vertices, its y-sorted chain
+// in links, head at links[n + 1]) for the scan line at height e: finished
+// vertices leave the chain for good, every edge from a vertex at or below e
+// to a neighbour above e gives its crossing. An edge counts from its lower
+// end (included) to its upper end (excluded); horizontal edges never count.
+void polygon_crossings(const double *x, const double *y, int n, int *links, double e, Crossings &out)
+{
+    int prev = n + 1;
+    int k = links[n + 1];
+    while (k != 0 && y[k - 1] <= e) {
+        const int v = k - 1;
+        const int next = v + 1 == n ? 0 : v + 1;
+        const int before = v == 0 ? n - 1 : v - 1;
+        const double yv = y[v], yn = y[next], yp = y[before];
+        if ((yv >= yn && yv >= yp) || (e >= yn && e >= yp)) {
+            links[prev] = links[k];
+            k = links[k];
+            continue;
+        }
+        for (const int w : {next, before}) {
+            if (e < y[w]) out.add(x[v] + (e - yv) / (y[w] - yv) * (x[w] - x[v]));
+        }
+        prev = k;
+        k = links[k];
+    }
+}
+
+// Sort xs[0..m) ascending through gksort and the links, then keep each
+// value an odd number of times once: equal neighbours cancel in pairs, so a
+// vertex touching the scan line from one side gives no dot. Returns the
+// number of values left.
+int sort_and_cancel(double *xs, int m, int *xlinks)
+{
+    gksort(xs, m, xlinks);
+    // Ranks from the chain, then the values put into rank order in place.
+    int rank = 0;
+    for (int k = xlinks[m + 1]; k != 0;) {
+        const int next = xlinks[k];
+        xlinks[k] = rank++;
+        k = next;
+    }
+    for (int i = 0; i < m; ++i) {
+        while (xlinks[i + 1] != i) {
+            const int j = xlinks[i + 1];
+            std::swap(xs[i], xs[j]);
+            std::swap(xlinks[i + 1], xlinks[j + 1]);
+        }
+    }
+    int kept = 0;
+    for (int i = 0; i < m;) {
+        int j = i;
+        while (j < m && xs[j] == xs[i]) ++j;
+        if ((j - i) % 2 == 1) xs[kept++] = xs[i];
+        i = j;
+    }
+    return kept;
+}
+
+// Warning 26 with the count, and the fill ends.
+void too_many(PlotState *s, int count)
+{
+    warni1(s, 26, count);
+    s->clip_circle_fill_mode = 0;
+}
+
+// ---- One polygon --------------------------------------------------------------------
+
+void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
+                   double *xs, int *xlinks, HatchLine line, const ScanBand *band)
+{
+    s->clip_circle_fill_mode = 1;
+    s->pattern_fill_skip = 0;
+    s->pattern_work[0] = 0;
+    s->pattern_work[1] = 0;
+    if (n < 1 || !(spacing > 0) || !std::isfinite(spacing) || nmax < 0) {
+        s->clip_circle_fill_mode = 0;
+        return;
+    }
+    gksort(y, n, links);
+    double ymin = y[0], ymax = y[0];
+    for (int i = 1; i < n; ++i) {
+        ymin = std::min(ymin, y[i]);
+        ymax = std::max(ymax, y[i]);
+    }
+    // Lines lie on the multiples of the spacing, so that the hatching of
+    // neighbouring areas continues across their common edges.
+    const double first = std::trunc(ymin / spacing - 0.5);
+    const double last = std::floor((ymax + spacing / 2) / spacing);
+    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > kMaxLineNumber ||
+        std::fabs(last) > kMaxLineNumber) {
+        s->clip_circle_fill_mode = 0;
+        return;
+    }
+    double from = first, to = last;
+    const bool grouped = groups_lines(s);
+    if (band != nullptr && last - first > kBandThreshold) {
+        from = std::max(first, std::floor(band->lo / spacing));
+        to = std::min(last, std::ceil(band->hi / spacing));
+        if (grouped) group_advance(s, from - first);
+    }
+    for (double k = from; k <= to; k += 1.0) {
+        const double e = k * spacing;
+        if (!(e <= ymax + spacing / 2)) break;
+        if (grouped) group_step(s);
+        Crossings c{xs, nmax, 0};
+        polygon_crossings(x, y, n, links, e, c);
+        if (c.count > nmax) {
+            too_many(s, c.count);
+            return;
+        }
+        const int m = sort_and_cancel(xs, c.count, xlinks);
+        for (int i = 0; i + 1 < m; i += 2) {
+            const double px[2] = {xs[i + 1], xs[i]};
+            const double py[2] = {e, e};
+            line(s, px, py);
+        }
+    }
+    s->clip_circle_fill_mode = 0;
+}
+
+// ---- The hatch fill of the area seam --------------------------------------------------
+
+// The hatch line style of a pattern kind (lintyp numbers).
+int hatch_line_style(int kind)
+{
+    switch (kind) {
+    case 5: return 6;
+    case 6: return 5;
+    case 7: return 4;
+    default: return 0;
+    }
+}
+
+// The scan lines that can reach the page: the clipping window (or circle)
+// grown by the line width and a spacing, in the frame of the rotated
+// polygon (plot coordinates without origin). False while points are
+// projected or transformed after the fill, where the visible part cannot
+// be told beforehand.
+bool visible_band(const PlotState *s, double spacing, ScanBand *band)
+{
+    if (s->plot3d_plane_state == 1 || s->coord_transform_on == 1) return false;
+    double x1 = s->clip_window[0], y1 = s->clip_window[1], x2 = s->clip_window[2], y2 = s->clip_window[3];
+    if (s->clip_circle_on == 1) {
+        x1 = s->clip_circle[0] - s->clip_circle[2];
+        x2 = s->clip_circle[0] + s->clip_circle[2];
+        y1 = s->clip_circle[1] - s->clip_circle[2];
+        y2 = s->clip_circle[1] + s->clip_circle[2];
+    }
+    const double margin = std::fabs(s->line_width) + spacing + 1.0;
+    double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
+    double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};
+    for (int i = 0; i < 4; ++i) {
+        cx[i] -= s->origin_x;
+        cy[i] -= s->origin_y;
+    }
+    if (s->pattern_fill_rotated != 0) trfro2(cx, cy, 4, s->pattern_sin, s->pattern_cos);
+    band->lo = std::min(std::min(cy[0], cy[1]), std::min(cy[2], cy[3]));
+    band->hi = std::max(std::max(cy[0], cy[1]), std::max(cy[2], cy[3]));
+    return true;
+}
+
+// The angle of the crossing family. A pattern of 90 degrees crosses with
+// horizontal lines: its mirror image would repeat the same family.
+int crossing_angle(int angle)
+{
+    if (angle <= 89) return angle + 90;
+    const int mirrored = 180 - angle;
+    return mirrored == angle ? 0 : mirrored;
+}
+
+void set_rotation(PlotState *s, int angle)
+{
+    const double r = angle * s->coord_deg_to_rad;
+    s->pattern_sin = std::sin(r);
+    s->pattern_cos = std::cos(r);
+}
+
+// ---- Filled characters ---------------------------------------------------------------
+
+double solid_spacing(const PlotState *s) { return s->dev_code == DEV_WMF ? 0.39999f : 0.99999f; }
+
+} // namespace
+
+void gksort(const double *keys, int n, int *links)
+{
+    if (n < 1) {
+        if (n == 0) links[1] = 0;
+        return;
+    }
+    // A merge sort of the chain 1 -> 2 -> ... -> n, runs doubling in
+    // length; ties keep the earlier index first.
+    for (int k = 1; k < n; ++k) links[k] = k + 1;
+    links[n] = 0;
+    int head = 1;
+    for (int run = 1;; run *= 2) {
+        int p = head;
+        int tail = 0;
+        head = 0;
+        int merges = 0;
+        while (p != 0) {
+            ++merges;
+            int q = p;
+            int psize = 0;
+            for (int i = 0; i < run && q != 0; ++i) {
+                ++psize;
+                q = links[q];
+            }
+            int qsize = run;
+            while (psize > 0 || (qsize > 0 && q != 0)) {
+                int e;
+                if (psize == 0) {
+                    e = q;
+                    q = links[q];
+                    --qsize;
+                } else if (qsize == 0 || q == 0 || keys[p - 1] <= keys[q - 1] || !(keys[q - 1] == keys[q - 1])) {
+                    e = p;
+                    p = links[p];
+                    --psize;
+                } else {
+                    e = q;
+                    q = links[q];
+                    --qsize;
+                }
+                if (tail != 0)
+                    links[tail] = e;
+                else
+                    head = e;
+                tail = e;
+            }
+            p = q;
+        }
+        links[tail] = 0;
+        if (merges <= 1) break;
+    }
+    links[n + 1] = head;
+}
+
+void gkwfa(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax, double *xs,
+           int *xlinks, HatchLine line)
+{
+    hatch_polygon(s, n, x, y, spacing, links, nmax, xs, xlinks, line, nullptr);
+}
+
+void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
+            int *links, int links_size, int nmax, double *xs, int *xlinks)
+{
+    s->clip_circle_fill_mode = 1;
+    if (!(spacing > 0) || !std::isfinite(spacing) || nmax < 0) {
+        s->clip_circle_fill_mode = 0;
+        return;
+    }
+    if (npoly < 0) npoly = 0;
+    // Every polygon's y-sorted chain in its own part of the links.
+    long used = 0, vertices = 0;
+    for (int k = 0; k < npoly; ++k) {
+        if (counts[k] < 0) {
+            s->clip_circle_fill_mode = 0;
+            return;
+        }
+        used += counts[k] + 2L;
+        if (used > links_size) {
+            s->clip_circle_fill_mode = 0;
+            return;
+        }
+        gksort(y + vertices, counts[k], links + (used - counts[k] - 2));
+        vertices += counts[k];
+    }
+
+    double lower, upper, h = 0, l = 0;
+    if (mode == 1) {
+        lower = s->axis_pos[1] - s->axis_length[1] + s->origin_y;
+        upper = s->axis_pos[1] + s->origin_y;
+        h = s->axis_pos[0] + s->origin_x;
+        l = h + s->axis_length[0];
+    } else {
+        if (vertices == 0) {
+            s->clip_circle_fill_mode = 0;
+            return;
+        }
+        lower = upper = y[0];
+        for (long i = 1; i < vertices; ++i) {
+            lower = std::min(lower, y[i]);
+            upper = std::max(upper, y[i]);
+        }
+    }
+    const double lines = std::floor((upper - lower + spacing) / spacing);
+    if (!std::isfinite(lines) || lines > kMaxLineNumber) {
+        s->clip_circle_fill_mode = 0;
+        return;
+    }
+    const bool map_outline = mode == 1 && s->proj_type >= 10 && s->proj_type <= 19;
+    float latitude = 90.0f;
+    for (double i = 0; i <= lines; i += 1.0) {
+        const double e = lower - spacing / 2 + i * spacing;
+        if (!(e <= upper + spacing / 2)) break;
+        if (map_outline) {
+            // The map's outline: the latitude where the left edge of the
+            // map crosses the scan line.
+            double px, py;
+            for (;;) {
+                qqpos2(s, s->axis_scaling[0][0], latitude, &px, &py);
+                if (s->origin_y + py > e) break;
+                latitude -= 0.05f;
+                if (latitude < -90.0f) {
+                    latitude = -90.0f;
+                    break;
+                }
+            }
+            qqpos2(s, s->axis_scaling[0][0], latitude, &px, &py);
+            h = s->origin_x + px;
+            qqpos2(s, s->axis_scaling[0][1], latitude, &px, &py);
+            l = s->origin_x + px;
+        }
+        Crossings c{xs, nmax, 0};
+        long start = 0, offset = 0;
+        for (int k = 0; k < npoly; ++k) {
+            polygon_crossings(x + start, y + start, counts[k], links + offset, e, c);
+            start += counts[k];
+            offset += counts[k] + 2L;
+        }
+        if (c.count > nmax) {
+            too_many(s, c.count);
+            return;
+        }
+        const int m = sort_and_cancel(xs, c.count, xlinks) & ~1;
+        if (mode == 1) {
+            qqmove(s, h, e);
+            for (int j = 0; j < m; ++j) {
+                if (j % 2 == 0)
+                    qqdraw_unmerged(s, xs[j], e);
+                else
+                    qqmove(s, xs[j], e);
+            }
+            qqdraw_unmerged(s, l, e);
+        } else {
+            for (int j = 0; j + 1 < m; j += 2) {
+                qqmove(s, xs[j + 1], e);
+                qqdraw_unmerged(s, xs[j], e);
+            }
+        }
+    }
+    s->clip_circle_fill_mode = 0;
+}
+
+void dareaf_hatch(PlotState *s, double *x, double *y, int n)
+{
+    if (s->pattern_kind == 0 || n < 1) return;
+    int *work = static_cast<int *>(std::malloc((static_cast<size_t>(n) + kSeamExtraLinks) * sizeof(int)));
+    if (work == nullptr) {
+        warnin(s, 53);
+        return;
+    }
+    int *links = work;
+    int *xlinks = work + n + kSeamVertexLinksExtra;
+    double xs[kSeamIntersections];
+
+    const int style = hatch_line_style(s->pattern_kind);
+    const bool restyle = style != s->line_style;
+    const int saved_style = s->line_style;
+    const int saved_count = s->line_dash_count;
+    int saved_pattern[10];
+    for (int i = 0; i < 10; ++i) saved_pattern[i] = s->line_dash_pattern[i];
+    if (restyle) vx_set_line_style(s, style);
+
+    s->pattern_fill_rotated = s->pattern_angle;
+    for (int pass = 1; pass <= 2; ++pass) {
+        const bool rotated = s->pattern_fill_rotated != 0;
+        if (rotated) {
+            set_rotation(s, s->pattern_fill_rotated);
+            trfro2(x, y, n, s->pattern_sin, s->pattern_cos);
+        }
+        ScanBand band;
+        const ScanBand *visible = visible_band(s, s->pattern_hatch_spacing, &band) ? &band : nullptr;
+        hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, visible);
+        if (pass == 2 || s->pattern_cross != 1) break;
+        if (rotated) trfro2(x, y, n, -s->pattern_sin, s->pattern_cos);
+        s->pattern_fill_rotated = crossing_angle(s->pattern_angle);
+    }
+
+    if (restyle) {
+        vx_set_dash_pattern(s, saved_pattern, saved_count);
+        s->line_style = saved_style;
+    }
+    std::free(work);
+}
+
+void shdfll(PlotState *s, int n)
+{
+    if (s->text_shaded_chars != 1 || n < 1) return;
+    if (n > kShadePoints) n = kShadePoints;
+    double x[kShadePoints], y[kShadePoints];
+    for (int i = 0; i < n; ++i) {
+        x[i] = s->text_shade_x[i];
+        y[i] = s->text_shade_y[i];
+    }
+    // Turned by 90 degrees the scan lines become vertical lines.
+    s->pattern_sin = 1.0;
+    s->pattern_cos = 0.0;
+    trfro2(x, y, n, 1.0, 0.0);
+    int links[kShadePoints + 2];
+    double xs[kCharIntersections];
+    int xlinks[kCharIntersections + 2];
+    gkwfa(s, n, x, y, solid_spacing(s) * s->pattern_density_factor, links, kCharIntersections, xs, xlinks, ffllin);
+}
+
+void ffllin(PlotState *s, const double x[2], const double y[2])
+{
+    double px[2] = {x[0], x[1]}, py[2] = {y[0], y[1]};
+    trfro2(px, py, 2, -1.0, 0.0);
+    qqmove(s, px[0], py[0]);
+    qqdraw(s, px[1], py[1]);
+}

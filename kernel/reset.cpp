@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -114,10 +115,10 @@ void foreground_colour(PlotState *s)
 }
 
 // A key restores a setting that needs a routine not built yet: that
-// routine adds the call here (angle, height, qqshdpat).
+// routine adds the call here (angle, height).
 void angle_zero(PlotState *) {}
 void height_default(PlotState *) {}
-void pattern_zero(PlotState *) {}
+void pattern_zero(PlotState *s) { qqshdpat(s, 0); }
 
 // The 133 keys in the order of the search.
 const ResetKey kKeys[] = {

@@ -44,10 +44,6 @@ void hw_font_refresh(PlotState *) {}
 // ---- TrueType fonts ------------------------------------------------------------------------
 void qqttfc(PlotState *, int, double, double, double *width) { *width = 0.0; }
 
-// ---- Areas: the pattern number is kept; character outlines are not filled ------
-void qqshdpat(PlotState *s, int64_t n) { s->pattern_current = n; }
-void shdfll(PlotState *, int) {}
-
 // ---- Frames (device symbols and frames): the strokes through the line ---------
 // pipeline that every device can draw; the screens' and rasters' own frames
 // come with the module.

@@ -264,9 +264,13 @@ TEST(Patterns, EveryPlotStartsWithoutFilling)
         vxlini();
         errmod("PROTOCOL", "OFF");
         std::printf("%d %d %d\n", getpat(), s->pattern_kind, s->text_shaded_chars);
+        // The reset key of the pattern selects pattern 0 as well.
+        shdpat(5);
+        reset("SHDP");
+        std::printf("%d %d %d\n", getpat(), s->pattern_kind, s->pattern_cross);
     });
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.out, "0 0 0\n");
+    EXPECT_EQ(d.out, "0 0 0\n0 0 0\n");
 }
 
 // ---- gksort and gkwfa ---------------------------------------------------------------

@@ -649,3 +649,55 @@ VXL_API void intax(void)
 }
 
 } // extern "C"
+
+// ---- Titles -----------------------------------------------------------------------------------
+
+namespace {
+
+// The room a colour bar on top of the axis system takes below the titles.
+int colour_bar_clearance(PlotState *s)
+{
+    if (s->axis_colour_bar_present != 1 || s->axis_colour_bar_on != 1 || s->colour_bar_pos != 4 ||
+        s->title_pos != 0)
+        return 0;
+    int c = jqqdist(s, 2) + s->colour_bar_space + s->colour_bar_shift[1] + s->colour_bar_width;
+    if (s->label_type[2] == kFloa) {
+        const double *z = s->axis_scaling[2];
+        c += s->label_distance[2] +
+             (s->label_orientation[2] == 0 ? s->text_height : maxnuy(s, z[1], z[2], z[3], 3));
+    }
+    if (trmlen(s->name_axis_text[2]) > 0) c += s->name_height + s->name_distance[2];
+    return c;
+}
+
+} // namespace
+
+extern "C" VXL_API void title(void)
+{
+    PlotState *s = jqqlev(2, 3, "title");
+    if (s == nullptr) return;
+    const int saved = s->text_height;
+    if (s->title_height != 0) text_set_height(s, s->title_height);
+    const int h = s->text_height;
+    const double sp = s->text_line_spacing;
+    const int c = colour_bar_clearance(s);
+    const int px = s->axis_pos[0], py = s->axis_pos[1], lx = s->axis_length[0], ly = s->axis_length[1];
+    for (int i = 1; i <= 4; ++i) {
+        const char *text = s->title_text[i - 1];
+        const int w = text_measure(s, text);
+        if (w == 0) continue;
+        int x = px;
+        if (s->title_justify == 0) x = px + (lx - w) / 2;
+        else if (s->title_justify == 2) x = px + lx - w;
+        const double y = s->title_pos == 0
+                             ? static_cast<double>(py) - c - ly - s->title_shift_y - (4 - i) * sp * h - 3.0 * h
+                             : static_cast<double>(py) - s->title_shift_y + (i - 1) * sp * h + 4.0 * h;
+        const int ty = sat_int(y);
+        dtext(s, text, x, ty, 0, h);
+        if (s->title_underline[i - 1] == '1') {
+            const int yu = sat_int(ty + 1.2 * h);
+            lineqq(s, x - h / 2, yu, x + w + h / 2, yu);
+        }
+    }
+    if (s->text_height != saved) text_set_height(s, saved);
+}

@@ -882,6 +882,9 @@ VXL_API void lfttit(void);
 VXL_API void titpos(const char *mode);
 VXL_API void htitle(int n);
 VXL_API void vkytit(int n);
+/* Draw the title lines of titlin above or below the current axis system.
+ * Levels 2..3. */
+VXL_API void title(void);
 /* Axis lengths, position (as given to axspos), logarithmic flags, data
  * scaling flags, tick counts, tick lengths, decimal places, label and name
  * distances, name height, title and colour-bar shifts. */

@@ -400,3 +400,50 @@ TEST(AxisLabels, SideDistances)
 }
 
 } // namespace
+
+namespace {
+
+// Title lines keep their slots: line 1 above starts 3 x 1.5 x 36 + 3 x 36
+// units above the top of the axis system, line 4 at 3 x 36; below, line 1
+// starts 4 x 36 under the lower edge. Underlined lines get a line.
+TEST(AxisTitles, LinesKeepTheirSlots)
+{
+    struct Case {
+        const char *pos;
+        int line, top;
+    };
+    const Case cases[] = {{"ABOV", 1, kTop - 1 - 270}, {"ABOV", 4, kTop - 1 - 108}, {"BELO", 1, kY0 + 144},
+                          {"BELO", 2, kY0 + 144 + 54}};
+    for (const Case &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *) {
+            titpos(c.pos);
+            titlin("Title", c.line);
+            titlin("Under", -3);
+            titlin("", -3);
+            nograf();
+            graf(0, 10, 0, 2, 0, 5, 0, 1);
+            title();
+            return 0;
+        });
+        const Box b = ink_near(r, 0, c.top - 10, 2969, c.top + kH + 10);
+        ASSERT_FALSE(b.empty()) << c.pos << c.line;
+        EXPECT_GE(b.y1, c.top - 1) << c.pos << c.line;
+        EXPECT_LE(b.y2, c.top + kH + 1) << c.pos << c.line;
+        EXPECT_NEAR((b.x1 + b.x2) / 2, (kX0 + kRight) / 2.0, 8);
+    }
+    const PlotRun r = run_plot([](PlotState *) {
+        titlin("Under", -4);
+        nograf();
+        graf(0, 10, 0, 2, 0, 5, 0, 1);
+        title();
+        return 0;
+    });
+    const int y = static_cast<int>(kTop - 1 - 108 + 1.2 * kH);
+    int lines = 0;
+    for (const Stroke &s : r.strokes)
+        if (s.points.size() == 2 && std::fabs(s.points[0].second - y) < 0.6 && std::fabs(s.points[1].second - y) < 0.6)
+            ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+} // namespace

@@ -49,14 +49,6 @@ int raw_line(const PlotState *s, const char *buf, int k, const char **start)
 
 // ---- Layout shared by nxlegn, nylegn, leglin and legend ----------------------
 
-int legend_trunc(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 int qqLineSelected(const PlotState *s, int place)
 {
     const int nlin = s->legend_line_count;
@@ -148,7 +140,7 @@ void LegendLayout::build(PlotState *s, const char *buf)
     const double *f = s->legend_spacing;
     // A negative factor is a length of its own in plot units.
     auto length = [](double factor, double base) {
-        return legend_trunc(factor < 0.0 ? -factor : factor * base);
+        return sat_int(factor < 0.0 ? -factor : factor * base);
     };
 
     shown.clear();
@@ -166,10 +158,10 @@ void LegendLayout::build(PlotState *s, const char *buf)
     if (!any_line) P /= 2;
     M = length(f[1], sp * h);
     L = length(f[2], sp * h);
-    R = legend_trunc(sp * h);
+    R = sat_int(sp * h);
     D = length(f[5], h);
     H = length(f[4], h);
-    symbol_size = legend_trunc(h * f[3]);
+    symbol_size = sat_int(h * f[3]);
 
     qqGetLayout(s, static_cast<int>(shown.size()), &columns, &rows);
     column_width.assign(static_cast<size_t>(columns), 0);
@@ -195,7 +187,7 @@ int LegendLayout::entries_width() const
     long long w = 0;
     for (int c : column_width) w += c;
     w += static_cast<long long>(columns) * (P + D) + static_cast<long long>(columns - 1) * H;
-    return legend_trunc(static_cast<double>(w));
+    return sat_int(static_cast<double>(w));
 }
 
 int LegendLayout::width(PlotState *s) const
@@ -208,20 +200,20 @@ int LegendLayout::width(PlotState *s) const
         w = static_cast<long long>(title_width) + 2LL * M;
     }
     if (frame > 0) w += 2LL * frame;
-    return legend_trunc(static_cast<double>(w));
+    return sat_int(static_cast<double>(w));
 }
 
 int LegendLayout::height(const PlotState *s) const
 {
     const int h = s->text_height;
-    long long y = title_width > 0 ? legend_trunc(1.5 * s->text_line_spacing * h) : 0;
+    long long y = title_width > 0 ? sat_int(1.5 * s->text_line_spacing * h) : 0;
     for (int r = 0; r < rows; ++r) {
         y += static_cast<long long>(row_count[r] - 1) * L;
         y += r < rows - 1 ? R : h;
     }
     y += 2LL * M;
     if (frame > 0) y += 2LL * frame;
-    return legend_trunc(static_cast<double>(y));
+    return sat_int(static_cast<double>(y));
 }
 
 int legend_width(PlotState *s, const char *buf)
@@ -274,8 +266,8 @@ void legend_auto_shield(PlotState *s)
     const double marg = s->legend_spacing[1];
     int x, y;
     if (s->legend_pos_mode == 1) {
-        x = legend_trunc(s->legend_axis_corner[0] - s->legend_max_width - h * marg);
-        y = legend_trunc(s->legend_axis_corner[1] + h * marg);
+        x = sat_int(s->legend_axis_corner[0] - s->legend_max_width - h * marg);
+        y = sat_int(s->legend_axis_corner[1] + h * marg);
     } else {
         x = s->legend_pos[0];
         y = s->legend_pos[1];

@@ -8,9 +8,6 @@
 
 struct PlotState;
 
-// A double truncated towards zero into the int range (NaN gives 0).
-int legend_trunc(double v);
-
 // The legend line shown at place (1..nlin), or 0 when the place shows none.
 int qqLineSelected(const PlotState *s, int place);
 // The number of text lines of line k: 1, or with mixed legends one more

@@ -693,6 +693,10 @@ VXL_API void legini(char *buf, int nlin, int nmax);
 /* Store text as line ilin (1..nlin); trailing blanks do not count; a longer
  * text than nmax gives warning 16 and leaves the line. Levels 1..3. */
 VXL_API void leglin(char *buf, const char *text, int ilin);
+/* Draw the legend at position nxpos 1..10 (1..4 page corners, 5..8 corners
+ * inside the axis system, 9 and 10 the page edges centred on it), or at
+ * legpos's position. Levels 2..3. */
+VXL_API void legend(const char *buf, int nxpos);
 /* Width and height of the legend in plot units as legend draws it now.
  * Levels 1..3. */
 VXL_API int nxlegn(const char *buf);
@@ -952,6 +956,71 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
 /* A rectangle with the upper left corner (nx, ny), width nw and height nh
  * filled in colour; the current colour stays. Levels 1..3. */
 VXL_API void recfll(int nx, int ny, int nw, int nh, int colour);
+
+/* ---- Curves ----------------------------------------------------------- *
+ * curve draws data points of the current 2D axis system in user
+ * coordinates; the setters choose how. The settings are reset at every
+ * vxlini. */
+
+/* Draw n points (n >= 2, or 1 with symbols only) by the interpolation of
+ * polcrv, with symbols (incmrk), gaps (gapcrv), NaN handling (nancrv),
+ * thickness (thkcrv) and the attribute cycles (chncrv). Levels 2..3. */
+VXL_API void curve(const double *x, const double *y, int n);
+/* End the current attribute interval now: the next curve takes the next
+ * colour, line style, symbol and legend entry. */
+VXL_API void chnatt(void);
+/* Interpolation: "LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI",
+ * "FBAR", "CURV". The spline modes draw nothing yet. */
+VXL_API void polcrv(const char *mode);
+/* Symbols on curves: 0 none, n a symbol at every n-th point with the line,
+ * -n symbols only. */
+VXL_API void incmrk(int n);
+/* Thickness of curves in tenths of a millimetre, 1..10000. */
+VXL_API void thkcrv(int n);
+/* Automatic attribute change: "NONE", "COLO", "LINE", "BOTH". */
+VXL_API void chncrv(const char *mode);
+/* Number of curves drawn with the same attributes, 1..32000. */
+VXL_API void inccrv(int n);
+/* Entry index (1..30) of the colour, line style and pattern cycles. */
+VXL_API void clrcyc(int index, int colour);
+VXL_API void lincyc(int index, int style);
+VXL_API void patcyc(int index, long pattern);
+/* Break curves where the X distance of two points exceeds dist. */
+VXL_API void gapcrv(double dist);
+/* The same per axis: axes names X, Y and Z (first three characters);
+ * "RES" switches every gap test off. */
+VXL_API void gapsiz(double dist, const char *axes);
+/* "ON": skip points with a NaN coordinate; "OFF". Levels 1..3. */
+VXL_API void nancrv(const char *mode);
+/* Spline order 2..10 and number of points 5..30000. */
+VXL_API void splmod(int order, int npts);
+/* Polar axis systems: direction of angle 0 ("RIGH", "TOP", "LEFT", "BOTT")
+ * and sense ("ANTI", "CLOC"). */
+VXL_API void polmod(const char *start, const char *sense);
+
+/* ---- Symbols ---------------------------------------------------------- *
+ * 24 built-in symbols (0..23) and one user symbol, drawn centred on a
+ * point in the symbol size (hsymbl) and angle (symrot). */
+
+/* Draw symbol n at the plot point (x, y); a point off the page gives
+ * message 193 and is drawn all the same. Levels 1..3. */
+VXL_API void symbol(int n, int x, int y);
+/* The same at the user point (x, y), clipped to the axis system. Levels
+ * 2..3. */
+VXL_API void rlsymb(int n, double x, double y);
+/* Symbol of curves: -1 (none) .. 23, or the user symbol's number. */
+VXL_API void marker(int n);
+/* Symbol size in plot units, 1..10000 (default 36 units of 0.1 mm). */
+VXL_API void hsymbl(int n);
+/* Colour of curve symbols (-1: the curve's colour). */
+VXL_API void mrkclr(int colour);
+/* Rotation of symbols in degrees, counter-clockwise. */
+VXL_API void symrot(double angle);
+/* The curve symbol and the symbol size (also the result). Levels 1..3. */
+VXL_API int getsym(int *n, int *size);
+/* Define the user symbol: count points in -1..1 (y upwards), drawn as one
+ * polyline (fill 1: filled) by symbol number n. Levels 1..3. */
+VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill);
 
 #ifdef __cplusplus
 }

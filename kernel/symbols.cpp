@@ -1,0 +1,277 @@
+// Plot symbols: the shape table, the user symbol, the curve-symbol settings
+// and the drawing of a symbol from strokes and solid areas.
+#include "kernel/symbols.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "charts/axes.h"
+#include "include/vexlar.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
+#include "kernel/numeric.h"
+#include "kernel/release_hooks.h"
+#include "kernel/state.h"
+#include "kernel/text_features.h"
+
+namespace {
+
+struct Pt {
+    signed char x, y;
+};
+
+// The strokes of the shapes, in grid units of 1/100 of the symbol size
+// around the centre, y downwards.
+constexpr Pt kSquare[] = {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}, {-50, -50}};
+constexpr Pt kOctagon[] = {{-20, -50}, {-50, -20}, {-50, 20}, {-20, 50}, {20, 50},
+                           {50, 20},   {50, -20},  {20, -50}, {-20, -50}};
+constexpr Pt kUp[] = {{0, -50}, {50, 50}, {-50, 50}, {0, -50}};
+constexpr Pt kHorizontal[] = {{-50, 0}, {50, 0}};
+constexpr Pt kVertical[] = {{0, -50}, {0, 50}};
+constexpr Pt kDiagonal1[] = {{-50, -50}, {50, 50}};
+constexpr Pt kDiagonal2[] = {{50, -50}, {-50, 50}};
+constexpr Pt kDiamond[] = {{0, -50}, {50, 0}, {0, 50}, {-50, 0}, {0, -50}};
+constexpr Pt kDown[] = {{-50, -50}, {0, 50}, {50, -50}, {-50, -50}};
+constexpr Pt kCircle[] = {{49, 0},   {49, -9},  {42, -27}, {27, -42}, {9, -49},  {-9, -49}, {-27, -42},
+                          {-42, -27}, {-49, -9}, {-49, 0},  {-49, 9},  {-42, 27}, {-27, 42}, {-9, 49},
+                          {9, 49},   {27, 42},  {42, 27},  {49, 9},   {49, -9}};
+// The upper half circle; symbols 22 and 23 close it with its first point.
+constexpr Pt kHalf[] = {{49, 0},   {49, -9},  {42, -27}, {27, -42}, {9, -49},
+                        {-9, -49}, {-27, -42}, {-42, -27}, {-49, -9}, {-49, 0}};
+
+struct Stroke {
+    const Pt *points;
+    int n;
+};
+#define VX_STROKE(a) Stroke{a, static_cast<int>(sizeof a / sizeof a[0])}
+
+struct Shape {
+    Stroke strokes[4];
+    int count;
+};
+
+const Shape kShapes[24] = {
+    {{VX_STROKE(kSquare)}, 1},
+    {{VX_STROKE(kOctagon)}, 1},
+    {{VX_STROKE(kUp)}, 1},
+    {{VX_STROKE(kHorizontal), VX_STROKE(kVertical)}, 2},
+    {{VX_STROKE(kDiagonal1), VX_STROKE(kDiagonal2)}, 2},
+    {{VX_STROKE(kDiamond)}, 1},
+    {{VX_STROKE(kDown)}, 1},
+    {{VX_STROKE(kSquare), VX_STROKE(kDiagonal1), VX_STROKE(kDiagonal2)}, 3},
+    {{VX_STROKE(kHorizontal), VX_STROKE(kVertical), VX_STROKE(kDiagonal1), VX_STROKE(kDiagonal2)}, 4},
+    {{VX_STROKE(kDiamond), VX_STROKE(kHorizontal), VX_STROKE(kVertical)}, 3},
+    {{VX_STROKE(kOctagon), VX_STROKE(kHorizontal), VX_STROKE(kVertical)}, 3},
+    {{VX_STROKE(kDown), VX_STROKE(kUp)}, 2},
+    {{VX_STROKE(kSquare), VX_STROKE(kHorizontal), VX_STROKE(kVertical)}, 3},
+    {{VX_STROKE(kOctagon), VX_STROKE(kDiagonal1), VX_STROKE(kDiagonal2)}, 3},
+    {{VX_STROKE(kSquare), VX_STROKE(kUp)}, 2},
+    {{VX_STROKE(kCircle)}, 1},
+    {{VX_STROKE(kSquare)}, 1},
+    {{VX_STROKE(kOctagon)}, 1},
+    {{VX_STROKE(kUp)}, 1},
+    {{VX_STROKE(kDiamond)}, 1},
+    {{VX_STROKE(kDown)}, 1},
+    {{VX_STROKE(kCircle)}, 1},
+    {{VX_STROKE(kHalf)}, 1},
+    {{VX_STROKE(kHalf)}, 1},
+};
+#undef VX_STROKE
+
+constexpr int64_t kSolidPattern = 16;
+
+bool filled_symbol(int n) { return (n >= 16 && n <= 21) || n == 23; }
+
+bool user_symbol(const PlotState *s, int n) { return s->symbol_user_n > 0 && s->symbol_user_number == n; }
+
+// Draw the points (relative to the centre, plot units) at the centre
+// (X, Y) as one polyline, rotated when required, and fill them as a solid
+// area for filled symbols.
+void draw_points(PlotState *s, double *u, double *v, int n, double X, double Y, bool rotate, bool fill)
+{
+    if (rotate) {
+        const double r = -s->symbol_angle * 3.1415927 / 180.0;
+        trfro2(u, v, n, std::sin(r), std::cos(r));
+    }
+    qqmove(s, X + u[0], Y + v[0]);
+    for (int i = 1; i < n; ++i) qqdraw(s, X + u[i], Y + v[i]);
+    if (!fill) return;
+    const int64_t pattern = s->pattern_current;
+    qqshdpat(s, kSolidPattern);
+    // dareaf takes plot coordinates without the origin.
+    for (int i = 0; i < n; ++i) {
+        u[i] += X - s->origin_x;
+        v[i] += Y - s->origin_y;
+    }
+    dareaf(s, u, v, n);
+    qqshdpat(s, pattern);
+}
+
+void release_user_symbol(PlotState *s)
+{
+    std::free(s->symbol_user_x);
+    std::free(s->symbol_user_y);
+    s->symbol_user_x = nullptr;
+    s->symbol_user_y = nullptr;
+    s->symbol_user_n = 0;
+}
+
+const bool g_release_registered = vx_register_release_hook(release_user_symbol);
+
+} // namespace
+
+void dsymbl(PlotState *s, int n, int x, int y)
+{
+    if (n < 0) return;
+    const double X = x + s->origin_x, Y = y + s->origin_y;
+    const double size = s->curve_symbol_size;
+    const bool rotate = std::fabs(s->symbol_angle) > 0.001;
+
+    if (user_symbol(s, n)) {
+        const int count = s->symbol_user_n;
+        double *u = static_cast<double *>(std::malloc(2 * static_cast<size_t>(count) * sizeof(double)));
+        if (u == nullptr) {
+            warnin(s, 53);
+            return;
+        }
+        double *v = u + count;
+        const double half = static_cast<double>(0.5f) * size;
+        for (int i = 0; i < count; ++i) {
+            u[i] = s->symbol_user_x[i] * half;
+            v[i] = -s->symbol_user_y[i] * half;
+        }
+        draw_points(s, u, v, count, X, Y, rotate, s->symbol_user_mode == 1);
+        std::free(u);
+        return;
+    }
+    if (n > 23) return;
+
+    const double scale = static_cast<double>(static_cast<float>(size) / 100.0f);
+    const Shape &shape = kShapes[n];
+    double u[20], v[20];
+    for (int k = 0; k < shape.count; ++k) {
+        const Stroke &st = shape.strokes[k];
+        int m = 0;
+        for (; m < st.n; ++m) {
+            u[m] = st.points[m].x * scale;
+            v[m] = st.points[m].y * scale;
+        }
+        if (n == 22 || n == 23) {
+            u[m] = u[0];
+            v[m] = v[0];
+            ++m;
+        }
+        draw_points(s, u, v, m, X, Y, rotate, filled_symbol(n));
+    }
+}
+
+extern "C" {
+
+VXL_API void symbol(int n, int x, int y)
+{
+    PlotState *s = jqqlev(1, 3, "symbol");
+    if (s == nullptr) return;
+    if (!user_symbol(s, n) && jqqval(s, n, 0, s->symbol_max) != 0) return;
+    const int yy = jqqyvl(s, y);
+    const long long px = static_cast<long long>(x) + s->origin_x, py = static_cast<long long>(yy) + s->origin_y;
+    if ((px < 0 || px > s->page_width || py < 0 || py > s->page_height) && s->msg_output_on != 0 &&
+        s->msg_warnings_on != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%d/%d) out of page", x, y);
+        qqerror(s, 193, text);
+    }
+    dsymbl(s, n, x, yy);
+}
+
+VXL_API void rlsymb(int n, double x, double y)
+{
+    PlotState *s = jqqlev(2, 3, "rlsymb");
+    if (s == nullptr) return;
+    int ix = 999, iy = 999;
+    if (!(std::fabs(x - 999.0) < 0.1 && std::fabs(y - 999.0) < 0.1)) {
+        if (jqqlog(s, &x, &y, 1) != 0) return;
+        chkscl(s, &x, &y, 1);
+        double px, py;
+        qqpos2(s, x, y, &px, &py);
+        ix = sat_int(px + 0.5);
+        iy = sat_int(py + 0.5);
+    }
+    s->coord_internal_flag = 1;
+    sclpax(s, 0);
+    symbol(n, ix, iy);
+    sclpax(s, 1);
+    s->coord_internal_flag = 0;
+}
+
+VXL_API void marker(int n)
+{
+    PlotState *s = chkini("marker");
+    if (!user_symbol(s, n) && jqqval(s, n, -1, s->symbol_max) != 0) return;
+    s->curve_symbol = n;
+}
+
+VXL_API void hsymbl(int n)
+{
+    PlotState *s = chkini("hsymbl");
+    if (jqqval(s, n, 1, 10000) == 0) s->curve_symbol_size = n;
+}
+
+VXL_API void mrkclr(int colour)
+{
+    PlotState *s = chkini("mrkclr");
+    s->curve_marker_colour = colour;
+}
+
+VXL_API void symrot(double angle)
+{
+    PlotState *s = chkini("symrot");
+    s->symbol_angle = angle;
+}
+
+VXL_API int getsym(int *n, int *size)
+{
+    PlotState *s = jqqlev(1, 3, "getsym");
+    if (s == nullptr) return 0;
+    if (n != nullptr) *n = s->curve_symbol;
+    if (size != nullptr) *size = s->curve_symbol_size;
+    return s->curve_symbol_size;
+}
+
+VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill)
+{
+    PlotState *s = jqqlev(1, 3, "mysymb");
+    if (s == nullptr) return;
+    if (count < 1 || (fill != 0 && fill != 1) || n < 0 || x == nullptr || y == nullptr) {
+        warnin(s, 2);
+        return;
+    }
+    const double limit = static_cast<double>(1.000001f);
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(x[i]) > limit || std::fabs(y[i]) > limit) {
+            qqerror(s, 108, "values out of range");
+            break;
+        }
+    release_user_symbol(s);
+    double *ux = static_cast<double *>(std::malloc(static_cast<size_t>(count) * sizeof(double)));
+    double *uy = static_cast<double *>(std::malloc(static_cast<size_t>(count) * sizeof(double)));
+    if (ux == nullptr || uy == nullptr) {
+        std::free(ux);
+        std::free(uy);
+        warnin(s, 53);
+        return;
+    }
+    std::memcpy(ux, x, static_cast<size_t>(count) * sizeof(double));
+    std::memcpy(uy, y, static_cast<size_t>(count) * sizeof(double));
+    s->symbol_user_x = ux;
+    s->symbol_user_y = uy;
+    s->symbol_user_n = count;
+    s->symbol_user_number = n;
+    s->symbol_user_mode = fill;
+}
+
+} // extern "C"

@@ -1022,6 +1022,45 @@ VXL_API int getsym(int *n, int *size);
  * polyline (fill 1: filled) by symbol number n. Levels 1..3. */
 VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill);
 
+/* ---- Raster files and page export ----------------------------------- */
+
+/* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,
+ * PPM, BMP, GIF; levels 1..3) as a new file named by the plot-file rules
+ * (versioned or refused by filmod). format: "PNG", "PPM" or "PS" (one
+ * RGB image on a PostScript page, turned when wider than high); the
+ * keywords "TIFF", "IMAG", "PDF", "BMP" and "GIF" are recognised but their
+ * writers are not part of this build. Only the imgclp rectangle is written
+ * when one is set. Warnings: 40 on another device or for a format without
+ * writer (no file is made), 2 for an unknown format, 36 when the file
+ * cannot be made or written, 53 when memory runs out, 126 "ZLIB error"
+ * when PNG compression fails. The plot stays open either way. */
+VXL_API void expimg(const char *file, const char *format);
+/* expimg(file, "PNG") and expimg(file, "PPM"). PNG: truecolour for image
+ * format RGB, else a 256-entry palette (the colour table, or the picture's
+ * own colours quantised when the raster is true colour); pngmod's
+ * transparency adds tRNS. PPM: raw "P6" with 8-bit R, G, B. */
+VXL_API void rpng(const char *file);
+VXL_API void rppm(const char *file);
+/* Write the whole picture of a raster device as a PNG into buf, which
+ * holds nmax bytes; returns the PNG's length. nmax 0 writes nothing and
+ * returns the length needed. 0 on failure: message 125 "Buffer too small
+ * for PNG file" (nothing is written past nmax), warning 53, message 126
+ * "ZLIB error", or warning 40 on another device. Levels 1..3. */
+VXL_API int rbfpng(char *buf, int nmax);
+/* PNG options, key "TRAN" (first four characters, any case) with "ON" or
+ * "OFF": white (truecolour) or palette entry 0 is written as transparent.
+ * An unknown key gives warning 2. Level 0. */
+VXL_API void pngmod(const char *value, const char *key);
+/* Bits per pixel: at level 0 of the screen, else of the current device
+ * (24 on a raster device with image format RGB and on PPM, 8 on other
+ * rasters). Levels 0..3. */
+VXL_API int getbpp(void);
+/* The pixel column (nxpixl) and row (nypixl) of the plot point ix, iy on
+ * a screen, WMF, EMF or raster device; message 161 "Bad output device"
+ * and 0 on any other. Levels 1..3. */
+VXL_API int nxpixl(int ix, int iy);
+VXL_API int nypixl(int ix, int iy);
+
 #ifdef __cplusplus
 }
 #endif

@@ -23,15 +23,6 @@ void qqwers(PlotState *) {}
 void qqwsbf(PlotState *) {}
 void qqwvlt(PlotState *, int, const int32_t *) {}
 
-// ---- Memory raster -------------------------------------------------------------
-void qqvdrw(PlotState *, int, int, int) {}
-void qqvclr(PlotState *, int) {}
-void qqvpol(PlotState *, double *, double *, int, int *overflow) { *overflow = 0; }
-void qqvfll(PlotState *, int, int, int, int, int) {}
-void qqvpix(PlotState *, int, int, int) {}
-void qqvers(PlotState *) {}
-void qqvvlt(PlotState *, int, const int32_t *) {}
-
 // ---- CGM ------------------------------------------------------------------------
 void drwcgm(PlotState *, double, double, int) {}
 

@@ -15,6 +15,7 @@
 #include "kernel/state.h"
 #include "output/memory_raster.h"
 #include "output/postscript.h"
+#include "output/raster_files.h"
 
 namespace {
 
@@ -93,8 +94,10 @@ int finish_device(PlotState *s)
         if (is_virtual_raster(code)) {
             flag = 0;  // VIRT keeps its picture in memory only
         } else {
-            // The raster file writer encodes the picture into the stream
-            // (qqrfil with the format dev_code - 600) before it is closed.
+            // The writer reports its own failure; the close adds no second
+            // warning for it.
+            FILE *f = s->file_plot_stream;
+            if (f != nullptr && qqrfil(s, f, s->file_plot_name, code - 600) != 0) std::clearerr(f);
             close_plot_stream(s);
         }
         qqvfin(s);

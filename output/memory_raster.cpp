@@ -1,5 +1,4 @@
-// Creation and release of the memory raster, its polyline flush and the
-// nearest-colour search.
+// The memory raster's life, its colours and its device polyline.
 #include "output/memory_raster.h"
 
 #include <cstdlib>
@@ -7,6 +6,8 @@
 
 #include "gui/window_record.h"
 #include "kernel/state.h"
+#include "output/raster_core.h"
+#include "output/raster_draw.h"
 
 namespace {
 
@@ -28,7 +29,93 @@ int distance(const WindowRecord *r, int i, int red, int green, int blue)
            std::abs(r->dev_colour_table_blue[i] - blue);
 }
 
+void table_entry(const WindowRecord *r, int i, uint8_t *rgb)
+{
+    rgb[0] = r->dev_colour_table_red[i];
+    rgb[1] = r->dev_colour_table_green[i];
+    rgb[2] = r->dev_colour_table_blue[i];
+}
+
+// The background of a cleared buffer.
+void clear_pixels(uint8_t *pixels, std::size_t n, bool true_colour, bool white)
+{
+    if (true_colour && white) {
+        // A white page is white but not yet painted (A = 0).
+        for (std::size_t i = 0; i < n; i += 4) {
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+            pixels[i + 3] = 0;
+        }
+    } else {
+        std::memset(pixels, 0, n);
+    }
+}
+
+std::size_t buffer_size(const WindowRecord *r)
+{
+    return static_cast<std::size_t>(r->dev_bytes_per_row) * static_cast<std::size_t>(r->dev_pixel_height);
+}
+
+// The record, with the pending polyline drawn; null without a raster.
+WindowRecord *flushed_raster(PlotState *s)
+{
+    WindowRecord *r = s->win_record;
+    if (!raster_ready(r)) return nullptr;
+    qqFlushBuffer(r, 0);
+    return r;
+}
+
+void restart_polyline(WindowRecord *r, int x, int y)
+{
+    r->dev_polyline_x[0] = x;
+    r->dev_polyline_y[0] = y;
+    r->dev_polyline_count = 1;
+    r->dev_polyline_pending = 1;
+}
+
+// Draw the buffered points when they make a line or a dot: two or more
+// points, or one point that a draw confirmed.
+void draw_polyline(WindowRecord *r)
+{
+    const int n = r->dev_polyline_count;
+    if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) qqvdraw(r, r->dev_polyline_x, r->dev_polyline_y, n);
+}
+
 } // namespace
+
+RasterInk raster_ink(const WindowRecord *r, int colour)
+{
+    RasterInk ink{};
+    if (is_explicit_colour(colour)) {
+        ink.rgb[0] = static_cast<uint8_t>(colour & 0xFF);
+        ink.rgb[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+        ink.rgb[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+        if (r->dev_true_colour == 0) ink.index = static_cast<uint8_t>(qqGetIndex(r, ink.rgb[0], ink.rgb[1], ink.rgb[2]));
+        return ink;
+    }
+    const int i = colour_index_of(colour);
+    ink.index = static_cast<uint8_t>(i);
+    table_entry(r, i, ink.rgb);
+    return ink;
+}
+
+void raster_span(WindowRecord *r, const RasterInk &ink, const RasterBox &box, int64_t y, int64_t x1, int64_t x2)
+{
+    if (y < box.y1 || y > box.y2) return;
+    const int64_t a = std::max<int64_t>(x1, box.x1), b = std::min<int64_t>(x2, box.x2);
+    if (a > b) return;
+    uint8_t *p = r->dev_pixels + raster_offset(r, static_cast<int>(a), static_cast<int>(y));
+    const std::size_t n = static_cast<std::size_t>(b - a + 1);
+    if (r->dev_true_colour == 0) {
+        std::memset(p, ink.index, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i, p += 4) {
+        p[0] = ink.rgb[0];
+        p[1] = ink.rgb[1];
+        p[2] = ink.rgb[2];
+        p[3] = r->dev_alpha;
+    }
+}
 
 void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int place_mode, int background_mode,
             int format, int *failure)
@@ -55,22 +142,17 @@ void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int p
         *failure = 1;
         return;
     }
-    auto *pixels = static_cast<uint8_t *>(std::malloc(row * static_cast<std::size_t>(h)));
+    const std::size_t n = row * static_cast<std::size_t>(h);
+    auto *pixels = static_cast<uint8_t *>(std::malloc(n));
     if (pixels == nullptr) {
         *failure = 1;
         return;
     }
-    // A white true-colour page is white but not yet painted (A = 0).
-    if (true_colour && white) {
-        const std::size_t n = row * static_cast<std::size_t>(h);
-        for (std::size_t i = 0; i < n; i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-            pixels[i + 3] = 0;
-        }
-    } else {
-        std::memset(pixels, 0, row * static_cast<std::size_t>(h));
-    }
+    clear_pixels(pixels, n, true_colour, white);
+    // A layer of the old raster would not match the new one.
+    if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
     std::free(r->dev_image);
+    r->dev_alpha_layer = nullptr;
     r->dev_image = pixels;
     r->dev_pixels = pixels;
     r->dev_buffer_state = 1;
@@ -83,35 +165,78 @@ void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int p
     r->dev_clip_rect[1] = 0;
     r->dev_clip_rect[2] = w - 1;
     r->dev_clip_rect[3] = h - 1;
+    // Points left from an earlier picture do not belong to this one.
+    r->dev_polyline_count = 0;
+    r->dev_polyline_pending = 0;
 }
 
 void qqvfin(PlotState *s)
 {
     WindowRecord *r = s->win_record;
     if (r == nullptr) return;
-    std::free(r->dev_image);
+    const uint8_t *image = r->dev_image, *layer = r->dev_alpha_layer;
     if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
+    std::free(r->dev_image);
     r->dev_image = nullptr;
     r->dev_alpha_layer = nullptr;
+    // Nothing may draw into the released buffers: no raster until the next
+    // qqvini, and no points left to flush into it.
+    if (r->dev_pixels != nullptr && (r->dev_pixels == image || r->dev_pixels == layer)) {
+        r->dev_pixels = nullptr;
+        r->dev_buffer_state = 0;
+    }
+    if (r->win_screen_mode == 0) {
+        r->dev_polyline_count = 0;
+        r->dev_polyline_pending = 0;
+    }
 }
 
-void qqFlushBuffer(WindowRecord *r, int mode)
+void qqvers(PlotState *s)
 {
+    WindowRecord *r = flushed_raster(s);
     if (r == nullptr) return;
-    if (mode == 0) {
-        const int n = r->dev_polyline_count;
-        if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) {
-            // Rasterising the polyline with the pen (qqvdraw) is added here
-            // by the raster drawing routines.
-            r->dev_polyline_x[0] = r->dev_polyline_x[n - 1];
-            r->dev_polyline_y[0] = r->dev_polyline_y[n - 1];
-            r->dev_polyline_count = 1;
-            r->dev_polyline_pending = 1;
-        }
+    clear_pixels(r->dev_pixels, buffer_size(r), r->dev_true_colour != 0, r->dev_white_background != 0);
+}
+
+uint8_t *qqvptr(PlotState *s)
+{
+    WindowRecord *r = s->win_record;
+    return raster_ready(r) ? r->dev_pixels : nullptr;
+}
+
+void qqvclr(PlotState *s, int colour)
+{
+    WindowRecord *r = qqwrecord(s);
+    if (raster_ready(r)) qqFlushBuffer(r, 0);
+    r->dev_colour_value = colour;
+    if (is_explicit_colour(colour)) {
+        r->dev_colour_rgb[0] = static_cast<uint8_t>(colour & 0xFF);
+        r->dev_colour_rgb[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+        r->dev_colour_rgb[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+        // A true-colour raster draws the components; the index keeps the
+        // value it had.
+        if (r->dev_true_colour != 0) return;
+        const int i = qqGetIndex(r, r->dev_colour_rgb[0], r->dev_colour_rgb[1], r->dev_colour_rgb[2]);
+        r->dev_colour_index = static_cast<uint8_t>(i);
+        table_entry(r, i, r->dev_colour_rgb);
         return;
     }
-    // Mode 1: the screen windows' own polyline (win_polyline) is drawn by
-    // the screen driver's drawing routines, which add it here.
+    const int i = colour_index_of(colour);
+    r->dev_colour_index = static_cast<uint8_t>(i);
+    table_entry(r, i, r->dev_colour_rgb);
+}
+
+void qqvvlt(PlotState *s, int table_kind, const int32_t *table)
+{
+    WindowRecord *r = qqwrecord(s);
+    if (raster_ready(r)) qqFlushBuffer(r, 0);
+    r->dev_colour_table_kind = static_cast<uint8_t>(table_kind);
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t v = static_cast<uint32_t>(table[i]);
+        r->dev_colour_table_red[i] = static_cast<uint8_t>(v >> 16);
+        r->dev_colour_table_green[i] = static_cast<uint8_t>(v >> 8);
+        r->dev_colour_table_blue[i] = static_cast<uint8_t>(v);
+    }
 }
 
 int qqGetIndex(const WindowRecord *r, int red, int green, int blue)
@@ -135,4 +260,42 @@ int qqGetIndex(const WindowRecord *r, int red, int green, int blue)
         }
     }
     return found;
+}
+
+void qqvdrw(PlotState *s, int x, int y, int op)
+{
+    WindowRecord *r = s->win_record;
+    if (!raster_ready(r)) return;
+    int &n = r->dev_polyline_count;
+    if (op == 2) {
+        if (n <= 0) return;  // a draw without a start point
+        if (x != r->dev_polyline_x[n - 1] || y != r->dev_polyline_y[n - 1]) {
+            r->dev_polyline_x[n] = x;
+            r->dev_polyline_y[n] = y;
+            ++n;
+        }
+        r->dev_polyline_pending = 0;
+        if (n < kDevicePolylineMax) return;
+    }
+    // A move, or a draw that filled the buffer: the line so far is drawn
+    // and the buffer restarts at the new point (the full buffer's last
+    // point, so that the line goes on without a gap).
+    draw_polyline(r);
+    restart_polyline(r, x, y);
+}
+
+void qqFlushBuffer(WindowRecord *r, int mode)
+{
+    if (r == nullptr) return;
+    if (mode == 0) {
+        if (!raster_ready(r)) return;
+        const int n = r->dev_polyline_count;
+        if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) {
+            draw_polyline(r);
+            restart_polyline(r, r->dev_polyline_x[n - 1], r->dev_polyline_y[n - 1]);
+        }
+        return;
+    }
+    // Mode 1: the screen windows' own polyline (win_polyline) is drawn by
+    // the screen driver's drawing routines, which add it here.
 }

@@ -23,3 +23,25 @@ XS_EXTERNAL(XS_Vexlar_pdfbuf)
     ST(0) = TARG;
     XSRETURN(1);
 }
+
+// $n = Vexlar::rbfpng($s, $nmax): with nmax 0 the length of the raster's
+// PNG; otherwise the PNG becomes the string of $s and its length is
+// returned (0 after a message, $s then unchanged).
+XS_EXTERNAL(XS_Vexlar_rbfpng)
+{
+    dXSARGS;
+    if (items != 2)
+        vxl_pl_usage(cv, "s, nmax");
+    const int nmax = vxl_pl_int(ST(1));
+    dXSTARG;
+    // nmax 0 asks for the size only; a buffer exists only for a positive
+    // capacity, and a negative one reaches the routine, which refuses it.
+    char *buf = nmax > 0 ? static_cast<char *>(vxl_pl_alloc(nmax, 1)) : nullptr;
+    const int n = rbfpng(buf, nmax);
+    if (n > 0 && buf != nullptr)
+        vxl_pl_out_bytes(ST(0), buf, static_cast<size_t>(n));
+    vxl_pl_free(buf);
+    vxl_pl_set_int(TARG, n);
+    ST(0) = TARG;
+    XSRETURN(1);
+}

@@ -1,0 +1,317 @@
+// Raster file output and page export: qqrfil and its writer dispatch, the
+// device pixel reader, image rows into a device's picture, the public
+// export routines, the PNG buffer and option routines, and the small pixel
+// queries.
+#include "output/raster_files.h"
+
+#include <cstring>
+
+#include "gui/screen.h"
+#include "gui/window_record.h"
+#include "include/vexlar.h"
+#include "kernel/device_entries.h"
+#include "kernel/devices.h"
+#include "kernel/files.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+#include "output/memory_raster.h"
+#include "output/png.h"
+
+namespace {
+
+void device_read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+{
+    const auto *p = static_cast<const DevicePicture *>(ctx);
+    qqprdr(p->s, p->code, buf, x, y, count, rows, rgb);
+}
+
+void device_write(void *ctx, const uint8_t *rgb, int x, int y, int count)
+{
+    const auto *p = static_cast<const DevicePicture *>(ctx);
+    // Screens take image rows once the screen driver writes window rows.
+    if (p->code > 100) qqvrow(p->s, rgb, x, y, count, 1);
+}
+
+// Lines still in the polyline buffers belong to the picture.
+void flush_lines(PlotState *s)
+{
+    qqstrk(s);
+    if (s->win_record != nullptr) qqFlushBuffer(s->win_record, 0);
+}
+
+// The devices whose picture can be exported. Screen windows join once the
+// screen driver can copy a window's picture into memory.
+bool has_exportable_picture(const PlotState *s) { return is_raster_device(s->dev_code); }
+
+PngWriteSpec png_spec(const PlotState *s, int x, int y, int width, int height)
+{
+    PngWriteSpec spec;
+    spec.x = x;
+    spec.y = y;
+    spec.width = width;
+    spec.height = height;
+    spec.image_format = s->image_format;
+    spec.bits_per_pixel = s->dev_bits_per_pixel;
+    spec.transparency = s->png_transparency;
+    spec.colour_table = s->colour_table;
+    spec.palette_count = 256;
+    return spec;
+}
+
+int write_png(PlotState *s, std::FILE *f, int code, int x, int y, int width, int height)
+{
+    DevicePicture picture{s, code};
+    PngSink sink;
+    sink.file = f;
+    return qqppng(sink, png_spec(s, x, y, width, height), picture.port());
+}
+
+void report(PlotState *s, int type, int status)
+{
+    if (status == 0) return;
+    if (status == -1 || (type == RASTER_FILE_IMAGE && status == 1))
+        warnin(s, 36);
+    else if (status == -2 || (type == RASTER_FILE_IMAGE && status == 2))
+        warnin(s, 53);
+    else if (type == RASTER_FILE_PNG)
+        qqerror(s, 126, "ZLIB error");
+}
+
+} // namespace
+
+RasterPort DevicePicture::port()
+{
+    RasterPort p;
+    p.ctx = this;
+    p.read = device_read;
+    p.write_rgb = device_write;
+    return p;
+}
+
+void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
+{
+    if (code > 100) {
+        qqvrdr(s, buffer, x, y, count, rows, rgb);
+        return;
+    }
+    // The screen driver's window reader comes with the screen driver; until
+    // then a window reads as black.
+    if (buffer == nullptr || count <= 0 || rows == 0) return;
+    const std::size_t n = static_cast<std::size_t>(count) * (rgb == 1 ? 3u : 1u) *
+                          static_cast<std::size_t>(rows < 0 ? -static_cast<int64_t>(rows) : rows);
+    std::memset(buffer, 0, n);
+}
+
+void qqRowPlot(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, uint8_t *work, int x, int y, int count,
+               int target_width, int target_height, int code)
+{
+    DevicePicture picture{s, code};
+    const RasterPort port = picture.port();
+    if (alpha == nullptr) {
+        vx_row_plot(port, rgb, nullptr, work, x, y, count, target_width, target_height);
+        return;
+    }
+    // Fully transparent pixels are not written at all: rewriting them with
+    // their old colour would mark them painted, and a transparency layer
+    // would then cover the picture with its empty background there.
+    for (int i = 0; i < count;) {
+        while (i < count && alpha[i] == 0) ++i;
+        int j = i;
+        while (j < count && alpha[j] != 0) ++j;
+        if (j > i && static_cast<int64_t>(x) + i <= INT32_MAX)
+            vx_row_plot(port, rgb + static_cast<std::size_t>(i) * 3, alpha + i, work, x + i, y, j - i, target_width,
+                        target_height);
+        i = j;
+    }
+}
+
+void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *height)
+{
+    if (s->image_clip_set == 1) {
+        *x = s->image_clip_rect[0];
+        *y = s->image_clip_rect[1];
+        *width = s->image_clip_rect[2];
+        *height = s->image_clip_rect[3];
+        return;
+    }
+    *x = 0;
+    *y = 0;
+    *width = s->win_width;
+    *height = s->win_height;
+}
+
+bool vx_raster_writer_built(int type)
+{
+    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS;
+}
+
+int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
+{
+    flush_lines(s);
+    // Screens copy the window's picture into memory here (and give it back
+    // after the write) once the screen driver provides the copy.
+    int x, y, width, height;
+    vx_export_region(s, &x, &y, &width, &height);
+    const int code = s->dev_code;
+    int status = 0;
+    switch (type) {
+    case RASTER_FILE_PNG:
+        status = write_png(s, f, code, x, y, width, height);
+        break;
+    case RASTER_FILE_PPM:
+        status = qqpppm(s, f, name, code, x, y, width, height);
+        break;
+    case RASTER_FILE_PS:
+        status = qqpps(s, f, name, code, x, y, width, height, s->page_hardware_size_set, 2 * s->page_hardware_size[0],
+                       2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
+                       2 * s->page_hardware_origin[1]);
+        break;
+    // The writers of the other types plug in here with their formats:
+    // TIFF (qqptif), the own image format (qqvfil in write mode), BMP
+    // (qqpbmp), GIF (qqpgif) and the PDF raster page (qqppdf).
+    default:
+        break;
+    }
+    report(s, type, status);
+    return status;
+}
+
+void vx_export_page(PlotState *s, const char *name, int type)
+{
+    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+        warnin(s, 40);
+        return;
+    }
+    if (!has_exportable_picture(s) || !vx_raster_writer_built(type)) {
+        warnin(s, 40);
+        return;
+    }
+    char file_name[257];
+    qqscpy(file_name, name != nullptr ? name : "", 256);
+    int status = 0;
+    std::FILE *f = vx_open_new_file(s, file_name, type == RASTER_FILE_PS ? "w" : "wb", &status);
+    if (f == nullptr) {
+        warnin(s, status != 0 ? status : 36);
+        return;
+    }
+    const int written = qqrfil(s, f, file_name, type);
+    if (std::fclose(f) != 0 && written == 0) warnin(s, 36);
+}
+
+extern "C" {
+
+VXL_API void expimg(const char *name, const char *format)
+{
+    PlotState *s = jqqlev(1, 3, "expimg");
+    if (s == nullptr) return;
+    // List order: TIFF, IMAG, PDF, PNG, PPM, BMP, GIF, PS.
+    static const int types[8] = {RASTER_FILE_TIFF, RASTER_FILE_IMAGE, RASTER_FILE_PDF, RASTER_FILE_PNG,
+                                 RASTER_FILE_PPM,  RASTER_FILE_BMP,   RASTER_FILE_GIF, RASTER_FILE_PS};
+    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+        warnin(s, 40);
+        return;
+    }
+    const int i = jqqind(s, "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ", 8, format != nullptr ? format : "");
+    if (i == 0) return;
+    vx_export_page(s, name, types[i - 1]);
+}
+
+VXL_API void rpng(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "rpng");
+    if (s != nullptr) vx_export_page(s, name, RASTER_FILE_PNG);
+}
+
+VXL_API void rppm(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "rppm");
+    if (s != nullptr) vx_export_page(s, name, RASTER_FILE_PPM);
+}
+
+VXL_API int rbfpng(char *buffer, int capacity)
+{
+    PlotState *s = jqqlev(1, 3, "rbfpng");
+    if (s == nullptr) return 0;
+    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+        warnin(s, 40);
+        return 0;
+    }
+    if (!has_exportable_picture(s)) {
+        warnin(s, 40);
+        return 0;
+    }
+    flush_lines(s);
+    // A screen's picture is captured by imgini / imgfin around the write
+    // when image mode is off; a raster device's picture is the raster.
+    DevicePicture picture{s, s->dev_code};
+    return vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
+                                   png_spec(s, 0, 0, s->win_width, s->win_height), picture.port());
+}
+
+VXL_API void pngmod(const char *value, const char *key)
+{
+    PlotState *s = jqqlev(0, 0, "pngmod");
+    if (s == nullptr) return;
+    char k[5];
+    qqscpy(k, key != nullptr ? key : "", 4);
+    upstr(k);
+    if (std::strcmp(k, "TRAN") != 0) {
+        warnc1(s, 2, key != nullptr ? key : "");
+        return;
+    }
+    const int i = jqqind(s, "OFF +ON  ", 2, value != nullptr ? value : "");
+    if (i != 0) s->png_transparency = i - 1;
+}
+
+VXL_API int getbpp(void)
+{
+    PlotState *s = jqqlev(0, 3, "getbpp");
+    if (s == nullptr) return 0;
+    if (s->plot_level != 0) return s->dev_bits_per_pixel;
+    int w = 0, h = 0, bits = 0;
+    qqwscr(s, &w, &h, &bits, 0);
+    return bits;
+}
+
+} // extern "C"
+
+namespace {
+
+// nxpixl and nypixl: devices with a pixel picture.
+bool pixel_device(PlotState *s)
+{
+    const int code = s->dev_code;
+    if (is_screen_device(code) || is_wmf_family(code) || is_raster_device(code)) return true;
+    qqerror(s, 161, "Bad output device");
+    return false;
+}
+
+// r * v + 0.5 truncated, held inside the int range.
+int to_pixel(double r, double v)
+{
+    const double p = r * v + 0.5;
+    if (!(p > -2147483648.0)) return p != p ? 0 : INT32_MIN;
+    if (p >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(p);
+}
+
+} // namespace
+
+extern "C" {
+
+VXL_API int nxpixl(int ix, int iy)
+{
+    PlotState *s = jqqlev(1, 3, "nxpixl");
+    if (s == nullptr || !pixel_device(s)) return 0;
+    return to_pixel(s->dev_resolution, s->page_orientation == 1 ? iy : ix);
+}
+
+VXL_API int nypixl(int ix, int iy)
+{
+    PlotState *s = jqqlev(1, 3, "nypixl");
+    if (s == nullptr || !pixel_device(s)) return 0;
+    return to_pixel(s->dev_resolution, s->page_orientation == 1 ? static_cast<double>(s->page_width) - ix : iy);
+}
+
+} // extern "C"

@@ -492,6 +492,17 @@ VXL_API void pagfll(int colour);
 /* The message stream (NULL for standard output). Levels 1..3 (NULL
  * elsewhere). */
 VXL_API FILE *getuni(void);
+/* Draw the border of the page through the line pipeline (current line
+ * style, width and colour). Levels 1..3. */
+VXL_API void pagera(void);
+/* A header line in a corner of the page: text1, the date, the time and the
+ * library's name and version, then text2 while the line is at most 131
+ * characters long (at most 132 in all), at 0.6 times the character height.
+ * pos 1..4: bottom left, bottom right, top right, top left; a negative pos
+ * writes the date as mm/dd/yyyy instead of dd.mm.yyyy. dir 0 horizontal, 1
+ * vertical along the page's side. A bad pos or dir gives warning 2 and 1 is
+ * taken. Levels 1..3. */
+VXL_API void paghdr(const char *text1, const char *text2, int pos, int dir);
 
 /* ---- Colours ---------------------------------------------------------- */
 /* A colour value is an index of the 256-entry colour table or an explicit

@@ -18,10 +18,14 @@
 #include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numfmt.h"
+#include "kernel/page.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/text_engine.h"
 #include "output/postscript.h"
 
 namespace {
@@ -116,7 +120,54 @@ void ipe_new_page(PlotState *s)
     if (s->file_plot_stream != nullptr) std::fputs("</page>\n<page>\n", s->file_plot_stream);
 }
 
+// The upper left corner and angle of a header line n plot units long at
+// height h, for corner pos 1..4 (1 bottom left, 2 bottom right, 3 top
+// right, 4 top left) and dir 0 (horizontal) or 1 (vertical, reading
+// upwards on the left side and downwards on the right).
+void header_place(const PlotState *s, int pos, int dir, int n, int h, int *x, int *y, int *angle)
+{
+    const int w = s->page_width, ht = s->page_height;
+    if (dir == 0) {
+        *angle = 0;
+        *x = pos == 1 || pos == 4 ? 100 : w - 100 - n;
+        *y = pos == 1 || pos == 2 ? ht - 15 - h : 15;
+        return;
+    }
+    *angle = pos == 1 || pos == 4 ? 90 : 270;
+    switch (pos) {
+    case 1: *x = 15, *y = ht - 100; break;
+    case 2: *x = w - 15, *y = ht - n - 100; break;
+    case 3: *x = w - 15, *y = 100; break;
+    default: *x = 15, *y = n + 100; break;
+    }
+}
+
 } // namespace
+
+int vx_page_header_line(const char *text1, const char *text2, int pos, char *line)
+{
+    // The stamp: date, time, library and version.
+    const char *date = dddate();
+    char stamp[kPageHeaderStampMax + 1];
+    if (pos < 0 && std::strlen(date) == 10) {
+        // mm/dd/yyyy
+        const char american[11] = {date[3], date[4], '/', date[0], date[1], '/',
+                                   date[6], date[7], date[8], date[9], '\0'};
+        qqscpy(stamp, american, kPageHeaderStampMax);
+    } else {
+        qqscpy(stamp, date, kPageHeaderStampMax);
+    }
+    char version[16];
+    qqfcha(getver(), 1, version, static_cast<int>(sizeof version), 0);
+    for (const char *part : {", ", ddtime(), ", ", "VEXLAR", " ", static_cast<const char *>(version), " "})
+        qqscat(stamp, part, kPageHeaderStampMax);
+
+    qqscpy(line, text1 != nullptr ? text1 : "", kPageHeaderTextMax);
+    qqscat(line, " ", kPageHeaderLineSize - 1);
+    int len = qqscat(line, stamp, kPageHeaderLineSize - 1);
+    if (len <= kPageHeaderTextMax - 1) len = qqscat(line, text2, kPageHeaderTextMax);
+    return len;
+}
 
 extern "C" {
 
@@ -294,6 +345,42 @@ VXL_API void pagfll(int colour)
     PlotState *s = jqqlev(1, 3, "pagfll");
     if (s == nullptr || jqqval(s, colour, 0, -1) != 0) return;
     fill_page(s, colour);
+}
+
+VXL_API void pagera(void)
+{
+    PlotState *s = jqqlev(1, 3, "pagera");
+    if (s == nullptr) return;
+    // The border of the page itself, whatever the origin shift.
+    const double x0 = -s->origin_x, y0 = -s->origin_y;
+    const double x1 = x0 + s->page_width, y1 = y0 + s->page_height;
+    strtqq(s, x0, y0);
+    connqq(s, x0, y1);
+    connqq(s, x1, y1);
+    connqq(s, x1, y0);
+    connqq(s, x0, y0);
+}
+
+VXL_API void paghdr(const char *text1, const char *text2, int pos, int dir)
+{
+    PlotState *s = jqqlev(1, 3, "paghdr");
+    if (s == nullptr) return;
+    if (jqqval(s, std::abs(pos), 1, 4) != 0) pos = 1;
+    if (jqqval(s, dir, 0, 1) != 0) dir = 1;
+    char line[kPageHeaderLineSize];
+    vx_page_header_line(text1, text2, pos, line);
+
+    const int saved_height = s->text_height, saved_angle = s->text_angle;
+    const int h = static_cast<int>(saved_height * 0.6);
+    text_set_height(s, h);
+    const int n = text_measure(s, line);
+    int x, y, angle;
+    header_place(s, std::abs(pos), dir, n, h, &x, &y, &angle);
+    text_set_angle(s, angle);
+    // On the page itself, whatever the origin shift.
+    qqmess(s, line, x - s->origin_x, y - s->origin_y);
+    text_set_angle(s, saved_angle);
+    text_set_height(s, saved_height);
 }
 
 VXL_API void revscr(void)

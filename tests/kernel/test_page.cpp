@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "kernel/devices.h"
+#include "kernel/page.h"
 #include "kernel/threads.h"
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/record.h"
+#include "support/vxmeta.h"
 #include "vexlar.h"
 
 namespace {
@@ -433,6 +435,184 @@ TEST(PageActions, NewPagesOnPostscript)
     EXPECT_EQ(pscl_words.find("copypage %%Page: 1 2 erasepage"), std::string::npos) << pscl_words;
     // EPS has one page only: nothing is written.
     EXPECT_EQ(eps_words.find("copypage"), std::string::npos) << eps_words;
+}
+
+// ---- Page border and header line ---------------------------------------------
+
+// Every point the metafile holds, in plot coordinates.
+std::vector<MetaPoint> plot_points(const std::string &file, double longer, double height)
+{
+    VxMeta vx;
+    std::string error;
+    std::vector<MetaPoint> out;
+    if (!read_vxmeta(file, &vx, &error)) return out;
+    for (const MetaPolyline &pl : vx.polylines)
+        for (const MetaPoint &m : pl.points) out.push_back(vxmeta_to_plot(m, longer, height));
+    return out;
+}
+
+TEST(PageActions, PageraDrawsThePageBorderWhateverTheOrigin)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        record_at_level(0);
+        metafl("VXMF");
+        filmod("DELE");
+        vxlini();
+        origin(100, 50);
+        pagera();
+        PlotState *s = qqgglb();
+        const int w = s->page_width, h = s->page_height;
+        const std::string file = getfil();
+        end_plot();
+        VxMeta vx;
+        std::string error;
+        if (!read_vxmeta(file, &vx, &error)) return std::printf("%s\n", error.c_str()), 1;
+        std::printf("page %d %d:", w, h);
+        for (const MetaPolyline &pl : vx.polylines) {
+            std::printf(" |");
+            for (const MetaPoint &m : pl.points) {
+                const MetaPoint p = vxmeta_to_plot(m, std::max(w, h), h);
+                std::printf(" %.0f,%.0f", p.x, p.y);
+            }
+        }
+        std::printf("\n");
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "page 2969 2099: | 0,0 0,2099 2969,2099 2969,0 0,0\n");
+}
+
+TEST(PageHeader, LineOfTextsDateTimeAndVersion)
+{
+    const ChildResult r = run_child([] {
+        setenv("VEXLAR_FIXED_TIME", "2026-12-04T09:05:07", 1);
+        const std::string a90(90, 'a'), a132(132, 'a'), a200(200, 'a'), b20(20, 'b');
+        const struct {
+            const char *text1, *text2;
+            int pos;
+        } cases[] = {
+            {"run", "", 1},         {"run", "", -1},         {"run", "two", 3}, {nullptr, nullptr, -4},
+            {a90.c_str(), b20.c_str(), 2}, {a132.c_str(), "b", 1}, {a200.c_str(), "b", 1},
+        };
+        for (const auto &c : cases) {
+            char line[kPageHeaderLineSize];
+            const int n = vx_page_header_line(c.text1, c.text2, c.pos, line);
+            std::printf("%d [%s]\n", n, line);
+        }
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string stamp = "04.12.2026, 09:05:07, VEXLAR 11.5 ";
+    const std::string us = "12/04/2026, 09:05:07, VEXLAR 11.5 ";
+    const std::string a90(90, 'a'), a132(132, 'a');
+    EXPECT_EQ(r.out, "38 [run " + stamp + "]\n" +
+                         "38 [run " + us + "]\n" +
+                         "41 [run " + stamp + "two]\n" +
+                         "35 [ " + us + "]\n" +
+                         // text2 fills the line up to 132 characters
+                         "132 [" + a90 + " " + stamp + "bbbbbbb]\n" +
+                         // a line longer than 131 characters gets no text2
+                         "167 [" + a132 + " " + stamp + "]\n" +
+                         "167 [" + a132 + " " + stamp + "]\n");
+}
+
+// The header line in each corner, horizontal and vertical: the extent of
+// its strokes against the box the line of length n and height h fills.
+TEST(PageHeader, PlacedInEachCornerAndDirection)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        setenv("VEXLAR_FIXED_TIME", "2026-12-04T09:05:07", 1);
+        record_at_level(0);
+        for (int dir = 0; dir <= 1; ++dir)
+            for (int pos = 1; pos <= 4; ++pos) {
+                metafl("VXMF");
+                filmod("DELE");
+                vxlini();
+                height(50);
+                angle(10);
+                paghdr("Run", "", pos, dir);
+                PlotState *s = qqgglb();
+                const int w = s->page_width, h = s->page_height;
+                const int kept = s->text_height == 50 && s->text_angle == 10;
+                char line[kPageHeaderLineSize];
+                vx_page_header_line("Run", "", pos, line);
+                height(30);
+                const int n = nlmess(line);
+                const std::string file = getfil();
+                end_plot();
+                double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+                for (const MetaPoint &p : plot_points(file, std::max(w, h), h)) {
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                }
+                std::printf("%d %d %d %d %d %d %.1f %.1f %.1f %.1f\n", dir, pos, kept, w, h, n, x0, x1, y0, y1);
+            }
+        return 0;
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    std::istringstream in(r.out);
+    int dir, pos, kept, w, h, n, cases = 0;
+    double x0, x1, y0, y1;
+    const int ch = 30; // 0.6 x the height 50
+    while (in >> dir >> pos >> kept >> w >> h >> n >> x0 >> x1 >> y0 >> y1) {
+        SCOPED_TRACE("dir " + std::to_string(dir) + " pos " + std::to_string(pos));
+        ++cases;
+        EXPECT_EQ(kept, 1) << "height and angle restored";
+        EXPECT_GT(n, 300);
+        // The box the line fills: along the text n, across it the height.
+        const bool left = pos == 1 || pos == 4, bottom = pos == 1 || pos == 2;
+        double bx0, bx1, by0, by1;
+        if (dir == 0) {
+            bx0 = left ? 100 : w - 100 - n, bx1 = bx0 + n;
+            by0 = bottom ? h - 15 - ch : 15, by1 = by0 + ch;
+        } else {
+            bx0 = left ? 15 : w - 15 - ch, bx1 = bx0 + ch;
+            by0 = bottom ? h - 100 - n : 100, by1 = by0 + n;
+        }
+        // The strokes stay within the box but for the comma's tail and the
+        // glyphs' side bearings, and fill it along the text.
+        const double m = ch / 2.0;
+        EXPECT_GE(x0, bx0 - m);
+        EXPECT_LE(x1, bx1 + m);
+        EXPECT_GE(y0, by0 - m);
+        EXPECT_LE(y1, by1 + m);
+        if (dir == 0)
+            EXPECT_GE(x1 - x0, n - ch);
+        else
+            EXPECT_GE(y1 - y0, n - ch);
+    }
+    EXPECT_EQ(cases, 8) << r.out;
+}
+
+// A bad corner or direction warns and takes 1: the line drawn for it is
+// the line of corner 1 or of the vertical direction.
+TEST(PageHeader, BadCornerOrDirectionWarnsAndTakesOne)
+{
+    const ChildResult r = run_in_tempdir_child([] {
+        setenv("VEXLAR_FIXED_TIME", "2026-12-04T09:05:07", 1);
+        record_at_level(0);
+        const int calls[][4] = {{1, 0, 5, 0}, {4, 1, 4, 2}, {1, 0, -7, 0}};
+        for (const auto &c : calls) {
+            std::string drawn[2], warnings;
+            for (int k = 0; k < 2; ++k) {
+                metafl("VXMF");
+                filmod("DELE");
+                vxlini();
+                const int pos = c[2 * k], dir = c[2 * k + 1];
+                const std::string out = capture_stdout([&] { paghdr("Run", "", pos, dir); });
+                if (k == 1) warnings = out;
+                const std::string file = getfil();
+                end_plot();
+                drawn[k] = read_file(file);
+            }
+            std::printf("%s%s\n", warnings.c_str(), drawn[0] == drawn[1] ? "same" : "different");
+        }
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, " <<<< Warning 2: Incorrect parameter in paghdr!   ( 5)\nsame\n"
+                     " <<<< Warning 2: Incorrect parameter in paghdr!   ( 2)\nsame\n"
+                     " <<<< Warning 2: Incorrect parameter in paghdr!   ( 7)\nsame\n");
 }
 
 } // namespace

@@ -242,8 +242,16 @@ VXL_API void hwpage(int nx, int ny)
 {
     PlotState *s = jqqlev(0, 0, "hwpage");
     if (s == nullptr || !sizes_valid(s, nx, ny)) return;
-    s->page_hardware_size[0] = static_cast<int32_t>(nx * s->page_unit_factor + 0.5);
-    s->page_hardware_size[1] = static_cast<int32_t>(ny * s->page_unit_factor + 0.5);
+    // A paper too large for the stored size in tenths of a millimetre is
+    // refused like a size below 1.
+    const double w = nx * s->page_unit_factor + 0.5, h = ny * s->page_unit_factor + 0.5;
+    for (const auto &[size, given] : {std::pair{w, nx}, std::pair{h, ny}})
+        if (size >= 2147483648.0) {
+            warni1(s, 2, given);
+            return;
+        }
+    s->page_hardware_size[0] = static_cast<int32_t>(w);
+    s->page_hardware_size[1] = static_cast<int32_t>(h);
     s->page_hardware_size_set = 1;
 }
 

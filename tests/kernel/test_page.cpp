@@ -136,12 +136,20 @@ TEST_F(PageSettings, FactorsAreTheSinglePrecisionValues)
         units("MM");
         page(0, 5);
         hwpage(5, -1);
+        // A paper whose size in tenths of a millimetre leaves the int range.
+        units("INCH");
+        hwpage(900000000, 700);
+        hwpage(700, 900000000);
+        units("CM");
     });
     EXPECT_EQ(out, " <<<< Warning 2: Incorrect parameter in units!   (MM)\n"
                    " <<<< Warning 2: Incorrect parameter in page!   ( 0)\n"
-                   " <<<< Warning 2: Incorrect parameter in hwpage!   ( -1)\n");
+                   " <<<< Warning 2: Incorrect parameter in hwpage!   ( -1)\n"
+                   " <<<< Warning 2: Incorrect parameter in hwpage!   ( 900000000)\n"
+                   " <<<< Warning 2: Incorrect parameter in hwpage!   ( 900000000)\n");
     EXPECT_EQ(s->page_unit_factor, 1.0);
     EXPECT_EQ(s->page_hardware_size[0], 2540);
+    EXPECT_EQ(s->page_hardware_size[1], 1778);
 }
 
 TEST_F(PageSettings, OrientationScalingAndHardwareScale)

@@ -440,6 +440,54 @@ TEST_F(TextPlotTest, FrameGeometryWithScripts)
     EXPECT_TRUE(has_outline(raised, corners(b, 0)));
 }
 
+TEST_F(TextPlotTest, OutlineFontsFillOnlyWithShadedCharacters)
+{
+    finish();
+    const int h = 101;  // half a plot unit per font unit
+    const double u = (h - 1) / 200.0;
+    const Frame f(500, 500, h, 0);
+    // Font units of helve's capital A to plot coordinates.
+    auto at = [&](double x, double y) { return MetaPoint{500 + x * u, 500 + (h - 1) - y * u}; };
+    for (bool shaded : {false, true}) {
+        const Lines lines = draw([&] {
+            helve();
+            height(h);
+            if (shaded) shdcha();
+            messag("A", 500, 500);
+        });
+        // First the outline: the outer contour and the counter, closed.
+        ASSERT_GE(lines.size(), 2u) << shaded;
+        for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(same_point(lines[i].points.front(), lines[i].points.back()));
+        if (!shaded) {
+            EXPECT_EQ(lines.size(), 2u);
+            continue;
+        }
+        // Then the filling: segments across the glyph inside its box that
+        // cover the legs but not the counter.
+        ASSERT_GT(lines.size(), 40u);
+        const Extent box = extent({lines[0]}, f);
+        auto covered = [&](const MetaPoint &p) {
+            for (size_t i = 2; i < lines.size(); ++i) {
+                const MetaPoint &a = lines[i].points.front(), &b = lines[i].points.back();
+                if (std::fabs(a.x - p.x) < 0.6 && std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y)) return true;
+            }
+            return false;
+        };
+        for (size_t i = 2; i < lines.size(); ++i) {
+            const Extent e = extent({lines[i]}, f);
+            EXPECT_GE(e.lo_along, box.lo_along - kQuantum);
+            EXPECT_LE(e.hi_along, box.hi_along + kQuantum);
+            EXPECT_GE(e.lo_up, box.lo_up - kQuantum);
+            EXPECT_LE(e.hi_up, box.hi_up + kQuantum);
+        }
+        EXPECT_TRUE(covered(at(15, 5)));     // left leg
+        EXPECT_TRUE(covered(at(177, 5)));    // right leg
+        EXPECT_TRUE(covered(at(97, 190)));   // apex
+        EXPECT_FALSE(covered(at(97, 110)));  // the counter stays open
+        EXPECT_FALSE(covered(at(97, 20)));   // below the cross bar, between the legs
+    }
+}
+
 // ---- Scripts ---------------------------------------------------------------------------
 
 TEST_F(TextPlotTest, ExponentIndexAndReset)

@@ -193,4 +193,12 @@ void qqpdf7(PlotState *s, const unsigned char *bytes, int n);
 int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int width, int height,
                        int paper_width, int paper_height, int compress);
 
+// The PDF raster file type: the region x, y, width x height of device
+// code's picture as a one-page PDF on f, the paper pw x ph (twentieths of a
+// millimetre) when size_set is 1, else 3900 x 5600; mode the pdf_mode_bits
+// (bit 0 deflates; the page always goes to f). The name and the origin are
+// not used. Returns 0, -1 (a write failed) or -2 (no memory).
+int qqppdf(PlotState *s, FILE *f, const char *name, int code, int x, int y, int width, int height, int size_set,
+           int pw, int ph, int origin_set, int ox, int oy, int mode);
+
 #endif

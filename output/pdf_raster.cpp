@@ -6,6 +6,7 @@
 
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
+#include "output/raster_files.h"
 
 namespace {
 
@@ -86,4 +87,13 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
     w->file = nullptr;  // the caller's stream
     free_writer(w, rgb);
     return failed ? -1 : 0;
+}
+
+int qqppdf(PlotState *s, FILE *f, const char *, int code, int x, int y, int width, int height, int size_set, int pw,
+           int ph, int, int, int, int mode)
+{
+    const int e = size_set == 1 ? pw : 3900;
+    const int d = size_set == 1 ? ph : 5600;
+    DevicePicture picture{s, code};
+    return vx_pdf_raster_page(f, picture.port(), x, y, width, height, e, d, mode & 1);
 }

@@ -16,6 +16,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "output/memory_raster.h"
+#include "output/pdf.h"
 #include "output/png.h"
 
 namespace {
@@ -143,7 +144,7 @@ void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *heigh
 
 bool vx_raster_writer_built(int type)
 {
-    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS;
+    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS || type == RASTER_FILE_PDF;
 }
 
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
@@ -167,9 +168,14 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
                        2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
                        2 * s->page_hardware_origin[1]);
         break;
+    case RASTER_FILE_PDF:
+        status = qqppdf(s, f, name, code, x, y, width, height, s->page_hardware_size_set, 2 * s->page_hardware_size[0],
+                        2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
+                        2 * s->page_hardware_origin[1], s->pdf_mode_bits);
+        break;
     // The writers of the other types plug in here with their formats:
     // TIFF (qqptif), the own image format (qqvfil in write mode), BMP
-    // (qqpbmp), GIF (qqpgif) and the PDF raster page (qqppdf).
+    // (qqpbmp) and GIF (qqpgif).
     default:
         break;
     }

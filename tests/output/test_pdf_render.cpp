@@ -17,8 +17,10 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "output/pdf.h"
+#include "output/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/postscript.h"
+#include "output/raster_files.h"
 #include "output/test_pdf_support.h"
 #include "output/triangle_fill.h"
 #include "support/capture.h"
@@ -358,6 +360,66 @@ TEST(PdfRender, RasterPageOfALandscapeRaster)
     std::fclose(full);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+TEST(PdfRender, ExpimgWritesTheRasterAsAOnePagePdf)
+{
+    // expimg "PDF" on a raster device: the picture read back from the
+    // raster is what poppler shows, upright or turned, deflated or not.
+    if (!have_program(kPdftoppm)) GTEST_SKIP() << "pdftoppm missing";
+    struct Case {
+        int width, height;
+        bool compressed;
+    } cases[] = {{40, 60, true}, {60, 40, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string dir = make_temp_dir();
+        const ChildResult r = run_child([&] {
+            if (chdir(dir.c_str()) != 0) return 99;
+            metafl("VIRT");
+            if (!c.compressed) pdfmod("OFF", "COMP");
+            PlotState *s = qqgglb();
+            s->win_place_mode = 2;
+            s->win_user_width = c.width;
+            s->win_user_height = c.height;
+            vxlini();
+            const int w = s->win_width, h = s->win_height;
+            qqvfll(s, 0, 0, w - 1, h - 1, 4);
+            qqvfll(s, w / 5, h / 6, w / 5 + w / 10, h - h / 6, 2);
+            qqvfll(s, w / 5, h / 6, w / 2, h / 6 + h / 10, 3);
+            qqvfll(s, w - 3, 0, w - 1, h - 1, 200);
+            std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+            qqprdr(s, s->dev_code, rgb.data(), 0, 0, w, h, 1);
+            FILE *f = std::fopen("raster.rgb", "wb");
+            std::fwrite(rgb.data(), 1, rgb.size(), f);
+            std::fclose(f);
+            expimg("page.pdf", "PDF");
+            vxlfin();
+            return w == c.width && h == c.height ? 0 : 98;
+        });
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        const std::string path = dir + "/page.pdf";
+        const Document doc = read_document(read_file(path));
+        ASSERT_TRUE(doc.ok) << doc.error << r.out;
+        const std::vector<int> images = doc.objects_with("/Subtype /Image");
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(doc.object(images[0])->dict.find("/FlateDecode") != std::string::npos, c.compressed);
+        int rc = -1;
+        if (have_program("/usr/bin/qpdf")) EXPECT_EQ((qpdf_check(path, &rc), rc), 0);
+        TestRaster pic(c.width, c.height);
+        const std::string rgb = read_file(dir + "/raster.rgb");
+        ASSERT_EQ(rgb.size(), pic.px.size());
+        std::copy(rgb.begin(), rgb.end(), pic.px.begin());
+        EXPECT_EQ(doc.object(images[0])->data, rgb);
+        Picture shown;
+        ASSERT_TRUE(render_pdf(path, &shown));
+        // 3900 x 5600 twentieths of a millimetre: 5600 / 60 per pixel; the
+        // picture starts at the lower left corner as shown.
+        const double cell = 5600.0 / 60 * 0.1417322835;
+        expect_picture(shown, pic, 0, shown.height - c.height * cell, cell);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 }
 
 } // namespace

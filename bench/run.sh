@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds a release build in build-bench/ and runs every benchmark: the
+# 1,000,000-point curve on each file format, 100,000 symbols on PNG, and the
+# call overhead of the Python and Perl modules. Prints wall time and peak
+# memory per workload. Usage: bench/run.sh [OUT_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+out=$(realpath -m "${1:-out/bench}")
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+mkdir -p "$out"
+
+for format in PNG PDF POST VXMF; do
+  "$build/bench/bench_curve" "$format" "$out/curve.$(echo "$format" | tr 'A-Z' 'a-z')" ||
+    echo "curve on $format: not available"
+done
+"$build/bench/bench_symbols" "$out/symbols.png"
+
+py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
+if [ -n "$py3" ]; then
+  PYTHONPATH="$py3" python3 bench/bench_bindings.py
+fi
+if [ -d "$build/perl/lib" ]; then
+  perl -I"$build/perl/lib" bench/bench_bindings.pl
+fi

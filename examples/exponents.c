@@ -1,0 +1,37 @@
+/* exponents.c - numbers with exponents in the texts of a plot.
+ *
+ * The same constants drawn in the number formats of the library: plain,
+ * a mantissa times a power of ten with a raised exponent, the E form and
+ * ten raised to the number. Written to PostScript. */
+#include <vexlar.h>
+
+int main(void)
+{
+    static const double values[] = {6.02214076e23, 1.602176634e-19, 299792458.0};
+    static const char *labels[] = {"Avogadro constant", "elementary charge", "speed of light"};
+    static const char *formats[] = {"FLOA", "EXP", "FEXP"};
+
+    metafl("POST");
+    setfil("exponents.ps");
+    filmod("DELETE");
+    vxlini();
+    errmod("PROT", "OFF");
+
+    height(50);
+    messag("Constants in three number formats", 300, 250);
+    height(36);
+    for (int f = 0; f < 3; ++f) {
+        messag(formats[f], 1200 + 550 * f, 450);
+        numfmt(formats[f]);
+        for (int i = 0; i < 3; ++i) {
+            if (f == 0) messag(labels[i], 300, 600 + 200 * i);
+            number(values[i], f == 0 ? 1 : 4, 1200 + 550 * f, 600 + 200 * i);
+        }
+    }
+    numfmt("LOG");              /* ten raised to the number: 10 with a    */
+    messag("LOG:", 300, 1300);  /* raised 23.78                           */
+    number(23.78, 2, 1200, 1300);
+
+    vxlfin();
+    return 0;
+}

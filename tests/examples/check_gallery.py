@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+# Checks the example gallery: runs every example into a fresh folder and
+# hands each file it wrote to an independent reader of its format.
+# Usage: check_gallery.py BUILD_DIR SOURCE_DIR
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+build, source = sys.argv[1], sys.argv[2]
+out = tempfile.mkdtemp(prefix="vexlar-gallery-")
+
+# What the examples write, by example.
+EXPECTED = {
+    "function_plot.c": ["function_plot.png"],
+    "curves_legend.c": ["curves_legend.pdf"],
+    "loglog.c": ["loglog.eps"],
+    "exponents.c": ["exponents.ps"],
+    "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java")],
+    "function_plot.py": ["function_plot_py.png"],
+    "loglog.pl": ["loglog_pl.pdf"],
+}
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, **kw)
+
+
+def check_png(path):
+    r = run(["pngcheck", "-q", path])
+    if r.returncode != 0:
+        return r.stdout
+    with Image.open(path) as im:
+        im.load()
+    return None
+
+
+def check_pdf(path):
+    r = run(["qpdf", "--check", path])
+    return None if r.returncode == 0 else r.stdout
+
+
+def check_ps(path):
+    r = run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=nullpage", path])
+    return None if r.returncode == 0 and "Error" not in r.stdout else r.stdout
+
+
+def check_ppm(path):
+    with Image.open(path) as im:
+        im.load()
+        return None if im.size[0] > 0 and im.size[1] > 0 else "empty image"
+
+
+def check_met(path):
+    # A header of two numbers, then 10-character fields ending in the end
+    # field 9.
+    with open(path) as f:
+        lines = f.read().split("\n")
+    if len(lines[0].split()) != 2:
+        return "bad header " + repr(lines[0])
+    fields = [float(line[i:i + 10]) for line in lines[1:] for i in range(0, len(line.rstrip()), 10)]
+    return None if fields and int(fields[-1]) == 9 else "no end field"
+
+
+def check_hpgl(path):
+    r = run(["hp2xx", "-m", "hpgl", "-f", os.path.join(out, "hp2xx.out"), path], stdin=subprocess.DEVNULL)
+    ignored = re.search(r"HPGL command\(s\) ignored: (\d+)", r.stdout)
+    if r.returncode != 0 or (ignored and int(ignored.group(1)) != 0):
+        return r.stdout
+    return None
+
+
+def check_java(path):
+    classes = tempfile.mkdtemp(prefix="vexlar-java-")
+    try:
+        r = run(["javac", "-d", classes, path])
+        return None if r.returncode == 0 else r.stdout
+    finally:
+        shutil.rmtree(classes)
+
+
+CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
+          ".met": check_met, ".plt": check_hpgl, ".java": check_java}
+TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac"}
+
+env = dict(os.environ)
+if env.get("VEXLAR_GALLERY_PRELOAD"):
+    env["LD_PRELOAD"] = env["VEXLAR_GALLERY_PRELOAD"]
+    env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1"
+r = run(["bash", os.path.join(source, "examples", "run_all.sh"), build, out], env=env)
+if r.returncode != 0:
+    sys.exit("the gallery failed:\n" + r.stdout)
+if "<<<<" in r.stdout:
+    sys.exit("the examples gave warnings:\n" + r.stdout)
+
+failures = []
+examples = sorted(f for f in os.listdir(os.path.join(source, "examples")) if f.endswith((".c", ".py", ".pl")))
+for example in examples:
+    if example == "first_steps.c":
+        continue
+    if example not in EXPECTED:
+        failures.append("%s: no files listed for it in this check" % example)
+for example, files in sorted(EXPECTED.items()):
+    for name in files:
+        path = os.path.join(out, name)
+        ext = os.path.splitext(name)[1]
+        if not os.path.exists(path):
+            failures.append("%s did not write %s" % (example, name))
+            continue
+        if ext in TOOLS and shutil.which(TOOLS[ext]) is None:
+            failures.append("%s: the reader %s is not installed" % (name, TOOLS[ext]))
+            continue
+        problem = CHECKS[ext](path)
+        if problem:
+            failures.append("%s: %s" % (name, problem.strip()[:2000]))
+shutil.rmtree(out)
+if failures:
+    sys.exit("\n".join(failures))
+print("gallery: %d files checked" % sum(len(v) for v in EXPECTED.values()))

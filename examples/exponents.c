@@ -10,6 +10,7 @@ int main(void)
     static const double values[] = {6.02214076e23, 1.602176634e-19, 299792458.0};
     static const char *labels[] = {"Avogadro constant", "elementary charge", "speed of light"};
     static const char *formats[] = {"FLOA", "EXP", "FEXP"};
+    static const int xcol[] = {850, 1950, 2500}; /* column of each format */
 
     metafl("POST");
     setfil("exponents.ps");
@@ -19,13 +20,13 @@ int main(void)
 
     height(50);
     messag("Constants in three number formats", 300, 250);
-    height(36);
+    height(30);
     for (int f = 0; f < 3; ++f) {
-        messag(formats[f], 1200 + 550 * f, 450);
+        messag(formats[f], xcol[f], 450);
         numfmt(formats[f]);
         for (int i = 0; i < 3; ++i) {
             if (f == 0) messag(labels[i], 300, 600 + 200 * i);
-            number(values[i], f == 0 ? 1 : 4, 1200 + 550 * f, 600 + 200 * i);
+            number(values[i], f == 0 ? 1 : 4, xcol[f], 600 + 200 * i);
         }
     }
     numfmt("LOG");              /* ten raised to the number: 10 with a    */

@@ -14,8 +14,5 @@ void dhline(PlotState *, double, double, int) {}
 // ---- Blanking regions (shield_region_count stays 0 without them) -----------------
 void qqbl01(PlotState *, double, double, double, double) {}
 
-// ---- Emulated thick lines: until then wide lines are drawn one unit wide -------
-void vx_thick_line_outlines(PlotState *, const double *, const double *, int) {}
-
 // ---- Transparency groups (colour_alpha_auto is set only by tprmod) -------------
 void qqalpha(PlotState *, int) {}

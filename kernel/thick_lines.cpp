@@ -7,6 +7,7 @@
 #include "kernel/clipping.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
+#include "kernel/line_styles.h"
 #include "kernel/state.h"
 
 namespace {
@@ -14,10 +15,6 @@ namespace {
 constexpr double kPi = 3.1415927;
 constexpr double kHalfPi = 1.57079635;
 constexpr double kTwoPi = 6.28319;
-
-constexpr int kCapRound = 1;
-constexpr int kCapLong = 2;
-constexpr int kJoinSharp = 0;
 
 // A vertical line: |cos| of its direction at most 0.001.
 constexpr double kVertical = 0.001;
@@ -86,7 +83,7 @@ void outline_segment(Pen &pen, Point p0, Point p1, double d, double e, bool roun
 // limit.
 bool mitered(const PlotState *s, double t1, double t2)
 {
-    if (s->line_join != kJoinSharp) return false;
+    if (s->line_join != JOIN_SHARP) return false;
     double phi = kPi - t1 + t2;
     if (phi < 0)
         phi += kTwoPi;
@@ -240,13 +237,13 @@ void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int 
     const int h = static_cast<int>(s->line_width * uf + 0.5);
     if (h <= 1 || n < 2) return;
     const int layers = (h + 1) / 3;
-    const bool round = s->line_cap == kCapRound;
+    const bool round = s->line_cap == CAP_ROUND;
     const bool closed = n > 2 && std::fabs(x[0] - x[n - 1]) < 0.5 && std::fabs(y[0] - y[n - 1]) < 0.5;
     Pen pen{s, {x[0], y[0]}};
     for (int i = 1; i <= layers; ++i) {
         // The outermost layer lies exactly at half the width.
         const double d = i == layers ? h / 2.0 / uf : 1.5 * i / uf;
-        const double e = s->line_cap == kCapLong ? d : 0.0;
+        const double e = s->line_cap == CAP_LONG ? d : 0.0;
         if (n == 2) {
             outline_segment(pen, {x[0], y[0]}, {x[1], y[1]}, d, e, round);
             continue;

@@ -53,6 +53,8 @@ void qqwpix(PlotState *s, int x, int y, int colour);
 void qqwers(PlotState *s);
 void qqwsbf(PlotState *s);
 void qqwvlt(PlotState *s, int table_kind, const int32_t *table);
+// A plot symbol drawn by the window driver, centred at (x, y), size in pixels.
+void qqwsym(PlotState *s, int symbol, int x, int y, int size);
 
 // ---- Memory raster (integer pixels; polygons as double pixels) --------------
 void qqvdrw(PlotState *s, int x, int y, int op);
@@ -62,6 +64,8 @@ void qqvfll(PlotState *s, int x1, int y1, int x2, int y2, int colour);
 void qqvpix(PlotState *s, int x, int y, int colour);
 void qqvers(PlotState *s);
 void qqvvlt(PlotState *s, int table_kind, const int32_t *table);
+// A plot symbol drawn into the raster, centred at (x, y), size in pixels.
+void qqvsym(PlotState *s, int symbol, int x, int y, int size);
 
 // ---- CGM (double VDC units) ---------------------------------------------------
 // op 0 start, 2 draw, 3 move, 9 write the pending polyline, 999 the last one.

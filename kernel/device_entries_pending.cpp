@@ -22,6 +22,7 @@ void qqwpix(PlotState *, int, int, int) {}
 void qqwers(PlotState *) {}
 void qqwsbf(PlotState *) {}
 void qqwvlt(PlotState *, int, const int32_t *) {}
+void qqwsym(PlotState *, int, int, int, int) {}
 
 // ---- CGM ------------------------------------------------------------------------
 void drwcgm(PlotState *, double, double, int) {}

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
+#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -123,6 +126,24 @@ void release_user_symbol(PlotState *s)
 
 const bool g_release_registered = vx_register_release_hook(release_user_symbol);
 
+// The window driver or the raster draws the symbol itself only where
+// nothing bends the plane: no 3D plane, no coordinate transformation, no
+// blanking regions (they need the strokes through the line pipeline).
+bool plain_plane(const PlotState *s)
+{
+    return s->plot3d_plane_state == 0 && s->coord_transform_on == 0 && s->shield_region_count == 0;
+}
+
+bool native_symbol_device(const PlotState *s, int n)
+{
+    const int code = s->dev_code;
+    if (is_screen_device(code) && code <= 99) {
+        // The GL window has no native half circles or filled circles.
+        return !(is_opengl_device(code) && (n == 15 || (n >= 21 && n <= 23)));
+    }
+    return is_raster_device(code);
+}
+
 } // namespace
 
 void dsymbl(PlotState *s, int n, int x, int y)
@@ -131,6 +152,19 @@ void dsymbl(PlotState *s, int n, int x, int y)
     const double X = x + s->origin_x, Y = y + s->origin_y;
     const double size = s->curve_symbol_size;
     const bool rotate = std::fabs(s->symbol_angle) > 0.001;
+
+    if (!rotate && !user_symbol(s, n) && n <= 23 && plain_plane(s) && native_symbol_device(s, n)) {
+        double u, v;
+        vx_map_point(s, DeviceMapping::Pixel, X, Y, &u, &v);
+        const int px = vx_device_int(u), py = vx_device_int(v);
+        const int pixels = vx_device_int(size * s->dev_resolution);
+        qqstrk(s); // lines drawn before the symbol stay below it
+        if (is_raster_device(s->dev_code))
+            qqvsym(s, n, px, py, pixels);
+        else
+            qqwsym(s, n, px, py, pixels);
+        return;
+    }
 
     if (user_symbol(s, n)) {
         const int count = s->symbol_user_n;
@@ -168,6 +202,69 @@ void dsymbl(PlotState *s, int n, int x, int y)
         }
         draw_points(s, u, v, m, X, Y, rotate, filled_symbol(n));
     }
+}
+
+void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angle)
+{
+    if (thickness == 0) return;
+    const int colour = s->colour_current;
+    if (s->axis_frame_colour != -1) qqsclr(s, s->axis_frame_colour);
+    const double X = x + s->origin_x, Y = y + s->origin_y;
+    const bool turned = std::fabs(angle) > 0.001;
+    const int code = s->dev_code;
+    const bool raster = is_raster_device(code);
+    const bool screen = is_screen_device(code) && code <= 99 && !is_opengl_device(code);
+
+    if (!turned && plain_plane(s) && (raster || screen)) {
+        // The rectangle as far as the frame reaches: widened by
+        // thickness - 1 outwards, or narrowed inwards for a negative one.
+        const double grow = thickness > 0 ? thickness - 1.0 : thickness + 1.0;
+        const int32_t *c = s->clip_window;
+        if (X - grow >= c[0] && Y - grow >= c[1] && X + w - 1 + grow <= c[2] && Y + h - 1 + grow <= c[3]) {
+            const double r = s->dev_resolution;
+            double u1, v1, u2, v2;
+            vx_map_point(s, DeviceMapping::Pixel, X, Y, &u1, &v1);
+            vx_map_point(s, DeviceMapping::Pixel, X + w - 1, Y + h - 1, &u2, &v2);
+            int a1 = vx_device_int(u1), b1 = vx_device_int(v1);
+            int a2 = vx_device_int(u2), b2 = vx_device_int(v2);
+            // A turned page swaps the corners; each pixel rectangle grows
+            // outwards on all four sides in either page mode.
+            if (a1 > a2) std::swap(a1, a2);
+            if (b1 > b2) std::swap(b1, b2);
+            const double t = std::abs(static_cast<double>(thickness));
+            const int pixels = vx_device_int((X + t - 1) * r) - vx_device_int(X * r);
+            const int step = thickness > 0 ? 1 : -1;
+            void (*draw)(PlotState *, int, int, int) = raster ? qqvdrw : qqwdrw;
+            qqstrk(s);
+            for (int j = 0; j <= pixels; ++j) {
+                const int d = j * step;
+                draw(s, a1 - d, b1 - d, 3);
+                draw(s, a2 + d, b1 - d, 2);
+                draw(s, a2 + d, b2 + d, 2);
+                draw(s, a1 - d, b2 + d, 2);
+                draw(s, a1 - d, b1 - d, 2);
+                s->dev_vector_count += 4;
+            }
+            if (s->colour_current != colour) qqsclr(s, colour);
+            return;
+        }
+    }
+
+    // Strokes one tenth of a millimetre apart through the line pipeline,
+    // so that line width, style and clipping apply.
+    const double uf = s->page_unit_factor;
+    int count = static_cast<int>(std::abs(thickness) * uf + 0.5);
+    if (count == 0) count = 1;
+    const double a = angle * s->coord_deg_to_rad;
+    for (int i = 0; i < count; ++i) {
+        const double d = (thickness < 0 ? -i : i) / uf;
+        double px[4] = {-d, w - 1 + d, w - 1 + d, -d};
+        double py[4] = {-d, -d, h - 1 + d, h - 1 + d};
+        if (turned) trfro2(px, py, 4, -std::sin(a), std::cos(a));
+        qqmove(s, X + px[0], Y + py[0]);
+        for (int k = 1; k <= 4; ++k) qqdraw(s, X + px[k % 4], Y + py[k % 4]);
+    }
+    if (s->colour_current != colour) qqsclr(s, colour);
 }
 
 extern "C" {

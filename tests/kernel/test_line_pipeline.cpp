@@ -18,6 +18,7 @@
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/meta_plot.h"
 #include "support/record.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
@@ -39,35 +40,17 @@ struct Drawn {
 // child printed.
 Drawn plot(const std::function<void(PlotState *)> &body, std::string *out = nullptr)
 {
-    const std::string dir = make_temp_dir();
-    const ChildResult r = run_child([&] {
-        if (chdir(dir.c_str()) != 0) return 2;
-        if (PlotState *open = qqgglb()) open->plot_level = 0;  // left open by tests before
-        metafl("VXMF");
-        vxlini();
-        errmod("PROTOCOL", "OFF");
-        body(qqgglb());
-        vxlfin();
-        return 0;
-    });
-    EXPECT_EQ(r.exit_code, 0);
-    if (out != nullptr) *out = r.out;
-    VxMeta meta;
-    std::string error;
-    EXPECT_TRUE(read_vxmeta(dir + "/vexlar.met", &meta, &error)) << error;
-    std::remove((dir + "/vexlar.met").c_str());
-    rmdir(dir.c_str());
+    MetaDrawing m = draw_on_vxmeta(body);
+    EXPECT_TRUE(m.ok) << m.error;
+    if (out != nullptr) *out = m.out;
     Drawn d;
-    for (const MetaPolyline &pl : meta.polylines) {
+    for (const MetaPolyline &pl : m.polylines) {
         Polyline line;
-        for (const MetaPoint &p : pl.points) {
-            const MetaPoint q = vxmeta_to_plot(p, 2969, 2099);
-            line.push_back({q.x, q.y});
-        }
+        for (const MetaPoint &p : pl.points) line.push_back({p.x, p.y});
         d.lines.push_back(line);
         d.line_colours.push_back(pl.colour);
     }
-    d.colours = meta.colours;
+    d.colours = m.colours;
     return d;
 }
 

@@ -22,9 +22,9 @@
 #include "output/postscript.h"
 #include "output/raster_files.h"
 #include "output/test_pdf_support.h"
-#include "output/triangle_fill.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/seam_shapes.h"
 #include "vexlar.h"
 
 using namespace pdftest;
@@ -98,28 +98,8 @@ bool have_renderers() { return have_program(kGs) && have_program(kPdftoppm); }
 // (1.417 points, 10 units of 1/20 mm).
 void standard_drawing(PlotState *s, const std::function<void(PlotState *)> &wide)
 {
-    s->pattern_current = 16;
-    s->shade_hardware_fill = 1;
+    draw_seam_shapes(s, 20.0);
     const double w = s->page_width, h = s->page_height;
-    const double in = 20.0;
-    qqsclr(s, 0x010000FF);  // red
-    xjdraw(s, in, in, 3);
-    xjdraw(s, w - in, in, 2);
-    xjdraw(s, w - in, h - in, 2);
-    xjdraw(s, in, h - in, 2);
-    xjdraw(s, in, in, 2);
-    xjdraw(s, w / 2, h / 2, 3);
-    xjdraw(s, w / 2, h / 2, 2);
-    qqsclr(s, 0x0100FF00);  // green
-    double px[5] = {w * 0.1, w * 0.4, w * 0.3, w * 0.2, w * 0.1};
-    double py[5] = {h * 0.1, h * 0.1, h * 0.4, h * 0.2, h * 0.3};
-    dareaf(s, px, py, 5);
-    dbox(s, w * 0.5, h * 0.1, w * 0.7, h * 0.2, 0x01FF0000);
-    qqhwclp(s, static_cast<int>(w * 0.5), static_cast<int>(h * 0.5), static_cast<int>(w * 0.9),
-            static_cast<int>(h * 0.9), 0);
-    const double tx[3] = {w * 0.4, w, w * 0.4}, ty[3] = {h * 0.4, h * 0.4, h};
-    qqftri(s, tx, ty, 0, 0x01FFFF00);
-    qqhwclp(s, 0, 0, 0, 0, 1);
     qqsclr(s, 0x01800080);
     wide(s);
     xjdraw(s, w * 0.1, h * 0.9, 3);

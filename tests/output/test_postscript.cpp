@@ -25,6 +25,7 @@
 #include "output/triangle_fill.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/seam_shapes.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
 
@@ -178,30 +179,10 @@ void times_font(PlotState *s)
 // rectangle, line attributes and characters, all within the page.
 void standard_drawing(PlotState *s)
 {
-    s->pattern_current = 16;
-    s->shade_hardware_fill = 1;
-    const double w = s->page_width, h = s->page_height;
     // The border is drawn half a line width inside the page, so that its
     // strokes stay on the page.
-    const double in = 2.0;
-    qqsclr(s, 0x010000FF);  // red
-    xjdraw(s, in, in, 3);
-    xjdraw(s, w - in, in, 2);
-    xjdraw(s, w - in, h - in, 2);
-    xjdraw(s, in, h - in, 2);
-    xjdraw(s, in, in, 2);
-    xjdraw(s, w / 2, h / 2, 3);
-    xjdraw(s, w / 2, h / 2, 2);
-    qqsclr(s, 0x0100FF00);  // green
-    double px[5] = {w * 0.1, w * 0.4, w * 0.3, w * 0.2, w * 0.1};
-    double py[5] = {h * 0.1, h * 0.1, h * 0.4, h * 0.2, h * 0.3};
-    dareaf(s, px, py, 5);
-    dbox(s, w * 0.5, h * 0.1, w * 0.7, h * 0.2, 0x01FF0000);
-    qqhwclp(s, static_cast<int>(w * 0.5), static_cast<int>(h * 0.5), static_cast<int>(w * 0.9),
-            static_cast<int>(h * 0.9), 0);
-    const double tx[3] = {w * 0.4, w, w * 0.4}, ty[3] = {h * 0.4, h * 0.4, h};
-    qqftri(s, tx, ty, 0, 0x01FFFF00);
-    qqhwclp(s, 0, 0, 0, 0, 1);
+    draw_seam_shapes(s, 2.0);
+    const double w = s->page_width, h = s->page_height;
     psc_line_width(s, 10);
     psc_line_cap(s, 1);
     psc_line_join(s, 0);

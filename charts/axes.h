@@ -99,6 +99,8 @@ void namex(PlotState *s, const char *name, int len, int side, int x, int y, int 
 // The text of label k with value v of axis kind (1..3) into out (size bytes
 // with the NUL); returns its length.
 int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size);
+// The width in plot units of that label as the axis drawing measures it.
+int label_width(PlotState *s, double v, int k, int log, int kind);
 // Decimal places needed to show v; -1 for an integer.
 int jqqdig(double v);
 // Width in plot units of the widest label of axis kind.

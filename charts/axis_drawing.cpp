@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "charts/calendar.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
@@ -35,6 +36,8 @@ enum { kLabelTick = 0, kLabelCent = 1, kLabelShif = 2 };
 enum { kJustAuto = 0, kJustLeft = 1, kJustRigh = 2, kJustOutw = 3, kJustInwa = 4 };
 // Part colours.
 enum { kLine = 0, kTick = 1, kLabe = 2, kName = 3 };
+// Slots of the European shift characters: the umlaut and the acute accent.
+enum { kEuGerman = 0, kEuAcute = 4 };
 
 // An axis with more labels or ticks than this draws none of them: such a
 // step against such a range is a mistake, and drawing it would take hours.
@@ -65,9 +68,19 @@ class LabelTextScope {
 public:
     LabelTextScope(PlotState *s, int i, int log)
         : s_(s), control_(s->text_mixed_alphabets), tex_(s->tex_mode), mixed_on_(s->text_mixed_alphabets_on),
-          slot_{s->text_mixed_alphabet[0], s->text_mixed_shift_in[0], s->text_mixed_shift_out[0]}
+          slot_{s->text_mixed_alphabet[0], s->text_mixed_shift_in[0], s->text_mixed_shift_out[0]},
+          eu_on_(s->text_eu_shift_on)
     {
+        std::memcpy(eu_chars_, s->text_eu_shift_chars, sizeof eu_chars_);
         const int type = s->label_type[i];
+        // German and Spanish date labels write an umlaut or an acute accent
+        // as "!" and the letter.
+        const int language = s->label_date_language[i];
+        if (type == kDate && (language == 1 || language == 2)) {
+            std::memset(s->text_eu_shift_chars, 0, sizeof s->text_eu_shift_chars);
+            s->text_eu_shift_chars[language == 1 ? kEuGerman : kEuAcute] = '!';
+            s->text_eu_shift_on = 1;
+        }
         if (power_labels(s, i, log) || type == kExp || type == kXexp || s->label_category[i] == kMapCategory) {
             s->text_mixed_alphabets = 1;
             s->tex_mode = 0;
@@ -87,6 +100,8 @@ public:
         s_->text_mixed_alphabet[0] = slot_[0];
         s_->text_mixed_shift_in[0] = slot_[1];
         s_->text_mixed_shift_out[0] = slot_[2];
+        s_->text_eu_shift_on = eu_on_;
+        std::memcpy(s_->text_eu_shift_chars, eu_chars_, sizeof eu_chars_);
     }
     LabelTextScope(const LabelTextScope &) = delete;
     LabelTextScope &operator=(const LabelTextScope &) = delete;
@@ -95,6 +110,8 @@ private:
     PlotState *s_;
     int32_t control_, tex_, mixed_on_;
     int32_t slot_[3];
+    int32_t eu_on_;
+    int32_t eu_chars_[8];
 };
 
 // The colour of one part of an axis: its own, or the colour current when
@@ -206,6 +223,44 @@ void map_label(const PlotState *s, double v, int type, int kind, int digits, cha
 // The number of label steps from or to e.
 int label_steps(double e, double org, double step) { return sat_int((e - org) / step + 0.0001); }
 
+// Where the dates of an axis with month steps lie along it.
+struct MonthTicks {
+    double a, e, org, f;
+    int x, y, kind;
+    int position(double v) const
+    {
+        return kind == 1 ? sat_int((v - a) * f + x + 0.5) : sat_int(y + 0.5 - (v - a) * f);
+    }
+};
+
+// Major ticks at the label dates of a month-type label step; minor ticks
+// at the month steps of the tick mode (MONT .. DMON), back to the start and
+// on to the end of the axis. Both start at the base of the major ticks.
+void month_ticks(PlotState *s, const MonthTicks &m, int label_kind, int base, int major, int minor)
+{
+    const int n = jqqnlb(s, m.org, m.e, label_kind);
+    if (n > kMaxLabels) return;
+    // Each date is one step on from the one before: the same months are
+    // summed as when counting every date from the first label.
+    double v = m.org;
+    for (int j = 0; j <= n; ++j) {
+        if (j > 0) v = qqxlab(s, v, m.e, nullptr, 1, label_kind);
+        tick(s, m.position(v), base, major, m.kind);
+    }
+    const int mode = s->tick_date_mode[m.kind == 1 ? 0 : 1];
+    if (mode < 2 || mode > 6) return;
+    const int kind = mode - 1;
+    for (const double end : {m.a, m.e}) {
+        const int count = jqqnlb(s, m.org, end, kind);
+        if (count > kMaxTicks) continue;
+        v = m.org;
+        for (int j = 1; j <= count; ++j) {
+            v = qqxlab(s, v, end, nullptr, 1, kind);
+            tick(s, m.position(v), base, minor, m.kind);
+        }
+    }
+}
+
 } // namespace
 
 // ---- Pieces ----------------------------------------------------------------------
@@ -294,7 +349,9 @@ int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size
     if (type == kMyla) {
         if (k >= 0 && k < std::abs(s->label_user_n[i]) && k < 100) qqscpy(text, s->label_user_text[i][k], limit);
     } else if (type == kDate) {
-        // Date labels come with the calendar; until then they are empty.
+        int day, month, year;
+        calendar_date(s, nintqq(v), &day, &month, &year);
+        qqlbdt(s, day, month, year, i + 1, text, sizeof text);
     } else if (type == kExp || type == kXexp) {
         gexpno(s, value, digits, text, sizeof text, type == kExp ? 1 : 4);
     } else if (type == kFexp) {
@@ -322,6 +379,14 @@ int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size
         }
     }
     return qqscpy(out, text, size - 1);
+}
+
+int label_width(PlotState *s, double v, int k, int log, int kind)
+{
+    LabelTextScope scope(s, axis_index(kind), log);
+    char text[kLabelText];
+    glabxy(s, v, k, log, kind, text, sizeof text);
+    return text_measure(s, text);
 }
 
 int maxnuy(PlotState *s, double e, double org, double step, int kind)
@@ -388,11 +453,10 @@ void markx(PlotState *s, double a, double e, double org, double step, int len, i
             nticks = 1;
         }
     }
-    if (s->label_category[i] == kDateCategory) {
-        // Month-type label steps come with the calendar; their ticks are
-        // not drawn until then.
-        if (s->label_date_step[i] != 0) return;
-        nticks = 1;
+    const bool date = s->label_category[i] == kDateCategory;
+    const int month_step = date ? s->label_date_step[i] : 0;
+    if (date) {
+        if (month_step == 0) nticks = 1;
         if (s->tick_date_mode[i] == 7 || s->tick_date_mode[i] == 1) {
             d = step < 0 ? -1.0 : 1.0;
             nticks = s->tick_date_mode[i] == 7 ? 24 : 1;
@@ -406,6 +470,14 @@ void markx(PlotState *s, double a, double e, double org, double step, int len, i
     const int b = kind == 1 ? y : x;
     const int bmajor = tickpos == kTickCent ? b - major / 2 : b;
     const int bminor = tickpos == kTickCent ? b - minor / 2 : b;
+    if (month_step != 0) {
+        const MonthTicks m{a, e, org, f, x, y, kind};
+        month_ticks(s, m, month_step, bmajor, major, minor);
+        if (s->tick_date_mode[i] == 1) {
+            for (int k = -i0; k <= i1; ++k) tick(s, m.position(org + k * dt), bmajor, minor, kind);
+        }
+        return;
+    }
     for (int k = -i0; k <= i1; ++k) {
         const int p = kind == 1 ? sat_int(k * f * dt + f * (org - a) + x + 0.5)
                                 : sat_int(y + 0.5 - f * (org - a) - k * f * dt);
@@ -448,10 +520,19 @@ int labelx(PlotState *s, double a, double e, double org, double step, int len, i
     const int B = sat_int(bd);
     const double steps = (e - org) / step + 0.0001;
     int n = steps < kMaxLabels ? label_steps(e, org, step) : -1;
+    // Date labels on the first day of every month, quarter, ...: the
+    // dates are counted in month steps, q is the nominal step in days.
+    const int month_step = type == kDate ? s->label_date_step[i] : 0;
+    double q = step;
+    if (month_step != 0) {
+        n = jqqnlb(s, org, e, month_step);
+        if (n > kMaxLabels) n = -1;
+        qqxlab(s, org, e, &q, 0, month_step);
+    }
     if (s->label_pos[i] == kLabelCent) n -= 1;
     int first, last, inc;
     endpar(n, s->label_ends[i], &first, &last, &inc);
-    if (s->label_digits_auto[i] == 1 && s->axis_data_scaling[i] == 0) {
+    if (s->label_digits_auto[i] == 1 && month_step == 0 && s->axis_data_scaling[i] == 0) {
         const int d1 = jqqdig(org), d2 = jqqdig(step);
         s->label_digits[i] = d1 > d2 ? d1 : d2;
     }
@@ -490,8 +571,14 @@ int labelx(PlotState *s, double a, double e, double org, double step, int len, i
             tx = power ? sat_int(B + h * (sh + sz - 1)) : B;
         }
     }
+    double date = org;
+    int date_index = 0;
     for (int k = first; k <= last; k += inc) {
         double v = org + k * step;
+        if (month_step != 0) {
+            for (; date_index < k; ++date_index) date = qqxlab(s, date, e, nullptr, 1, month_step);
+            v = date;
+        }
         if ((type == kExp || type == kXexp || type == kFexp) && std::fabs(v) < 1e-7 &&
             std::fabs(v) < std::fabs(step) / 2)
             v = 0;
@@ -499,7 +586,7 @@ int labelx(PlotState *s, double a, double e, double org, double step, int len, i
         const int index = (type == kMyla && s->label_user_n[i] < 0) ? n - k : k;
         char text[kLabelText];
         glabxy(s, v, index, log, kind, text, sizeof text);
-        if (s->label_pos[i] == kLabelCent) v += step / 2;
+        if (s->label_pos[i] == kLabelCent) v += q / 2;
         const double pos = (v - a) * f;
         const int w = text_measure(s, text);
         int W = 0;

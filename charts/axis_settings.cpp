@@ -37,7 +37,7 @@ struct IntSetting {
     Range range;
 };
 
-enum IntSettingId { kFrame, kFrmclr, kFrmbar, kHname, kHtitle, kVkytit, kTicks, kNamdis, kLabdisAxes };
+enum IntSettingId { kFrame, kFrmclr, kFrmbar, kHname, kHtitle, kVkytit, kSpcbar, kTicks, kNamdis, kLabdisAxes };
 
 const IntSetting kIntSettings[] = {
     {"frame", &PlotState::axis_frame_width, nullptr, kAny},
@@ -46,6 +46,7 @@ const IntSetting kIntSettings[] = {
     {"hname", &PlotState::name_height, nullptr, kSize},
     {"htitle", &PlotState::title_height, nullptr, kSize},
     {"vkytit", &PlotState::title_shift_y, nullptr, kAny},
+    {"spcbar", &PlotState::colour_bar_space, nullptr, kAny},
     {"ticks", nullptr, &PlotState::tick_count, {true, 0, 1000}},
     {"namdis", nullptr, &PlotState::name_distance, kAny},
     {"labdis", nullptr, &PlotState::label_distance, kAny},
@@ -61,7 +62,10 @@ struct KeywordSetting {
     PerAxis axes;
 };
 
-enum KeywordSettingId { kAxsscl, kAxends, kTicpos, kTicmod, kLabjus, kNamjus, kLogtic, kTitjus, kTitpos, kLabposAxes };
+enum KeywordSettingId {
+    kAxsscl, kAxends, kTicpos, kTicmod, kLabjus, kNamjus, kLogtic, kTitjus, kTitpos, kPosbar, kJusbar, kExpzlb,
+    kLabposAxes
+};
 
 const KeywordSetting kKeywordSettings[] = {
     {"axsscl", "LIN +LOG ", 2, nullptr, &PlotState::axis_scale_log},
@@ -73,6 +77,9 @@ const KeywordSetting kKeywordSettings[] = {
     {"logtic", "AUTO+FULL", 2, &PlotState::tick_log_mode, nullptr},
     {"titjus", "CENT+LEFT+RIGH", 3, &PlotState::title_justify, nullptr},
     {"titpos", "ABOV+BELO", 2, &PlotState::title_pos, nullptr},
+    {"posbar", "FIXE+LEFT+RIGH+BOTT+TOP ", 5, &PlotState::colour_bar_pos, nullptr},
+    {"jusbar", "STAR+CENT+END ", 3, &PlotState::colour_bar_justify, nullptr},
+    {"expzlb", "NONE+FIRS+BOTH", 3, &PlotState::label_colour_bar_exp, nullptr},
     {"labpos", "TICK+CENT+SHIF", 3, nullptr, &PlotState::label_pos},
 };
 
@@ -270,6 +277,9 @@ VXL_API void namjus(const char *mode, const char *axes) { set_keyword(kNamjus, m
 VXL_API void logtic(const char *mode) { set_keyword(kLogtic, mode); }
 VXL_API void titjus(const char *mode) { set_keyword(kTitjus, mode); }
 VXL_API void titpos(const char *mode) { set_keyword(kTitpos, mode); }
+VXL_API void posbar(const char *pos) { set_keyword(kPosbar, pos); }
+VXL_API void jusbar(const char *just) { set_keyword(kJusbar, just); }
+VXL_API void expzlb(const char *opt) { set_keyword(kExpzlb, opt); }
 
 VXL_API void ticks(int n, const char *axes) { set_int(kTicks, n, axes); }
 VXL_API void namdis(int n, const char *axes) { set_int(kNamdis, n, axes); }
@@ -279,11 +289,13 @@ VXL_API void frmbar(int n) { set_int(kFrmbar, n); }
 VXL_API void hname(int n) { set_int(kHname, n); }
 VXL_API void htitle(int n) { set_int(kHtitle, n); }
 VXL_API void vkytit(int n) { set_int(kVkytit, n); }
+VXL_API void spcbar(int space) { set_int(kSpcbar, space); }
 
 VXL_API void rgtlab(void) { chkini("rgtlab")->label_right_justified = 1; }
 VXL_API void timopt(void) { chkini("timopt")->label_time_option = 1; }
 VXL_API void rvynam(void) { chkini("rvynam")->name_y_rotated = 1; }
 VXL_API void lfttit(void) { chkini("lfttit")->title_justify = 1; }
+VXL_API void nobar(void) { chkini("nobar")->axis_colour_bar_on = 0; }
 
 // ---- Setters with rules of their own ---------------------------------------------------------
 

@@ -919,6 +919,102 @@ VXL_API void getvk(int *nytit, int *nxbar, int *nybar);
  * "FEXP", "DATE", "MAPN", "XEXP") into buffers of 8 bytes. */
 VXL_API void getlab(char *cx, char *cy, char *cz);
 
+/* ---- Label types ---------------------------------------------------------- */
+/* The labels of the selected axes: "NONE", "FLOA", "EXP", "LOG", "CLOG",
+ * "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECO", "MYLA", "FEXP",
+ * "DATE", "MAPN", "XEXP". With object "BAR" (first three characters) the
+ * value labels of bars "NONE", "SECO", "FIRS", "MAXI", "MINI", "DELT",
+ * "POSI"; "PIE" "NONE", "PERC", "DATA", "BOTH"; "CON" "NONE", "FLOA",
+ * "CONL". */
+VXL_API void labels(const char *type, const char *object);
+/* The text (at most 32 characters) of user label n (1..100) of the selected
+ * axes, shown at the n-th label position by MYLA labels. */
+VXL_API void mylab(const char *text, int n, const char *axes);
+/* The form of date labels of the selected axes, by key (first three
+ * characters): "YEAR" "FULL", "SHOR", "NONE"; "DAY" "NAME", "SHOR", "NONE",
+ * "FULL", "LONG"; "MONTH" "NAME", "SHOR", "NONE", "FULL", "LONG", "TINY";
+ * "LANG" "ENGL", "GERM", "SPAN"; "FORM" "DMY", "DYM", "MDY", "MYD", "YDM",
+ * "YMD"; "SEP" any string, whose first character separates the parts;
+ * "CASE" "NONE", "UPPE"; "STEP" "DAYS", "MONT", "QUAR", "HALF", "YEAR",
+ * "DMON", "DYEA", "QYEA" (labels on the first day of every month, quarter,
+ * half-year, year, second month, second year, fourth year). An unknown key
+ * or value: warning 2. */
+VXL_API void labmod(const char *key, const char *value, const char *axes);
+/* Draw text as an additional label at the value v of the axis "X" (lower),
+ * "XTOP" (upper), "Y" or "YLEF" (left), "YRIG" (right) or "Z" (the colour
+ * bar of graf3, level 3), with no tick (itic 0), a minor tick (1) or a
+ * major tick (other values). Message 101 in a 3D axis system. Levels
+ * 2..3. */
+VXL_API void addlab(const char *text, double v, int itic, const char *axis);
+
+/* ---- Automatic scaling ---------------------------------------------------- */
+/* Scale the axes named by axis ("X", "Y", "Z" and combinations; "XAXIS",
+ * "YAXIS", "ZAXIS" one axis) to the range of the n values: every later axis
+ * system of the plot replaces its start, end, first label and step of those
+ * axes by rounded values that cover the data. "XRESET", "YRESET", "ZRESET"
+ * and "RESET" remove the ranges. Warnings: 2 for n < 1, 25 "Minimum equal
+ * maximum (added -1 and +1)". Level 1. */
+VXL_API void setscl(const double *values, int n, const char *axis);
+/* The automatic scaling of the range x1..x2 (exponents on a logarithmic
+ * axis) for axis "X", "Y" or "Z": start a, end e, first label org, step and
+ * the decimal places of the labels. opt "EXTE" makes both ends labels,
+ * "NOEX" keeps the range. x2 < x1 gives a descending axis. Any level. */
+VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, double *a, double *e, double *org,
+                    double *step, int *ndig);
+
+/* ---- Calendar ------------------------------------------------------------- */
+/* Date axes take day numbers relative to the base date (Gregorian calendar,
+ * years from 1000). Dates are checked: day 1..31 (February 28 or 29),
+ * month 1..12, year >= 1000, else warning 2 with the value. All levels. */
+/* Set the base date; it stays for the life of the thread's plot state. */
+VXL_API void basdat(int day, int month, int year);
+/* The day number of a date (0 for the base date; 0 and message 105 "No
+ * base date is defined with basdat" without one). */
+VXL_API int incdat(int day, int month, int year);
+/* The date of day number n; message 111 and 0, 0, 0 without a base date. */
+VXL_API void trfdat(int n, int *day, int *month, int *year);
+/* The weekday 1 (Monday) .. 7 (Sunday) of a date; 0 for an invalid one. */
+VXL_API int nwkday(int day, int month, int year);
+
+/* ---- Colour-bar axis system ----------------------------------------------- */
+/* graf with a third, colour-coded Z axis: za..ze with first label zor and
+ * step zstep is spread over the colour range of colran, and a colour bar
+ * with its own axis is drawn beside the axis system (posbar, jusbar,
+ * spcbar, widths and shifts of the colour bar; nobar leaves it out).
+ * Warnings as graf for each axis. Level 1 -> 3. */
+VXL_API void graf3(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep,
+                   double za, double ze, double zor, double zstep);
+/* A colour bar of length nl with its own axis a..b (first label org, step)
+ * and name, lower left corner (nx, ny), vertical for ndir 0 and horizontal
+ * otherwise, labels on side it (0 below or right, 1 above or left); zaxlg
+ * for a logarithmic bar. The Z scaling of graf3 is not changed. Levels
+ * 1..3. */
+VXL_API void zaxis(double a, double b, double org, double step, int nl, const char *name, int it, int ndir, int nx,
+                   int ny);
+VXL_API void zaxlg(double a, double b, double org, double step, int nl, const char *name, int it, int ndir, int nx,
+                   int ny);
+/* A colour point: a rectangle of nw by nh plot units centred at the user
+ * point (x, y) in the colour of z on the current Z scaling; points outside
+ * the axis scaling are left out. Levels 2..3. */
+VXL_API void rpoint(double x, double y, double z, int nw, int nh);
+/* First and last colour index (0..255 each) of colour scales. */
+VXL_API void colran(int first, int last);
+/* The colour bar of graf3 "FIXE" (right), "LEFT", "RIGH" (right of the
+ * right labels), "BOTT" or "TOP"; justified at its "STAR", "CENT" or "END";
+ * its distance from the axis system in plot units. */
+VXL_API void posbar(const char *pos);
+VXL_API void jusbar(const char *just);
+VXL_API void spcbar(int space);
+/* No colour bar in graf3. */
+VXL_API void nobar(void);
+/* Labels of logarithmic colour bars: "NONE", or the axis starts ("FIRS") or
+ * starts and ends ("BOTH") at whole decades. */
+VXL_API void expzlb(const char *opt);
+/* Size of colour points from the numbers of data points nx, ny (2..10000
+ * each; negative values space a logarithmic axis evenly); 0, 0 fills
+ * exactly. Levels 1..3. */
+VXL_API void autres(int nx, int ny);
+
 /* ---- Areas, hatching and patterns ------------------------------------ */
 
 /* Areas are filled in the current colour with the current shading pattern:

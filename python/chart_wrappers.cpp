@@ -1,6 +1,7 @@
 // Hand-written wrappers of chart routines: the legend functions, which work
 // on a legend buffer of the module (clegbf) in place of the script's string,
-// since a Python string is immutable and may be shared.
+// since a Python string is immutable and may be shared, and getlab, whose
+// results stay in buffers of the module between calls.
 //
 // A wrapper is compiled when the generated wrappers declare it, that is when
 // the library builds its routine (python_due.h).
@@ -33,7 +34,21 @@ namespace {
     return clegbf;
 }
 
+// The label types of the last getlab call (empty before the first): a
+// call that the library refuses returns them again.
+[[maybe_unused]] char getlab_x[9] = "", getlab_y[9] = "", getlab_z[9] = "";
+
 } // namespace
+
+#ifdef VXP_DUE_getlab
+PyObject *vexlar_getlab(PyObject *self, PyObject *args)
+{
+    (void)self;
+    if (!PyArg_ParseTuple(args, "")) return NULL;
+    getlab(getlab_x, getlab_y, getlab_z);
+    return Py_BuildValue("sss", getlab_x, getlab_y, getlab_z);
+}
+#endif
 
 #ifdef VXP_DUE_legini
 // The string argument is never read: each call makes a new buffer of nlin

@@ -39,6 +39,7 @@ bool first_label(double a, double step, double *org)
     }
     if (std::fabs(v - std::trunc(v)) < 1e-15) *org = a;
     else *org = a >= 0 ? step * (std::trunc(v) + 1) : step * std::trunc(v);
+    *org += 0.0;  // a label at 0, never at -0
     return true;
 }
 
@@ -58,8 +59,9 @@ double time_step(double range)
         const double q = std::trunc(hours / std::trunc(std::pow(10.0, p)));
         const double b = 60 * std::pow(10.0, p);
         minutes = q == 1 ? b / 5 : q <= 3 ? b / 2.5 : q <= 7 ? b : 2 * b;
-        // Multiples of 20 hours become multiples of a day.
-        if (minutes > 300) minutes *= 1.2000000476837158;
+        // Multiples of 20 hours become multiples of a day (in single
+        // precision, where the factor 1.2 rounds them to whole days).
+        if (minutes > 300) minutes = static_cast<float>(minutes) * 1.2f;
     }
     return minutes * 60;
 }
@@ -70,7 +72,7 @@ void scale_time(double a, double e, double *org, double *step)
     const double A = std::round(a), S = std::round(*step);
     if (std::fmod(A, S) == 0) *org = a;
     // The first whole step at or after a, also for a before zero.
-    else *org = A >= 0 ? S * (std::trunc(A / S) + 1) : S * std::trunc(A / S);
+    else *org = (A >= 0 ? S * (std::trunc(A / S) + 1) : S * std::trunc(A / S)) + 0.0;
 }
 
 // Date axes: a step in days, or labels on the first day of every month,

@@ -14,6 +14,7 @@
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/state.h"
+#include "kernel/strings.h"
 #include "kernel/text_features.h"
 
 namespace {
@@ -252,6 +253,7 @@ VXL_API void graf3(double xa, double xe, double xor_, double xstep, double ya, d
     // Set before graf, whose centring makes room for the bar.
     s->axis_colour_bar_present = 1;
     graf(xa, xe, xor_, xstep, ya, ye, yor, ystep);
+    qqscpy(s->msg_routine_name, "graf3", 8);
     if (s->plot_level != 2) {
         s->axis_colour_bar_present = 0;
         return;

@@ -21,7 +21,11 @@ EXPECTED = {
     "loglog.c": ["loglog.eps"],
     "exponents.c": ["exponents.ps"],
     "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java")],
+    "date_series.c": ["date_series.pdf"],
+    "colour_bar.c": ["colour_bar.pdf"],
     "function_plot.py": ["function_plot_py.png"],
+    "date_series.py": ["date_series_py.png"],
+    "colour_bar.py": ["colour_bar_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

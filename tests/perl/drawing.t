@@ -17,6 +17,9 @@ my @steps = (
     [rectan => 200, 200, 1000, 600], [color => 'BLUE'], [circle => 1500, 1100, 400],
     [recfll => 2000, 300, 500, 400, 50], [height => 60], [messag => 'Vexlar', 300, 1800],
     [number => 3.14159, 2, 300, 1900], [xmove => 100.5, 2000.5], [xdraw => 800.25, 1500.75],
+    [basdat => 1, 1, 2024], [labels => 'DATE', 'X'], [labmod => 'LANG', 'GERM', 'X'], [posbar => 'TOP'],
+    [titlin => 'Colour bar', 4], [graf3 => 0, 120, 0, 30, 0, 10, 0, 2, 0, 100, 0, 20],
+    [addlab => 'max', 61, 2, 'XTOP'], [addlab => 'Z', 50, 1, 'Z'], ['title'], ['endgrf'],
     ['vxlfin'],
 );
 

@@ -72,6 +72,34 @@ int main(int argc, char **argv)
 #ifdef VXL_HAS_xdraw
     STEP("xdraw", xdraw(800.25, 1500.75));
 #endif
+#ifdef VXL_HAS_basdat
+    STEP("basdat", basdat(1, 1, 2024));
+#endif
+#ifdef VXL_HAS_labels
+    STEP("labels", labels("DATE", "X"));
+#endif
+#ifdef VXL_HAS_labmod
+    STEP("labmod", labmod("LANG", "GERM", "X"));
+#endif
+#ifdef VXL_HAS_posbar
+    STEP("posbar", posbar("TOP"));
+#endif
+#ifdef VXL_HAS_titlin
+    STEP("titlin", titlin("Colour bar", 4));
+#endif
+#ifdef VXL_HAS_graf3
+    STEP("graf3", graf3(0, 120, 0, 30, 0, 10, 0, 2, 0, 100, 0, 20));
+#endif
+#ifdef VXL_HAS_addlab
+    STEP("addlab", addlab("max", 61, 2, "XTOP"));
+    STEP("addlab", addlab("Z", 50, 1, "Z"));
+#endif
+#ifdef VXL_HAS_title
+    STEP("title", title());
+#endif
+#ifdef VXL_HAS_endgrf
+    STEP("endgrf", endgrf());
+#endif
     STEP("vxlfin", vxlfin());
     fprintf(stderr, "\n");
     return 0;

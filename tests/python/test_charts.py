@@ -80,3 +80,32 @@ vexlar.vxlfin()
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@needs("getlab", "labels")
+class GetlabTest(unittest.TestCase):
+
+    def test_label_types_kept_in_the_module(self):
+        # Before any plot the library refuses the call: the module's empty
+        # buffers come back; inside the plot the names the C tests expect;
+        # after the plot the refused call returns the last names again.
+        with temp_dir() as d:
+            rc, out = run_script("""
+import sys, vexlar
+sys.stdout.write("%r\\n" % (vexlar.getlab(),))
+vexlar.metafl("VXMF")
+vexlar.setfil("p.met")
+vexlar.vxlini()
+vexlar.errmod("PROTOCOL", "OFF")
+vexlar.labels("SECO", "X")
+vexlar.labels("MYLAB", "Z")
+names = vexlar.getlab()
+sys.stdout.write("%r %s\\n" % (names, all(isinstance(n, str) for n in names)))
+vexlar.vxlfin()
+sys.stdout.write("%r\\n" % (vexlar.getlab(),))
+""", cwd=d)
+        self.assertEqual(rc, 0, out)
+        lines = [line for line in out.splitlines() if "<<<<" not in line]
+        self.assertEqual(lines, ["('', '', '')", "('SECONDS', 'FLOAT', 'MYLAB') True",
+                                 "('SECONDS', 'FLOAT', 'MYLAB')"])
+        self.assertEqual(out.count("Warning 3: Incorrect level in getlab"), 2)

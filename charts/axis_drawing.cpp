@@ -43,6 +43,7 @@ enum { kEuGerman = 0, kEuAcute = 4 };
 // step against such a range is a mistake, and drawing it would take hours.
 constexpr double kMaxLabels = 10000;
 constexpr double kMaxTicks = 1000000;
+constexpr int kMaxMonthTicks = 100000;
 
 constexpr int kLabelText = 81;
 
@@ -252,7 +253,7 @@ void month_ticks(PlotState *s, const MonthTicks &m, int label_kind, int base, in
     const int kind = mode - 1;
     for (const double end : {m.a, m.e}) {
         const int count = jqqnlb(s, m.org, end, kind);
-        if (count > kMaxTicks) continue;
+        if (count > kMaxMonthTicks) continue;
         v = m.org;
         for (int j = 1; j <= count; ++j) {
             v = qqxlab(s, v, end, nullptr, 1, kind);

@@ -319,6 +319,27 @@ TEST(DateAxes, MonthLabelsAndTicks)
     });
     EXPECT_EQ(ticks_below(days.strokes, kMajor).size(), 3u);
     EXPECT_EQ(ticks_below(days.strokes, kMinor).size(), 60u);
+
+    // Month steps over millions of years, and without a base date: no
+    // labels or ticks beyond what an axis can show, and no end of waiting.
+    const PlotRun huge = run_plot([&](PlotState *) {
+        basdat(1, 1, 2023);
+        labels("DATE", "X");
+        labmod("STEP", "MONT", "X");
+        ticmod("MONT", "X");
+        graf(-1e9, 1e9, -1e9, 1, 0, 1, 0, 1);
+        return 0;
+    });
+    EXPECT_EQ(huge.out, "");
+    EXPECT_TRUE(ticks_below(huge.strokes, kMajor).empty());
+    const PlotRun unset = run_plot([&](PlotState *) {
+        labels("DATE", "X");
+        labmod("STEP", "QUAR", "X");
+        setgrf("NAME", "NONE", "NONE", "NONE");
+        graf(0, 100, 0, 1, 0, 1, 0, 1);
+        return 0;
+    });
+    EXPECT_NE(unset.out.find("Warning 111: No base date is defined with basdat in graf!"), std::string::npos);
 }
 
 // A German date label is drawn with its umlaut, exactly as a text with the

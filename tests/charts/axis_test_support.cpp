@@ -54,6 +54,13 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
     return run;
 }
 
+std::string warning(int n, const char *text, const char *routine, const std::string &value)
+{
+    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
+    if (!value.empty()) w += "   (" + value + ")";
+    return w + "\n";
+}
+
 namespace {
 
 bool near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }

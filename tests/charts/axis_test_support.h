@@ -30,6 +30,10 @@ struct PlotRun {
 PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device = "VXMF",
                  const std::function<void()> &setup = nullptr);
 
+// The line a numbered warning prints: " <<<< Warning n: text in routine!",
+// with "   (value)" when a value is given.
+std::string warning(int n, const char *text, const char *routine, const std::string &value = "");
+
 // Strokes that run straight between two points (a move and one draw).
 bool is_segment(const Stroke &s, double x1, double y1, double x2, double y2, double tol = 0.6);
 // The number of strokes that are exactly that segment (in either direction).

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
-
 struct ScaleCase {
     const char *what;
     std::function<void()> setup;  // settings before setscl, at level 1

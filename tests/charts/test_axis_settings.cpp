@@ -35,12 +35,6 @@ Reader one(const int32_t PlotState::*f)
     return [f](const PlotState *s) { return std::vector<int>{s->*f}; };
 }
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
 std::string bad(const char *routine, const std::string &value) { return warning(2, "Incorrect parameter", routine, value); }
 std::string bad(const char *routine, int value) { return bad(routine, " " + std::to_string(value)); }
 

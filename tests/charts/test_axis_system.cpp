@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
-
 // Default page (2969 x 2099): axes of 1980 x 1400 with the lower left corner
 // at (494, 1799).
 constexpr int kX0 = 494, kY0 = 1799, kNx = 1980, kNy = 1400;

@@ -23,13 +23,6 @@
 
 namespace {
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
-
 struct Year {
     int year;
     long long jan1;  // ordinal of 1 January
@@ -279,20 +272,27 @@ std::vector<double> ticks_below(const std::vector<Stroke> &strokes, int length)
     return xs;
 }
 
-TEST(DateAxes, MonthLabelsAndTicks)
+// A date axis from 1 January 2023 with a month-type label step and a tick
+// mode, drawn with its line and ticks only.
+PlotRun date_axis(const char *label_step, const char *tick_mode, double e)
 {
-    // One year from 1 January 2023 with a label on the first of every
-    // quarter and a minor tick on the first of every month.
-    const double a = 0, e = 364;
-    const PlotRun r = run_plot([&](PlotState *) {
+    return run_plot([&](PlotState *) {
         basdat(1, 1, 2023);
         labels("DATE", "X");
-        labmod("STEP", "QUAR", "X");
-        ticmod("MONT", "X");
+        labmod("STEP", label_step, "X");
+        ticmod(tick_mode, "X");
         setgrf("TICK", "NONE", "NONE", "NONE");
-        graf(a, e, 0, 1, 0, 1, 0, 1);
+        graf(0, e, 0, 1, 0, 1, 0, 1);
         return 0;
     });
+}
+
+TEST(DateAxes, MonthLabelsAndTicks)
+{
+    // One year with a label on the first of every quarter and a minor tick
+    // on the first of every month.
+    const double a = 0, e = 364;
+    const PlotRun r = date_axis("QUAR", "MONT", e);
     ASSERT_EQ(r.out, "");
     const int firsts[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     std::vector<double> major, minor;
@@ -308,15 +308,7 @@ TEST(DateAxes, MonthLabelsAndTicks)
     EXPECT_EQ(got_minor, minor);
 
     // Daily minor ticks between the monthly labels.
-    const PlotRun days = run_plot([&](PlotState *) {
-        basdat(1, 1, 2023);
-        labels("DATE", "X");
-        labmod("STEP", "MONT", "X");
-        ticmod("DAYS", "X");
-        setgrf("TICK", "NONE", "NONE", "NONE");
-        graf(0, 59, 0, 1, 0, 1, 0, 1);
-        return 0;
-    });
+    const PlotRun days = date_axis("MONT", "DAYS", 59);
     EXPECT_EQ(ticks_below(days.strokes, kMajor).size(), 3u);
     EXPECT_EQ(ticks_below(days.strokes, kMinor).size(), 60u);
 

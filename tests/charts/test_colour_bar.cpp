@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
-
 // Default page: axes of 1980 x 1400 with the lower left corner at (494,
 // 1799); the colour bar is as long as the Y axis, 85 wide and 85 away.
 constexpr int kX0 = 494, kY0 = 1799, kNx = 1980, kNy = 1400, kNz = 1400, kW = 85, kS = 85;

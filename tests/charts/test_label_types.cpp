@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string warning(int n, const char *text, const char *routine, const std::string &value = "")
-{
-    std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";
-    if (!value.empty()) w += "   (" + value + ")";
-    return w + "\n";
-}
-
 TEST(LabelTypes, AxisKeywords)
 {
     // keyword: type, number form, exponent flag, category.

@@ -1168,6 +1168,55 @@ VXL_API int getbpp(void);
 VXL_API int nxpixl(int ix, int iy);
 VXL_API int nypixl(int ix, int iy);
 
+/* ---- FITS files ------------------------------------------------------- */
+/* FITS files are read one at a time per thread: fitsopn opens one and
+ * makes its first header-and-data unit (HDU) current, fitshdu selects
+ * another, fitscls closes it. Keyword lookups and fitsimg refer to the
+ * current HDU. Keywords are compared with the case given, cut or padded
+ * to 8 characters. All are callable at levels 0..3; an open file survives
+ * plots.
+ *
+ * Open the FITS file (a file open before is closed) and read its primary
+ * header. Returns 0; -1 message 195 "Open error in FITS file"; -2 warning
+ * 53; -3 message 196 "Keyword BITPIX is not defined"; -4 message 197
+ * "Keyword NAXIS is not defined"; -5 message 198 "Some NAXISn are not
+ * defined". After -2 to -5 the file stays open for fitscls. */
+VXL_API int fitsopn(const char *file);
+/* Close the FITS file; message 199 "No open FITS file" when none is open. */
+VXL_API void fitscls(void);
+/* The integer value of keyword (a logical T gives 1, F 0); -1 after
+ * message 200 "Keyword is not defined in FITS file", 201 "Keyword does
+ * not match type in FITS file" or 199. */
+VXL_API int fitsval(const char *keyword);
+/* The real value of an integer or real keyword; -1 after message 200, 203
+ * "Keyword does not match type in FITS file" or 199. */
+VXL_API double fitsflt(const char *keyword);
+/* The type of keyword's value: 0 integer, 1 real, 2 empty string, 3
+ * string, 4 logical true, 5 logical false, 6 complex integer, 7 complex
+ * real, 8 no value, 9 a string without its closing quote or a card without
+ * "= "; -1 after message 200 or 199. */
+VXL_API int fitstyp(const char *keyword);
+/* The string value of keyword into buffer of size bytes (at most size - 1
+ * characters, always terminated; doubled quotes stay doubled). The buffer
+ * is emptied first; message 204 "String does not fit into buffer" keeps
+ * the part that fits; 201 for a value that is no string, 200, 199. A size
+ * below 1 gives warning 2 and writes nothing. */
+VXL_API void fitsstr(const char *keyword, char *buffer, int size);
+/* The data of the current HDU as stored in the file (big-endian values,
+ * unconverted): |BITPIX| / 8 x GCOUNT x (PCOUNT + the product of the axes)
+ * bytes. With size 0 returns that number; otherwise copies the data into
+ * buffer (size bytes) and returns the number copied. -1 message 201 "Not
+ * enough space in array for FITS image"; -2 message 202 "Syntax error in
+ * FITS file" (the file ends early, or the header leaves the size unknown);
+ * -3 message 199; a negative size gives warning 2 and -2. */
+VXL_API int fitsimg(unsigned char *buffer, int size);
+/* Make HDU n (1 the primary one) current. Returns its kind: 0 primary or
+ * unknown, 1 IMAGE, 2 TABLE, 3 BINTABLE; or -1 message 201 "No HDU in FITS
+ * file" (the current HDU stays), -2 message 202 "Not enough memory", -3
+ * message 196, -4 message 197, -5 message 198 (-3 to -5: the HDU is
+ * current), -6 message 199. n below 1 gives warning 2 and -1. */
+VXL_API int fitshdu(int n);
+
 #ifdef __cplusplus
 }
 #endif

@@ -119,6 +119,7 @@ void store(AV *av, long i, SV *value)
 
 SV *new_value(double v) { return newSVnv(v); }
 SV *new_value(int v) { return newSViv(v); }
+SV *new_value(unsigned char v) { return newSViv(v); }
 
 template <typename T>
 void flat_store(const T *values, AV *av, long n)
@@ -175,5 +176,6 @@ double *matrix3tofloat(AV *av, int nx, int ny, int nz)
 
 void floattoarray(const double *values, AV *av, int n) { flat_store(values, av, n); }
 void inttoarray(const int *values, AV *av, int n) { flat_store(values, av, n); }
+void bytetoarray(const unsigned char *values, AV *av, int n) { flat_store(values, av, n); }
 void floattomatrix(const double *values, AV *av, int nx, int ny) { matrix_store(values, av, nx, ny); }
 void inttomatrix(const int *values, AV *av, int nx, int ny) { matrix_store(values, av, nx, ny); }

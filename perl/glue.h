@@ -62,5 +62,8 @@ bool vxl_message_stream_set(void);
 
 /* A text output: the n bytes of s become the string of sv, with set-magic. */
 void vxl_pl_out_bytes(SV *sv, const char *s, size_t n);
+/* A byte output: elements 0..n-1 of av become the integers 0..255 of the
+ * bytes (like inttoarray). */
+void bytetoarray(const unsigned char *values, AV *av, int n);
 
 #endif /* VEXLAR_PERL_GLUE_H */

@@ -125,13 +125,7 @@ XS_EXTERNAL(XS_Vexlar_readfl)
     unsigned char *bytes = static_cast<unsigned char *>(vxl_pl_alloc(buffer_size(nbyte), 1));
     const int n = readfl(nu, bytes, nbyte);
     vxl_pl_after_call();
-    const int stored = std::min(n, nbyte);
-    if (stored > 0) {
-        int *values = static_cast<int *>(vxl_pl_alloc(stored, sizeof(int)));
-        std::copy(bytes, bytes + stored, values);
-        inttoarray(values, av, stored);
-        vxl_pl_free(values);
-    }
+    bytetoarray(bytes, av, std::min(n, nbyte));
     vxl_pl_free(bytes);
     vxl_pl_set_int(TARG, n);
     ST(0) = TARG;

@@ -45,3 +45,25 @@ XS_EXTERNAL(XS_Vexlar_rbfpng)
     ST(0) = TARG;
     XSRETURN(1);
 }
+
+// $n = Vexlar::fitsimg($iray, $nmax): with nmax 0 the number of data bytes
+// of the current FITS HDU; otherwise the bytes fill the referenced array as
+// integers 0..255 and their number is returned (a negative code after a
+// message, the array then unchanged).
+XS_EXTERNAL(XS_Vexlar_fitsimg)
+{
+    dXSARGS;
+    if (items != 2)
+        vxl_pl_usage(cv, "iray, nmax");
+    AV *av = vxl_pl_av(ST(0));
+    const int nmax = vxl_pl_int(ST(1));
+    dXSTARG;
+    unsigned char *buf = nmax > 0 ? static_cast<unsigned char *>(vxl_pl_alloc(nmax, 1)) : nullptr;
+    const int n = fitsimg(buf, nmax);
+    if (buf != nullptr && n > 0)
+        bytetoarray(buf, av, n < nmax ? n : nmax);
+    vxl_pl_free(buf);
+    vxl_pl_set_int(TARG, n);
+    ST(0) = TARG;
+    XSRETURN(1);
+}

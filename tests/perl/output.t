@@ -1,4 +1,5 @@
-# Hand-written subs of output routines: rbfpng.
+# Hand-written subs of output routines: rbfpng and fitsimg (with the other
+# FITS subs).
 use strict;
 use warnings;
 use Test::More;
@@ -18,6 +19,26 @@ subtest 'rbfpng: the size, the PNG bytes, and a buffer too small' => sub {
     like($out, qr/^small 0 kept$/m, 'one byte too few: 0, the string unchanged');
     like($out, qr/^negative 0 kept$/m, 'a negative capacity: 0');
     like($out, qr/Buffer too small for PNG file in rbfpng/, 'the message');
+};
+
+subtest 'fitsimg: the size, the bytes as integers, and the FITS values' => sub {
+    my $dir = temp_dir();
+    my @cards = ('SIMPLE  =                    T', 'BITPIX  =                    8', 'NAXIS   =                    1',
+        'NAXIS1  =                    5', "OBJECT  = 'M31     '", 'END');
+    my $head = join('', map { sprintf('%-80s', $_) } @cards);
+    open(my $f, '>:raw', "$dir/m31.fits") or die;
+    print $f $head, ' ' x (2880 - length($head)), pack('C*', 0, 1, 127, 128, 255), "\0" x 2875;
+    close($f);
+    my ($out) = perl_run(['-MVexlar', '-e', 'Vexlar::fitsopn("m31.fits"); my @a = (9) x 7; '
+        . 'my $n = Vexlar::fitsimg(\@a, 0); my $m = Vexlar::fitsimg(\@a, 5); my $z = Vexlar::fitsimg(\@a, 4); '
+        . 'print STDERR "sizes $n $m $z: @a\n"; '
+        . 'print STDERR "values ", Vexlar::fitsval("NAXIS1"), " ", Vexlar::fitsflt("BITPIX"), " ", '
+        . 'Vexlar::fitstyp("OBJECT"), " [", Vexlar::fitsstr("OBJECT"), "] ", Vexlar::fitshdu(2), "\n"; '
+        . 'Vexlar::fitscls()'], dir => $dir);
+    like($out, qr/^sizes 5 5 -1: 0 1 127 128 255 9 9$/m,
+        'nmax 0 gives the size; the bytes fill the array as 0..255; too small: -1, the array unchanged');
+    like($out, qr/^values 5 8 3 \[M31     \] -1$/m, 'the values, the string, and no second HDU');
+    like($out, qr/Not enough space in array for FITS image in fitsimg/, 'the message of the small buffer');
 };
 
 done_testing();

@@ -1,6 +1,7 @@
 """Output functions whose Python form differs from the C call: file images
-copied out of the library (PNG, PDF), and the pixel-mode mirror with the
-pixel data read from and written to the raster."""
+copied out of the library (PNG, PDF), FITS data and strings, and the
+pixel-mode mirror with the pixel data read from and written to the
+raster."""
 
 import os
 import unittest
@@ -74,6 +75,53 @@ class PdfbufTest(InDir):
         self.assertTrue(data.startswith(b"%PDF-"))
         self.assertTrue(data.rstrip().endswith(b"%%EOF"))
         self.assertEqual(vexlar.pdfbuf(-3), (b"", 0))
+
+
+def fits_file(cards, data):
+    """A FITS file of one HDU: the cards (END added), then the data, each
+    padded to whole blocks of 2880 bytes."""
+    head = b"".join(c.ljust(80).encode("ascii") for c in cards + ["END"])
+    pad = lambda b, fill: b + fill * (-len(b) % 2880)
+    return pad(head, b" ") + pad(data, b"\0")
+
+
+@needs("fitsopn", "fitscls", "fitsval", "fitsflt", "fitstyp", "fitsstr", "fitsimg", "fitshdu")
+class FitsTest(InDir):
+
+    DATA = to_bytes([0, 1, 0, 2, 0, 3, 255, 252, 1, 0, 0, 6])  # six big-endian int16
+
+    def setUp(self):
+        InDir.setUp(self)
+        cards = ["SIMPLE  =                    T", "BITPIX  =                   16", "NAXIS   =                    2",
+                 "NAXIS1  =                    3", "NAXIS2  =                    2", "OBJECT  = 'it''s M31'",
+                 "EXPTIME =                 12.5 / seconds"]
+        with open("m31.fits", "wb") as f:
+            f.write(fits_file(cards, self.DATA))
+
+    def test_values_strings_and_data(self):
+        self.assertEqual(vexlar.fitsopn("m31.fits"), 0)
+        self.assertEqual(vexlar.fitsval("NAXIS2"), 2)
+        self.assertEqual(vexlar.fitsflt("EXPTIME"), 12.5)
+        self.assertEqual(vexlar.fitstyp("OBJECT"), 3)
+        self.assertEqual(vexlar.fitsstr("OBJECT"), "it''s M31")
+        self.assertEqual(vexlar.fitsimg(0), (b"", 12))
+        self.assertEqual(vexlar.fitsimg(100), (self.DATA, 12))
+        self.assertEqual(vexlar.fitsimg(5), (b"", -1))  # too small
+        self.assertEqual(vexlar.fitsimg(-1), (b"", 0))  # nothing called
+        self.assertEqual(vexlar.fitshdu(1), 0)
+        self.assertEqual(vexlar.fitshdu(2), -1)
+        vexlar.fitscls()
+
+    def test_messages(self):
+        rc, out = run_script("""
+import sys, vexlar
+sys.stdout.write("%r %r\\n" % (vexlar.fitsval("NAXIS"), vexlar.fitsopn("missing.fits")))
+vexlar.fitscls()
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Warning 199: No open FITS file in fitsval!", out)
+        self.assertIn("Warning 195: Open error in FITS file in fitsopn!", out)
+        self.assertIn("-1 -1", out)
 
 
 @needs("imgmod", "rpixls", "rpxrow", "wpixls", "wpxrow", "imgini", "imgfin")

@@ -1168,6 +1168,33 @@ VXL_API int getbpp(void);
 VXL_API int nxpixl(int ix, int iy);
 VXL_API int nypixl(int ix, int iy);
 
+/* ---- Transparency ----------------------------------------------------- */
+/* Filled figures and groups of drawing laid semi-transparently over the
+ * picture of a true-colour raster (PNG, PPM and the other raster devices
+ * with image format RGB). Each routine warns (warning 3) at level 0 and
+ * still acts.
+ *
+ * Opacity x from 0 (clear) to 1 (opaque) of what is drawn from now on,
+ * stored as x * 255 + 0.5 truncated; warning 2 and no change when that
+ * lies outside 0..255. Message 169 "Output format must be a raster format"
+ * on other devices, 170 "Output format must be in RGB mode" on a palette
+ * raster; the opacity is then unchanged. Opaque at every vxlini. */
+VXL_API void tprval(double x);
+/* key "FIGU": mode "AUTO" blends each filled figure by itself while the
+ * opacity is below 1, "NOAU" (default) does not. key "BACK": mode "OPAQ"
+ * (default) blends with the background too, "NOOP" lays figures opaque
+ * where the page is still untouched. Warning 2 for other keywords. */
+VXL_API void tprmod(const char *mode, const char *key);
+/* Begin a transparency block: what is drawn until tprfin is laid over the
+ * picture with the opacity at once, so that its overlapping parts are
+ * blended once. Messages 169 and 170 as tprval; 171 "Transparency is
+ * already in use"; 172 "Routine cannot be used between IMGINI and IMGFIN".
+ * A block still open at vxlfin is ended there. */
+VXL_API void tprini(void);
+/* End the transparency block; message 174 "Transparency is not in use"
+ * without one, 172 in image mode. */
+VXL_API void tprfin(void);
+
 /* ---- FITS files ------------------------------------------------------- */
 /* FITS files are read one at a time per thread: fitsopn opens one and
  * makes its first header-and-data unit (HDU) current, fitshdu selects

@@ -94,7 +94,7 @@ void dash_walk(PlotState *s, double cx, double cy, double px, double py, const D
 void dash_advance(PlotState *s, double distance);
 
 // ---- Services of other modules that the pipeline calls -------------------------
-// Until their modules are built, these have bodies that do nothing
+// Those whose modules are not built yet have bodies that do nothing
 // (line_pipeline_pending.cpp): their features are simply not active.
 
 // Floating horizon of hidden-line surfaces: op 3 sets the walk position, op
@@ -115,7 +115,9 @@ void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int 
 // Clipping to the axis system (mode 0 saves the window and clips, mode 1
 // restores it); flushes first.
 void sclpax(PlotState *s, int mode);
-// Transparency groups: kind 1 begins one, 2 ends it.
+// Transparency groups: kind 1 begins one, 2 ends it; nested groups only
+// count, the outermost pair opens and blends the raster's transparency
+// layer. Warning 53 when the layer cannot be had.
 void qqalpha(PlotState *s, int kind);
 
 #endif

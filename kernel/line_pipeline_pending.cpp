@@ -13,6 +13,3 @@ void dhline(PlotState *, double, double, int) {}
 
 // ---- Blanking regions (shield_region_count stays 0 without them) -----------------
 void qqbl01(PlotState *, double, double, double, double) {}
-
-// ---- Transparency groups (colour_alpha_auto is set only by tprmod) -------------
-void qqalpha(PlotState *, int) {}

@@ -119,10 +119,12 @@ VXL_API void vxlfin(void)
     PlotState *s = jqqlev(1, 3, "vxlfin");
     if (s == nullptr) return;
     qqstrk(s);
-    // Here pending 3D, image and transparency work is finished: a depth sort
-    // (qqzdbf 1), z-buffer output (qqzzbf 1), image mode (imgfin), an open
-    // transparency group (qqalpha 2), and a PLY collection that is
-    // discarded without a file (qqply2 1).
+    // Here pending 3D and image work is finished: a depth sort (qqzdbf 1),
+    // z-buffer output (qqzzbf 1) and image mode (imgfin).
+    // An open transparency group is blended before the picture is written.
+    if (s->colour_alpha_depth != 0) qqalpha(s, 2);
+    // Here a PLY collection still active is discarded without a file
+    // (qqply2 1).
     const int code = s->dev_code;
     const int flag = finish_device(s);
     // The text formats and CGM end their last line.

@@ -36,25 +36,6 @@ void table_entry(const WindowRecord *r, int i, uint8_t *rgb)
     rgb[2] = r->dev_colour_table_blue[i];
 }
 
-// The background of a cleared buffer.
-void clear_pixels(uint8_t *pixels, std::size_t n, bool true_colour, bool white)
-{
-    if (true_colour && white) {
-        // A white page is white but not yet painted (A = 0).
-        for (std::size_t i = 0; i < n; i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-            pixels[i + 3] = 0;
-        }
-    } else {
-        std::memset(pixels, 0, n);
-    }
-}
-
-std::size_t buffer_size(const WindowRecord *r)
-{
-    return static_cast<std::size_t>(r->dev_bytes_per_row) * static_cast<std::size_t>(r->dev_pixel_height);
-}
-
 // The record, with the pending polyline drawn; null without a raster.
 WindowRecord *flushed_raster(PlotState *s)
 {
@@ -81,6 +62,19 @@ void draw_polyline(WindowRecord *r)
 }
 
 } // namespace
+
+void raster_clear(uint8_t *pixels, std::size_t n, bool true_colour, bool white)
+{
+    if (true_colour && white) {
+        // A white page is white but not yet painted (A = 0).
+        for (std::size_t i = 0; i < n; i += 4) {
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+            pixels[i + 3] = 0;
+        }
+    } else {
+        std::memset(pixels, 0, n);
+    }
+}
 
 RasterInk raster_ink(const WindowRecord *r, int colour)
 {
@@ -148,7 +142,7 @@ void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int p
         *failure = 1;
         return;
     }
-    clear_pixels(pixels, n, true_colour, white);
+    raster_clear(pixels, n, true_colour, white);
     // A layer of the old raster would not match the new one.
     if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
     std::free(r->dev_image);
@@ -195,7 +189,7 @@ void qqvers(PlotState *s)
 {
     WindowRecord *r = flushed_raster(s);
     if (r == nullptr) return;
-    clear_pixels(r->dev_pixels, buffer_size(r), r->dev_true_colour != 0, r->dev_white_background != 0);
+    raster_clear(r->dev_pixels, raster_buffer_size(r), r->dev_true_colour != 0, r->dev_white_background != 0);
 }
 
 uint8_t *qqvptr(PlotState *s)

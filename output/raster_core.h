@@ -1,7 +1,7 @@
 // What the raster's own files share: the boxes that confine every write to
 // the buffer, the ink a pixel is written with, and the pixel and span
-// writers. Only output/memory_raster.cpp, raster_pixels.cpp and the
-// raster_draw*.cpp files include this.
+// writers. Only output/memory_raster.cpp, raster_pixels.cpp, the
+// raster_draw*.cpp files and transparency.cpp include this.
 #ifndef VEXLAR_OUTPUT_RASTER_CORE_H
 #define VEXLAR_OUTPUT_RASTER_CORE_H
 
@@ -63,6 +63,16 @@ inline int colour_index_of(int colour) { return ((colour % 256) + 256) % 256; }
 
 // The ink of a colour value given with a call (qqvfll, qqvpix, qqvwpx).
 RasterInk raster_ink(const WindowRecord *r, int colour);
+
+// Bytes of a drawing buffer (the raster, or its transparency layer).
+inline std::size_t raster_buffer_size(const WindowRecord *r)
+{
+    return static_cast<std::size_t>(r->dev_bytes_per_row) * static_cast<std::size_t>(r->dev_pixel_height);
+}
+
+// Clear n bytes of a buffer to the background: 255, 255, 255 with A = 0 on
+// a white true-colour page, else zeros.
+void raster_clear(uint8_t *pixels, std::size_t n, bool true_colour, bool white);
 
 inline std::size_t raster_offset(const WindowRecord *r, int x, int y)
 {

@@ -1,0 +1,36 @@
+// Raster transparency: the transparency layer of the memory raster and the
+// blend that lays it over the picture.
+//
+// tprini/tprfin and the figures drawn with automatic blending bracket their
+// drawing with qqalpha (kernel/line_pipeline.h), which opens and closes the
+// layer through qqwabl. While the layer is open, everything drawn into the
+// raster lands in it with the opacity dev_alpha in each pixel's fourth
+// byte; closing blends the drawn pixels back into the picture at once, so
+// that overlapping parts of one group are blended once.
+//
+// Screen windows take no layer until the screen driver draws them: there
+// both routines do nothing and report no failure.
+#ifndef VEXLAR_OUTPUT_TRANSPARENCY_H
+#define VEXLAR_OUTPUT_TRANSPARENCY_H
+
+struct PlotState;
+struct WindowRecord;
+
+// The transparency switch. op 1 opens the layer (allocated on first use,
+// of the raster's size, cleared like a new raster, and kept until the
+// raster is released) and makes it the drawing buffer; op 2 blends it back
+// and draws into the picture again; op 3 and 4 switch per-pixel blending
+// (dev_alpha_active) on and off for the z-buffer. The device polyline is
+// drawn first. *failure is 1 when the layer cannot be allocated (nothing
+// changes then), else 0. A palette raster takes no layer: it holds no
+// opacity.
+void qqwabl(PlotState *s, int op, int *failure);
+// Blend every layer pixel whose opacity A is not 0 into the picture: R, G,
+// B are taken over when A is 255, or when the background is not opaque
+// (dev_alpha_opaque_background 0) and the picture's pixel is still the
+// background; otherwise each becomes M + (((A + 1) (L - M)) >> 8). The
+// picture's pixel takes A as its fourth byte, the layer's is reset to 0.
+// Returns 0 (1 is kept for a work buffer that cannot be had).
+int qqBlendImage(WindowRecord *r);
+
+#endif

@@ -9,9 +9,6 @@
 
 #include "kernel/state.h"
 
-// ---- Projection onto a 3D plane -------------------------------------------------
-void qqprj3d(PlotState *, double *, double *) {}
-
 // ---- Screen windows ------------------------------------------------------------
 void qqwdrw(PlotState *, int, int, int) {}
 void qqgllin(PlotState *, double, double, double, double) {}

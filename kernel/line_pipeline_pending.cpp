@@ -8,8 +8,5 @@
 
 #include "kernel/state.h"
 
-// ---- Floating horizon (line_hidden_mode is set only by hidden-line surfaces) --
-void dhline(PlotState *, double, double, int) {}
-
 // ---- Blanking regions (shield_region_count stays 0 without them) -----------------
 void qqbl01(PlotState *, double, double, double, double) {}

@@ -7,6 +7,8 @@ here=$(dirname "$(realpath "$0")")
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 mkdir -p "$out"
+# Input files of the examples (the FITS image).
+cp "$here"/*.fits "$out"/
 for exe in "$build"/examples/example_*; do
   [ -x "$exe" ] || continue
   (cd "$out" && "$exe")

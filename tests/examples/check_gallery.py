@@ -23,9 +23,11 @@ EXPECTED = {
     "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
+    "fits_image.c": ["fits_image.ppm"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
+    "fits_image.py": ["fits_image_py.ppm"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

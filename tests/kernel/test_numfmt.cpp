@@ -18,6 +18,7 @@
 #include "kernel/strings.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/locale.h"
 #include "support/record.h"
 #include "support/child.h"
 #include "support/python_ref.h"
@@ -291,18 +292,7 @@ TEST(NumberFormat, IgnoresADecimalCommaLocale)
 {
     const std::string dir = make_temp_dir();
     const auto r = run_child([&] {
-        const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"};
-        bool ok = false;
-        for (const char *name : names)
-            if (std::setlocale(LC_ALL, name) != nullptr) { ok = true; break; }
-        if (!ok && !dir.empty()) {
-            const std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) == 0) {
-                setenv("LOCPATH", dir.c_str(), 1);
-                ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-            }
-        }
-        if (!ok || std::localeconv()->decimal_point[0] != ',') return 77;
+        if (!use_decimal_comma_locale(dir)) return 77;
         char libc[16];
         std::snprintf(libc, sizeof libc, "%.2f", 3.25);
         if (std::strcmp(libc, "3,25") != 0) return 4;  // the locale is really in force

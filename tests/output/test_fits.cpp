@@ -20,6 +20,7 @@
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/leaks.h"
+#include "support/locale.h"
 #include "support/record.h"
 #include "vexlar.h"
 
@@ -370,6 +371,25 @@ TEST(Fits, DamagedFiles)
         EXPECT_EQ(capture_stdout([] { fitscls(); }), "");
     }
     std::filesystem::remove_all(tmp);
+}
+
+// Real values are read without the C locale: a decimal comma changes
+// nothing.
+TEST(Fits, RealsIgnoreADecimalCommaLocale)
+{
+    NEED_FIXTURES();
+    const std::string dir = make_temp_dir();
+    const std::string file = FitsFixtures::path("bitpix8");
+    const auto r = run_child([&] {
+        if (!use_decimal_comma_locale(dir)) return 77;
+        if (fitsopn(file.c_str()) != 0) return 1;
+        const bool ok = fitsflt("NEGREAL") == -2.25 && fitsflt("REALV") == 1.5e-7 && fitsflt("DVAL") == 1000.0;
+        fitscls();
+        return ok ? 0 : 2;
+    });
+    std::filesystem::remove_all(dir);
+    if (r.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+    EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
 TEST(Fits, OpenErrors)

@@ -110,3 +110,15 @@ PyObject *vexlar_nylegn(PyObject *self, PyObject *args)
     return Py_BuildValue("i", nylegn(legend_buffer()));
 }
 #endif
+
+#ifdef VXP_DUE_legend
+PyObject *vexlar_legend(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL;
+    int nxpos = 0;
+    if (!PyArg_ParseTuple(args, "si", &unused, &nxpos)) return NULL;
+    legend(legend_buffer(), nxpos);
+    return vxp_none();
+}
+#endif

@@ -123,6 +123,13 @@ for example, files in sorted(EXPECTED.items()):
         problem = CHECKS[ext](path)
         if problem:
             failures.append("%s: %s" % (name, problem.strip()[:2000]))
+# Twins that draw the same picture give the same bytes.
+for a, b in [("fits_image.ppm", "fits_image_py.ppm")]:
+    pa, pb = os.path.join(out, a), os.path.join(out, b)
+    if os.path.exists(pa) and os.path.exists(pb):
+        with open(pa, "rb") as fa, open(pb, "rb") as fb:
+            if fa.read() != fb.read():
+                failures.append("%s and %s differ" % (a, b))
 shutil.rmtree(out)
 if failures:
     sys.exit("\n".join(failures))

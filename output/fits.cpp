@@ -258,6 +258,19 @@ void lookup_message(PlotState *s, int status, int mismatch)
     if (status == -4) qqerror(s, 204, "String does not fit into buffer");
 }
 
+constexpr int kRefused = 1;
+
+// A keyword lookup of a public routine with its messages: qqfits3's status,
+// or kRefused when the level guard refuses the call.
+int lookup(const char *routine, const char *keyword, int kind, int mismatch, int *ivalue, double *xvalue)
+{
+    PlotState *s = jqqlev(0, 3, routine);
+    if (s == nullptr) return kRefused;
+    const int status = qqfits3(s, keyword, kind, ivalue, xvalue);
+    lookup_message(s, status, mismatch);
+    return status;
+}
+
 void release_fits(PlotState *s) { qqfits2(s); }
 
 const bool g_release_registered = vx_register_release_hook(release_fits);
@@ -465,35 +478,26 @@ VXL_API void fitscls(void)
 
 VXL_API int fitsval(const char *keyword)
 {
-    PlotState *s = jqqlev(0, 3, "fitsval");
-    if (s == nullptr) return -2;
     int value = 0;
     double unused = 0;
-    const int status = qqfits3(s, keyword, FITS_AS_INTEGER, &value, &unused);
-    lookup_message(s, status, 201);
-    return status == 0 ? value : -1;
+    const int status = lookup("fitsval", keyword, FITS_AS_INTEGER, 201, &value, &unused);
+    return status == 0 ? value : status == kRefused ? -2 : -1;
 }
 
 VXL_API double fitsflt(const char *keyword)
 {
-    PlotState *s = jqqlev(0, 3, "fitsflt");
-    if (s == nullptr) return -2;
     int unused = 0;
     double value = 0;
-    const int status = qqfits3(s, keyword, FITS_AS_REAL, &unused, &value);
-    lookup_message(s, status, 203);
-    return status == 0 ? value : -1;
+    const int status = lookup("fitsflt", keyword, FITS_AS_REAL, 203, &unused, &value);
+    return status == 0 ? value : status == kRefused ? -2 : -1;
 }
 
 VXL_API int fitstyp(const char *keyword)
 {
-    PlotState *s = jqqlev(0, 3, "fitstyp");
-    if (s == nullptr) return -2;
     int type = 0;
     double unused = 0;
-    const int status = qqfits3(s, keyword, FITS_AS_TYPE, &type, &unused);
-    lookup_message(s, status, 201);
-    return status == 0 ? type : -1;
+    const int status = lookup("fitstyp", keyword, FITS_AS_TYPE, 201, &type, &unused);
+    return status == 0 ? type : status == kRefused ? -2 : -1;
 }
 
 VXL_API void fitsstr(const char *keyword, char *buffer, int size)

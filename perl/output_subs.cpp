@@ -60,6 +60,7 @@ XS_EXTERNAL(XS_Vexlar_fitsimg)
     dXSTARG;
     unsigned char *buf = nmax > 0 ? static_cast<unsigned char *>(vxl_pl_alloc(nmax, 1)) : nullptr;
     const int n = fitsimg(buf, nmax);
+    vxl_pl_after_call();
     if (buf != nullptr && n > 0)
         bytetoarray(buf, av, n < nmax ? n : nmax);
     vxl_pl_free(buf);

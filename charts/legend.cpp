@@ -10,6 +10,7 @@
 
 #include "charts/legend_layout.h"
 #include "include/vexlar.h"
+#include "kernel/blanking.h"
 #include "kernel/line_styles.h"
 #include "kernel/coordinates.h"
 #include "kernel/messages.h"
@@ -274,6 +275,15 @@ void legend_auto_shield(PlotState *s)
     }
     legend_store_region(s, x, y, s->legend_max_width, s->legend_max_height);
 }
+
+void legend_store_region(PlotState *s, int x, int y, int width, int height)
+{
+    s->shield_object_class = SHIELD_CLASS_LEGEND;
+    shield_store_box(s, x, y, width, height, 0.0);
+    s->shield_object_class = SHIELD_CLASS_USER;
+}
+
+void legend_delete_regions(PlotState *s) { shield_delete_class(s, SHIELD_CLASS_LEGEND); }
 
 // ---- Public routines ---------------------------------------------------------
 

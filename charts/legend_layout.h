@@ -54,9 +54,8 @@ struct LegendLayout {
 // begin storing entries (nothing while automatic blanking of legends is
 // off).
 void legend_auto_shield(PlotState *s);
-// Blanking hand-over: store the region x, y, width, height (plot, without
-// origin) in the legend's class. The blanking regions are not built yet:
-// legend_pending.cpp stands in until they are.
+// Store the region x, y, width, height (plot, without origin, the record's
+// own y downwards) as a blanking region of the legends' class.
 void legend_store_region(PlotState *s, int x, int y, int width, int height);
 // Delete the legend's earlier automatic regions.
 void legend_delete_regions(PlotState *s);

@@ -1064,6 +1064,136 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
  * filled in colour; the current colour stays. Levels 1..3. */
 VXL_API void recfll(int nx, int ny, int nw, int nh, int colour);
 
+/* ---- Geometric figures ------------------------------------------------ *
+ * Circles, ellipses, arcs and sectors are polygons of chords about circsp
+ * plot units long. A figure is outlined with the current line attributes
+ * (unless noarln) and filled with the current shading pattern (when one is
+ * set). Angles are degrees, counter-clockwise, 0 pointing right; an angle
+ * that is not finite gives warning 2 and nothing is drawn. The routines in
+ * user coordinates (rl...) need an axis system (levels 2..3), give warning
+ * 27 for a value that is not positive on a logarithmic axis, report points
+ * outside the axis scaling and clip to the axis system. */
+
+/* A circle of radius nr about (nx, ny); a radius below 1: warning 2.
+ * Levels 1..3. */
+VXL_API void circle(int nx, int ny, int nr);
+/* An ellipse with the semi-axes na (along x) and nb. Levels 1..3. */
+VXL_API void ellips(int nx, int ny, int na, int nb);
+/* The elliptical arc from alpha to beta, the ellipse turned by theta; with
+ * a fill pattern the sector through the centre is outlined and filled.
+ * Levels 1..3. */
+VXL_API void arcell(int nx, int ny, int na, int nb, double alpha, double beta, double theta);
+/* The pie sector of radius nr from alpha to beta. Levels 1..3. */
+VXL_API void pie(int nx, int ny, int nr, double alpha, double beta);
+/* The annular sector between the radii nr1 (0: a pie) and nr2 from alpha
+ * to beta, filled solid in colour and never outlined; the current colour
+ * and pattern stay. nr2 below 1: warning 51; nr1 negative: warning 1; beta
+ * not above alpha: warning 8; nr1 above nr2: warning 7. Levels 1..3. */
+VXL_API void sector(int nx, int ny, int nr1, int nr2, double alpha, double beta, int colour);
+/* The rectangle with the corners (nx, ny) and (nx + nw - 1, ny + nh - 1),
+ * outlined and filled like areaf; nw or nh 0: warning 2. Levels 1..3. */
+VXL_API void rectan(int nx, int ny, int nw, int nh);
+/* A rectangle with arc corners of radius irnd / 9 of half the shorter
+ * side: nw, nh 1..32000, irnd 0..9 (0 a plain rectangle); a bad value gives
+ * warning 2 with it. Levels 1..3. */
+VXL_API void rndrec(int nx, int ny, int nw, int nh, int irnd);
+/* A filled nb by nh rectangle centred on (nx, ny) in colour, whatever the
+ * pattern; the current colour stays. Levels 1..3. */
+VXL_API void point(int nx, int ny, int nb, int nh, int colour);
+/* Length of the chords of curved figures, 1..10000 plot units (else
+ * warning 2). */
+VXL_API void circsp(int n);
+/* Figures and areas are not outlined from now until the next vxlini. */
+VXL_API void noarln(void);
+/* The centre (xm, ym) and radius r of the circle through three points;
+ * points on one line give message 102 "Points are collinear" and no
+ * output. Levels 0..3. */
+VXL_API void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
+                    double *r);
+/* The figures at user points: circle about (x, y) of radius r; ellipse of
+ * the semi-axes a, b; arc; pie; rectangle with the upper left corner
+ * (x, y), width w and height h; the same with arc corners; annular sector
+ * (not clipped); filled point of nb by nh plot units (not drawn when the
+ * point lies outside the axis scaling); polygon of n points. Sizes are
+ * user units converted at the point. Levels 2..3. */
+VXL_API void rlcirc(double x, double y, double r);
+VXL_API void rlell(double x, double y, double a, double b);
+VXL_API void rlarc(double x, double y, double a, double b, double alpha, double beta, double theta);
+VXL_API void rlpie(double x, double y, double r, double alpha, double beta);
+VXL_API void rlrec(double x, double y, double w, double h);
+VXL_API void rlrnd(double x, double y, double w, double h, int irnd);
+VXL_API void rlsec(double x, double y, double r1, double r2, double alpha, double beta, int colour);
+VXL_API void rlpoin(double x, double y, int nb, int nh, int colour);
+VXL_API void rlarea(const double *x, const double *y, int n);
+
+/* ---- Vectors and wind barbs -------------------------------------------- *
+ * Arrow code ivec = 1000 w + 100 l + 10 f + p: head width w (half-width
+ * (w + 0.5) / 4.5 of the head length), head length l ((10 + 10 l) plot
+ * units times the head size, 1 by default), head form f (0 filled triangle, 1
+ * outlined triangle with the shaft ending at it, 2 open head, 3 outlined
+ * triangle with the full shaft, 4 filled and 5 outlined notched heads),
+ * head position p (0 no head, 1 at the end, 2 at both ends pointing
+ * outwards, 3 at both ends pointing along the vector). -1 takes the head
+ * of the vector fields. A form above 5 or a position above 3: warning 2,
+ * no head. */
+
+/* An arrow from (nx1, ny1) to (nx2, ny2); ivec outside -1..9999: warning
+ * 2, nothing drawn. Levels 1..3. */
+VXL_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+/* The same between two user points, clipped to the axis system. Levels
+ * 2..3. */
+VXL_API void rlvec(double x1, double y1, double x2, double y2, int ivec);
+/* A wind barb at (nx, ny) for the speed (knots; pennants for 50, barbs
+ * for 10, half barbs for 5; below 0.5 two calm circles) with a staff of
+ * |nw| plot units pointing to where the wind comes from, angle degrees
+ * clockwise from up; a negative nw puts the barbs on the other side. The
+ * barb size is the symbol size. Levels 1..3. */
+VXL_API void windbr(double speed, int nx, int ny, int nw, double angle);
+/* The same at a user point. Levels 2..3. */
+VXL_API void rlwind(double speed, double x, double y, int nw, double angle);
+
+/* ---- Blanking regions ------------------------------------------------- *
+ * Lines are not drawn inside blanking regions: rectangles, rotated
+ * rectangles, circles, ellipses, pie sectors and polygons defined here,
+ * and the boxes of texts, symbols, bars, pies and legends while shield has
+ * switched their automatic regions on. Lines drawn before a region is
+ * defined stay. Regions get ids 1, 2, ... in order of definition (again
+ * from 1 once the list is empty) and hold until deleted; they share 1000
+ * words (warning 47 "Blanking buffer overflow" when one does not fit). A
+ * user region's frame is drawn when the frame width is not 0. Coordinates
+ * beyond 32767 plot units: warning 2, no region. Levels 1..3. */
+
+/* Automatic regions: object "MESS", "SYMB", "BARS", "PIE" or "LEGE" and
+ * option "ON", "OFF", "VIS" (activate its regions), "NOVI" (deactivate),
+ * "DELE" (delete them) or "RESE" (off and delete); an unknown keyword:
+ * warning 2, nothing changes. */
+VXL_API void shield(const char *object, const char *option);
+/* A rectangle with the upper left corner (nx, ny), width nw and height nh
+ * (the page origin at the bottom does not flip ny here); a size below 1:
+ * warning 2. */
+VXL_API void shlrec(int nx, int ny, int nw, int nh);
+/* The same turned counter-clockwise by angle degrees about (nx, ny). */
+VXL_API void shlrct(int nx, int ny, int nw, int nh, double angle);
+/* A circle of radius nr (1..10000). */
+VXL_API void shlcir(int nx, int ny, int nr);
+/* An ellipse with the semi-axes na, nb turned by angle degrees. */
+VXL_API void shlell(int nx, int ny, int na, int nb, double angle);
+/* A pie sector of radius nr (1..10000) from alpha to beta degrees; a
+ * whole turn is a circle. */
+VXL_API void shlpie(int nx, int ny, int nr, double alpha, double beta);
+/* A polygon of n points (3..2000); repeated points are left out, fewer
+ * than 3 distinct ones give warning 30. */
+VXL_API void shlpol(const int *nx, const int *ny, int n);
+/* Delete the region with this id; 0 deletes every user region. */
+VXL_API void shldel(int id);
+/* Delete the last n user regions. */
+VXL_API void shlres(int n);
+/* Activate ("ON") or deactivate ("OFF") the region with this id; 0: every
+ * region. */
+VXL_API void shlvis(int id, const char *option);
+/* The number of regions. Any level. */
+VXL_API int shlind(void);
+
 /* ---- Curves ----------------------------------------------------------- *
  * curve draws data points of the current 2D axis system in user
  * coordinates; the setters choose how. The settings are reset at every

@@ -11,6 +11,7 @@
 
 #include "charts/axes.h"
 #include "include/vexlar.h"
+#include "kernel/blanking.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
@@ -144,11 +145,10 @@ bool native_symbol_device(const PlotState *s, int n)
     return is_raster_device(code);
 }
 
-} // namespace
-
-void dsymbl(PlotState *s, int n, int x, int y)
+// The symbol itself: natively on screens and rasters where they can, else
+// from strokes and solid areas.
+void draw_symbol(PlotState *s, int n, int x, int y)
 {
-    if (n < 0) return;
     const double X = x + s->origin_x, Y = y + s->origin_y;
     const double size = s->curve_symbol_size;
     const bool rotate = std::fabs(s->symbol_angle) > 0.001;
@@ -202,6 +202,22 @@ void dsymbl(PlotState *s, int n, int x, int y)
         }
         draw_points(s, u, v, m, X, Y, rotate, filled_symbol(n));
     }
+}
+
+} // namespace
+
+void dsymbl(PlotState *s, int n, int x, int y)
+{
+    if (n < 0) return;
+    draw_symbol(s, n, x, y);
+    if (s->shield_auto_on[SHIELD_CLASS_SYMBOL - 1] == 0) return;
+    // The blanking square around the symbol, in the record's own
+    // coordinates like the point itself.
+    const int size = s->curve_symbol_size;
+    const int a = static_cast<int>(size * 0.6), side = static_cast<int>(size * 1.2);
+    s->shield_object_class = SHIELD_CLASS_SYMBOL;
+    shield_store_box(s, x - a, y - a, side, side, 0.0);
+    s->shield_object_class = SHIELD_CLASS_USER;
 }
 
 void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angle)

@@ -3,8 +3,8 @@
 // belongs to one module: the module defines the same routines in its own
 // file and deletes its block here (a forgotten block shows as a duplicate
 // symbol when linking). Until a module lands nothing can select its feature
-// (tex_mode, mixed alphabets, font kinds 1 to 4 and automatic blanking are
-// switched on only by that module's routines).
+// (tex_mode, mixed alphabets and font kinds 1 to 4 are switched on only by
+// that module's routines).
 #include "kernel/state.h"
 #include "kernel/text_features.h"
 #include "kernel/utf8.h"
@@ -36,6 +36,3 @@ void hw_font_refresh(PlotState *) {}
 
 // ---- TrueType fonts ------------------------------------------------------------------------
 void qqttfc(PlotState *, int, double, double, double *width) { *width = 0.0; }
-
-// ---- Blanking regions ------------------------------------------------------------------
-void text_shield_box(PlotState *, int, int, int, int, double) {}

@@ -132,15 +132,15 @@ TEST(DeviceSymbols, StrokesWhereTheDeviceMayNotDrawThem)
     }
 
     // Blanking regions need the strokes of the line pipeline, also where
-    // the raster could draw the symbol (without regions to cut them the
-    // strokes reach nothing here, so the raster stays blank).
+    // the raster could draw the symbol: a region over the symbol cuts all
+    // of them away, so the raster stays blank.
     auto r = on_device("VIRT", false, [](PlotState *s) {
         hsymbl(36);
-        s->shield_region_count = 1;
+        frame(0);
+        shlrec(900, 700, 200, 200);
         symbol(5, 1000, 800);
         sendbf();
-        s->shield_region_count = 0;
-        return painted(s).empty() ? 0 : 1;
+        return painted(s).empty() && s->shield_region_count == 1 ? 0 : 1;
     });
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }

@@ -1,0 +1,267 @@
+// Arrows and wind barbs: vector and rlvec draw an arrow between two points,
+// windbr and rlwind a meteorological wind barb at a point. qqvec, the arrow
+// itself, serves the vector-field and streamline routines too.
+//
+// An arrow code is 1000 w + 100 l + 10 f + p: head width w, head length l,
+// head form f (0 filled triangle, 1 outlined triangle with the shaft ending
+// at it, 2 open head, 3 outlined triangle with the full shaft, 4 and 5
+// notched heads filled and outlined) and head position p (0 none, 1 at the
+// end, 2 at both ends pointing outwards, 3 at both ends pointing along).
+// Code -1 takes the head from the settings of the vector fields.
+#include "kernel/vectors.h"
+
+#include <cmath>
+
+#include "charts/axes.h"
+#include "include/vexlar.h"
+#include "kernel/areas.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/figures.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
+#include "kernel/numeric.h"
+#include "kernel/state.h"
+#include "kernel/symbols.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr int64_t kSolidPattern = 16;
+
+struct Pt {
+    double x, y;
+};
+
+// Points along an arrow: the start, the direction a (counter-clockwise on
+// the page, y downwards) and the length.
+struct Axis {
+    Pt start;
+    double a, sn, cs;
+    Pt at(double d) const { return {start.x + d * cs, start.y - d * sn}; }
+    // The point at distance `side` across the arrow from p.
+    Pt across(Pt p, double side) const { return {p.x + side * sn, p.y + side * cs}; }
+};
+
+void shaft(PlotState *s, Pt a, Pt b)
+{
+    strtqq(s, a.x, a.y);
+    connqq(s, b.x, b.y);
+}
+
+// One head: the open stroke corner - tip - corner, closed over the notch
+// or the base unless the form is open; forms 0 and 4 are filled.
+void head(PlotState *s, const Axis &ax, double tip, double base, double notch, double half, int form)
+{
+    const bool notched = form == 4 || form == 5;
+    const Pt t = ax.at(tip), b = ax.at(base);
+    const Pt c1 = ax.across(b, -half), c2 = ax.across(b, half), n = ax.at(notch);
+    const double ox = s->origin_x, oy = s->origin_y;
+    qqmove(s, c1.x + ox, c1.y + oy);
+    qqdraw(s, t.x + ox, t.y + oy);
+    qqdraw(s, c2.x + ox, c2.y + oy);
+    if (form != 2) {
+        if (notched) qqdraw(s, n.x + ox, n.y + oy);
+        qqdraw(s, c1.x + ox, c1.y + oy);
+    }
+    if (form != 0 && form != 4) return;
+    const int64_t pattern = s->pattern_current;
+    if (pattern != kSolidPattern) qqshdpat(s, kSolidPattern);
+    double x[4] = {c1.x, t.x, c2.x, n.x}, y[4] = {c1.y, t.y, c2.y, n.y};
+    dareaf(s, x, y, form == 0 ? 3 : 4);
+    if (pattern != kSolidPattern) qqshdpat(s, pattern);
+}
+
+// The head of code -1: an open stroke with sides at vector_head_angle to
+// the shaft.
+void settings_head(PlotState *s, double x1, double y1, double x2, double y2, double dx, double dy, int mode)
+{
+    if (s->vector_head_angle == 0 || s->vector_head_length <= s->coord_epsilon) return;
+    if (s->vector_colour >= 0) qqsclr(s, s->vector_colour);
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double h = (mode == 2 ? s->curve_symbol_size : s->vector_head_length * len) * s->vector_head_size;
+    const double a = std::fabs(dx) <= 1e-6 ? (dy < 0 ? -1.570796 : 1.570796) : std::atan2(dy, dx);
+    const Axis ax{{x1, y1}, a, std::sin(a), std::cos(a)};
+    const Pt base = ax.at(len - h);
+    const double hw = h * std::tan(s->vector_head_angle * s->coord_deg_to_rad);
+    const Pt c1 = ax.across(base, -hw), c2 = ax.across(base, hw);
+    const double ox = s->origin_x, oy = s->origin_y;
+    qqmove(s, c1.x + ox, c1.y + oy);
+    qqdraw(s, x2 + ox, y2 + oy);
+    qqdraw(s, c2.x + ox, c2.y + oy);
+}
+
+// The direction of (dx, dy) (dy upwards), taken from atan(dy / dx) into
+// its quadrant.
+double direction(double dx, double dy)
+{
+    if (std::fabs(dx) <= 0.001) return dy < 0 ? -kPi / 2.0 : kPi / 2.0;
+    double a = std::atan(dy / dx);
+    if (dx < 0) {
+        if (std::fabs(dy) <= 0.001)
+            a = kPi;
+        else
+            a += dy > 0 ? kPi : -kPi;
+    }
+    return a;
+}
+
+void coded_arrow(PlotState *s, double x1, double y1, double x2, double y2, double dx, double dy, int ivec, int mode)
+{
+    const int w = ivec / 1000, l = ivec / 100 % 10, f = ivec / 10 % 10, p = ivec % 10;
+    if (p == 0) {
+        if (mode != 2) shaft(s, {x1, y1}, {x2, y2});
+        return;
+    }
+    const bool full_shaft = f == 0 || f == 2 || f == 3;
+    if (full_shaft && mode != 2) shaft(s, {x1, y1}, {x2, y2});
+    if (f > 5) return warni1(s, 2, f);
+    if (p > 3) return warni1(s, 2, p);
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double t = (mode == 1 ? len / 100.0 : 1.0) * s->vector_head_size * (10.0 + 10.0 * l);
+    const double half = (w + 0.5) / 4.5 * t;
+    const double a = direction(dx, dy);
+    const Axis ax{{x1, y1}, a, std::sin(a), std::cos(a)};
+    const bool notched = f == 4 || f == 5;
+    if (!full_shaft) {
+        const double from = p == 1 ? 0.0 : (p == 2 && notched ? 2.0 * t / 3.0 : t);
+        const double to = notched ? len - 2.0 * t / 3.0 : len - t;
+        shaft(s, ax.at(from), ax.at(to));
+    }
+    if (s->vector_colour >= 0) qqsclr(s, s->vector_colour);
+    head(s, ax, len, len - t, len - 2.0 * t / 3.0, half, f);
+    if (p == 2) head(s, ax, 0.0, t, 2.0 * t / 3.0, half, f);
+    if (p == 3) head(s, ax, t, 0.0, t / 3.0, half, f);
+}
+
+// A wind barb's local point (y downwards, the station at 0, 0) turned by
+// the wind direction and moved to the station.
+struct BarbFrame {
+    double x, y, sn, cs;
+    Pt at(double u, double v) const
+    {
+        trfro2(&u, &v, 1, sn, cs);
+        return {x + u, y + v};
+    }
+};
+
+void stroke(PlotState *s, const BarbFrame &f, double u1, double v1, double u2, double v2)
+{
+    shaft(s, f.at(u1, v1), f.at(u2, v2));
+}
+
+} // namespace
+
+void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode)
+{
+    const double dx = x2 - x1, dy = y1 - y2;
+    if (std::fabs(dx) < 0.001 && std::fabs(dy) < 0.001) return;
+    KeepCurrentColour keep(s);
+    if (ivec == -1) {
+        if (mode != 2) shaft(s, {x1, y1}, {x2, y2});
+        settings_head(s, x1, y1, x2, y2, dx, dy, mode);
+        return;
+    }
+    coded_arrow(s, x1, y1, x2, y2, dx, dy, ivec, mode);
+}
+
+extern "C" {
+
+VXL_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec)
+{
+    PlotState *s = jqqlev(1, 3, "vector");
+    if (s == nullptr || jqqval(s, ivec, -1, 9999) != 0) return;
+    qqvec(s, nx1, jqqyvl(s, ny1), nx2, jqqyvl(s, ny2), ivec, 0);
+}
+
+VXL_API void rlvec(double x1, double y1, double x2, double y2, int ivec)
+{
+    PlotState *s = jqqlev(2, 3, "rlvec");
+    if (s == nullptr || jqqval(s, ivec, -1, 9999) != 0) return;
+    const double xs[2] = {x1, x2}, ys[2] = {y1, y2};
+    if (jqqlog(s, xs, ys, 2) != 0) return;
+    chkscl(s, xs, ys, 2);
+    double px[2], py[2];
+    qqpos2(s, x1, y1, &px[0], &py[0]);
+    qqpos2(s, x2, y2, &px[1], &py[1]);
+    s->coord_internal_flag = 1;
+    sclpax(s, 0);
+    qqvec(s, px[0], py[0], px[1], py[1], ivec, 0);
+    sclpax(s, 1);
+    s->coord_internal_flag = 0;
+}
+
+VXL_API void windbr(double speed, int nx, int ny, int nw, double angle)
+{
+    PlotState *s = jqqlev(1, 3, "windbr");
+    if (s == nullptr) return;
+    if (!std::isfinite(speed) || !std::isfinite(angle)) return warnin(s, 2);
+    KeepCurrentColour keep(s);
+    const int64_t pattern = s->pattern_current;
+    const int size = s->curve_symbol_size;
+    const int y = jqqyvl(s, ny);
+    const double side = nw < 0 ? -1.0 : 1.0;
+    const double staff = std::fabs(static_cast<double>(nw));
+
+    if (sat_int(speed + 0.5) < 1) {
+        // Calm: two circles around the station.
+        qqshdpat(s, 0);
+        dsymbl(s, 15, nx, y);
+        s->curve_symbol_size = size - size / 5;
+        dsymbl(s, 15, nx, y);
+        s->curve_symbol_size = size;
+        qqshdpat(s, pattern);
+        return;
+    }
+    int rest = sat_int(speed + 2.5);
+    const int pennants = rest / 50;
+    rest = sat_int(speed - 50.0 * pennants + 2.5);
+    const int full = rest / 10;
+    rest = sat_int(speed - 50.0 * pennants - 10.0 * full + 2.5);
+    const int halves = rest / 5;
+
+    const double r = angle * 3.1415927 / 180.0;
+    const BarbFrame f{static_cast<double>(nx), static_cast<double>(y), std::sin(r), std::cos(r)};
+    stroke(s, f, 0.0, 0.0, 0.0, -staff);
+    qqshdpat(s, kSolidPattern);
+    const double S = size, v = size / 3;
+    double pos = 0.0;
+    for (int i = 0; i < pennants; ++i) {
+        const Pt p[3] = {f.at(0.0, pos - staff), f.at(side * S, pos - staff), f.at(0.0, pos - staff + size / 3)};
+        double x[3] = {p[0].x, p[1].x, p[2].x}, yy[3] = {p[0].y, p[1].y, p[2].y};
+        dareaf(s, x, yy, 3);
+        pos += S / 3.0 + v / 2.0;
+    }
+    if (pennants > 0) pos += v / 2.0;
+    for (int i = 0; i < full; ++i) {
+        stroke(s, f, 0.0, pos - staff, side * S, pos - staff - S / 3.0);
+        pos += v;
+    }
+    if (halves == 1 && pennants == 0 && full == 0) {
+        // A lone half barb is set back from the end of the staff.
+        stroke(s, f, 0.0, pos - staff + S / 2.0, side * S / 2.0, pos - staff);
+    } else {
+        for (int i = 0; i < halves; ++i) {
+            stroke(s, f, 0.0, pos - staff, side * S / 2.0, pos - staff - S / 6.0);
+            pos += v;
+        }
+    }
+    qqshdpat(s, pattern);
+}
+
+VXL_API void rlwind(double speed, double x, double y, int nw, double angle)
+{
+    PlotState *s = jqqlev(2, 3, "rlwind");
+    if (s == nullptr) return;
+    if (jqqlog(s, &x, &y, 1) != 0) return;
+    chkscl(s, &x, &y, 1);
+    double px, py;
+    qqpos2(s, x, y, &px, &py);
+    s->coord_internal_flag = 1;
+    sclpax(s, 0);
+    windbr(speed, sat_int(px + 0.5), sat_int(py + 0.5), nw, angle);
+    sclpax(s, 1);
+    s->coord_internal_flag = 0;
+}
+
+} // extern "C"

@@ -191,7 +191,12 @@ def perl_wrapper(row):
                 L.append("    (void)vxl_pl_str(ST(%d));" % i)
             L.append('    char b_%s[%s] = "%s";' % (p.name, t.size, t.init or ""))
         elif t.kind in ("arr", "ioarr", "outarr"):
-            L.append("    AV *av_%s = vxl_pl_av(ST(%d));" % (p.name, i))
+            # An array read only under a condition is not looked at before
+            # the counts it depends on are read (legsel(undef, 0)).
+            if t.cond:
+                L.append("    SV *sv_%s = ST(%d);" % (p.name, i))
+            else:
+                L.append("    AV *av_%s = vxl_pl_av(ST(%d));" % (p.name, i))
     if row.result != "none":
         L.append("    dXSTARG;")
     for p, t in e.short_bytes():
@@ -209,7 +214,8 @@ def perl_wrapper(row):
             conv = "%s(av_%s, %s)" % (t.reader, p.name, ", ".join(e.expr(x) for x in t.reader_args))
             rt = tables.PERL_READERS[t.reader][0]
             if t.cond:
-                conv = "(%s) ? %s : NULL" % (e.expr(t.cond, "cond"), conv)
+                conv = "(%s) ? %s : NULL" % (e.expr(t.cond, "cond"), conv.replace(
+                    "av_" + p.name, "vxl_pl_av(sv_%s)" % p.name, 1))
             L.append("    %s *p_%s = %s;" % (rt, p.name, conv))
         else:
             L.append("    %s *p_%s = (%s *)vxl_pl_alloc(%s, sizeof(%s));"

@@ -23,6 +23,7 @@
 #include "output/raster_files.h"
 #include "output/test_pdf_support.h"
 #include "support/capture.h"
+#include "support/page_render.h"
 #include "support/child.h"
 #include "support/seam_shapes.h"
 #include "vexlar.h"
@@ -30,63 +31,6 @@
 using namespace pdftest;
 
 namespace {
-
-const char *const kGs = "/usr/bin/gs";
-const char *const kPdftoppm = "/usr/bin/pdftoppm";
-
-// A P6 picture.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char *at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
-};
-
-bool read_ppm(const std::string &path, Picture *p)
-{
-    const std::string bytes = read_file(path);
-    // "P6", then width, height and maxval, each after blanks or comment
-    // lines, then one blank before the pixels.
-    std::size_t at = 2;
-    int values[3] = {};
-    if (bytes.compare(0, 2, "P6") != 0) return false;
-    for (int &v : values) {
-        while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
-            if (bytes[at] == '#') at = bytes.find('\n', at);
-            if (at == std::string::npos) return false;
-            ++at;
-        }
-        if (at >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at]))) return false;
-        v = std::atoi(bytes.c_str() + at);
-        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) ++at;
-    }
-    p->width = values[0];
-    p->height = values[1];
-    const std::size_t n = static_cast<std::size_t>(p->width) * p->height * 3;
-    if (values[2] != 255 || bytes.size() < at + 1 + n) return false;
-    p->rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
-    return true;
-}
-
-// pdftoppm at 72 dpi without anti-aliasing; the first page.
-bool render_pdf(const std::string &path, Picture *p)
-{
-    int rc = -1;
-    const std::string out = path + ".render";
-    run_command(std::string(kPdftoppm) + " -r 72 -aa no -aaVector no -f 1 -l 1 -singlefile " + path + " " + out, &rc);
-    return rc == 0 && read_ppm(out + ".ppm", p);
-}
-
-bool render_ps(const std::string &path, Picture *p)
-{
-    int rc = -1;
-    const std::string out = path + ".ppm";
-    run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw -r72 -sPAPERSIZE=a4 -dFIXEDMEDIA"
-                                   " -dTextAlphaBits=1 -dGraphicsAlphaBits=1 -sOutputFile=" +
-                    out + " " + path,
-                &rc);
-    return rc == 0 && read_ppm(out, p);
-}
 
 bool have_renderers() { return have_program(kGs) && have_program(kPdftoppm); }
 
@@ -135,35 +79,6 @@ std::string make_ps(const std::string &dir, const char *page)
         return 0;
     });
     return path;
-}
-
-bool close_colour(const unsigned char *a, const unsigned char *b)
-{
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 120;
-}
-
-// The share of pixels of the PDF page that have no pixel of a close colour
-// within one pixel on the PostScript page, at the best shift of up to two
-// pixels around (ox, oy), the PDF page's top-left corner there. The two
-// renderers may place a thin line one pixel apart.
-double mismatch(const Picture &pdf, const Picture &ps, int ox, int oy)
-{
-    double best = 1.0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            long bad = 0, total = 0;
-            for (int y = 0; y < pdf.height; ++y)
-                for (int x = 0; x < pdf.width; ++x) {
-                    const int u = x + ox + dx, v = y + oy + dy;
-                    if (u < 1 || v < 1 || u + 1 >= ps.width || v + 1 >= ps.height) continue;
-                    total += 1;
-                    bool matched = false;
-                    for (int k = 0; k < 9 && !matched; ++k) matched = close_colour(pdf.at(x, y), ps.at(u + k % 3 - 1, v + k / 3 - 1));
-                    if (!matched) bad += 1;
-                }
-            if (total > 0 && static_cast<double>(bad) / total < best) best = static_cast<double>(bad) / total;
-        }
-    return best;
 }
 
 // Turn a picture by 90 degrees counter-clockwise (undoes "/Rotate 90").

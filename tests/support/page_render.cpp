@@ -1,0 +1,88 @@
+#include "support/page_render.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "output/png_test_support.h"
+#include "support/capture.h"
+
+const char *const kGs = "/usr/bin/gs";
+const char *const kPdftoppm = "/usr/bin/pdftoppm";
+
+bool read_ppm(const std::string &path, Picture *p)
+{
+    const std::string bytes = read_file(path);
+    // "P6", then width, height and maxval, each after blanks or comment
+    // lines, then one blank before the pixels.
+    std::size_t at = 2;
+    int values[3] = {};
+    if (bytes.compare(0, 2, "P6") != 0) return false;
+    for (int &v : values) {
+        while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+            if (bytes[at] == '#') at = bytes.find('\n', at);
+            if (at == std::string::npos) return false;
+            ++at;
+        }
+        if (at >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at]))) return false;
+        v = std::atoi(bytes.c_str() + at);
+        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) ++at;
+    }
+    p->width = values[0];
+    p->height = values[1];
+    const std::size_t n = static_cast<std::size_t>(p->width) * p->height * 3;
+    if (values[2] != 255 || bytes.size() < at + 1 + n) return false;
+    p->rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
+    return true;
+}
+
+bool render_pdf(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    const std::string out = path + ".render";
+    run_command(std::string(kPdftoppm) + " -r 72 -aa no -aaVector no -f 1 -l 1 -singlefile " + path + " " + out, &rc);
+    return rc == 0 && read_ppm(out + ".ppm", p);
+}
+
+namespace {
+
+bool render_gs(const std::string &path, const std::string &paper, Picture *p)
+{
+    int rc = -1;
+    const std::string out = path + ".ppm";
+    run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw -r72 " + paper +
+                    " -dTextAlphaBits=1 -dGraphicsAlphaBits=1 -sOutputFile=" + out + " " + path,
+                &rc);
+    return rc == 0 && read_ppm(out, p);
+}
+
+bool close_colour(const unsigned char *a, const unsigned char *b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 120;
+}
+
+} // namespace
+
+bool render_ps(const std::string &path, Picture *p) { return render_gs(path, "-sPAPERSIZE=a4 -dFIXEDMEDIA", p); }
+
+bool render_pdf_gs(const std::string &path, Picture *p) { return render_gs(path, "-dFirstPage=1 -dLastPage=1", p); }
+
+double mismatch(const Picture &a, const Picture &b, int ox, int oy)
+{
+    double best = 1.0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            long bad = 0, total = 0;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    const int u = x + ox + dx, v = y + oy + dy;
+                    if (u < 1 || v < 1 || u + 1 >= b.width || v + 1 >= b.height) continue;
+                    total += 1;
+                    bool matched = false;
+                    for (int k = 0; k < 9 && !matched; ++k) matched = close_colour(a.at(x, y), b.at(u + k % 3 - 1, v + k / 3 - 1));
+                    if (!matched) bad += 1;
+                }
+            if (total > 0 && static_cast<double>(bad) / total < best) best = static_cast<double>(bad) / total;
+        }
+    return best;
+}

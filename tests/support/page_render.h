@@ -1,0 +1,34 @@
+// Pages rendered by the independent renderers (Ghostscript, poppler) as
+// pictures, and their comparison pixel by pixel.
+#ifndef VEXLAR_TESTS_SUPPORT_PAGE_RENDER_H
+#define VEXLAR_TESTS_SUPPORT_PAGE_RENDER_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+extern const char *const kGs;
+extern const char *const kPdftoppm;
+
+// A P6 picture.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char *at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+};
+
+bool read_ppm(const std::string &path, Picture *p);
+// The first page of a PDF by pdftoppm at 72 dpi without anti-aliasing.
+bool render_pdf(const std::string &path, Picture *p);
+// A PostScript file (on A4 paper) or a PDF (its own page) by Ghostscript at
+// 72 dpi without anti-aliasing.
+bool render_ps(const std::string &path, Picture *p);
+bool render_pdf_gs(const std::string &path, Picture *p);
+
+// The share of pixels of page a that have no pixel of a close colour within
+// one pixel on page b, at the best shift of up to two pixels around (ox,
+// oy), page a's top-left corner on page b. Two renderers may place a thin
+// line one pixel apart.
+double mismatch(const Picture &a, const Picture &b, int ox, int oy);
+
+#endif

@@ -77,6 +77,32 @@ vexlar.vxlfin()
         self.assertEqual(rc, 0, out)
         self.assertIn("size 0 0", out)
 
+    @needs("legend", "graf", "endgrf")
+    def test_legend_draws_the_module_buffer(self):
+        # Without legini the library refuses; after it, whatever string
+        # stands for the buffer, the legend of the module's lines is drawn.
+        rc, out = run_script("""
+import sys, vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("legend.met")
+vexlar.vxlini()
+vexlar.graf(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0)
+vexlar.legend("", 7)
+sys.stdout.write("[refused]\\n")
+vexlar.legini("", 2, 12)
+vexlar.leglin("", "first", 1)
+vexlar.legend("not the buffer", 7)
+vexlar.legend("", 11)
+vexlar.endgrf()
+vexlar.vxlfin()
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Warning 15: No call to legini before in legend!\n[refused]", out)
+        self.assertIn("Warning 2: Incorrect parameter in legend!   ( 11)", out)
+        self.assertEqual(out.count("<<<< Warning"), 3, out)  # 42: one line without a curve
+        with open(os.path.join(self.dir, "legend.met")) as f:
+            self.assertGreater(len(f.read()), 400)
+
 
 if __name__ == "__main__":
     unittest.main()

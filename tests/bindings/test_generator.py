@@ -102,6 +102,15 @@ class DeclaredRoutines(unittest.TestCase):
         self.assertIn("if (p_x1ray && p_x2ray) {", perl)
         self.assertEqual(perl.count("vxl_pl_free("), 2)
 
+    def test_an_array_read_under_a_condition_is_not_looked_at_before_it(self):
+        g = generate_for([table_proto("legsel")])
+        perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_legsel)")
+        # The reference is taken as an array only once the count allows it.
+        self.assertNotIn("AV *av_n1ray = vxl_pl_av(ST(0));", perl)
+        order = [perl.index(s) for s in ("int a_n = vxl_pl_int(ST(1));",
+                                         "(a_n >= 1) ? arraytoint(vxl_pl_av(sv_n1ray), a_n) : NULL")]
+        self.assertEqual(order, sorted(order))
+
     def test_output_arrays_are_written_back_no_further_than_their_storage(self):
         g = generate_for([table_proto("stmpts")])
         perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_stmpts)")

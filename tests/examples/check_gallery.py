@@ -24,10 +24,12 @@ EXPECTED = {
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
     "fits_image.c": ["fits_image.ppm"],
+    "figures.c": ["figures.pdf"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
     "fits_image.py": ["fits_image_py.ppm"],
+    "figures.py": ["figures_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

@@ -380,16 +380,8 @@ std::string reference_case(const char *name, const PlotRun &run, const std::vect
 
 void expect_reference_ok(const std::string &text, int cases)
 {
-    const std::string dir = make_temp_dir();
-    const std::string path = dir + "/blanking.txt";
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
     std::vector<std::string> lines;
-    ASSERT_TRUE(run_python_reference("tests/kernel/blanking_reference.py", "'" + path + "'", lines));
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
+    ASSERT_TRUE(run_python_reference_on("tests/kernel/blanking_reference.py", text, lines));
     ASSERT_EQ(static_cast<int>(lines.size()), cases);
     for (const std::string &l : lines) EXPECT_EQ(l, "ok");
 }

@@ -361,16 +361,8 @@ TEST(Figures, CircleThroughThreePointsSolvesTheBisectors)
     EXPECT_DOUBLE_EQ(ym, 1.0);
     EXPECT_DOUBLE_EQ(r, std::sqrt(2.0));
 
-    const std::string dir = make_temp_dir();
-    const std::string path = dir + "/points.txt";
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(points.c_str(), f);
-    std::fclose(f);
     std::vector<std::string> lines;
-    ASSERT_TRUE(run_python_reference("tests/kernel/circ3p_reference.py", "'" + path + "'", lines));
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
+    ASSERT_TRUE(run_python_reference_on("tests/kernel/circ3p_reference.py", points, lines));
     std::istringstream ours(results);
     ASSERT_EQ(lines.size(), 40u);
     for (const std::string &l : lines) {

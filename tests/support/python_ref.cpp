@@ -1,8 +1,11 @@
 #include "support/python_ref.h"
 
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/capture.h"
 
 bool run_python_reference(const std::string &script, const std::string &args, std::vector<std::string> &lines)
 {
@@ -26,4 +29,19 @@ bool run_python_reference(const std::string &script, const std::string &args, st
     }
     const int status = pclose(p);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.empty();
+}
+
+bool run_python_reference_on(const std::string &script, const std::string &input, std::vector<std::string> &lines)
+{
+    lines.clear();
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/input.txt";
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fputs(input.c_str(), f);
+    std::fclose(f);
+    const bool ok = run_python_reference(script, "'" + path + "'", lines);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+    return ok;
 }

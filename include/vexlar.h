@@ -1191,7 +1191,7 @@ VXL_API void shlres(int n);
 /* Activate ("ON") or deactivate ("OFF") the region with this id; 0: every
  * region. */
 VXL_API void shlvis(int id, const char *option);
-/* The number of regions. Any level. */
+/* The number of regions (outside a plot with warning 3). */
 VXL_API int shlind(void);
 
 /* ---- Curves ----------------------------------------------------------- *

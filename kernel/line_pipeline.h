@@ -94,8 +94,6 @@ void dash_walk(PlotState *s, double cx, double cy, double px, double py, const D
 void dash_advance(PlotState *s, double distance);
 
 // ---- Services of other modules that the pipeline calls -------------------------
-// Those whose modules are not built yet have bodies that do nothing
-// (line_pipeline_pending.cpp): their features are simply not active.
 
 // Floating horizon of hidden-line surfaces: op 3 sets the walk position, op
 // 2 walks to the point and draws the visible runs (op 0 and 999 set up and

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
+#include "kernel/hardware_fonts.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
+#include "platform/font_backend.h"
 
 namespace {
 
@@ -129,11 +131,13 @@ void qqwfree(PlotState *s)
     }
     if (r->win_set != nullptr) {
         qqCloseWindows(r);
+        vx_font_destroy(r->win_set->font_win_handle);
         std::free(r->win_set);
     }
     // Buffers that their owners free at the end of their use are still here
     // when a record goes while a plot is open, or when a screen's
     // transparency layer was kept: they go with the record.
+    qqbdffree(r);
     if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
     std::free(r->dev_image);
     std::free(r->gl_row_buffer);

@@ -264,6 +264,53 @@ VXL_API void helves(void);
 VXL_API void helvet(void);
 VXL_API void serif(void);
 
+/* ---- Hardware, PostScript, bitmap and TrueType fonts ------------------ */
+
+/* Each routine below makes complx current as well, so that the alphabets
+ * the font cannot draw (Greek, mathematical, script, Cyrillic) come from
+ * complx. A font serves until another font routine or the next vxlini. */
+
+/* A standard PostScript font for PostScript, EPS, PDF, SVG and IPE: one of
+ * the 35 names Times-Roman, Times-Bold, Times-Italic, Times-BoldItalic,
+ * Helvetica (-Bold, -Oblique, -BoldOblique), Helvetica-Narrow (-Bold,
+ * -Oblique, -BoldOblique), NewCenturySchlbk-Roman (-Italic, -Bold,
+ * -BoldItalic), ZapfChancery-MediumItalic, ZapfDingbats, Courier (-Bold,
+ * -Oblique, -BoldOblique), AvantGarde-Book (-Demi, -BookOblique,
+ * -DemiOblique), Bookman-Light (-LightItalic, -Demi, -DemiItalic),
+ * Palatino-Roman (-Italic, -Bold, -BoldItalic), Symbol; case and trailing
+ * blanks do not count. An unknown name gives message 192 and Times-Roman;
+ * another device, or a font other than the Times fonts on IPE, warning 49
+ * (nothing changes). Levels 1..3. */
+VXL_API void psfont(const char *name);
+/* A Windows font by name for screen windows, WMF and EMF ("Times New
+ * Roman", "Arial Bold Italic", "Courier New", ...); "Bold" and "Italic" in
+ * the name choose the style. Another device: message 153; a font that
+ * cannot be made: message 154; the font stays as it was in both cases. Any
+ * level. */
+VXL_API void winfnt(const char *name);
+/* A bitmap font from the BDF files of the data directory's fonts folder:
+ * "COMP" (serif), "SIMP" (simple sans-serif) or "HELV" (sans-serif), in the
+ * size nearest to the character height on the device. Screens and the
+ * raster devices only (else message 157); a file that cannot be read gives
+ * message 159, no memory message 158, and the font stays as it was. Any
+ * level. */
+VXL_API void bmpfnt(const char *family);
+/* X11 fonts are not supported: message 154, nothing changes. Any level. */
+VXL_API void x11fnt(const char *name, const char *option);
+/* The device's own serif font: the Windows font "Times New Roman" on
+ * screens, WMF and EMF, the PostScript font Times-Roman on PostScript, PDF,
+ * SVG and IPE, and the vector font complx elsewhere. Levels 1..3. */
+VXL_API void hwfont(void);
+/* A TrueType font file for the texts of the current plot, on every device:
+ * the name as a path, else a file of that name in the system font folders
+ * (/usr/share/fonts and their subfolders, ~/.local/share/fonts, ~/.fonts),
+ * else in the fonts folder of the data directory. Characters are drawn as
+ * outlines scaled so that the letter A is as high as the characters, and
+ * filled while shdcha is on. The font serves until vxlfin. No file:
+ * warning 36; a file that is not a usable TrueType font: warning 53 or 119,
+ * or messages 183 to 186; the font stays as it was. Any level. */
+VXL_API void ttfont(const char *path);
+
 /* ---- Text --------------------------------------------------------------- */
 /* Texts are placed in plot coordinates (page units, origin at the upper left
  * corner unless pagorg moved it to the bottom). A text at (nx, ny) has its

@@ -3,6 +3,8 @@
 #ifndef VEXLAR_KERNEL_NUMERIC_H
 #define VEXLAR_KERNEL_NUMERIC_H
 
+#include <cstdint>
+
 struct PlotState;
 
 // The smaller of a and b (b when they are equal or unordered).
@@ -31,5 +33,10 @@ int sat_int(double v);
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
 // beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
 int nintqq(double x);
+
+// Reverse the bytes of n 32-bit words / exchange the bytes of n 16-bit words
+// in place (big-endian file values on a little-endian host).
+void qqpswp(uint32_t *words, int32_t n);
+void qqpswp2(uint16_t *words, int32_t n);
 
 #endif

@@ -3,8 +3,9 @@
 // belongs to one module: the module defines the same routines in its own
 // file and deletes its block here (a forgotten block shows as a duplicate
 // symbol when linking). Until a module lands nothing can select its feature
-// (tex_mode, mixed alphabets and font kinds 1 to 4 are switched on only by
-// that module's routines).
+// (tex_mode and mixed alphabets are switched on only by that module's
+// routines; PostScript fonts on SVG and IPE draw nothing until those writers
+// land).
 #include "kernel/state.h"
 #include "kernel/text_features.h"
 #include "kernel/utf8.h"
@@ -22,17 +23,6 @@ int qqgcod(PlotState *s, int code, int *)
     return 32;
 }
 
-// ---- PostScript fonts ------------------------------------------------------------------
-void pschar(PlotState *, int, double, double, double) {}
+// ---- PostScript font characters on SVG and IPE ------------------------------------
 void qqsvg5(PlotState *, int, double, double, double) {}
 void qqipe5(PlotState *, int, double, double, double) {}
-void ps_font_height(PlotState *) {}
-void ps_font_restore(PlotState *) {}
-
-// ---- Windows and bitmap fonts ---------------------------------------------------------
-void qqchar(PlotState *, int, double, double, double) {}
-int jqqcln(PlotState *, int) { return 0; }
-void hw_font_refresh(PlotState *) {}
-
-// ---- TrueType fonts ------------------------------------------------------------------------
-void qqttfc(PlotState *, int, double, double, double *width) { *width = 0.0; }

@@ -8,6 +8,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/font_data.h"
+#include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 
@@ -160,6 +161,14 @@ void lcsets(PlotState *s, const int16_t *x, const int16_t *y, int strokes, const
     s->font_params_alphabet = 0;
 }
 
+void complx_font(PlotState *s)
+{
+    lcinit(s, 3);
+    lcomro(s);
+    lcomgr(s);
+    shared_tail(s, lcomit);
+}
+
 void lcomro(PlotState *s) { register_alphabet(s, vxfont::lcomro); }
 void lcomgr(PlotState *s) { register_alphabet(s, vxfont::lcomgr); }
 void lcomit(PlotState *s) { register_alphabet(s, vxfont::lcomit); }
@@ -176,8 +185,9 @@ void lgscri(PlotState *s) { register_alphabet(s, vxfont::lgscri); }
 void salfpa(PlotState *s, int k)
 {
     if (k < 1 || k > kAlphabets || k == s->font_params_alphabet) return;
-    // Substituting PostScript fonts for the Greek and italic alphabets
-    // belongs to the hardware fonts, which hook in here once they exist.
+    // A PostScript font may switch to its Greek or italic substitute (or
+    // back), which makes complx current again before the set-up below.
+    ps_font_substitute(s, k);
     int i = k - 1;
     double h = s->text_height;
     int cw = s->font_alphabet_cell_width[i];
@@ -426,11 +436,7 @@ VXL_API void vxlalf(void) { plain_font("vxlalf", 1, vxfont::vxlalf_standard, &vx
 VXL_API void complx(void)
 {
     PlotState *s = jqqlev(1, 3, "complx");
-    if (!s) return;
-    lcinit(s, 3);
-    lcomro(s);
-    lcomgr(s);
-    shared_tail(s, lcomit);
+    if (s) complx_font(s);
 }
 
 VXL_API void simplx(void) { plain_font("simplx", 4, vxfont::simplx_standard, &vxfont::simplx_greek); }

@@ -65,6 +65,10 @@ void lcinit(PlotState *s, int type);
 void lcsets(PlotState *s, const int16_t *x, const int16_t *y, int strokes,
             const int16_t *command, int commands, int chars);
 
+// Makes complx current without the level guard: the hardware fonts take
+// the alphabets they cannot draw from it.
+void complx_font(PlotState *s);
+
 // Registrars of the shared alphabets.
 void lcomro(PlotState *s);  // complex standard
 void lcomgr(PlotState *s);  // complex Greek

@@ -13,6 +13,7 @@
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/truetype.h"
 #include "output/memory_raster.h"
 #include "output/postscript.h"
 #include "output/raster_files.h"
@@ -135,7 +136,8 @@ VXL_API void vxlfin(void)
     close_plot_stream(s);
     std::free(s->file_line_buffer);
     s->file_line_buffer = nullptr;
-    // The TrueType font of the plot is released here (qqttf3).
+    // A TrueType font serves one plot.
+    qqttf3(s);
     s->plot_level = 0;
     s->file_plot_state = 1;
     vx_end_protocol(s, flag);

@@ -11,6 +11,7 @@
 
 #include "kernel/clock.h"
 #include "kernel/files.h"
+#include "kernel/hardware_fonts.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "output/pdf.h"
@@ -22,43 +23,6 @@ constexpr int kTableStep = 100;
 constexpr int kContentCapacity = 300000;
 constexpr int kMemoryStep = 512000;
 
-const char *const kFontNames[PDF_FONT_COUNT] = {
-    "Times-Roman",
-    "Times-Bold",
-    "Times-Italic",
-    "Times-BoldItalic",
-    "Helvetica",
-    "Helvetica-Bold",
-    "Helvetica-Oblique",
-    "Helvetica-BoldOblique",
-    "Helvetica-Narrow",
-    "Helvetica-Narrow-Bold",
-    "Helvetica-Narrow-Oblique",
-    "Helvetica-Narrow-BoldOblique",
-    "NewCenturySchlbk-Roman",
-    "NewCenturySchlbk-Italic",
-    "NewCenturySchlbk-Bold",
-    "NewCenturySchlbk-BoldItalic",
-    "ZapfChancery-MediumItalic",
-    "ZapfDingbats",
-    "Courier",
-    "Courier-Bold",
-    "Courier-Oblique",
-    "Courier-BoldOblique",
-    "AvantGarde-Book",
-    "AvantGarde-Demi",
-    "AvantGarde-BookOblique",
-    "AvantGarde-DemiOblique",
-    "Bookman-Light",
-    "Bookman-LightItalic",
-    "Bookman-Demi",
-    "Bookman-DemiItalic",
-    "Palatino-Roman",
-    "Palatino-Italic",
-    "Palatino-Bold",
-    "Palatino-BoldItalic",
-    "Symbol",
-};
 constexpr int kZapfDingbats = 17;
 constexpr int kSymbol = 34;
 
@@ -295,7 +259,7 @@ void write_fonts(PdfWriter *w)
         qqpdfobj(w, w->object_count, PDF_OBJ_FONT + i);
         vx_pdf_put(w, "<< /Type /Font");
         vx_pdf_put(w, "/Subtype /Type1");
-        PdfLine("/BaseFont /").add(kFontNames[i]).put(w);
+        PdfLine("/BaseFont /").add(vx_pdf_font_name(i)).put(w);
         if (i != kZapfDingbats && i != kSymbol) vx_pdf_put(w, "/Encoding /WinAnsiEncoding");
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "endobj");
@@ -483,7 +447,12 @@ PdfWriter *vx_pdf_open_writer(PlotState *s)
     return (w != nullptr && w->object_offsets != nullptr) ? w : nullptr;
 }
 
-const char *vx_pdf_font_name(int index) { return index >= 0 && index < PDF_FONT_COUNT ? kFontNames[index] : nullptr; }
+// The standard fonts are the PostScript fonts of the kernel's table.
+const char *vx_pdf_font_name(int index)
+{
+    const PsFontInfo *f = index < PDF_FONT_COUNT ? ps_font_info(index) : nullptr;
+    return f != nullptr ? f->name : nullptr;
+}
 
 // ---- Entries ---------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "output/pdf.h"
@@ -16,17 +17,6 @@ namespace {
 // Half the length of the stroke that stands for a dot (points).
 constexpr float kDot = 0.354f;
 constexpr double kDotWidth = 0.708;
-
-// Latin-1 codes of the internal character codes 127..187.
-const unsigned char kIcriso[61] = {
-    0304, 0326, 0334, 0344, 0366, 0374, 0337,                    // 127-133
-    0305, 0330, 0306, 0345, 0370, 0346, 0321, 0361, 0307, 0347,  // 134-143
-    0313, 0317, 0353, 0357,                                      // 144-147
-    0301, 0311, 0315, 0323, 0332, 0341, 0351, 0355, 0363, 0372,  // 148-157
-    0300, 0310, 0314, 0322, 0331, 0340, 0350, 0354, 0362, 0371,  // 158-167
-    0302, 0312, 0316, 0324, 0333, 0342, 0352, 0356, 0364, 0373,  // 168-177
-    0303, 0343, 0325, 0365, 0335, 0375, 0377, 0241, 0277, 0251,  // 178-187
-};
 
 // A backslash and the octal code of c.
 void octal_escape(char *out, unsigned char c, int limit)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/numeric.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -103,10 +104,8 @@ uint32_t qqpcrc(const uint8_t *bytes, int32_t n);
 // Continue a CRC: crc is the running value before the final complement
 // (start with 0xFFFFFFFF, complement at the end).
 uint32_t vx_crc_update(uint32_t crc, const uint8_t *bytes, std::size_t n);
-// Reverse the bytes of n 32-bit words / exchange the bytes of n 16-bit words
-// in place.
-void qqpswp(uint32_t *words, int32_t n);
-void qqpswp2(uint16_t *words, int32_t n);
+// The byte swaps qqpswp and qqpswp2 live with the numeric helpers
+// (kernel/numeric.h).
 // Exchange the first and third byte of n RGB triples in place.
 void qqswprgb(uint8_t *rgb, int32_t n);
 

@@ -36,19 +36,6 @@ uint32_t qqpcrc(const uint8_t *bytes, int32_t n)
     return ~vx_crc_update(0xFFFFFFFFu, bytes, static_cast<std::size_t>(n));
 }
 
-void qqpswp(uint32_t *words, int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = words[i];
-        words[i] = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
-    }
-}
-
-void qqpswp2(uint16_t *words, int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i) words[i] = static_cast<uint16_t>((words[i] >> 8) | (words[i] << 8));
-}
-
 void qqswprgb(uint8_t *rgb, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {

@@ -1,7 +1,8 @@
 // What the raster's own files share: the boxes that confine every write to
 // the buffer, the ink a pixel is written with, and the pixel and span
 // writers. Only output/memory_raster.cpp, raster_pixels.cpp, the
-// raster_draw*.cpp files and transparency.cpp include this.
+// raster_draw*.cpp files, transparency.cpp and the bitmap fonts
+// (bdf_fonts.cpp) include this.
 #ifndef VEXLAR_OUTPUT_RASTER_CORE_H
 #define VEXLAR_OUTPUT_RASTER_CORE_H
 

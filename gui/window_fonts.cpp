@@ -1,0 +1,95 @@
+// Windows fonts of the screen windows (font kind 2): the font of the
+// current window, its measures and its characters, through the platform's
+// font back end. WMF and EMF measure with the same fonts.
+#include <cmath>
+#include <cstring>
+
+#include "gui/window_record.h"
+#include "kernel/devices.h"
+#include "kernel/hardware_fonts.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+#include "platform/font_backend.h"
+
+namespace {
+
+constexpr int kWidthEntries = 233;  // codes 32..264
+constexpr int kFaceLength = 31;
+
+bool contains(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
+
+// The face a font name asks for.
+void face_of(const char *name, char *face)
+{
+    if (contains(name, "Arial") && !contains(name, "Unicode"))
+        qqscpy(face, "Arial", kFaceLength);
+    else if (contains(name, "Courier"))
+        qqscpy(face, "Courier", kFaceLength);
+    else if (contains(name, "Times"))
+        qqscpy(face, "Times", kFaceLength);
+    else
+        qqscpy(face, name, kFaceLength);
+}
+
+WindowSet *window_set(PlotState *s)
+{
+    WindowRecord *r = qqwrecord(s);
+    if (r->win_set == nullptr) qqInitGlobalVar(r, 2);
+    return r->win_set;
+}
+
+VxFont *current_font(const PlotState *s)
+{
+    const WindowRecord *r = s->win_record;
+    return (r != nullptr && r->win_set != nullptr) ? r->win_set->font_win_handle : nullptr;
+}
+
+} // namespace
+
+void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths, int coding, int *status)
+{
+    *status = 1;
+    WindowSet *set = window_set(s);
+    const bool gl = s->win_record->win_opengl != 0;
+    char face[kFaceLength + 1];
+    face_of(name, face);
+    VxFontRequest request{face, size, gl ? 0 : angle * 10, contains(name, "Bold"), contains(name, "Italic")};
+    VxFont *font = vx_font_create(request);
+    if (font == nullptr) return;
+    // The window's earlier font goes; the one it had before the library's
+    // first font is the window's own and stays.
+    vx_font_destroy(set->font_win_handle);
+    set->font_win_handle = font;
+    set->font_win_selected = 1;
+    VxFontMetrics m;
+    vx_font_metrics(font, &m);
+    set->font_win_metrics[0] = m.internal_leading + m.external_leading;
+    set->font_win_metrics[1] = angle;
+    set->font_win_metrics[2] = size;
+    for (int i = 0; i < kWidthEntries; ++i) {
+        const long w = 10L * vx_font_extent(font, qqGetCodingISO(32 + i, coding, 1));
+        widths[i] = static_cast<int16_t>(w > 32767 ? 32767 : w);
+    }
+    *status = 0;
+}
+
+void qqwcha(PlotState *s, int code, int x, int y, int coding)
+{
+    VxFont *font = current_font(s);
+    WindowRecord *r = s->win_record;
+    if (font == nullptr || r->win_opengl != 0) return;
+    WindowSet *set = r->win_set;
+    // GDI places a character by the top of its cell: the leading above the
+    // letters is moved out against the text direction.
+    const double a = set->font_win_metrics[1] * 3.14159265358979323846 / 180.0;
+    const int leading = set->font_win_metrics[0];
+    const int gx = static_cast<int>(std::lround(x - leading * std::sin(a)));
+    const int gy = static_cast<int>(std::lround(y - leading * std::cos(a)));
+    vx_font_draw(font, set->win_draw_dc, qqGetCodingISO(code, coding, 1), gx, gy, set->win_colour, r->dev_clip_rect);
+}
+
+void qqwcln(PlotState *s, int code, int coding, int *width)
+{
+    VxFont *font = current_font(s);
+    *width = font != nullptr ? 10 * vx_font_extent(font, qqGetCodingISO(code, coding, 1)) : 0;
+}

@@ -1,0 +1,398 @@
+// Hardware fonts: the standard PostScript fonts with their widths, the
+// Windows and BDF font selection, the character-code mapping of device
+// fonts, and the text engine's entries for font kinds 1 to 3.
+#include "kernel/hardware_fonts.h"
+
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/numfmt.h"
+#include "kernel/numeric.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+#include "kernel/text_features.h"
+#include "kernel/vector_fonts.h"
+
+namespace {
+
+constexpr int kWidthEntries = 233;  // font_char_widths: codes 32..264
+constexpr int kCourierWidth = 84;
+constexpr int kPsModeGreek = 1, kPsModeItalic = 2;
+
+const PsFontInfo kPsFonts[kPsFontCount] = {
+    {"Times-Roman", 683, 1},
+    {"Times-Bold", 676, 2},
+    {"Times-Italic", 683, 3},
+    {"Times-BoldItalic", 699, 4},
+    {"Helvetica", 718, 5},
+    {"Helvetica-Bold", 718, 6},
+    {"Helvetica-Oblique", 718, 5},
+    {"Helvetica-BoldOblique", 718, 6},
+    {"Helvetica-Narrow", 718, 7},
+    {"Helvetica-Narrow-Bold", 718, 8},
+    {"Helvetica-Narrow-Oblique", 718, 7},
+    {"Helvetica-Narrow-BoldOblique", 718, 8},
+    {"NewCenturySchlbk-Roman", 737, 9},
+    {"NewCenturySchlbk-Italic", 737, 10},
+    {"NewCenturySchlbk-Bold", 737, 11},
+    {"NewCenturySchlbk-BoldItalic", 737, 12},
+    {"ZapfChancery-MediumItalic", 748, 13},
+    {"ZapfDingbats", 685, 14},
+    {"Courier", 629, 0},
+    {"Courier-Bold", 626, 0},
+    {"Courier-Oblique", 629, 0},
+    {"Courier-BoldOblique", 626, 0},
+    {"AvantGarde-Book", 740, 15},
+    {"AvantGarde-Demi", 740, 16},
+    {"AvantGarde-BookOblique", 740, 15},
+    {"AvantGarde-DemiOblique", 740, 16},
+    {"Bookman-Light", 717, 22},
+    {"Bookman-LightItalic", 717, 23},
+    {"Bookman-Demi", 725, 24},
+    {"Bookman-DemiItalic", 732, 25},
+    {"Palatino-Roman", 726, 17},
+    {"Palatino-Italic", 733, 18},
+    {"Palatino-Bold", 720, 19},
+    {"Palatino-BoldItalic", 726, 20},
+    {"Symbol", 685, 21},
+};
+
+// Library codes 187..190 as Latin-1 (127..186 are kIcriso's).
+const uint8_t kLatin1Tail[4] = {208, 240, 222, 254};
+
+// Unicode of the library codes 191..264.
+const uint16_t kUnicode[74] = {
+    260, 321, 317, 346, 352, 350, 356, 377, 381, 379, 261, 322, 318, 347, 353, 351, 357, 378, 382,
+    380, 340, 258, 313, 262, 268, 280, 282, 270, 323, 327, 336, 344, 366, 368, 354, 341, 259, 314,
+    263, 269, 281, 283, 271, 324, 328, 337, 345, 367, 369, 355, 286, 304, 287, 305, 288, 289, 292,
+    293, 294, 295, 308, 309, 364, 365, 264, 265, 266, 267, 284, 285, 348, 349, 164, 169,
+};
+
+// The base letters whose widths codes 134..186 take, in code order.
+const char kWidthBases[] = "AOAaoaNnCcEIeiAEIOUaeiouAEIOUaeiouAEIOUaeiouAaOoYyy!?";
+
+// ---- PostScript fonts -------------------------------------------------------
+
+int width_of_set(int set, int code)
+{
+    const uint16_t w = kPsWidthSets[set - 1][(code - 32) / 2];
+    return (code % 2 == 0) ? (w >> 8) : (w & 0xFF);
+}
+
+void fill_ps_widths(PlotState *s, const PsFontInfo &f)
+{
+    int16_t *w = s->font_char_widths;
+    for (int i = 0; i < kWidthEntries; ++i) w[i] = 0;
+    if (f.width_set == 0) {
+        for (int c = 32; c <= 187; ++c) w[c - 32] = kCourierWidth;
+        return;
+    }
+    for (int c = 32; c <= 133; ++c) w[c - 32] = static_cast<int16_t>(width_of_set(f.width_set, c));
+    for (int c = 134; c <= 186; ++c) w[c - 32] = w[kWidthBases[c - 134] - 32];
+    w[136 - 32] = static_cast<int16_t>(w['A' - 32] / 2 + w['E' - 32]);
+    w[139 - 32] = static_cast<int16_t>(2 * w['a' - 32] / 3 + w['e' - 32]);
+    w[187 - 32] = static_cast<int16_t>(5 * w['C' - 32] / 4);
+}
+
+// "z font " or "z zw font2 ": the size of the current font in device units.
+void write_ps_size(PlotState *s)
+{
+    const double z0 = s->text_height * s->dev_resolution * 0.28346456692913385 * 1000.0 / s->font_ps_ascender * 0.5;
+    const double z = static_cast<double>(static_cast<float>(z0));
+    char text[96];
+    int n = qqfcha(z, 1, text, 40, 0);
+    const double d = s->text_width_factor - 1.0;
+    if (d >= s->coord_epsilon || -d >= s->coord_epsilon) {
+        text[n++] = ' ';
+        n += qqfcha(z * s->text_width_factor, 1, text + n, 40, 0);
+        std::memcpy(text + n, " font2 ", 7);
+        n += 7;
+    } else {
+        std::memcpy(text + n, " font ", 6);
+        n += 6;
+    }
+    qpsbuf(s, text, n);
+}
+
+// "(" name suffix ") " through the line packer.
+void write_ps_name(PlotState *s, const char *name, const char *suffix)
+{
+    char text[128] = "(";
+    qqscat(text, name, 100);
+    qqscat(text, suffix, 110);
+    qqscat(text, ") ", 120);
+    qpsbuf(s, text, static_cast<int>(std::strlen(text)));
+}
+
+bool writes_ps_fonts(const PlotState *s)
+{
+    return is_postscript_family(s->dev_code) && !is_pdf_device(s->dev_code) && s->text_measure_only == 0;
+}
+
+// ---- Windows and BDF fonts ----------------------------------------------------
+
+// A numbered message with its text, for the routine recorded last.
+void message(PlotState *s, int n, const char *text) { qqerror(s, n, text); }
+
+bool windows_font_device(int code) { return code <= 100 || is_wmf_family(code); }
+bool bitmap_font_device(int code) { return code <= 100 || is_raster_device(code); }
+
+// winfnt after the guard.
+void select_windows_font(PlotState *s, const char *name)
+{
+    if (!windows_font_device(s->dev_code)) {
+        message(s, 153, "Window fonts cannot be used");
+        return;
+    }
+    const double h = s->text_height, r = s->dev_resolution;
+    const int size = sat_int((h <= 29 || r < 0.25) ? 2.0 * h * r + 0.5 : 1.5625 * h * r + 0.5);
+    int16_t widths[kWidthEntries] = {};
+    int status = 0;
+    qqwfnt(s, name != nullptr ? name : "", size, s->text_angle, widths, s->text_coding, &status);
+    if (status != 0) {
+        message(s, 154, "Windows font could not be loaded");
+        return;
+    }
+    // The font kind and the widths change only once the font exists.
+    complx_font(s);
+    std::memcpy(s->font_char_widths, widths, sizeof widths);
+    qqscpy(s->font_name, name != nullptr ? name : "", 79);
+    s->font_kind = 2;
+}
+
+// bmpfnt after the guard.
+void select_bitmap_font(PlotState *s, const char *family)
+{
+    if (!bitmap_font_device(s->dev_code)) {
+        message(s, 157, "Bitmat fonts can only be used for raster output");
+        return;
+    }
+    const int k = jqqind(s, "COMP+SIMP+HELV", 3, family);
+    if (k == 0) return;
+    const double r = s->dev_resolution, h = s->text_height;
+    const int size = sat_int(r < 0.3 ? r * h * 1.2 : r * h);
+    int16_t widths[kWidthEntries] = {};
+    int status = 0;
+    qqbdf1(s, k, size, widths, &status);
+    if (status == 1) {
+        message(s, 159, "Open error for bitmap font");
+        return;
+    }
+    if (status != 0) {
+        message(s, 158, "Not enough memory for bitmap font");
+        return;
+    }
+    complx_font(s);
+    std::memcpy(s->font_char_widths, widths, sizeof widths);
+    qqscpy(s->font_name, family, 80);
+    s->font_kind = 3;
+}
+
+} // namespace
+
+const uint8_t kIcriso[61] = {
+    0304, 0326, 0334, 0344, 0366, 0374, 0337,                    // 127-133
+    0305, 0330, 0306, 0345, 0370, 0346, 0321, 0361, 0307, 0347,  // 134-143
+    0313, 0317, 0353, 0357,                                      // 144-147
+    0301, 0311, 0315, 0323, 0332, 0341, 0351, 0355, 0363, 0372,  // 148-157
+    0300, 0310, 0314, 0322, 0331, 0340, 0350, 0354, 0362, 0371,  // 158-167
+    0302, 0312, 0316, 0324, 0333, 0342, 0352, 0356, 0364, 0373,  // 168-177
+    0303, 0343, 0325, 0365, 0335, 0375, 0377, 0241, 0277, 0251,  // 178-187
+};
+
+int qqGetCodingISO(int code, int coding, int mode)
+{
+    if (code <= 126 || coding != 0) return code;
+    if (code <= 186) return kIcriso[code - 127];
+    if (code <= 190) return kLatin1Tail[code - 187];
+    if (mode == 1) return code == 264 ? 169 : 32;
+    if (code >= 191 && code <= 264) return kUnicode[code - 191];
+    return 32;
+}
+
+const PsFontInfo *ps_font_info(int index) { return index >= 0 && index < kPsFontCount ? &kPsFonts[index] : nullptr; }
+
+int ps_font_index(const char *name)
+{
+    char key[31] = {};
+    qqscpy(key, name != nullptr ? name : "", 30);
+    key[trmlen(key)] = '\0';
+    upstr(key);
+    for (int i = 0; i < kPsFontCount; ++i) {
+        char candidate[31] = {};
+        qqscpy(candidate, kPsFonts[i].name, 30);
+        upstr(candidate);
+        if (std::strcmp(key, candidate) == 0) return i;
+    }
+    return -1;
+}
+
+void qqpsfont(PlotState *s, const char *name)
+{
+    int index = ps_font_index(name);
+    if (index < 0) {
+        qqserr(s, "Not a standard PostScript font");
+        warnc1(s, 192, name != nullptr ? name : "");
+        index = 0;
+    }
+    // The IPE writer knows the Times fonts only.
+    if (index > 3 && is_ipe_device(s->dev_code)) {
+        warnin(s, 49);
+        return;
+    }
+    const PsFontInfo &f = kPsFonts[index];
+    complx_font(s);
+    qqscpy(s->font_name, f.name, 80);
+    s->font_ps_index = index;
+    s->font_ps_ascender = f.ascender;
+    fill_ps_widths(s, f);
+    if (writes_ps_fonts(s)) {
+        // The font re-encoded with the accented letters of GermanVec, under
+        // its own name, which later height changes select.
+        write_ps_name(s, f.name, "");
+        write_ps_name(s, f.name, "-German");
+        qpsbuf(s, "GermanVec ReEncodeSmall ", 24);
+        write_ps_name(s, f.name, "-German");
+        write_ps_size(s);
+        qqscat(s->font_name, "-German", 80);
+    }
+    s->font_kind = 1;
+}
+
+void ps_font_substitute(PlotState *s, int k)
+{
+    if (s->font_kind != 1 || s->font_ps_mode == 0) return;
+    const int mode = s->font_ps_mode;
+    if (k == 2 && mode != kPsModeItalic) {
+        s->font_ps_substituted = 1;
+        qqpsfont(s, "Symbol");
+    } else if (k == 4 && mode != kPsModeGreek) {
+        // An italic font is its own companion.
+        const char *italic = ps_italic_companion(s->font_ps_saved_index);
+        s->font_ps_substituted = 1;
+        qqpsfont(s, italic != nullptr ? italic : s->font_ps_saved_name);
+    } else if (k == 1 && s->font_ps_substituted != 0) {
+        qqpsfont(s, s->font_ps_saved_name);
+        s->font_ps_substituted = 0;
+    }
+}
+
+// ---- The text engine's entries --------------------------------------------------
+
+void ps_font_height(PlotState *s)
+{
+    if (is_svg_device(s->dev_code)) {
+        qqsvg1(s, 0);
+        return;
+    }
+    if (!writes_ps_fonts(s) || s->font_ps_ascender <= 0) return;
+    write_ps_name(s, s->font_name, "");
+    write_ps_size(s);
+}
+
+void ps_font_restore(PlotState *s) { qqpsfont(s, s->font_ps_saved_name); }
+
+void hw_font_refresh(PlotState *s)
+{
+    if (s->font_kind == 2) {
+        if (s->dev_window_system == 2) {
+            message(s, 154, "X11 fonts cannot be used");
+            return;
+        }
+        char name[81];
+        qqscpy(name, s->font_name, 80);
+        select_windows_font(s, name);
+    } else if (s->font_kind == 3) {
+        char family[81];
+        qqscpy(family, s->font_name, 80);
+        select_bitmap_font(s, family);
+    }
+}
+
+void qqchar(PlotState *s, int code, double x, double y, double width)
+{
+    const double h = s->text_height;
+    const double sa = s->text_angle_sin, ca = s->text_angle_cos;
+    double g = 0.0;
+    if (s->text_cur_fixed == 1) {
+        const double cell = (h - 1) * s->text_cur_fixed_value * s->text_fixed_pitch_factor * s->text_cur_width_factor;
+        g = (cell - width) / 2;
+    }
+    const bool bitmap = s->font_kind == 3;
+    const bool gl = is_opengl_device(s->dev_code);
+    double t = s->text_script_offset + s->text_raise_offset;
+    // GDI places a character by the top of its cell, the others by the
+    // base line.
+    if (!bitmap && !gl) t += h;
+    const double ax = x - sa * t + ca * g, ay = y - ca * t - sa * g;
+    double u, v;
+    vx_map_point(s, DeviceMapping::Pixel, ax, ay, &u, &v);
+    const int px = vx_device_int(u), py = vx_device_int(v);
+    if (bitmap) {
+        // On a page turned onto the raster the text turns with it.
+        const double a = s->text_angle + (s->page_orientation == 1 ? 90.0 : 0.0);
+        qqbdf2(s, code, px, py, a, s->dev_code);
+    } else {
+        qqwcha(s, code, px, py, s->text_coding);
+    }
+}
+
+int jqqcln(PlotState *s, int code)
+{
+    int width = 0;
+    qqwcln(s, code, s->text_coding, &width);
+    return width;
+}
+
+// ---- Public routines ---------------------------------------------------------------
+
+extern "C" {
+
+VXL_API void psfont(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "psfont");
+    if (s == nullptr) return;
+    const int code = s->dev_code;
+    if (!is_postscript_family(code) && !is_svg_device(code) && !is_ipe_device(code)) {
+        warnin(s, 49);
+        return;
+    }
+    qqpsfont(s, name);
+}
+
+VXL_API void winfnt(const char *name)
+{
+    PlotState *s = chkini("winfnt");
+    select_windows_font(s, name);
+}
+
+VXL_API void bmpfnt(const char *family)
+{
+    PlotState *s = chkini("BMPFNT");
+    select_bitmap_font(s, family);
+}
+
+VXL_API void x11fnt(const char *name, const char *option)
+{
+    PlotState *s = chkini("X11FNT");
+    message(s, 154, "X11 fonts cannot be used");
+}
+
+VXL_API void hwfont(void)
+{
+    PlotState *s = jqqlev(1, 3, "hwfont");
+    if (s == nullptr) return;
+    const int code = s->dev_code;
+    if (code <= 99 || is_wmf_family(code))
+        select_windows_font(s, "Times New Roman");
+    else if (is_postscript_family(code) || is_svg_device(code) || is_ipe_device(code))
+        qqpsfont(s, "Times-Roman");
+    else
+        complx_font(s);
+}
+
+} // extern "C"

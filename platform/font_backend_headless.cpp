@@ -1,0 +1,195 @@
+// The headless font back end: fonts from the system's TrueType files,
+// rendered with the library's TrueType decoder and a scan-line filler of
+// their outlines (non-zero winding, sampled at pixel centres).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <bit>
+#include <vector>
+
+#include "kernel/truetype.h"
+#include "platform/font_backend.h"
+#include "platform/font_files.h"
+#include "platform/window_system.h"
+
+struct VxFont {
+    TrueTypeFont *ttf;
+    double scale;        // pixels per font unit
+    double angle;        // escapement in radians
+    VxFontMetrics metrics;
+    int pixel_height;
+};
+
+namespace {
+
+// Faces that stand for the classic Windows ones, by style (regular, bold,
+// italic, bold italic).
+struct Family {
+    const char *face;
+    const char *files[4];
+};
+const Family kFamilies[] = {
+    {"Arial", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+               "LiberationSans-BoldItalic.ttf"}},
+    {"Times", {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+               "LiberationSerif-BoldItalic.ttf"}},
+    {"Courier", {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+                 "LiberationMono-BoldItalic.ttf"}},
+};
+// When nothing serves the face.
+const char *const kFallbacks[] = {"LiberationSans-Regular.ttf", "DejaVuSans.ttf"};
+
+int style_of(const VxFontRequest &r) { return (r.bold ? 1 : 0) + (r.italic ? 2 : 0); }
+
+TrueTypeFont *load_file(const std::string &name)
+{
+    std::string path;
+    if (!vx_find_system_font(name.c_str(), &path)) return nullptr;
+    TrueTypeFont *font = nullptr;
+    const int swap = std::endian::native == std::endian::little ? 1 : 0;
+    return qqttf1_file(path.c_str(), swap, &font) == TTF_OK ? font : nullptr;
+}
+
+TrueTypeFont *load_face(const VxFontRequest &r)
+{
+    const std::string face = r.face != nullptr ? r.face : "";
+    const int style = style_of(r);
+    for (const Family &f : kFamilies) {
+        if (face != f.face) continue;
+        if (TrueTypeFont *font = load_file(f.files[style])) return font;
+        return load_file(f.files[0]);
+    }
+    // A face of its own: its file, with or without blanks in the name.
+    std::string compact;
+    for (char c : face)
+        if (c != ' ') compact += c;
+    static const char *const kStyles[4] = {"-Regular", "-Bold", "-Italic", "-BoldItalic"};
+    for (const std::string &stem : {face, compact}) {
+        if (stem.empty()) continue;
+        for (const std::string &name : {stem + kStyles[style] + ".ttf", stem + ".ttf", stem + "-Regular.ttf"})
+            if (TrueTypeFont *font = load_file(name)) return font;
+    }
+    for (const char *name : kFallbacks)
+        if (TrueTypeFont *font = load_file(name)) return font;
+    return nullptr;
+}
+
+struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+};
+
+// Fills the polygons (device pixels) by the non-zero rule.
+void fill(VxSurface *surface, const std::vector<Edge> &edges, double ymin, double ymax, uint32_t colour,
+          const int32_t clip[4])
+{
+    const int top = std::max({0, clip[1], static_cast<int>(std::floor(ymin))});
+    const int bottom = std::min({surface->height - 1, clip[3], static_cast<int>(std::ceil(ymax))});
+    const int left = std::max(0, clip[0]), right = std::min(surface->width - 1, clip[2]);
+    std::vector<std::pair<double, int>> cross;
+    for (int row = top; row <= bottom; ++row) {
+        const double yc = row + 0.5;
+        cross.clear();
+        for (const Edge &e : edges) {
+            if ((yc < e.y0) == (yc < e.y1)) continue;
+            cross.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
+        }
+        std::sort(cross.begin(), cross.end());
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < cross.size(); ++i) {
+            winding += cross[i].second;
+            if (winding == 0) continue;
+            // Pixels whose centres lie between the two crossings.
+            const int a = std::max(left, static_cast<int>(std::ceil(cross[i].first - 0.5)));
+            const int b = std::min(right, static_cast<int>(std::ceil(cross[i + 1].first - 0.5)) - 1);
+            for (int col = a; col <= b; ++col) {
+                uint8_t *p = surface->pixels + static_cast<std::size_t>(row) * surface->bytes_per_row + 4u * col;
+                p[0] = static_cast<uint8_t>(colour);
+                p[1] = static_cast<uint8_t>(colour >> 8);
+                p[2] = static_cast<uint8_t>(colour >> 16);
+                p[3] = 255;
+            }
+        }
+    }
+}
+
+} // namespace
+
+VxFont *vx_font_create(const VxFontRequest &request)
+{
+    if (request.height < 1) return nullptr;
+    TrueTypeFont *ttf = load_face(request);
+    if (ttf == nullptr) return nullptr;
+    auto *font = static_cast<VxFont *>(std::calloc(1, sizeof(VxFont)));
+    if (font == nullptr) {
+        ttf_free(ttf);
+        return nullptr;
+    }
+    int cell = ttf->ascender - ttf->descender;
+    if (cell <= 0) cell = ttf->units_per_em > 0 ? ttf->units_per_em : ttf->ref_height;
+    font->ttf = ttf;
+    font->pixel_height = request.height;
+    font->scale = static_cast<double>(request.height) / cell;
+    font->angle = request.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+    VxFontMetrics &m = font->metrics;
+    m.ascent = static_cast<int>(std::lround(ttf->ascender * font->scale));
+    m.descent = request.height - m.ascent;
+    m.internal_leading = std::max(0, static_cast<int>(std::lround((cell - ttf->units_per_em) * font->scale)));
+    m.external_leading = std::max(0, static_cast<int>(std::lround(ttf->line_gap * font->scale)));
+    return font;
+}
+
+void vx_font_destroy(VxFont *font)
+{
+    if (font == nullptr) return;
+    ttf_free(font->ttf);
+    std::free(font);
+}
+
+void vx_font_metrics(const VxFont *font, VxFontMetrics *metrics) { *metrics = font->metrics; }
+
+int vx_font_extent(VxFont *font, int code)
+{
+    const int gid = ttf_glyph_id(font->ttf, code);
+    return static_cast<int>(std::lround(ttf_advance(font->ttf, gid) * font->scale));
+}
+
+void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint32_t colour, const int32_t clip[4])
+{
+    if (surface == nullptr || surface->pixels == nullptr) return;
+    const int gid = ttf_glyph_id(font->ttf, code);
+    int npoints = 0, ncontours = 0;
+    if (ttf_polygons(font->ttf, gid, nullptr, nullptr, 0, &npoints, nullptr, 0, &ncontours, font->pixel_height,
+                     font->scale) != TTF_OK ||
+        npoints == 0)
+        return;
+    std::vector<double> px(npoints), py(npoints);
+    std::vector<int> counts(ncontours);
+    if (ttf_polygons(font->ttf, gid, px.data(), py.data(), npoints, &npoints, counts.data(), ncontours, &ncontours,
+                     font->pixel_height, font->scale) != TTF_OK)
+        return;
+    // Glyph units (y up from the base line) to pixels: the base line lies
+    // ascent below the cell's top, and the cell turns about its corner.
+    const double ca = std::cos(font->angle), sa = std::sin(font->angle);
+    for (int i = 0; i < npoints; ++i) {
+        const double lx = px[i], ly = font->metrics.ascent - py[i];
+        px[i] = x + lx * ca + ly * sa;
+        py[i] = y - lx * sa + ly * ca;
+    }
+    std::vector<Edge> edges;
+    double ymin = py[0], ymax = py[0];
+    int at = 0;
+    for (int c = 0; c < ncontours; ++c) {
+        for (int i = 0; i < counts[c]; ++i) {
+            const int a = at + i, b = at + (i + 1) % counts[c];
+            ymin = std::min(ymin, py[a]);
+            ymax = std::max(ymax, py[a]);
+            if (py[a] == py[b]) continue;
+            edges.push_back({px[a], py[a], px[b], py[b], py[b] > py[a] ? 1 : -1});
+        }
+        at += counts[c];
+    }
+    fill(surface, edges, ymin, ymax, colour, clip);
+}

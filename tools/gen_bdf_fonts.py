@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Writes the twelve BDF bitmap fonts of bmpfnt into data/fonts/.
+
+Each family has four sizes; the size in a file's name is the height of its
+capital letters in pixels, so that a bitmap font of size s looks as large
+as a vector font whose characters are s pixels high:
+
+    complx10 complx12 complx14 complx18   serif       Liberation Serif
+    simplx8  simplx10 simplx12 simplx14   sans-serif  DejaVu Sans
+    helve10  helve12  helve14  helve18    sans-serif  Liberation Sans
+
+otf2bdf rasterises the outlines (at 72 dpi, so that points are pixels) for
+the characters the library maps its codes to: ASCII, Latin-1 and Latin
+Extended-A (U+0020..U+007E, U+00A0..U+017F). The generator then
+
+  - renames the fonts ("Vexlar Complex", ...): the outlines' licences
+    reserve the original names for the original fonts;
+  - puts 32 empty glyphs for the codes 0..31 in front, so that the glyph at
+    position 32 of the file, which the renderer draws for a code the font
+    lacks, is the blank;
+  - drops the comment and the properties that name the source files, and
+    writes the licence notice into the file's comments.
+
+    /usr/bin/python3 tools/gen_bdf_fonts.py           # write data/fonts/*.bdf
+    /usr/bin/python3 tools/gen_bdf_fonts.py --check   # compare with them
+
+Needs otf2bdf (3.1 here) and /usr/bin/python3 with python3-fonttools, and
+the Debian packages fonts-liberation2 (2.1.5) and fonts-dejavu-core (2.37),
+all installed by tools/deps.sh. LIBERATION_DIR and DEJAVU_DIR override the
+font folders.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from fontTools.ttLib import TTFont
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+OUT_DIR = os.path.join(ROOT, "data", "fonts")
+LIBERATION = os.environ.get("LIBERATION_DIR", "/usr/share/fonts/truetype/liberation2")
+DEJAVU = os.environ.get("DEJAVU_DIR", "/usr/share/fonts/truetype/dejavu")
+
+OFL = [
+    "Derived from %s (Modified Version under the SIL Open Font",
+    "License 1.1; see FONT_LICENSES.txt). Digitized data copyright (c)",
+    "2010 Google Corporation with Reserved Font Arimo, Tinos and Cousine.",
+    "Copyright (c) 2012 Red Hat, Inc. with Reserved Font Name Liberation.",
+]
+VERA = [
+    "Derived from %s (see FONT_LICENSES.txt). Copyright (c) 2003 by",
+    "Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark of",
+    "Bitstream, Inc. DejaVu changes are in public domain.",
+]
+
+FAMILIES = [
+    ("complx", "Vexlar Complex", os.path.join(LIBERATION, "LiberationSerif-Regular.ttf"), "Liberation Serif", OFL,
+     [10, 12, 14, 18]),
+    ("simplx", "Vexlar Simplex", os.path.join(DEJAVU, "DejaVuSans.ttf"), "DejaVu Sans", VERA, [8, 10, 12, 14]),
+    ("helve", "Vexlar Helve", os.path.join(LIBERATION, "LiberationSans-Regular.ttf"), "Liberation Sans", OFL,
+     [10, 12, 14, 18]),
+]
+
+SUBSET = "32_126 160_383"
+DROPPED_PROPERTIES = ("_OTF_FONTFILE", "_OTF_PSNAME")
+
+
+def point_size(ttf, capitals):
+    """The em size in pixels whose capital H is `capitals` pixels high."""
+    font = TTFont(ttf)
+    glyph = font["glyf"][font.getBestCmap()[ord("H")]]
+    return max(1, round(capitals * font["head"].unitsPerEm / glyph.yMax))
+
+
+def otf2bdf(ttf, size, face):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "font.bdf")
+        # otf2bdf's exit status carries no meaning; the file tells.
+        subprocess.run(["otf2bdf", "-p", str(size), "-r", "72", "-l", SUBSET, "-f", "Vexlar", "-t", face,
+                        "-o", out, ttf], check=False)
+        with open(out, encoding="latin-1") as f:
+            lines = f.read().splitlines()
+        if not lines or lines[-1] != "ENDFONT":
+            raise SystemExit("otf2bdf failed on %s" % ttf)
+        return lines
+
+
+def rewrite(lines, notice, source):
+    out = []
+    properties_at = None
+    dropped = 0
+    chars = None
+    for line in lines:
+        if line.startswith("COMMENT"):
+            continue
+        if line.split(" ", 1)[0] in DROPPED_PROPERTIES:
+            dropped += 1
+            continue
+        if line.startswith("STARTPROPERTIES"):
+            properties_at = len(out)
+        if line.startswith("CHARS "):
+            chars = int(line.split()[1])
+            out.append("CHARS %d" % (chars + 32))
+            # The control codes: empty glyphs as wide as nothing.
+            for code in range(32):
+                out += ["STARTCHAR C%03o" % code, "ENCODING %d" % code, "SWIDTH 0 0", "DWIDTH 0 0",
+                        "BBX 1 1 0 0", "BITMAP", "00", "ENDCHAR"]
+            continue
+        out.append(line)
+    if properties_at is None or chars is None:
+        raise SystemExit("otf2bdf wrote no properties or no glyph count")
+    n = int(out[properties_at].split()[1]) - dropped
+    out[properties_at] = "STARTPROPERTIES %d" % n
+    comments = ["COMMENT " + (text % source if "%s" in text else text) for text in notice]
+    comments.append("COMMENT Generated by tools/gen_bdf_fonts.py.")
+    return "\n".join(out[:1] + comments + out[1:]) + "\n"
+
+
+def generate():
+    files = {}
+    for stem, face, ttf, source, notice, sizes in FAMILIES:
+        for capitals in sizes:
+            size = point_size(ttf, capitals)
+            files["%s%d.bdf" % (stem, capitals)] = rewrite(otf2bdf(ttf, size, face), notice, source)
+    return files
+
+
+def main():
+    files = generate()
+    if "--check" in sys.argv[1:]:
+        for name, text in files.items():
+            with open(os.path.join(OUT_DIR, name), encoding="latin-1") as f:
+                if f.read() != text:
+                    raise SystemExit("data/fonts/%s differs from a fresh generation" % name)
+        print("data/fonts/*.bdf are up to date")
+        return
+    os.makedirs(OUT_DIR, exist_ok=True)
+    for name, text in files.items():
+        with open(os.path.join(OUT_DIR, name), "w", encoding="latin-1", newline="\n") as f:
+            f.write(text)
+        print("wrote data/fonts/" + name)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,5 +1,8 @@
 // Glyph sheets of the vector fonts: one page per font and alphabet with
-// every character code the alphabet answers for, to be checked by eye.
+// every character code the alphabet answers for, to be checked by eye. The
+// outline fonts get their standard alphabet once more with shaded
+// characters (shdcha), and PostScript and PDF a sheet of the 35 standard
+// PostScript fonts.
 //
 // Each cell shows the code (small, in vxlalf), the glyph drawn at a large
 // height, and dotted guides: the base line, the top of the cell (h - 1 above
@@ -11,14 +14,17 @@
 // that every internal code (up to 264) can be shown in any alphabet.
 //
 // Usage: glyph_sheets OUT_DIR DEVICE [FONT ...]
-//   DEVICE is a metafl keyword (POST, PNG, ...); the files are named
-//   <font>_<alphabet>.<extension of the device>.
+//   DEVICE is a metafl keyword (POST, PDF, PNG, ...); the files are named
+//   <font>_<alphabet>.<extension of the device>, the shaded ones
+//   <font>_standard_shaded.<extension> and the PostScript fonts
+//   postscript_fonts.<extension>. FONT "postscript" asks for that sheet.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "include/vexlar.h"
+#include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
@@ -58,8 +64,19 @@ double draw_glyph(PlotState *s, int k, int code, int x, int y)
     return advance;
 }
 
-// One sheet: font f, alphabet k (1..6), into file `path` on device `device`.
-bool sheet(const Font &f, int k, const std::string &path, const char *device)
+bool is_outline(const Font &f) { return f.select == helve || f.select == helves || f.select == helvet || f.select == serif; }
+
+bool written(const std::string &path)
+{
+    std::FILE *check = std::fopen(path.c_str(), "rb");
+    if (!check) return false;
+    std::fclose(check);
+    return true;
+}
+
+// One sheet: font f, alphabet k (1..6), into file `path` on device `device`;
+// shaded fills the characters of the outline fonts.
+bool sheet(const Font &f, int k, const std::string &path, const char *device, bool shaded = false)
 {
     std::remove(path.c_str());
     metafl(device);
@@ -69,6 +86,7 @@ bool sheet(const Font &f, int k, const std::string &path, const char *device)
     errmod("PROT", "OFF");
     PlotState *s = jqqlev(1, 3, "glyph_sheets");
     if (!s) return false;
+    if (shaded) shdcha();
 
     f.select();
     const int count = s->font_alphabet_char_count[k - 1];
@@ -83,7 +101,8 @@ bool sheet(const Font &f, int k, const std::string &path, const char *device)
     height(40);
     const std::string title = std::string(f.name) + "  alphabet " + std::to_string(k) + " (" +
                               kAlphabetNames[k - 1] + "), codes 32.." + std::to_string(31 + count) +
-                              ", cell " + std::to_string(cell[0]) + " x " + std::to_string(cell[1]);
+                              ", cell " + std::to_string(cell[0]) + " x " + std::to_string(cell[1]) +
+                              (shaded ? ", shaded" : "");
     messag(title.c_str(), kMargin, 60);
     height(kLabelHeight);
     for (int i = 0; i < count; ++i) {
@@ -110,10 +129,33 @@ bool sheet(const Font &f, int k, const std::string &path, const char *device)
     }
     solid();
     vxlfin();
-    std::FILE *check = std::fopen(path.c_str(), "rb");
-    if (!check) return false;
-    std::fclose(check);
-    return true;
+    return written(path);
+}
+
+// The 35 standard PostScript fonts, one line each: the name in vxlalf, then
+// letters, digits and the accented letters of the re-encoding in the font.
+bool postscript_sheet(const std::string &path, const char *device)
+{
+    std::remove(path.c_str());
+    metafl(device);
+    setfil(path.c_str());
+    filmod("DELE");
+    setpag("DA4P");
+    vxlini();
+    errmod("PROT", "OFF");
+    const char sample[] = "Hamburgefonts ABC xyz 0123 (\x7f\x80\x81\x82\x83\x84\x85 \x8e\x8f\x94\x9a\xb2)";
+    const int step = (2970 - 2 * kTop) / kPsFontCount;
+    for (int i = 0; i < kPsFontCount; ++i) {
+        const int y = kTop + i * step;
+        vxlalf();
+        height(kLabelHeight + 6);
+        messag(ps_font_info(i)->name, kMargin, y + 20);
+        psfont(ps_font_info(i)->name);
+        height(34);
+        messag(sample, kMargin + 560, y + 4);
+    }
+    vxlfin();
+    return written(path);
 }
 
 } // namespace
@@ -130,21 +172,36 @@ int main(int argc, char **argv)
     for (char &c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (ext == "post") ext = "ps";
     std::vector<std::string> wanted(argv + 3, argv + argc);
-    int failed = 0, written = 0;
+    int failed = 0, sheets = 0;
+    auto count = [&](bool ok, const std::string &path) {
+        if (ok) {
+            ++sheets;
+        } else {
+            std::fprintf(stderr, "no sheet written: %s\n", path.c_str());
+            ++failed;
+        }
+    };
+    auto take = [&](const char *name) {
+        bool yes = wanted.empty();
+        for (const std::string &w : wanted) yes = yes || w == name;
+        return yes;
+    };
     for (const Font &f : kFonts) {
-        bool take = wanted.empty();
-        for (const std::string &w : wanted) take = take || w == f.name;
-        if (!take) continue;
+        if (!take(f.name)) continue;
         for (int k = 1; k <= 6; ++k) {
             const std::string path = dir + "/" + f.name + "_" + kAlphabetNames[k - 1] + "." + ext;
-            if (sheet(f, k, path, device)) {
-                ++written;
-            } else {
-                std::fprintf(stderr, "no sheet written: %s\n", path.c_str());
-                ++failed;
-            }
+            count(sheet(f, k, path, device), path);
+        }
+        if (is_outline(f)) {
+            const std::string path = dir + "/" + f.name + "_standard_shaded." + ext;
+            count(sheet(f, 1, path, device, true), path);
         }
     }
-    std::printf("%d sheets written to %s\n", written, dir.c_str());
+    const bool postscript = ext == "ps" || ext == "pdf";
+    if (postscript && take("postscript")) {
+        const std::string path = dir + "/postscript_fonts." + ext;
+        count(postscript_sheet(path, device), path);
+    }
+    std::printf("%d sheets written to %s\n", sheets, dir.c_str());
     return failed == 0 ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the glyph sheets of the vector fonts: one page per font and
-# alphabet (tools/glyph_sheets.cpp), as PostScript and, when the library's
-# raster device writes PNG files, as PNG. The sheets are for checking the
-# glyphs by eye; nothing here is part of the tests.
+# alphabet, the outline fonts once more with shaded characters, and a page
+# of the 35 PostScript fonts (tools/glyph_sheets.cpp), as PostScript (the
+# PostScript fonts also as PDF) and, when the library's raster device writes
+# PNG files, as PNG. The sheets are for checking the glyphs by eye; nothing
+# here is part of the tests.
 #
 # Usage: tools/glyph_sheets.sh [OUT_DIR] [FONT ...]   (default out/glyphs)
 set -euo pipefail
@@ -22,6 +24,9 @@ c++ -std=c++20 -O1 -DVXL_BUILDING=1 -I. -Iinclude tools/glyph_sheets.cpp "${obje
 
 mkdir -p "$outdir"
 "$build/glyph_sheets" "$outdir" POST "$@"
+if [ $# -eq 0 ] || printf '%s\n' "$@" | grep -qx postscript; then
+  "$build/glyph_sheets" "$outdir" PDF postscript
+fi
 # PNG sheets only when the raster device really writes PNG files.
 "$build/glyph_sheets" "$outdir" PNG "$@" >/dev/null 2>&1 || true
 png_ok=0

@@ -373,26 +373,31 @@ void ttf_free(TrueTypeFont *font)
     std::free(font);
 }
 
-int qqttf1_file(const char *path, int swap, TrueTypeFont **out)
+int qqttf1_stream(FILE *f, int swap, TrueTypeFont **out)
 {
     ttf_free(*out);
     *out = nullptr;
     auto *font = static_cast<TrueTypeFont *>(std::calloc(1, sizeof(TrueTypeFont)));
     if (font == nullptr) return TTF_MEMORY;
     font->swap = static_cast<uint8_t>(swap);
-    FILE *f = vx_fopen(path, "rb");
-    if (f == nullptr) {
-        ttf_free(font);
-        return TTF_OPEN;
-    }
     const int status = load(f, font);
-    std::fclose(f);
     if (status != TTF_OK) {
         ttf_free(font);
         return status;
     }
     *out = font;
     return TTF_OK;
+}
+
+int qqttf1_file(const char *path, int swap, TrueTypeFont **out)
+{
+    ttf_free(*out);
+    *out = nullptr;
+    FILE *f = vx_fopen(path, "rb");
+    if (f == nullptr) return TTF_OPEN;
+    const int status = qqttf1_stream(f, swap, out);
+    std::fclose(f);
+    return status;
 }
 
 // ---- Glyphs ---------------------------------------------------------------------

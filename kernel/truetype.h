@@ -90,6 +90,8 @@ void ttf_outline_free(TtfOutline *o);
 // or a loaded font: it is freed first). swap: 1 on little-endian hosts.
 // Returns the status; on failure *font stays null.
 int qqttf1_file(const char *path, int swap, TrueTypeFont **font);
+// The same from an open stream (read from its start).
+int qqttf1_stream(FILE *file, int swap, TrueTypeFont **font);
 // The same for the thread: replaces font_truetype.
 void qqttf1(PlotState *s, const char *path, int swap, int *status);
 // Read one table (a buffer of its length) from the file of size file_size;

@@ -1,0 +1,29 @@
+// libFuzzer target of the BDF reader: every input is read as a font file;
+// a font that reads has every glyph looked up and its rows walked as the
+// renderer walks them. Built by tests/fuzz/CMakeLists.txt with clang only;
+// not part of the test suite.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "output/bdf_fonts.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0) return 0;
+    FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "r");
+    if (f == nullptr) return 0;
+    BdfFont font{};
+    const int status = qqbdfread(f, &font);
+    std::fclose(f);
+    if ((status == BDF_OK) != (font.glyphs != nullptr)) std::abort();
+    for (int i = 0; i < font.glyph_count; ++i) {
+        const BdfGlyph &g = font.glyphs[i];
+        if (qqbdfglyph(&font, g.code) == nullptr) std::abort();
+        if (g.bitmap != nullptr && std::strlen(g.bitmap) > static_cast<size_t>(kBdfRowText)) std::abort();
+        if (g.width < 0 || g.width > kBdfMaxExtent || g.height < 0 || g.height > kBdfMaxExtent) std::abort();
+    }
+    qqbdfclear(&font);
+    return 0;
+}

@@ -25,11 +25,13 @@ EXPECTED = {
     "colour_bar.c": ["colour_bar.pdf"],
     "fits_image.c": ["fits_image.ppm"],
     "figures.c": ["figures.pdf"],
+    "fonts.c": ["fonts.pdf", "fonts.ps", "fonts.png"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
     "fits_image.py": ["fits_image_py.ppm"],
     "figures.py": ["figures_py.png"],
+    "fonts.py": ["fonts_py.pdf", "fonts_py.ps", "fonts_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 
@@ -47,9 +49,24 @@ def check_png(path):
     return None
 
 
+# The standard fonts a PDF must name (pdffonts lists them).
+PDF_FONTS = {
+    "fonts.pdf": ["Palatino-Roman", "Helvetica-Bold"],
+    "fonts_py.pdf": ["Palatino-Roman", "Helvetica-Bold"],
+}
+
+
 def check_pdf(path):
     r = run(["qpdf", "--check", path])
-    return None if r.returncode == 0 else r.stdout
+    if r.returncode != 0:
+        return r.stdout
+    wanted = PDF_FONTS.get(os.path.basename(path), [])
+    if wanted:
+        r = run(["pdffonts", path])
+        listed = [line.split()[0] for line in r.stdout.split("\n")[2:] if line.strip()]
+        if r.returncode != 0 or sorted(listed) != sorted(wanted):
+            return "pdffonts lists %s, not %s" % (listed, wanted)
+    return None
 
 
 def check_ps(path):

@@ -670,6 +670,7 @@ TEST(TrueType, WidthsBlankAndBadCharacters)
         std::printf("%d %d %d\n", nlmess("A"), nlmess("AA"), nlmess("A A"));
         std::fflush(stdout);
         messag(" ", 500, 500);  // nothing drawn
+        messag("x", 500, 500);  // glyph 0, empty: not the glyph after it
         messag("Z", 500, 500);  // message 189
         messag("N", 500, 500);  // message 188
     });

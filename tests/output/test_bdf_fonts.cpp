@@ -16,6 +16,7 @@
 
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
+#include "kernel/text_features.h"
 #include "kernel/threads.h"
 #include "output/bdf_fonts.h"
 #include "output/memory_raster.h"
@@ -247,6 +248,37 @@ TEST(BdfFonts, GlyphAtPosition32OfTheDataFontsIsTheBlank)
     const BdfFont *font = plain.rec()->font_bdf_current;
     ASSERT_GT(font->glyph_count, 32);
     EXPECT_EQ(font->glyphs[32].code, 32);
+}
+
+TEST(BdfFonts, CharactersTurnWithAPageTurnedOntoTheRaster)
+{
+    // With exchanged axes a plot point (x, y) is the pixel (y, W - x): text
+    // running along x runs up the raster, its glyphs turned by 90 degrees.
+    FontDir fonts({"complx10"});
+    DataDir data(fonts.dir);
+    TestRasterRecord turned(40, 40, false), direct(40, 40, false);
+    for (TestRasterRecord *r : {&turned, &direct}) {
+        qqvclr(r->get(), 1);
+        int16_t widths[233];
+        ASSERT_EQ(load(r->get(), BDF_COMP, 10, widths), 0);
+    }
+    PlotState *s = turned.get();
+    s->dev_code = kDevice;
+    s->dev_resolution = 1.0;
+    s->page_width = 40;
+    s->page_height = 40;
+    s->page_orientation = 1;
+    s->font_kind = 3;
+    s->text_height = 10;
+    s->text_angle = 0;
+    s->text_angle_sin = 0.0;
+    s->text_angle_cos = 1.0;
+    s->text_cur_fixed = 0;
+    s->text_script_offset = s->text_raise_offset = 0.0;
+    qqchar(s, 'A', 15, 20, 9);
+    qqbdf2(direct.get(), 'A', 20, 25, 90.0, kDevice);
+    EXPECT_EQ(painted(turned), painted(direct)) << picture(painted(turned));
+    EXPECT_FALSE(painted(direct).empty());
 }
 
 TEST(BdfFonts, ClipRectangleLimitsTheGlyph)

@@ -35,24 +35,21 @@ long size_of(FILE *f)
     return std::fseek(f, 0, SEEK_SET) == 0 ? n : -1;
 }
 
-// n big-endian words from src as an array of host words.
-uint16_t *copy_words(const uint8_t *src, uint32_t n, int swap)
+void swap_words(uint16_t *w, uint32_t n) { qqpswp2(w, static_cast<int32_t>(n)); }
+void swap_words(uint32_t *w, uint32_t n) { qqpswp(w, static_cast<int32_t>(n)); }
+
+// n big-endian 16- or 32-bit values from src as an array of host values.
+template <typename T>
+T *copy_values(const uint8_t *src, uint32_t n, int swap)
 {
-    auto *w = static_cast<uint16_t *>(std::malloc((n > 0 ? n : 1) * sizeof(uint16_t)));
+    auto *w = static_cast<T *>(std::malloc((n > 0 ? n : 1) * sizeof(T)));
     if (w == nullptr) return nullptr;
-    std::memcpy(w, src, n * sizeof(uint16_t));
-    if (swap) qqpswp2(w, static_cast<int32_t>(n));
+    std::memcpy(w, src, n * sizeof(T));
+    if (swap) swap_words(w, n);
     return w;
 }
 
-uint32_t *copy_longs(const uint8_t *src, uint32_t n, int swap)
-{
-    auto *w = static_cast<uint32_t *>(std::malloc((n > 0 ? n : 1) * sizeof(uint32_t)));
-    if (w == nullptr) return nullptr;
-    std::memcpy(w, src, n * sizeof(uint32_t));
-    if (swap) qqpswp(w, static_cast<int32_t>(n));
-    return w;
-}
+uint16_t *copy_words(const uint8_t *src, uint32_t n, int swap) { return copy_values<uint16_t>(src, n, swap); }
 
 // The byte range of glyph gid in glyf; false when loca is damaged.
 bool glyph_range(const TrueTypeFont *f, int gid, uint32_t *start, uint32_t *end)
@@ -233,7 +230,7 @@ int load(FILE *f, TrueTypeFont *font)
             font->loca_short = copy_words(data[T_LOCA], entries, font->swap);
             if (font->loca_short == nullptr) status = TTF_MEMORY;
         } else {
-            font->loca_long = copy_longs(data[T_LOCA], entries, font->swap);
+            font->loca_long = copy_values<uint32_t>(data[T_LOCA], entries, font->swap);
             if (font->loca_long == nullptr) status = TTF_MEMORY;
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/window_system.h"
 #include "support/capture.h"
 #include "support/leaks.h"
+#include "support/record.h"
 #include "vexlar.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST(WindowFonts, WinfntMeasuresAndDrawsOnTheScreen)
 {
     if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
     const ChildResult r = run_in_tempdir_child([] {
+        fresh_record();
         metafl("CONS");
         vxlini();
         errmod("PROT", "OFF");
@@ -85,6 +87,7 @@ TEST(WindowFonts, WinfntMeasuresAndDrawsOnTheScreen)
 TEST(WindowFonts, DevicesThatTakeNoWindowsFont)
 {
     const ChildResult r = run_in_tempdir_child([] {
+        fresh_record();
         metafl("PS");
         vxlini();
         errmod("PROT", "OFF");
@@ -116,6 +119,7 @@ TEST(WindowFonts, HwfontChoosesTheDevicesFont)
     for (const Case &c : cases) {
         if (c.kind == 2 && !have_fonts()) continue;
         const ChildResult r = run_in_tempdir_child([&] {
+            fresh_record();
             metafl(c.device);
             vxlini();
             errmod("PROT", "OFF");
@@ -181,6 +185,7 @@ TEST(WindowFonts, DelglbLeavesNoFontBehind)
     if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
     const std::string data = std::string(VEXLAR_SOURCE_DIR) + "/data";
     const ChildResult r = run_in_tempdir_child([&] {
+        fresh_record();
         setenv("VEXLAR", data.c_str(), 1);
         metafl("CONS");
         vxlini();

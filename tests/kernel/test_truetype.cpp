@@ -380,6 +380,7 @@ TEST(TrueType, OutlinesEqualFontToolsContours)
 TEST(TrueType, QuadraticPiecesFollowTheCharacterHeight)
 {
     TestFont tf;
+    fresh_record();
     PlotState *s = record_at_level(1);
     ASSERT_EQ(qqttf1_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
     struct Case {
@@ -486,6 +487,7 @@ TEST(TrueType, RefusedFontsGiveTheirMessagesAndKeepTheFont)
     for (const Case &c : cases) {
         TestFont bad(c.spec);
         ChildResult r = run_child([&] {
+            fresh_record();
             metafl("VXMF");
             setfil((bad.dir + "/plot.met").c_str());
             vxlini();
@@ -582,6 +584,7 @@ TEST(TrueType, DamagedGlyphsAreRefusedOneByOne)
     }
     // A glyph id beyond the glyphs.
     TestFont tf;
+    fresh_record();
     PlotState *s = record_at_level(1);
     ASSERT_EQ(qqttf1_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
     EXPECT_EQ(polygons(s, 'Z', 50).status, TTF_GLYPH_INDEX);
@@ -615,6 +618,7 @@ TEST(TrueType, CharactersAreClosedOutlinesFilledOnlyWhenShaded)
     TestFont tf;
     const std::string path = tf.path;
     auto draw = [&](bool shaded, const char *text) {
+        fresh_record();
         return draw_on_vxmeta([&](PlotState *) {
             if (shaded) shdcha();
             ttfont(path.c_str());
@@ -663,6 +667,7 @@ TEST(TrueType, WidthsBlankAndBadCharacters)
 {
     TestFont tf;
     const std::string path = tf.path;
+    fresh_record();
     const MetaDrawing d = draw_on_vxmeta([&](PlotState *) {
         ttfont(path.c_str());
         height(100);
@@ -686,6 +691,7 @@ TEST(TrueType, FontServesOnePlot)
     TestFont tf;
     const std::string dir = tf.dir, path = tf.path;
     const ChildResult r = run_child([&] {
+        fresh_record();
         metafl("VXMF");
         setfil((dir + "/one.met").c_str());
         vxlini();
@@ -712,6 +718,7 @@ TEST(TrueType, FontFilesAreFoundInTheSystemAndDataFolders)
     std::string system;
     const bool have_system = vx_find_system_font("DejaVuSans.ttf", &system);
     const ChildResult r = run_child([&] {
+        fresh_record();
         metafl("VXMF");
         setfil((tf.dir + "/plot.met").c_str());
         vxlini();

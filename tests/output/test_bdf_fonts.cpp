@@ -23,6 +23,7 @@
 #include "output/raster_test_support.h"
 #include "support/capture.h"
 #include "support/python_ref.h"
+#include "support/record.h"
 #include "vexlar.h"
 
 namespace {
@@ -370,6 +371,7 @@ TEST(BdfFonts, BmpfntMessagesLeaveTheFontAsItWas)
     FontDir fonts({"helve12"});
     const std::string dir = fonts.dir;
     const ChildResult r = run_in_tempdir_child([&] {
+        fresh_record();
         setenv("VEXLAR", dir.c_str(), 1);
         metafl("VIRT");
         sclmod("FULL");
@@ -407,6 +409,7 @@ TEST(BdfFonts, TextOfTheEngineSitsOnItsBaseLine)
     // pen: the base line lies h - 1 below the text's top, and the pixels
     // are the plot positions times the resolution.
     const ChildResult r = run_in_tempdir_child([&] {
+        fresh_record();
         metafl("VIRT");
         sclmod("FULL");
         page(853, 603);

@@ -53,6 +53,7 @@ public:
 
     void open(const char *device, const char *page = "DA4L")
     {
+        fresh_record();
         dir = make_temp_dir();
         path = dir + "/plot";
         metafl(device);
@@ -372,11 +373,12 @@ void all_fonts(AllFonts &a, const char *device)
     a.dir = make_temp_dir();
     a.path = a.dir + "/fonts." + (std::strcmp(device, "PDF") == 0 ? "pdf" : "ps");
     const ChildResult r = run_child([&] {
+        fresh_record();
         metafl(device);
         setfil(a.path.c_str());
         setpag("DA4P");
-        errmod("PROT", "OFF");
         vxlini();
+        errmod("PROT", "OFF");
         height(kHeight);
         for (int i = 0; i < kPsFontCount; ++i) {
             psfont(ps_font_info(i)->name);

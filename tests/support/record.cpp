@@ -2,6 +2,8 @@
 
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
+#include "vexlar.h"
 
 PlotState *record_at_level(int level)
 {
@@ -11,4 +13,12 @@ PlotState *record_at_level(int level)
     s->msg_warnings_on = 1;
     s->msg_output_stream = nullptr;
     return s;
+}
+
+void fresh_record()
+{
+    PlotState *s = qqgglb();
+    if (s == nullptr) return;
+    s->plot_level = 0;
+    delglb();
 }

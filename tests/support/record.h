@@ -7,4 +7,9 @@ struct PlotState;
 
 PlotState *record_at_level(int level);
 
+// Frees the calling thread's record, whatever an earlier test left in it (an
+// open plot, settings), so that the next routine starts from the first-use
+// defaults.
+void fresh_record();
+
 #endif

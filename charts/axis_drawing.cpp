@@ -3,6 +3,7 @@
 // layouts, and the axis name; the widths and distances that centring and
 // titles need.
 #include "charts/axes.h"
+#include "charts/label_scope.h"
 
 #include <atomic>
 #include <cmath>
@@ -61,75 +62,6 @@ bool power_labels(const PlotState *s, int i, int log)
     const int type = s->label_type[i];
     if (type == kMyla || type == kDate || type == kExp || type == kXexp || type == kFexp) return false;
     return log == 1 && s->label_number_form[i] == 1;
-}
-
-// Text settings that the labels of one axis need while they are drawn or
-// measured, restored when the scope ends.
-class LabelTextScope {
-public:
-    LabelTextScope(PlotState *s, int i, int log)
-        : s_(s), control_(s->text_mixed_alphabets), tex_(s->tex_mode), mixed_on_(s->text_mixed_alphabets_on),
-          slot_{s->text_mixed_alphabet[0], s->text_mixed_shift_in[0], s->text_mixed_shift_out[0]},
-          eu_on_(s->text_eu_shift_on)
-    {
-        std::memcpy(eu_chars_, s->text_eu_shift_chars, sizeof eu_chars_);
-        const int type = s->label_type[i];
-        // German and Spanish date labels write an umlaut or an acute accent
-        // as "!" and the letter.
-        const int language = s->label_date_language[i];
-        if (type == kDate && (language == 1 || language == 2)) {
-            std::memset(s->text_eu_shift_chars, 0, sizeof s->text_eu_shift_chars);
-            s->text_eu_shift_chars[language == 1 ? kEuGerman : kEuAcute] = '!';
-            s->text_eu_shift_on = 1;
-        }
-        if (power_labels(s, i, log) || type == kExp || type == kXexp || s->label_category[i] == kMapCategory) {
-            s->text_mixed_alphabets = 1;
-            s->tex_mode = 0;
-        }
-        if (type == kXexp) {
-            s->text_mixed_alphabets_on = 1;
-            s->text_mixed_alphabet[0] = 3;
-            s->text_mixed_shift_in[0] = '{';
-            s->text_mixed_shift_out[0] = '}';
-        }
-    }
-    ~LabelTextScope()
-    {
-        s_->text_mixed_alphabets = control_;
-        s_->tex_mode = tex_;
-        s_->text_mixed_alphabets_on = mixed_on_;
-        s_->text_mixed_alphabet[0] = slot_[0];
-        s_->text_mixed_shift_in[0] = slot_[1];
-        s_->text_mixed_shift_out[0] = slot_[2];
-        s_->text_eu_shift_on = eu_on_;
-        std::memcpy(s_->text_eu_shift_chars, eu_chars_, sizeof eu_chars_);
-    }
-    LabelTextScope(const LabelTextScope &) = delete;
-    LabelTextScope &operator=(const LabelTextScope &) = delete;
-
-private:
-    PlotState *s_;
-    int32_t control_, tex_, mixed_on_;
-    int32_t slot_[3];
-    int32_t eu_on_;
-    int32_t eu_chars_[8];
-};
-
-// The colour of one part of an axis: its own, or the colour current when
-// the axis started.
-void part_colour(PlotState *s, int colour, int start_colour)
-{
-    const int c = colour == -1 ? start_colour : colour;
-    if (c != s->colour_current) qqsclr(s, c);
-}
-
-// The tick length added to distances from the axis by the tick position.
-int tick_reach(const PlotState *s, int i)
-{
-    if (s->tick_count[i] <= 0) return 0;
-    if (s->tick_pos[i] == kTickLabe) return s->tick_len_major;
-    if (s->tick_pos[i] == kTickCent) return s->tick_len_major / 2;
-    return 0;
 }
 
 // One tick of length len from the base across the axis at position p.
@@ -263,6 +195,61 @@ void month_ticks(PlotState *s, const MonthTicks &m, int label_kind, int base, in
 }
 
 } // namespace
+
+// ---- Label text settings, part colours and tick reach ---------------------------
+
+LabelTextScope::LabelTextScope(PlotState *s, int i, int log)
+    : s_(s), control_(s->text_mixed_alphabets), tex_(s->tex_mode), mixed_on_(s->text_mixed_alphabets_on),
+      slot_{s->text_mixed_alphabet[0], s->text_mixed_shift_in[0], s->text_mixed_shift_out[0]},
+      eu_on_(s->text_eu_shift_on)
+{
+    std::memcpy(eu_chars_, s->text_eu_shift_chars, sizeof eu_chars_);
+    const int type = s->label_type[i];
+    // German and Spanish date labels write an umlaut or an acute accent
+    // as "!" and the letter.
+    const int language = s->label_date_language[i];
+    if (type == kDate && (language == 1 || language == 2)) {
+        std::memset(s->text_eu_shift_chars, 0, sizeof s->text_eu_shift_chars);
+        s->text_eu_shift_chars[language == 1 ? kEuGerman : kEuAcute] = '!';
+        s->text_eu_shift_on = 1;
+    }
+    if (power_labels(s, i, log) || type == kExp || type == kXexp || s->label_category[i] == kMapCategory) {
+        s->text_mixed_alphabets = 1;
+        s->tex_mode = 0;
+    }
+    if (type == kXexp) {
+        s->text_mixed_alphabets_on = 1;
+        s->text_mixed_alphabet[0] = 3;
+        s->text_mixed_shift_in[0] = '{';
+        s->text_mixed_shift_out[0] = '}';
+    }
+}
+
+LabelTextScope::~LabelTextScope()
+{
+    s_->text_mixed_alphabets = control_;
+    s_->tex_mode = tex_;
+    s_->text_mixed_alphabets_on = mixed_on_;
+    s_->text_mixed_alphabet[0] = slot_[0];
+    s_->text_mixed_shift_in[0] = slot_[1];
+    s_->text_mixed_shift_out[0] = slot_[2];
+    s_->text_eu_shift_on = eu_on_;
+    std::memcpy(s_->text_eu_shift_chars, eu_chars_, sizeof eu_chars_);
+}
+
+void part_colour(PlotState *s, int colour, int start_colour)
+{
+    const int c = colour == -1 ? start_colour : colour;
+    if (c != s->colour_current) qqsclr(s, c);
+}
+
+int tick_reach(const PlotState *s, int i)
+{
+    if (s->tick_count[i] <= 0) return 0;
+    if (s->tick_pos[i] == kTickLabe) return s->tick_len_major;
+    if (s->tick_pos[i] == kTickCent) return s->tick_len_major / 2;
+    return 0;
+}
 
 // ---- Pieces ----------------------------------------------------------------------
 
@@ -705,8 +692,10 @@ void daxis(PlotState *s, double a, double e, double org, double step, int len, c
     const int extent = labelx(s, a, e, org, step, len, side, x, y, log, kind);
     part_colour(s, colours[kName], start_colour);
     if (s->axis_crossed == 1 || is_polar(s)) {
-        if (kind == 1) len -= s->axis_origin[0] - s->axis_pos[0];
-        else len -= s->axis_pos[1] - s->axis_origin[1];
+        // The part of the axis beyond the origin: a polar diameter starts
+        // where the circle's square does, not at the axis rectangle.
+        if (kind == 1) len -= s->axis_origin[0] - x;
+        else len -= y - s->axis_origin[1];
         x = s->axis_origin[0];
         y = s->axis_origin[1];
     }

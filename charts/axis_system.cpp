@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "charts/round_axes.h"
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -325,8 +327,17 @@ void qqaxsbgd(PlotState *s)
         const double lat_range = s->axis_scaling[1][1] - s->axis_scaling[1][0];
         box = code < 10 || (code >= 20 && code <= 29) || (code >= 30 && lat_range <= 90);
     }
-    if (!box) return;
     const int colour = s->colour_current;
+    if (type == kPolar || type == kSmith) {
+        const int64_t pattern = s->pattern_current;
+        qqshdpat(s, 16);
+        qqsclr(s, s->axis_background_colour);
+        round_circle(s, s->axis_origin[0], s->axis_origin[1], nx / 2);
+        qqshdpat(s, pattern);
+        qqsclr(s, colour);
+        return;
+    }
+    if (!box) return;
     dbox(s, s->axis_pos[0], s->axis_pos[1] - ny + 1.0, s->axis_pos[0] + nx - 1.0, s->axis_pos[1],
          s->axis_background_colour);
     qqsclr(s, colour);

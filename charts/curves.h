@@ -18,8 +18,13 @@ void chnatt_state(PlotState *s);
 void curve_count_attributes(PlotState *s);
 
 // Spline interpolation of the whole curve (the spline routines stand in
-// here until they exist: nothing is drawn) and the Smith-chart curve.
+// here until they exist: nothing is drawn).
 void bspllx(PlotState *s, const double *x, const double *y, int n);
+// The polyline of n impedances in a Smith chart: each straight segment
+// between two of them drawn as its image in the chart, in pieces of at
+// most 10 plot units. Where a segment runs through or near the impedance
+// -1, whose image is infinitely far, the pen is lifted over the part
+// beyond sight. Points that are not finite lift the pen.
 void qqsmith1(PlotState *s, const double *x, const double *y, int n);
 
 #endif

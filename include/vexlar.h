@@ -1062,6 +1062,85 @@ VXL_API void expzlb(const char *opt);
  * exactly. Levels 1..3. */
 VXL_API void autres(int nx, int ny);
 
+/* ---- Polar axis systems and Smith charts ---------------------------------- */
+/* grafp (and its other name polar) opens a polar axis system: a circle of
+ * diameter min(axslen) centred in the axis rectangle (or at axsorg), whose
+ * radius runs from 0 to xe with radius labels from xor in steps of xstep on
+ * the horizontal diameter, and whose circumference carries the angles 0..360
+ * degrees with labels from yor in steps of ystep (labtyp "POL" or the Y
+ * label orientation place them; polmod turns and mirrors the angles). Data
+ * are (radius, angle in radians). Warnings: 132 "Polar axis systems must
+ * have linear scaling", and those of graf for each axis (the system is then
+ * refused). Level 1 -> 2. */
+VXL_API void grafp(double xe, double xor_, double xstep, double yor, double ystep);
+VXL_API void polar(double xe, double xor_, double xstep, double yor, double ystep);
+/* A further angle axis from a to e once around a circle dist plot units
+ * outside the axis circle, with labels from org in steps of step, the Y
+ * settings and the name below. Warnings of graf for its scaling (nothing
+ * is drawn). Levels 2..3. */
+VXL_API void ypolar(double a, double e, double org, double step, const char *name, int dist);
+/* grafr opens a Smith chart: the unit circle of reflection coefficients,
+ * with the n resistances re (each >= 0) labelled on the real axis and the
+ * m reactances im around the circle; curves take impedances x + iy (or
+ * admittances after axstyp "ADMI"). Warnings: 132 "Axis systems must have
+ * linear scaling"; 2 for a negative resistance or a value that is not
+ * finite (the chart is refused). Level 1 -> 2. */
+VXL_API void grafr(const double *re, int n, const double *im, int m);
+/* The impedance (x, y) of the reflection coefficient (xr, yr), or the
+ * admittance in a chart of admittances; (1e35, 0) for the reflection
+ * coefficient 1. Levels 1..3 (outside, x and y are not written). */
+VXL_API void getico(double xr, double yr, double *x, double *y);
+
+/* ---- Grids, lines through the origin and single axes ---------------------- */
+/* Grid lines across the axis system at the ticks, ix per X label interval
+ * and iy per Y label interval (0 none); in a polar system the polar grid
+ * with iy rays per angle label. Negative counts give warning 2 and are
+ * drawn as 0. Message 35 in a Smith chart. Levels 2..3. */
+VXL_API void grid(int ix, int iy);
+/* A polar grid: ncircles circles per X label step about the centre (the
+ * user origin outside polar systems) and nrays rays. Messages 103 "Non
+ * linear scaling", 104 "No origin found in axis system scaling";
+ * negative counts give warning 2. Levels 2..3. */
+VXL_API void grdpol(int ncircles, int nrays);
+/* The line of constant real part re from imaginary part im1 to im2 of a
+ * Smith chart, and of constant imaginary part im from real part re1 to re2,
+ * as n >= 2 points. Message 35 "No call to GRAFR before" outside a Smith
+ * chart; warning 2 for n < 2 or a negative real part. Levels 2..3. */
+VXL_API void gridre(double re, double im1, double im2, int n);
+VXL_API void gridim(double im, double re1, double re2, int n);
+/* The lines y = 0 and x = 0 (axgit), only y = 0 (xaxgit) or only x = 0
+ * (yaxgit) across the axis system, where 0 lies inside its range; cross,
+ * xcross and ycross draw axes with ticks there instead. Levels 2..3. */
+VXL_API void axgit(void);
+VXL_API void xaxgit(void);
+VXL_API void yaxgit(void);
+VXL_API void cross(void);
+VXL_API void xcross(void);
+VXL_API void ycross(void);
+/* Fill the inside of the axis system with its background colour (axsbgd),
+ * or the page's background colour. Levels 2..3. */
+VXL_API void axsers(void);
+/* A single axis from a to e with labels from org in steps of step (xaxlg,
+ * yaxlg: exponents of a logarithmic axis), len plot units long from the
+ * plot point (nx, ny) (its left or lower end), with the name and the label
+ * settings of X or Y axes; side 0 puts labels and name below (right of) it,
+ * 1 above (left of) it. Warnings of graf, 11 "Axis length < 2", 2 for
+ * another side; nothing is drawn then. Levels 1..3. */
+VXL_API void xaxis(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
+VXL_API void yaxis(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
+VXL_API void xaxlg(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
+VXL_API void yaxlg(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
+/* Plot position of a user X or Y value in the current axis system (the Y
+ * counted from the page bottom when pagorg "BOTTOM"), as a double or
+ * rounded; the user value of a plot position. yposn and nyposn give
+ * message 109 in polar systems. 0 outside levels 2..3. */
+VXL_API double xposn(double x);
+VXL_API double yposn(double y);
+VXL_API int nxposn(double x);
+VXL_API int nyposn(double y);
+VXL_API double xinvrs(int nx);
+VXL_API double yinvrs(int ny);
+
 /* ---- Areas, hatching and patterns ------------------------------------ */
 
 /* Areas are filled in the current colour with the current shading pattern:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,4 +99,41 @@ Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double 
             b.y2 = std::fmax(b.y2, p.second);
         }
     return b;
+}
+
+std::vector<Box> ink_marks(const std::vector<Stroke> &strokes, int colour, double gap)
+{
+    std::vector<Box> marks;
+    for (const Stroke &st : strokes) {
+        if (st.colour != colour || st.points.empty()) continue;
+        Box b;
+        for (const auto &p : st.points) {
+            b.x1 = std::fmin(b.x1, p.first);
+            b.y1 = std::fmin(b.y1, p.second);
+            b.x2 = std::fmax(b.x2, p.first);
+            b.y2 = std::fmax(b.y2, p.second);
+        }
+        marks.push_back(b);
+    }
+    auto close = [gap](const Box &a, const Box &b) {
+        return a.x1 - gap <= b.x2 && b.x1 - gap <= a.x2 && a.y1 - gap <= b.y2 && b.y1 - gap <= a.y2;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < marks.size() && !merged; ++i)
+            for (size_t j = i + 1; j < marks.size(); ++j) {
+                if (!close(marks[i], marks[j])) continue;
+                Box &a = marks[i];
+                const Box &b = marks[j];
+                a.x1 = std::fmin(a.x1, b.x1);
+                a.y1 = std::fmin(a.y1, b.y1);
+                a.x2 = std::fmax(a.x2, b.x2);
+                a.y2 = std::fmax(a.y2, b.y2);
+                marks.erase(marks.begin() + static_cast<long>(j));
+                merged = true;
+                break;
+            }
+    }
+    std::sort(marks.begin(), marks.end(), [](const Box &a, const Box &b) { return a.x1 < b.x1; });
+    return marks;
 }

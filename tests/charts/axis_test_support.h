@@ -47,4 +47,9 @@ struct Box {
 };
 Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2);
 
+// The ink of the strokes in colour, gathered into the boxes of its
+// separate marks (texts): strokes whose boxes come within gap of each
+// other belong to one mark. Ordered by their left edges.
+std::vector<Box> ink_marks(const std::vector<Stroke> &strokes, int colour, double gap = 40);
+
 #endif

@@ -26,12 +26,14 @@ EXPECTED = {
     "fits_image.c": ["fits_image.ppm"],
     "figures.c": ["figures.pdf"],
     "fonts.c": ["fonts.pdf", "fonts.ps", "fonts.png"],
+    "antenna_smith.c": ["antenna_smith.pdf"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
     "fits_image.py": ["fits_image_py.ppm"],
     "figures.py": ["figures_py.png"],
     "fonts.py": ["fonts_py.pdf", "fonts_py.ps", "fonts_py.png"],
+    "antenna_smith.py": ["antenna_smith_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

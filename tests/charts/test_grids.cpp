@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "output/memory_raster.h"
 #include "vexlar.h"
 
 namespace {
@@ -316,6 +318,46 @@ TEST(Grids, AxsersFillsInsideTheAxisLines)
     EXPECT_NEAR(b.x2, kRight - 1, 0.6);
     EXPECT_NEAR(b.y1, kTop + 1, 0.6);
     EXPECT_NEAR(b.y2, kY0 - 1, 0.6);
+}
+
+TEST(Grids, AxsersLeavesAMarginOfOneDevicePixel)
+{
+    // On the memory raster the margin is a pixel's worth of plot units:
+    // the painted box starts that far inside the axis lines.
+    const PlotRun r = run_plot(
+        [](PlotState *s) {
+            graf(0, 10, 0, 2, 0, 10, 0, 2);
+            axsbgd(5);
+            axsers();
+            qqFlushBuffer(s->win_record, 0);
+            const WindowRecord *w = s->win_record;
+            int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+            for (int y = 0; y < w->dev_pixel_height; ++y)
+                for (int x = 0; x < w->dev_pixel_width; ++x) {
+                    const uint8_t *p = w->dev_pixels + static_cast<size_t>(y) * w->dev_bytes_per_row + x;
+                    if (*p != 5) continue;  // the colour index of the fill
+                    x1 = std::min(x1, x);
+                    y1 = std::min(y1, y);
+                    x2 = std::max(x2, x);
+                    y2 = std::max(y2, y);
+                }
+            std::printf("%.9g %d %d %d %d\n", s->dev_resolution, x1, y1, x2, y2);
+            return 0;
+        },
+        "VIRT");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    double res = 0;
+    int x1, y1, x2, y2;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%lf %d %d %d %d", &res, &x1, &y1, &x2, &y2), 5) << r.out;
+    const int m = static_cast<int>(1 / res + 0.5);
+    ASSERT_GE(m, 2) << "a raster of more than half a pixel per plot unit tells nothing here";
+    const auto pixel = [res](double v) { return static_cast<int>(v * res + 0.5); };
+    EXPECT_EQ(x1, pixel(kX0 + m));
+    EXPECT_EQ(y1, pixel(kTop + m));
+    EXPECT_EQ(x2, pixel(kRight - m));
+    EXPECT_EQ(y2, pixel(kY0 - m));
+    EXPECT_TRUE(x1 != pixel(kX0 + 1) || y1 != pixel(kTop + 1) || x2 != pixel(kRight - 1) || y2 != pixel(kY0 - 1))
+        << "the box of a one-unit margin would be the same";
 }
 
 } // namespace

@@ -28,6 +28,24 @@ subtest 'addlab takes four arguments' => sub {
     like($@, qr/^Usage: Vexlar::addlab\(s1, v, i, s2\)/, 'the usage message');
 };
 
+subtest 'grafr takes array references, getrco and getico write back, polar calls grafp' => sub {
+    Vexlar::metafl('VXMF');
+    Vexlar::setfil("$dir/round.met");
+    Vexlar::vxlini();
+    Vexlar::grafr([0, 0.5, 1, 2], 4, [1, -1], 2);
+    is(Vexlar::getlev(), 2, 'the Smith chart is open');
+    my ($u, $v, $x, $y) = (0, 0, 0, 0);
+    Vexlar::getrco(0.5, 0, $u, $v);
+    Vexlar::getico($u, $v, $x, $y);
+    is(sprintf('%.6f %.6f %.6f %.6f', $u, $v, $x, $y), '-0.333333 0.000000 0.500000 0.000000',
+       'there and back');
+    Vexlar::endgrf();
+    Vexlar::polar(10, 0, 2, 0, 30);
+    is(Vexlar::getlev(), 2, 'polar opens a polar system');
+    is(sprintf('%.2f', Vexlar::xposn(0)), '1483.50', 'its centre');
+    Vexlar::vxlfin();
+};
+
 done_testing();
 
 package Reading;

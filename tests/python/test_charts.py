@@ -1,6 +1,7 @@
 """Chart functions whose Python form differs from the C call: the legend
 functions work on a legend buffer of the module, never on the script's
-strings."""
+strings; arrays come as sequences, outputs as results, and polar is
+grafp under another name."""
 
 import os
 import unittest
@@ -103,6 +104,31 @@ vexlar.vxlfin()
         with open(os.path.join(self.dir, "legend.met")) as f:
             self.assertGreater(len(f.read()), 400)
 
+
+
+@needs("grafr", "getrco", "getico", "polar", "xposn")
+class RoundSystemsTest(unittest.TestCase):
+
+    def test_smith_chart_from_sequences_and_polar_as_grafp(self):
+        with temp_dir() as d:
+            rc, out = run_script("""
+import sys, vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("p.met")
+vexlar.vxlini()
+vexlar.errmod("PROTOCOL", "OFF")
+vexlar.grafr([0.0, 0.5, 1.0, 2.0], 4, (1.0, -1.0), 2)
+u, v = vexlar.getrco(0.5, 0.0)
+x, y = vexlar.getico(u, v)
+sys.stdout.write("%d %.6f %.6f %.6f %.6f\\n" % (vexlar.getlev(), u, v, x, y))
+vexlar.endgrf()
+vexlar.polar(10.0, 0.0, 2.0, 0.0, 30.0)
+sys.stdout.write("%d %.2f\\n" % (vexlar.getlev(), vexlar.xposn(0.0)))
+vexlar.vxlfin()
+""", cwd=d)
+        self.assertEqual(rc, 0, out)
+        lines = [line for line in out.splitlines() if "<<<<" not in line and line.strip()]
+        self.assertEqual(lines[:2], ["2 -0.333333 0.000000 0.500000 0.000000", "2 1483.50"])
 
 if __name__ == "__main__":
     unittest.main()

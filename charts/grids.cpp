@@ -162,27 +162,23 @@ void daxgit(const char *routine, Through mode)
     if (s->colour_current != colour) qqsclr(s, colour);
 }
 
+// Axis i (0 X, 1 Y) with its scaling, length and ticks, but no labels,
+// from the plot point (x, y).
+void cross_axis(PlotState *s, int i, int x, int y)
+{
+    const double *v = s->axis_scaling[i];
+    const int type = s->label_type[i];
+    s->label_type[i] = 0;
+    daxis(s, v[0], v[1], v[2], v[3], s->axis_length[i], "", 0, x, y, 0, i + 1);
+    s->label_type[i] = type;
+}
+
 void dcross(const char *routine, Through mode)
 {
     PlotState *s = jqqlev(2, 3, routine);
     if (s == nullptr) return;
-    const int ax = s->axis_pos[0], ay = s->axis_pos[1];
-    if (mode != Through::Y && zero_inside(s, 1)) {
-        const double *x = s->axis_scaling[0];
-        const int y0 = rounded(zero_y(s));
-        const int type = s->label_type[0];
-        s->label_type[0] = 0;
-        daxis(s, x[0], x[1], x[2], x[3], s->axis_length[0], "", 0, ax, y0, 0, 1);
-        s->label_type[0] = type;
-    }
-    if (mode != Through::X && zero_inside(s, 0)) {
-        const double *y = s->axis_scaling[1];
-        const int x0 = rounded(zero_x(s));
-        const int type = s->label_type[1];
-        s->label_type[1] = 0;
-        daxis(s, y[0], y[1], y[2], y[3], s->axis_length[1], "", 0, x0, ay, 0, 2);
-        s->label_type[1] = type;
-    }
+    if (mode != Through::Y && zero_inside(s, 1)) cross_axis(s, 0, s->axis_pos[0], rounded(zero_y(s)));
+    if (mode != Through::X && zero_inside(s, 0)) cross_axis(s, 1, rounded(zero_x(s)), s->axis_pos[1]);
 }
 
 } // namespace

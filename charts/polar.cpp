@@ -23,10 +23,7 @@
 namespace {
 
 constexpr int kPolar = 1;
-constexpr int kNone = 0;  // label type
-enum { kTickLabe = 0, kTickReve = 1, kTickCent = 2 };
-enum { kLine = 0, kTick = 1, kLabe = 2, kName = 3 };
-constexpr int kLabelText = 81;
+using namespace round_axis;
 constexpr int kMaxChords = 1000;
 // An angle axis with more labels or ticks than this draws none of them, as
 // the straight axes do: such a step is a mistake, and drawing it would take
@@ -268,7 +265,7 @@ void qqypnam(PlotState *s, int x0, int y0, int r, int labelwidth, const char *na
     if (name == nullptr || name[0] == '\0') return;
     const int h = s->text_height;
     int top = r + tick_reach(s, 1) + s->name_distance[1];
-    if (s->label_type[1] != kNone) {
+    if (s->label_type[1] != kNoLabels) {
         const bool radial = s->label_polar_horizontal != 1 && s->label_orientation[1] == 0;
         top += s->label_distance[1] + (radial ? labelwidth : h);
     }
@@ -302,7 +299,7 @@ void qqypax(PlotState *s, double a, double e, double org, double step, int x0, i
     part_colour(s, colours[kTick], colour);
     angle_ticks(s, a, e, org, step, x0, y0, r);
     int widest = 0;
-    if (s->label_type[1] != kNone) {
+    if (s->label_type[1] != kNoLabels) {
         part_colour(s, colours[kLabe], colour);
         widest = angle_labels(s, a, e, org, step, x0, y0, r);
     }

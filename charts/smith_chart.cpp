@@ -21,10 +21,7 @@
 namespace {
 
 constexpr int kSmith = 4;
-constexpr int kNone = 0;  // label type
-enum { kTickLabe = 0, kTickReve = 1, kTickCent = 2 };
-enum { kLine = 0, kTick = 1, kLabe = 2, kName = 3 };
-constexpr int kLabelText = 81;
+using namespace round_axis;
 constexpr double kTiny = 1e-35;
 
 // The longest piece of a chart curve, squared, in plot units.
@@ -93,7 +90,7 @@ int real_axis(PlotState *s, const double *re, int n, const RoundPlacement &p)
         }
     }
     int extent = 0;
-    if (s->label_type[0] != kNone) {
+    if (s->label_type[0] != kNoLabels) {
         part_colour(s, colours[kLabe], colour);
         LabelTextScope scope(s, 1, 0);
         // The labels are written with the Y settings: automatic decimal
@@ -135,7 +132,7 @@ void reactance_circle(PlotState *s, const double *im, int m, const RoundPlacemen
         for (int j = 0; j < m; ++j) qqyptic(s, cx, cy, r, s->tick_len_major, reactance_angle(s, im[j]));
     }
     int widest = 0;
-    if (s->label_type[1] != kNone) {
+    if (s->label_type[1] != kNoLabels) {
         LabelTextScope scope(s, 1, 0);
         if (s->label_digits_auto[1] == 1 && m > 0) s->label_digits[1] = digits_for(im, m);
         part_colour(s, colours[kLabe], colour);

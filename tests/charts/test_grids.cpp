@@ -103,11 +103,6 @@ TEST(Grids, LogarithmicGridAtTheDecadeTicks)
     EXPECT_NEAR(l.x[1], kX0 + std::log10(2.0) * (kNx - 1) / 2, 1);
 }
 
-struct Circle {
-    double radius;
-    size_t points;
-};
-
 // Strokes of more than 8 points about the centre, as radii.
 std::vector<double> circle_radii(const std::vector<Stroke> &strokes, double cx, double cy)
 {
@@ -139,6 +134,19 @@ std::vector<double> ray_angles(const std::vector<Stroke> &strokes, double cx, do
     return angles;
 }
 
+// Circles of radii step, 2 step, ... and rays every 360 / rays degrees of
+// the given length about the centre.
+void expect_polar_grid(const std::vector<Stroke> &grid, double cx, double cy, size_t circles, double step,
+                       size_t rays, double length)
+{
+    const std::vector<double> radii = circle_radii(grid, cx, cy);
+    ASSERT_EQ(radii.size(), circles);
+    for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], (k + 1) * step, 1) << k;
+    const std::vector<double> angles = ray_angles(grid, cx, cy, length);
+    ASSERT_EQ(angles.size(), rays);
+    for (size_t k = 0; k < angles.size(); ++k) EXPECT_NEAR(angles[k], 360.0 / rays * k, 0.2) << k;
+}
+
 TEST(Grids, PolarGridOfCirclesAndRays)
 {
     const PlotRun r = run_plot([](PlotState *) {
@@ -152,13 +160,7 @@ TEST(Grids, PolarGridOfCirclesAndRays)
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, "");
     const double f = 1399 / 10.0, cx = std::trunc(kX0 + 5 * f + 0.5), cy = std::trunc(kY0 - 5 * f + 0.5);
-    const std::vector<Stroke> grid = in_colour(r.strokes, kGrid);
-    const std::vector<double> radii = circle_radii(grid, cx, cy);
-    ASSERT_EQ(radii.size(), 10u);
-    for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], (k + 1) * 0.5 * f, 1) << k;
-    const std::vector<double> angles = ray_angles(grid, cx, cy, 5 * f);
-    ASSERT_EQ(angles.size(), 8u);
-    for (size_t k = 0; k < angles.size(); ++k) EXPECT_NEAR(angles[k], 45.0 * k, 0.2) << k;
+    expect_polar_grid(in_colour(r.strokes, kGrid), cx, cy, 10, 0.5 * f, 8, 5 * f);
 }
 
 TEST(Grids, GridOfAPolarSystemAndItsRefusals)
@@ -174,13 +176,7 @@ TEST(Grids, GridOfAPolarSystemAndItsRefusals)
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "grdpol", " -1"));
     const double cx = 1484, cy = 1099, f = 1399 / 20.0;
-    const std::vector<Stroke> grid = in_colour(r.strokes, kGrid);
-    const std::vector<double> radii = circle_radii(grid, cx, cy);
-    ASSERT_EQ(radii.size(), 5u);
-    for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], (k + 1) * 2 * f, 1) << k;
-    const std::vector<double> angles = ray_angles(grid, cx, cy, 10 * f);
-    ASSERT_EQ(angles.size(), 12u);
-    for (size_t k = 0; k < angles.size(); ++k) EXPECT_NEAR(angles[k], 30.0 * k, 0.2) << k;
+    expect_polar_grid(in_colour(r.strokes, kGrid), cx, cy, 5, 2 * f, 12, 10 * f);
 
     const PlotRun up = run_plot([](PlotState *) {
         polmod("TOP", "CLOC");

@@ -30,6 +30,8 @@ constexpr int kMaxChords = 1000;
 // hours.
 constexpr double kMaxLabels = 10000;
 constexpr double kMaxTicks = 1000000;
+// Frames thicker than this many units stop there.
+constexpr int kMaxFrame = 1000;
 
 int add_int(int a, int b) { return sat_int(static_cast<double>(a) + b); }
 
@@ -286,7 +288,7 @@ void qqypfrm(PlotState *s, int x0, int y0, int r)
     qqshdpat(s, 0);
     if (s->axis_frame_colour != -1) qqsclr(s, s->axis_frame_colour);
     const int dir = width < 0 ? -1 : 1;
-    for (int i = 0; i < k && i < kMaxChords; ++i) round_circle(s, x0, y0, add_int(r, dir * i));
+    for (int i = 0; i < k && i < kMaxFrame; ++i) round_circle(s, x0, y0, add_int(r, dir * i));
     qqshdpat(s, pattern);
     if (s->colour_current != colour) qqsclr(s, colour);
 }

@@ -14,6 +14,7 @@
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/device_seam.h"
+#include "kernel/figures.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kPolar = 1;
 using namespace round_axis;
-constexpr int kMaxChords = 1000;
 // An angle axis with more labels or ticks than this draws none of them, as
 // the straight axes do: such a step is a mistake, and drawing it would take
 // hours.
@@ -156,38 +156,7 @@ void end_round_system(PlotState *s, const RoundPlacement &p)
 
 // ---- The circle -----------------------------------------------------------------------
 
-void round_circle(PlotState *s, int x0, int y0, int r)
-{
-    if (r < 1) {
-        warni1(s, 2, r);
-        return;
-    }
-    const double sweep = 6.283185005187988;  // a full turn at the precision of coord_pi
-    const double spacing = s->line_circle_spacing;
-    const double chords = spacing > 0 ? r * sweep / spacing : kMaxChords;
-    int t = chords < kMaxChords ? sat_int(chords) : kMaxChords;
-    if (t == 0) return;
-    if (t < 5) t = 5;
-    double x[kMaxChords + 2], y[kMaxChords + 2];
-    int n = 0;
-    const double d = sweep / t;
-    for (int k = 0; k <= t && k * d <= sweep; ++k) {
-        x[n] = x0 + r * std::cos(k * d);
-        y[n] = y0 - r * std::sin(k * d);
-        ++n;
-    }
-    x[n] = x0 + r * std::cos(sweep);
-    y[n] = y0 - r * std::sin(sweep);
-    ++n;
-    const int colour = s->colour_current;
-    if (s->pattern_outline == 1) {
-        strtqq(s, x[0], y[0]);
-        for (int k = 1; k < n; ++k) connqq(s, x[k], y[k]);
-        qqstrk(s);
-    }
-    if (s->pattern_kind != 0) dareaf(s, x, y, n);
-    if (s->colour_current != colour) qqsclr(s, colour);
-}
+void round_circle(PlotState *s, int x0, int y0, int r) { elpsln(s, x0, y0, r, r, 0, 360, 0, 1, 0); }
 
 // ---- The pieces of an angle axis ---------------------------------------------------------
 

@@ -53,12 +53,9 @@ void qqypnam(PlotState *s, int x0, int y0, int r, int labelwidth, const char *na
 // The frame circles of the axis system.
 void qqypfrm(PlotState *s, int x0, int y0, int r);
 
-// A full circle about (x0, y0), drawn as the kernel's figures draw it:
-// chords of line_circle_spacing (at most 1000), outlined while area
-// outlines are on, filled with the current pattern unless it is empty; the
-// current colour is kept. A radius below 1 gives warning 2. The full
-// circle of the kernel's figure routine elpsln(x0, y0, r, r, 0, 360, 0, 1,
-// 0), which takes its place once the figure routines are built.
+// A full circle about (x0, y0) as the kernel's figures draw it: outlined
+// while area outlines are on, filled with the current pattern unless it is
+// empty, in the current dash pattern.
 void round_circle(PlotState *s, int x0, int y0, int r);
 
 #endif

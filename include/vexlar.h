@@ -1385,6 +1385,52 @@ VXL_API int getsym(int *n, int *size);
  * polyline (fill 1: filled) by symbol number n. Levels 1..3. */
 VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill);
 
+/* ---- Contour lines ------------------------------------------------------ *
+ * The contour line of one level of a matrix in the current 2D axis system.
+ * Matrices are stored with the x index outermost: element (i, j) of an n
+ * by m matrix is z[i * m + j]. A value equal to the level counts as below
+ * it. A line that closes ends with its first point again; a thick line
+ * (thkcrv) is drawn as parallel strokes; each call stores one legend entry
+ * for the contour. Labels: labels("FLOA" or "CONL", "CON"), with labdig,
+ * labdis, labclr and labtyp for "CON". */
+
+/* Level zlev of z over the grid points (x[i], y[j]). n or m below 2 draw
+ * nothing. Warnings: 27 when a logarithmic axis gets a value that is not
+ * positive, 53 when memory runs out. Levels 2..3. */
+VXL_API void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
+/* The same on a curvilinear grid: x and y are n by m matrices like z. */
+VXL_API void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
+/* The same over equidistant grid points spanning the axis scaling (or the
+ * range of sursze). n or m below 2: warning 2. */
+VXL_API void conmat(const double *z, int n, int m, double zlev);
+/* The range that conmat spreads a matrix over instead of the axis scaling;
+ * equal ends give warning 10 and change nothing. */
+VXL_API void sursze(double xmin, double xmax, double ymin, double ymax);
+/* The n points as a contour line of level zlev, with labels and the
+ * parallel strokes of thick lines; the text angle is 0 afterwards. Levels
+ * 2..3. */
+VXL_API void concrv(const double *x, const double *y, int n, double zlev);
+/* The text of "CONL" labels, up to 20 characters. */
+VXL_API void conlab(const char *text);
+/* The free space on each side of a label text as a factor of the
+ * character height, >= 0 (default 0.5; warning 2 otherwise). */
+VXL_API void congap(double xfac);
+/* Label placement: a label is centred in a stretch about 2 xfac + 1 label
+ * lengths long (xfac >= 0, default 0.5) whose length along the line is at
+ * most xquot times its chord (xquot > 1, default 1.5); warning 2
+ * otherwise. */
+VXL_API void conmod(double xfac, double xquot);
+/* The lines of level zlev of z over (x[i], y[j]) without drawing: the
+ * points of all lines one after the other into xpts, ypts (capacity
+ * maxpts), the number of points of each line into iray (capacity maxray)
+ * and the number of lines into nlins. Message 116 "Overflow - Too many
+ * contour points" once when the points do not fit (iray counts the stored
+ * ones), 117 "Overflow - Too many contour lines" for every line beyond
+ * maxray (its points are counted to the last line). maxray below 1 or
+ * maxpts below 0: warning 2 and nlins 0. Any level, also before vxlini. */
+VXL_API void conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xpts,
+                    double *ypts, int maxpts, int *iray, int maxray, int *nlins);
+
 /* ---- Raster files and page export ----------------------------------- */
 
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,

@@ -1,0 +1,59 @@
+// Hand-written subs of contour and field routines.
+#include "perl/glue.h"
+
+#include <algorithm>
+
+#include <vexlar.h>
+
+// Vexlar::conpts(x, n, y, m, z, zlev, xpts, ypts, maxpts, iray, maxray)
+// returns the number of lines. Only what the library stored goes back: the
+// line counts of the nlins lines (at most maxray) and as many points as
+// those counts add up to, so that no unwritten slot reaches the script.
+XS_EXTERNAL(XS_Vexlar_conpts)
+{
+    dXSARGS;
+    if (items != 11)
+        vxl_pl_usage(cv, "x1ray, nx, x2ray, ny, xmat, zlev, xpts, ypts, maxpts, nray, maxray");
+    AV *x_av = vxl_pl_av(ST(0));
+    const int n = vxl_pl_int(ST(1));
+    AV *y_av = vxl_pl_av(ST(2));
+    const int m = vxl_pl_int(ST(3));
+    AV *z_av = vxl_pl_av(ST(4));
+    const double zlev = vxl_pl_dbl(ST(5));
+    AV *xpts_av = vxl_pl_av(ST(6));
+    AV *ypts_av = vxl_pl_av(ST(7));
+    const int maxpts = vxl_pl_int(ST(8));
+    AV *iray_av = vxl_pl_av(ST(9));
+    const int maxray = vxl_pl_int(ST(10));
+    dXSTARG;
+    double *x = arraytofloat(x_av, n);
+    double *y = arraytofloat(y_av, m);
+    double *z = matrixtofloat(z_av, n, m);
+    // The library refuses capacities below its minimum with its own
+    // warning; the wrapper only keeps its storage sizes valid.
+    double *xpts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
+    double *ypts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
+    int *iray = static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)));
+    int nlins = 0;
+    if (x != nullptr && y != nullptr && z != nullptr) {
+        conpts(x, n, y, m, z, zlev, xpts, ypts, maxpts, iray, maxray, &nlins);
+        vxl_pl_after_call();
+        const int lines = std::min(nlins, std::max(maxray, 0));
+        long points = 0;
+        for (int k = 0; k < lines; ++k)
+            points += iray[k];
+        const int stored = static_cast<int>(std::min<long>(points, std::max(maxpts, 0)));
+        floattoarray(xpts, xpts_av, stored);
+        floattoarray(ypts, ypts_av, stored);
+        inttoarray(iray, iray_av, lines);
+    }
+    vxl_pl_free(x);
+    vxl_pl_free(y);
+    vxl_pl_free(z);
+    vxl_pl_free(xpts);
+    vxl_pl_free(ypts);
+    vxl_pl_free(iray);
+    vxl_pl_set_int(TARG, nlins);
+    ST(0) = TARG;
+    XSRETURN(1);
+}

@@ -1,0 +1,70 @@
+# Contour routines from Perl: the hand-written conpts writes back only
+# what the library stored; contur and conmat take array references.
+use strict;
+use warnings;
+use Test::More;
+use FindBin;
+use lib $FindBin::Bin;
+use VexlarTest qw(temp_dir slurp);
+use Vexlar;
+
+my $dir = temp_dir();
+open(STDOUT, '>', "$dir/library-output") or die;
+
+my $n = 21;
+my @grid = map { -2 + 4 * $_ / ($n - 1) } 0 .. $n - 1;
+my @z = map { my $x = $_; [map { $x * $x + $_ * $_ } @grid] } @grid;
+
+subtest 'conpts returns the lines and writes back the stored points' => sub {
+    my (@xp, @yp, @iray);
+    my $nlins = Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, \@xp, \@yp, 500, \@iray, 4);
+    is($nlins, 1, 'one closed line');
+    is(scalar @iray, 1, 'one line count');
+    is(scalar @xp, $iray[0], 'as many x values as the line has points');
+    is(scalar @yp, $iray[0], 'and y values');
+    is_deeply([$xp[0], $yp[0]], [$xp[-1], $yp[-1]], 'the first point repeated at the end');
+    my $off = grep { abs($xp[$_]**2 + $yp[$_]**2 - 1.7) > 0.05 } 0 .. $#xp;
+    is($off, 0, 'every point near the circle');
+};
+
+subtest 'overflows: the counts of the stored points only' => sub {
+    my (@xp, @yp, @iray);
+    my $nlins = Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, \@xp, \@yp, 10, \@iray, 4);
+    is($nlins, 1, 'the line');
+    is_deeply(\@iray, [10], 'ten points stored');
+    is(scalar @xp, 10, 'ten written back');
+
+    my @keep = (7, 7);
+    $nlins = Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, \@xp, \@yp, 10, \@keep, 0);
+    is($nlins, 0, 'no line slot: refused');
+    is_deeply(\@keep, [7, 7], 'nothing written back');
+};
+
+subtest 'conpts takes eleven arguments' => sub {
+    eval { Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, [], [], 10, []) };
+    like($@, qr/^Usage: Vexlar::conpts\(x1ray, nx, x2ray, ny, xmat, zlev, xpts, ypts, maxpts, nray, maxray\)/);
+};
+
+subtest 'contur and conmat draw the same lines' => sub {
+    my %file;
+    for my $how (qw(contur conmat)) {
+        my $path = "$dir/$how.met";
+        Vexlar::metafl('VXMF');
+        Vexlar::setfil($path);
+        Vexlar::vxlini();
+        Vexlar::axspos(500, 1600);
+        Vexlar::axslen(1201, 1201);
+        Vexlar::graf(-2, 2, -2, 1, -2, 2, -2, 1);
+        for my $level (0.5, 1.5) {
+            if ($how eq 'contur') { Vexlar::contur(\@grid, $n, \@grid, $n, \@z, $level) }
+            else { Vexlar::conmat(\@z, $n, $n, $level) }
+        }
+        Vexlar::endgrf();
+        Vexlar::vxlfin();
+        $file{$how} = slurp($path);
+    }
+    ok(length $file{contur} > 1000, 'contur drew');
+    ok($file{conmat} eq $file{contur}, 'conmat drew the same bytes');
+};
+
+done_testing();

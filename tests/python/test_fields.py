@@ -1,0 +1,86 @@
+"""Contour routines from Python: matrices and vectors given as lists,
+contour points written back into the script's lists."""
+
+import os
+import unittest
+
+import vexlar
+from vxtest import needs, run_script, temp_dir
+
+N = 21
+GRID = [-2.0 + 4.0 * i / (N - 1) for i in range(N)]
+PARABOLOID = [[x * x + y * y for y in GRID] for x in GRID]
+
+
+@needs("conpts")
+class ContourPointsTest(unittest.TestCase):
+
+    def test_a_closed_line_comes_back_in_the_lists(self):
+        xpts, ypts, iray = [0.0] * 500, [0.0] * 500, [0] * 4
+        nlins = vexlar.conpts(GRID, N, GRID, N, PARABOLOID, 1.7, xpts, ypts, 500, iray, 4)
+        self.assertEqual(nlins, 1)
+        count = iray[0]
+        self.assertGreater(count, 8)
+        self.assertEqual((xpts[0], ypts[0]), (xpts[count - 1], ypts[count - 1]))
+        for x, y in zip(xpts[:count], ypts[:count]):
+            self.assertAlmostEqual(x * x + y * y, 1.7, delta=0.05)
+        self.assertEqual(xpts[count:], [0.0] * (500 - count))
+
+    def test_a_flat_matrix_gives_the_same_points(self):
+        flat = [v for row in PARABOLOID for v in row]
+        a = [[0.0] * 200, [0.0] * 200, [0] * 2]
+        b = [[0.0] * 200, [0.0] * 200, [0] * 2]
+        vexlar.conpts(GRID, N, GRID, N, PARABOLOID, 0.9, a[0], a[1], 200, a[2], 2)
+        vexlar.conpts(GRID, N, GRID, N, flat, 0.9, b[0], b[1], 200, b[2], 2)
+        self.assertEqual(a, b)
+
+    def test_capacities_below_one_are_skipped(self):
+        iray = [5]
+        self.assertEqual(vexlar.conpts(GRID, N, GRID, N, PARABOLOID, 1.7, [], [], 0, iray, 1), 0)
+        self.assertEqual(vexlar.conpts(GRID, N, GRID, N, PARABOLOID, 1.7, [0.0], [0.0], 1, [], 0), 0)
+        self.assertEqual(iray, [5])
+
+
+DRAW = """
+import sys, vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("plot.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.axspos(500, 1600)
+vexlar.axslen(1201, 1201)
+vexlar.graf(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0)
+vexlar.labels("FLOA", "CON")
+grid = [-2.0 + 4.0 * i / 20 for i in range(21)]
+z = [[x * x + y * y for y in grid] for x in grid]
+for level in (0.5, 1.5, 2.5):
+    %s
+vexlar.endgrf()
+vexlar.vxlfin()
+"""
+
+
+@needs("contur", "conmat", "concrv")
+class ContourDrawingTest(unittest.TestCase):
+
+    def draw(self, call):
+        with temp_dir() as d:
+            rc, out = run_script(DRAW % call, cwd=d)
+            self.assertEqual(rc, 0, out)
+            self.assertEqual(out, "")
+            with open(os.path.join(d, "plot.met"), "rb") as f:
+                return f.read()
+
+    def test_conmat_draws_what_contur_draws_over_the_axis_range(self):
+        by_contur = self.draw("vexlar.contur(grid, 21, grid, 21, z, level)")
+        by_conmat = self.draw("vexlar.conmat(z, 21, 21, level)")
+        self.assertGreater(len(by_contur), 1000)
+        self.assertEqual(by_conmat, by_contur)
+
+    def test_concrv_takes_two_lists(self):
+        plot = self.draw("vexlar.concrv(grid, [level - 1.0] * 21, 21, level)")
+        self.assertGreater(len(plot), 200)
+
+
+if __name__ == "__main__":
+    unittest.main()

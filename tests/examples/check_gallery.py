@@ -23,6 +23,7 @@ EXPECTED = {
     "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
+    "contour_lines.c": ["contour_lines.pdf", "contour_lines.png"],
     "fits_image.c": ["fits_image.ppm"],
     "figures.c": ["figures.pdf"],
     "fonts.c": ["fonts.pdf", "fonts.ps", "fonts.png"],
@@ -30,6 +31,7 @@ EXPECTED = {
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
+    "contour_lines.py": ["contour_lines_py.pdf", "contour_lines_py.png"],
     "fits_image.py": ["fits_image_py.ppm"],
     "figures.py": ["figures_py.png"],
     "fonts.py": ["fonts_py.pdf", "fonts_py.ps", "fonts_py.png"],
@@ -145,7 +147,7 @@ for example, files in sorted(EXPECTED.items()):
         if problem:
             failures.append("%s: %s" % (name, problem.strip()[:2000]))
 # Twins that draw the same picture give the same bytes.
-for a, b in [("fits_image.ppm", "fits_image_py.ppm")]:
+for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a release build in build-bench/ and runs every benchmark: the
-# 1,000,000-point curve on each file format, 100,000 symbols on PNG, and the
-# call overhead of the Python and Perl modules. Prints wall time and peak
-# memory per workload. Usage: bench/run.sh [OUT_DIR]
+# 1,000,000-point curve on each file format, 100,000 symbols on PNG, contour
+# lines of a 1000 x 1000 matrix at 20 levels on PNG and PDF (from C and from
+# Python), and the call overhead of the Python and Perl modules. Prints wall
+# time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -17,10 +18,14 @@ for format in PNG PDF POST VXMF; do
     echo "curve on $format: not available"
 done
 "$build/bench/bench_symbols" "$out/symbols.png"
+for format in PNG PDF; do
+  "$build/bench/bench_contour" "$format" "$out/contour.$(echo "$format" | tr 'A-Z' 'a-z')"
+done
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
 if [ -n "$py3" ]; then
   PYTHONPATH="$py3" python3 bench/bench_bindings.py
+  PYTHONPATH="$py3" python3 bench/bench_contour.py "$out"
 fi
 if [ -d "$build/perl/lib" ]; then
   perl -I"$build/perl/lib" bench/bench_bindings.pl

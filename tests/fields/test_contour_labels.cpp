@@ -256,6 +256,29 @@ TEST(ContourLabels, TextsRunAlongOrAcrossTheLine)
     }
 }
 
+TEST(ContourLabels, LabelsAtThePageEdgeGiveNoStartPointWarning)
+{
+    // A line 5 units below the upper page edge: its texts start above the
+    // page.
+    const PlotRun run = run_plot([](PlotState *) {
+        axspos(500, 1200);
+        axslen(1201, 1201);
+        nograf();
+        graf(-3., 3., -3., 1., -3., 3., -3., 1.);
+        labels("CONL", "CON");
+        conlab("edge");
+        labclr(kTextColour, "CON");
+        std::vector<double> x, y;
+        for (int k = 0; k < 100; ++k) x.push_back(-2.5 + 0.05 * k), y.push_back(2.975);
+        concrv(x.data(), y.data(), 100, 1.0);
+        return 0;
+    });
+    EXPECT_EQ(run.out, "");
+    bool text = false;
+    for (const Stroke &s : run.strokes) text |= s.colour == kTextColour;
+    EXPECT_TRUE(text);
+}
+
 TEST(ContourLabels, TextAngleAfterTheCall)
 {
     const PlotRun run = run_plot([](PlotState *s) {

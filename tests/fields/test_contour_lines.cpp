@@ -314,6 +314,23 @@ TEST(ContourLines, Refusals)
     EXPECT_EQ(outside.out, warning(3, "Incorrect level", "contur", " 1"));
 }
 
+TEST(ContourLines, NaNValuesCountAsBelowTheLevel)
+{
+    // Without NaN handling a NaN is only a value that is not above the
+    // level; lines next to it are traced and drawn without harm.
+    const Field f = paraboloid(11, 2.0);
+    std::vector<double> z = f.z;
+    z[5 * 11 + 5] = std::nan("");
+    const PlotRun run = run_contour([&](PlotState *) {
+        labels("FLOA", "CON");
+        contur(f.x.data(), 11, f.y.data(), 11, z.data(), 1.7);
+        contur(f.x.data(), 11, f.y.data(), 11, z.data(), -1.0);
+    });
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.strokes.empty());
+}
+
 TEST(ContourLines, FillSinkFillsClosedLinesOnly)
 {
     // The sink of shaded contours: a line whose ends meet is filled with

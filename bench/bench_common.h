@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "vexlar.h"
+
 static double bench_now(void)
 {
     struct timespec t;
@@ -26,6 +28,17 @@ static void bench_report(const char *name, double seconds)
 {
     printf("%-36s %9.3f s  %8.1f MiB peak\n", name, seconds, bench_peak_mib());
     fflush(stdout);
+}
+
+/* Start a plot on format into file (replaced when it exists), with the
+ * end-of-run protocol off. */
+static void bench_open(const char *format, const char *file)
+{
+    metafl(format);
+    setfil(file);
+    filmod("DELETE");
+    vxlini();
+    errmod("PROT", "OFF");
 }
 
 #endif

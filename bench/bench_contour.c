@@ -24,11 +24,7 @@ int main(int argc, char **argv)
         }
 
     const double t0 = bench_now();
-    metafl(format);
-    setfil(file);
-    filmod("DELETE");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open(format, file);
     graf(-3., 3., -3., 1., -3., 3., -3., 1.);
     for (int k = 0; k < LEVELS; ++k) contur(x, N, x, N, z, 0.05 * (k + 0.5));
     endgrf();

@@ -21,11 +21,7 @@ int main(int argc, char **argv)
     }
 
     const double t0 = bench_now();
-    metafl(format);
-    setfil(file);
-    filmod("DELETE");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open(format, file);
     name("t", "X");
     name("signal", "Y");
     graf(0., 10., 0., 2., -1., 1., -1., 0.5);

@@ -9,11 +9,7 @@ int main(int argc, char **argv)
 {
     const char *file = argc > 1 ? argv[1] : "bench_symbols.png";
     const double t0 = bench_now();
-    metafl("PNG");
-    setfil(file);
-    filmod("DELETE");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open("PNG", file);
     unsigned seed = 12345;
     for (int i = 0; i < 100000; ++i) {
         seed = seed * 1103515245u + 12345u;

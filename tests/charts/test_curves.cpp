@@ -15,6 +15,7 @@
 #include "charts/curves.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "support/record.h"
 #include "vexlar.h"
 
@@ -249,18 +250,7 @@ TEST(Curve, CurvesStoreLegendEntriesPerInterval)
 
 // ---- Attribute cycles and setters (no axis system needed) ---------------------
 
-class CurveSettings : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override
-    {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
-    }
-    void TearDown() override { capture_stdout([] { vxlfin(); }); }
-};
+using CurveSettings = OpenPlotTest;
 
 TEST_F(CurveSettings, AttributeChangeWrapsAfterThirtyAndWaitsForACurve)
 {

@@ -12,28 +12,20 @@
 #include "charts/legend.h"
 #include "kernel/state.h"
 #include "support/capture.h"
-#include "support/record.h"
+#include "support/open_plot.h"
 #include "vexlar.h"
 
 namespace {
 
-class LegendTest : public ::testing::Test {
+class LegendTest : public OpenPlotTest {
 protected:
-    PlotState *s = nullptr;
     std::vector<char> buf;
 
     void SetUp() override
     {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
+        OpenPlotTest::SetUp();
         // Entries outlive plots; start each test from line samples.
         std::fill(std::begin(s->legend_entry_line_style), std::end(s->legend_entry_line_style), 0);
-    }
-    void TearDown() override
-    {
-        capture_stdout([] { vxlfin(); });
     }
     void init(int nlin, int nmax)
     {

@@ -17,7 +17,7 @@
 #include "fields/contours.h"
 #include "kernel/state.h"
 #include "support/capture.h"
-#include "support/record.h"
+#include "support/open_plot.h"
 #include "vexlar.h"
 
 namespace {
@@ -363,18 +363,7 @@ TEST(ContourLabels, TextBoxCentredInTheGapInEveryDirection)
     }
 }
 
-class ContourLabelSettings : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override
-    {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
-    }
-    void TearDown() override { capture_stdout([] { vxlfin(); }); }
-};
+using ContourLabelSettings = OpenPlotTest;
 
 TEST_F(ContourLabelSettings, SettersCheckTheirValues)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "fields/contour_fields.h"
 #include "fields/contours.h"
 #include "kernel/state.h"
 #include "support/capture.h"
@@ -30,23 +31,6 @@ void open_axes()
 using Point = std::pair<double, double>;
 
 Point plot_of(Point u) { return {1100 + 200 * u.first, 1000 - 200 * u.second}; }
-
-struct Field {
-    std::vector<double> x, y, z;
-    int n() const { return static_cast<int>(x.size()); }
-    int m() const { return static_cast<int>(y.size()); }
-};
-
-// z = x^2 + y^2 over n by n points from -r to r.
-Field paraboloid(int n, double r)
-{
-    Field f;
-    for (int i = 0; i < n; ++i) f.x.push_back(-r + 2 * r * i / (n - 1));
-    f.y = f.x;
-    for (double u : f.x)
-        for (double v : f.y) f.z.push_back(u * u + v * v);
-    return f;
-}
 
 // The traced points of a level in plot coordinates, line after line.
 std::vector<std::vector<Point>> traced(const Field &f, double zlev)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/contour_fields.h"
 #include "fields/contours.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -16,23 +17,6 @@
 #include "vexlar.h"
 
 namespace {
-
-struct Field {
-    std::vector<double> x, y, z;
-    int n() const { return static_cast<int>(x.size()); }
-    int m() const { return static_cast<int>(y.size()); }
-};
-
-// z = x^2 + y^2 over n by n points from -r to r.
-Field paraboloid(int n, double r)
-{
-    Field f;
-    for (int i = 0; i < n; ++i) f.x.push_back(-r + 2 * r * i / (n - 1));
-    f.y = f.x;
-    for (double u : f.x)
-        for (double v : f.y) f.z.push_back(u * u + v * v);
-    return f;
-}
 
 using Line = std::vector<std::pair<double, double>>;
 

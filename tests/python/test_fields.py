@@ -1,11 +1,10 @@
 """Contour routines from Python: matrices and vectors given as lists,
 contour points written back into the script's lists."""
 
-import os
 import unittest
 
 import vexlar
-from vxtest import needs, run_script, temp_dir
+from vxtest import needs, quiet_plot
 
 N = 21
 GRID = [-2.0 + 4.0 * i / (N - 1) for i in range(N)]
@@ -64,12 +63,7 @@ vexlar.vxlfin()
 class ContourDrawingTest(unittest.TestCase):
 
     def draw(self, call):
-        with temp_dir() as d:
-            rc, out = run_script(DRAW % call, cwd=d)
-            self.assertEqual(rc, 0, out)
-            self.assertEqual(out, "")
-            with open(os.path.join(d, "plot.met"), "rb") as f:
-                return f.read()
+        return quiet_plot(self, DRAW % call, "plot.met")
 
     def test_conmat_draws_what_contur_draws_over_the_axis_range(self):
         by_contur = self.draw("vexlar.contur(grid, 21, grid, 21, z, level)")

@@ -36,6 +36,17 @@ def run_script(code, cwd=None, env=None):
     return proc.returncode, out.decode("latin-1")
 
 
+def quiet_plot(test, code, name):
+    """Run the plot script code in a fresh directory; test that it ended
+    well and printed nothing; return the bytes of the file name it wrote."""
+    with temp_dir() as d:
+        rc, out = run_script(code, cwd=d)
+        test.assertEqual(rc, 0, out)
+        test.assertEqual(out, "")
+        with open(os.path.join(d, name), "rb") as f:
+            return f.read()
+
+
 LITTLE_MEMORY = """
 import os, resource
 if "asan" not in os.environ.get("LD_PRELOAD", ""):

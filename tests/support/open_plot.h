@@ -1,0 +1,17 @@
+// A test that runs inside a plot open on the virtual device: the record at
+// level 1, warnings shown, the protocol off; the plot ends after the test.
+#ifndef VEXLAR_TESTS_SUPPORT_OPEN_PLOT_H
+#define VEXLAR_TESTS_SUPPORT_OPEN_PLOT_H
+
+#include <gtest/gtest.h>
+
+struct PlotState;
+
+class OpenPlotTest : public ::testing::Test {
+protected:
+    PlotState *s = nullptr;
+    void SetUp() override;
+    void TearDown() override;
+};
+
+#endif

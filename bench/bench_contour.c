@@ -1,6 +1,9 @@
 /* Contour lines of a 1000 x 1000 matrix at 20 levels in an axis system,
  * written to one format given on the command line (PNG, PDF, ...). The
- * matrix is filled before the clock starts. */
+ * data are those of the peer tools' contour workload (W3): z = sin(x)
+ * cos(y) over [0, 10]^2 at levels -0.95, -0.85, ..., 0.95, so that the
+ * figures compare with theirs. The matrix is filled before the clock
+ * starts. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,18 +18,14 @@ int main(int argc, char **argv)
     enum { N = 1000, LEVELS = 20 };
     double *x = malloc(sizeof(double) * N), *z = malloc(sizeof(double) * N * N);
     if (x == NULL || z == NULL) return 1;
-    for (int i = 0; i < N; ++i) x[i] = -3.0 + 6.0 * i / (N - 1);
+    for (int i = 0; i < N; ++i) x[i] = 10.0 * i / (N - 1);
     for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j) {
-            const double u = x[i], v = x[j];
-            z[(size_t)i * N + j] = exp(-((u + 1) * (u + 1) + v * v)) + 0.8 * exp(-2 * ((u - 1.2) * (u - 1.2) + (v - 0.5) * (v - 0.5))) +
-                                   0.05 * sin(5 * u) * cos(4 * v);
-        }
+        for (int j = 0; j < N; ++j) z[(size_t)i * N + j] = sin(x[i]) * cos(x[j]);
 
     const double t0 = bench_now();
     bench_open(format, file);
-    graf(-3., 3., -3., 1., -3., 3., -3., 1.);
-    for (int k = 0; k < LEVELS; ++k) contur(x, N, x, N, z, 0.05 * (k + 0.5));
+    graf(0., 10., 0., 2., 0., 10., 0., 2.);
+    for (int k = 0; k < LEVELS; ++k) contur(x, N, x, N, z, -0.95 + 0.1 * k);
     endgrf();
     vxlfin();
     char label[64];

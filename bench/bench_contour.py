@@ -1,5 +1,6 @@
 # Contour lines of a 1000 x 1000 matrix at 20 levels from Python, to PNG
-# and to PDF: the matrix goes to the module as a list of rows.
+# and to PDF: the matrix goes to the module as a list of rows. The data are
+# those of the peer tools' contour workload (W3).
 import math
 import resource
 import sys
@@ -8,9 +9,8 @@ import time
 import vexlar
 
 N, LEVELS = 1000, 20
-x = [-3.0 + 6.0 * i / (N - 1) for i in range(N)]
-z = [[math.exp(-((u + 1) ** 2 + v ** 2)) + 0.8 * math.exp(-2 * ((u - 1.2) ** 2 + (v - 0.5) ** 2)) +
-      0.05 * math.sin(5 * u) * math.cos(4 * v) for v in x] for u in x]
+x = [10.0 * i / (N - 1) for i in range(N)]
+z = [[math.sin(u) * math.cos(v) for v in x] for u in x]
 
 for fmt, name in (("PNG", "contour_py.png"), ("PDF", "contour_py.pdf")):
     path = sys.argv[1] + "/" + name if len(sys.argv) > 1 else name
@@ -20,9 +20,9 @@ for fmt, name in (("PNG", "contour_py.png"), ("PDF", "contour_py.pdf")):
     vexlar.filmod("DELETE")
     vexlar.vxlini()
     vexlar.errmod("PROT", "OFF")
-    vexlar.graf(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0)
+    vexlar.graf(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0)
     for k in range(LEVELS):
-        vexlar.contur(x, N, x, N, z, 0.05 * (k + 0.5))
+        vexlar.contur(x, N, x, N, z, -0.95 + 0.1 * k)
     vexlar.endgrf()
     vexlar.vxlfin()
     t = time.time() - t0

@@ -377,6 +377,68 @@ VXL_API void eushft(const char *keyword, const char *character);
  * The string belongs to the library and changes with the next call. */
 VXL_API const char *getshf(const char *keyword);
 
+/* ---- Alphabets ------------------------------------------------------------ */
+/* Alphabets: "STAN" standard, "GREE" Greek, "MATH" mathematical, "ITAL"
+ * italic, "SCRI" script, "RUSS" Cyrillic, and "INST" the instruction
+ * alphabet, which exists only as a mixed alphabet. Every text starts in the
+ * base alphabet; a mixed alphabet is entered with its shift-in character
+ * and left with its shift-out character (or at the end of the text). In the
+ * instruction alphabet the characters are commands, a letter and an
+ * optional argument ("X" for the default, or a number), blanks ignored:
+ *   P n  save the pen as tab mark n (1..20)    G n  go to tab mark n
+ *   T n  go n units from the text start        A n  move n heights
+ *   C n  move n gaps                            F n  move n characters
+ *   U n  raise the following characters        D n  lower them
+ *   E    exponent, I index, R back to the base line and height
+ *   H n  height factor (alone 0.6)              O n  raise by n heights
+ *   K n  fixed pitch n (alone 0.8, X off)       W n  width factor
+ *   Y n  character spacing                      Z n  slant in degrees
+ *   N n  colour (0..255)                        M n  alphabet to return to
+ *   L n, J n, V n  underline, double underline, strike through from tab
+ *        mark n to the pen                      S n  plot symbol n (0..21)
+ * A faulty command is not run and gives warning 43 (incorrect parameter),
+ * 44 (tab mark outside 1..20), 45 (a real number or X where an integer is
+ * needed) or 46 (unknown command) with the command in parentheses. */
+
+/* The base alphabet of every text (default "STAN"). Any level. */
+VXL_API void basalf(const char *keyword);
+/* The name of the base alphabet: "STANDARD", "GREEK", "MATHEMATIC",
+ * "ITALIC", "SCRIPT" or "RUSSIAN". The string belongs to the library.
+ * Levels 1..3 (NULL outside). */
+VXL_API const char *getalf(void);
+/* Define mixed alphabet slot 1..6 (warning 2 outside) as the alphabet of
+ * the keyword, entered with the first character of shift_in and left with
+ * the first character of shift_out. The base alphabet gives warning 19.
+ * Any level. */
+VXL_API void smxalf(const char *keyword, const char *shift_in, const char *shift_out, int slot);
+/* The first slot 1..6 that holds the alphabet of the keyword, its shift
+ * characters written into shift_in and shift_out (two bytes each); 0 and
+ * " " in both when no slot holds it, for an unknown keyword or outside
+ * levels 1..3. */
+VXL_API int gmxalf(const char *keyword, char *shift_in, char *shift_out);
+/* Switch the control characters of texts on: the exponent character raises
+ * the following characters by setbas times the height and shrinks them by
+ * setexp, the index character shrinks and lowers them, the reset character
+ * returns to the base line and the height of the text. Any level. */
+VXL_API void mixalf(void);
+/* Exponent "^", index "_" and reset "%" as the control characters. Any
+ * level. */
+VXL_API void newmix(void);
+/* The first character of `character` as the control character "EXP"
+ * (default "["), "IND" ("]"), "RES" ("$"), "LEG" (the line separator of
+ * legends, "/") or "TEX" (the escape of the formula notation, backslash).
+ * Any level. */
+VXL_API void setmix(const char *character, const char *keyword);
+/* A control character ("EXP", "IND", "RES", "LEG", "TEX") as a string;
+ * " " for an unknown keyword or outside levels 1..3. The string belongs to
+ * the library. */
+VXL_API const char *getmix(const char *keyword);
+/* Base-line shift of exponents and indexes, in units of the height
+ * (default 0.6). Any level. */
+VXL_API void setbas(double x);
+/* Size factor of exponents and indexes (default 0.8). Any level. */
+VXL_API void setexp(double x);
+
 /* Draw the number x with ndig decimals (-1: an integer without a point)
  * like messag at (nx, ny), in the format of numfmt and the mode of numode.
  * ndig outside -1..100: warning 2. Levels 1..3. */

@@ -3,25 +3,13 @@
 // belongs to one module: the module defines the same routines in its own
 // file and deletes its block here (a forgotten block shows as a duplicate
 // symbol when linking). Until a module lands nothing can select its feature
-// (tex_mode and mixed alphabets are switched on only by that module's
-// routines; PostScript fonts on SVG and IPE draw nothing until those writers
-// land).
+// (tex_mode is switched on only by that module's routines; PostScript fonts
+// on SVG and IPE draw nothing until those writers land).
 #include "kernel/state.h"
 #include "kernel/text_features.h"
-#include "kernel/utf8.h"
 
 // ---- Formula notation: every formula counts as a syntax error -------------------
 int qqparse(PlotState *, int) { return 1; }
-
-// ---- Alphabets: no mixed alphabets; codes pass as in the standard coding, ------
-// other code pages give the blank beyond ASCII.
-int smixal(PlotState *, int, int *) { return 0; }
-int qqgcod(PlotState *s, int code, int *)
-{
-    if (code < 32) return 32;
-    if (code <= 126 || s->text_coding == kCodingStan) return code;
-    return 32;
-}
 
 // ---- PostScript font characters on SVG and IPE ------------------------------------
 void qqsvg5(PlotState *, int, double, double, double) {}

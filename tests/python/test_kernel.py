@@ -161,6 +161,25 @@ class ValueResultTest(unittest.TestCase):
                 vexlar.vxlfin()
 
 
+    @needs("basalf", "getalf", "newmix", "getmix", "setmix")
+    def test_alphabet_results(self):
+        with temp_dir() as d:
+            vexlar.metafl("VXMF")
+            vexlar.setfil(os.path.join(d, "p.met"))
+            vexlar.vxlini()
+            try:
+                self.assertEqual(vexlar.getalf(), "STANDARD")
+                vexlar.basalf("RUSS")
+                self.assertEqual(vexlar.getalf(), "RUSSIAN")
+                vexlar.newmix()
+                vexlar.setmix("#", "LEG")
+                self.assertEqual([vexlar.getmix(k) for k in ("EXP", "IND", "RES", "LEG", "TEX")],
+                                 ["^", "_", "%", "#", "\\"])
+            finally:
+                vexlar.vxlfin()
+            self.assertEqual(vexlar.getalf(), None)  # no plot: no name
+
+
 class MessageStreamTest(unittest.TestCase):
     """unit takes 0 (messages off) or any other int (standard output);
     getuni tells whether a stream was set."""

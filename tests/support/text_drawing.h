@@ -1,0 +1,38 @@
+// Texts drawn on the text metafile (through draw_on_vxmeta, with the font
+// complx) and compared polyline by polyline: the geometry oracle of the
+// alphabet and formula tests.
+#ifndef VEXLAR_TESTS_SUPPORT_TEXT_DRAWING_H
+#define VEXLAR_TESTS_SUPPORT_TEXT_DRAWING_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/vxmeta.h"
+
+using Lines = std::vector<MetaPolyline>;
+
+// What a drawing left: its polylines in plot coordinates, its colours and
+// what the plot printed.
+struct Drawn {
+    Lines lines;
+    std::vector<int> colours;
+    std::string out;
+};
+
+// body between vxlini and vxlfin, after complx().
+Drawn draw_text_plot(const std::function<void()> &body);
+// The polylines of messag(text, 500, 700) after setup: the base line of the
+// default height 36 lies at y = 735.
+Lines text_lines(const char *text, const std::function<void()> &setup = [] {});
+// Whether a and b hold the same polylines within the metafile's precision;
+// *why says where they differ.
+bool same_lines(const Lines &a, const Lines &b, std::string *why);
+
+#define EXPECT_SAME_LINES(a, b, what)                                   \
+    do {                                                                \
+        std::string why_;                                               \
+        EXPECT_TRUE(same_lines((a), (b), &why_)) << (what) << ": " << why_; \
+    } while (0)
+
+#endif

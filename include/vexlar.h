@@ -85,6 +85,12 @@ VXL_API int utfint(const char *text, int *codes, int n);
  * space in string" when the bytes and the NUL do not fit (text is then
  * empty). Levels 0..3 (-1 outside). */
 VXL_API int intutf(const int *codes, int n, char *text, int size);
+/* Change the letters a..z of text to A..Z in place; every other byte stays.
+ * NULL is ignored. Any level. */
+VXL_API void upstr(char *text);
+/* The length of text without its trailing blanks (only the blank character
+ * is trimmed, tabs stay); 0 for NULL. Any level. */
+VXL_API int trmlen(const char *text);
 
 /* ---- Number formatting ------------------------------------------------ */
 

@@ -41,14 +41,14 @@ int qqscat(char *dst, const char *src, int n)
     return len;
 }
 
-void upstr(char *text)
+extern "C" VXL_API void upstr(char *text)
 {
     if (text == nullptr) return;
     for (; *text != '\0'; ++text)
         if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
 }
 
-int trmlen(const char *text)
+extern "C" VXL_API int trmlen(const char *text)
 {
     if (text == nullptr) return 0;
     int n = static_cast<int>(std::strlen(text));

@@ -3,6 +3,8 @@
 #ifndef VEXLAR_KERNEL_STRINGS_H
 #define VEXLAR_KERNEL_STRINGS_H
 
+#include "include/vexlar.h"
+
 struct PlotState;
 
 // Copy at most n characters of src and a NUL; returns the count copied.
@@ -14,10 +16,8 @@ int qqscat(char *dst, const char *src, int n);
 // as in qqscat. Returns the new length.
 int qqicat(char *dst, int v, int n);
 int qqfcat(char *dst, double x, int ndig, int n);
-// Upper-case a..z in place.
-void upstr(char *text);
-// Length without trailing blanks.
-int trmlen(const char *text);
+// upstr (upper-case a..z in place) and trmlen (length without trailing
+// blanks) are public: include/vexlar.h.
 // The k-th integer (k from 1) of a line of blank- or tab-separated words: an
 // optional sign, then the digits up to a blank, tab or line feed (other
 // characters are skipped, so "12a3" gives 123). 0 when the line has fewer

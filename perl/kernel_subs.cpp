@@ -113,6 +113,31 @@ XS_EXTERNAL(XS_Vexlar_intutf)
     XSRETURN(1);
 }
 
+XS_EXTERNAL(XS_Vexlar_upstr)
+{
+    dXSARGS;
+    if (items != 1)
+        vxl_pl_usage(cv, "s");
+    // The routine upper-cases in place; the scalar's buffer may be shared
+    // with other scalars (copy-on-write), so it works on a copy, which is
+    // then stored back as the scalar's new value, character semantics kept.
+    SV *sv = ST(0);
+    long len = 0;
+    const char *text = vxl_pl_bytes(sv, &len);
+    const bool utf8 = SvUTF8(sv) != 0;
+    char *copy = static_cast<char *>(vxl_pl_alloc(len + 1, 1));
+    std::copy(text, text + len, copy);
+    copy[len] = '\0';
+    upstr(copy);
+    vxl_pl_after_call();
+    sv_setpvn(sv, copy, static_cast<STRLEN>(len));
+    if (utf8)
+        SvUTF8_on(sv);
+    SvSETMAGIC(sv);
+    vxl_pl_free(copy);
+    XSRETURN_EMPTY;
+}
+
 XS_EXTERNAL(XS_Vexlar_readfl)
 {
     dXSARGS;

@@ -86,6 +86,29 @@ subtest 'upstr' => sub {
     is($n, '12', 'a number becomes its text');
     eval { Vexlar::upstr('literal') };
     like($@, qr/^Modification of a read-only value attempted/, 'a literal croaks');
+    # Strings that share their buffer: a copy (copy-on-write) and the keys
+    # of a hash (shared with the hash's own key table).
+    my $shared = 'abc';
+    my $copy = $shared;
+    Vexlar::upstr($copy);
+    is($copy, 'ABC', 'the copy is upper-cased');
+    is($shared, 'abc', 'the string it shared its buffer with stays');
+    my %hash = (key => 1);
+    for my $k (keys %hash) { Vexlar::upstr($k); is($k, 'KEY', 'a hash key copy') }
+    ok(exists $hash{key} && !exists $hash{KEY}, 'the hash keeps its key');
+    # Characters beyond ASCII stay characters.
+    my $wide = "\x{e4}b\x{263a}";
+    Vexlar::upstr($wide);
+    is($wide, "\x{e4}B\x{263a}", 'wide characters kept, letters a..z upper-cased');
+};
+
+subtest 'alphabet settings and their results' => sub {
+    my $out = child('Vexlar::metafl("VXMF"); Vexlar::setfil("a.met"); Vexlar::vxlini(); '
+        . 'Vexlar::basalf("GREE"); Vexlar::smxalf("STAN", "<", ">", 3); Vexlar::newmix(); '
+        . 'my ($in, $out) = ("x", "x"); my $slot = Vexlar::gmxalf("STAN", $in, $out); '
+        . 'print STDERR join("|", Vexlar::getalf(), $slot, $in, $out, Vexlar::getmix("EXP"), Vexlar::getmix("TEX")), "\n"; '
+        . 'Vexlar::vxlfin()');
+    like($out, qr/^GREEK\|3\|<\|>\|\^\|\\$/m, 'getalf, gmxalf with its outputs, getmix');
 };
 
 done_testing();

@@ -2,7 +2,10 @@
  *
  * The same constants drawn in the number formats of the library: plain,
  * a mantissa times a power of ten with a raised exponent, the E form and
- * ten raised to the number. Written to PostScript. */
+ * ten raised to the number; and texts with exponents and indexes of their
+ * own, written with the control characters that mixalf switches on: "["
+ * raises the following characters, "]" lowers them, "$" returns to the
+ * base line. Written to PostScript. */
 #include <vexlar.h>
 
 int main(void)
@@ -32,6 +35,11 @@ int main(void)
     numfmt("LOG");              /* ten raised to the number: 10 with a    */
     messag("LOG:", 300, 1300);  /* raised 23.78                           */
     number(23.78, 2, 1200, 1300);
+
+    mixalf(); /* "[" exponent, "]" index, "$" back to the base line */
+    messag("Formulas:", 300, 1550);
+    messag("H]2$O,  CO]2$,  H]2$SO]4$,  Fe]2$O]3$", 850, 1550);
+    messag("E = mc[2$,  x]i$[2$ + y]i$[2$", 850, 1750);
 
     vxlfin();
     return 0;

@@ -36,6 +36,7 @@ EXPECTED = {
     "figures.py": ["figures_py.png"],
     "fonts.py": ["fonts_py.pdf", "fonts_py.ps", "fonts_py.png"],
     "antenna_smith.py": ["antenna_smith_py.png"],
+    "exponents.py": ["exponents_py.ps"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

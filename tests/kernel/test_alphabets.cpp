@@ -402,23 +402,31 @@ TEST(MixedAlphabets, ControlCharactersOfNewmix)
         double shift, size;
     } cases[] = {{static_cast<double>(0.6f), static_cast<double>(0.8f)}, {0.5, 0.5}, {1.0, 0.75}};
     for (const Case &c : cases) {
-        const Lines plain = text_lines("H");
-        const Lines raised = text_lines("H^H", [&] {
-            newmix();
-            mixalf();
-            setbas(c.shift);
-            setexp(c.size);
-        });
-        ASSERT_GT(raised.size(), plain.size());
-        double lo = 1e9, hi = -1e9;
-        for (size_t i = plain.size(); i < raised.size(); ++i)
-            for (const MetaPoint &p : raised[i].points) {
-                lo = std::min(lo, 735 - p.y);
-                hi = std::max(hi, 735 - p.y);
-            }
         const int h = static_cast<int>(std::lround(36 * c.size));
-        EXPECT_NEAR(lo, 36 * c.shift, kQuantum) << c.shift << " " << c.size;
-        EXPECT_NEAR(hi - lo, h - 1, kQuantum) << c.shift << " " << c.size;  // a capital fills its cell
+        // The exponent moves up by the shift times the height before it,
+        // the index down by the shift times its own, smaller height.
+        const struct {
+            const char *text;
+            double base;
+        } scripts[] = {{"H^H", 36 * c.shift}, {"H_H", -h * c.shift}};
+        const Lines plain = text_lines("H");
+        for (const auto &sc : scripts) {
+            const Lines lines = text_lines(sc.text, [&] {
+                newmix();
+                mixalf();
+                setbas(c.shift);
+                setexp(c.size);
+            });
+            ASSERT_GT(lines.size(), plain.size());
+            double lo = 1e9, hi = -1e9;
+            for (size_t i = plain.size(); i < lines.size(); ++i)
+                for (const MetaPoint &p : lines[i].points) {
+                    lo = std::min(lo, 735 - p.y);
+                    hi = std::max(hi, 735 - p.y);
+                }
+            EXPECT_NEAR(lo, sc.base, kQuantum) << sc.text << " " << c.shift << " " << c.size;
+            EXPECT_NEAR(hi - lo, h - 1, kQuantum) << sc.text << " " << c.shift << " " << c.size;  // a capital fills its cell
+        }
     }
 }
 

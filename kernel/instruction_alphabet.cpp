@@ -28,6 +28,9 @@ struct Argument {
     enum Kind { Alone, Reset, Integer, Real } kind = Alone;
     double value = 0.0;
     int integer() const { return sat_int(value); }
+    // The value the command works with: `alone` for the plain form,
+    // `reset` for the X form, else the number given.
+    double or_else(double alone, double reset) const { return kind == Alone ? alone : kind == Reset ? reset : value; }
 };
 
 // What a command accepts besides its plain form.
@@ -86,21 +89,20 @@ int go_to_mark(PlotState *s, const Argument &a)  // G
 
 int tabulate(PlotState *s, const Argument &a)  // T
 {
-    from_start(s, a.kind == Argument::Alone ? 0.0 : a.value);
+    from_start(s, a.or_else(0.0, 0.0));
     return 0;
 }
 
 int advance_heights(PlotState *s, const Argument &a)  // A
 {
-    const double n = a.kind == Argument::Alone ? 1.0 : a.kind == Argument::Reset ? 0.0 : a.value;
-    move_along(s, n * height_now(s));
+    move_along(s, a.or_else(1.0, 0.0) * height_now(s));
     return 0;
 }
 
 int advance_gaps(PlotState *s, const Argument &a)  // C
 {
     salfpa(s, s->text_base_alphabet);
-    move_along(s, (a.kind == Argument::Alone ? 1.0 : a.value) * s->text_advance);
+    move_along(s, a.or_else(1.0, 1.0) * s->text_advance);
     return 0;
 }
 
@@ -113,7 +115,7 @@ int advance_characters(PlotState *s, const Argument &a)  // F
         salfpa(s, s->text_base_alphabet);
         width = s->font_char_advance * s->font_scale[0];
     }
-    move_along(s, (a.kind == Argument::Alone ? 1.0 : a.value) * width);
+    move_along(s, a.or_else(1.0, 1.0) * width);
     return 0;
 }
 
@@ -170,33 +172,28 @@ int character_height(PlotState *s, const Argument &a)  // H
 
 int raise_text(PlotState *s, const Argument &a)  // O
 {
-    const double n = a.kind == Argument::Alone ? 1.0 : a.kind == Argument::Reset ? 0.0 : a.value;
-    s->text_raise_offset = n * height_now(s);
+    s->text_raise_offset = a.or_else(1.0, 0.0) * height_now(s);
     return 0;
 }
 
 int fixed_pitch(PlotState *s, const Argument &a)  // K
 {
     s->text_cur_fixed = a.kind == Argument::Reset ? 0 : 1;
-    if (a.kind != Argument::Reset) s->text_cur_fixed_value = a.kind == Argument::Alone ? 0.8 : a.value;
+    s->text_cur_fixed_value = a.or_else(0.8, s->text_cur_fixed_value);
     s->font_params_alphabet = 0;
     return 0;
 }
 
 int width_factor(PlotState *s, const Argument &a)  // W
 {
-    s->text_cur_width_factor = a.kind == Argument::Alone   ? 1.0
-                               : a.kind == Argument::Reset ? s->text_width_factor
-                                                           : a.value;
+    s->text_cur_width_factor = a.or_else(1.0, s->text_width_factor);
     s->font_params_alphabet = 0;
     return 0;
 }
 
 int spacing(PlotState *s, const Argument &a)  // Y
 {
-    s->text_cur_spacing = a.kind == Argument::Alone   ? 0.0
-                          : a.kind == Argument::Reset ? s->text_spacing
-                                                      : a.value;
+    s->text_cur_spacing = a.or_else(0.0, s->text_spacing);
     s->font_params_alphabet = 0;
     return 0;
 }
@@ -207,7 +204,7 @@ int slant(PlotState *s, const Argument &a)  // Z
         s->text_cur_slant = s->text_slant;
         return 0;
     }
-    const double n = a.kind == Argument::Alone ? 0.0 : a.value;
+    const double n = a.or_else(0.0, 0.0);
     if (n < -60.0 || n > 60.0) return kBadParameter;
     s->text_cur_slant = std::fabs(n) < 0.5 ? 0.0 : 1.0 / std::tan((90.0 - n) * 3.1415927 / 180.0);
     return 0;
@@ -215,7 +212,7 @@ int slant(PlotState *s, const Argument &a)  // Z
 
 int colour(PlotState *s, const Argument &a)  // N
 {
-    const int n = a.kind == Argument::Alone ? 1 : a.kind == Argument::Reset ? s->text_start_colour : a.integer();
+    const int n = sat_int(a.or_else(1, s->text_start_colour));
     if (a.kind == Argument::Integer && (n < 0 || n > 255)) return kBadParameter;
     // Measuring changes nothing on the device; the text's end restores the
     // start colour after drawing.
@@ -225,7 +222,7 @@ int colour(PlotState *s, const Argument &a)  // N
 
 int return_alphabet(PlotState *s, const Argument &a)  // M
 {
-    const int n = a.kind == Argument::Alone ? 1 : a.kind == Argument::Reset ? s->text_default_alphabet : a.integer();
+    const int n = sat_int(a.or_else(1, s->text_default_alphabet));
     if (n < 1 || n > 6) return kBadParameter;
     s->text_base_alphabet = n;
     return 0;

@@ -445,6 +445,50 @@ VXL_API void setbas(double x);
 /* Size factor of exponents and indexes (default 0.8). Any level. */
 VXL_API void setexp(double x);
 
+/* ---- Formula notation ------------------------------------------------------ */
+/* With texmod("ON") every text is a formula: commands begin with the escape
+ * character (backslash, see setmix "TEX"), braces group, and between dollar
+ * signs math mode holds: letters are italic, ^ and _ give exponents and
+ * indexes (one of each per base, a group or one character each), + - * / =
+ * get space around them. Commands: Greek letters (\alpha .. \omega, \Gamma ..
+ * \Omega), symbols (\pm, \times, \cdot, \le, \neq, \infty, \partial, \to,
+ * ..., \not over the next character), spaces (\quad, \qquad, \, \: \; \!),
+ * \frac{a}{b}, \sqrt{x} and \sqrt[n]{x}, \sum, \prod, \int, \oint and \lim
+ * with limits (\limits, \nolimits after the operator), \overline,
+ * \underline, \vec, \hat, \tilde, \dot over a group, \left( .. \right)
+ * brackets that grow with their contents ("." for none), \big, \Big, \bigg,
+ * \Bigg, \low brackets, sizes (\tiny .. \Huge), styles (\displaystyle,
+ * \textstyle, \scriptstyle, \scriptscriptstyle), alphabets (\rm, \gr, \it,
+ * \cal, \ru), colours (\red, \blue, \fore, ...), function names (\sin,
+ * \log, ...), \copyright and \diameter. A command word ends at a blank,
+ * which it takes, or before one of [ $ - / = ] ( ) * + { } ^ _ and the
+ * escape character: "\not <", not "\not<". The escape character before one
+ * of } [ { $ ] ^ _ or itself draws that character. A faulty formula is not drawn
+ * and gives one numbered message in messag: 136 "Too many nested roots",
+ * 137 "Syntax error for fractions", 138 "Too many fractions", 139 "Syntax
+ * error for overstrike" (hat, tilde, dot), 140 "... for vec", 141 "... for
+ * understrike", 142 "Unknown TeX command", 143 "Too many nested
+ * exponents/indices" or "Not allowed bracket symbol" (\big), 144 "Syntax
+ * error for Indices/Exponents", 145 "Syntax error - missing root", 146 "Too
+ * many nested parenthesis", 147 "Unbalanced parenthesis", 148 "Missing
+ * denominator for fractions", 176 "Not allowed bracket symbol" or "Missing
+ * left bracket symbol", 177 "Too many brackets". */
+
+/* The formula notation "ON" or "OFF" (default). Any level. */
+VXL_API void texmod(const char *keyword);
+/* Options of the formula notation: option "LIMI" with value "ON" (default)
+ * puts the scripts of big operators above and below them, "OFF" beside
+ * them; "ITAL" "ON" (default) or "OFF": italic letters in math mode; "BRAC"
+ * "STAN" (default) or "VECT": brackets from the standard or the
+ * mathematical alphabet. Any level. */
+VXL_API void texopt(const char *value, const char *option);
+/* Values of the formula notation: "EXP" size factor of exponents and
+ * indexes (default 1), "H1BR" and "H2BR" space inside and outside growing
+ * brackets in fifths of the height (default 0), "VBRA" and "WBRA" height and
+ * width factor of brackets (> 0, else warning 2; default 1), "OPER" space
+ * around operators in fifths of the height (default 1). Any level. */
+VXL_API void texval(double x, const char *option);
+
 /* Draw the number x with ndig decimals (-1: an integer without a point)
  * like messag at (nx, ny), in the format of numfmt and the mode of numode.
  * ndig outside -1..100: warning 2. Levels 1..3. */

@@ -3,13 +3,9 @@
 // belongs to one module: the module defines the same routines in its own
 // file and deletes its block here (a forgotten block shows as a duplicate
 // symbol when linking). Until a module lands nothing can select its feature
-// (tex_mode is switched on only by that module's routines; PostScript fonts
-// on SVG and IPE draw nothing until those writers land).
+// (PostScript fonts on SVG and IPE draw nothing until those writers land).
 #include "kernel/state.h"
 #include "kernel/text_features.h"
-
-// ---- Formula notation: every formula counts as a syntax error -------------------
-int qqparse(PlotState *, int) { return 1; }
 
 // ---- PostScript font characters on SVG and IPE ------------------------------------
 void qqsvg5(PlotState *, int, double, double, double) {}

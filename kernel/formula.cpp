@@ -1,0 +1,1237 @@
+// The formula notation: the lexer, the sizing of scripts, and the parser
+// that lays a formula out in two passes. The check pass (mode 1, nothing
+// drawn) finds syntax errors and records the widths and extents that the
+// drawing pass (mode 0) needs to centre fractions and limits; it repeats its
+// layout until those records settle, so that fractions nested in fractions
+// see the final extents of their parts.
+#include "kernel/formula.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
+#include "kernel/numeric.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+#include "kernel/text_engine.h"
+#include "kernel/text_features.h"
+#include "kernel/utf8.h"
+
+namespace {
+
+constexpr int kWordMax = 31;
+constexpr int kMaxGroups = 8, kMaxBrackets = 20, kMaxFractions = 20, kMaxFractionDepth = 8, kMaxRoots = 8,
+              kMaxScriptDepth = 8, kMaxOperators = 20;
+// Check passes until the records settle: one more than the deepest nesting.
+constexpr int kMaxCheckPasses = kMaxFractionDepth + 2;
+// Height factors of the script levels 0..3.
+constexpr double kLevelFactor[4] = {1.0, 1.0, static_cast<double>(0.6f), 0.5};
+
+constexpr int kStandard = 1, kGreek = 2, kMath = 3, kItalic = 4;
+constexpr int kPostScriptFont = 1, kWindowsFont = 2, kBitmapFont = 3;
+
+int round_half(double v) { return sat_int(v + 0.5); }
+
+int code_at(const PlotState *s, int i) { return i >= 0 && i < s->text_code_n ? s->text_codes[i] : 0; }
+
+int escape_char(const PlotState *s) { return static_cast<unsigned char>(s->text_control_chars[4]); }
+
+// Whether c is one of the ASCII characters in set (never for other codes).
+bool one_of(int c, const char *set) { return c > 0 && c < 127 && std::strchr(set, c) != nullptr; }
+
+bool ends_word(int c, int escape) { return c == 0 || c == ' ' || c == escape || one_of(c, "[$-/=]()*+{}^_"); }
+
+} // namespace
+
+// ---- Lexer ---------------------------------------------------------------------------
+
+int qqlexan(PlotState *s)
+{
+    const int escape = escape_char(s);
+    for (;;) {
+        const int c = code_at(s, s->tex_pos);
+        if (c == 0) return kTexEnd;
+        if (s->tex_math_mode != 0 && c == ' ') {
+            ++s->tex_pos;
+            continue;
+        }
+        if (c == escape) {
+            const int next = code_at(s, s->tex_pos + 1);
+            if (next != 0 && (next == escape || one_of(next, "}[{$]^_"))) {
+                s->tex_pos += 2;
+                s->tex_token_class = kTexClassCharacter;
+                return next;
+            }
+            // A command word: everything up to a delimiter, cut to 31
+            // characters.
+            int i = s->tex_pos + 1, n = 0;
+            for (; i < s->text_code_n && !ends_word(s->text_codes[i], escape); ++i)
+                if (n < kWordMax) {
+                    const int w = s->text_codes[i];
+                    s->tex_command_word[n++] = static_cast<char>(w > 32 && w < 127 ? w : '?');
+                }
+            s->tex_command_word[n] = '\0';
+            const int stop = code_at(s, i);
+            if (stop == '=' && std::strcmp(s->tex_command_word, "not") == 0) {
+                qqscpy(s->tex_command_word, "not=", kWordMax);
+                ++i;
+            } else if (stop == ' ') {
+                ++i;
+            }
+            s->tex_pos = i;
+            s->tex_token_class = kTexClassCommand;
+            return kTexCommand;
+        }
+        ++s->tex_pos;
+        if (c == '$') {
+            s->tex_math_mode = s->tex_math_mode != 0 ? 0 : 1;
+            continue;
+        }
+        s->tex_token_class = kTexClassSpecial;
+        if ((c == '[' || c == ']') && s->tex_bracket_tokens != 0) return c;
+        if (s->tex_math_mode != 0 && c == '^') return kTexExponent;
+        if (s->tex_math_mode != 0 && c == '_') return kTexIndex;
+        if (c == '{' || c == '}') return c;
+        s->tex_token_class = kTexClassCharacter;
+        return c;
+    }
+}
+
+int qqlookup(PlotState *s)
+{
+    int i = s->tex_pos;
+    while (code_at(s, i) == ' ') ++i;
+    return code_at(s, i);
+}
+
+// ---- Placing and sizing ---------------------------------------------------------------
+
+namespace {
+
+void pen_up(PlotState *s, double d)
+{
+    s->text_pen_pos[0] -= d * s->text_angle_sin;
+    s->text_pen_pos[1] -= d * s->text_angle_cos;
+}
+
+// The height of script level `level` with factor f.
+int level_height(const PlotState *s, int level, double f)
+{
+    return round_half(s->tex_base_height * kLevelFactor[std::clamp(level, 0, 3)] * f);
+}
+
+} // namespace
+
+double qqplcha(PlotState *s, int code)
+{
+    const double offset = s->tex_baseline_offset;
+    const double x = s->text_pen_pos[0], y = s->text_pen_pos[1];
+    pen_up(s, offset);
+    alfcha(s, code);
+    pen_up(s, -offset);
+    const double top = s->text_height + offset;
+    s->tex_extent_high = std::max(s->tex_extent_high, top);
+    s->tex_extent_low = std::min(s->tex_extent_low, offset);
+    s->tex_group_high = std::max(s->tex_group_high, top);
+    s->tex_group_low = std::min(s->tex_group_low, offset);
+    const double dx = s->text_pen_pos[0] - x, dy = s->text_pen_pos[1] - y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void qqspace(PlotState *s, double d)
+{
+    s->text_pen_pos[0] += d * s->text_angle_cos;
+    s->text_pen_pos[1] -= d * s->text_angle_sin;
+}
+
+void qqshgt1(PlotState *s, int height)
+{
+    if (height != s->text_height) text_set_height(s, height);
+    s->tex_space_unit = 0.2 * s->text_height;
+}
+
+void qqheight(PlotState *s, int kind)
+{
+    const int old = s->tex_script_level;
+    int level = old;
+    double factor = 1.0;
+    if (kind == 1 || kind == 2) {
+        factor = s->tex_script_factor;
+        if (level == 0) level = 2;
+        else if (level < 3) ++level;
+    } else if (level < 3) {
+        ++level;
+    }
+    s->tex_script_level = level;
+    if (level != old && level != 1) {
+        const int h = level_height(s, level, factor);
+        if (h != s->text_height) qqshgt1(s, h);
+    }
+    if (kind == 2 || kind == 4) s->tex_index_flag = 1;
+    s->tex_space_unit = 0.2 * s->text_height;
+}
+
+void qqshgt2(PlotState *s, int level)
+{
+    const int old = s->tex_script_level;
+    s->tex_script_level = std::clamp(level, 0, 3);
+    if (old > 1 || s->tex_script_level > 1) qqshgt1(s, level_height(s, s->tex_script_level, 1.0));
+}
+
+void qqshift(PlotState *s, int kind)
+{
+    const float a = static_cast<float>(level_height(s, s->tex_script_level, s->tex_script_factor));
+    float d = 0.0f;
+    switch (kind) {
+    case 1: d = (s->tex_index_flag != 0 ? 0.9f : 1.1f) * a; break;
+    case 2: d = -0.6f * a; break;
+    case 3: d = 2.3f * a; break;
+    case 4: d = -1.8f * a; break;
+    case 5: d = 1.25f * a; break;
+    default: break;
+    }
+    s->tex_baseline_offset += static_cast<double>(d);
+}
+
+// ---- The parser --------------------------------------------------------------------
+
+namespace {
+
+// A pen position with the gap that followed the last character there
+// (text_advance) and the space after the end of what was last drawn.
+struct Pen {
+    double x = 0, y = 0, advance = 0, trail = 0;
+};
+
+enum class Construct { Plain, Numerator, Denominator, Radicand, Accent, Script };
+
+struct Group {
+    Pen start;                       // after the construct's own moves
+    double top = -1e300, low = 1e300; // extents reached inside
+    bool tall = false, descender = false, italic_last = false;
+    // The state the group restores.
+    int level = 1, base_height = 0, index_flag = 0, height = 0, colour = 0, alphabet = 1;
+    bool explicit_alphabet = false;
+    double offset = 0;
+    double part_offset = 0;  // the base offset of a fraction's part
+    Construct construct = Construct::Plain;
+    int index = 0;  // fraction, root or script slot, or the accent's code
+};
+
+struct Fraction {
+    Pen start;
+    double offset = 0, bar = 0;
+    int record = 0;
+    int numerator_height = 0, denominator_height = 0;
+};
+
+struct Root {
+    Pen start;
+    double offset = 0, extra = 0;
+    bool in_index = false;
+    int saved_tokens = 0;
+    // What the index changes and gives back.
+    int level = 1, height = 0, index_flag = 0;
+    double index_offset = 0;
+};
+
+struct Bracket {
+    Pen pen;
+    double offset = 0, top = 0, low = 0;
+    int symbol = '.';
+};
+
+struct Operator {
+    Pen end;
+    double width = 0;
+    int code = 0, record = -1;
+    bool limits = true;
+};
+
+// The scripts of one base at one nesting level.
+struct Slot {
+    int state = 0;  // 0 free, 1 one script placed and the pen back at the base, 2 both placed
+    int first = 0;  // kind of the first script
+    int op = -1;    // the big operator that is the base, or -1
+    Pen base, start;
+    Pen after[2];
+    double width[2] = {0, 0};
+    int count = 0;
+};
+
+struct Parse {
+    PlotState *s = nullptr;
+    int mode = 0;
+    bool drawing = false;
+    bool plain_brackets = false;  // PostScript or Windows font with standard brackets
+    bool pdf = false;
+    int h0 = 0;
+    double trail = 0;
+    int alphabet = 1;
+    bool explicit_alphabet = false;
+    Group groups[kMaxGroups];
+    int ngroups = 0;
+    Fraction fractions[kMaxFractionDepth];
+    int nfractions = 0, fraction_count = 0;
+    Root roots[kMaxRoots];
+    int nroots = 0;
+    Bracket brackets[kMaxBrackets];
+    int nbrackets = 0;
+    Slot slots[kMaxScriptDepth + 1];
+    int script_depth = 0;
+    Operator ops[kMaxOperators];
+    int nops = 0, last_op = -1;
+    int accents_open[9] = {};  // by construct code - kTexOverline
+};
+
+// ---- Errors ----
+
+int fail(Parse &p, int n, const char *text)
+{
+    PlotState *s = p.s;
+    qqserr(s, text);
+    qqscpy(s->msg_routine_name, "messag", 8);
+    warnin(s, n);
+    return 1;
+}
+
+// ---- Pen ----
+
+Pen mark(const Parse &p) { return {p.s->text_pen_pos[0], p.s->text_pen_pos[1], p.s->text_advance, p.trail}; }
+
+void go(Parse &p, const Pen &at)
+{
+    p.s->text_pen_pos[0] = at.x;
+    p.s->text_pen_pos[1] = at.y;
+    p.s->text_advance = at.advance;
+    p.trail = at.trail;
+}
+
+// How far `to` lies along the text from `from`.
+double along(const Parse &p, const Pen &from, const Pen &to)
+{
+    return (to.x - from.x) * p.s->text_angle_cos - (to.y - from.y) * p.s->text_angle_sin;
+}
+
+// Space along the text after what was drawn last.
+void space(Parse &p, double d)
+{
+    qqspace(p.s, d);
+    p.trail += d;
+}
+
+double height(const Parse &p) { return p.s->text_height; }
+
+// ---- Extents ----
+
+// A line or sign reaching from `low` to `top` (offsets above the base
+// line) enlarges the formula, the growing bracket and the group it is in.
+void reach(Parse &p, double top, double low)
+{
+    PlotState *s = p.s;
+    s->tex_extent_high = std::max(s->tex_extent_high, top);
+    s->tex_extent_low = std::min(s->tex_extent_low, low);
+    s->tex_group_high = std::max(s->tex_group_high, top);
+    s->tex_group_low = std::min(s->tex_group_low, low);
+    if (p.ngroups > 0) {
+        Group &g = p.groups[p.ngroups - 1];
+        g.top = std::max(g.top, top);
+        g.low = std::min(g.low, low);
+    }
+}
+
+// A polyline of n points given along the text from `at` (u) and as offsets
+// above the base line (v); drawn only in the drawing pass.
+void polyline(Parse &p, const Pen &at, const double *u, const double *v, int n)
+{
+    if (!p.drawing) return;
+    PlotState *s = p.s;
+    const double ca = s->text_angle_cos, sa = s->text_angle_sin;
+    for (int i = 0; i < n; ++i) {
+        const double x = at.x + u[i] * ca - v[i] * sa, y = at.y - u[i] * sa - v[i] * ca;
+        if (i == 0)
+            qqmove(s, x, y);
+        else
+            qqdraw(s, x, y);
+    }
+}
+
+void line(Parse &p, const Pen &at, double u1, double v1, double u2, double v2)
+{
+    const double u[2] = {u1, u2}, v[2] = {v1, v2};
+    polyline(p, at, u, v, 2);
+}
+
+// ---- Characters ----
+
+bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Places one character in alphabet k; italic tells that math mode chose
+// the italic alphabet for a letter.
+void place(Parse &p, int code, int k, bool italic = false)
+{
+    PlotState *s = p.s;
+    const int before = s->text_alphabet;
+    s->text_alphabet = k;
+    qqplcha(s, code);
+    s->text_alphabet = before;
+    p.trail = s->text_advance;
+    reach(p, s->text_height + s->tex_baseline_offset, s->tex_baseline_offset);
+    if (p.ngroups > 0) {
+        Group &g = p.groups[p.ngroups - 1];
+        if (code != ' ' && !one_of(code, "acenopqrsuvwxy")) g.tall = true;
+        if (one_of(code, "gjpqy")) g.descender = true;
+        if (is_letter(code)) g.italic_last = italic;
+    }
+}
+
+void character(Parse &p, int c)
+{
+    PlotState *s = p.s;
+    const bool math = s->tex_math_mode != 0;
+    int k = p.alphabet;
+    bool italic = false;
+    if (math && !p.explicit_alphabet) {
+        italic = s->tex_italic_letters != 0 && is_letter(c);
+        k = italic ? kItalic : kStandard;
+    }
+    const bool op = math && one_of(c, "+-*/=");
+    if (op) space(p, s->tex_operator * s->tex_space_unit);
+    place(p, c, k, italic);
+    if (op) space(p, s->tex_operator * s->tex_space_unit);
+}
+
+// ---- Group state ----
+
+void save_state(const Parse &p, Group &g)
+{
+    const PlotState *s = p.s;
+    g.level = s->tex_script_level;
+    g.base_height = s->tex_base_height;
+    g.index_flag = s->tex_index_flag;
+    g.height = s->text_height;
+    g.colour = s->colour_current;
+    g.alphabet = p.alphabet;
+    g.explicit_alphabet = p.explicit_alphabet;
+    g.offset = s->tex_baseline_offset;
+}
+
+void restore_state(Parse &p, const Group &g)
+{
+    PlotState *s = p.s;
+    if (p.drawing && s->colour_current != g.colour) qqsclr(s, g.colour);
+    s->tex_base_height = g.base_height;
+    qqshgt1(s, g.height);
+    s->tex_script_level = g.level;
+    s->tex_baseline_offset = g.offset;
+    s->tex_index_flag = g.index_flag;
+    p.alphabet = g.alphabet;
+    p.explicit_alphabet = g.explicit_alphabet;
+}
+
+// ---- Records of the check pass ----
+
+double &numerator_width(PlotState *s, int i) { return s->tex_level_extent[0][i]; }
+double &denominator_width(PlotState *s, int i) { return s->tex_level_extent[1][i]; }
+double &numerator_depth(PlotState *s, int i) { return s->tex_level_offset[0][i]; }
+double &denominator_rise(PlotState *s, int i) { return s->tex_level_offset[1][i]; }
+
+double fraction_width(PlotState *s, int i) { return std::max(numerator_width(s, i), denominator_width(s, i)); }
+
+void clear_records(PlotState *s)
+{
+    std::memset(s->tex_level_extent, 0, sizeof s->tex_level_extent);
+    std::memset(s->tex_level_offset, 0, sizeof s->tex_level_offset);
+    std::memset(s->tex_level_exponent_width, 0, sizeof s->tex_level_exponent_width);
+    std::memset(s->tex_level_index_width, 0, sizeof s->tex_level_index_width);
+}
+
+// ---- Groups ----
+
+// "{" must come next (blanks skipped); consumes it.
+bool expect_open(Parse &p)
+{
+    PlotState *s = p.s;
+    if (qqlookup(s) != '{') return false;
+    while (code_at(s, s->tex_pos) == ' ') ++s->tex_pos;
+    ++s->tex_pos;
+    return true;
+}
+
+int script_item_start(Parse &p, int depth);
+
+int open_group(Parse &p, Construct construct, int index)
+{
+    PlotState *s = p.s;
+    if (p.ngroups >= kMaxGroups) return fail(p, 146, "Too many nested parenthesis");
+    Group &g = p.groups[p.ngroups++];
+    g = Group{};
+    save_state(p, g);
+    g.construct = construct;
+    g.index = index;
+    switch (construct) {
+    case Construct::Numerator: {
+        Fraction &f = p.fractions[index];
+        qqheight(s, 3);
+        const double h = f.numerator_height = s->text_height;
+        f.bar = f.offset + 0.42 * h;
+        s->tex_baseline_offset = f.bar + 0.3 * h + numerator_depth(s, f.record);
+        space(p, (fraction_width(s, f.record) - numerator_width(s, f.record)) / 2);
+        break;
+    }
+    case Construct::Denominator: {
+        Fraction &f = p.fractions[index];
+        qqheight(s, 4);
+        const double h = f.denominator_height = s->text_height;
+        s->tex_baseline_offset = f.bar - 0.3 * h - h - denominator_rise(s, f.record);
+        space(p, (fraction_width(s, f.record) - denominator_width(s, f.record)) / 2);
+        break;
+    }
+    case Construct::Script:
+        if (script_item_start(p, index) != 0) return 1;
+        break;
+    case Construct::Accent:
+        ++p.accents_open[index - kTexOverline];
+        break;
+    default: break;
+    }
+    g.part_offset = s->tex_baseline_offset;
+    g.start = mark(p);
+    return 0;
+}
+
+int finish_script(Parse &p, int depth);
+int close_fraction_part(Parse &p, const Group &g, double width);
+void close_root(Parse &p, const Group &g);
+void close_accent(Parse &p, const Group &g, double width);
+
+int close_group(Parse &p)
+{
+    if (p.ngroups == 0) return fail(p, 147, "Unbalanced parenthesis");
+    const Group g = p.groups[--p.ngroups];
+    const Pen end = mark(p);
+    const double width = along(p, g.start, end) - end.trail;
+    restore_state(p, g);
+    if (p.ngroups > 0) {
+        Group &outer = p.groups[p.ngroups - 1];
+        outer.top = std::max(outer.top, g.top);
+        outer.low = std::min(outer.low, g.low);
+        outer.tall = outer.tall || g.tall;
+        outer.descender = outer.descender || g.descender;
+        outer.italic_last = g.italic_last;
+    }
+    switch (g.construct) {
+    case Construct::Numerator:
+    case Construct::Denominator: return close_fraction_part(p, g, width);
+    case Construct::Radicand: close_root(p, g); return 0;
+    case Construct::Accent: close_accent(p, g, width); return 0;
+    case Construct::Script: --p.script_depth; return finish_script(p, g.index);
+    default: return 0;
+    }
+}
+
+// ---- Fractions ----
+
+int fraction(Parse &p)
+{
+    PlotState *s = p.s;
+    if (p.nfractions >= kMaxFractionDepth || p.fraction_count >= kMaxFractions)
+        return fail(p, 138, "Too many fractions");
+    if (!expect_open(p)) return fail(p, 137, "Syntax error for fractions");
+    space(p, s->text_advance);
+    Fraction &f = p.fractions[p.nfractions++];
+    f = Fraction{};
+    f.start = mark(p);
+    f.offset = s->tex_baseline_offset;
+    f.record = p.fraction_count++;
+    return open_group(p, Construct::Numerator, p.nfractions - 1);
+}
+
+int close_fraction_part(Parse &p, const Group &g, double width)
+{
+    PlotState *s = p.s;
+    Fraction &f = p.fractions[g.index];
+    const bool empty = g.top < g.low;
+    if (g.construct == Construct::Numerator) {
+        if (p.mode == 1) {
+            numerator_width(s, f.record) = width;
+            // How far the numerator reaches below its base line.
+            numerator_depth(s, f.record) = empty ? 0.0 : std::max(0.0, g.part_offset - g.low);
+        }
+        go(p, f.start);
+        if (!expect_open(p)) return fail(p, 148, "Missing denominator for fractions");
+        return open_group(p, Construct::Denominator, g.index);
+    }
+    if (p.mode == 1) {
+        denominator_width(s, f.record) = width;
+        // How far the denominator reaches above the height of its characters.
+        denominator_rise(s, f.record) = empty ? 0.0 : g.top - (g.part_offset + f.denominator_height);
+    }
+    const double gap = s->text_advance, w = fraction_width(s, f.record);
+    go(p, f.start);
+    line(p, f.start, 0, f.bar, w, f.bar);
+    reach(p, f.bar, f.bar);
+    qqspace(s, w + 2 * gap);
+    s->text_advance = gap;
+    p.trail = 2 * gap;
+    --p.nfractions;
+    return 0;
+}
+
+// ---- Roots ----
+
+int radicand(Parse &p, int index)
+{
+    space(p, 1.2 * height(p));
+    if (!expect_open(p)) return fail(p, 145, "Syntax error - missing root");
+    return open_group(p, Construct::Radicand, index);
+}
+
+int root(Parse &p)
+{
+    PlotState *s = p.s;
+    if (p.nroots >= kMaxRoots) return fail(p, 136, "Too many nested roots");
+    const double h = height(p);
+    space(p, s->text_advance);
+    for (int i = 0; i < p.nroots; ++i) p.roots[i].extra += 0.4 * h;
+    Root &r = p.roots[p.nroots++];
+    r = Root{};
+    r.start = mark(p);
+    r.offset = s->tex_baseline_offset;
+    r.saved_tokens = s->tex_bracket_tokens;
+    if (qqlookup(s) != '[') return radicand(p, p.nroots - 1);
+    // The index: raised like an exponent from the root's start up to "]".
+    while (code_at(s, s->tex_pos) == ' ') ++s->tex_pos;
+    ++s->tex_pos;
+    s->tex_bracket_tokens = 1;
+    r.in_index = true;
+    r.level = s->tex_script_level;
+    r.height = s->text_height;
+    r.index_flag = s->tex_index_flag;
+    r.index_offset = s->tex_baseline_offset;
+    qqheight(s, 1);
+    qqshift(s, 5);
+    return 0;
+}
+
+int root_index_end(Parse &p)
+{
+    PlotState *s = p.s;
+    if (p.nroots == 0 || !p.roots[p.nroots - 1].in_index) {
+        character(p, ']');
+        return 0;
+    }
+    Root &r = p.roots[p.nroots - 1];
+    r.in_index = false;
+    s->tex_script_level = r.level;
+    qqshgt1(s, r.height);
+    s->tex_index_flag = r.index_flag;
+    s->tex_baseline_offset = r.index_offset;
+    s->tex_bracket_tokens = r.saved_tokens;
+    go(p, r.start);
+    return radicand(p, p.nroots - 1);
+}
+
+void close_root(Parse &p, const Group &g)
+{
+    PlotState *s = p.s;
+    const Root r = p.roots[--p.nroots];
+    const double h = height(p), S = r.offset;
+    const bool empty = g.top < g.low;
+    const double T = empty ? 0.0 : g.top - S;
+    const double D = empty ? 0.0 : std::max(0.0, S - g.low);
+    const double w = along(p, g.start, mark(p));
+    const double top = T + 0.4 * h;
+    {
+        const double u[] = {0, 0.25 * h, 0.5 * h, 0.5 * h, h, w + 1.2 * h};
+        const double v[] = {S + 0.5 * h, S + 0.5 * h, S - D, S - D, S + top, S + top};
+        polyline(p, r.start, u, v, 6);
+        line(p, r.start, 0.15 * h, S + 0.5 * h, 0.4 * h, S - D);
+    }
+    reach(p, S + top + r.extra, S - D);
+    // The sign's bar ends at the pen; one gap follows.
+    const double gap = s->text_advance;
+    p.trail = 0;
+    space(p, gap);
+    s->text_advance = gap;
+}
+
+// ---- Accents ----
+
+int accent(Parse &p, int code)
+{
+    if (expect_open(p)) return open_group(p, Construct::Accent, code);
+    switch (code) {
+    case kTexOverline: return fail(p, 139, "Syntax error for overstrike");
+    case kTexUnderline: return fail(p, 141, "Syntax error for understrike");
+    case kTexVec: return fail(p, 140, "Syntax error for vec");
+    case kTexHat: return fail(p, 139, "Syntax error for hat");
+    case kTexTilde: return fail(p, 139, "Syntax error for tilde");
+    default: return fail(p, 139, "Syntax error for dot");
+    }
+}
+
+void close_accent(Parse &p, const Group &g, double width)
+{
+    PlotState *s = p.s;
+    const int code = g.index;
+    const int count = p.accents_open[code - kTexOverline]--;
+    const double h = height(p), S = s->tex_baseline_offset, gap = s->text_advance;
+    const double T = g.top < g.low ? 0.0 : g.top - S;
+    const double low_letters = g.tall ? 0.0 : 0.3 * h;
+    if (code == kTexOverline || code == kTexVec) {
+        const double e = T + S + 0.3 * h * count - low_letters;
+        line(p, g.start, 0, e, width, e);
+        reach(p, e, e);
+        if (code == kTexVec) {
+            const double u[3] = {width - gap, width, width - gap}, v[3] = {e + gap, e, e - gap};
+            polyline(p, g.start, u, v, 3);
+            reach(p, e + gap, e - gap);
+        }
+        return;
+    }
+    if (code == kTexUnderline) {
+        // Below the descenders of g, j, p, q and y.
+        const double f = S - 0.3 * h * count - (g.descender ? 0.3 * h : 0.0);
+        line(p, g.start, 0, f, width, f);
+        reach(p, f, f);
+        return;
+    }
+    const double e = T + S - 0.1 * h * count - low_letters;
+    double u = width / 2 - (code == kTexDot ? 0.5 : 0.4) * h;
+    // Over a slanted letter the accent follows the slant.
+    if (g.italic_last) u += 0.3 * (e - S);
+    const Pen back = mark(p);
+    go(p, g.start);
+    qqspace(s, u);
+    s->tex_baseline_offset = e;
+    if (code == kTexDot)
+        place(p, 127, kMath);
+    else
+        place(p, code == kTexHat ? '^' : '~', p.alphabet);
+    s->tex_baseline_offset = S;
+    go(p, back);
+}
+
+// ---- Characters of commands ----
+
+// The character a command word stands for (Greek letters, symbols, the
+// copyright and diameter signs) and its alphabet; false for other words.
+bool command_character(const Parse &p, int *code, int *k)
+{
+    const PlotState *s = p.s;
+    const char *w = s->tex_command_word;
+    const int coding = s->text_coding;
+    if ((*code = qqchktex(w, kTexGreek, nullptr)) >= 0) {
+        *k = kGreek;
+    } else if ((*code = qqchktex(w, kTexSymbols, nullptr)) >= 0) {
+        *k = kMath;
+    } else if (qqchktex(w, kTexCopyright, nullptr) >= 0) {
+        *code = coding == kCodingStan ? 264 : 169;
+        *k = kStandard;
+    } else if (qqchktex(w, kTexDiameter, nullptr) >= 0) {
+        *code = coding == kCodingStan ? 135 : (coding == kCodingIso1 || coding == kCodingUtf8) ? 216 : 32;
+        *k = kStandard;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void command_character_place(Parse &p, int code, int k)
+{
+    const Pen before = mark(p);
+    place(p, code, k);
+    if (k != kMath) return;
+    if (code == 127) space(p, 0.25 * height(p));  // the centred dot
+    if (code == 149) go(p, before);                // \not: the next character overlays it
+}
+
+// ---- Scripts ----
+
+// The pen and size of a script about to be placed (after the group that
+// holds it was opened, so that closing it restores the size).
+int script_item_start(Parse &p, int depth)
+{
+    PlotState *s = p.s;
+    Slot &slot = p.slots[depth];
+    const int kind = slot.count == 0 ? slot.first : 3 - slot.first;
+    const bool limit = slot.op >= 0 && p.ops[slot.op].limits;
+    if (limit) {
+        // Centred on the operator; the integrals' limits follow their slant.
+        const Operator &op = p.ops[slot.op];
+        const double lw = op.record < 0 ? 0.0
+                          : kind == 1   ? s->tex_level_exponent_width[op.record]
+                                        : s->tex_level_index_width[op.record];
+        double d = -(op.width / 2 + op.end.trail + lw / 2);
+        if (op.code == kTexInt || op.code == kTexOint) d += (kind == 1 ? 0.5 : -0.5) * height(p);
+        go(p, op.end);
+        qqspace(s, d);
+    }
+    slot.start = mark(p);
+    qqheight(s, kind);
+    qqshift(s, limit ? (kind == 1 ? 3 : 4) : kind);
+    return 0;
+}
+
+int finish_script(Parse &p, int depth)
+{
+    PlotState *s = p.s;
+    Slot &slot = p.slots[depth];
+    const Pen after = mark(p);
+    const int i = slot.count++;
+    slot.after[i] = after;
+    slot.width[i] = along(p, slot.base, after);
+    const bool limit = slot.op >= 0 && p.ops[slot.op].limits;
+    const int kind = i == 0 ? slot.first : 3 - slot.first;
+    const int record = limit ? p.ops[slot.op].record : -1;
+    if (p.mode == 1 && record >= 0) {
+        double *widths = kind == 1 ? s->tex_level_exponent_width : s->tex_level_index_width;
+        widths[record] = along(p, slot.start, after) - after.trail;
+    }
+    const int next = qqlookup(s);
+    const bool another = s->tex_math_mode != 0 && (next == '^' || next == '_');
+    if (slot.count == 1 && another) {
+        // The second script starts where the first did.
+        go(p, slot.base);
+        slot.state = 1;
+        return 0;
+    }
+    if (limit) {
+        // Back to the operator's end, or past a limit wider than it.
+        const Operator &op = p.ops[slot.op];
+        Pen end = op.end;
+        double furthest = -op.end.trail;
+        for (int j = 0; j < slot.count; ++j) {
+            const double reach_j = along(p, op.end, slot.after[j]) - slot.after[j].trail;
+            if (reach_j > furthest) {
+                furthest = reach_j;
+                end = slot.after[j];
+            }
+        }
+        go(p, end);
+    } else {
+        go(p, slot.after[slot.count == 2 && slot.width[1] > slot.width[0] ? 1 : 0]);
+    }
+    space(p, s->text_advance * (slot.op >= 0 && !limit ? 2 : 1));
+    slot.state = another ? 2 : 0;
+    return 0;
+}
+
+int script(Parse &p, int kind, int op)
+{
+    PlotState *s = p.s;
+    const int depth = p.script_depth;
+    Slot &slot = p.slots[depth];
+    if (slot.state == 2 || (slot.state == 1 && slot.first == kind))
+        return fail(p, 144, "Syntax error for Indices/Exponents");
+    if (slot.state == 0) {
+        slot = Slot{};
+        slot.first = kind;
+        slot.op = op;
+        slot.base = mark(p);
+    }
+    const int t = qqlexan(s);
+    if (t == '{' && s->tex_token_class == kTexClassSpecial) {
+        if (p.script_depth >= kMaxScriptDepth) return fail(p, 143, "Too many nested exponents/indices");
+        p.slots[++p.script_depth] = Slot{};
+        return open_group(p, Construct::Script, depth);
+    }
+    int code = t, k = 0;
+    const bool plain = t >= 0 && s->tex_token_class == kTexClassCharacter;
+    if (!plain && !(t == kTexCommand && command_character(p, &code, &k)))
+        return fail(p, 144, "Syntax error for Indices/Exponents");
+    Group saved;
+    save_state(p, saved);
+    script_item_start(p, depth);
+    if (plain)
+        character(p, code);
+    else
+        command_character_place(p, code, k);
+    s->tex_script_level = saved.level;
+    s->tex_baseline_offset = saved.offset;
+    s->tex_index_flag = saved.index_flag;
+    qqshgt1(s, saved.height);
+    return finish_script(p, depth);
+}
+
+// ---- Big operators ----
+
+int big_operator(Parse &p, int code)
+{
+    PlotState *s = p.s;
+    space(p, s->text_advance);
+    const Pen start = mark(p);
+    if (code == kTexLim) {
+        for (const char *c = "lim"; *c != '\0'; ++c) place(p, *c, kStandard);
+    } else {
+        place(p, code == kTexSum ? 114 : code == kTexProd ? 115 : code == kTexInt ? 118 : 119, kMath);
+    }
+    const int i = std::min(p.nops, kMaxOperators - 1);
+    Operator &op = p.ops[i];
+    op = Operator{};
+    op.end = mark(p);
+    op.width = along(p, start, op.end) - op.end.trail;
+    op.code = code;
+    op.limits = s->tex_limits != 0;
+    op.record = p.nops < kMaxOperators ? p.nops : -1;
+    ++p.nops;
+    // \limits or \nolimits directly after the operator.
+    if (code_at(s, s->tex_pos) == escape_char(s)) {
+        const int pos = s->tex_pos, math = s->tex_math_mode;
+        qqlexan(s);
+        const int m = qqchktex(s->tex_command_word, kTexModifiers, nullptr);
+        if (m == kTexLimits || m == kTexNolimits) {
+            op.limits = m == kTexLimits;
+        } else {
+            s->tex_pos = pos;
+            s->tex_math_mode = math;
+        }
+    }
+    p.last_op = i;
+    return 0;
+}
+
+// ---- Brackets ----
+
+// The bracket character after \left, \right or \big (blanks skipped; an
+// escaped brace counts as the brace), consumed; 0 when it is none of
+// `allowed`.
+int bracket_char(Parse &p, const char *allowed)
+{
+    PlotState *s = p.s;
+    int i = s->tex_pos;
+    while (code_at(s, i) == ' ') ++i;
+    int c = code_at(s, i), n = 1;
+    if (c == escape_char(s) && (code_at(s, i + 1) == '{' || code_at(s, i + 1) == '}')) {
+        c = code_at(s, i + 1);
+        n = 2;
+    }
+    if (!one_of(c, allowed)) return 0;
+    s->tex_pos = i + n;
+    return c;
+}
+
+int bracket_alphabet(const Parse &p) { return p.s->tex_bracket_style == 1 ? kMath : kStandard; }
+
+void bracket_width_factor(Parse &p)
+{
+    PlotState *s = p.s;
+    if (s->tex_w_bracket == 1.0) return;
+    s->text_cur_width_factor = s->tex_w_bracket;
+    s->font_params_alphabet = 0;
+}
+
+int left(Parse &p)
+{
+    PlotState *s = p.s;
+    const int x = bracket_char(p, "([{.");
+    if (x == 0) return fail(p, 176, "Not allowed bracket symbol");
+    if (p.nbrackets >= kMaxBrackets) return fail(p, 177, "Too many brackets");
+    const double h = height(p), S = s->tex_baseline_offset;
+    if (x != '.') space(p, s->tex_h2_bracket * 0.2 * h);
+    if (p.nbrackets > 0) {
+        Bracket &outer = p.brackets[p.nbrackets - 1];
+        outer.top = std::max(outer.top, s->tex_group_high);
+        outer.low = std::min(outer.low, s->tex_group_low);
+    }
+    Bracket &b = p.brackets[p.nbrackets++];
+    b = Bracket{};
+    b.pen = mark(p);
+    b.offset = b.top = b.low = S;
+    b.symbol = x;
+    s->tex_group_high = s->tex_group_low = S;
+    if (p.plain_brackets && !p.pdf && x != '.') space(p, 0.2 * h);
+    if (x == '{') space(p, 0.3 * h);
+    // Its room, drawn at \right when its height is known.
+    const int measure = s->text_measure_only;
+    s->text_measure_only = 1;
+    place(p, x, bracket_alphabet(p));
+    s->text_measure_only = measure;
+    space(p, s->tex_h1_bracket * 0.2 * h);
+    return 0;
+}
+
+int right(Parse &p)
+{
+    PlotState *s = p.s;
+    const int y = bracket_char(p, ")]}.");
+    if (y == 0) return fail(p, 176, "Not allowed bracket symbol");
+    if (p.nbrackets == 0) return fail(p, 176, "Missing left bracket symbol");
+    const Bracket b = p.brackets[--p.nbrackets];
+    const double S = s->tex_baseline_offset;
+    const double top = std::max(b.top, s->tex_group_high), low = std::min(b.low, s->tex_group_low);
+    if (p.nbrackets > 0) {
+        const Bracket &outer = p.brackets[p.nbrackets - 1];
+        s->tex_group_high = std::max(outer.top, top);
+        s->tex_group_low = std::min(outer.low, low);
+    }
+    const double T = top - S, D = std::min(0.0, low - S);
+    const double c = p.plain_brackets ? 1.0 : 0.9, v = s->tex_v_bracket;
+    const int H = std::max(1, round_half(round_half(T - D) * c * v));
+    double offset = D == 0.0 ? S - T * c * (v - 1) / 2 : S + D * c * v;
+    if (p.plain_brackets) offset += 0.09 * H;
+
+    const int h = s->text_height;
+    const double width_factor = s->text_cur_width_factor;
+    bracket_width_factor(p);
+    qqshgt1(s, H);
+    s->tex_baseline_offset = offset;
+    if (b.symbol != '.') {
+        const Pen at_right = mark(p);
+        go(p, b.pen);
+        if (p.plain_brackets && !p.pdf && H > 2 * h) qqspace(s, -0.3 * h);
+        place(p, b.symbol, bracket_alphabet(p));
+        go(p, at_right);
+    }
+    if (y != '.') {
+        if (y == '}' && (!p.plain_brackets || p.pdf)) space(p, 0.2 * h);
+        space(p, s->tex_h1_bracket * 0.2 * h);
+        if (H > h) space(p, -(0.1 + s->text_cur_spacing) * (H - h));
+        place(p, y, bracket_alphabet(p));
+    }
+    s->text_cur_width_factor = width_factor;
+    s->font_params_alphabet = 0;
+    qqshgt1(s, h);
+    s->tex_baseline_offset = S;
+    space(p, s->tex_h2_bracket * 0.2 * h);
+    return 0;
+}
+
+int big_bracket(Parse &p, double size)
+{
+    PlotState *s = p.s;
+    const int c = bracket_char(p, "()[]{}");
+    if (c == 0) return fail(p, 143, "Not allowed bracket symbol");
+    const double f = size * s->tex_v_bracket;
+    const bool opening = one_of(c, "([{");
+    const int h = s->text_height;
+    const double S = s->tex_baseline_offset, width_factor = s->text_cur_width_factor;
+    space(p, (opening ? s->tex_h2_bracket : s->tex_h1_bracket) * 0.2 * h);
+    if (s->font_kind != kBitmapFont) s->tex_baseline_offset -= h * (f - 1) / 2;
+    if (s->font_kind == kPostScriptFont || s->font_kind == kWindowsFont) s->tex_baseline_offset += 0.09 * h;
+    bracket_width_factor(p);
+    qqshgt1(s, std::max(1, sat_int(h * f)));
+    place(p, c, bracket_alphabet(p));
+    s->text_cur_width_factor = width_factor;
+    s->font_params_alphabet = 0;
+    qqshgt1(s, h);
+    s->tex_baseline_offset = S;
+    space(p, (opening ? s->tex_h1_bracket : s->tex_h2_bracket) * 0.2 * h);
+    return 0;
+}
+
+// ---- Commands ----
+
+void function_name(Parse &p, const char *name)
+{
+    PlotState *s = p.s;
+    space(p, s->text_advance);
+    for (const char *c = name; *c != '\0'; ++c) place(p, *c, kStandard);
+    space(p, s->text_advance);
+}
+
+void colour(Parse &p, const char *name)
+{
+    PlotState *s = p.s;
+    if (!p.drawing) return;
+    char routine[sizeof s->msg_routine_name];
+    std::memcpy(routine, s->msg_routine_name, sizeof routine);
+    color(name);
+    std::memcpy(s->msg_routine_name, routine, sizeof routine);
+}
+
+int construct(Parse &p, int code)
+{
+    switch (code) {
+    case kTexFrac: return fraction(p);
+    case kTexSqrt: return root(p);
+    case kTexSum:
+    case kTexProd:
+    case kTexInt:
+    case kTexOint:
+    case kTexLim: return big_operator(p, code);
+    case kTexOverline:
+    case kTexUnderline:
+    case kTexVec:
+    case kTexHat:
+    case kTexTilde:
+    case kTexDot: return accent(p, code);
+    default: return fail(p, 142, "Unknown TeX command");
+    }
+}
+
+int command(Parse &p)
+{
+    PlotState *s = p.s;
+    const char *w = s->tex_command_word;
+    double value = 0;
+    int code = 0, k = 0;
+    if (command_character(p, &code, &k)) {
+        command_character_place(p, code, k);
+    } else if (qqchktex(w, kTexSpaces, &value) >= 0) {
+        space(p, value / 18 * height(p));
+    } else if ((code = qqchktex(w, kTexBrackets, &value)) >= 0) {
+        return code == kTexLeft ? left(p) : code == kTexRight ? right(p) : big_bracket(p, value);
+    } else if ((code = qqchktex(w, kTexAlphabets, nullptr)) >= 0) {
+        p.alphabet = code;
+        p.explicit_alphabet = true;
+    } else if ((code = qqchktex(w, kTexStyles, nullptr)) >= 0) {
+        qqshgt2(s, code - kTexStyleBase);
+    } else if (qqchktex(w, kTexSizes, &value) >= 0) {
+        s->tex_base_height = round_half(p.h0 * value);
+        qqshgt1(s, std::max(1, s->tex_base_height));
+    } else if (qqchktex(w, kTexColours, nullptr) >= 0) {
+        colour(p, w);
+    } else if (qqchktex(w, kTexFunctions, nullptr) >= 0) {
+        function_name(p, w);
+    } else if ((code = qqchktex(w, kTexConstructs, nullptr)) >= 0) {
+        return construct(p, code);
+    } else {
+        return fail(p, 142, "Unknown TeX command");
+    }
+    return 0;
+}
+
+int token(Parse &p, int t)
+{
+    PlotState *s = p.s;
+    const int op = p.last_op;
+    p.last_op = -1;
+    if (t == kTexExponent || t == kTexIndex) return script(p, t == kTexExponent ? 1 : 2, op);
+    p.slots[p.script_depth].state = 0;
+    const bool special = s->tex_token_class == kTexClassSpecial;
+    if (t == kTexCommand) return command(p);
+    if (special && t == '{') return open_group(p, Construct::Plain, 0);
+    if (special && t == '}') return close_group(p);
+    if (special && t == ']') return root_index_end(p);
+    character(p, t);
+    return 0;
+}
+
+// ---- Passes ----
+
+// One layout of the whole formula from the pen; 1 after an error.
+int layout(Parse &p)
+{
+    PlotState *s = p.s;
+    s->tex_pos = 0;
+    s->tex_math_mode = 0;
+    s->tex_bracket_tokens = 0;
+    s->tex_token_class = 0;
+    s->tex_script_level = 1;
+    s->tex_index_flag = 0;
+    s->tex_baseline_offset = 0;
+    s->tex_base_height = p.h0;
+    s->tex_space_unit = 0.2 * p.h0;
+    s->tex_extent_high = s->tex_extent_low = 0;
+    s->tex_group_high = s->tex_group_low = 0;
+    // No gap before the first item: both passes start alike.
+    s->text_advance = 0;
+    p.trail = 0;
+    for (;;) {
+        const int t = qqlexan(s);
+        if (t == kTexEnd) break;
+        if (token(p, t) != 0) return 1;
+    }
+    // What follows the last thing drawn: measuring ends there.
+    s->text_advance = p.trail;
+    return 0;
+}
+
+struct Records {
+    double extent[4][20], offset[2][20], exponent[20], index[20];
+    void load(const PlotState *s)
+    {
+        std::memcpy(extent, s->tex_level_extent, sizeof extent);
+        std::memcpy(offset, s->tex_level_offset, sizeof offset);
+        std::memcpy(exponent, s->tex_level_exponent_width, sizeof exponent);
+        std::memcpy(index, s->tex_level_index_width, sizeof index);
+    }
+    bool operator==(const Records &o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+} // namespace
+
+int qqparse(PlotState *s, int mode)
+{
+    Parse start;
+    start.s = s;
+    start.mode = mode;
+    start.drawing = mode == 0 && s->text_measure_only == 0;
+    start.h0 = s->text_height;
+    start.plain_brackets =
+        (s->font_kind == kPostScriptFont || s->font_kind == kWindowsFont) && s->tex_bracket_style == 0;
+    start.pdf = is_pdf_device(s->dev_code);
+    start.alphabet = s->text_alphabet;
+    if (mode != 1) {
+        Parse p = start;
+        return layout(p);
+    }
+    // The check pass, again until its records settle.
+    clear_records(s);
+    const Pen pen = mark(start);
+    const int alphabet = s->text_alphabet;
+    for (int pass = 0; pass < kMaxCheckPasses; ++pass) {
+        Records before;
+        before.load(s);
+        if (pass > 0) {
+            go(start, pen);
+            qqshgt1(s, start.h0);
+            s->text_alphabet = alphabet;
+        }
+        Parse p = start;
+        if (layout(p) != 0) return 1;
+        Records after;
+        after.load(s);
+        if (pass > 0 && after == before) break;
+    }
+    return 0;
+}
+
+extern "C" {
+
+VXL_API void texmod(const char *keyword)
+{
+    PlotState *s = chkini("texmod");
+    const int i = jqqind(s, "OFF +ON  ", 2, keyword);
+    if (i != 0) s->tex_mode = i - 1;
+}
+
+VXL_API void texopt(const char *value, const char *option)
+{
+    PlotState *s = chkini("texopt");
+    const int i = jqqind(s, "LIMI+ITAL+BRAC", 3, option);
+    if (i == 0) return;
+    const int v = jqqind(s, i == 3 ? "STAN+VECT" : "OFF +ON  ", 2, value);
+    if (v == 0) return;
+    if (i == 1) s->tex_limits = v - 1;
+    if (i == 2) s->tex_italic_letters = v - 1;
+    if (i == 3) s->tex_bracket_style = static_cast<uint8_t>(v - 1);
+}
+
+VXL_API void texval(double x, const char *option)
+{
+    PlotState *s = chkini("texval");
+    const int i = jqqind(s, "EXP +H1BR+H2BR+VBRA+OPER+WBRA", 6, option);
+    if (i == 0) return;
+    if ((i == 4 || i == 6) && !(x > 0.0)) {
+        warnin(s, 2);
+        return;
+    }
+    switch (i) {
+    case 1: s->tex_script_factor = x; break;
+    case 2: s->tex_h1_bracket = x; break;
+    case 3: s->tex_h2_bracket = x; break;
+    case 4: s->tex_v_bracket = x; break;
+    case 5: s->tex_operator = x; break;
+    default: s->tex_w_bracket = x; break;
+    }
+}
+
+} // extern "C"

@@ -37,6 +37,8 @@ EXPECTED = {
     "fonts.py": ["fonts_py.pdf", "fonts_py.ps", "fonts_py.png"],
     "antenna_smith.py": ["antenna_smith_py.png"],
     "exponents.py": ["exponents_py.ps"],
+    "formulas.c": ["formulas.pdf", "formulas.ps"],
+    "formulas.py": ["formulas_py.pdf", "formulas_py.ps"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

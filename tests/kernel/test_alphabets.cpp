@@ -418,14 +418,10 @@ TEST(MixedAlphabets, ControlCharactersOfNewmix)
                 setexp(c.size);
             });
             ASSERT_GT(lines.size(), plain.size());
-            double lo = 1e9, hi = -1e9;
-            for (size_t i = plain.size(); i < lines.size(); ++i)
-                for (const MetaPoint &p : lines[i].points) {
-                    lo = std::min(lo, 735 - p.y);
-                    hi = std::max(hi, 735 - p.y);
-                }
-            EXPECT_NEAR(lo, sc.base, kQuantum) << sc.text << " " << c.shift << " " << c.size;
-            EXPECT_NEAR(hi - lo, h - 1, kQuantum) << sc.text << " " << c.shift << " " << c.size;  // a capital fills its cell
+            const Reach r = reach_of(lines, plain.size(), lines.size());
+            EXPECT_NEAR(r.lo_v, sc.base, kQuantum) << sc.text << " " << c.shift << " " << c.size;
+            // A capital fills its cell.
+            EXPECT_NEAR(r.hi_v - r.lo_v, h - 1, kQuantum) << sc.text << " " << c.shift << " " << c.size;
         }
     }
 }

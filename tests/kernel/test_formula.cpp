@@ -33,21 +33,7 @@ double f32(float v) { return static_cast<double>(v); }
 double u_of(const MetaPoint &p) { return p.x - kX; }
 double v_of(const MetaPoint &p) { return kBase - p.y; }
 
-struct Box {
-    double lo_u = 1e9, hi_u = -1e9, lo_v = 1e9, hi_v = -1e9;
-};
-Box box(const Lines &lines, size_t first, size_t last)
-{
-    Box b;
-    for (size_t i = first; i < last && i < lines.size(); ++i)
-        for (const MetaPoint &p : lines[i].points) {
-            b.lo_u = std::min(b.lo_u, u_of(p));
-            b.hi_u = std::max(b.hi_u, u_of(p));
-            b.lo_v = std::min(b.lo_v, v_of(p));
-            b.hi_v = std::max(b.hi_v, v_of(p));
-        }
-    return b;
-}
+Reach box(const Lines &lines, size_t first, size_t last) { return reach_of(lines, first, last); }
 
 // A formula drawn at (500, 700) with texmod ON after setup; what nlmess
 // measured first is the first number the plot printed.
@@ -88,7 +74,7 @@ double placed(const Lines &all, size_t first, const Lines &g, int h, double dv, 
     EXPECT_LE(first + g.size(), all.size()) << what;
     EXPECT_FALSE(g.empty()) << what;
     if (first + g.size() > all.size() || g.empty()) return 0;
-    const Box want = box(g, 0, g.size()), got = box(all, first, first + g.size());
+    const Reach want = box(g, 0, g.size()), got = box(all, first, first + g.size());
     const double du = got.lo_u - want.lo_u;  // the glyph alone starts at u = 0
     const double glyph_base = 700 + h - 1;
     for (size_t i = 0; i < g.size(); ++i) {

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kQuantum = 1e-3;
-constexpr double kBase = 735;  // base line of a text at y = 700, height 36
 constexpr double kGap = 9;     // complx: a quarter of the height
 
 void instructions() { smxalf("INST", "{", "}", 1); }
@@ -117,22 +116,6 @@ TEST(InstructionAlphabet, CommandsMatchTheTextSettings)
     }
 }
 
-// The height and the base line of the glyphs after the first `keep`
-// polylines.
-struct Span {
-    double lo = 1e9, hi = -1e9;
-};
-Span span_after(const Lines &lines, size_t keep)
-{
-    Span s;
-    for (size_t i = keep; i < lines.size(); ++i)
-        for (const MetaPoint &p : lines[i].points) {
-            s.lo = std::min(s.lo, kBase - p.y);
-            s.hi = std::max(s.hi, kBase - p.y);
-        }
-    return s;
-}
-
 TEST(InstructionAlphabet, ExponentsAndIndexes)
 {
     // E and I: height nint(0.6 h), the base line 0.75 h up or 0.35 h down
@@ -152,9 +135,10 @@ TEST(InstructionAlphabet, ExponentsAndIndexes)
     };
     const size_t keep = text_lines("H").size();
     for (const Case &c : cases) {
-        const Span s = span_after(inst(c.text), keep);
-        EXPECT_NEAR(s.lo, c.base, kQuantum) << c.text;
-        EXPECT_NEAR(s.hi - s.lo, c.size, kQuantum) << c.text;
+        const Lines lines = inst(c.text);
+        const Reach r = reach_of(lines, keep, lines.size());
+        EXPECT_NEAR(r.lo_v, c.base, kQuantum) << c.text;
+        EXPECT_NEAR(r.hi_v - r.lo_v, c.size, kQuantum) << c.text;
     }
 }
 

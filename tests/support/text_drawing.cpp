@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/meta_plot.h"
@@ -29,6 +30,19 @@ Lines text_lines(const char *text, const std::function<void()> &setup)
         setup();
         messag(text, 500, 700);
     }).lines;
+}
+
+Reach reach_of(const Lines &lines, size_t first, size_t last)
+{
+    Reach r;
+    for (size_t i = first; i < last && i < lines.size(); ++i)
+        for (const MetaPoint &p : lines[i].points) {
+            r.lo_u = std::min(r.lo_u, p.x - 500);
+            r.hi_u = std::max(r.hi_u, p.x - 500);
+            r.lo_v = std::min(r.lo_v, 735 - p.y);
+            r.hi_v = std::max(r.hi_v, 735 - p.y);
+        }
+    return r;
 }
 
 bool same_lines(const Lines &a, const Lines &b, std::string *why)

@@ -25,6 +25,14 @@ Drawn draw_text_plot(const std::function<void()> &body);
 // The polylines of messag(text, 500, 700) after setup: the base line of the
 // default height 36 lies at y = 735.
 Lines text_lines(const char *text, const std::function<void()> &setup = [] {});
+// Where the polylines lines[first..last) reach, for a text at (500, 700) of
+// height 36 at angle 0: along the text from x = 500 (u) and up from its
+// base line y = 735 (v).
+struct Reach {
+    double lo_u = 1e9, hi_u = -1e9, lo_v = 1e9, hi_v = -1e9;
+};
+Reach reach_of(const Lines &lines, size_t first, size_t last);
+
 // Whether a and b hold the same polylines within the metafile's precision;
 // *why says where they differ.
 bool same_lines(const Lines &a, const Lines &b, std::string *why);

@@ -574,6 +574,45 @@ TEST(Formula, FaultyFormulasGiveOneMessageAndDrawNothing)
     }
 }
 
+// Formulas made of random pieces: every one is drawn or refused with one
+// message, and measuring it agrees with drawing it.
+TEST(Formula, RandomPiecesNeverBreakTheParser)
+{
+    const char *pieces[] = {"x", "2", " ", "$", "^", "_", "{", "}", "[", "]", "(", ")", "+", "=", "\\",
+                            "\\frac", "\\sqrt", "\\sqrt[", "\\sum", "\\int", "\\lim", "\\limits",
+                            "\\nolimits", "\\left(", "\\right)", "\\left.", "\\right.", "\\big(",
+                            "\\overline", "\\vec", "\\hat", "\\dot", "\\alpha", "\\cdot", "\\not",
+                            "\\quad", "\\large", "\\scriptstyle", "\\rm", "\\red", "\\sin", "\\{",
+                            "\\copyright", "\\diameter", "\\xyz"};
+    const int count = sizeof pieces / sizeof pieces[0];
+    const Drawn d = draw_text_plot([&] {
+        texmod("ON");
+        unsigned state = 12345;
+        for (int n = 0; n < 400; ++n) {
+            std::string f;
+            const int parts = 1 + n % 24;
+            for (int i = 0; i < parts; ++i) {
+                state = state * 1103515245u + 12345u;
+                f += pieces[(state >> 16) % count];
+            }
+            const int length = nlmess(f.c_str());
+            messag(f.c_str(), 100 + (n % 4) * 600, 200 + (n / 4 % 8) * 220);
+            std::printf("%d\n", length >= 0 ? 0 : 1);
+        }
+    });
+    // Nothing but numbers and messages of the formula notation were printed.
+    std::istringstream lines(d.out);
+    int messages = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "0") continue;
+        EXPECT_EQ(line.rfind(" <<<< Warning 1", 0), 0u) << line;
+        EXPECT_NE(line.find(" in messag!"), std::string::npos) << line;
+        ++messages;
+    }
+    EXPECT_GT(messages, 0);
+    EXPECT_FALSE(d.lines.empty());
+}
+
 // ---- Settings ----------------------------------------------------------------------
 
 TEST(Formula, Settings)

@@ -49,6 +49,9 @@ void sswapq(char *a, char *b, char *buffer, int len);
 // logarithmic axes are limited to -1e6..1e6. Declared in
 // kernel/coordinates.h next to qqpos2.
 
+// v as printf's "%12.4e" writes it, whatever the locale (size bytes with
+// the NUL): the numbers of the out-of-range reports.
+void format_e12(PlotState *s, double v, char *out, int size);
 // Count NaN points (while NaN handling is on) and report every point outside
 // the axis range with "(%12.4e /%12.4e) out of axis scaling" (while point
 // checks and messages are on; never in polar systems).

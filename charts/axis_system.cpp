@@ -105,10 +105,11 @@ void device_clip(PlotState *s, int mode)
     }
 }
 
+} // namespace
+
 // ---- Messages of the data checks ---------------------------------------------------
 
-// v as "%12.4e" would write it, without the C locale.
-void e_format(PlotState *s, double v, char *out, int size)
+void format_e12(PlotState *s, double v, char *out, int size)
 {
     char text[40];
     if (!std::isfinite(v)) {
@@ -136,14 +137,16 @@ void e_format(PlotState *s, double v, char *out, int size)
     qqscat(out, text, size - 1);
 }
 
+namespace {
+
 void report_point(PlotState *s, double x, double y)
 {
     char text[96], number[24];
     qqscpy(text, "(", 95);
-    e_format(s, x, number, sizeof number);
+    format_e12(s, x, number, sizeof number);
     qqscat(text, number, 95);
     qqscat(text, " /", 95);
-    e_format(s, y, number, sizeof number);
+    format_e12(s, y, number, sizeof number);
     qqscat(text, number, 95);
     qqscat(text, ") out of axis scaling", 95);
     s->msg_range_count += 1;

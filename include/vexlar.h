@@ -1253,6 +1253,119 @@ VXL_API int nyposn(double y);
 VXL_API double xinvrs(int nx);
 VXL_API double yinvrs(int ny);
 
+/* ---- 3D axis system ------------------------------------------------------- */
+/* graf3d maps three user ranges (start, end, first label and step of the X,
+ * Y and Z axes, exponents on logarithmic axes; setscl replaces them as in
+ * graf) onto a box of absolute 3D coordinates centred at the origin, with
+ * the side lengths of axis3d (2, 2, 2 by default), and looks at it with
+ * the camera of view3d, vfoc3d, vup3d, vang3d, vclp3d, proj3d and vscl3d.
+ * The projected picture is centred in the rectangle of axslen and axspos
+ * and scaled to half its smaller side. Warnings refuse the system (level
+ * stays 1): 10 "Begin and end of scaling are equal", 9 "Step equal zero", 2
+ * for values that are not finite; 12 and 50 only warn. A view point inside
+ * the box or on its surface gives warning 33 "Incorrect viewpoint" and the
+ * default view point (2 lx, -2.5 ly, 2 lz) is used. Level 1 -> 3; endgrf
+ * returns to level 1. */
+VXL_API void graf3d(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp,
+                    double za, double ze, double zor, double zstp);
+/* Side lengths of the 3D box in absolute units; a value <= 0 gives warning
+ * 2 and nothing is stored. Any level. */
+VXL_API void axis3d(double x, double y, double z);
+/* Labels of 3D axes: "STAN" (in the planes of the box), "HORI", "PARA" or
+ * "OTHE"; another keyword gives warning 2. Any level. */
+VXL_API void labl3d(const char *mode);
+/* Draw the first labels also where axes meet at a box corner. Any level. */
+VXL_API void flab3d(void);
+/* The 12 edges of the 3D box in the current colour, without the user 3D
+ * transformation. Level 3 in a 3D axis system (else warning 3 or 35
+ * "Confusion of graf3d and graf3"). */
+VXL_API void box3d(void);
+/* Project later 2D output onto the plane through three absolute 3D points:
+ * the lower left, lower right and upper right corner of the next 2D axis
+ * system land on them. Level 3 in a 3D axis system (else warning 3 or 35);
+ * the level becomes 1 so that graf can open a 2D axis system there. grffin
+ * ends the projection and returns to the 3D axis system at level 3
+ * (warning 34 "No call to grfini before" without grfini). Levels 1..3. */
+VXL_API void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                    double z3);
+VXL_API void grffin(void);
+
+/* The camera of the next 3D axis system (graf3d reads it once; a change
+ * after graf3d acts on the next one). At level 0 these print warning 3 and
+ * still store their values, which the next vxlini resets; values that are
+ * not finite give warning 2 and are not stored. */
+/* View point: "ABS" absolute 3D coordinates, "USER" user coordinates of the
+ * next axis system (linear in the exponents on a logarithmic axis), "ANGL"
+ * x degrees of azimuth (0 looks from +Y, 90 from +X), y degrees of
+ * elevation and z the distance from the box centre. Another keyword: warning
+ * 2. */
+VXL_API void view3d(double x, double y, double z, const char *mode);
+/* The point looked at: "ABS" or "USER" as view3d; by default the box
+ * centre. */
+VXL_API void vfoc3d(double x, double y, double z, const char *mode);
+/* Turn the picture about the line of sight by angle degrees. */
+VXL_API void vup3d(double angle);
+/* Full view angle of the perspective in degrees, 0 < angle < 180 (else
+ * warning 2); about 28.07 by default. */
+VXL_API void vang3d(double angle);
+/* Front and back clipping distances from the view point. front <= 0 gives
+ * warning 2 and keeps the front distance; back <= 0 means no back plane;
+ * a back distance not beyond the front one gives warning 2 and keeps the
+ * back distance. */
+VXL_API void vclp3d(double front, double back);
+/* Scale of the orthographic projection, > 0 (else warning 2): 2 shows the
+ * box twice as large as 1. Levels 1..3. */
+VXL_API void vscl3d(double factor);
+/* "PERS" perspective (the default) or "ORTH" orthographic projection.
+ * Level 1 only. */
+VXL_API void proj3d(const char *mode);
+/* Turn every 3D solid about its own centre by xa, ya, za degrees about X,
+ * then Y, then Z; angles of at most 0.001 switch that turn off. */
+VXL_API void rot3d(double xa, double ya, double za);
+/* Numbers of data points nx, ny, nz (2..10000 each, else warning 2 for each
+ * bad one and nothing stored) from which 3D symbols take their size.
+ * Levels 1..3. */
+VXL_API void autres3d(int nx, int ny, int nz);
+
+/* The user 3D transformation: every point drawn in the 3D axis system is
+ * moved by it after its conversion to absolute coordinates. Each routine
+ * acts on the result of the earlier ones (the first starts from the
+ * identity); tr3res switches the transformation off. It stays in force
+ * across axis systems until tr3res or the next vxlini. Angles in degrees.
+ * Level 3 in a 3D axis system (else warning 3 or 35). */
+/* Right-handed turns about the X, then the Y, then the Z axis; angles of at
+ * most 0.001 are left out. */
+VXL_API void tr3rot(double xa, double ya, double za);
+/* A turn by angle about the axis (x, y, z) through the box centre; a null
+ * axis gives warning 2. */
+VXL_API void tr3axs(double x, double y, double z, double angle);
+/* Scale the X, Y and Z coordinates (earlier shifts included). */
+VXL_API void tr3scl(double xs, double ys, double zs);
+/* Shift by xs, ys, zs user units of the axes. */
+VXL_API void tr3shf(double xs, double ys, double zs);
+VXL_API void tr3res(void);
+
+/* Conversions in the current 3D axis system. Plot coordinates come with
+ * the page-origin rule of pagorg, like those the 2D routines take. Level 3
+ * in a 3D axis system (else warning 3 or 35; functions then return 0 and
+ * outputs are not written). */
+/* User to absolute 3D coordinates, the user 3D transformation included. */
+VXL_API void pos3pt(double x, double y, double z, double *xp, double *yp, double *zp);
+VXL_API double x3dpos(double x, double y, double z);
+VXL_API double y3dpos(double x, double y, double z);
+VXL_API double z3dpos(double x, double y, double z);
+/* Absolute 3D to plot coordinates (no user 3D transformation). */
+VXL_API double x3dabs(double x, double y, double z);
+VXL_API double y3dabs(double x, double y, double z);
+/* User to plot coordinates, the user 3D transformation included. */
+VXL_API void rel3pt(double x, double y, double z, double *xp, double *yp);
+VXL_API double x3drel(double x, double y, double z);
+VXL_API double y3drel(double x, double y, double z);
+/* Absolute 3D to plot coordinates with the projection of the last 3D axis
+ * system, at any level (it stays valid after endgrf). Before the first one
+ * the result is 0, 0 (warning 35 once a plot record exists). */
+VXL_API void abs3pt(double x, double y, double z, double *xp, double *yp);
+
 /* ---- Areas, hatching and patterns ------------------------------------ */
 
 /* Areas are filled in the current colour with the current shading pattern:

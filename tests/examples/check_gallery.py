@@ -28,6 +28,7 @@ EXPECTED = {
     "figures.c": ["figures.pdf"],
     "fonts.c": ["fonts.pdf", "fonts.ps", "fonts.png"],
     "antenna_smith.c": ["antenna_smith.pdf"],
+    "box3d_views.c": ["box3d_views.pdf"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
@@ -39,6 +40,7 @@ EXPECTED = {
     "exponents.py": ["exponents_py.ps"],
     "formulas.c": ["formulas.pdf", "formulas.ps"],
     "formulas.py": ["formulas_py.pdf", "formulas_py.ps"],
+    "box3d_views.py": ["box3d_views_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

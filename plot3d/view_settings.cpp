@@ -15,6 +15,23 @@ constexpr double kPi = 3.1415927;
 
 bool finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+// A point with the keyword of its form (one of n in list): stores it and
+// returns the keyword's number, or 0 after warning 2.
+int given_point(PlotState *s, const char *list, int n, const char *mode, double x, double y, double z,
+                double out[3])
+{
+    const int k = jqqind(s, list, n, mode);
+    if (k == 0) return 0;
+    if (!finite3(x, y, z)) {
+        warnin(s, 2);
+        return 0;
+    }
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    return k;
+}
+
 } // namespace
 
 extern "C" {
@@ -22,31 +39,15 @@ extern "C" {
 VXL_API void view3d(double x, double y, double z, const char *mode)
 {
     PlotState *s = chkini("view3d");
-    const int k = jqqind(s, "ABS +USER+ANGL", 3, mode);
-    if (k == 0) return;
-    if (!finite3(x, y, z)) {
-        warnin(s, 2);
-        return;
-    }
-    s->view3d_eye[0] = x;
-    s->view3d_eye[1] = y;
-    s->view3d_eye[2] = z;
-    s->view3d_eye_mode = k;
+    const int k = given_point(s, "ABS +USER+ANGL", 3, mode, x, y, z, s->view3d_eye);
+    if (k != 0) s->view3d_eye_mode = k;
 }
 
 VXL_API void vfoc3d(double x, double y, double z, const char *mode)
 {
     PlotState *s = chkini("vfoc3d");
-    const int k = jqqind(s, "ABS +USER", 2, mode);
-    if (k == 0) return;
-    if (!finite3(x, y, z)) {
-        warnin(s, 2);
-        return;
-    }
-    s->view3d_focus_given[0] = x;
-    s->view3d_focus_given[1] = y;
-    s->view3d_focus_given[2] = z;
-    s->view3d_focus_mode = k;
+    const int k = given_point(s, "ABS +USER", 2, mode, x, y, z, s->view3d_focus_given);
+    if (k != 0) s->view3d_focus_mode = k;
 }
 
 VXL_API void vup3d(double angle)

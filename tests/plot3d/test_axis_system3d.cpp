@@ -268,6 +268,17 @@ TEST(AxisSystem3d, ProjectedCornersAgreeWithNumpy)
     }
 }
 
+// The depth z / w of points at the distances d in front of an eye at
+// (0, -10, 0) looking along +Y.
+void print_depths(PlotState *s, std::initializer_list<double> distances)
+{
+    for (double d : distances) {
+        double x, y, z, w;
+        qqgsc3(s, 0, -10 + d, 0, &x, &y, &z, &w);
+        std::printf("%.6f ", z / w);
+    }
+}
+
 // The depth z / w runs from 0 at the front plane to 1 at the back plane
 // (20 (d - 2) / (18 d) at distance d); without a back plane it is
 // (d - 2) / d and approaches 1 only far away.
@@ -277,19 +288,11 @@ TEST(AxisSystem3d, DepthBetweenTheClippingPlanes)
         view3d(0, -10, 0, "ABS");
         vclp3d(2, 20);
         graf3d_plain();
-        for (double d : {2.0, 11.0, 20.0}) {
-            double x, y, z, w;
-            qqgsc3(s, 0, -10 + d, 0, &x, &y, &z, &w);
-            std::printf("%.6f ", z / w);
-        }
+        print_depths(s, {2.0, 11.0, 20.0});
         endgrf();
         vclp3d(2, -1);
         graf3d_plain();
-        for (double d : {2.0, 20.0, 2e6}) {
-            double x, y, z, w;
-            qqgsc3(s, 0, -10 + d, 0, &x, &y, &z, &w);
-            std::printf("%.6f ", z / w);
-        }
+        print_depths(s, {2.0, 20.0, 2e6});
         std::printf("\n");
         return 0;
     });
@@ -307,11 +310,7 @@ TEST(AxisSystem3d, BackPlaneBeforeTheFrontPlane)
         vclp3d(8, 5);  // the front moves, the back is refused and stays at 7
         std::printf("clip %g %g\n", s->view3d_near_clip, s->view3d_far_clip);
         graf3d_plain();
-        for (double d : {8.0, 10.0, 16.0}) {
-            double x, y, z, w;
-            qqgsc3(s, 0, -10 + d, 0, &x, &y, &z, &w);
-            std::printf("%.6f ", z / w);
-        }
+        print_depths(s, {8.0, 10.0, 16.0});
         std::printf("\n");
         return 0;
     });

@@ -3,28 +3,16 @@ functions work on a legend buffer of the module, never on the script's
 strings; arrays come as sequences, outputs as results, and polar is
 grafp under another name."""
 
-import os
 import unittest
 
 import vexlar
-from vxtest import needs, run_script, temp_dir
+from vxtest import PlotTestCase, needs, run_script, temp_dir
 
 LEGEND = ("legini", "leglin", "nxlegn", "nylegn")
 
 
 @needs(*LEGEND)
-class LegendBufferTest(unittest.TestCase):
-
-    def setUp(self):
-        self.dir_cm = temp_dir()
-        self.dir = self.dir_cm.__enter__()
-        vexlar.metafl("VXMF")
-        vexlar.setfil(os.path.join(self.dir, "p.met"))
-        vexlar.vxlini()
-
-    def tearDown(self):
-        vexlar.vxlfin()
-        self.dir_cm.__exit__(None, None, None)
+class LegendBufferTest(PlotTestCase):
 
     def size(self, buffer=""):
         return vexlar.nxlegn(buffer), vexlar.nylegn(buffer)

@@ -1,32 +1,22 @@
 """3D coordinate functions: the results the C routines write through
 pointers come back as tuples, the functions as numbers."""
 
-import os
 import unittest
 
 import vexlar
-from vxtest import needs, temp_dir
+from vxtest import PlotTestCase, needs
 
 ROUTINES = ("graf3d", "pos3pt", "rel3pt", "abs3pt", "x3dpos", "y3dpos", "z3dpos", "x3dabs", "y3dabs",
             "x3drel", "y3drel", "tr3shf", "tr3res")
 
 
 @needs(*ROUTINES)
-class Coordinates3dTest(unittest.TestCase):
+class Coordinates3dTest(PlotTestCase):
 
     def setUp(self):
-        self.dir_cm = temp_dir()
-        self.dir = self.dir_cm.__enter__()
-        vexlar.metafl("VXMF")
-        vexlar.setfil(os.path.join(self.dir, "p.met"))
-        vexlar.vxlini()
+        PlotTestCase.setUp(self)
         vexlar.errmod("PROT", "OFF")
         vexlar.graf3d(0.0, 10.0, 0.0, 2.0, -5.0, 5.0, -5.0, 5.0, 0.0, 1.0, 0.0, 1.0)
-
-    def tearDown(self):
-        vexlar.endgrf()
-        vexlar.vxlfin()
-        self.dir_cm.__exit__(None, None, None)
 
     def test_absolute_coordinates(self):
         vexlar.tr3shf(5, 0, 0)

@@ -47,6 +47,22 @@ def quiet_plot(test, code, name):
             return f.read()
 
 
+class PlotTestCase(unittest.TestCase):
+    """A test run inside an open plot on the text metafile, in a temporary
+    folder (self.dir)."""
+
+    def setUp(self):
+        self.dir_cm = temp_dir()
+        self.dir = self.dir_cm.__enter__()
+        vexlar.metafl("VXMF")
+        vexlar.setfil(os.path.join(self.dir, "p.met"))
+        vexlar.vxlini()
+
+    def tearDown(self):
+        vexlar.vxlfin()
+        self.dir_cm.__exit__(None, None, None)
+
+
 LITTLE_MEMORY = """
 import os, resource
 if "asan" not in os.environ.get("LD_PRELOAD", ""):

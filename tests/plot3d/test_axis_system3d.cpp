@@ -431,6 +431,35 @@ TEST(AxisSystem3d, PlanesOfTheBox)
                          warning(35, "Confusion of graf3d and graf3", "grfini"));
 }
 
+// A 2D axis system opened on the bottom face: its lower edge runs along
+// the front edge of the box, its right edge along the right one.
+TEST(AxisSystem3d, TwoDimensionalOutputOnTheBottomFace)
+{
+    const PlotRun r = run_plot([](PlotState *) {
+        graf3d_plain();
+        const double c[3][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}};
+        for (const auto &p : c) {
+            double xp, yp;
+            abs3pt(p[0], p[1], p[2], &xp, &yp);
+            std::printf("%.6f %.6f\n", xp, yp);
+        }
+        grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+        nograf();
+        graf(0, 1, 0, 1, 0, 1, 0, 1);
+        rline(0, 0, 1, 0);
+        rline(1, 0, 1, 1);
+        endgrf();
+        grffin();
+        return 0;
+    });
+    double corner[3][2] = {};
+    std::istringstream in(r.out);
+    for (auto &c : corner) in >> c[0] >> c[1];
+    ASSERT_EQ(r.strokes.size(), 2u) << r.out;
+    EXPECT_TRUE(is_segment(r.strokes[0], corner[0][0], corner[0][1], corner[1][0], corner[1][1]));
+    EXPECT_TRUE(is_segment(r.strokes[1], corner[1][0], corner[1][1], corner[2][0], corner[2][1]));
+}
+
 TEST(AxisSystem3d, LabelSettingsAndBoxLengths)
 {
     const PlotRun r = run_plot([](PlotState *s) {

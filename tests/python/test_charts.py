@@ -3,6 +3,7 @@ functions work on a legend buffer of the module, never on the script's
 strings; arrays come as sequences, outputs as results, and polar is
 grafp under another name."""
 
+import os
 import unittest
 
 import vexlar

@@ -17,8 +17,9 @@ void chnatt_state(PlotState *s);
 // change interval change them.
 void curve_count_attributes(PlotState *s);
 
-// Spline interpolation of the whole curve (the spline routines stand in
-// here until they exist: nothing is drawn).
+// The spline of curve_interpolation (SPLI or PSPL) through the n points,
+// drawn with the line pipeline; warnings 31, 32, 38 or 53 and nothing
+// drawn when it cannot be made.
 void bspllx(PlotState *s, const double *x, const double *y, int n);
 // The polyline of n impedances in a Smith chart: each straight segment
 // between two of them drawn as its image in the chart, in pieces of at

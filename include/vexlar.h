@@ -1558,7 +1558,8 @@ VXL_API void curve(const double *x, const double *y, int n);
  * colour, line style, symbol and legend entry. */
 VXL_API void chnatt(void);
 /* Interpolation: "LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI",
- * "FBAR", "CURV". The spline modes draw nothing yet. */
+ * "FBAR", "CURV". SPLI is a spline y(x) (x strictly increasing), PSPL a
+ * parametric spline through the points in order (see splmod). */
 VXL_API void polcrv(const char *mode);
 /* Symbols on curves: 0 none, n a symbol at every n-th point with the line,
  * -n symbols only. */
@@ -1585,6 +1586,119 @@ VXL_API void splmod(int order, int npts);
 /* Polar axis systems: direction of angle 0 ("RIGH", "TOP", "LEFT", "BOTT")
  * and sense ("ANTI", "CLOC"). */
 VXL_API void polmod(const char *start, const char *sense);
+
+/* ---- Splines, Bezier curves and linear fits --------------------------- */
+
+/* The N + 1 points (N the point count of splmod) of the spline through the
+ * n points into xray and yray, which hold N + 1 values each; *nray = N + 1.
+ * A parametric spline after polcrv("PSPL"), else a spline y(x). Nothing is
+ * drawn. Warnings (nothing written): 31 for n below the order + 1 or n x
+ * (2 order + 1) above 1000, 32 for x not strictly increasing (y(x) only),
+ * 38 "Singular matrix", 53. Levels 1..3. */
+VXL_API void spline(const double *x, const double *y, int n, double *xray, double *yray, int *nray);
+/* n points (2..32000) of the Bezier curve of the nray control points
+ * (2..21) into x and y. Levels 0..3. */
+VXL_API void bezier(const double *xray, const double *yray, int nray, double *x, double *y, int n);
+/* The least-squares line y = a x + b through n >= 2 points with the
+ * correlation coefficient r (NaN when every y is the same). mode "NONE"
+ * computes only (levels 0..3), "ALL" also draws the points as symbols and
+ * the line, "LINE" the line alone (levels 2..3), both through curve. All x
+ * equal: warning 38 "Singular matrix" and a, b, r are not written. */
+VXL_API void linfit(const double *x, const double *y, int n, double *a, double *b, double *r, const char *mode);
+
+/* ---- Bar graphs ------------------------------------------------------- */
+
+/* One set of n bars: vertical bars (bartyp "VERT", "3DVE") stand at x on
+ * the X axis and run from y1 to y2; horizontal ones ("HORI", "3DHO") stand
+ * at x on the Y axis and run from y1 to y2 along X. barpos "AXIS" and
+ * "TICK" overwrite y1 and x. Every set stores a legend entry and takes the
+ * next pattern of the pattern cycle for the set after it. Levels 2..3. */
+VXL_API void bars(double *x, double *y1, double *y2, int n);
+/* Financial bars at x: open y1, high y2, low y3, close y4, as ticks
+ * (bartyp "TICK") or candlesticks ("CAND"). Levels 2..3. */
+VXL_API void fbars(const double *x, const double *y1, const double *y2, const double *y3, const double *y4,
+                   int n);
+/* Bar width: > 0 a fraction of the spacing of the bar positions, < 0
+ * plot units. Also the width of curve's BARS and FBAR. */
+VXL_API void barwth(double width);
+/* mode "FIXE" (the spacing of the first two positions) or "VARI" (each
+ * bar's own smaller spacing) for what "WIDT". */
+VXL_API void barmod(const char *mode, const char *what);
+/* n sets (1..30) side by side at each position; gap between them: <= 0
+ * plot units, > 0 a fraction of one bar's width. */
+VXL_API void bargrp(int n, double gap);
+/* "NONE", "TICK" (bars at the inner major ticks), "AXIS" (bars start at
+ * the axis start), "BOTH". */
+VXL_API void barpos(const char *opt);
+/* "VERT", "HORI", "3DVE", "3DHO"; for fbars "TICK", "CAND". */
+VXL_API void bartyp(const char *type);
+/* Colours of the front, side and top faces (fbars: lines, rising and
+ * falling bodies); -1 the current colour. */
+VXL_API void barclr(int front, int side, int top);
+/* Colour of an extra outline of each bar (-1: none; 3D bars: foreground). */
+VXL_API void barbor(int colour);
+/* Depth (plot units; below 1e-35 the bar width) and angle (degrees) of
+ * 3D bars. */
+VXL_API void baropt(double depth, double angle);
+/* Per-bar change within a set: "NONE", "COLO", "PATT", "BOTH". */
+VXL_API void chnbar(const char *mode);
+
+/* ---- Error bars, histograms and shaded curves ------------------------- */
+
+/* Symbols at the n points with error bars from y - err1 to y + err2
+ * (bartyp "VERT"), or from x - err1 to x + err2 otherwise, with end caps of
+ * 2/3 of the symbol size. Levels 2..3. */
+VXL_API void errbar(const double *x, const double *y, const double *err1, const double *err2, int n);
+/* The distinct values of x[0..n) ascending into xh, how often each occurs
+ * into yh, their number into *nh; xh and yh hold n values. Levels 0..3. */
+VXL_API void histog(const double *x, int n, double *xh, double *yh, int *nh);
+/* Shade the area between the curve a (na points) and the curve b (nb
+ * points, taken backwards); stores a legend entry and takes the next
+ * pattern of the pattern cycle for the next shaded curve. A negative
+ * count: warning 2. Levels 2..3. */
+VXL_API void shdcrv(const double *xa, const double *ya, int na, const double *xb, const double *yb, int nb);
+
+/* ---- Pie charts ------------------------------------------------------- */
+
+/* A pie chart of the n values in the axis-system rectangle (axspos,
+ * axslen): one segment per value, its angle proportional to |x|, a
+ * negative value exploded. buf is a legend buffer (legini, leglin) whose
+ * lines (i - 1) nlin + 1 .. i nlin label segment i. Leaves the plot at
+ * level 2 in an invisible axis system (end it with endgrf). Warnings: 2
+ * for n <= 0, 29 "Sum of data is zero". Level 1. */
+VXL_API void piegrf(const char *buf, int nlin, const double *x, int n);
+/* Called once per segment: segment number, |value|, percentage, and by
+ * address the radius, the explosion offset, its angle (degrees), the
+ * shift of an external label, 1 to draw the segment and 1 to draw its
+ * label, each of which it may change. */
+typedef void (*PieCallback)(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
+                            int *nvy, int *idrw, int *iann);
+/* Register the pie callback until the next vxlini. Levels 1..3. */
+VXL_API void piecbk(PieCallback routine);
+/* "2D" or "3D" pies. */
+VXL_API void pietyp(const char *type);
+/* Rotation of 2D pies in degrees, counter-clockwise. */
+VXL_API void pierot(double angle);
+/* Explode every segment. */
+VXL_API void pieexp(void);
+/* 3D pies: wall height as a fraction of the radius (> 0) and view angle
+ * (0 < angle <= 90 degrees). */
+VXL_API void pieopt(double thick, double angle);
+/* Automatic segment attributes: "NONE", "COLO", "PATT", "BOTH". */
+VXL_API void chnpie(const char *mode);
+/* n (0..30) pairs of segment fill and 3D wall colours (-1: unchanged). */
+VXL_API void pieclr(const int *fill, const int *wall, int n);
+/* Outline colour of the segments (-1: automatic). */
+VXL_API void piebor(int colour);
+/* A text of at most 20 characters in front of ("LEFT") or behind
+ * ("RIGH") the value of a label. */
+VXL_API void pielab(const char *text, const char *where);
+/* Arrow code (0..9999) and form ("BROK", "STRA", "NONE") of the lines of
+ * external labels. */
+VXL_API void pievec(int arrow, const char *mode);
+/* "GAP": gap between the pie and a label line; "DIST": distance factor
+ * (> 0) of external labels. */
+VXL_API void pieval(double x, const char *key);
 
 /* ---- Symbols ---------------------------------------------------------- *
  * 24 built-in symbols (0..23) and one user symbol, drawn centred on a

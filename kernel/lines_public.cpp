@@ -97,12 +97,22 @@ VXL_API void areaf(const int *nx, const int *ny, int n)
         }
     }
     double *y = x + n;
-    bool degenerate = true; // fewer than two points, or all of them equal
     for (int i = 0; i < n; ++i) {
         x[i] = nx[i];
         y[i] = jqqyvl(s, ny[i]);
-        if (x[i] != x[0] || y[i] != y[0]) degenerate = false;
     }
+    qqareaf(s, x, y, n);
+    if (x != local) std::free(x);
+}
+
+} // extern "C"
+
+void qqareaf(PlotState *s, double *x, double *y, int n)
+{
+    if (n < 1) return;
+    bool degenerate = true; // fewer than two points, or all of them equal
+    for (int i = 1; i < n; ++i)
+        if (x[i] != x[0] || y[i] != y[0]) degenerate = false;
     const bool blend = s->colour_alpha_auto == 1 && s->colour_alpha != 255;
     if (blend) qqalpha(s, 1);
     if (degenerate) {
@@ -115,7 +125,4 @@ VXL_API void areaf(const int *nx, const int *ny, int n)
         if (s->pattern_kind != 0) dareaf(s, x, y, n);
     }
     if (blend) qqalpha(s, 2);
-    if (x != local) std::free(x);
 }
-
-} // extern "C"

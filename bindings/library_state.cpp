@@ -28,3 +28,11 @@ long vxl_legend_bytes(void)
     if (s == nullptr || s->legend_initialised != 1) return 0;
     return static_cast<long>(s->legend_line_count) * s->legend_line_chars + 1;
 }
+
+int vxl_spline_points(void)
+{
+    // The number of spline points of the calling thread's library state,
+    // which is what spline delivers (plus one); 200 before the first plot.
+    const PlotState *s = qqgglb();
+    return s != nullptr ? s->curve_spline_points : 200;
+}

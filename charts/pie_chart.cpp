@@ -13,7 +13,7 @@
 #include "charts/axes.h"
 #include "charts/legend.h"
 #include "charts/pie.h"
-#include "gui/pie_callback.h"
+#include "kernel/pie_callback.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/blanking.h"
@@ -180,6 +180,7 @@ void draw_segment(PieRun &run, const PieSegment &g, const char *buf, int nlin)
     st.nrad = pie.R;
     st.noff = s->pie_exploded == 1 || g.negative ? nintqq(pie.R * 8.0 / 100.0) : 0;
     st.angle = g.mid;
+    usrpie(g.iseg, g.value, g.percent, &st.nrad, &st.noff, &st.angle, &st.nvy, &st.idrw, &st.iann);
     if (s->pie_callback_on == 1) {
         int iseg = g.iseg;
         double xdat = g.value, xper = g.percent;
@@ -316,6 +317,8 @@ VXL_API void piegrf(const char *buf, int nlin, const double *x, int n)
     draw_pie(s, buf, nlin, x, n, sum);
     s->coord_internal_flag = 0;
 }
+
+VXL_API void usrpie(int, double, double, int *, int *, double *, int *, int *, int *) {}
 
 VXL_API void piecbk(PieCallback routine)
 {

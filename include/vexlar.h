@@ -1675,6 +1675,10 @@ typedef void (*PieCallback)(int iseg, double xdat, double xper, int *nrad, int *
                             int *nvy, int *idrw, int *iann);
 /* Register the pie callback until the next vxlini. Levels 1..3. */
 VXL_API void piecbk(PieCallback routine);
+/* Called by piegrf for every segment before the registered callback, with
+ * the same arguments except nvx; does nothing. */
+VXL_API void usrpie(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvy, int *idrw,
+                    int *iann);
 /* "2D" or "3D" pies. */
 VXL_API void pietyp(const char *type);
 /* Rotation of 2D pies in degrees, counter-clockwise. */

@@ -60,6 +60,7 @@ CV *guard_cv(void)
 
 std::mutex g_slot_lock;
 std::string g_projection;    // setcbk
+std::string g_pie;           // piecbk
 
 void store_name(std::string &slot, const char *name)
 {
@@ -98,6 +99,56 @@ void projection_body(void *data)
     const double nx = SvNV(x), ny = SvNV(y);
     *call->x = nx;
     *call->y = ny;
+    FREETMPS;
+    LEAVE;
+}
+
+// ---- The pie segment ----
+
+struct PieCall {
+    const char *name;
+    int iseg;
+    double xdat, xper;
+    int *nrad, *noff;
+    double *angle;
+    int *nvx, *nvy, *idrw, *iann;
+};
+
+// Guarded: the sub receives the segment number, value and percentage and
+// the seven values it may change by assigning to its arguments 4 to 10.
+void pie_body(void *data)
+{
+    PieCall *call = static_cast<PieCall *>(data);
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    SV *nrad = sv_2mortal(newSViv(*call->nrad));
+    SV *noff = sv_2mortal(newSViv(*call->noff));
+    SV *angle = sv_2mortal(newSVnv(*call->angle));
+    SV *nvx = sv_2mortal(newSViv(*call->nvx));
+    SV *nvy = sv_2mortal(newSViv(*call->nvy));
+    SV *idrw = sv_2mortal(newSViv(*call->idrw));
+    SV *iann = sv_2mortal(newSViv(*call->iann));
+    XPUSHs(sv_2mortal(newSViv(call->iseg)));
+    XPUSHs(sv_2mortal(newSVnv(call->xdat)));
+    XPUSHs(sv_2mortal(newSVnv(call->xper)));
+    XPUSHs(nrad);
+    XPUSHs(noff);
+    XPUSHs(angle);
+    XPUSHs(nvx);
+    XPUSHs(nvy);
+    XPUSHs(idrw);
+    XPUSHs(iann);
+    PUTBACK;
+    call_pv(call->name, G_DISCARD);
+    *call->nrad = static_cast<int>(SvIV(nrad));
+    *call->noff = static_cast<int>(SvIV(noff));
+    *call->angle = SvNV(angle);
+    *call->nvx = static_cast<int>(SvIV(nvx));
+    *call->nvy = static_cast<int>(SvIV(nvy));
+    *call->idrw = static_cast<int>(SvIV(idrw));
+    *call->iann = static_cast<int>(SvIV(iann));
     FREETMPS;
     LEAVE;
 }
@@ -148,6 +199,26 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
     // call still names the sub that an earlier registration calls.
     store_name(g_projection, name);
     setcbk(vxl_callbck2, keyword);
+    vxl_pl_after_call();
+    XSRETURN_EMPTY;
+}
+
+extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
+                           int *nvy, int *idrw, int *iann)
+{
+    const std::string name = read_name(g_pie);
+    PieCall call = {name.c_str(), iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann};
+    vxl_pl_guarded(pie_body, &call);
+}
+
+XS_EXTERNAL(XS_Vexlar_piecbk)
+{
+    dXSARGS;
+    if (items != 1)
+        vxl_pl_usage(cv, "s1");
+    // Kept before the library checks its level, like setcbk's name.
+    store_name(g_pie, vxl_pl_str(ST(0)));
+    piecbk(vxl_piebck);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }

@@ -1,6 +1,7 @@
 // Hand-written subs of chart routines: addlab, which reads its arguments in
-// an order of its own, and the legend subs, whose legend buffer lives in a
-// Perl scalar of the script.
+// an order of its own; the legend subs and piegrf, whose legend buffer
+// lives in a Perl scalar of the script; splmod and spline, which keep the
+// spline arrays sized; and linfit, which sets its outputs on every path.
 //
 // Vexlar::legini makes the scalar nlin * nmax + 1 bytes long: line 1 starts
 // with a NUL, every other byte is a blank, and a NUL ends it.
@@ -14,6 +15,7 @@
 // is read-only from being written behind Perl's back.
 #include "perl/glue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -163,3 +165,112 @@ void legend_size(CV *cv, int (*routine)(const char *))
 XS_EXTERNAL(XS_Vexlar_nxlegn) { legend_size(cv, nxlegn); }
 
 XS_EXTERNAL(XS_Vexlar_nylegn) { legend_size(cv, nylegn); }
+
+// ---- Splines, fits and pies ----
+
+// Vexlar::splmod($order, $npts): the spline arrays follow the point count
+// that the routine accepted.
+XS_EXTERNAL(XS_Vexlar_splmod)
+{
+    dXSARGS;
+    if (items != 2)
+        vxl_pl_usage(cv, "i1, i2");
+    const int order = vxl_pl_int(ST(0));
+    const int npts = vxl_pl_int(ST(1));
+    splmod(order, npts);
+    vxl_pl_after_call();
+    if (order >= 2 && order <= 10 && npts >= 5 && npts <= 30000)
+        vxl_pl_set_nspline(npts);
+    XSRETURN_EMPTY;
+}
+
+// Vexlar::spline(\@x, \@y, $n, \@xray, \@yray): the number of points
+// stored into both output arrays. The work arrays hold one point more
+// than the mirror's count, or than the library's own when that is larger
+// (a count set from another thread or from C), so the routine never
+// writes past them.
+XS_EXTERNAL(XS_Vexlar_spline)
+{
+    dXSARGS;
+    if (items != 5)
+        vxl_pl_usage(cv, "x1ray, x2ray, n, x3ray, x4ray");
+    AV *av_x = vxl_pl_av(ST(0));
+    AV *av_y = vxl_pl_av(ST(1));
+    const int n = vxl_pl_int(ST(2));
+    AV *av_xray = vxl_pl_av(ST(3));
+    AV *av_yray = vxl_pl_av(ST(4));
+    dXSTARG;
+    int npt = 0;
+    const long room = static_cast<long>(std::max(vxl_pl_nspline(), vxl_spline_points())) + 1;
+    double *x = arraytofloat(av_x, n);
+    double *y = arraytofloat(av_y, n);
+    double *xray = static_cast<double *>(vxl_pl_alloc(room, sizeof(double)));
+    double *yray = static_cast<double *>(vxl_pl_alloc(room, sizeof(double)));
+    if (x != nullptr && y != nullptr) {
+        spline(x, y, n, xray, yray, &npt);
+        vxl_pl_after_call();
+        npt = std::clamp(npt, 0, static_cast<int>(room));
+        floattoarray(xray, av_xray, npt);
+        floattoarray(yray, av_yray, npt);
+    }
+    vxl_pl_free(x);
+    vxl_pl_free(y);
+    vxl_pl_free(xray);
+    vxl_pl_free(yray);
+    vxl_pl_set_int(TARG, npt);
+    ST(0) = TARG;
+    XSRETURN(1);
+}
+
+// Vexlar::linfit(\@x, \@y, $n, $a, $b, $r, $mode): $a, $b and $r are set on
+// every path, to 0 when the routine did not compute them.
+XS_EXTERNAL(XS_Vexlar_linfit)
+{
+    dXSARGS;
+    if (items != 7)
+        vxl_pl_usage(cv, "x1ray, x2ray, n, a, b, r, s");
+    AV *av_x = vxl_pl_av(ST(0));
+    AV *av_y = vxl_pl_av(ST(1));
+    const int n = vxl_pl_int(ST(2));
+    const char *mode = vxl_pl_str(ST(6));
+    double a = 0.0, b = 0.0, r = 0.0;
+    double *x = arraytofloat(av_x, n);
+    double *y = arraytofloat(av_y, n);
+    if (x != nullptr && y != nullptr) {
+        linfit(x, y, n, &a, &b, &r, mode);
+        vxl_pl_after_call();
+    }
+    vxl_pl_free(x);
+    vxl_pl_free(y);
+    vxl_pl_set_dbl(ST(3), a);
+    vxl_pl_set_dbl(ST(4), b);
+    vxl_pl_set_dbl(ST(5), r);
+    XSRETURN_EMPTY;
+}
+
+// Vexlar::piegrf($b, $nlin, \@x, $n): the label lines come from the legend
+// scalar $b, copied in the layout of the last legini; without such a
+// layout, or with a scalar too short for it, the segments get no text
+// lines (the routine would otherwise read past the string).
+XS_EXTERNAL(XS_Vexlar_piegrf)
+{
+    dXSARGS;
+    if (items != 4)
+        vxl_pl_usage(cv, "s, nlin, x1ray, n");
+    long length = 0;
+    const char *string = vxl_pl_bytes(ST(0), &length);
+    int nlin = vxl_pl_int(ST(1));
+    AV *av_x = vxl_pl_av(ST(2));
+    const int n = vxl_pl_int(ST(3));
+    double *x = arraytofloat(av_x, n);
+    if (x != nullptr) {
+        LegendCopy c = nlin != 0 ? legend_copy(string, length) : LegendCopy{};
+        if (c.bytes == nullptr)
+            nlin = 0;
+        piegrf(c.bytes != nullptr ? c.bytes : " ", nlin, x, n);
+        vxl_pl_after_call();
+        vxl_pl_free(c.bytes);
+    }
+    vxl_pl_free(x);
+    XSRETURN_EMPTY;
+}

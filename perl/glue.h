@@ -41,6 +41,11 @@ bool vxl_pl_guarded(void (*body)(void *), void *data);
 /* The trampoline of the user projection (setcbk): calls the sub named by
  * the last Vexlar::setcbk with x and y, and takes back what it assigned. */
 extern "C" void vxl_callbck2(double *x, double *y);
+/* The trampoline of the pie callback (piecbk): calls the sub named by the
+ * last Vexlar::piecbk with the segment's number, value and percentage and
+ * the seven values it may change, and takes those back. */
+extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
+                           int *nvy, int *idrw, int *iann);
 
 /* ---- Blocks handed to scripts ----
  * A wrapper that gives a script a block the library allocated hands it out
@@ -61,6 +66,10 @@ bool vxl_message_stream_set(void);
  * read and write, with the NUL after them (nlin * nmax + 1 as the last
  * accepted legini laid them out), or 0 while no legend is started. */
 long vxl_legend_bytes(void);
+
+/* The calling thread's number of spline points as the library keeps it
+ * (200 before the first plot). */
+int vxl_spline_points(void);
 
 /* ---- Outputs of the hand-written wrappers ---- */
 

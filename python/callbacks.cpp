@@ -95,3 +95,49 @@ PyObject *vexlar_setcbk(PyObject *self, PyObject *args)
     return vxp_none();
 }
 #endif
+
+#ifdef VXP_DUE_piecbk
+namespace {
+
+PyObject *ocbpie = NULL;
+
+// The pie segment: the callable gets (iseg, xdat, xper, nrad, noff, angle,
+// nvx, nvy, idrw, iann) and answers a list of the seven values from nrad
+// on. Any other answer leaves them as they are; an item that is no number
+// leaves its value; ints take numbers truncated toward zero.
+void vxl_piecbk(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx, int *nvy,
+                int *idrw, int *iann)
+{
+    PyGILState_STATE gil = PyGILState_Ensure();
+    if (ocbpie != NULL) {
+        PyObject *res = call_for_library(ocbpie, Py_BuildValue("(iddiidiiii)", iseg, xdat, xper, *nrad, *noff,
+                                                               *angle, *nvx, *nvy, *idrw, *iann));
+        if (res != NULL && PyList_Check(res) && PyList_Size(res) == 7) {
+            int *ints[7] = {nrad, noff, NULL, nvx, nvy, idrw, iann};
+            for (Py_ssize_t i = 0; i < 7; ++i) {
+                double v;
+                if (!list_number(res, i, &v)) continue;
+                if (i == 2)
+                    *angle = v;
+                else if (v > -2147483649.0 && v < 2147483648.0)
+                    *ints[i] = (int)v;
+            }
+        }
+        Py_XDECREF(res);
+    }
+    PyGILState_Release(gil);
+}
+
+} // namespace
+
+PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *fn = NULL;
+    if (!PyArg_ParseTuple(args, "O", &fn)) return NULL;
+    if (!check_callable(fn)) return NULL;
+    keep(&ocbpie, fn);
+    piecbk(vxl_piecbk);
+    return vxp_none();
+}
+#endif

@@ -1,7 +1,8 @@
-// Hand-written wrappers of chart routines: the legend functions, which work
-// on a legend buffer of the module (clegbf) in place of the script's string,
-// since a Python string is immutable and may be shared, and getlab, whose
-// results stay in buffers of the module between calls.
+// Hand-written wrappers of chart routines: the legend functions and piegrf,
+// which work on a legend buffer of the module (clegbf) in place of the
+// script's string, since a Python string is immutable and may be shared;
+// getlab, whose results stay in buffers of the module between calls; and
+// splmod and spline, which keep the spline lists sized.
 //
 // A wrapper is compiled when the generated wrappers declare it, that is when
 // the library builds its routine (python_due.h).
@@ -120,5 +121,74 @@ PyObject *vexlar_legend(PyObject *self, PyObject *args)
     if (!PyArg_ParseTuple(args, "si", &unused, &nxpos)) return NULL;
     legend(legend_buffer(), nxpos);
     return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_piegrf
+// The label lines come from the module's legend buffer; without one that
+// holds the library's layout the segments get no text lines.
+PyObject *vexlar_piegrf(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *unused = NULL;
+    int nlin = 0, n = 0;
+    PyObject *o_x = NULL;
+    if (!PyArg_ParseTuple(args, "siOi", &unused, &nlin, &o_x, &n)) return NULL;
+    if (n <= 0) return vxp_none();
+    double *x = dbl_array(&o_x, n);
+    if (x == NULL) return NULL;
+    char *buf = nlin != 0 ? legend_buffer() : NULL;
+    piegrf(buf != NULL ? buf : " ", buf != NULL ? nlin : 0, x, n);
+    free(x);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_splmod
+PyObject *vexlar_splmod(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int order = 0, npts = 0;
+    if (!PyArg_ParseTuple(args, "ii", &order, &npts)) return NULL;
+    splmod(order, npts);
+    if (order >= 2 && order <= 10 && npts >= 5 && npts <= 30000) nspline = npts;
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_spline
+// The output lists must hold nspline items; the routine delivers one point
+// more, which is stored too. The work arrays have room for the larger of
+// the mirror's count and the library's own (set from another thread or
+// from C), so the routine never writes past them.
+PyObject *vexlar_spline(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *o_x = NULL, *o_y = NULL, *o_xray = NULL, *o_yray = NULL;
+    int n = 0, npt = 0;
+    if (!PyArg_ParseTuple(args, "OOiOO", &o_x, &o_y, &n, &o_xray, &o_yray)) return NULL;
+    if (n <= 0) return Py_BuildValue("i", 0);
+    const int count = nspline > vxl_spline_points() ? nspline : vxl_spline_points();
+    double *x = dbl_array(&o_x, n);
+    double *y = dbl_array(&o_y, n);
+    double *given_x = dbl_array(&o_xray, nspline);
+    double *given_y = dbl_array(&o_yray, nspline);
+    double *xray = (double *)vxp_alloc((long)count + 1, sizeof(double));
+    double *yray = (double *)vxp_alloc((long)count + 1, sizeof(double));
+    PyObject *res = NULL;
+    if (x && y && given_x && given_y && xray && yray) {
+        spline(x, y, n, xray, yray, &npt);
+        if (npt < 0 || npt > count + 1) npt = 0;
+        copy_dblarray(xray, o_xray, npt);
+        copy_dblarray(yray, o_yray, npt);
+        res = PyErr_Occurred() ? NULL : Py_BuildValue("i", npt);
+    }
+    free(x);
+    free(y);
+    free(given_x);
+    free(given_y);
+    free(xray);
+    free(yray);
+    return res;
 }
 #endif

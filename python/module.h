@@ -31,6 +31,10 @@ int vxl_pixel_bytes(void);
  * (0 while no legend is started); bindings/library_state.cpp. */
 long vxl_legend_bytes(void);
 
+/* The calling thread's number of spline points as the library keeps it
+ * (200 before the first plot); bindings/library_state.cpp. */
+int vxl_spline_points(void);
+
 /* Raise MemoryError with the message; NULL for the wrapper to return. */
 PyObject *vxp_no_memory(const char *message);
 

@@ -29,6 +29,7 @@ EXPECTED = {
     "fonts.c": ["fonts.pdf", "fonts.ps", "fonts.png"],
     "antenna_smith.c": ["antenna_smith.pdf"],
     "box3d_views.c": ["box3d_views.pdf"],
+    "charts.c": ["charts.pdf", "charts.png"],
     "function_plot.py": ["function_plot_py.png"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
@@ -41,6 +42,7 @@ EXPECTED = {
     "formulas.c": ["formulas.pdf", "formulas.ps"],
     "formulas.py": ["formulas_py.pdf", "formulas_py.ps"],
     "box3d_views.py": ["box3d_views_py.png"],
+    "charts.py": ["charts_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
 }
 

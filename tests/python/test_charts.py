@@ -1,7 +1,8 @@
 """Chart functions whose Python form differs from the C call: the legend
-functions work on a legend buffer of the module, never on the script's
-strings; arrays come as sequences, outputs as results, and polar is
-grafp under another name."""
+functions and piegrf work on a legend buffer of the module, never on the
+script's strings; arrays come as sequences, outputs as results, and polar is
+grafp under another name; spline fills lists sized by splmod; the pie
+callback is a Python callable."""
 
 import os
 import unittest
@@ -150,3 +151,103 @@ sys.stdout.write("%r\\n" % (vexlar.getlab(),))
         self.assertEqual(lines, ["('', '', '')", "('SECONDS', 'FLOAT', 'MYLAB') True",
                                  "('SECONDS', 'FLOAT', 'MYLAB')"])
         self.assertEqual(out.count("Warning 3: Incorrect level in getlab"), 2)
+
+
+def pie_extent(path):
+    """The x extent of every coordinate of a text metafile, as fractions of
+    the longer page side: fields of 10 characters after the header line,
+    coordinates (below 2) in x, y pairs."""
+    with open(path) as f:
+        f.readline()
+        text = "".join(line.rstrip("\n").ljust(80) for line in f)
+    values = [float(text[i:i + 10]) for i in range(0, len(text), 10) if text[i:i + 10].strip()]
+    coords = [v for v in values if v < 2]
+    xs = coords[0::2]
+    return min(xs), max(xs)
+
+
+@needs("piegrf", "piecbk")
+class PieTest(unittest.TestCase):
+
+    def draw(self, callback=None, labels=None):
+        """A pie of 1, 1, 2 on the text metafile: the pie has its centre at
+        plot x 900 and a radius of 400 (the page is 2969 units wide)."""
+        with temp_dir() as d:
+            path = os.path.join(d, "p.met")
+            vexlar.metafl("VXMF")
+            vexlar.setfil(path)
+            vexlar.vxlini()
+            vexlar.errmod("PROTOCOL", "OFF")
+            vexlar.axspos(500, 1600)
+            vexlar.axslen(800, 800)
+            vexlar.chnpie("NONE")
+            if labels is None:
+                vexlar.labels("NONE", "PIE")
+            else:
+                vexlar.labpos("EXTE", "PIE")
+                vexlar.legini("", 3, 10)
+                for i, text in enumerate(labels):
+                    vexlar.leglin("", text, i + 1)
+            if callback is not None:
+                vexlar.piecbk(callback)
+            vexlar.piegrf("ignored", 1 if labels else 0, [1, 1, 2], 3)
+            vexlar.vxlfin()
+            return pie_extent(path)
+
+    def test_the_callback_changes_the_radius(self):
+        seen = []
+
+        def smaller(iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann):
+            seen.append((iseg, xdat, xper, angle))
+            return [50, noff, angle, nvx, nvy, idrw, iann]
+
+        left, right = self.draw()
+        self.assertAlmostEqual(left, 500 / 2969.0, 3)
+        self.assertAlmostEqual(right, 1300 / 2969.0, 3)
+        left, right = self.draw(smaller)
+        self.assertAlmostEqual(left, 850 / 2969.0, 3)
+        self.assertAlmostEqual(right, 950 / 2969.0, 3)
+        self.assertEqual(seen, [(1, 1.0, 25.0, 360.0), (2, 1.0, 25.0, 90.0), (3, 2.0, 50.0, 225.0)])
+
+    def test_answers_of_another_shape_change_nothing(self):
+        for answer in [None, (50, 0, 0, 0, 0, 1, 1), [50], 2.5, [50, 0, 0, 0, 0, 1, "x", 3]]:
+            self.assertAlmostEqual(self.draw(lambda *a: answer)[1], 1300 / 2969.0, 3, repr(answer))
+        # Items that are no numbers keep their value; floats truncate.
+        self.assertAlmostEqual(self.draw(lambda *a: ["big", 0, 0.0, 0, 0, 1, 1])[1], 1300 / 2969.0, 3)
+        self.assertAlmostEqual(self.draw(lambda *a: [50.9, 0, 0.0, 0, 0, 1, 1])[1], 950 / 2969.0, 3)
+
+    def test_labels_come_from_the_module_buffer(self):
+        plain = self.draw(labels=None)
+        labelled = self.draw(labels=["North", "South", "East"])
+        self.assertLess(labelled[0], plain[0], "a label box left of the pie")
+
+
+@needs("spline", "splmod")
+class SplineListsTest(unittest.TestCase):
+
+    def setUp(self):
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()
+        vexlar.errmod("PROTOCOL", "OFF")
+
+    def tearDown(self):
+        vexlar.vxlfin()
+
+    def test_splmod_sets_the_number_of_points(self):
+        x, y = [0, 1, 2, 3, 4], [1, 3, 2, 5, 4]
+        xr, yr = [0.0] * 201, [0.0] * 201
+        self.assertEqual(vexlar.spline(x, y, 5, xr, yr), 201)
+        vexlar.splmod(3, 10)
+        xr, yr = [0.0] * 11, [-1.0] * 11
+        self.assertEqual(vexlar.spline(x, y, 5, xr, yr), 11)
+        self.assertEqual((xr[0], yr[0], xr[10], yr[10]), (0.0, 1.0, 4.0, 4.0))
+        self.assertAlmostEqual(xr[5], 2.0)
+        # A refused splmod keeps the count.
+        vexlar.splmod(3, 2)
+        self.assertEqual(vexlar.spline(x, y, 5, [0.0] * 11, [0.0] * 11), 11)
+
+    def test_short_lists_fail_in_python(self):
+        vexlar.splmod(3, 10)
+        self.assertRaises(Exception, vexlar.spline, [0, 1, 2, 3], [0, 1, 0, 1], 4, [0.0] * 5, [0.0] * 11)
+        self.assertRaises(Exception, vexlar.spline, [0, 1, 2, 3], [0, 1, 0, 1], 4, [0.0] * 10, [0.0] * 10)
+        self.assertEqual(vexlar.spline([0, 1, 2, 3], [0, 1, 0, 1], 0, [], []), 0)

@@ -1,4 +1,4 @@
-#include "gui/pie_callback.h"
+#include "kernel/pie_callback.h"
 
 #include "kernel/state.h"
 

@@ -1,7 +1,7 @@
-// The pie callback of the window family: the screen driver keeps the
-// routine in the thread's WindowRecord and calls it for the pie charts.
-#ifndef VEXLAR_GUI_PIE_CALLBACK_H
-#define VEXLAR_GUI_PIE_CALLBACK_H
+// The pie callback: the routine lives in the thread's WindowRecord beside
+// the other user callbacks, and the pie charts call it for every segment.
+#ifndef VEXLAR_KERNEL_PIE_CALLBACK_H
+#define VEXLAR_KERNEL_PIE_CALLBACK_H
 
 #include "gui/window_record.h"
 

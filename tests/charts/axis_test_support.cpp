@@ -12,6 +12,7 @@
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/record.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
 
@@ -54,6 +55,16 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
     rmdir(dir.c_str());
     return run;
 }
+
+void OpenPlotTest::SetUp()
+{
+    metafl("VIRT");
+    capture_stdout([] { vxlini(); });
+    errmod("PROT", "OFF");
+    s = record_at_level(1);
+}
+
+void OpenPlotTest::TearDown() { capture_stdout([] { vxlfin(); }); }
 
 std::string warning(int n, const char *text, const char *routine, const std::string &value)
 {

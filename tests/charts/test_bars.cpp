@@ -333,18 +333,7 @@ TEST(FinancialBars, TicksAndCandles)
     EXPECT_TRUE(ink_across(run.strokes, px(1) - 15, py(5.5), px(1) - 5, py(2.5)));
 }
 
-class BarSettings : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override
-    {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
-    }
-    void TearDown() override { capture_stdout([] { vxlfin(); }); }
-};
+using BarSettings = OpenPlotTest;
 
 TEST_F(BarSettings, SettersCheckTheirValues)
 {

@@ -215,18 +215,7 @@ TEST(Pies, AlignedLabelsShareOneWidthInTwoColumns)
 
 // ---- Label boxes and setters (no drawing) ------------------------------------------
 
-class PieSettings : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override
-    {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
-    }
-    void TearDown() override { capture_stdout([] { vxlfin(); }); }
-};
+using PieSettings = OpenPlotTest;
 
 TEST_F(PieSettings, LabelBoxLines)
 {

@@ -42,18 +42,7 @@ Values parse(const std::string &line)
     return v;
 }
 
-class Splines : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override
-    {
-        metafl("VIRT");
-        capture_stdout([] { vxlini(); });
-        errmod("PROT", "OFF");
-        s = record_at_level(1);
-    }
-    void TearDown() override { capture_stdout([] { vxlfin(); }); }
-};
+using Splines = OpenPlotTest;
 
 struct SplineCase {
     const char *mode; // "SPLI" or "PSPL"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "axis_test_support.h"
+#include "kernel/blanking_list.h"
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/record.h"

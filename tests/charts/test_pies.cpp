@@ -11,6 +11,7 @@
 
 #include "axis_test_support.h"
 #include "charts/pie.h"
+#include "kernel/blanking_list.h"
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/record.h"
@@ -142,6 +143,22 @@ TEST(Pies, ThreeDimensionalPies)
         const double x[] = {1, 3};
         piegrf(" ", 0, x, 2);
         return 0;
+    });
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+TEST(Pies, AutomaticBlankingStoresEveryDrawnSegment)
+{
+    PlotRun run = run_plot([](PlotState *s) {
+        place_pie();
+        labels("NONE", "PIE");
+        shield("PIE", "ON");
+        piecbk(shrink_and_hide); // segment 2 is not drawn
+        const double x[] = {1, 1, 2};
+        piegrf(" ", 0, x, 3);
+        int n = 0;
+        for (ShieldWalk w(s); w.next();) n += w.entry.region_class == SHIELD_CLASS_PIE;
+        return n == 2 && s->shield_object_class == 0 ? 0 : 3;
     });
     EXPECT_EQ(run.exit_code, 0) << run.out;
 }

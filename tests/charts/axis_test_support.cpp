@@ -66,6 +66,18 @@ void OpenPlotTest::SetUp()
 
 void OpenPlotTest::TearDown() { capture_stdout([] { vxlfin(); }); }
 
+int count_through(const std::vector<Stroke> &strokes, double x, double y, double tol)
+{
+    int n = 0;
+    for (const Stroke &st : strokes)
+        for (const auto &p : st.points)
+            if (std::fabs(p.first - x) <= tol && std::fabs(p.second - y) <= tol) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 std::string warning(int n, const char *text, const char *routine, const std::string &value)
 {
     std::string w = " <<<< Warning " + std::to_string(n) + ": " + text + " in " + routine + "!";

@@ -52,6 +52,9 @@ bool is_segment(const Stroke &s, double x1, double y1, double x2, double y2, dou
 int count_segment(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2,
                   double tol = 0.6);
 
+// The number of strokes with a point within tol of (x, y).
+int count_through(const std::vector<Stroke> &strokes, double x, double y, double tol = 0.6);
+
 // The bounding box of every stroke point within the box (x1..x2, y1..y2).
 struct Box {
     double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;

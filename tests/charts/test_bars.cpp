@@ -62,19 +62,6 @@ int count_rect(const std::vector<Stroke> &strokes, double x1, double y1, double 
     return n;
 }
 
-// Strokes with a point at (x, y).
-int count_through(const std::vector<Stroke> &strokes, double x, double y, double tol = 0.6)
-{
-    int n = 0;
-    for (const Stroke &st : strokes)
-        for (const auto &p : st.points)
-            if (std::fabs(p.first - x) <= tol && std::fabs(p.second - y) <= tol) {
-                ++n;
-                break;
-            }
-    return n;
-}
-
 // Whether any stroke passes through the box: hatch fills draw lines whose
 // ends lie on the outline, so their points alone say nothing.
 bool ink_across(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2)

@@ -31,18 +31,6 @@ void place_pie()
 double edge_x(double deg, double r = kR) { return kCx + r * std::cos(deg * M_PI / 180); }
 double edge_y(double deg, double r = kR) { return kCy - r * std::sin(deg * M_PI / 180); }
 
-int count_through(const std::vector<Stroke> &strokes, double x, double y, double tol = 1.5)
-{
-    int n = 0;
-    for (const Stroke &st : strokes)
-        for (const auto &p : st.points)
-            if (std::fabs(p.first - x) <= tol && std::fabs(p.second - y) <= tol) {
-                ++n;
-                break;
-            }
-    return n;
-}
-
 // Records what the callback saw, as lines "iseg xdat xper angle".
 void print_segment(int iseg, double xdat, double xper, int *, int *noff, double *angle, int *, int *, int *, int *)
 {
@@ -65,8 +53,8 @@ TEST(Pies, SegmentAnglesFollowTheValues)
     ASSERT_EQ(run.exit_code, 0) << run.out;
     // Segment 1 spans 315..45 (centred on 0), 2 45..135, 3 135..315.
     EXPECT_EQ(run.out, "1 1 25 360 0\n2 1 25 90 0\n3 2 50 225 0\n");
-    for (double a : {45.0, 135.0, 315.0}) EXPECT_GE(count_through(run.strokes, edge_x(a), edge_y(a)), 2) << a;
-    EXPECT_GE(count_through(run.strokes, kCx, kCy), 3) << "every sector meets the centre";
+    for (double a : {45.0, 135.0, 315.0}) EXPECT_GE(count_through(run.strokes, edge_x(a), edge_y(a), 1.5), 2) << a;
+    EXPECT_GE(count_through(run.strokes, kCx, kCy, 1.5), 3) << "every sector meets the centre";
 }
 
 TEST(Pies, NegativeValuesExplodeTheirSegment)
@@ -84,8 +72,8 @@ TEST(Pies, NegativeValuesExplodeTheirSegment)
     // round(400 x 8 / 100) = 32 for segment 2 only; its value is counted
     // as 1.
     EXPECT_EQ(run.out, "1 1 25 360 0\n2 1 25 90 32\n3 2 50 225 0\n");
-    EXPECT_GE(count_through(run.strokes, kCx, kCy - 32), 1);
-    EXPECT_GE(count_through(run.strokes, edge_x(45) , edge_y(45) - 32), 1);
+    EXPECT_GE(count_through(run.strokes, kCx, kCy - 32, 1.5), 1);
+    EXPECT_GE(count_through(run.strokes, edge_x(45) , edge_y(45) - 32, 1.5), 1);
 }
 
 void shrink_and_hide(int iseg, double, double, int *nrad, int *, double *, int *, int *, int *idrw, int *)
@@ -106,8 +94,8 @@ TEST(Pies, TheCallbackChangesRadiusAndDrawing)
         return 0;
     });
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_GE(count_through(run.strokes, edge_x(135, 200), edge_y(135, 200)), 1);
-    EXPECT_GE(count_through(run.strokes, edge_x(315, 200), edge_y(315, 200)), 1);
+    EXPECT_GE(count_through(run.strokes, edge_x(135, 200), edge_y(135, 200), 1.5), 1);
+    EXPECT_GE(count_through(run.strokes, edge_x(315, 200), edge_y(315, 200), 1.5), 1);
     EXPECT_EQ(count_through(run.strokes, edge_x(225), edge_y(225), 3), 0) << "segment 3 is smaller";
     EXPECT_EQ(count_through(run.strokes, edge_x(90), edge_y(90), 3), 0) << "segment 2 is not drawn";
     EXPECT_GE(count_through(run.strokes, edge_x(0), edge_y(0), 3), 1) << "segment 1 is";
@@ -128,7 +116,7 @@ TEST(Pies, ThreeDimensionalPies)
         return 0;
     });
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_GE(count_through(run.strokes, kCx, kCy - kR), 1);
+    EXPECT_GE(count_through(run.strokes, kCx, kCy - kR, 1.5), 1);
     EXPECT_GE(count_through(run.strokes, kCx, kCy + kR + 80, 6), 1);
     EXPECT_EQ(count_through(run.strokes, kCx, kCy - kR - 80, 3), 0);
 

@@ -12,7 +12,6 @@
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/child.h"
-#include "support/record.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
 
@@ -55,16 +54,6 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
     rmdir(dir.c_str());
     return run;
 }
-
-void OpenPlotTest::SetUp()
-{
-    metafl("VIRT");
-    capture_stdout([] { vxlini(); });
-    errmod("PROT", "OFF");
-    s = record_at_level(1);
-}
-
-void OpenPlotTest::TearDown() { capture_stdout([] { vxlfin(); }); }
 
 int count_through(const std::vector<Stroke> &strokes, double x, double y, double tol)
 {

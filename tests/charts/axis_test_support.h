@@ -4,8 +4,6 @@
 #ifndef VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
 #define VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,16 +29,6 @@ struct PlotRun {
 // the file text for other devices. body returns the child's exit code.
 PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device = "VXMF",
                  const std::function<void()> &setup = nullptr);
-
-// A fixture for settings and routines that need a plot but draw nothing
-// worth reading: a plot on the virtual device at level 1 (s), messages on
-// standard output, ended after the test.
-class OpenPlotTest : public ::testing::Test {
-protected:
-    PlotState *s = nullptr;
-    void SetUp() override;
-    void TearDown() override;
-};
 
 // The line a numbered warning prints: " <<<< Warning n: text in routine!",
 // with "   (value)" when a value is given.

@@ -14,6 +14,7 @@
 #include "kernel/blanking_list.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "support/record.h"
 #include "vexlar.h"
 

@@ -14,6 +14,7 @@
 #include "charts/splines.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "support/python_ref.h"
 #include "support/record.h"
 #include "vexlar.h"

@@ -106,15 +106,20 @@ void fill_point(PlotState *s, double x, double y)
     int &count = s->contour_fill_point_count;
     const int state = s->contour_trace_state;
     if (state == 3 || state == 4) {
+        // count is -1 for a line that met a missing value: never filled.
         if (count > 2 && std::fabs(fx[0] - fx[count - 1]) < 1.0 && std::fabs(fy[0] - fy[count - 1]) < 1.0)
             dareaf(s, fx, fy, count);
         count = 0;
         if (state == 4) return;
         s->contour_trace_state = 2;
     }
-    if (count >= kFillPoints) return;
+    if (count < 0 || count >= kFillPoints) return;
     double px, py;
     qqpos2(s, x, y, &px, &py);
+    if (!std::isfinite(px) || !std::isfinite(py)) {
+        count = -1;
+        return;
+    }
     fx[count] = px;
     fy[count] = py;
     if (count == 0 || std::fabs(px - fx[count - 1]) > 0.5 || std::fabs(py - fy[count - 1]) > 0.5) count += 1;

@@ -84,4 +84,36 @@ int contour_stroke_count(const PlotState *s);
 // -1, +2, ... line widths) and a fresh dash pattern.
 void contour_stroke_begin(PlotState *s, int k);
 
+// ---- Shaded contours -------------------------------------------------------------
+
+// The band of z among the nlev ascending levels L: 0 for z <= L[0], nlev
+// above L[nlev - 1], else the k with L[k - 1] < z <= L[k].
+int qqLevIndex(double z, const double *L, int nlev);
+// The colour of band k (0 .. nlev) of the levels L, or -1 when the band is
+// not filled: by shade_contour_method, shade_cell_bands and
+// shade_colour_choice from the user colours of conclr (found through
+// contour_level_order, the user's position of each sorted level, when it
+// is set) or the colour-bar mapping. Shared by every kind of shaded
+// contours.
+int qqcnt4(PlotState *s, const double *L, int nlev, int k);
+// Fill the axis-parallel user rectangle [xa, xb] x [ya, yb] in colour: a
+// box, or a quadrilateral on maps that bend it and on 3D planes.
+void qqcnt0(PlotState *s, double xa, double ya, double xb, double yb, int colour);
+// Fill the polygon of np plot points in the current colour (projected on
+// a 3D plane), outlined on PostScript and PDF. May overwrite the points.
+void qqcnt7(PlotState *s, double *xp, double *yp, int np);
+// The exact split of a cell whose corners (counter-clockwise, user
+// coordinates) lie in two neighbouring bands; qqcnt3 builds and fills its
+// parts from the corners turned so that the first lies in the lower band u
+// and the next in the upper band v, the level w and whether the centre
+// value lies below it.
+void qqcnt1(PlotState *s, const double *x, const double *y, const double *z, const int *band, const double *L,
+            int nlev);
+void qqcnt3(PlotState *s, const double *x, const double *y, const double *z, int u, int v, const double *L, int nlev,
+            double w, int centre_low);
+// The plot point where the line from point 1 to point 2 reaches the value
+// w (point 2 when z1 equals z2).
+void qqgpkt(PlotState *s, double x1, double y1, double z1, double x2, double y2, double z2, double w, double *xp,
+            double *yp);
+
 #endif

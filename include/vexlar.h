@@ -1173,6 +1173,45 @@ VXL_API void expzlb(const char *opt);
  * each; negative values space a logarithmic axis evenly); 0, 0 fills
  * exactly. Levels 1..3. */
 VXL_API void autres(int nx, int ny);
+/* Size of colour points in plot units; a negative value gives warning 1
+ * and keeps its old size. Switches autres off. */
+VXL_API void setres(int nx, int ny);
+/* The size of colour points. Levels 1..3. */
+VXL_API void getres(int *nx, int *ny);
+/* The colour range of colran. Levels 1..3. */
+VXL_API void getran(int *first, int *last);
+/* Width of the colour bar of graf3 in plot units (0..10000, else warning
+ * 2); getwid returns it (0 outside levels 1..3). */
+VXL_API void widbar(int n);
+VXL_API int getwid(void);
+/* Colour points in the lowest colour of the table are not drawn. */
+VXL_API void nobgd(void);
+/* Shift of the colour bar of graf3 in plot units, x and y. */
+VXL_API void vkxbar(int n);
+VXL_API void vkybar(int n);
+/* Axis lengths for graf3: axslen(nx, ny) and the colour bar length nz
+ * (2 .. the longer page side, else warning 2 and no change). Level 1. */
+VXL_API void ax3len(int nx, int ny, int nz);
+/* Colour plot of the nx by ny matrix zmat (element (i, j) at
+ * zmat[i * ny + j]) spread over the axis scaling (or the range of sursze)
+ * with ixpts by iypts bilinearly interpolated points per cell. Points are
+ * rectangles of setres or autres size ("RECT"), symbols ("SYMB") or pixels
+ * ("PIXE") as shdmod(.., "CURV") says; surmsh adds grid lines ("ON",
+ * "LINE") or draws only them ("ONLY"). NaN values are skipped. nx, ny
+ * below 2 or ixpts, iypts below 1: warning 2. Warning 35 inside graf3d.
+ * Level 3. */
+VXL_API void crvmat(const double *zmat, int nx, int ny, int ixpts, int iypts);
+/* n colour points (x[k], y[k]) in the colours of z[k]; curvx3 for one row
+ * (a single y), curvy3 for one column (a single x). NaN values are
+ * skipped. Warning 35 inside graf3d. Level 3. */
+VXL_API void curve3(const double *x, const double *y, const double *z, int n);
+VXL_API void curvx3(const double *x, double y, const double *z, int n);
+VXL_API void curvy3(double x, const double *y, const double *z, int n);
+/* The colour indices of the n values z on the Z scaling of graf3 (values
+ * outside take the ends of the table). Level 3; nothing otherwise. */
+VXL_API void colray(const double *z, int *ncol, int n);
+/* The colour index of z on the Z scaling; 0 outside level 3. */
+VXL_API int nzposn(double z);
 
 /* ---- Polar axis systems and Smith charts ---------------------------------- */
 /* grafp (and its other name polar) opens a polar axis system: a circle of
@@ -1773,6 +1812,74 @@ VXL_API void conmod(double xfac, double xquot);
  * maxpts below 0: warning 2 and nlins 0. Any level, also before vxlini. */
 VXL_API void conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xpts,
                     double *ypts, int maxpts, int *iray, int maxray, int *nlins);
+
+/* ---- Shaded contours ---------------------------------------------------- *
+ * The areas between contour levels filled with colours. With the levels
+ * sorted, band k holds the values above level k and up to level k + 1 (a
+ * value equal to a level lies in the band below it). shdmod("CELL") fills
+ * each grid cell on its own (one colour, split along one level, or small
+ * sub-cells where several levels cross); shdmod("POLY", "CONT") fills the
+ * closed contour lines of each level in the level's colour, later levels
+ * over earlier ones. Colours come from conclr or from the colour-bar
+ * mapping of the levels' range (or of zscale). Legend entries 1..nlev hold
+ * the band colours. Warnings: 2 for nlev below 1, a NaN level or n or m
+ * below 2; 162 "More contour levels as defined colours" (the call goes
+ * on); 27 for values a logarithmic axis cannot show; 53 when memory runs
+ * out. Cells with a NaN corner stay empty. Levels 2..3. */
+VXL_API void conshd(const double *x, int n, const double *y, int m, const double *z, const double *zlev, int nlev);
+/* The same on a curvilinear grid: x, y and z are n by m matrices. */
+VXL_API void conshd2(const double *x, const double *y, const double *z, int n, int m, const double *zlev, int nlev);
+/* The colours of the levels of shaded contours, by the levels' positions
+ * in zlev; only the low 8 bits of each value count (colour indices). n
+ * below 0 or above 256: warning 2 and no change. */
+VXL_API void conclr(const int *nclr, int n);
+
+/* ---- Surface and shading settings --------------------------------------- *
+ * Options of surfaces, shaded contours and colour plots. Keywords count by
+ * their first four characters in any case; an unknown keyword prints
+ * warning 2 with it and changes nothing. At level 0 each routine prints
+ * warning 3 and still stores its setting; vxlini resets them all. */
+
+/* Meshes of surfaces: "OFF", "ON" (filled, grid lines drawn), "ONLY" (grid
+ * lines only), "LINE" (cell outlines), "POIN" (points). */
+VXL_API void surmsh(const char *option);
+/* Lines of mesh surfaces: "BOTH", "XISO", "YISO". */
+VXL_API void suropt(const char *option);
+/* Visible sides of surfaces: "AUTO", "TOP", "BOTT", "BOTH". */
+VXL_API void survis(const char *option);
+/* The side that mshclr addresses: "TOP", "BOTT", "BOTH". */
+VXL_API void setfce(const char *option);
+/* The z-buffer: "ON" or "OFF" (no depth storage). */
+VXL_API void zbfmod(const char *option);
+/* Collect shaded 3D triangles for PLY output; format "STAN". Message 190
+ * "Output to PLY format is already enabled" when collecting already. */
+VXL_API void plyini(const char *format);
+/* Shading option of property key: "SURF" ("FLAT", "SMOO"), "CONT" ("CELL",
+ * "POLY"), "CURV" ("RECT", "SYMB", "PIXE"; "2D", "3D" tubes), "CELL" (the
+ * outer bands filled: "BOTH", "UPPE", "LOWE", "NONE"), "COLO" (the level
+ * whose colour a band takes: "LOWE", "MIDD", "UPPE"), "CULL" ("OFF", "ON",
+ * "FRON"), "SYMB" ("2D", "3D"), "ZSCA" ("ON", "OFF"). */
+VXL_API void shdmod(const char *option, const char *key);
+/* Colours of the top and bottom side of mesh surfaces (-1 the current
+ * colour); a value below -1 gives warning 2 and nothing is stored. */
+VXL_API void surclr(int itop, int ibot);
+/* Mesh colour of the side chosen by setfce; below -1: warning 2. */
+VXL_API void mshclr(int icolor);
+/* Mesh lines on 3D tubes: n >= 4 lines, fewer switch them off. */
+VXL_API void mshcrv(int n);
+/* Mesh surfaces without hidden-line removal. */
+VXL_API void nohide(void);
+/* Hidden-line removal stays on after a mesh surface. */
+VXL_API void shlsur(void);
+/* The z range mapped to the colour range by shaded surfaces and shaded
+ * contours; equal ends: warning 2. */
+VXL_API void zscale(double zmin, double zmax);
+/* Resolution factor 1..10 of the z-buffer on PostScript and PDF pages;
+ * warning 2 otherwise. */
+VXL_API void zbfscl(double factor);
+/* Sizes of 3D symbols in user units; each size below 1e-35 gives warning 2
+ * and keeps its old value. The sizes are used from now on. */
+VXL_API void setres3d(double xl, double yl, double zl);
 
 /* ---- Raster files and page export ----------------------------------- */
 

@@ -63,5 +63,9 @@ void conprj(PlotState *s, double *lon, double *lat);
 void azipxy(PlotState *s, double *lon, double *lat);
 // The projected radius of an angular distance d (radians) by proj_type.
 double aziprj(PlotState *s, double d);
+// The n user points (longitudes, latitudes) against the visible cap of an
+// azimuthal map: 0 all visible, 1 none visible, 2 some of each (also for n
+// of 0 or less).
+int qqchkazi(PlotState *s, const double *x, const double *y, int n);
 
 #endif

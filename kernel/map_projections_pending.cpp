@@ -9,3 +9,5 @@ void ellprj(PlotState *, double *, double *) {}
 void conprj(PlotState *, double *, double *) {}
 void azipxy(PlotState *, double *, double *) {}
 double aziprj(PlotState *, double) { return 0.0; }
+// Every point counts as visible while no azimuthal map can be opened.
+int qqchkazi(PlotState *, const double *, const double *, int) { return 0; }

@@ -324,4 +324,62 @@ VXL_API void autres(int nx, int ny)
                s->colour_point_grid_n[1], s->axis_length[0], s->axis_length[1]);
 }
 
+VXL_API void setres(int nx, int ny)
+{
+    PlotState *s = chkini("setres");
+    if (nx < 0) warni1(s, 1, nx);
+    else s->colour_point_size[0] = nx;
+    if (ny < 0) warni1(s, 1, ny);
+    else s->colour_point_size[1] = ny;
+    s->colour_point_size_mode = 0;
+}
+
+VXL_API void getres(int *nx, int *ny)
+{
+    PlotState *s = jqqlev(1, 3, "getres");
+    if (s == nullptr) return;
+    *nx = s->colour_point_size[0];
+    *ny = s->colour_point_size[1];
+}
+
+VXL_API void getran(int *first, int *last)
+{
+    PlotState *s = jqqlev(1, 3, "getran");
+    if (s == nullptr) return;
+    *first = s->colour_range[0];
+    *last = s->colour_range[1];
+}
+
+VXL_API void widbar(int n)
+{
+    PlotState *s = chkini("widbar");
+    if (jqqval(s, n, 0, 10000) == 0) s->colour_bar_width = n;
+}
+
+VXL_API int getwid(void)
+{
+    PlotState *s = jqqlev(1, 3, "getwid");
+    return s == nullptr ? 0 : s->colour_bar_width;
+}
+
+VXL_API void nobgd(void) { chkini("nobgd")->colour_skip_background = 1; }
+VXL_API void vkxbar(int n) { chkini("vkxbar")->colour_bar_shift[0] = n; }
+VXL_API void vkybar(int n) { chkini("vkybar")->colour_bar_shift[1] = n; }
+
+VXL_API void ax3len(int nx, int ny, int nz)
+{
+    PlotState *s = jqqlev(1, 1, "ax3len");
+    if (s == nullptr) return;
+    const int longest = s->page_width > s->page_height ? s->page_width : s->page_height;
+    if (jqqval(s, nz, 2, longest) != 0) return;
+    // The X and Y lengths as axslen takes them; the bar length in any case.
+    const int bad_x = jqqval(s, nx, 2, 1);
+    const int bad_y = bad_x == 0 ? jqqval(s, ny, 2, 1) : 0;
+    if (bad_x == 0 && bad_y == 0) {
+        s->axis_length[0] = nx;
+        s->axis_length[1] = ny;
+    }
+    s->axis_length[2] = nz;
+}
+
 } // extern "C"

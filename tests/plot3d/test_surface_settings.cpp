@@ -186,6 +186,55 @@ TEST(SurfaceSettings, ValueSetters)
     });
 }
 
+TEST(SurfaceSettings, ColourPlotSetters)
+{
+    using P = PlotState;
+    run_cases({
+        {"setres", [] { setres(7, 9); }, both(all(&P::colour_point_size), one(&P::colour_point_size_mode)), {7, 9, 0},
+         ""},
+        {"setres negative width",
+         [] {
+             autres(0, 0);
+             setres(-1, 5);
+         },
+         both(all(&P::colour_point_size), one(&P::colour_point_size_mode)), {1, 5, 0},
+         warning(1, "Negative parameter", "setres", " -1")},
+        {"colran refused", [] { colran(0, 300); }, all(&P::colour_range), {1, 254}, bad("colran", 300)},
+        {"widbar", [] { widbar(40); }, one(&P::colour_bar_width), {40}, ""},
+        {"widbar refused", [] { widbar(-1); }, one(&P::colour_bar_width), {85}, bad("widbar", -1)},
+        {"nobgd", [] { nobgd(); }, one(&P::colour_skip_background), {1}, ""},
+        {"bar shifts",
+         [] {
+             vkxbar(-30);
+             vkybar(12);
+         },
+         all(&P::colour_bar_shift), {-30, 12}, ""},
+        {"expzlb", [] { expzlb("both"); }, one(&P::label_colour_bar_exp), {2}, ""},
+        {"ax3len", [] { ax3len(1500, 1200, 900); }, all(&P::axis_length), {1500, 1200, 900}, ""},
+        {"ax3len bar too short", [] { ax3len(1500, 1500, 1); }, all(&P::axis_length), {1980, 1400, 1400},
+         bad("ax3len", 1)},
+        {"ax3len bar longer than the page", [] { ax3len(1500, 1500, 2970); }, all(&P::axis_length),
+         {1980, 1400, 1400}, bad("ax3len", 2970)},
+        {"ax3len keeps the bar when x is refused", [] { ax3len(1, 1500, 700); }, all(&P::axis_length),
+         {1980, 1400, 700}, bad("ax3len", 1)},
+    });
+    // The getters at level 1 and their answer outside it.
+    const PlotRun r = run_plot([](PlotState *s) {
+        int a = 0, b = 0, c = 0, d = 0;
+        setres(3, 4);
+        colran(5, 99);
+        getres(&a, &b);
+        getran(&c, &d);
+        std::printf("%d %d %d %d %d|", a, b, c, d, getwid());
+        std::fflush(stdout);
+        s->plot_level = 0;
+        std::printf("%d|", getwid());
+        s->plot_level = 1;
+        return 0;
+    });
+    EXPECT_EQ(r.out, "3 4 5 99 85|" + warning(3, "Incorrect level", "getwid", " 0") + "0|");
+}
+
 TEST(SurfaceSettings, VxliniResetsAndKeepsTheFlaggedValues)
 {
     // Settings made before vxlini warn about the level, are stored, and

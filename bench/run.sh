@@ -2,8 +2,9 @@
 # Builds a release build in build-bench/ and runs every benchmark: the
 # 1,000,000-point curve on each file format, 100,000 symbols on PNG, contour
 # lines of a 1000 x 1000 matrix at 20 levels on PNG and PDF (from C and from
-# Python), and the call overhead of the Python and Perl modules. Prints wall
-# time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
+# Python), crvmat of a 1000 x 1000 matrix on PNG, shaded contours of a 400 x
+# 400 grid at 20 levels on PNG and PDF, and the call overhead of the Python
+# and Perl modules. Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -20,6 +21,10 @@ done
 "$build/bench/bench_symbols" "$out/symbols.png"
 for format in PNG PDF; do
   "$build/bench/bench_contour" "$format" "$out/contour.$(echo "$format" | tr 'A-Z' 'a-z')"
+done
+"$build/bench/bench_colour_plots" crvmat PNG "$out/crvmat.png"
+for format in PNG PDF; do
+  "$build/bench/bench_colour_plots" conshd "$format" "$out/conshd.$(echo "$format" | tr 'A-Z' 'a-z')"
 done
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)

@@ -1,5 +1,6 @@
 # Contour routines from Perl: the hand-written conpts writes back only
-# what the library stored; contur and conmat take array references.
+# what the library stored; contur, conmat, conshd and crvmat take array
+# references.
 use strict;
 use warnings;
 use Test::More;
@@ -65,6 +66,29 @@ subtest 'contur and conmat draw the same lines' => sub {
     }
     ok(length $file{contur} > 1000, 'contur drew');
     ok($file{conmat} eq $file{contur}, 'conmat drew the same bytes');
+};
+
+subtest 'conshd and crvmat take array references' => sub {
+    my %file;
+    for my $how (qw(none conshd crvmat)) {
+        my $path = "$dir/$how.met";
+        Vexlar::metafl('VXMF');
+        Vexlar::setfil($path);
+        Vexlar::vxlini();
+        Vexlar::axspos(500, 1600);
+        Vexlar::axslen(1201, 1201);
+        Vexlar::graf3(-2, 2, -2, 1, -2, 2, -2, 1, 0, 8, 0, 2);
+        Vexlar::conshd(\@grid, $n, \@grid, $n, \@z, [0.5, 1.5, 2.5], 3) if $how eq 'conshd';
+        if ($how eq 'crvmat') {
+            Vexlar::setres(8, 8);
+            Vexlar::crvmat(\@z, $n, $n, 1, 1);
+        }
+        Vexlar::endgrf();
+        Vexlar::vxlfin();
+        $file{$how} = slurp($path);
+    }
+    ok(length $file{conshd} > length($file{none}) + 1000, 'conshd filled the bands');
+    ok(length $file{crvmat} > length($file{none}) + 1000, 'crvmat drew the points');
 };
 
 done_testing();

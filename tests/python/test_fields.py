@@ -76,5 +76,44 @@ class ContourDrawingTest(unittest.TestCase):
         self.assertGreater(len(plot), 200)
 
 
+SHADE = """
+import sys, vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("plot.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.axspos(500, 1600)
+vexlar.axslen(1201, 1201)
+vexlar.graf3(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0, 0.0, 8.0, 0.0, 2.0)
+grid = [-2.0 + 4.0 * i / 20 for i in range(21)]
+z = [[x * x + y * y for y in grid] for x in grid]
+flat = [v for row in z for v in row]
+%s
+vexlar.endgrf()
+vexlar.vxlfin()
+"""
+
+
+@needs("conshd", "crvmat")
+class ColourFieldTest(unittest.TestCase):
+
+    def draw(self, call):
+        return quiet_plot(self, SHADE % call, "plot.met")
+
+    def test_conshd_takes_lists_nested_or_flat(self):
+        nested = self.draw("vexlar.conshd(grid, 21, grid, 21, z, [0.5, 1.5, 2.5], 3)")
+        flat = self.draw("vexlar.conshd(grid, 21, grid, 21, flat, [0.5, 1.5, 2.5], 3)")
+        bare = self.draw("pass")
+        self.assertGreater(len(nested), len(bare) + 1000)
+        self.assertEqual(nested, flat)
+
+    def test_crvmat_takes_a_nested_list(self):
+        nested = self.draw("vexlar.setres(8, 8)\nvexlar.crvmat(z, 21, 21, 1, 1)")
+        flat = self.draw("vexlar.setres(8, 8)\nvexlar.crvmat(flat, 21, 21, 1, 1)")
+        bare = self.draw("pass")
+        self.assertGreater(len(nested), len(bare) + 1000)
+        self.assertEqual(nested, flat)
+
+
 if __name__ == "__main__":
     unittest.main()

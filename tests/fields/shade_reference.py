@@ -97,16 +97,18 @@ def main():
         import matplotlib.pyplot as plt
         bounds = np.concatenate([[z.min() - 1], levels, [z.max() + 1]])
         cs = plt.contourf(x, y, z.T, levels=bounds)
-        paths = [col.get_paths() for col in cs.collections]
+        from matplotlib.path import Path
+        # Each band as its rings (outlines and holes), counted even-odd.
+        rings = [[Path(poly) for p in col.get_paths() for poly in p.to_polygons()] for col in cs.collections]
 
         def band_at(qx, qy):
             ux, uy = user(qx, qy)
             pts = np.column_stack([ux, uy])
             band = np.full(len(ux), -1)
-            for k, ps in enumerate(paths):
+            for k, ps in enumerate(rings):
                 inside = np.zeros(len(ux), bool)
                 for p in ps:
-                    inside |= p.contains_points(pts)
+                    inside ^= p.contains_points(pts)
                 band[inside & (band == -1)] = k
             return band
 

@@ -94,7 +94,8 @@ TEST(SurfaceSettings, KeywordSetters)
     run_cases({
         {"surmsh in lower case", [] { surmsh("on"); }, one(&P::surface_mesh_mode), {1}, ""},
         {"surmsh long word", [] { surmsh("Points"); }, one(&P::surface_mesh_mode), {4}, ""},
-        {"surmsh empty", [] { surmsh(""); }, one(&P::surface_mesh_mode), {0}, bad("surmsh", "")},
+        {"surmsh empty", [] { surmsh(""); }, one(&P::surface_mesh_mode), {0},
+         " <<<< Warning 2: Incorrect parameter in surmsh!   ()\n"},
         {"suropt", [] { suropt("yiso"); }, one(&P::surface_iso_lines), {2}, ""},
         {"survis", [] { survis("BOTTOM"); }, one(&P::surface_visible_sides), {2}, ""},
         {"setfce", [] { setfce("top"); }, one(&P::light_face_side), {0}, ""},

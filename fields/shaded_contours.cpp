@@ -38,6 +38,9 @@ constexpr int kFillPoints = 25000;
 constexpr int kSubCell = 5;
 // The most points one polygon of qqcnt7 outlines on PostScript and PDF.
 constexpr int kOutlinePoints = 16;
+// How far boxes reach beyond their cell on PostScript and PDF pages, in
+// plot units.
+constexpr double kBoxOverlap = 0.5;
 
 // The grid of one call: rectangular (x[n], y[m]) or curvilinear (x, y, z
 // all n by m), the x index outermost.
@@ -362,7 +365,12 @@ void qqcnt0(PlotState *s, double xa, double ya, double xb, double yb, int colour
     double x1, y1, x2, y2;
     qqpos2(s, xa, ya, &x1, &y1);
     qqpos2(s, xb, yb, &x2, &y2);
-    dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
+    // PostScript and PDF renderers can leave a hairline between boxes that
+    // only touch; half a plot unit more on each side closes it, as the
+    // outline does for polygons.
+    const double grow = is_postscript_family(s->dev_code) ? kBoxOverlap : 0.0;
+    dbox(s, std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow, std::max(y1, y2) + grow,
+         colour);
 }
 
 void qqcnt7(PlotState *s, double *xp, double *yp, int np)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "gui/window_record.h"
 #include "kernel/state.h"
 #include "output/memory_raster.h"
+#include "output/png_test_support.h"
+#include "output/test_pdf_support.h"
+#include "support/page_render.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
@@ -342,6 +346,76 @@ void expect_bands_match(const char *method, int n)
 TEST(ShadedContours, CellBandsMatchTheTriangleInterpolant) { expect_bands_match("CELL", 15); }
 
 TEST(ShadedContours, PolyBandsMatchContourf) { expect_bands_match("POLY", 61); }
+
+// ---- PostScript and PDF -------------------------------------------------------------
+
+// The white pixels inside the box of everything drawn, 2 pixels in from
+// its edges: the gaps between adjacent fills.
+int gaps(const Picture &p)
+{
+    int x1 = p.width, y1 = p.height, x2 = -1, y2 = -1;
+    auto white = [&](int x, int y) {
+        const unsigned char *c = p.at(x, y);
+        return c[0] == 255 && c[1] == 255 && c[2] == 255;
+    };
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (!white(x, y)) x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    if (x2 - x1 < 50 || y2 - y1 < 50) return -1;
+    int count = 0;
+    for (int y = y1 + 2; y <= y2 - 2; ++y)
+        for (int x = x1 + 2; x <= x2 - 2; ++x) count += white(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST(ShadedContours, PostScriptAndPdfFillWithoutGaps)
+{
+    if (!have_program(kGs) || !have_program(kPdftoppm)) GTEST_SKIP() << "gs or pdftoppm missing";
+    const std::string dir = std::filesystem::temp_directory_path() / ("vexlar-shade-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const Field f = paraboloid(31, 2.0);
+    const double lev[8] = {0.5, 1, 1.5, 2, 3, 4, 5, 6};
+    for (const char *device : {"PDF", "PSCL"}) {
+        SCOPED_TRACE(device);
+        const std::string path = dir + (std::string(device) == "PDF" ? "/shade.pdf" : "/shade.ps");
+        const PlotRun r = run_plot(
+            [&](PlotState *) {
+                axspos(300, 1500);
+                axslen(1200, 1200);
+                nograf();
+                graf(-2., 2., -2., 1., -2., 2., -2., 1.);
+                for (const char *method : {"CELL", "POLY"}) {
+                    shdmod(method, "CONT");
+                    conshd(f.x.data(), 31, f.y.data(), 31, f.z.data(), lev, 8);
+                    if (std::string(method) == "CELL") {
+                        endgrf();
+                        newpag();
+                        graf(-2., 2., -2., 1., -2., 2., -2., 1.);
+                    }
+                }
+                return 0;
+            },
+            device,
+            [&] {
+                setpag("DA4P");
+                setfil(path.c_str());
+            });
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        Picture page;
+        if (std::string(device) == "PDF") {
+            if (have_program("/usr/bin/qpdf")) {
+                int rc = -1;
+                const std::string report = pdftest::qpdf_check(path, &rc);
+                EXPECT_EQ(rc, 0) << report;
+            }
+            ASSERT_TRUE(render_pdf(path, &page));
+        } else {
+            ASSERT_TRUE(render_ps(path, &page));
+        }
+        EXPECT_EQ(gaps(page), 0) << "the first page, CELL";
+    }
+    std::filesystem::remove_all(dir);
+}
 
 // ---- Refusals -----------------------------------------------------------------------
 

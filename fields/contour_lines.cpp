@@ -54,15 +54,6 @@ void follow(PlotState *s, const ContourGrid &g, int i1, int j1, int i2, int j2)
     });
 }
 
-// The values of axis (1 X, 2 Y) that a logarithmic axis refuses: n rows of
-// m values, checked row by row so that no count exceeds the int range.
-bool log_refused(PlotState *s, const double *v, int rows, int m, int axis)
-{
-    for (int i = 0; i < rows; ++i)
-        if (jqqlgx(s, v + static_cast<std::size_t>(i) * static_cast<std::size_t>(m), m, axis) != 0) return true;
-    return false;
-}
-
 // contur and contur2 after their checks: the legend entry, the strokes and
 // the settings restored.
 void draw_contour(PlotState *s, const ContourGrid &g, double zlev)
@@ -204,6 +195,13 @@ void contu4(PlotState *s, double x, double y)
     }
 }
 
+bool contour_log_refused(PlotState *s, const double *v, int rows, int m, int axis)
+{
+    for (int i = 0; i < rows; ++i)
+        if (jqqlgx(s, v + static_cast<std::size_t>(i) * static_cast<std::size_t>(m), m, axis) != 0) return true;
+    return false;
+}
+
 int contour_stroke_count(const PlotState *s)
 {
     const int strokes = static_cast<int>(s->curve_thickness * s->page_unit_factor + 0.5);
@@ -231,7 +229,7 @@ VXL_API void contur2(const double *x, const double *y, const double *z, int n, i
 {
     PlotState *s = jqqlev(2, 3, "contur2");
     if (s == nullptr) return;
-    if (m > 0 && (log_refused(s, x, n, m, 1) || log_refused(s, y, n, m, 2))) return;
+    if (m > 0 && (contour_log_refused(s, x, n, m, 1) || contour_log_refused(s, y, n, m, 2))) return;
     draw_contour(s, ContourGrid{x, y, z, n, m, true}, zlev);
 }
 

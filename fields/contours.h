@@ -76,6 +76,11 @@ void contour_label_position(const PlotState *s, double sx, double sy, double ex,
 // allocated), state 3, the points, state 4 and the flush.
 void contu0(PlotState *s, const double *x, const double *y, int n, double zlev);
 
+// The values of axis (1 X, 2 Y) that a logarithmic axis refuses (warning
+// 27): rows of m values of a curvilinear grid, checked row by row so that
+// no count exceeds the int range.
+bool contour_log_refused(PlotState *s, const double *v, int rows, int m, int axis);
+
 // ---- Strokes -------------------------------------------------------------------
 
 // The number of parallel strokes of a thick contour line, at least 1.

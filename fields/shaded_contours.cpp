@@ -196,14 +196,6 @@ void shade_cell(PlotState *s, const ShadeGrid &g, int i, int j, const double *L,
     }
 }
 
-// The values of axis (1 X, 2 Y) that a logarithmic axis refuses, row by row.
-bool log_refused(PlotState *s, const double *v, int rows, int m, int axis)
-{
-    for (int i = 0; i < rows; ++i)
-        if (jqqlgx(s, v + static_cast<std::size_t>(i) * static_cast<std::size_t>(m), m, axis) != 0) return true;
-    return false;
-}
-
 // What the refusals of conshd and conshd2 have in common: no level, a
 // missing level, a grid too small to hold a cell.
 bool arguments_refused(PlotState *s, int n, int m, const double *zlev, int nlev)
@@ -256,7 +248,7 @@ void shade(PlotState *s, const ShadeGrid &g, const double *zlev, int nlev)
     if (s->contour_colour_count > 0 && s->contour_colour_count < nlev)
         qqerror(s, 162, "More contour levels as defined colours");
     if (g.curvilinear) {
-        if (log_refused(s, g.x, g.n, g.m, 1) || log_refused(s, g.y, g.n, g.m, 2)) return;
+        if (contour_log_refused(s, g.x, g.n, g.m, 1) || contour_log_refused(s, g.y, g.n, g.m, 2)) return;
     } else if (jqqlgx(s, g.x, g.n, 1) != 0 || jqqlgx(s, g.y, g.m, 2) != 0) {
         return;
     }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "vexlar.h"
+
 // A matrix over a rectangular grid, the x index outermost.
 struct Field {
     std::vector<double> x, y, z;
@@ -20,6 +22,16 @@ inline Field paraboloid(int n, double r)
     for (double u : f.x)
         for (double v : f.y) f.z.push_back(u * u + v * v);
     return f;
+}
+
+// An axis system without axes in which user (x, y) lies at plot
+// (1100 + 200 x, 1000 - 200 y) for x, y in -3..3.
+inline void open_contour_axes()
+{
+    axspos(500, 1600);
+    axslen(1201, 1201);
+    nograf();
+    graf(-3., 3., -3., 1., -3., 3., -3., 1.);
 }
 
 #endif

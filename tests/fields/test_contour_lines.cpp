@@ -19,15 +19,6 @@
 
 namespace {
 
-// User (x, y) lies at plot (1100 + 200 x, 1000 - 200 y) for x, y in -3..3.
-void open_axes()
-{
-    axspos(500, 1600);
-    axslen(1201, 1201);
-    nograf();
-    graf(-3., 3., -3., 1., -3., 3., -3., 1.);
-}
-
 using Point = std::pair<double, double>;
 
 Point plot_of(Point u) { return {1100 + 200 * u.first, 1000 - 200 * u.second}; }
@@ -82,7 +73,7 @@ double to_polyline(const std::vector<Point> &line, Point p)
 PlotRun run_contour(const std::function<void(PlotState *)> &body)
 {
     return run_plot([&](PlotState *s) {
-        open_axes();
+        open_contour_axes();
         body(s);
         return 0;
     });

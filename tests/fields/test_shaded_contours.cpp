@@ -27,15 +27,6 @@
 
 namespace {
 
-// User (x, y) lies at plot (1100 + 200 x, 1000 - 200 y) for x, y in -3..3.
-void open_axes()
-{
-    axspos(500, 1600);
-    axslen(1201, 1201);
-    nograf();
-    graf(-3., 3., -3., 1., -3., 3., -3., 1.);
-}
-
 // ---- The band colour rule ----------------------------------------------------------
 
 TEST(ShadedContours, BandColourRule)
@@ -157,7 +148,7 @@ TEST(ShadedContours, TwoLevelsCutATwelveBySevenCellIntoTwoSubCells)
     const double lev[2] = {3, 6};
     const int user[2] = {40, 50};
     const PlotRun r = run_plot([&](PlotState *) {
-        open_axes();
+        open_contour_axes();
         shdmod("UPPE", "COLO"); // band 0: colour of level 1; band 2: the high colour
         conclr(user, 2);
         conshd(x, 2, y, 2, z, lev, 2);
@@ -193,7 +184,7 @@ RasterRun raster_run(const std::function<void(PlotState *)> &body, const std::ve
 {
     const PlotRun r = run_plot(
         [&](PlotState *s) {
-            open_axes();
+            open_contour_axes();
             body(s);
             qqFlushBuffer(s->win_record, 0);
             const WindowRecord *w = s->win_record;
@@ -453,7 +444,7 @@ TEST(ShadedContours, Refusals)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const PlotRun r = run_plot([&](PlotState *) {
-            open_axes();
+            open_contour_axes();
             c.call();
             return 0;
         });

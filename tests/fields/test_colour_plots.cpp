@@ -154,7 +154,11 @@ TEST(ColourPlots, NegativeAutresSpacesALogarithmicAxisEvenly)
                   centres.end());
     ASSERT_GE(centres.size(), 45u);
     const double step = 1200.0 / 49;
-    for (size_t k = 1; k < centres.size(); ++k) EXPECT_NEAR(std::fmod(centres[k] - 500, step), 0, 1.1) << centres[k];
+    for (size_t k = 1; k < centres.size(); ++k) {
+        // The distance to the nearest column of the even spacing.
+        const double off = std::fmod(centres[k] - 500, step);
+        EXPECT_LT(std::min(off, step - off), 1.1) << centres[k];
+    }
 }
 
 TEST(ColourPlots, GridOnlyDrawsNoPoints)

@@ -1328,6 +1328,26 @@ VXL_API void box3d(void);
 VXL_API void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
                     double z3);
 VXL_API void grffin(void);
+/* Grid lines on the faces of the 3D box behind the data, nx and ny lines
+ * per label step of the face's first and second axis as in grid: option
+ * "ALL" the bottom and the two walls that face away from the view point,
+ * "BACK" the walls, "BOTT" the bottom (an eye with x or y 0 gets no walls).
+ * A negative count gives warning 2 and 0 is used; an unknown option gives
+ * warning 2 and ALL is used. Level 3 in a 3D axis system (else warning 3 or
+ * 35). */
+VXL_API void grid3d(int nx, int ny, const char *option);
+/* How 3D lines are clipped: "WORL" to the axis box (default), "EYE" to the
+ * view volume of the camera, "NONE" not at all; another keyword gives
+ * warning 2 and nothing changes. Any level. */
+VXL_API void clip3d(const char *mode);
+/* The 3D pen, in absolute 3D coordinates (inside the box -lx/2..lx/2 and
+ * so on; not user coordinates): strt3d moves it, conn3d draws a line from
+ * it to the point (clipped as clip3d says, with the user 3D transformation
+ * when it is on) and moves it there. A point that is not finite counts as
+ * outside: no line reaches or leaves it. Level 3 in a 3D axis system (else
+ * warning 3 or 35). */
+VXL_API void strt3d(double x, double y, double z);
+VXL_API void conn3d(double x, double y, double z);
 
 /* The camera of the next 3D axis system (graf3d reads it once; a change
  * after graf3d acts on the next one). At level 0 these print warning 3 and

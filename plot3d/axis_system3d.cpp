@@ -1,7 +1,6 @@
 // The 3D axis system: graf3d with its axis ranges, the camera in absolute
 // coordinates and the view matrix; the box lengths and label settings; the
-// edges of the box; the planes of the box that 2D output is projected onto;
-// and the check that every 3D drawer makes first.
+// edges of the box; and the check that every 3D drawer makes first.
 #include <cmath>
 
 #include "charts/axes.h"
@@ -264,35 +263,6 @@ VXL_API void box3d(void)
     qqstrk(s);
     s->plot3d_user_matrix_on = transformed;
     if (s->colour_current != colour) qqsclr(s, colour);
-}
-
-// 2D output onto the parallelogram P1, P2, P3 (absolute coordinates): the
-// lower left, lower right and upper right corner of the next 2D axis
-// system. The plot drops to level 1 so that one can be opened.
-VXL_API void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
-                    double z3)
-{
-    PlotState *s = guard_axis3d("grfini");
-    if (s == nullptr) return;
-    qqstrk(s);
-    const double plane[9] = {x1, y1, z1, x2 - x1, y2 - y1, z2 - z1, x3 - x2, y3 - y2, z3 - z2};
-    for (int i = 0; i < 9; ++i) s->plot3d_plane[i] = plane[i];
-    s->plot3d_plane_state = 1;
-    s->plot_level = 1;
-}
-
-VXL_API void grffin(void)
-{
-    PlotState *s = jqqlev(1, 3, "grffin");
-    if (s == nullptr) return;
-    if (s->plot3d_plane_state != 1) {
-        warnin(s, 34);
-        return;
-    }
-    qqstrk(s);
-    s->plot3d_plane_state = 0;
-    s->axis_system_type = kAxisSystem3d;
-    s->plot_level = 3;
 }
 
 } // extern "C"

@@ -38,7 +38,27 @@ void qqgmat(double ex, double ey, double ez, double fx, double fy, double fz, do
 // The axes of the box (the label routines of the 3D axes): STAN through
 // the 2D axes on the box planes, the others drawn in projection.
 void grflab(PlotState *s, const double v[12]);
+// An axis of the standard mode: the plane of the box it is drawn on (three
+// corner digits for P1 P2 P3; corner 1 to 8 has the signs (-,-,-), (+,-,-),
+// (+,+,-), (-,+,-), (-,-,+), (+,-,+), (+,+,+), (-,+,+)), whether it runs
+// backwards, and whether its first label is left out where it meets
+// another axis.
+struct StanAxis {
+    int plane;
+    bool reverse;
+    bool no_first;
+};
+// The X, Y and Z axes for each region of the view point, in row 9 (cx - 1)
+// + 3 (cy - 1) + cz - 1 of the region codes 1..3 of its x, y (against half
+// the box lengths) and z (against the whole length).
+extern const StanAxis kStanAxes[27][3];
+int stan_row(const PlotState *s);
 void grflab2(PlotState *s, const double v[12]);
+// Open the plane P1, P2, P3 of the box for 2D output (level 1), and close
+// it again (level 3 in the 3D axis system; 1 after warning 34 when no plane
+// is open).
+void open_box_plane(PlotState *s, const double p1[3], const double p2[3], const double p3[3]);
+int close_box_plane(PlotState *s);
 // 0 when a 3D drawer may go on (after flushing the polyline buffer); 1
 // after warning 35 outside a 3D axis system, and with mode >= 0 under
 // smooth shading after warning 40 on a device without a raster picture or,
@@ -77,12 +97,54 @@ void apply_user_matrix(const PlotState *s, double *x, double *y, double *z);
 // Start the transformation from the identity when it is off.
 void qqtr3ini(PlotState *s);
 
-// ---- The 3D pen ------------------------------------------------------------------
+// ---- The 3D pen and clipping -----------------------------------------------------
+
+// plot3d_clip_mode: clip to the box in absolute coordinates, to the view
+// volume in clip coordinates, or not at all.
+enum Clip3dMode { kClipWorld = 0, kClipEye = 1, kClipNone = 2 };
 
 // Move the pen to, and draw from it to, an absolute point (before the user
-// transformation).
+// transformation). Lines are clipped as plot3d_clip_mode says and continue
+// the 2D polyline, or go to the z-buffer (qqln3d) while a z-buffer or image
+// mode is active. A point that is not finite counts as outside.
 void qqst3d(PlotState *s, double x, double y, double z);
 void qqcn3d(PlotState *s, double x, double y, double z);
+// A 3D polyline of n user points, broken at curve gaps.
+void polyl3(PlotState *s, const double *x, const double *y, const double *z, int n);
+// Region codes of an absolute point against the box (1 below, 2 inside with
+// the faces, 3 above; not a number counts as above); returns the number of
+// coordinates outside.
+int chkvl3(const PlotState *s, double x, double y, double z, int *cx, int *cy, int *cz);
+// 1 when the clip point lies outside the view volume (or is not finite).
+int qqcsc3(double x, double y, double z, double w);
+// Clip a segment (absolute coordinates) to the box in place: 1 when a part
+// remains, 0 when none does.
+int qqclp1(const PlotState *s, double x[2], double y[2], double z[2]);
+// Clip a segment in clip coordinates to the view volume in place.
+int qqclp3(double x[2], double y[2], double z[2], double w[2]);
+// The crossing of the segment P1 P2 with the plane z = c (xycut3), y = c
+// (xzcut3) or x = c (yzcut3): the two other coordinates; 1 when the
+// segment is parallel to the plane and off it.
+int xycut3(double x1, double y1, double z1, double x2, double y2, double z2, double c, double *x, double *y);
+int xzcut3(double x1, double y1, double z1, double x2, double y2, double z2, double c, double *x, double *z);
+int yzcut3(double x1, double y1, double z1, double x2, double y2, double z2, double c, double *y, double *z);
+// 1 when the point lies on the inner side of plane c: side 1 x >= c, 2 x <=
+// c, 3 y >= c, 4 y <= c, 5 z >= c, 6 z <= c (other sides: 1).
+int qqpolc3d(double x, double y, double z, double c, int side);
+// One Sutherland-Hodgman step: the polygon (with vertex colours r, g, b,
+// interpolated while a z-buffer or image mode is active; null colour
+// arrays are skipped) clipped at one plane into the destination of cap
+// vertices; the vertex count, 0 when nothing remains or cap is too small.
+int qqclpedg(const PlotState *s, const double *x, const double *y, const double *z, const double *r,
+             const double *g, const double *b, int n, double *xo, double *yo, double *zo, double *ro, double *go,
+             double *bo, int cap, double c, int side);
+// A polygon with vertex colours clipped in place to the six planes of the
+// box; the arrays hold cap vertices (n + 6 is enough for a convex polygon).
+// Returns the new vertex count, 0 when nothing remains or a stage would
+// exceed cap.
+int qqclp2(const PlotState *s, double *x, double *y, double *z, double *r, double *g, double *b, int n, int cap);
+// A 3D line drawn into the z-buffer with depth test, in colour.
+void qqln3d(PlotState *s, double x1, double y1, double z1, double x2, double y2, double z2, int colour);
 
 // ---- Object placement and 3D data checks -----------------------------------------
 

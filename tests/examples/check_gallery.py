@@ -46,6 +46,8 @@ EXPECTED = {
     "box3d_views.py": ["box3d_views_py.png"],
     "charts.py": ["charts_py.png"],
     "loglog.pl": ["loglog_pl.pdf"],
+    "axes3d.c": ["axes3d.pdf", "axes3d.png"],
+    "axes3d.py": ["axes3d_py.png", "axes3d_py.pdf"],
 }
 
 

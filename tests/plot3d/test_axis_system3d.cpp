@@ -372,6 +372,7 @@ TEST(AxisSystem3d, BoxEdges)
     double corner[8][2];
     const PlotRun r = run_plot([&](PlotState *s) {
         axis3d(2, 3, 1);
+        nograf();
         graf3d_plain();
         tr3rot(30, 10, 0);
         box3d();
@@ -436,6 +437,7 @@ TEST(AxisSystem3d, PlanesOfTheBox)
 TEST(AxisSystem3d, TwoDimensionalOutputOnTheBottomFace)
 {
     const PlotRun r = run_plot([](PlotState *) {
+        nograf();
         graf3d_plain();
         const double c[3][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}};
         for (const auto &p : c) {

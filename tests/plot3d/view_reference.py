@@ -83,4 +83,5 @@ def main():
             print("corner", *p, repr(x), repr(-y), repr(z))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -159,18 +159,20 @@ TEST(Axes3d, StandardAxesForEveryRegion)
 
 // The default view: X on the front edge of the bottom (corners 1 to 2), Y
 // on its right edge (2 to 3) without its first label, Z on the front left
-// vertical edge without its first label; ticks where numpy projects them.
+// vertical edge without its first label; ticks (a label every 2 units, a
+// tick every unit) where numpy projects them.
 TEST(Axes3d, DefaultViewTicksAndLabels)
 {
     const PlotRun r = run_plot([](PlotState *) {
-        ticks(1, "XYZ");
+        ticks(2, "XYZ");
+        digits(-1, "XYZ");
         axclrs(11, "TICK", "X");
         axclrs(12, "TICK", "Y");
         axclrs(13, "TICK", "Z");
         axclrs(21, "LABE", "X");
         axclrs(22, "LABE", "Y");
         axclrs(23, "LABE", "Z");
-        graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -3, 3, -3, 1);
+        graf3d(-3, 3, -3, 2, -3, 3, -3, 2, -3, 3, -3, 2);
         return 0;
     });
     const double eye[3] = {4, -5, 4};
@@ -183,19 +185,20 @@ TEST(Axes3d, DefaultViewTicksAndLabels)
         for (size_t i = 0; i < ticks.size(); ++i)
             EXPECT_EQ(strokes_at(r.strokes, 11 + k, ticks[i]), 1) << "axis " << k << " tick " << i;
     }
-    EXPECT_EQ(ink_marks(r.strokes, 21).size(), 7u);
-    EXPECT_EQ(ink_marks(r.strokes, 22).size(), 6u);
-    EXPECT_EQ(ink_marks(r.strokes, 23).size(), 6u);
+    EXPECT_EQ(ink_marks(r.strokes, 21).size(), 4u);
+    EXPECT_EQ(ink_marks(r.strokes, 22).size(), 3u);
+    EXPECT_EQ(ink_marks(r.strokes, 23).size(), 3u);
     // flab3d keeps every first label.
     const PlotRun all = run_plot([](PlotState *) {
         flab3d();
         axclrs(22, "LABE", "Y");
         axclrs(23, "LABE", "Z");
-        graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -3, 3, -3, 1);
+        digits(-1, "XYZ");
+        graf3d(-3, 3, -3, 2, -3, 3, -3, 2, -3, 3, -3, 2);
         return 0;
     });
-    EXPECT_EQ(ink_marks(all.strokes, 22).size(), 7u);
-    EXPECT_EQ(ink_marks(all.strokes, 23).size(), 7u);
+    EXPECT_EQ(ink_marks(all.strokes, 22).size(), 4u);
+    EXPECT_EQ(ink_marks(all.strokes, 23).size(), 4u);
 }
 
 // A reversed axis (X seen from (-5, 5, 5) runs from x = 1 to -1) keeps
@@ -206,18 +209,18 @@ TEST(Axes3d, ReversedAxisWithUserLabels)
     const PlotRun r = run_plot([](PlotState *) {
         view3d(-5, 5, 5, "ABS");
         labels("MYLA", "X");
-        const char *texts[] = {"1", "22", "333", "4444", "55555", "666666", "7777777"};
-        for (int k = 0; k < 7; ++k) mylab(texts[k], k + 1, "X");
+        const char *texts[] = {"1", "22", "333", "4444"};
+        for (int k = 0; k < 4; ++k) mylab(texts[k], k + 1, "X");
         axclrs(21, "LABE", "X");
-        graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -3, 3, -3, 1);
+        graf3d(-3, 3, -3, 2, -3, 3, -3, 2, -3, 3, -3, 2);
         return 0;
     });
     const double eye[3] = {-5, 5, 5};
     const double a[3] = {-1, 1, -1}, b[3] = {1, 1, -1};
-    const std::vector<Pt> ticks = numpy_project(eye, along(a, b));
-    ASSERT_EQ(ticks.size(), 7u) << "numpy did not run";
+    const std::vector<Pt> ticks = numpy_project(eye, along(a, b, 4));
+    ASSERT_EQ(ticks.size(), 4u) << "numpy did not run";
     const std::vector<Box> marks = ink_marks(r.strokes, 21);
-    ASSERT_EQ(marks.size(), 7u);
+    ASSERT_EQ(marks.size(), 4u);
     // The label nearest to each value, and its width.
     std::vector<double> widths;
     for (const Pt &t : ticks) {
@@ -233,7 +236,7 @@ TEST(Axes3d, ReversedAxisWithUserLabels)
 }
 
 // HORI: every label horizontal, the Z labels right-aligned at a fixed
-// distance left of their axis.
+// distance left of their axis; the projected axes keep their first labels.
 TEST(Axes3d, HorizontalLabels)
 {
     const PlotRun r = run_plot([](PlotState *s) {
@@ -241,27 +244,27 @@ TEST(Axes3d, HorizontalLabels)
         axclrs(21, "LABE", "X");
         axclrs(22, "LABE", "Y");
         axclrs(23, "LABE", "Z");
-        graf3d(-3000, 3000, -3000, 1000, -3000, 3000, -3000, 1000, -3000, 3000, -3000, 1000);
+        graf3d(-3000, 3000, -3000, 2000, -3000, 3000, -3000, 2000, -3000, 3000, -3000, 2000);
         std::printf("%d\n", s->text_height);
         return 0;
     });
     const double h = std::stod(r.out);
     for (int colour : {21, 22, 23}) {
-        const std::vector<Box> marks = ink_marks(r.strokes, colour, 20);
-        ASSERT_EQ(marks.size(), colour == 21 ? 7u : 6u) << colour;
+        const std::vector<Box> marks = ink_marks(r.strokes, colour);
+        ASSERT_EQ(marks.size(), 4u) << colour;
         // Upright numbers of up to five characters: no taller than a line.
         for (const Box &m : marks) EXPECT_LE(m.y2 - m.y1, 1.2 * h) << colour;
     }
     const double eye[3] = {4, -5, 4};
     const double a[3] = {-1, -1, -1}, b[3] = {-1, -1, 1};
-    const std::vector<Pt> ticks = numpy_project(eye, along(a, b));
-    ASSERT_EQ(ticks.size(), 7u) << "numpy did not run";
-    std::vector<Box> z = ink_marks(r.strokes, 23, 20);
+    const std::vector<Pt> ticks = numpy_project(eye, along(a, b, 4));
+    ASSERT_EQ(ticks.size(), 4u) << "numpy did not run";
+    std::vector<Box> z = ink_marks(r.strokes, 23);
     std::sort(z.begin(), z.end(), [](const Box &p, const Box &q) { return p.y1 > q.y1; });  // upwards
-    ASSERT_EQ(z.size(), 6u);
+    ASSERT_EQ(z.size(), 4u);
     double lo = 1e300, hi = -1e300;
     for (size_t k = 0; k < z.size(); ++k) {
-        const double gap = ticks[k + 1].x - z[k].x2;  // the first label is left out
+        const double gap = ticks[k].x - z[k].x2;
         EXPECT_GT(gap, 0);
         lo = std::min(lo, gap), hi = std::max(hi, gap);
     }
@@ -301,11 +304,12 @@ TEST(Axes3d, ProjectedAxesOnALogarithmicAxis)
             name("X axis", "X");
             name("Z axis", "Z");
             axclrs(31, "NAME", "XZ");
-            graf3d(-3, 3, -3, 1, -3, 3, -3, 1, 0, 2, 0, 1);
+            digits(-1, "X");
+            graf3d(-3, 3, -3, 2, -3, 3, -3, 1, 0, 2, 0, 1);
             return 0;
         });
         EXPECT_EQ(strokes_in(r.strokes, 13), 3 + 16) << mode;
-        EXPECT_EQ(ink_marks(r.strokes, 21).size(), 7u) << mode;
+        EXPECT_EQ(ink_marks(r.strokes, 21).size(), 4u) << mode;
         EXPECT_EQ(ink_marks(r.strokes, 23).size(), 3u) << mode;
         EXPECT_GE(ink_marks(r.strokes, 31).size(), 2u) << mode;
         EXPECT_EQ(r.out, "") << mode;

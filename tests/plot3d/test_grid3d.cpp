@@ -46,13 +46,10 @@ TEST(BoxPlanes, BottomFaceCornersAgreeWithNumpy)
     ASSERT_EQ(lines.size(), 6u);
     double p[6][2];
     for (int k = 0; k < 6; ++k) std::istringstream(lines[k]) >> p[k][0] >> p[k][1];
-    ASSERT_EQ(r.strokes.size(), 3u) << r.out;
-    ASSERT_EQ(r.strokes[0].points.size(), 4u);
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(r.strokes[0].points[k].first, p[k][0], 0.6) << k;
-        EXPECT_NEAR(r.strokes[0].points[k].second, p[k][1], 0.6) << k;
-    }
-    EXPECT_TRUE(is_segment(r.strokes[2], p[4][0], p[4][1], p[5][0], p[5][1]));
+    ASSERT_EQ(r.strokes.size(), 4u) << r.out;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(is_segment(r.strokes[k], p[k][0], p[k][1], p[k + 1][0], p[k + 1][1])) << k;
+    EXPECT_TRUE(is_segment(r.strokes[3], p[4][0], p[4][1], p[5][0], p[5][1]));
 }
 
 // Three points on one line: every 2D point lands on that line.
@@ -108,18 +105,18 @@ TEST(BoxPlanes, ShadedContoursStayInTheFace)
     for (auto &q : f) in >> q[0] >> q[1];
     ASSERT_GT(r.strokes.size(), 10u) << r.out;
     // Inside the convex quadrilateral: on the inner side of every edge.
+    double area = 0;
+    for (int k = 0; k < 4; ++k) area += f[k][0] * f[(k + 1) % 4][1] - f[(k + 1) % 4][0] * f[k][1];
+    const double sign = area > 0 ? 1 : -1;
     int outside = 0;
     for (const Stroke &s : r.strokes)
-        for (const auto &q : s.points) {
-            double sign = 0;
+        for (const auto &q : s.points)
             for (int k = 0; k < 4; ++k) {
                 const double *a = f[k], *b = f[(k + 1) % 4];
                 const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
                 const double c = ((b[0] - a[0]) * (q.second - a[1]) - (b[1] - a[1]) * (q.first - a[0])) / len;
-                if (sign == 0) sign = c > 0 ? 1 : -1;
                 if (c * sign < -1.5) ++outside;
             }
-        }
     EXPECT_EQ(outside, 0);
 }
 

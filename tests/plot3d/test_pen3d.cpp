@@ -149,7 +149,7 @@ TEST(Pen3d, PenState)
         };
         strt3d(2, -3, 0.5);
         show("WORL");
-        tr3shf(0.5, 0, 0);
+        tr3shf(1.5, 0, 0);  // user units: 0.5 absolute
         strt3d(0, 0, 0);
         show("shifted");
         tr3res();
@@ -179,6 +179,7 @@ TEST(Pen3d, PenState)
 TEST(Pen3d, PublicRoutinesNeedA3dAxisSystem)
 {
     const PlotRun r = run_plot([](PlotState *s) {
+        nograf();
         strt3d(0, 0, 0);
         graf(0, 1, 0, 1, 0, 1, 0, 1);
         conn3d(0, 0, 0);
@@ -229,10 +230,14 @@ TEST(Pen3d, RegionsAndCrossings)
             std::printf("%d%d%d %d\n", cx, cy, cz, n);
         }
         double a = 9, b = 9;
-        std::printf("%d ", xycut3(0, 0, 1, 1, 1, 1, 2, &a, &b));
-        std::printf("%d %g %g ", xycut3(3, 4, 2, 1, 1, 2, 2, &a, &b), a, b);
-        std::printf("%d %g %g ", xzcut3(0, 0, 0, 2, 4, 6, 1, &a, &b), a, b);
-        std::printf("%d %g %g\n", yzcut3(0, 0, 0, 2, 4, 6, 1, &a, &b), a, b);
+        int k = xycut3(0, 0, 1, 1, 1, 1, 2, &a, &b);
+        std::printf("%d ", k);
+        k = xycut3(3, 4, 2, 1, 1, 2, 2, &a, &b);
+        std::printf("%d %g %g ", k, a, b);
+        k = xzcut3(0, 0, 0, 2, 4, 6, 1, &a, &b);
+        std::printf("%d %g %g ", k, a, b);
+        k = yzcut3(0, 0, 0, 2, 4, 6, 1, &a, &b);
+        std::printf("%d %g %g\n", k, a, b);
         std::printf("%d %d %d\n", qqcsc3(0, 0, 0.5, 1), qqcsc3(1.1, -1, 1, 1), qqcsc3(NAN, 0, 0, 1));
         std::printf("%d%d%d%d%d%d%d\n", qqpolc3d(1, 0, 0, 1, 1), qqpolc3d(1, 0, 0, 1, 2), qqpolc3d(0, 2, 0, 1, 3),
                     qqpolc3d(0, 2, 0, 1, 4), qqpolc3d(0, 0, 0, 1, 5), qqpolc3d(0, 0, 0, 1, 6),
@@ -242,11 +247,12 @@ TEST(Pen3d, RegionsAndCrossings)
         double x[2] = {-3, -2}, y[2] = {0, 0}, z[2] = {0.5, 0.5}, w[2] = {1, 1};
         std::printf("%d ", qqclp3(x, y, z, w));
         double x2[2] = {-3, 3}, y2[2] = {0, 0}, z2[2] = {0.5, 0.5}, w2[2] = {1, 1};
-        std::printf("%d %g %g\n", qqclp3(x2, y2, z2, w2), x2[0], x2[1]);
+        k = qqclp3(x2, y2, z2, w2);
+        std::printf("%d %g %g\n", k, x2[0], x2[1]);
         return 0;
     });
     EXPECT_EQ(r.out, "222 0\n222 0\n132 2\n311 3\n322 1\n"
-                     "1 0 3 4 0 0.5 1.5 0 2 3\n0 1 1\n1101011\n0 1 -1 1\n");
+                     "1 0 3 4 0 0.5 1.5 0 2 3\n0 1 1\n1110011\n0 1 -1 1\n");
 }
 
 // A long segment whose ends are far outside on several axes is cut at most

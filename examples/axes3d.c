@@ -45,6 +45,7 @@ static void plot(const char *format, const char *file)
 
     /* A damped wave on the back wall y = 1, with axes of its own. */
     grfini(-1., 1., -1., 1., 1., -1., 1., 1., 1.);
+    labels("FLOA", "X");
     name("t", "X");
     name("f(t)", "Y");
     graf(0., 10., 0., 2., -1., 1., -1., 0.5);

@@ -42,6 +42,7 @@ def plot(fmt, file):
     vexlar.color("FORE")
 
     vexlar.grfini(-1.0, 1.0, -1.0, 1.0, 1.0, -1.0, 1.0, 1.0, 1.0)
+    vexlar.labels("FLOA", "X")
     vexlar.name("t", "X")
     vexlar.name("f(t)", "Y")
     vexlar.graf(0.0, 10.0, 0.0, 2.0, -1.0, 1.0, -1.0, 0.5)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -321,6 +322,42 @@ TEST(Axes3d, ProjectedAxesOnALogarithmicAxis)
         return 0;
     });
     EXPECT_TRUE(none.strokes.empty());
+}
+
+struct TickCase {
+    const char *what;
+    std::function<void()> set;
+    double z[4];
+    int x_ticks, z_ticks;
+};
+
+// Ticks of the projected axes: date axes one per step, every day (DAYS) or
+// every hour (HOUR); log axes with a step of two decades get the decade
+// ticks only with FULL.
+TEST(Axes3d, ProjectedTicksOfDateAndLogarithmicAxes)
+{
+    const std::vector<TickCase> cases = {
+        {"linear", [] {}, {0, 4, 0, 2}, 11, 5},
+        {"dates", [] { labels("DATE", "X"); }, {0, 4, 0, 2}, 6, 5},
+        {"dates, a tick a day", [] { labels("DATE", "X"), ticmod("DAYS", "X"); }, {0, 4, 0, 2}, 11, 5},
+        {"dates, a tick an hour", [] { labels("DATE", "X"), ticmod("HOUR", "X"); }, {0, 4, 0, 2}, 241, 5},
+        {"log, two decades a step", [] { axsscl("LOG", "Z"); }, {0, 4, 0, 2}, 11, 5},
+        {"log FULL", [] { axsscl("LOG", "Z"), logtic("FULL"); }, {0, 4, 0, 2}, 11, 5 + 32},
+        {"log AUTO, one decade a step", [] { axsscl("LOG", "Z"); }, {0, 3, 0, 1}, 11, 4 + 24},
+    };
+    for (const TickCase &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *) {
+            labl3d("PARA");
+            ticks(2, "XYZ");
+            axclrs(11, "TICK", "X");
+            axclrs(13, "TICK", "Z");
+            c.set();
+            graf3d(0, 10, 0, 2, -3, 3, -3, 1, c.z[0], c.z[1], c.z[2], c.z[3]);
+            return 0;
+        });
+        EXPECT_EQ(strokes_in(r.strokes, 11), c.x_ticks) << c.what;
+        EXPECT_EQ(strokes_in(r.strokes, 13), c.z_ticks) << c.what;
+    }
 }
 
 } // namespace

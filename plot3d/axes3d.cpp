@@ -84,8 +84,7 @@ int stan_row(const PlotState *s)
 
 namespace {
 
-// The 2D output that the kernel projects onto a plane of the box carries
-// the labels of the standard mode.
+// Corner 1..8 of the box in absolute coordinates.
 void plane_corner(const PlotState *s, int digit, double p[3])
 {
     for (int i = 0; i < 3; ++i) p[i] = kCorner[digit - 1][i] * s->axis3d_box_len[i] / 2;

@@ -116,6 +116,14 @@ void qqcnt1(PlotState *s, const double *x, const double *y, const double *z, con
             int nlev);
 void qqcnt3(PlotState *s, const double *x, const double *y, const double *z, int u, int v, const double *L, int nlev,
             double w, int centre_low);
+// Shaded contours of triangulated data. qqcnt5 cuts the triangle of the
+// user corners x3, y3, z3 along the nlev ascending levels L into at most
+// 100 pieces and fills each in the colour (qqcnt4) of the band of its mean
+// value; returns the number of pieces. qqcnt8 stores the corners of piece
+// k (from 1) at positions 3 k - 3 .. 3 k - 1 of the piece arrays.
+int qqcnt5(PlotState *s, const double *x3, const double *y3, const double *z3, const double *L, int nlev);
+void qqcnt8(double *xs, double *ys, double *zs, int k, double x1, double y1, double z1, double x2, double y2,
+            double z2, double x3, double y3, double z3);
 // The plot point where the line from point 1 to point 2 reaches the value
 // w (point 2 when z1 equals z2).
 void qqgpkt(PlotState *s, double x1, double y1, double z1, double x2, double y2, double z2, double w, double *xp,

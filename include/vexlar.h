@@ -1854,6 +1854,56 @@ VXL_API void conshd2(const double *x, const double *y, const double *z, int n, i
  * below 0 or above 256: warning 2 and no change. */
 VXL_API void conclr(const int *nclr, int n);
 
+/* ---- Scattered data ------------------------------------------------------ *
+ * Points (x[k], y[k]) with values z[k] and triangles i1[t], i2[t], i3[t]
+ * of point numbers counted from 1 (point 1 is x[0], y[0]). Point numbers
+ * outside 1..n give warning 2 with the number; nothing is drawn or stored
+ * then. Triangles without area or with a NaN give nothing. */
+
+/* Delaunay triangulation of n points; returns the number of triangles,
+ * counter-clockwise with y up, written into the first elements of i1, i2,
+ * i3 (capacity nmax). x and y need room for n + 3 values: the corners of
+ * an enclosing triangle are written into the last three. Fewer than three
+ * points, or all on one line, give 0 without a message; points that lie
+ * within 1e-8 of an earlier one are left out. Returns 0 after a failure:
+ * warning 2 for n below 1, nmax below 2n + 1 or a NaN or infinite
+ * coordinate, 53 without memory, 121 "Overflow - Too many edges" or "...
+ * triangles", 102 "Points are collinear" (triangles of almost no area;
+ * the tolerances are absolute: spread points over a range well above
+ * 1e-4). Levels 0..3. */
+VXL_API int triang(double *x, double *y, int n, int *i1, int *i2, int *i3, int nmax);
+/* Grid the n scattered points into the nx by ny matrix zmat (element
+ * (i, j) at zmat[i * ny + j]) over the axis scaling (or the range of
+ * sursze): each element is the inverse-distance weighted mean of the
+ * points within the window of mdfmat around it, the value of a point lying
+ * on it, or zval where no point reaches. imat receives the number of points
+ * per element (-1 for a point on it), wmat the sum of the weights. Points
+ * with a NaN are skipped. nx, ny below 2 or n below 1: warning 2. Levels
+ * 2..3. */
+VXL_API void getmat(const double *x, const double *y, const double *z, int n, double *zmat, int nx, int ny,
+                    double zval, int *imat, double *wmat);
+/* The window of getmat: nx, ny grid cells on each side (default 2, 2) and
+ * the exponent w of the weights 1 / d^w (default 2). nx or ny below 1 or w
+ * not above 0: warning 2 and no change. */
+VXL_API void mdfmat(int nx, int ny, double w);
+/* The contour line of level zlev over ntri triangles, with labels, thick
+ * lines and a legend entry as contur. Levels 2..3. */
+VXL_API void contri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+                    const int *i3, int ntri, double zlev);
+/* The points of the lines of contri: nlins lines, iray[k] points in line k
+ * (also those that found no room), at most maxpts points in xpts, ypts and
+ * maxray counts in iray. Message 116 "Overflow - Too many contour points"
+ * once when the points overflow, 117 "Overflow - Too many contour lines"
+ * for each line beyond maxray. Levels 0..3. */
+VXL_API void tripts(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+                    const int *i3, int ntri, double zlev, double *xpts, double *ypts, int maxpts, int *iray,
+                    int maxray, int *nlins);
+/* Shaded contours of triangulated data between the nlev levels zlev (any
+ * order), coloured as conshd("CELL"). nlev below 1: warning 2; 162 "More
+ * contour levels as defined colours" as conshd. Levels 2..3. */
+VXL_API void confll(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+                    const int *i3, int ntri, const double *zlev, int nlev);
+
 /* ---- Surface and shading settings --------------------------------------- *
  * Options of surfaces, shaded contours and colour plots. Keywords count by
  * their first four characters in any case; an unknown keyword prints

@@ -5,6 +5,26 @@
 
 #include <vexlar.h>
 
+namespace {
+
+// The points and line counts of a contour-points routine back to the
+// script: the counts of the nlins lines (at most maxray) and as many points
+// as they add up to (at most maxpts), so that no unwritten slot goes back.
+void write_back_lines(const double *xpts, const double *ypts, int maxpts, const int *iray, int maxray, int nlins,
+                      AV *xpts_av, AV *ypts_av, AV *iray_av)
+{
+    const int lines = std::min(nlins, std::max(maxray, 0));
+    long points = 0;
+    for (int k = 0; k < lines; ++k)
+        points += iray[k];
+    const int stored = static_cast<int>(std::min<long>(points, std::max(maxpts, 0)));
+    floattoarray(xpts, xpts_av, stored);
+    floattoarray(ypts, ypts_av, stored);
+    inttoarray(iray, iray_av, lines);
+}
+
+} // namespace
+
 // Vexlar::conpts(x, n, y, m, z, zlev, xpts, ypts, maxpts, iray, maxray)
 // returns the number of lines. Only what the library stored goes back: the
 // line counts of the nlins lines (at most maxray) and as many points as
@@ -38,18 +58,64 @@ XS_EXTERNAL(XS_Vexlar_conpts)
     if (x != nullptr && y != nullptr && z != nullptr) {
         conpts(x, n, y, m, z, zlev, xpts, ypts, maxpts, iray, maxray, &nlins);
         vxl_pl_after_call();
-        const int lines = std::min(nlins, std::max(maxray, 0));
-        long points = 0;
-        for (int k = 0; k < lines; ++k)
-            points += iray[k];
-        const int stored = static_cast<int>(std::min<long>(points, std::max(maxpts, 0)));
-        floattoarray(xpts, xpts_av, stored);
-        floattoarray(ypts, ypts_av, stored);
-        inttoarray(iray, iray_av, lines);
+        write_back_lines(xpts, ypts, maxpts, iray, maxray, nlins, xpts_av, ypts_av, iray_av);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
     vxl_pl_free(z);
+    vxl_pl_free(xpts);
+    vxl_pl_free(ypts);
+    vxl_pl_free(iray);
+    vxl_pl_set_int(TARG, nlins);
+    ST(0) = TARG;
+    XSRETURN(1);
+}
+
+// Vexlar::tripts(x, y, z, n, i1, i2, i3, ntri, zlev, xpts, ypts, maxpts,
+// iray, maxray) returns the number of lines; as conpts, only what the
+// library stored goes back: the nlins line counts and at most maxpts
+// points, also when the counts add up to more after message 116.
+XS_EXTERNAL(XS_Vexlar_tripts)
+{
+    dXSARGS;
+    if (items != 14)
+        vxl_pl_usage(cv, "x1ray, x2ray, x3ray, n, n1ray, n2ray, n3ray, ntri, zlev, xpts, ypts, maxpts, nray, maxray");
+    AV *x_av = vxl_pl_av(ST(0));
+    AV *y_av = vxl_pl_av(ST(1));
+    AV *z_av = vxl_pl_av(ST(2));
+    const int n = vxl_pl_int(ST(3));
+    AV *i1_av = vxl_pl_av(ST(4));
+    AV *i2_av = vxl_pl_av(ST(5));
+    AV *i3_av = vxl_pl_av(ST(6));
+    const int ntri = vxl_pl_int(ST(7));
+    const double zlev = vxl_pl_dbl(ST(8));
+    AV *xpts_av = vxl_pl_av(ST(9));
+    AV *ypts_av = vxl_pl_av(ST(10));
+    const int maxpts = vxl_pl_int(ST(11));
+    AV *iray_av = vxl_pl_av(ST(12));
+    const int maxray = vxl_pl_int(ST(13));
+    dXSTARG;
+    double *x = arraytofloat(x_av, n);
+    double *y = arraytofloat(y_av, n);
+    double *z = arraytofloat(z_av, n);
+    int *i1 = arraytoint(i1_av, ntri);
+    int *i2 = arraytoint(i2_av, ntri);
+    int *i3 = arraytoint(i3_av, ntri);
+    double *xpts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
+    double *ypts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
+    int *iray = static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)));
+    int nlins = 0;
+    if (x != nullptr && y != nullptr && z != nullptr && i1 != nullptr && i2 != nullptr && i3 != nullptr) {
+        tripts(x, y, z, n, i1, i2, i3, ntri, zlev, xpts, ypts, maxpts, iray, maxray, &nlins);
+        vxl_pl_after_call();
+        write_back_lines(xpts, ypts, maxpts, iray, maxray, nlins, xpts_av, ypts_av, iray_av);
+    }
+    vxl_pl_free(x);
+    vxl_pl_free(y);
+    vxl_pl_free(z);
+    vxl_pl_free(i1);
+    vxl_pl_free(i2);
+    vxl_pl_free(i3);
     vxl_pl_free(xpts);
     vxl_pl_free(ypts);
     vxl_pl_free(iray);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -70,6 +71,17 @@ int examine(const Circle &k, double px, double py)
     return 0;
 }
 
+// A triangle of the mesh: its corners (ranks in the order by x), the
+// neighbours across the edges from corner k to corner k + 1 (-1 outside),
+// its circumcircle and the search mark.
+struct MeshTriangle {
+    int v[3];
+    int nb[3];
+    double cx, cy, r2, det;
+    int mark;
+    bool degenerate() const { return std::fabs(det) < kTol; }
+};
+
 class Triangulation {
 public:
     Triangulation(double *x, double *y, int n, int *i1, int *i2, int *i3, int nmax)
@@ -79,8 +91,6 @@ public:
 
     // The working storage of the scan; false when it cannot be had.
     bool allocate();
-    // The mesh of the usual path; without it the scan does all the work.
-    void allocate_mesh();
     int run(int *ntri);
 
 private:
@@ -99,16 +109,20 @@ private:
     // ---- The plain scan ----
     int scan_point(int p);
 
-    // ---- The mesh ----
+    // ---- The mesh, over the points in the order by x ----
     enum Outcome { kDone, kScan, kFailed };
-    Outcome insert_fast(int p, int *status);
-    int locate(int p) const;
-    void collect_cavity(int p, int start);
+    // The mesh of the usual path; without it the scan does all the work.
+    void allocate_mesh();
+    void start_mesh();
+    Outcome insert_fast(int r, int *status);
+    int locate(int r) const;
+    void collect_cavity(int r, int start);
     int remove_cavity();
-    int add_fan(int p, bool *broken);
+    int add_fan(int r, bool *broken);
     int row_of(double py) const;
-    void set_circle(int id);
-    int new_id();
+    void set_circle(MeshTriangle &t) const;
+    // The point number (from 1) of rank r.
+    int number(int r) const { return r < n_ ? order_[r] + 1 : r + 1; }
 
     double *x_, *y_;
     int n_;
@@ -125,17 +139,15 @@ private:
     std::vector<int> hash_pos_;
 
     bool fast_ = false;
+    std::vector<double> px_, py_;     // the points by rank, the enclosing corners last
+    std::unique_ptr<MeshTriangle[]> tri_;
     std::vector<int> slot_id_, id_slot_;
-    std::vector<int> vert_, nbr_; // 3 per id: vertices (1-based), neighbour across edge k -> k+1
-    std::vector<double> cx_, cy_, r2_, det_;
-    std::vector<uint8_t> degenerate_;
-    std::vector<int> stamp_;
     std::vector<int> free_ids_;
-    std::vector<int> incident_;   // per point: a live triangle with that vertex
-    std::vector<int> row_hint_;   // per row of the bounding box: last point inserted in it (1-based)
+    std::vector<int> incident_;   // per rank: a live triangle with that corner
+    std::vector<int> row_hint_;   // per row of the bounding box: last rank inserted in it, plus 1
     std::vector<int> by_first_, by_second_;
     std::vector<int> fresh_, cavity_, cavity_slots_, stack_;
-    int stamp_now_ = 0;
+    int mark_now_ = 0;
     double ymin_ = 0, row_scale_ = 0;
 };
 
@@ -148,7 +160,7 @@ bool Triangulation::allocate()
         edge_gone_.resize(static_cast<std::size_t>(m_));
         complete_.assign(static_cast<std::size_t>(nmax_) + 1, 0);
         std::size_t h = 1;
-        while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
+        while (h < 4 * static_cast<std::size_t>(m_)) h *= 2;
         hash_.assign(h, -1);
         hash_pos_.resize(static_cast<std::size_t>(m_));
     } catch (const std::bad_alloc &) {
@@ -162,17 +174,12 @@ void Triangulation::allocate_mesh()
     try {
         const std::size_t cap = static_cast<std::size_t>(nmax_);
         const std::size_t points = static_cast<std::size_t>(n_) + 3;
+        px_.resize(points);
+        py_.resize(points);
         edge_across_.resize(static_cast<std::size_t>(m_));
+        tri_.reset(new MeshTriangle[cap]);
         slot_id_.resize(cap);
         id_slot_.resize(cap);
-        vert_.resize(3 * cap);
-        nbr_.resize(3 * cap);
-        cx_.resize(cap);
-        cy_.resize(cap);
-        r2_.resize(cap);
-        det_.resize(cap);
-        degenerate_.resize(cap);
-        stamp_.assign(cap, 0);
         free_ids_.reserve(cap);
         incident_.assign(points, -1);
         by_first_.assign(points, -1);
@@ -181,31 +188,33 @@ void Triangulation::allocate_mesh()
         cavity_.reserve(cap);
         cavity_slots_.reserve(cap);
         stack_.reserve(cap);
-        double ymax = y_[0];
-        ymin_ = y_[0];
-        double xmin = x_[0], xmax = x_[0];
-        for (int k = 1; k < n_; ++k) {
-            ymin_ = std::min(ymin_, y_[k]);
-            ymax = std::max(ymax, y_[k]);
-            xmin = std::min(xmin, x_[k]);
-            xmax = std::max(xmax, x_[k]);
-        }
-        // About one point per row and column band: the last point of a
-        // row is then a few triangles away from the next one in it.
-        const double w = xmax - xmin, h = ymax - ymin_;
-        double rows = 1;
-        if (h > 0 && w > 0)
-            rows = std::sqrt(static_cast<double>(n_) * h / w);
-        else if (h > 0)
-            rows = n_;
-        rows = std::clamp(rows, 1.0, static_cast<double>(std::max(n_, 1)));
-        if (!std::isfinite(rows)) rows = 1;
+    } catch (const std::bad_alloc &) {
+        px_.clear();
+        py_.clear();
+        return;
+    }
+    for (int r = 0; r < n_; ++r) px_[r] = x_[order_[r]], py_[r] = y_[order_[r]];
+    for (int r = n_; r < n_ + 3; ++r) px_[r] = x_[r], py_[r] = y_[r];
+    double ymax = py_[0];
+    ymin_ = py_[0];
+    for (int r = 1; r < n_; ++r) ymin_ = std::min(ymin_, py_[r]), ymax = std::max(ymax, py_[r]);
+    // About as many rows as points per row band across: the last point of
+    // a row then lies a few triangles from the next one in it.
+    const double w = px_[n_ - 1] - px_[0], h = ymax - ymin_;
+    double rows = 1;
+    if (h > 0 && w > 0)
+        rows = std::sqrt(static_cast<double>(n_) * h / w);
+    else if (h > 0)
+        rows = n_;
+    if (!std::isfinite(rows)) rows = 1;
+    rows = std::clamp(rows, 1.0, static_cast<double>(n_));
+    try {
         row_hint_.assign(static_cast<std::size_t>(rows), 0);
-        row_scale_ = h > 0 ? rows / h : 0.0;
-        if (!std::isfinite(row_scale_)) row_scale_ = 0;
     } catch (const std::bad_alloc &) {
         return;
     }
+    row_scale_ = h > 0 ? rows / h : 0.0;
+    if (!std::isfinite(row_scale_)) row_scale_ = 0;
     fast_ = true;
 }
 
@@ -226,12 +235,15 @@ void Triangulation::move_last_to(int slot)
 bool Triangulation::duplicate(int k) const
 {
     if (k < 1) return false;
-    const int p = order_[k];
-    const double px = x_[p], py = y_[p];
+    // The points by rank, where the mesh has them: the same values, read in
+    // order.
+    const bool ranked = !px_.empty();
+    auto xr = [&](int j) { return ranked ? px_[j] : x_[order_[j]]; };
+    auto yr = [&](int j) { return ranked ? py_[j] : y_[order_[j]]; };
+    const double px = xr(k), py = yr(k);
     for (int j = k - 1; j >= 0; --j) {
-        const int q = order_[j];
-        if (!(std::fabs(px - x_[q]) < kTol)) return false;
-        if (std::fabs(py - y_[q]) < kTol) return true;
+        if (!(std::fabs(px - xr(j)) < kTol)) return false;
+        if (std::fabs(py - yr(j)) < kTol) return true;
     }
     return false;
 }
@@ -240,19 +252,22 @@ bool Triangulation::duplicate(int k) const
 // each such pair of points, and every later edge that runs against it.
 int Triangulation::drop_shared_edges()
 {
-    const std::size_t mask = hash_.size() - 1;
+    // A table of about four slots per edge keeps the probes short.
+    std::size_t size = 16;
+    while (size < 4 * static_cast<std::size_t>(edges_)) size *= 2;
+    const std::size_t mask = std::min(size, hash_.size()) - 1;
     int kept = 0;
     for (int e = 0; e < edges_; ++e) {
         const int a = edge_a_[e], b = edge_b_[e];
         const uint64_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-        std::size_t h = static_cast<std::size_t>((lo * 0x9E3779B97F4A7C15ull) ^ (hi * 0xC2B2AE3D27D4EB4Full));
-        h = (h ^ (h >> 29)) & mask;
+        uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
+        std::size_t slot = static_cast<std::size_t>(h ^ (h >> 32)) & mask;
         edge_gone_[e] = 0;
         for (;;) {
-            const int f = hash_[h];
+            const int f = hash_[slot];
             if (f < 0) {
-                hash_[h] = e;
-                hash_pos_[e] = static_cast<int>(h);
+                hash_[slot] = e;
+                hash_pos_[e] = static_cast<int>(slot);
                 break;
             }
             if ((edge_a_[f] == a && edge_b_[f] == b) || (edge_a_[f] == b && edge_b_[f] == a)) {
@@ -263,7 +278,7 @@ int Triangulation::drop_shared_edges()
                 }
                 break;
             }
-            h = (h + 1) & mask;
+            slot = (slot + 1) & mask;
         }
     }
     for (int e = 0; e < edges_; ++e) {
@@ -317,22 +332,13 @@ int Triangulation::scan_point(int p)
 
 // ---- The mesh -------------------------------------------------------------------------
 
-void Triangulation::set_circle(int id)
+void Triangulation::set_circle(MeshTriangle &t) const
 {
-    const int *v = &vert_[3 * static_cast<std::size_t>(id)];
-    const Circle k = circle_of(x_, y_, v[0] - 1, v[1] - 1, v[2] - 1);
-    det_[id] = k.det;
-    degenerate_[id] = k.degenerate ? 1 : 0;
-    cx_[id] = k.cx;
-    cy_[id] = k.cy;
-    r2_[id] = k.r2;
-}
-
-int Triangulation::new_id()
-{
-    const int id = free_ids_.back();
-    free_ids_.pop_back();
-    return id;
+    const Circle k = circle_of(px_.data(), py_.data(), t.v[0], t.v[1], t.v[2]);
+    t.det = k.det;
+    t.cx = k.cx;
+    t.cy = k.cy;
+    t.r2 = k.r2;
 }
 
 int Triangulation::row_of(double py) const
@@ -344,25 +350,25 @@ int Triangulation::row_of(double py) const
     return static_cast<int>(r);
 }
 
-// The triangle that holds point p (inside or on an edge), walking from a
-// triangle near the last point inserted in p's row; -1 when the walk does
+// The triangle that holds rank r (inside or on an edge), walking from a
+// triangle near the last point inserted in r's row; -1 when the walk does
 // not end there.
-int Triangulation::locate(int p) const
+int Triangulation::locate(int r) const
 {
-    const double px = x_[p], py = y_[p];
+    const double px = px_[r], py = py_[r];
     const int hint = row_hint_[static_cast<std::size_t>(row_of(py))];
     int t = hint > 0 ? incident_[hint - 1] : -1;
     if (t < 0) t = slot_id_[static_cast<std::size_t>(count_ - 1)];
     const long limit = 4L * count_ + 64;
     for (long step = 0; step < limit; ++step) {
-        const int *v = &vert_[3 * static_cast<std::size_t>(t)];
+        const MeshTriangle &tr = tri_[t];
         int next = -2;
         for (int j = 0; j < 3; ++j) {
             const int e = static_cast<int>((step + j) % 3);
-            const int a = v[e] - 1, b = v[(e + 1) % 3] - 1;
-            const double o = (x_[b] - x_[a]) * (py - y_[a]) - (y_[b] - y_[a]) * (px - x_[a]);
+            const int a = tr.v[e], b = tr.v[(e + 1) % 3];
+            const double o = (px_[b] - px_[a]) * (py - py_[a]) - (py_[b] - py_[a]) * (px - px_[a]);
             if (o < 0) {
-                next = nbr_[3 * static_cast<std::size_t>(t) + e];
+                next = tr.nb[e];
                 break;
             }
         }
@@ -373,33 +379,31 @@ int Triangulation::locate(int p) const
     return -1;
 }
 
-// The triangles the scan would remove for p: those around the start
-// triangle whose circle holds p. The search goes on through triangles on
-// whose circle p lies within the tolerances, so that a removed triangle
-// behind such a one is not missed.
-void Triangulation::collect_cavity(int p, int start)
+// The triangles the scan would remove for rank r: those around the start
+// triangle whose circle holds the point. The search goes on through
+// triangles on whose circle the point lies within the tolerances, so that
+// a removed triangle behind such a one is not missed.
+void Triangulation::collect_cavity(int r, int start)
 {
-    const double px = x_[p], py = y_[p];
-    ++stamp_now_;
+    const double px = px_[r], py = py_[r];
+    ++mark_now_;
     cavity_.clear();
     stack_.clear();
     stack_.push_back(start);
-    stamp_[start] = stamp_now_;
+    tri_[start].mark = mark_now_;
     while (!stack_.empty()) {
         const int t = stack_.back();
         stack_.pop_back();
-        const double ex = (cx_[t] - px) * (cx_[t] - px), ey = (cy_[t] - py) * (cy_[t] - py);
-        const double r2 = r2_[t];
+        const MeshTriangle &tr = tri_[t];
+        const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
         const bool listed = complete_[static_cast<std::size_t>(id_slot_[t])] == 0;
-        if (listed && !(ex >= r2 - kTol) && ex + ey + kTol < r2) cavity_.push_back(t);
-        if (t != start && !(ex + ey <= r2 * (1 + 1e-9) + kTol)) continue;
-        for (int e = 0; e < 3; ++e) {
-            const int u = nbr_[3 * static_cast<std::size_t>(t) + e];
-            if (u >= 0 && stamp_[u] != stamp_now_) {
-                stamp_[u] = stamp_now_;
+        if (listed && !(ex >= tr.r2 - kTol) && ex + ey + kTol < tr.r2) cavity_.push_back(t);
+        if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
+        for (int u : tr.nb)
+            if (u >= 0 && tri_[u].mark != mark_now_) {
+                tri_[u].mark = mark_now_;
                 stack_.push_back(u);
             }
-        }
     }
 }
 
@@ -417,12 +421,11 @@ int Triangulation::remove_cavity()
         const int slot = cavity_slots_[lo++];
         for (;;) {
             if (edges_ + 3 >= m_) return kEdgesFull;
-            const int id = slot_id_[slot];
-            const int *v = &vert_[3 * static_cast<std::size_t>(id)];
+            const MeshTriangle &tr = tri_[slot_id_[slot]];
             for (int e = 0; e < 3; ++e) {
-                edge_a_[edges_] = v[e];
-                edge_b_[edges_] = v[(e + 1) % 3];
-                edge_across_[edges_] = nbr_[3 * static_cast<std::size_t>(id) + e];
+                edge_a_[edges_] = tr.v[e];
+                edge_b_[edges_] = tr.v[(e + 1) % 3];
+                edge_across_[edges_] = tr.nb[e];
                 ++edges_;
             }
             const int last = count_ - 1;
@@ -437,100 +440,106 @@ int Triangulation::remove_cavity()
     return kOk;
 }
 
-// Join the kept edges to p; broken is set when the new triangles do not
-// form one fan of positive triangles around p, the mesh being useless then.
-int Triangulation::add_fan(int p, bool *broken)
+// Join the kept edges to rank r; broken is set when the new triangles do
+// not form one fan of positive triangles around it, the mesh being useless
+// then.
+int Triangulation::add_fan(int r, bool *broken)
 {
     const int kept = drop_shared_edges();
     if (kept != static_cast<int>(cavity_.size()) + 2) *broken = true;
-    for (int t : cavity_) stamp_[t] = -1; // removed: no longer a neighbour
+    for (int t : cavity_) tri_[t].mark = -1; // removed: no longer a neighbour
     for (int e = 0; e < edges_; ++e)
-        if (edge_gone_[e] == 0 && edge_across_[e] >= 0 && stamp_[edge_across_[e]] == -1) *broken = true;
+        if (edge_gone_[e] == 0 && edge_across_[e] >= 0 && tri_[edge_across_[e]].mark == -1) *broken = true;
     for (int t : cavity_) free_ids_.push_back(t);
     fresh_.clear();
-    const int pv = p + 1;
+    const int pv = number(r);
     for (int e = 0; e < edges_; ++e) {
         if (edge_gone_[e] != 0) continue;
         if (count_ >= nmax_) return kTrianglesFull;
         const int a = edge_a_[e], b = edge_b_[e];
         const int slot = count_++;
-        put(slot, a, b, pv);
+        put(slot, number(a), number(b), pv);
         complete_[slot] = 0;
         if (*broken) continue;
-        const int id = new_id();
+        const int id = free_ids_.back();
+        free_ids_.pop_back();
         slot_id_[slot] = id;
         id_slot_[id] = slot;
-        int *v = &vert_[3 * static_cast<std::size_t>(id)];
-        v[0] = a, v[1] = b, v[2] = pv;
-        int *nb = &nbr_[3 * static_cast<std::size_t>(id)];
+        MeshTriangle &tr = tri_[id];
         const int across = edge_across_[e];
-        nb[0] = across, nb[1] = -1, nb[2] = -1;
-        set_circle(id);
-        stamp_[id] = 0;
+        tr = MeshTriangle{{a, b, r}, {across, -1, -1}, 0, 0, 0, 0, 0};
+        set_circle(tr);
         fresh_.push_back(id);
-        if (det_[id] < 0 && degenerate_[id] == 0) *broken = true;
-        if (by_first_[a - 1] >= 0 || by_second_[b - 1] >= 0) *broken = true;
-        by_first_[a - 1] = id;
-        by_second_[b - 1] = id;
-        incident_[a - 1] = id;
-        incident_[b - 1] = id;
+        if (tr.det < 0 && !tr.degenerate()) *broken = true;
+        if (by_first_[a] >= 0 || by_second_[b] >= 0) *broken = true;
+        by_first_[a] = id;
+        by_second_[b] = id;
+        incident_[a] = id;
+        incident_[b] = id;
         if (across >= 0) {
-            int *u = &vert_[3 * static_cast<std::size_t>(across)];
+            MeshTriangle &u = tri_[across];
             int j = 0;
-            while (j < 3 && !(u[j] == b && u[(j + 1) % 3] == a)) ++j;
+            while (j < 3 && !(u.v[j] == b && u.v[(j + 1) % 3] == a)) ++j;
             if (j == 3)
                 *broken = true;
             else
-                nbr_[3 * static_cast<std::size_t>(across) + j] = id;
+                u.nb[j] = id;
         }
+    }
+    for (int id : fresh_) {
+        MeshTriangle &tr = tri_[id];
+        tr.nb[1] = by_first_[tr.v[1]];
+        tr.nb[2] = by_second_[tr.v[0]];
+        if (tr.nb[1] < 0 || tr.nb[2] < 0) *broken = true;
+    }
+    for (int id : fresh_) {
+        by_first_[tri_[id].v[0]] = -1;
+        by_second_[tri_[id].v[1]] = -1;
     }
     if (*broken) {
         fresh_.clear();
         return kOk;
     }
-    for (int id : fresh_) {
-        int *nb = &nbr_[3 * static_cast<std::size_t>(id)];
-        const int *v = &vert_[3 * static_cast<std::size_t>(id)];
-        nb[1] = by_first_[v[1] - 1];
-        nb[2] = by_second_[v[0] - 1];
-        if (nb[1] < 0 || nb[2] < 0) *broken = true;
-    }
-    for (int id : fresh_) {
-        const int *v = &vert_[3 * static_cast<std::size_t>(id)];
-        by_first_[v[0] - 1] = -1;
-        by_second_[v[1] - 1] = -1;
-    }
-    if (!fresh_.empty()) incident_[p] = fresh_.front();
-    row_hint_[static_cast<std::size_t>(row_of(y_[p]))] = pv;
+    if (!fresh_.empty()) incident_[r] = fresh_.front();
+    row_hint_[static_cast<std::size_t>(row_of(py_[r]))] = r + 1;
     return kOk;
 }
 
-Triangulation::Outcome Triangulation::insert_fast(int p, int *status)
+Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
 {
-    const double px = x_[p];
+    const double px = px_[r];
     // The scan examines the triangles of the last point for the first
     // time now: a degenerate one stops it, the others may be complete.
     for (int id : fresh_)
-        if (degenerate_[id] != 0) return kScan;
+        if (tri_[id].degenerate()) return kScan;
     for (int id : fresh_) {
-        const double ex = (cx_[id] - px) * (cx_[id] - px);
-        if (ex >= r2_[id] - kTol) complete_[static_cast<std::size_t>(id_slot_[id])] = 1;
+        const MeshTriangle &tr = tri_[id];
+        const double ex = (tr.cx - px) * (tr.cx - px);
+        if (ex >= tr.r2 - kTol) complete_[static_cast<std::size_t>(id_slot_[id])] = 1;
     }
     fresh_.clear();
-    const int start = locate(p);
-    if (start < 0) {
-        fast_ = false;
-        return kScan;
-    }
-    collect_cavity(p, start);
+    const int start = locate(r);
+    if (start < 0) return kScan;
+    collect_cavity(r, start);
     if (cavity_.empty()) return kDone;
     *status = remove_cavity();
     if (*status != kOk) return kFailed;
     bool broken = false;
-    *status = add_fan(p, &broken);
+    *status = add_fan(r, &broken);
     if (*status != kOk) return kFailed;
     if (broken) fast_ = false;
     return kDone;
+}
+
+void Triangulation::start_mesh()
+{
+    for (int id = nmax_ - 1; id >= 1; --id) free_ids_.push_back(id);
+    slot_id_[0] = 0;
+    id_slot_[0] = 0;
+    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, 0, 0, 0};
+    set_circle(tri_[0]);
+    fresh_.push_back(0);
+    for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
 }
 
 int Triangulation::run(int *ntri)
@@ -555,27 +564,17 @@ int Triangulation::run(int *ntri)
     count_ = 1;
 
     allocate_mesh();
-    if (fast_) {
-        for (int id = nmax_ - 1; id >= 1; --id) free_ids_.push_back(id);
-        slot_id_[0] = 0;
-        id_slot_[0] = 0;
-        vert_[0] = n_ + 1, vert_[1] = n_ + 2, vert_[2] = n_ + 3;
-        nbr_[0] = nbr_[1] = nbr_[2] = -1;
-        set_circle(0);
-        fresh_.push_back(0);
-        for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
-    }
+    if (fast_) start_mesh();
 
     for (int k = 0; k < n_; ++k) {
         if (duplicate(k)) continue;
-        const int p = order_[k];
         int status = kOk;
         Outcome outcome = kScan;
-        if (fast_) outcome = insert_fast(p, &status);
+        if (fast_) outcome = insert_fast(k, &status);
         if (outcome == kScan) {
             // The mesh is not kept up by the scan.
             fast_ = false;
-            status = scan_point(p);
+            status = scan_point(order_[k]);
         }
         if (status != kOk) return status;
     }

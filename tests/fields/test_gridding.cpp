@@ -79,12 +79,12 @@ TEST(Gridding, InverseDistanceWeights)
 {
     // Distances 1 and 2 from grid point (2, 2), values 10 and 40: weights 1
     // and 0.25.
-    const Grid g = grid_of({3, 2}, {2, 4}, {10, 40}, 5, 5);
+    const Grid g = grid_of({3, 2}, {2, 0}, {10, 40}, 5, 5);
     EXPECT_EQ(g.count[2 * 5 + 2], 2);
     EXPECT_DOUBLE_EQ(g.z[2 * 5 + 2], 16);
     EXPECT_DOUBLE_EQ(g.w[2 * 5 + 2], 1.25);
     // With the exponent 1 the weights are 1 and 0.5.
-    const Grid h = grid_of({3, 2}, {2, 4}, {10, 40}, 5, 5, [] { mdfmat(2, 2, 1.0); });
+    const Grid h = grid_of({3, 2}, {2, 0}, {10, 40}, 5, 5, [] { mdfmat(2, 2, 1.0); });
     EXPECT_DOUBLE_EQ(h.z[2 * 5 + 2], 20);
 }
 
@@ -102,8 +102,8 @@ TEST(Gridding, SettingsAndRefusals)
     const Case cases[] = {
         {"mdfmat(0, 2, 2.0)", [] { mdfmat(0, 2, 2.0); }, 5, {2}, warning(2, "Incorrect parameter", "mdfmat"), true},
         {"mdfmat power 0", [] { mdfmat(1, 1, 0.0); }, 5, {2}, warning(2, "Incorrect parameter", "mdfmat"), true},
-        {"nx of 1", nullptr, 1, {2}, warning(2, "Incorrect parameter", "getmat", "1"), false},
-        {"no points", nullptr, 5, {}, warning(2, "Incorrect parameter", "getmat", "0"), false},
+        {"nx of 1", nullptr, 1, {2}, warning(2, "Incorrect parameter", "getmat", " 1"), false},
+        {"no points", nullptr, 5, {}, warning(2, "Incorrect parameter", "getmat", " 0"), false},
         {"a NaN coordinate", nullptr, 5, {nan}, "", true},
         {"a point far off", nullptr, 5, {1e300}, "", true},
         {"a point far off below", nullptr, 5, {-1e300}, "", true},

@@ -195,7 +195,7 @@ TEST(TriangleContours, OverflowsAndRefusals)
         Mesh m = fan;
         m.i2[2] = b.vertex;
         const Lines r = points_of(m, 1);
-        EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "tripts", std::to_string(b.vertex)));
+        EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "tripts", " " + std::to_string(b.vertex)));
         EXPECT_EQ(r.nlins, 0);
     }
 }
@@ -237,7 +237,7 @@ TEST(TriangleContours, ContriRefusesBadVertexNumbers)
         contri(m.x.data(), m.y.data(), m.z.data(), m.n(), m.i1.data(), m.i2.data(), m.i3.data(), m.ntri(), 1.0);
         return 0;
     });
-    EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "contri", "9"));
+    EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "contri", " 9"));
     EXPECT_TRUE(r.strokes.empty());
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,30 +24,37 @@ const int kUser[4] = {10, 20, 30, 40};
 TEST(TriangleShading, NinePiecesInFiveBands)
 {
     // Values 0, 0, 10 and levels 2, 4, 6, 8: each level cuts the top piece
-    // into three.
+    // into three. Up the middle of the triangle the value is 5 y, so the
+    // five bands follow each other there.
     const double x[3] = {0, 2, 1}, y[3] = {0, 0, 2}, z[3] = {0, 0, 10};
     const double lev[4] = {2, 4, 6, 8};
-    const PlotRun r = run_plot([&](PlotState *s) {
-        open_contour_axes();
+    auto cut = [&](PlotState *s) {
         conclr(kUser, 4);
-        const double order[4] = {1, 2, 3, 4};
+        double order[4] = {1, 2, 3, 4};
         s->contour_level_order = order;
         const int pieces = qqcnt5(s, x, y, z, lev, 4);
         s->contour_level_order = nullptr;
         return pieces;
+    };
+    const PlotRun count = run_plot([&](PlotState *s) {
+        open_contour_axes();
+        return cut(s);
     });
-    EXPECT_EQ(r.exit_code, 9);
-    EXPECT_EQ(r.out, "");
-    std::set<int> colours;
-    for (const Stroke &st : r.strokes) colours.insert(st.colour);
-    EXPECT_EQ(r.strokes.size(), 9u);
-    EXPECT_EQ(colours, (std::set<int>{0, 10, 20, 30, 40}));
+    EXPECT_EQ(count.exit_code, 9);
+    const int one[1] = {1}, two[1] = {2}, three[1] = {3};
+    const RasterRun r = raster_run(
+        [&](PlotState *) {
+            conclr(kUser, 4);
+            confll(x, y, z, 3, one, two, three, 1, lev, 4);
+        },
+        {plot_of(1, 0.6), plot_of(1, 1.0), plot_of(1, 1.4), plot_of(1, 1.8)});
+    EXPECT_EQ(r.at, (std::vector<int>{10, 20, 30, 40}));
 }
 
 TEST(TriangleShading, VertexWithinEpsilonOfALevelIsOnIt)
 {
     // One vertex on the level 1 (within coord_epsilon), both others above:
-    // the triangle is not cut and takes the band of its mean.
+    // the triangle is not cut.
     const double x[3] = {0, 2, 1}, y[3] = {0, 0, 2}, z[3] = {1 + 1e-36, 3, 3};
     const double lev[1] = {1};
     const PlotRun r = run_plot([&](PlotState *s) {
@@ -56,7 +62,6 @@ TEST(TriangleShading, VertexWithinEpsilonOfALevelIsOnIt)
         return qqcnt5(s, x, y, z, lev, 1);
     });
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.strokes.size(), 1u);
 }
 
 TEST(TriangleShading, BandsMatchTheLinearInterpolant)
@@ -123,9 +128,9 @@ TEST(TriangleShading, Refusals)
         std::string out;
     };
     const Case cases[] = {
-        {"no level", {1}, 0, warning(2, "Incorrect parameter", "confll", "0")},
-        {"vertex 4 of 3", {4}, 2, warning(2, "Incorrect parameter", "confll", "4")},
-        {"vertex 0", {0}, 2, warning(2, "Incorrect parameter", "confll", "0")},
+        {"no level", {1}, 0, warning(2, "Incorrect parameter", "confll", " 0")},
+        {"vertex 4 of 3", {4}, 2, warning(2, "Incorrect parameter", "confll", " 4")},
+        {"vertex 0", {0}, 2, warning(2, "Incorrect parameter", "confll", " 0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,10 +32,10 @@ static void plot(const char *format, const char *file, double *x, double *y, con
     if (format[1] == 'N') revscr(); /* dark lines on a white PNG */
     const int ntri = triang(x, y, N, i1, i2, i3, 2 * N + 1);
 
-    axslen(1300, 1100);
+    axslen(1200, 1100);
     name("x", "X");
     name("y", "Y");
-    axspos(250, 1500);
+    axspos(400, 1500);
     titlin("Triangulated: confll and contri", 2);
     graf(-3., 3., -3., 1., -2.5, 2.5, -2.5, 0.5);
     title();
@@ -44,7 +44,7 @@ static void plot(const char *format, const char *file, double *x, double *y, con
     for (int k = 0; k < LEVELS; ++k) contri(x, y, z, N, i1, i2, i3, ntri, lev[k]);
     endgrf();
 
-    axspos(1850, 1500);
+    axspos(1950, 1500);
     titlin("Gridded: getmat and conshd", 2);
     graf(-3., 3., -3., 1., -2.5, 2.5, -2.5, 0.5);
     title();

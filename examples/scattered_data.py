@@ -35,10 +35,10 @@ def plot(fmt, path):
     i1, i2, i3 = [0] * nmax, [0] * nmax, [0] * nmax
     ntri = vexlar.triang(x + [0.0] * 3, y + [0.0] * 3, N, i1, i2, i3, nmax)
 
-    vexlar.axslen(1300, 1100)
+    vexlar.axslen(1200, 1100)
     vexlar.name("x", "X")
     vexlar.name("y", "Y")
-    vexlar.axspos(250, 1500)
+    vexlar.axspos(400, 1500)
     vexlar.titlin("Triangulated: confll and contri", 2)
     vexlar.graf(-3.0, 3.0, -3.0, 1.0, -2.5, 2.5, -2.5, 0.5)
     vexlar.title()
@@ -48,7 +48,7 @@ def plot(fmt, path):
         vexlar.contri(x, y, z, N, i1[:ntri], i2[:ntri], i3[:ntri], ntri, level)
     vexlar.endgrf()
 
-    vexlar.axspos(1850, 1500)
+    vexlar.axspos(1950, 1500)
     vexlar.titlin("Gridded: getmat and conshd", 2)
     vexlar.graf(-3.0, 3.0, -3.0, 1.0, -2.5, 2.5, -2.5, 0.5)
     vexlar.title()

@@ -1,5 +1,5 @@
-# Contour routines from Perl: the hand-written conpts writes back only
-# what the library stored; contur, conmat, conshd and crvmat take array
+# Contour routines from Perl: the hand-written conpts and tripts write back
+# only what the library stored; contur, conmat, conshd and crvmat take array
 # references.
 use strict;
 use warnings;
@@ -44,6 +44,33 @@ subtest 'overflows: the counts of the stored points only' => sub {
 subtest 'conpts takes eleven arguments' => sub {
     eval { Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, [], [], 10, []) };
     like($@, qr/^Usage: Vexlar::conpts\(x1ray, nx, x2ray, ny, xmat, zlev, xpts, ypts, maxpts, nray, maxray\)/);
+};
+
+subtest 'tripts writes back the counts and the stored points only' => sub {
+    # A square with its centre: four triangles, values rising with y.
+    my @x = (0, 2, 2, 0, 1);
+    my @y = (0, 0, 2, 2, 1);
+    my (@i1, @i2, @i3);
+    my $ntri = Vexlar::triang([@x, 0, 0, 0], [@y, 0, 0, 0], 5, \@i1, \@i2, \@i3, 11);
+    is($ntri, 4, 'four triangles');
+    is(scalar @i1, 4, 'as many written back');
+    my (@xp, @yp, @iray);
+    my $nlins = Vexlar::tripts(\@x, \@y, \@y, 5, \@i1, \@i2, \@i3, $ntri, 0.5, \@xp, \@yp, 10, \@iray, 3);
+    is($nlins, 1, 'one line');
+    is_deeply(\@iray, [4], 'of four points');
+    is_deeply([sort { $a <=> $b } @xp], [0, 0.5, 1.5, 2], 'along y = 0.5');
+
+    # Room for two points: the count says four, two come back.
+    my (@xs, @ys, @counts);
+    $nlins = Vexlar::tripts(\@x, \@y, \@y, 5, \@i1, \@i2, \@i3, $ntri, 0.5, \@xs, \@ys, 2, \@counts, 3);
+    is_deeply(\@counts, [4], 'the full count');
+    is(scalar @xs, 2, 'two points written back');
+    is(scalar @ys, 2, 'and two y values');
+};
+
+subtest 'tripts takes fourteen arguments' => sub {
+    eval { Vexlar::tripts([], [], [], 0, [], [], [], 0, 1, [], [], 1, []) };
+    like($@, qr/^Usage: Vexlar::tripts\(x1ray, x2ray, x3ray, n, n1ray, n2ray, n3ray, ntri, zlev, xpts, ypts, maxpts, nray, maxray\)/);
 };
 
 subtest 'contur and conmat draw the same lines' => sub {

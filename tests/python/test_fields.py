@@ -4,7 +4,7 @@ contour points written back into the script's lists."""
 import unittest
 
 import vexlar
-from vxtest import needs, quiet_plot
+from vxtest import PlotTestCase, needs, quiet_plot
 
 N = 21
 GRID = [-2.0 + 4.0 * i / (N - 1) for i in range(N)]
@@ -113,6 +113,39 @@ class ColourFieldTest(unittest.TestCase):
         bare = self.draw("pass")
         self.assertGreater(len(nested), len(bare) + 1000)
         self.assertEqual(nested, flat)
+
+
+# A square with its centre: four triangles from triang, values rising with y.
+SQUARE_X = [0.0, 2.0, 2.0, 0.0, 1.0]
+SQUARE_Y = [0.0, 0.0, 2.0, 2.0, 1.0]
+
+
+@needs("triang", "tripts", "getmat")
+class ScatteredDataTest(PlotTestCase):
+
+    def triangulate(self):
+        i1, i2, i3 = [0] * 11, [0] * 11, [0] * 11
+        ntri = vexlar.triang(SQUARE_X + [0.0] * 3, SQUARE_Y + [0.0] * 3, 5, i1, i2, i3, 11)
+        return ntri, i1[:ntri], i2[:ntri], i3[:ntri]
+
+    def test_triang_writes_the_triangles_into_the_lists(self):
+        ntri, i1, i2, i3 = self.triangulate()
+        self.assertEqual(ntri, 4)
+        self.assertEqual(sorted(i1 + i2 + i3).count(5), 4, "every triangle has the centre")
+
+    def test_tripts_returns_the_lines_in_the_lists(self):
+        ntri, i1, i2, i3 = self.triangulate()
+        xp, yp, iray = [0.0] * 10, [0.0] * 10, [0] * 3
+        nlins = vexlar.tripts(SQUARE_X, SQUARE_Y, SQUARE_Y, 5, i1, i2, i3, ntri, 0.5, xp, yp, 10, iray, 3)
+        self.assertEqual(nlins, 1)
+        self.assertEqual(iray[0], 4)
+        self.assertEqual(sorted(zip(xp[:4], yp[:4])), [(0.0, 0.5), (0.5, 0.5), (1.5, 0.5), (2.0, 0.5)])
+
+    def test_getmat_fills_a_flat_list(self):
+        vexlar.graf(0.0, 4.0, 0.0, 1.0, 0.0, 4.0, 0.0, 1.0)
+        zmat = [0.0] * 25
+        vexlar.getmat([2.0], [2.0], [7.0], 1, zmat, 5, 5, -1.0)
+        self.assertEqual((zmat[12], zmat[13], zmat[0]), (7.0, 7.0, -1.0))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,9 @@
 #ifndef VEXLAR_FIELDS_CONTOURS_H
 #define VEXLAR_FIELDS_CONTOURS_H
 
+#include <cstdint>
+#include <vector>
+
 struct PlotState;
 
 // ---- Tracing ---------------------------------------------------------------
@@ -90,6 +93,22 @@ int contour_stroke_count(const PlotState *s);
 void contour_stroke_begin(PlotState *s, int k);
 
 // ---- Shaded contours -------------------------------------------------------------
+
+// The nlev levels zlev sorted ascending into L, and the user's position
+// (from 1) of each sorted level into order; false after warning 53.
+bool contour_sort_levels(PlotState *s, const double *zlev, int nlev, std::vector<double> &L,
+                         std::vector<double> &order);
+// Around the fills of shaded contours: shade_begin maps the colours over
+// zmin .. zmax (or the range of zscale), saves the colour and pattern,
+// selects the solid pattern, stores the legend entries 1 .. nlev of the
+// band colours of the ascending levels L and clips to the axis system;
+// shade_end undoes it all and clears contour_level_order.
+struct ShadeSaved {
+    int colour;
+    int64_t pattern;
+};
+ShadeSaved shade_begin(PlotState *s, const double *L, int nlev, double zmin, double zmax);
+void shade_end(PlotState *s, const ShadeSaved &saved);
 
 // The band of z among the nlev ascending levels L: 0 for z <= L[0], nlev
 // above L[nlev - 1], else the k with L[k - 1] < z <= L[k].

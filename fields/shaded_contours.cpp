@@ -255,36 +255,63 @@ void shade(PlotState *s, const ShadeGrid &g, const double *zlev, int nlev)
 
     const bool poly = s->shade_contour_method == 1;
     std::vector<double> order, sorted;
-    try {
-        order.resize(static_cast<std::size_t>(nlev));
-        if (!poly) sorted.resize(static_cast<std::size_t>(nlev));
-    } catch (...) {
-        warnin(s, 53);
-        return;
-    }
     if (poly) {
-        std::iota(order.begin(), order.end(), 1.0);
-    } else {
-        std::vector<int> idx(static_cast<std::size_t>(nlev));
-        std::iota(idx.begin(), idx.end(), 0);
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return zlev[a] < zlev[b]; });
-        for (int k = 0; k < nlev; ++k) {
-            sorted[k] = zlev[idx[k]];
-            order[k] = idx[k] + 1;
+        try {
+            order.resize(static_cast<std::size_t>(nlev));
+        } catch (...) {
+            warnin(s, 53);
+            return;
         }
+        std::iota(order.begin(), order.end(), 1.0);
+    } else if (!contour_sort_levels(s, zlev, nlev, sorted, order)) {
+        return;
     }
     const double *L = poly ? zlev : sorted.data();
     s->contour_level_order = order.data();
+    const auto range = std::minmax_element(zlev, zlev + nlev);
+    const ShadeSaved saved = shade_begin(s, L, nlev, *range.first, *range.second);
 
-    if (s->shade_zscale_on == 1) {
-        setzpa(s, s->shade_z_range[0], s->shade_z_range[1]);
+    if (poly) {
+        trace_polygons(s, g, zlev, nlev);
     } else {
-        const auto range = std::minmax_element(zlev, zlev + nlev);
-        setzpa(s, *range.first, *range.second);
+        for (int i = 0; i < g.n - 1; ++i)
+            for (int j = 0; j < g.m - 1; ++j) shade_cell(s, g, i, j, L, nlev);
     }
+    shade_end(s, saved);
+}
 
-    const int saved_colour = s->colour_current;
-    const int64_t saved_pattern = s->pattern_current;
+} // namespace
+
+// ---- What every kind of shaded contours does around its fills ----------------------------
+
+bool contour_sort_levels(PlotState *s, const double *zlev, int nlev, std::vector<double> &L,
+                         std::vector<double> &order)
+{
+    std::vector<int> idx;
+    try {
+        L.resize(static_cast<std::size_t>(nlev));
+        order.resize(static_cast<std::size_t>(nlev));
+        idx.resize(static_cast<std::size_t>(nlev));
+    } catch (...) {
+        warnin(s, 53);
+        return false;
+    }
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return zlev[a] < zlev[b]; });
+    for (int k = 0; k < nlev; ++k) {
+        L[k] = zlev[idx[k]];
+        order[k] = idx[k] + 1;
+    }
+    return true;
+}
+
+ShadeSaved shade_begin(PlotState *s, const double *L, int nlev, double zmin, double zmax)
+{
+    if (s->shade_zscale_on == 1)
+        setzpa(s, s->shade_z_range[0], s->shade_z_range[1]);
+    else
+        setzpa(s, zmin, zmax);
+    const ShadeSaved saved{s->colour_current, s->pattern_current};
     s->coord_internal_flag = 1;
     qqshdpat(s, 16);
     s->legend_entry_is_area = 1;
@@ -294,22 +321,18 @@ void shade(PlotState *s, const ShadeGrid &g, const double *zlev, int nlev)
         qqsclr(s, c);
         slegnd(s, k);
     }
-
     sclpax(s, 0);
-    if (poly) {
-        trace_polygons(s, g, zlev, nlev);
-    } else {
-        for (int i = 0; i < g.n - 1; ++i)
-            for (int j = 0; j < g.m - 1; ++j) shade_cell(s, g, i, j, L, nlev);
-    }
-    s->contour_level_order = nullptr;
-    sclpax(s, 1);
-    if (s->colour_current != saved_colour) qqsclr(s, saved_colour);
-    if (s->pattern_current != saved_pattern) qqshdpat(s, saved_pattern);
-    s->coord_internal_flag = 0;
+    return saved;
 }
 
-} // namespace
+void shade_end(PlotState *s, const ShadeSaved &saved)
+{
+    s->contour_level_order = nullptr;
+    sclpax(s, 1);
+    if (s->colour_current != saved.colour) qqsclr(s, saved.colour);
+    if (s->pattern_current != saved.pattern) qqshdpat(s, saved.pattern);
+    s->coord_internal_flag = 0;
+}
 
 // ---- Bands and their colours -----------------------------------------------------
 

@@ -2,21 +2,14 @@
 // levels over a triangulation of scattered points. A triangle whose
 // corners lie in one band is filled whole; the others are cut along the
 // levels into smaller triangles, each filled in the band of its centroid.
-#include <algorithm>
 #include <cmath>
-#include <new>
-#include <numeric>
 #include <vector>
 
-#include "charts/colour_bar.h"
-#include "charts/legend.h"
 #include "fields/contours.h"
 #include "fields/triangle_data.h"
 #include "include/vexlar.h"
-#include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
-#include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "output/triangle_fill.h"
@@ -140,41 +133,13 @@ extern "C" VXL_API void confll(const double *x, const double *y, const double *z
         qqerror(s, 162, "More contour levels as defined colours");
 
     std::vector<double> L, order;
-    try {
-        L.resize(static_cast<std::size_t>(nlev));
-        order.resize(static_cast<std::size_t>(nlev));
-    } catch (const std::bad_alloc &) {
-        warnin(s, 53);
-        return;
-    }
-    std::vector<int> idx(static_cast<std::size_t>(nlev));
-    std::iota(idx.begin(), idx.end(), 0);
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return zlev[a] < zlev[b]; });
-    for (int k = 0; k < nlev; ++k) {
-        L[k] = zlev[idx[k]];
-        order[k] = idx[k] + 1;
-    }
+    if (!contour_sort_levels(s, zlev, nlev, L, order)) return;
     s->contour_level_order = order.data();
-    if (s->shade_zscale_on == 1)
-        setzpa(s, s->shade_z_range[0], s->shade_z_range[1]);
-    else
-        setzpa(s, L[0], L[nlev - 1]);
-
-    const int saved_colour = s->colour_current;
-    const int64_t saved_pattern = s->pattern_current;
+    // The band colours follow the rules of the cells of conshd.
     const int saved_method = s->shade_contour_method;
-    s->coord_internal_flag = 1;
-    qqshdpat(s, 16);
-    s->legend_entry_is_area = 1;
     s->shade_contour_method = 0;
-    for (int k = 1; k <= nlev; ++k) {
-        const int c = qqcnt4(s, L.data(), nlev, k);
-        if (c == -1) continue;
-        qqsclr(s, c);
-        slegnd(s, k);
-    }
+    const ShadeSaved saved = shade_begin(s, L.data(), nlev, L[0], L[nlev - 1]);
 
-    sclpax(s, 0);
     for (int t = 0; t < ntri; ++t) {
         int v[3];
         if (!d.vertices(t, v)) continue;
@@ -194,10 +159,6 @@ extern "C" VXL_API void confll(const double *x, const double *y, const double *z
         const double cz[3] = {corner[0].z, corner[1].z, corner[2].z};
         qqcnt5(s, cx, cy, cz, L.data(), nlev);
     }
-    s->contour_level_order = nullptr;
-    sclpax(s, 1);
-    if (s->colour_current != saved_colour) qqsclr(s, saved_colour);
-    if (s->pattern_current != saved_pattern) qqshdpat(s, saved_pattern);
+    shade_end(s, saved);
     s->shade_contour_method = saved_method;
-    s->coord_internal_flag = 0;
 }

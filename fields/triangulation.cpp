@@ -160,7 +160,7 @@ bool Triangulation::allocate()
         edge_gone_.resize(static_cast<std::size_t>(m_));
         complete_.assign(static_cast<std::size_t>(nmax_) + 1, 0);
         std::size_t h = 1;
-        while (h < 4 * static_cast<std::size_t>(m_)) h *= 2;
+        while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
         hash_.assign(h, -1);
         hash_pos_.resize(static_cast<std::size_t>(m_));
     } catch (const std::bad_alloc &) {
@@ -252,9 +252,9 @@ bool Triangulation::duplicate(int k) const
 // each such pair of points, and every later edge that runs against it.
 int Triangulation::drop_shared_edges()
 {
-    // A table of about four slots per edge keeps the probes short.
+    // A table of two to four slots per edge keeps the probes short.
     std::size_t size = 16;
-    while (size < 4 * static_cast<std::size_t>(edges_)) size *= 2;
+    while (size < 2 * static_cast<std::size_t>(edges_)) size *= 2;
     const std::size_t mask = std::min(size, hash_.size()) - 1;
     int kept = 0;
     for (int e = 0; e < edges_; ++e) {

@@ -148,6 +148,7 @@ private:
     std::vector<int> by_first_, by_second_;
     std::vector<int> fresh_, cavity_, cavity_slots_, stack_;
     int mark_now_ = 0;
+    int mesh_cap_ = 0;
     double ymin_ = 0, row_scale_ = 0;
 };
 
@@ -172,7 +173,9 @@ bool Triangulation::allocate()
 void Triangulation::allocate_mesh()
 {
     try {
-        const std::size_t cap = static_cast<std::size_t>(nmax_);
+        // While the mesh holds, each point adds two triangles to the list.
+        mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
+        const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
         const std::size_t points = static_cast<std::size_t>(n_) + 3;
         px_.resize(points);
         py_.resize(points);
@@ -533,7 +536,7 @@ Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
 
 void Triangulation::start_mesh()
 {
-    for (int id = nmax_ - 1; id >= 1; --id) free_ids_.push_back(id);
+    for (int id = mesh_cap_ - 1; id >= 1; --id) free_ids_.push_back(id);
     slot_id_[0] = 0;
     id_slot_[0] = 0;
     tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "charts/maps.h"
 #include "charts/round_axes.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
@@ -325,11 +326,7 @@ void qqaxsbgd(PlotState *s)
     const int nx = s->axis_length[0], ny = s->axis_length[1];
     const int type = s->axis_system_type;
     bool box = type == kCartesian;
-    if (type == kMap) {
-        const int code = s->proj_type;
-        const double lat_range = s->axis_scaling[1][1] - s->axis_scaling[1][0];
-        box = code < 10 || (code >= 20 && code <= 29) || (code >= 30 && lat_range <= 90);
-    }
+    if (type == kMap) box = map_background(s);  // round maps are painted there
     const int colour = s->colour_current;
     if (type == kPolar || type == kSmith) {
         const int64_t pattern = s->pattern_current;

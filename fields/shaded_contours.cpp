@@ -27,6 +27,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
+#include "kernel/map_projections.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 

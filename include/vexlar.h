@@ -1425,6 +1425,56 @@ VXL_API double y3drel(double x, double y, double z);
  * the result is 0, 0 (warning 35 once a plot record exists). */
 VXL_API void abs3pt(double x, double y, double z, double *xp, double *yp);
 
+/* ---- Map projections and map axis systems ------------------------------ */
+/* The projection of the next map axis systems: "CYLI" (none, the default),
+ * cylindrical "MERC", "EXAC" (equidistant), "CORR" (Miller), "UTM"
+ * (transverse Mercator), "OBLI" (oblique Mercator), "EQUA" (equal-area);
+ * elliptical "MOLL", "AITO", "HAMM", "WINK", "SANS" (sinusoidal), "ELLI"
+ * (Eckert IV); conical "CONF" (conformal), "ALBE", "POLY" (polyconic),
+ * "CONI" (equidistant); azimuthal "GNOM", "ORTH", "STER", "AZIM"
+ * (equidistant), "LAMB" (equal-area); "MYPR" the function of setcbk. An
+ * unknown keyword gives warning 2 and keeps the projection. Level 1. */
+VXL_API void projct(const char *keyword);
+/* The standard parallels (degrees) of the next conical map, instead of
+ * those at a quarter and three quarters of its latitude range. Warning 2,
+ * nothing stored, for values that are not finite, at or beyond a pole,
+ * both 0, or on both sides of the equator. Level 1. */
+VXL_API void mapref(double lat1, double lat2);
+/* The centre (degrees) of azimuthal maps of more than 90 degrees of
+ * latitude; smaller ones are centred on their ranges. Warning 2 outside
+ * -180..180 and -90..90. Level 1. */
+VXL_API void mappol(double lon, double lat);
+/* The angular radius (degrees, 0 < angle <= 90, default 90) of the cap that
+ * round azimuthal maps show; warning 2 otherwise. Level 1. */
+VXL_API void mapsph(double angle);
+/* grafmp opens a map axis system: longitudes xa..xe on X and latitudes
+ * ya..ye on Y (degrees), with the first labels xor, yor and the label steps
+ * xstep, ystep, placed through the projection of projct. Ticks and labels
+ * stand where meridians and parallels cut the axis lines. Elliptical maps
+ * and azimuthal maps of more than 90 degrees of latitude have a round
+ * outline (drawn |frame width| times) and no rectangular axes, with the
+ * latitude labels of maplab. Warnings refuse the system (level stays 1):
+ * 2 for values that are not finite, for a start above its end and for
+ * ranges the projection cannot show, 10 "Begin and end of scaling are
+ * equal", 9 "Step equal zero". Level 1 -> 2. */
+VXL_API void grafmp(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep);
+/* A further map X axis over the axis system at plot y (counted as pagorg
+ * counts): range a..b, first label org, label step, the axis name, labels
+ * below (side 0) or above (1). The ranges are checked as by grafmp; on a
+ * warning nothing is drawn. Levels 2..3. */
+VXL_API void xaxmap(double a, double b, double org, double step, const char *name, int side, int y);
+/* A further map Y axis at plot x: labels left (side 1) or right (0).
+ * Levels 2..3. */
+VXL_API void yaxmap(double a, double b, double org, double step, const char *name, int side, int x);
+/* maplab(value, "LATI"): latitude labels of round maps "NONE" (default),
+ * "LEFT", "RIGH" or "BOTH". Unknown keywords give warning 2. Any level. */
+VXL_API void maplab(const char *value, const char *option);
+/* mapopt(value, option): "XAXI" with "STAN" or "AUTO" (the X axis takes the
+ * projected width of the map at its lower latitude; message 168 "X-axis does
+ * not fit the page" keeps it otherwise); "WORL" with "COAS", "BORD" or
+ * "BOTH" (what world draws). Unknown keywords give warning 2. Any level. */
+VXL_API void mapopt(const char *value, const char *option);
+
 /* ---- Areas, hatching and patterns ------------------------------------ */
 
 /* Areas are filled in the current colour with the current shading pattern:

@@ -8,6 +8,7 @@
 
 #include "gui/window_record.h"
 #include "include/vexlar.h"
+#include "kernel/map_projections.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -44,53 +45,6 @@ void polar(const PlotState *s, double x, double y, double *px, double *py)
     *py = s->axis_origin[1] - r * std::sin(a);
 }
 
-// Maps with a projection; returns false for codes without one, which then
-// convert like linear axes.
-bool map_point(PlotState *s, double x, double y, double *px, double *py)
-{
-    const double *f = s->coord_user_to_plot;  // Y factor = map scale
-    const int code = s->proj_type;
-    double lon = x - (s->axis_scaling[0][0] + s->axis_scaling[0][1]) / 2.0;
-    double lat = y;
-    if (code >= 1 && code <= 29) {
-        if (code <= 9) {
-            cylprj(s, &lon, &lat);
-            *px = lon;
-            *py = lat;
-        } else if (code <= 19) {
-            ellprj(s, &lon, &lat);
-            *px = lon;
-            *py = lat;
-        } else {
-            if (lon < -180.0) lon += 360.0;
-            if (lon > 180.0) lon -= 360.0;
-            conprj(s, &lon, &lat);  // polar angle, radius
-            *px = lat * std::sin(lon);
-            *py = s->proj_cone_centre_y - lat * std::cos(lon);
-            if (s->proj_cone_south == 1) *py = -*py;
-        }
-        *px = *px * f[1] + f[2];
-        *py = f[3] - *py * f[1];
-        return true;
-    }
-    if (code >= 30 && code <= 39) {
-        double a = x, d = y;
-        azipxy(s, &a, &d);
-        const double r = aziprj(s, d) * f[1];
-        *px = r * std::cos(a) + f[2];
-        *py = f[3] - r * std::sin(a);
-        return true;
-    }
-    if (code == 100) {
-        double ux = x, uy = y;
-        if (s->win_record != nullptr && s->win_record->cb_projection != nullptr) s->win_record->cb_projection(&ux, &uy);
-        *px = ux + f[2];
-        *py = f[3] - uy;
-        return true;
-    }
-    return false;
-}
-
 // py of qqpos2 in the caller's convention of the page origin.
 double flipped(const PlotState *s, double py)
 {
@@ -103,7 +57,7 @@ double flipped(const PlotState *s, double py)
 void qqpos2(PlotState *s, double x, double y, double *px, double *py)
 {
     const int type = s->axis_system_type;
-    if (type != kPolar && type != kSmith && type != 0 && s->proj_type != 0 && map_point(s, x, y, px, py)) return;
+    if (type != kPolar && type != kSmith && type != 0 && s->proj_type != 0 && map_forward(s, x, y, px, py)) return;
     qqrel2(s, x, y, px, py);
 }
 

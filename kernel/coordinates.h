@@ -12,7 +12,7 @@ struct PlotState;
 // The user point (x, y) in plot units for the current axis system, by
 // axis_system_type and proj_type: polar (1), Smith chart (4), map
 // projections (2 with proj_type 1..39) and the user projection (proj_type
-// 100, see setcbk), else linear or logarithmic axes (cartesian, 3D and maps
+// 100, see setcbk; both in kernel/map_projections.h), else linear or logarithmic axes (cartesian, 3D and maps
 // without projection). Only the linear and logarithmic branch limits its
 // results to -1e6..1e6. Reports nothing: values that are not positive on a
 // logarithmic axis must have been rejected before (unless they are
@@ -41,31 +41,5 @@ void trfro2(double *x, double *y, int n, double s, double c);
 // z = x + iy (of the admittance 1 / z when axis_smith_admittance is 1):
 // the conversion of Smith charts, without the level guard of getrco.
 void qqrco(PlotState *s, double x, double y, double *u, double *v);
-
-// ---- Map projections ------------------------------------------------------
-// Services of the map subsystem, reached by qqpos2 only inside a map axis
-// system with a projection (axis_system_type 2, proj_type not 0). Until the
-// map subsystem lands they have pending bodies (map_projections_pending.cpp)
-// that leave their arguments unchanged.
-
-// Cylindrical (proj_type 1..9): longitude relative to the map centre and
-// latitude in degrees to projected units.
-void cylprj(PlotState *s, double *lon, double *lat);
-// Elliptical (10..19): likewise.
-void ellprj(PlotState *s, double *lon, double *lat);
-// Conical (20..29): longitude within -180..180 relative to the centre and
-// latitude become the polar angle (radians) and the radius of the developed
-// cone.
-void conprj(PlotState *s, double *lon, double *lat);
-// Azimuthal (30..39): absolute longitude and latitude become the azimuth
-// (radians, counter-clockwise from the right) and the angular distance
-// (radians) from proj_centre.
-void azipxy(PlotState *s, double *lon, double *lat);
-// The projected radius of an angular distance d (radians) by proj_type.
-double aziprj(PlotState *s, double d);
-// The n user points (longitudes, latitudes) against the visible cap of an
-// azimuthal map: 0 all visible, 1 none visible, 2 some of each (also for n
-// of 0 or less).
-int qqchkazi(PlotState *s, const double *x, const double *y, int n);
 
 #endif

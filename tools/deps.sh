@@ -9,7 +9,7 @@ packages=(
   # independent readers used by the tests to check our output files
   ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx
   libxml2-utils librsvg2-bin giflib-tools default-jdk-headless
-  python3-pil python3-numpy python3-scipy python3-shapely python3-astropy python3-matplotlib
+  python3-pil python3-numpy python3-scipy python3-shapely python3-astropy python3-matplotlib python3-pyproj
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
   fonts-urw-base35 fonts-dejavu-core otf2bdf

@@ -5,8 +5,9 @@
 # Python), crvmat of a 1000 x 1000 matrix on PNG, shaded contours of a 400 x
 # 400 grid at 20 levels on PNG and PDF, 1,000,000 segments of the 3D pen
 # clipped to the box on PNG and PDF, the triangulation of up to 1,000,000
-# scattered points and tripts over it, and the call overhead of the Python
-# and Perl modules. Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
+# scattered points and tripts over it, 1,000,000 map points per projection
+# family, and the call overhead of the Python and Perl modules. Prints wall
+# time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -29,6 +30,7 @@ for format in PNG PDF; do
   "$build/bench/bench_colour_plots" conshd "$format" "$out/conshd.$(echo "$format" | tr 'A-Z' 'a-z')"
 done
 "$build/bench/bench_delaunay"
+"$build/bench/bench_map_projections" "$out/map_projections.met"
 
 for format in PNG PDF; do
   "$build/bench/bench_pen3d" "$format" "$out/pen3d.$(echo "$format" | tr 'A-Z' 'a-z')"

@@ -87,20 +87,23 @@ void oblique_mercator(double lam, double phi, double phic, double k, double *x, 
 
 // The root of g(t) = target on [lo, hi] for an increasing g: Newton steps,
 // with a halving of the bracket wherever a step would leave it (near the
-// poles the derivative vanishes).
-template <class G, class D>
-double solve_increasing(G g, D dg, double target, double start, double lo, double hi)
+// poles the derivative vanishes). f(t, &g, &dg) gives g and its
+// derivative.
+template <class F>
+double solve_increasing(F f, double target, double start, double lo, double hi)
 {
     double t = start;
     for (int i = 0; i < 100; ++i) {
-        const double r = g(t) - target;
+        double g, d;
+        f(t, &g, &d);
+        const double r = g - target;
         if (r == 0.0) return t;
         if (r > 0.0) hi = t;
         else lo = t;
-        const double d = dg(t);
         double next = d > 0.0 ? t - r / d : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        if (std::fabs(next - t) < 1e-15) return next;
+        // Steps shrink quadratically: the next one would be far below this.
+        if (std::fabs(next - t) < 1e-12) return next;
         t = next;
     }
     return t;
@@ -109,10 +112,19 @@ double solve_increasing(G g, D dg, double target, double start, double lo, doubl
 // Mollweide on the unit sphere: 2 th + sin 2 th = pi sin phi.
 void mollweide(double lam, double phi, double pi, double *x, double *y)
 {
-    const double target = pi * std::sin(phi);
-    // At the poles the root is a triple one, which no iteration reaches.
-    const double u = std::fabs(phi) >= pi / 2.0 ? std::copysign(pi, phi) : solve_increasing([](double v) { return v + std::sin(v); },
-                                      [](double v) { return 1.0 + std::cos(v); }, target, phi * 2.0, -pi, pi);
+    double u = std::copysign(pi, phi);  // the poles: a triple root no iteration reaches
+    if (std::fabs(phi) < pi / 2.0) {
+        const double target = pi * std::sin(phi);
+        // Near the poles u + sin u = pi - e^3 / 6 with e = pi - |u|, which
+        // gives the start there; elsewhere u + sin u is close to 2 u.
+        const double e = std::cbrt(6.0 * (pi - std::fabs(target)));
+        const double start = std::fabs(target) > 2.5 ? std::copysign(pi - e, target) : target * 0.5;
+        const auto g = [](double v, double *value, double *slope) {
+            *value = v + std::sin(v);
+            *slope = 1.0 + std::cos(v);
+        };
+        u = solve_increasing(g, target, start, -pi, pi);
+    }
     const double th = u * 0.5;
     *x = 2.0 * std::sqrt(2.0) / pi * lam * std::cos(th);
     *y = std::sqrt(2.0) * std::sin(th);
@@ -122,10 +134,18 @@ void mollweide(double lam, double phi, double pi, double *x, double *y)
 // (2 + pi / 2) sin phi.
 void eckert4(double lam, double phi, double pi, double *x, double *y)
 {
-    const double target = (2.0 + pi * 0.5) * std::sin(phi);
-    const double th = std::fabs(phi) >= pi / 2.0 ? std::copysign(pi / 2.0, phi) : solve_increasing(
-        [](double v) { return v + std::sin(v) * std::cos(v) + 2.0 * std::sin(v); },
-        [](double v) { return 2.0 * std::cos(v) * (std::cos(v) + 1.0); }, target, phi * 0.5, -pi * 0.5, pi * 0.5);
+    double th = std::copysign(pi / 2.0, phi);  // the poles: a double root
+    if (std::fabs(phi) < pi / 2.0) {
+        const double target = (2.0 + pi * 0.5) * std::sin(phi);
+        // The left side is close to 4 th near the equator.
+        const double start = clamp(target * 0.25, -pi * 0.5, pi * 0.5);
+        const auto g = [](double v, double *value, double *slope) {
+            const double sv = std::sin(v), cv = std::cos(v);
+            *value = v + sv * cv + 2.0 * sv;
+            *slope = 2.0 * cv * (cv + 1.0);
+        };
+        th = solve_increasing(g, target, start, -pi * 0.5, pi * 0.5);
+    }
     *x = 2.0 / std::sqrt(pi * (4.0 + pi)) * lam * (1.0 + std::cos(th));
     *y = 2.0 * std::sqrt(pi / (4.0 + pi)) * std::sin(th);
 }
@@ -225,7 +245,7 @@ void ellprj(PlotState *s, double *x, double *y)
     }
     if (code < kProjAitoff || code > kProjWinkel) return;
     const double c = std::cos(k * *x * 0.5) * std::cos(k * *y);
-    double alpha, theta = 0.0;
+    double alpha;
     bool theta_zero = false;
     if (c > 1.0) {
         alpha = 0.0;
@@ -236,22 +256,28 @@ void ellprj(PlotState *s, double *x, double *y)
         alpha = std::acos(c);
         theta_zero = alpha == 0.0;
     }
-    if (!theta_zero) theta = std::acos(clamp(std::sin(k * *y) / std::sin(alpha), -1.0, 1.0));
-    if (*x < 0.0) theta = -theta;
+    // theta = acos(s), taken by its cosine s and its sine sqrt(1 - s^2).
+    double cos_t = 1.0, sin_t = 0.0;
+    if (!theta_zero) {
+        const double sin_alpha = c < -1.0 ? std::sin(alpha) : std::sqrt(1.0 - c * c);
+        cos_t = clamp(std::sin(k * *y) / sin_alpha, -1.0, 1.0);
+        sin_t = std::sqrt(1.0 - cos_t * cos_t);
+    }
+    if (*x < 0.0) sin_t = -sin_t;
     switch (code) {
     case kProjAitoff:
-        *y = alpha * std::cos(theta);
-        *x = 2.0 * alpha * std::sin(theta);
+        *y = alpha * cos_t;
+        *x = 2.0 * alpha * sin_t;
         break;
     case kProjHammer: {
         const double h = std::sin(alpha * 0.5);
-        *y = 2.0 * h * std::cos(theta);
-        *x = 4.0 * h * std::sin(theta);
+        *y = 2.0 * h * cos_t;
+        *x = 4.0 * h * sin_t;
         break;
     }
     default:  // Winkel tripel, with the standard parallel of cosine 0.7660444
-        *y = (k * *y + alpha * std::cos(theta)) * 0.5;
-        *x = (k * *x * 0.7660444 + 2.0 * alpha * std::sin(theta)) * 0.5;
+        *y = (k * *y + alpha * cos_t) * 0.5;
+        *x = (k * *x * 0.7660444 + 2.0 * alpha * sin_t) * 0.5;
         break;
     }
 }
@@ -316,22 +342,25 @@ void azipxy(PlotState *s, double *lon, double *lat)
         *lon = -(x - 90.0 - lon0) * k;
         return;
     }
-    const double c = std::cos(lat0 * k) * std::cos(y * k) * std::cos(std::fabs(lon0 - x) * k) +
-                     std::sin(lat0 * k) * std::sin(y * k);
-    double p;
+    const double sl0 = std::sin(lat0 * k), cl0 = std::cos(lat0 * k), sl = std::sin(y * k);
+    const double c = cl0 * std::cos(y * k) * std::cos(std::fabs(lon0 - x) * k) + sl0 * sl;
     if (c > 1.0) {
         *lat = 0.0;
         *lon = (x - 90.0) * k;
         return;
     }
-    p = c < -1.0 ? kPi : std::acos(c);
+    // p = acos(c) (pi below -1) with its cosine and sine.
+    const bool beyond = c < -1.0;
+    const double p = beyond ? kPi : std::acos(c);
+    const double cos_p = beyond ? -1.0 : c;
+    const double sin_p = beyond ? std::sin(kPi) : std::sqrt(1.0 - c * c);
     *lat = p;
     if (p == 0.0) {
         *lon = (x - 90.0) * k;
         return;
     }
-    const double num = std::sin(y * k) - std::sin(lat0 * k) * std::cos(p);
-    const double den = std::cos(lat0 * k) * std::sin(p);
+    const double num = sl - sl0 * cos_p;
+    const double den = cl0 * sin_p;
     // At the antipode every azimuth is the same point.
     double m = den != 0.0 ? num / den : (num < 0.0 ? -1.0 : 1.0);
     if (std::isnan(m) && !std::isnan(num) && !std::isnan(den)) m = 1.0;

@@ -51,7 +51,11 @@ protected:
         s->page_origin_bottom = 0;
         s->origin_x = s->origin_y = 0;
     }
-    void TearDown() override { *s = *saved; }
+    void TearDown() override
+    {
+        *s = *saved;
+        s->plot_level = 0;  // as before the test
+    }
 
     // The standard parallels (degrees, north of the equator) of the next
     // conical step, as the map scaling leaves them.

@@ -1,6 +1,6 @@
 """A drawing made from Python writes the same file, byte for byte, as the
 same drawing made through the C interface (tests/python/probe/
-draw_reference.c, which makes the calls of LINES and TEXT below), on every
+draw_reference.c, which makes the calls of LINES, TEXT and MAP below), on every
 file device."""
 
 import os
@@ -34,8 +34,26 @@ vexlar.messag("Vexlar draws text", 300, 600)
 END = """
 vexlar.vxlfin()
 """
+MAP = """
+def projection(x, y):
+    return [x * 3.5 + y * 0.25, y * 5.0 - x * 0.125]
+
+track = [(-150.0, -60.0), (-75.5, -10.25), (0.0, 20.0), (60.0, 45.5), (170.0, 80.0)]
+vexlar.setcbk(projection, "MYPR")
+vexlar.projct("MYPR")
+vexlar.labels("MAP", "XY")
+vexlar.grafmp(-180.0, 180.0, -180.0, 60.0, -90.0, 90.0, -90.0, 30.0)
+for i, (lon, lat) in enumerate(track):
+    xp, yp = vexlar.pos2pt(lon, lat)
+    if i == 0:
+        vexlar.strtpt(xp, yp)
+    else:
+        vexlar.connpt(xp, yp)
+vexlar.endgrf()
+"""
 LINE_ROUTINES = ("metafl", "setfil", "vxlini", "line", "strtpt", "connpt", "xmove", "xdraw", "vxlfin")
 TEXT_ROUTINES = ("height", "angle", "messag")
+MAP_ROUTINES = ("setcbk", "projct", "labels", "grafmp", "pos2pt", "strtpt", "connpt", "endgrf")
 
 
 def read(directory):
@@ -74,6 +92,9 @@ class SameAsCTest(unittest.TestCase):
 
     def test_lines_and_text(self):
         self.compare("text", START + LINES + TEXT + END, LINE_ROUTINES + TEXT_ROUTINES)
+
+    def test_map_with_a_user_projection(self):
+        self.compare("map", START + MAP + END, LINE_ROUTINES + MAP_ROUTINES)
 
 
 if __name__ == "__main__":

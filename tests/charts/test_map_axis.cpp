@@ -724,6 +724,61 @@ TEST(MapAxisSystem, EllipticalOutlineAndBackground)
     EXPECT_GE(across, 10);
 }
 
+// Latitude labels of elliptical maps beside the outline: on Aitoff and
+// Hammer maps shifted along its curve, on the others half a text height
+// towards the equator from 30 degrees on.
+TEST(MapAxisSystem, LatitudeLabelsOfEllipticalMaps)
+{
+    struct Case {
+        const char *projection, *side;
+    } cases[] = {{"HAMM", "LEFT"}, {"MOLL", "RIGH"}};
+    for (const Case &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *s) {
+            // Half as high as the default: the labels stay on the page.
+            axslen(kNx, kNy / 2);
+            projct(c.projection);
+            labels("MAP", "Y");
+            labdig(-1, "Y");
+            maplab(c.side, "LATI");
+            grafmp(-180, 180, -180, 60, -90, 90, -60, 30);
+            for (int lat = -60; lat <= 90; lat += 30) {
+                double x, y;
+                qqpos2(s, c.side[0] == 'L' ? -180 : 180, lat, &x, &y);
+                std::printf("point %d %.6f %.6f\n", lat, x, y);
+            }
+            return 0;
+        });
+        ASSERT_EQ(r.exit_code, 0) << c.projection;
+        const bool left = c.side[0] == 'L';
+        const double gap = kMajor + 24;
+        for (const auto &p : tagged(r.out, "point")) {
+            const double lat = p[0];
+            int dx = 0, dy = 0;
+            if (std::string(c.projection) == "HAMM") {
+                dx = static_cast<int>(std::fabs(kH * lat / 90));
+                dy = static_cast<int>(-lat * kH / 90);
+            } else if (lat >= 30) {
+                dy = -kH / 2;
+            } else if (lat <= -30) {
+                dy = kH / 2;
+            }
+            const double top = static_cast<int>(p[2] - kH / 2.0) + dy;
+            const Box b = left ? ink_within(r.strokes, p[1] - gap - 250 + dx, top - 12, p[1] - gap + dx + 1, top + kH + 12)
+                               : ink_within(r.strokes, p[1] + gap - dx - 1, top - 12, p[1] + gap - dx + 250, top + kH + 12);
+            ASSERT_FALSE(b.empty()) << c.projection << " " << lat;
+            EXPECT_NEAR((b.y1 + b.y2) / 2, top + kH / 2.0, 5) << c.projection << " " << lat << " " << b.y1 << " " << b.y2 << " " << b.x1 << " " << b.x2;
+            // The text ends (LEFT) or starts (RIGH) at the gap beside the point.
+            if (left) EXPECT_NEAR(b.x2, p[1] - gap + dx, 16) << c.projection << " " << lat;
+            else EXPECT_NEAR(b.x1, p[1] + gap - dx, 6) << c.projection << " " << lat;
+        }
+        // Nothing beyond the outline on the other side (it reaches out to
+        // twice the half height, 699, from the centre).
+        const double cx = kX0 + kNx / 2.0;
+        if (left) EXPECT_TRUE(ink_within(r.strokes, cx + 702, 0, 2969, 2099).empty()) << c.projection;
+        else EXPECT_TRUE(ink_within(r.strokes, 0, 0, cx - 702, 2099).empty()) << c.projection;
+    }
+}
+
 struct AxisRefusal {
     const char *what;
     std::function<void()> call;

@@ -518,17 +518,17 @@ void qqazilb(PlotState *s)
 
 // ---- grafmp ----------------------------------------------------------------------------------
 
-// The X axis fitted to the projected width w of the map along its lower
-// latitude, centred on the axis it replaces; message 168 when it would not
-// fit the page.
+// The X axis fitted to the projected width of the map along its lower
+// latitude, from the left to the right end of the map (both rounded), so
+// that it stays centred on the axis it replaces and the meridians at both
+// ends still cut it; message 168 when it would not fit the page.
 void auto_x_axis(PlotState *s, double xa, double xe, double ya)
 {
     double x1, x2, y;
     qqpos2(s, xa, ya, &x1, &y);
     qqpos2(s, xe, ya, &x2, &y);
-    const double w = x2 - x1;
-    const double pos = sat_int((s->axis_length[0] - (w + 1.0)) * 0.5 + 0.5) + static_cast<double>(s->axis_pos[0]);
-    const double len = sat_int(w + 1.5);
+    const double pos = std::floor(x1 + 0.5);
+    const double len = std::floor(x2 + 0.5) - pos + 1.0;
     if (!(pos >= 0.0) || !(len <= s->page_width) || !(len >= 2.0)) {
         qqserr(s, "X-axis does not fit the page");
         warnin(s, 168);

@@ -13,13 +13,13 @@ static const struct {
     double v[8]; /* longitudes, first label, step; latitudes, first label, step */
 } maps[9] = {
     {"MERC", "Mercator", 720, 440, {-180, 180, -180, 120, -80, 80, -60, 30}},
-    {"EQUA", "Cylindrical equal-area", 720, 240, {-180, 180, -180, 90, -90, 90, -90, 45}},
+    {"EQUA", "Cylindrical equal-area", 720, 240, {-180, 180, -180, 90, -90, 90, -60, 60}},
     {"CORR", "Miller", 720, 440, {-180, 180, -180, 90, -80, 80, -60, 30}},
     {"HAMM", "Hammer", 720, 340, {-180, 180, -180, 60, -90, 90, -90, 30}},
     {"MOLL", "Mollweide", 720, 340, {-180, 180, -180, 60, -90, 90, -90, 30}},
     {"WINK", "Winkel tripel", 720, 340, {-180, 180, -180, 60, -90, 90, -90, 30}},
     {"CONF", "Lambert conformal conic", 720, 440, {-60, 60, -60, 30, 20, 70, 20, 10}},
-    {"ALBE", "Albers equal-area conic", 720, 440, {-40, 40, -40, 20, 30, 70, 30, 10}},
+    {"ALBE", "Albers equal-area conic", 720, 440, {-20, 20, -20, 10, 30, 70, 30, 10}},
     {"ORTH", "Orthographic", 720, 440, {-180, 180, -180, 30, -90, 90, -90, 30}},
 };
 

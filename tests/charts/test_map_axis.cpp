@@ -616,13 +616,13 @@ TEST(MapAxisSystem, AutomaticXAxisTakesTheProjectedWidth)
     });
     const auto a = tagged(r.out, "auto");
     ASSERT_EQ(a.size(), 1u) << r.out;
-    // As wide as the map from its left to its right end, centred on the old
-    // axis.
+    // From the rounded left to the rounded right end of the map, centred on
+    // the old axis.
     const double w = a[0][3] - a[0][2];
-    EXPECT_EQ(a[0][1], std::floor(w + 1.5));
-    EXPECT_EQ(a[0][0], kX0 + std::floor((kNx - (w + 1)) * 0.5 + 0.5));
-    EXPECT_LE(std::fabs(a[0][0] - a[0][2]), 1.5);
-    EXPECT_LE(std::fabs(a[0][0] + a[0][1] - 1 - a[0][3]), 1.5);
+    EXPECT_EQ(a[0][0], std::floor(a[0][2] + 0.5));
+    EXPECT_EQ(a[0][0] + a[0][1] - 1, std::floor(a[0][3] + 0.5));
+    EXPECT_NEAR(a[0][1], w + 1, 1.0);
+    EXPECT_NEAR(a[0][0] + (a[0][1] - 1) / 2, kX0 + kNx / 2.0, 1.0);
     EXPECT_EQ(untagged(r.out), warning(168, "X-axis does not fit the page", "grafmp"));
     EXPECT_EQ(tagged(r.out, "wide")[0], (std::vector<double>{494, 1980}));
 }

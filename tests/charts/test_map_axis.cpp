@@ -448,36 +448,28 @@ void print_cuts(PlotState *s, double xa, double xe, double xor_, double xstep, d
     }
 }
 
-// Tick strokes: segments of the tick lengths leaving the axis line.
-std::vector<double> lower_ticks(const PlotRun &r)
+// Tick strokes: segments of the tick lengths leaving the lower axis line
+// downwards (the x of each) or the left one to the left (the y of each).
+std::vector<double> ticks_of(const PlotRun &r, bool lower)
 {
-    std::vector<double> xs;
+    std::vector<double> at;
     for (const Stroke &st : r.strokes) {
         if (st.points.size() != 2) continue;
-        const auto &a = st.points[0], &b = st.points[1];
-        if (std::fabs(a.first - b.first) > 0.01) continue;
-        const double top = std::min(a.second, b.second), bottom = std::max(a.second, b.second);
-        if (std::fabs(top - kY0) < 0.01 && (std::fabs(bottom - top - 24) < 0.01 || std::fabs(bottom - top - 16) < 0.01))
-            xs.push_back(a.first);
+        // Along the tick (u) and across it (w).
+        const auto u = [&](int i) { return lower ? st.points[i].second : st.points[i].first; };
+        const auto w = [&](int i) { return lower ? st.points[i].first : st.points[i].second; };
+        if (std::fabs(w(0) - w(1)) > 0.01) continue;
+        const double base = lower ? std::min(u(0), u(1)) : std::max(u(0), u(1));
+        const double len = std::fabs(u(0) - u(1));
+        if (std::fabs(base - (lower ? kY0 : kX0)) < 0.01 && (std::fabs(len - 24) < 0.01 || std::fabs(len - 16) < 0.01))
+            at.push_back(w(0));
     }
-    std::sort(xs.begin(), xs.end());
-    return xs;
+    std::sort(at.begin(), at.end());
+    return at;
 }
 
-std::vector<double> left_ticks(const PlotRun &r)
-{
-    std::vector<double> ys;
-    for (const Stroke &st : r.strokes) {
-        if (st.points.size() != 2) continue;
-        const auto &a = st.points[0], &b = st.points[1];
-        if (std::fabs(a.second - b.second) > 0.01) continue;
-        const double right = std::max(a.first, b.first), left = std::min(a.first, b.first);
-        if (std::fabs(right - kX0) < 0.01 && (std::fabs(right - left - 24) < 0.01 || std::fabs(right - left - 16) < 0.01))
-            ys.push_back(a.second);
-    }
-    std::sort(ys.begin(), ys.end());
-    return ys;
-}
+std::vector<double> lower_ticks(const PlotRun &r) { return ticks_of(r, true); }
+std::vector<double> left_ticks(const PlotRun &r) { return ticks_of(r, false); }
 
 std::vector<double> column(const std::vector<std::vector<double>> &rows)
 {

@@ -1,7 +1,7 @@
 """A drawing made from Python writes the same file, byte for byte, as the
 same drawing made through the C interface (tests/python/probe/
-draw_reference.c, which makes the calls of LINES, TEXT and MAP below), on every
-file device."""
+draw_reference.c, which makes the calls of LINES, TEXT and MAP below), on
+every file device."""
 
 import os
 import subprocess

@@ -369,6 +369,31 @@ TEST_F(MapProjections, HorizonClipOfASegment)
     EXPECT_EQ(p2, 3.0);
 }
 
+// A polygon against the visible cap of an azimuthal map (centre 20 E 35 N,
+// cap of 60 degrees): fields skip cells whose corners are all hidden.
+TEST_F(MapProjections, PolygonAgainstTheVisibleCap)
+{
+    s->proj_type = kProjStereographic;
+    s->proj_centre[0] = 20;
+    s->proj_centre[1] = 35;
+    s->proj_visible_radius = 60 * kK;
+    struct Case {
+        const char *what;
+        std::vector<double> lon, lat;
+        int result;
+    } cases[] = {
+        {"all near the centre", {10, 30, 25}, {30, 40, 50}, 0},
+        {"all on the far side", {-160, -150, 170}, {-30, -40, -20}, 1},
+        {"one corner beyond the horizon", {10, 30, 120}, {30, 40, 35}, 2},
+        {"the antipode alone", {-160}, {-35}, 1},
+        {"no points", {}, {}, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qqchkazi(s, c.lon.data(), c.lat.data(), static_cast<int>(c.lon.size())), c.result) << c.what;
+    double lon = 0, lat = 0;
+    EXPECT_EQ(qqchkazi(s, &lon, &lat, -1), 2);
+}
+
 // A segment cut at the horizon keeps the azimuth of its end: the clipped
 // end stands on the horizon circle in the direction of the end.
 TEST_F(MapProjections, AClippedEndStandsOnTheHorizonInItsDirection)

@@ -1,25 +1,12 @@
-// The screen driver as the kernel reaches it: the numbered attribute
-// switch, window status and message boxes, opening and ending screen
-// output, and the window callback.
+// The screen driver: opening and ending screen output and the window
+// callback. The attribute switch, the window status and the message box
+// work on the device record (kernel/window_record.h).
 #ifndef VEXLAR_GUI_SCREEN_H
 #define VEXLAR_GUI_SCREEN_H
 
 #include <cstdint>
 
 struct PlotState;
-
-// Device attribute switch: set = 1 applies code to *value, set = 0 writes
-// the answer of a query into *value (-1 for codes without an answer).
-// Creates the thread's WindowRecord, and its WindowSet for the codes that
-// need windows. Unknown codes change nothing.
-void qqwwid(PlotState *s, int code, int *value, int set);
-// Window 0: 1 when windows can draw with OpenGL; 1..8: 1 when that window
-// is open and not kept from an earlier plot.
-int qqwsta(PlotState *s, int window);
-// Screen (kind 0) or current window size (kind 1) and position (kind 2).
-void qqwscr(PlotState *s, int *a, int *b, int *bits, int kind);
-// A modal message box with an OK button.
-void qqwmsg(const char *text, const char *caption);
 
 // Open screen window device code (72..81). page_w, page_h: the page in
 // plot units as the screen shows it; place_mode, x, y, width, height: the

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "gui/screen.h"
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "platform/window_system.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"

@@ -6,12 +6,12 @@
 #include <climits>
 #include <cmath>
 
-#include "gui/window_record.h"
 #include "include/vexlar.h"
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 
 namespace {
 

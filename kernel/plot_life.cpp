@@ -3,11 +3,11 @@
 // the two routines that exist only for older scripts.
 #include <cmath>
 
-#include "gui/screen.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "platform/window_system.h"
 
 void qqwext(PlotState *s, int code, int value)

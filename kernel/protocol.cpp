@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/screen.h"
 #include "include/vexlar.h"
 #include "kernel/clock.h"
 #include "kernel/messages.h"
@@ -11,6 +10,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 
 namespace {
 

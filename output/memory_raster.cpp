@@ -4,30 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "output/raster_core.h"
 #include "output/raster_draw.h"
 
 namespace {
-
-int last_entry(const WindowRecord *r)
-{
-    if (r->dev_colour_table_kind == 0) return 8;
-    if (r->dev_colour_table_kind == 7) return 15;
-    return 255;
-}
-
-bool entry_is(const WindowRecord *r, int i, int v)
-{
-    return r->dev_colour_table_red[i] == v && r->dev_colour_table_green[i] == v && r->dev_colour_table_blue[i] == v;
-}
-
-int distance(const WindowRecord *r, int i, int red, int green, int blue)
-{
-    return std::abs(r->dev_colour_table_red[i] - red) + std::abs(r->dev_colour_table_green[i] - green) +
-           std::abs(r->dev_colour_table_blue[i] - blue);
-}
 
 void table_entry(const WindowRecord *r, int i, uint8_t *rgb)
 {
@@ -60,6 +42,9 @@ void draw_polyline(WindowRecord *r)
     const int n = r->dev_polyline_count;
     if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) qqvdraw(r, r->dev_polyline_x, r->dev_polyline_y, n);
 }
+
+// Attributes of the record draw the pending polyline before they change.
+const bool g_flush_registered = vx_register_record_flush(qqFlushBuffer);
 
 } // namespace
 
@@ -231,29 +216,6 @@ void qqvvlt(PlotState *s, int table_kind, const int32_t *table)
         r->dev_colour_table_green[i] = static_cast<uint8_t>(v >> 8);
         r->dev_colour_table_blue[i] = static_cast<uint8_t>(v);
     }
-}
-
-int qqGetIndex(const WindowRecord *r, int red, int green, int blue)
-{
-    const int last = last_entry(r);
-    for (int v : {0, 255}) {
-        if (red == v && green == v && blue == v) {
-            if (entry_is(r, 0, v)) return 0;
-            if (entry_is(r, last, v)) return last;
-        }
-    }
-    int best = 1000, found = 0;
-    const bool downwards = blue == 0;
-    for (int k = 0; k <= last; ++k) {
-        const int i = downwards ? last - k : k;
-        const int d = distance(r, i, red, green, blue);
-        if (d < best) {
-            best = d;
-            found = i;
-            if (d == 0) break;
-        }
-    }
-    return found;
 }
 
 void qqvdrw(PlotState *s, int x, int y, int op)

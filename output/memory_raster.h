@@ -22,8 +22,9 @@
 
 #include <cstdint>
 
+#include "kernel/window_record.h"
+
 struct PlotState;
-struct WindowRecord;
 
 // ---- Life -----------------------------------------------------------------
 
@@ -54,11 +55,8 @@ void qqvclr(PlotState *s, int colour);
 // Load the colour table: kind (colour_table_id; 9 valid entries for 0,
 // 16 for 7, else 256) and 256 packed 0xRRGGBB values.
 void qqvvlt(PlotState *s, int table_kind, const int32_t *table);
-// Nearest index of the record's colour table to the colour r, g, b: black
-// and white first try entry 0 and the last entry; otherwise the smallest
-// sum of absolute differences, searching downwards from the last entry
-// when blue is 0 (ties go to the highest index), else upwards (lowest).
-int qqGetIndex(const WindowRecord *r, int red, int green, int blue);
+// The nearest colour index of the record's table is qqGetIndex
+// (kernel/window_record.h).
 
 // ---- Device polyline --------------------------------------------------------
 

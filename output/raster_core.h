@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 
 // An inclusive pixel rectangle; empty when x1 > x2 or y1 > y2.
 struct RasterBox {

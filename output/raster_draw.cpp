@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/raster_core.h"
 

@@ -1,8 +1,8 @@
 // The 24 native plot symbols of the memory raster, built from a few parts:
 // outlines are device polylines drawn with the pen, filled shapes are
 // outlined and then filled, circles use the circle routines.
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/raster_core.h"
 #include "output/raster_draw.h"

@@ -3,7 +3,7 @@
 // with butt, square or round caps at the ends of an open line.
 #include <cmath>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "output/raster_core.h"
 #include "output/raster_draw.h"
 

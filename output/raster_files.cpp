@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "gui/screen.h"
-#include "gui/window_record.h"
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
 #include "kernel/devices.h"
@@ -15,6 +13,7 @@
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/pdf.h"
 #include "output/png.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/raster_core.h"
 

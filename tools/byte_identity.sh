@@ -25,7 +25,7 @@ export VEXLAR="$root/data"
 
 build() { # SRC BUILD
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
-    cmake --build "$2" -j "$jobs" >"$2.log" 2>&1 || { tail -40 "$2.log"; exit 1; }
+    cmake --build "$2" -j "$jobs" >"$2/identity-build.log" 2>&1 || { tail -40 "$2/identity-build.log"; exit 1; }
 }
 
 render() { # SRC BUILD OUT

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

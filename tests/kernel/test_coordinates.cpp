@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
 #include "kernel/coordinates.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "support/capture.h"
 #include "support/python_ref.h"
 #include "support/record.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
-#include "gui/window_record.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "kernel/text_features.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/raster_draw.h"
 #include "support/capture.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "support/capture.h"
 #include "support/text_plot.h"
 #include "support/vxmeta.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
 #include "kernel/devices.h"
 #include "kernel/line_styles.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/record.h"

@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gui/window_record.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/leaks.h"

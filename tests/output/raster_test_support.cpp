@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gui/screen.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 
 std::array<int32_t, 256> make_table()

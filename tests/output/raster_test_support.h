@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 
 struct TestRasterRecord {
     std::unique_ptr<PlotState> s = std::make_unique<PlotState>();

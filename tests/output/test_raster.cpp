@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/raster_draw.h"
 #include "output/raster_test_support.h"

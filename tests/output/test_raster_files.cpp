@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/raster_files.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

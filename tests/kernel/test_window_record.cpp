@@ -8,10 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/screen.h"
-#include "gui/window_record.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "output/memory_raster.h"
 #include "support/capture.h"
 #include "support/child.h"

@@ -1,16 +1,13 @@
-// The device attribute switch and the small queries of the screen driver.
+// The device attribute switch and the small queries of the device record.
 //
 // Setters all over the library pass line width, cap, join, clipping,
 // transparency, cursor shapes, outside windows and the callback convention
 // to the screen and raster devices through qqwwid, which keeps them in the
 // thread's WindowRecord whether or not a window is open.
-#include "gui/screen.h"
-
 #include <cstdint>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
-#include "output/memory_raster.h"
+#include "kernel/window_record.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -30,7 +27,7 @@ bool screen_mode(const WindowRecord *r) { return r->win_screen_mode == 1; }
 bool has_metafile(const PlotState *s) { return s->wmf_record != nullptr; }
 
 // Pending lines reach the picture before an attribute changes.
-void flush_for_attribute(WindowRecord *r) { qqFlushBuffer(r, screen_mode(r) ? 1 : 0); }
+void flush_for_attribute(WindowRecord *r) { vx_flush_record(r, screen_mode(r) ? 1 : 0); }
 
 uint32_t pen_style(const WindowRecord *r)
 {
@@ -43,9 +40,9 @@ uint32_t pen_style(const WindowRecord *r)
 
 void set_line_width(PlotState *s, WindowRecord *r, int width)
 {
-    if (!screen_mode(r)) qqFlushBuffer(r, 0);
+    if (!screen_mode(r)) vx_flush_record(r, 0);
     if (screen_mode(r) || has_metafile(s)) {
-        qqFlushBuffer(r, 1);
+        vx_flush_record(r, 1);
         // The screen and metafile drivers make the new pen from
         // win_pen_style and dev_line_width when they next draw.
     }
@@ -64,7 +61,7 @@ void set_cap_or_join(PlotState *s, WindowRecord *r, int code, int value)
 
 void set_clip_corner(WindowRecord *r, int code, int value)
 {
-    if (code == 11 && !screen_mode(r)) qqFlushBuffer(r, 0);
+    if (code == 11 && !screen_mode(r)) vx_flush_record(r, 0);
     r->dev_clip_rect[code - 11] = value;
     if (screen_mode(r) && r->win_set != nullptr) {
         WindowSet *set = r->win_set;
@@ -74,8 +71,8 @@ void set_clip_corner(WindowRecord *r, int code, int value)
 
 void switch_clip(PlotState *s, WindowRecord *r, int value)
 {
-    if (!screen_mode(r)) qqFlushBuffer(r, 0);
-    if (screen_mode(r)) qqFlushBuffer(r, 1);
+    if (!screen_mode(r)) vx_flush_record(r, 0);
+    if (screen_mode(r)) vx_flush_record(r, 1);
     // Screen windows and metafiles take the clip region from dev_clip_rect
     // and dev_clip_active in their own drawing routines.
     (void)s;

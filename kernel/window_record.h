@@ -1,13 +1,16 @@
 // The device record of the screen windows and the memory raster.
 //
 // Each thread that draws on a screen window or into a memory raster owns one
-// WindowRecord (PlotState::win_record). It holds what the screen driver and
-// the raster share: picture size, clip rectangle, pen, colour table,
-// transparency, the device polyline, z-buffer and bitmap-font pointers and
-// the user callbacks. Screen and metafile output add a WindowSet with the
-// (at most eight) plot windows.
-#ifndef VEXLAR_GUI_WINDOW_RECORD_H
-#define VEXLAR_GUI_WINDOW_RECORD_H
+// WindowRecord (PlotState::win_record). It holds what the screen driver, the
+// raster, the z-buffer and the kernel's projection callback share: picture
+// size, clip rectangle, pen, colour table, transparency, the device
+// polyline, z-buffer and bitmap-font pointers and the user callbacks.
+// Screen and metafile output add a WindowSet with the (at most eight) plot
+// windows. The record lives beside PlotState so that every layer can reach
+// it; its numbered attribute switch (qqwwid) is the one way settings reach
+// it from the kernel.
+#ifndef VEXLAR_KERNEL_WINDOW_RECORD_H
+#define VEXLAR_KERNEL_WINDOW_RECORD_H
 
 #include <cstdint>
 
@@ -220,5 +223,38 @@ void qqwfree(PlotState *s);
 void qqDeleteWidgetPixmap(WindowRecord *r, VxWindow *key);
 // Close every window of the set (outside windows are only forgotten).
 void qqCloseWindows(WindowRecord *r);
+
+// Nearest index of the record's colour table to the colour r, g, b: black
+// and white first try entry 0 and the last entry; otherwise the smallest
+// sum of absolute differences, searching downwards from the last entry
+// when blue is 0 (ties go to the highest index), else upwards (lowest).
+// The last entry is 8 for table kind 0, 15 for kind 7, else 255.
+int qqGetIndex(const WindowRecord *r, int red, int green, int blue);
+
+// ---- Attribute switch and queries ----------------------------------------
+
+// Device attribute switch: set = 1 applies code to *value, set = 0 writes
+// the answer of a query into *value (-1 for codes without an answer).
+// Creates the thread's WindowRecord, and its WindowSet for the codes that
+// need windows. Unknown codes change nothing. The codes are the
+// WindowAttribute values of kernel/plot_life.h.
+void qqwwid(PlotState *s, int code, int *value, int set);
+// Window 0: 1 when windows can draw with OpenGL; 1..8: 1 when that window
+// is open and not kept from an earlier plot.
+int qqwsta(PlotState *s, int window);
+// Screen (kind 0) or current window size (kind 1) and position (kind 2).
+void qqwscr(PlotState *s, int *a, int *b, int *bits, int kind);
+// A modal message box with an OK button.
+void qqwmsg(const char *text, const char *caption);
+
+// Pending points of the device polyline reach the picture before an
+// attribute changes: the drawing side of the record (the memory raster)
+// registers the routine that draws them, from a static initialiser (mode 0
+// the raster's polyline, 1 the screen windows'). Returns true.
+using VxRecordFlush = void (*)(WindowRecord *r, int mode);
+bool vx_register_record_flush(VxRecordFlush flush);
+// Draw the record's pending device points (nothing without a registered
+// routine or record).
+void vx_flush_record(WindowRecord *r, int mode);
 
 #endif

@@ -1,5 +1,5 @@
 // Creation, defaults and release of the window device record.
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 
 #include <cstdlib>
 
@@ -39,6 +39,26 @@ void free_widget_pixmap(WidgetPixmap *p)
 }
 
 void release_window_record(PlotState *s) { qqwfree(s); }
+
+int last_entry(const WindowRecord *r)
+{
+    if (r->dev_colour_table_kind == 0) return 8;
+    if (r->dev_colour_table_kind == 7) return 15;
+    return 255;
+}
+
+bool entry_is(const WindowRecord *r, int i, int v)
+{
+    return r->dev_colour_table_red[i] == v && r->dev_colour_table_green[i] == v && r->dev_colour_table_blue[i] == v;
+}
+
+int distance(const WindowRecord *r, int i, int red, int green, int blue)
+{
+    return std::abs(r->dev_colour_table_red[i] - red) + std::abs(r->dev_colour_table_green[i] - green) +
+           std::abs(r->dev_colour_table_blue[i] - blue);
+}
+
+VxRecordFlush g_record_flush = nullptr;
 
 const bool g_registered = vx_register_release_hook(release_window_record);
 
@@ -144,4 +164,38 @@ void qqwfree(PlotState *s)
     std::free(r->zbuf_depth_values);
     std::free(r);
     s->win_record = nullptr;
+}
+
+int qqGetIndex(const WindowRecord *r, int red, int green, int blue)
+{
+    const int last = last_entry(r);
+    for (int v : {0, 255}) {
+        if (red == v && green == v && blue == v) {
+            if (entry_is(r, 0, v)) return 0;
+            if (entry_is(r, last, v)) return last;
+        }
+    }
+    int best = 1000, found = 0;
+    const bool downwards = blue == 0;
+    for (int k = 0; k <= last; ++k) {
+        const int i = downwards ? last - k : k;
+        const int d = distance(r, i, red, green, blue);
+        if (d < best) {
+            best = d;
+            found = i;
+            if (d == 0) break;
+        }
+    }
+    return found;
+}
+
+bool vx_register_record_flush(VxRecordFlush flush)
+{
+    g_record_flush = flush;
+    return true;
+}
+
+void vx_flush_record(WindowRecord *r, int mode)
+{
+    if (g_record_flush != nullptr && r != nullptr) g_record_flush(r, mode);
 }

@@ -15,7 +15,7 @@
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -66,8 +66,8 @@ void scale_axis(PlotState *s, int i, double a, double e, double org, double step
 
 // ---- Device clipping of the axis system -------------------------------------------
 
-// The driver's clipping rectangle of screens and the memory raster: the
-// window one unit inside the axis lines (no grace margin) is widened by
+// The driver's clipping rectangle of screens and the memory raster (the
+// devices with a pixel clip slot): the window one unit inside the axis lines (no grace margin) is widened by
 // half a pixel's rounding on each side so that the lines themselves stay
 // outside it.
 void driver_clip(PlotState *s, int mode)
@@ -91,16 +91,16 @@ void driver_clip(PlotState *s, int mode)
     // the driver wants the upper left and the lower right corner.
     if (v[1] > v[3]) swapqq(&v[1], &v[3]);
     if (v[0] > v[2]) swapqq(&v[0], &v[2]);
-    for (int i = 0; i < 4; ++i) qqwext(s, 11 + i, v[i]);
-    qqwext(s, 33, mode);
+    vx_ops(s)->clip_pixels(s, v, mode);
 }
 
+// Devices whose clip is the window driver's pixel rectangle get it in
+// pixels; the others that clip themselves get the window in plot units.
 void device_clip(PlotState *s, int mode)
 {
-    const int code = s->dev_code;
-    if (is_screen_device(code) || is_raster_device(code)) {
+    if (vx_ops(s)->clip_pixels != nullptr) {
         driver_clip(s, mode);
-    } else if (is_wmf_family(code) || is_postscript_family(code)) {
+    } else {
         const int32_t *w = s->clip_window;
         qqhwclp(s, w[0], w[1], w[2], w[3], mode);
     }

@@ -1,5 +1,5 @@
-// The screen driver: opening and ending screen output and the window
-// callback. The attribute switch, the window status and the message box
+// The screen driver: opening and ending screen output, the window callback
+// and the drawing entries. The attribute switch, the window status and the message box
 // work on the device record (kernel/window_record.h).
 #ifndef VEXLAR_GUI_SCREEN_H
 #define VEXLAR_GUI_SCREEN_H
@@ -20,5 +20,20 @@ void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
 void qqwfin(PlotState *s, int code);
 // Call the window callback once when a window changed size.
 void qqwwincb(PlotState *s);
+
+// ---- Drawing entries (integer pixels; polygons as double pixels) ------------
+// The device table of the screens (gui/screen_ops.cpp) reaches them; the
+// drawing itself waits for the screen driver proper (gui/screen_draw.cpp).
+void qqwdrw(PlotState *s, int x, int y, int op);
+void qqgllin(PlotState *s, double x1, double y1, double x2, double y2);
+void qqwclr(PlotState *s, int colour);
+void qqwpol(PlotState *s, double *x, double *y, int n, int *failed);
+void qqwfll(PlotState *s, int x, int y, int width, int height, int colour);
+void qqwpix(PlotState *s, int x, int y, int colour);
+void qqwers(PlotState *s);
+void qqwsbf(PlotState *s);
+void qqwvlt(PlotState *s, int table_kind, const int32_t *table);
+// A plot symbol drawn by the window driver, centred at (x, y), size in pixels.
+void qqwsym(PlotState *s, int symbol, int x, int y, int size);
 
 #endif

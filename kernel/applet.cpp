@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
+#include "kernel/devices.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
 
@@ -162,3 +164,67 @@ void applet_clear(PlotState *s)
 }
 
 void applet_trailer(PlotState *s) { put(s, "  }\n}\n"); }
+
+// ---- The device table ------------------------------------------------------------
+
+namespace {
+
+// The source file is named after its public class.
+void applet_name_file(PlotState *s) { applet_file_name(s->file_plot_name); }
+
+int applet_begin(PlotState *s)
+{
+    applet_header(s);
+    return 0;
+}
+
+int applet_end(PlotState *s)
+{
+    applet_trailer(s);
+    return 1;
+}
+
+// Only draws and moves are lines of the applet.
+void applet_point_op(PlotState *s, double u, double v, int op)
+{
+    if (op == PATH_DRAW || op == PATH_MOVE) applet_point(s, static_cast<int>(u), static_cast<int>(v), op);
+}
+
+void applet_colour_value(PlotState *s, int colour)
+{
+    const DeviceColour c = vx_resolve_colour(s, colour);
+    applet_colour(s, c.red, c.green, c.blue);
+}
+
+// A filled rectangle in the box's colour, which stays current.
+void applet_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
+{
+    int a[2], b[2];
+    vx_pixel_box(s, x1, y1, x2, y2, a, b);
+    qqsclr(s, colour);
+    applet_fill_rect(s, a[0], a[1], b[0] - a[0] + 1, b[1] - a[1] + 1);
+}
+
+constexpr DeviceOps kAppletOps{
+    .family = DeviceFamily::Java,
+    .mapping = DeviceMapping::Pixel,
+    .integer_units = true,
+    .plot_file = PlotFile::Text,
+    .line_buffer = LineBuffer::Text,
+    .bits_per_pixel = 24,
+    .colour_traits = COLOUR_PAPER_ROLES | COLOUR_WHITE_PAGE,
+    .driver = "vxldot",
+    .name_file = applet_name_file,
+    // A hyphen would not leave a valid class name.
+    .no_hyphen_versions = true,
+    .begin_plot = applet_begin,
+    .end_plot = applet_end,
+    .point = applet_point_op,
+    .colour = applet_colour_value,
+    .box = applet_box,
+    .erase = applet_clear,
+};
+
+const bool g_registered = vx_register_device(DEV_JAVA, DEV_JAVA, &kAppletOps);
+
+} // namespace

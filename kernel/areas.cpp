@@ -8,11 +8,10 @@
 #include "include/vexlar.h"
 #include "kernel/clipping.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "output/triangle_fill.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr int kSolidPattern = 16;
 // (single precision, as the pattern tables were made).
 double density_spacing(const PlotState *s, int density)
 {
-    if (density == 0) return s->dev_code == DEV_WMF ? 0.39999f : 0.99999f;
+    if (density == 0) return vx_ops(s)->solid_hatch_spacing;
     return static_cast<float>(5.0f * static_cast<float>(density) + 1.9999f);
 }
 
@@ -210,8 +209,8 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
     PlotState *s = chkini("triflc");
     // Only screens, the PostScript family and the rasters hold pixels to
     // interpolate colours in.
-    const int code = s->dev_code;
-    if (writes_plot_file(code) && !is_postscript_family(code) && !is_raster_device(code)) {
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->plot_file != PlotFile::None && !ops->pixel_pictures) {
         warnin(s, 40);
         return;
     }

@@ -7,8 +7,8 @@
 // a triangle is filled flat in the colour of its first vertex through the
 // triangle filler, so that triflc still shows its triangles.
 #include "kernel/areas.h"
+#include "kernel/device_seam.h"
 #include "kernel/state.h"
-#include "output/triangle_fill.h"
 
 void qqzzbf(PlotState *, int, int *error) { *error = 0; }
 

@@ -74,15 +74,14 @@ int nearest_index(const PlotState *s, int r, int g, int b, bool stop_at_exact)
     return best;
 }
 
+// How the tables suit the device (the COLOUR_* traits of its table).
+bool has_trait(const PlotState *s, uint8_t trait) { return (vx_ops(s)->colour_traits & trait) != 0; }
+
 // Paper devices: lines on white paper, so that white lines would vanish.
-bool is_paper_device(int32_t code) { return code == DEV_CGM || code == DEV_WMF || code == DEV_POST; }
+bool on_paper(const PlotState *s) { return has_trait(s, COLOUR_PAPER); }
 
 // Devices that take a white background when dev_background_mode is 2.
-bool takes_white_background(int32_t code)
-{
-    return code < 101 || code > 600 || code == DEV_EMF || code == DEV_PSCL || code == DEV_EPS || code == DEV_PS ||
-           code == DEV_PDF;
-}
+bool takes_white_background(const PlotState *s) { return has_trait(s, COLOUR_WHITE_PAGE); }
 
 bool is_reversed_table(int id) { return id == TABLE_RRAI || id == TABLE_RSPE || id == TABLE_RGRE; }
 bool is_grey_table(int id) { return id == TABLE_GREY || id == TABLE_RGRE; }
@@ -105,8 +104,7 @@ void white_and_black(PlotState *s, int32_t white, int32_t black)
 // where the table runs the other way).
 void load_named_colours(PlotState *s, int id)
 {
-    const int32_t code = s->dev_code;
-    const bool paper = is_paper_device(code);
+    const bool paper = on_paper(s);
     const auto &named = is_grey_table(id) ? vx_named_greys : vx_named_colours;
     for (int k = 0; k < 9; ++k) s->colour_named[k] = named[k];
     if (id == TABLE_SMAL || is_grey_table(id)) s->colour_named[NAMED_BLAC] = s->colour_named[NAMED_WHIT];
@@ -114,7 +112,7 @@ void load_named_colours(PlotState *s, int id)
     if (id == TABLE_SMAL) {
         if (paper) white_and_black(s, kExplicitBlack, kExplicitBlack);
     } else if (id == TABLE_RAIN || id == TABLE_SPEC || id == TABLE_GREY || id == TABLE_TEMP) {
-        if (code == DEV_CGM || code == DEV_WMF) s->colour_named[NAMED_WHIT] = kExplicitBlack;
+        if (has_trait(s, COLOUR_PAPER_WHITE)) s->colour_named[NAMED_WHIT] = kExplicitBlack;
     } else if (is_reversed_table(id)) {
         if (paper)
             white_and_black(s, kExplicitBlack, kExplicitBlack);
@@ -130,7 +128,7 @@ void load_named_colours(PlotState *s, int id)
 void fill_table(PlotState *s, int id)
 {
     int32_t *t = s->colour_table;
-    const bool paper = is_paper_device(s->dev_code);
+    const bool paper = on_paper(s);
     switch (id) {
     case TABLE_SMAL:
         for (int i = 0; i < 9; ++i) t[i] = vx_table_small[i];
@@ -164,13 +162,12 @@ void fill_table(PlotState *s, int id)
 // the background.
 void set_roles(PlotState *s, int id)
 {
-    const int32_t code = s->dev_code;
     s->colour_foreground = 255;
     s->colour_index_low = 0;
     s->colour_index_high = 255;
     s->colour_background = 0;
     const bool ramp = id == TABLE_RAIN || id == TABLE_SPEC || id == TABLE_GREY || id == TABLE_TEMP;
-    if ((is_paper_device(code) || code == DEV_JAVA) && ramp) {
+    if (has_trait(s, COLOUR_PAPER_ROLES) && ramp) {
         s->colour_foreground = 0;
         s->colour_background = 255;
     } else if (id == TABLE_SMAL) {
@@ -179,8 +176,7 @@ void set_roles(PlotState *s, int id)
     } else if (id == TABLE_VGA) {
         s->colour_index_high = 15;
         s->colour_foreground = 15;
-    } else if (is_reversed_table(id) && s->dev_bits_per_pixel > 8 && code != DEV_CGM && code != DEV_WMF &&
-               code != DEV_EMF && code != DEV_POST) {
+    } else if (is_reversed_table(id) && s->dev_bits_per_pixel > 8 && !has_trait(s, COLOUR_FIXED_ROLES)) {
         s->colour_foreground = 0;
         s->colour_background = 255;
     }
@@ -189,7 +185,7 @@ void set_roles(PlotState *s, int id)
 // Step 9: on a white background the ends of the table change places.
 void adjust_for_white_background(PlotState *s, int id)
 {
-    if (s->dev_background_mode != 2 || !takes_white_background(s->dev_code)) return;
+    if (s->dev_background_mode != 2 || !takes_white_background(s)) return;
     const int last = id == TABLE_SMAL ? 1 : id == TABLE_VGA ? 15 : 255;
     swap_entries(s, 0, last);
     s->colour_index_low = s->colour_index_high;

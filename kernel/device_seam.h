@@ -3,57 +3,29 @@
 // Everything above the seam works in plot coordinates (page units, origin at
 // the upper left corner, y downwards) and colour values (an index 0..255 of
 // the colour table, or an explicit colour 0x01BBGGRR). Each seam routine
-// looks at dev_code, converts the coordinates with the device mapping of the
-// device's family and hands the result to that family's writer. Writers
-// never see plot coordinates.
+// takes the table of the device (vx_ops), converts the coordinates with the
+// table's mapping and hands the result to the table's slot; where the slot
+// is empty the seam draws with its own fallback.
 //
-// The kernel writes three formats itself (the text metafile VXMETA, HPGL and
-// the Java applet source); every other family is reached through the
-// entries declared in kernel/device_entries.h.
+// The seam reaches every writer through the table of the open device
+// (kernel/device_ops.h); the kernel writes three formats itself (the text
+// metafile VXMETA, HPGL and the Java applet source).
 #ifndef VEXLAR_KERNEL_DEVICE_SEAM_H
 #define VEXLAR_KERNEL_DEVICE_SEAM_H
 
 #include <cstdint>
 
+#include "kernel/device_ops.h"
+
 struct PlotState;
 
-// ---- Device families and mappings ----------------------------------------
+// ---- Families and mappings -------------------------------------------------
 
-// The families the seam dispatches to (from the predicates of
-// kernel/devices.h; the OpenGL window is a screen code with lines of its own).
-enum class DeviceFamily {
-    None,       // no writer: the seam does nothing
-    Screen,     // screen windows 72..100 except the OpenGL window
-    OpenGL,     // 81
-    VxMeta,     // 201
-    Cgm,        // 211
-    Wmf,        // 221 WMF, 231 EMF
-    Hpgl,       // 301..500
-    PostScript, // 501..600 except PDF
-    Pdf,        // 511
-    Raster,     // 601..700
-    Java,       // 701
-    Svg,        // 801
-    Ipe,        // 802
-};
+// The family and the mapping of a device code (from its table,
+// kernel/device_ops.h; codes without a writer: None and Pixel).
 DeviceFamily vx_device_family(int32_t code);
-
-// The four ways plot coordinates become device units. With r =
-// dev_resolution, W = page_width, H = page_height, o = page_orientation and
-// a plot point (X, Y) that includes the origin shift:
-//   Pixel    o = 1: (Y r, (W - X) r)   otherwise (X r, Y r)
-//            screen, OpenGL, raster, WMF/EMF, Java, SVG (y downwards)
-//   Upright  o = 1: (Y r, X r)         otherwise (X r, (H - Y) r)
-//            VXMETA, CGM, HPGL 401, IPE (y upwards)
-//   Paper    W > H and o != 2: (Y r, X r)   otherwise (X r, (H - Y) r)
-//            PostScript and PDF (a landscape page is turned onto the paper)
-//   Plotter  W > H: (X r, (H - Y) r)   otherwise ((H - Y) r, (W - X) r)
-//            HPGL sheet sizes 402..405 (the page mode is not consulted)
-enum class DeviceMapping { Pixel, Upright, Paper, Plotter };
-void vx_map_point(const PlotState *s, DeviceMapping m, double x, double y, double *u, double *v);
-// The mapping the seam uses for the points of device code (Pixel for codes
-// without a writer).
 DeviceMapping vx_device_mapping(int32_t code);
+void vx_map_point(const PlotState *s, DeviceMapping m, double x, double y, double *u, double *v);
 // Families with integer units take int(value + 0.5) (truncated toward zero,
 // as the writers expect); values beyond the int range are clamped, NaN
 // gives 0.
@@ -61,11 +33,10 @@ int vx_device_int(double value);
 
 // ---- Seam routines ---------------------------------------------------------
 
-// One device operation at plot point (x, y), origin included: op 2 draws to
-// the point (and counts a vector), op 3 moves to it. Any other op goes with
-// the converted point to the writers that take it (PostScript, PDF, CGM,
-// WMF/EMF, SVG, IPE, screen, raster: page, line-attribute and clip
-// requests); VXMETA, HPGL and Java take only 2 and 3.
+// One device operation at plot point (x, y), origin included: PATH_DRAW
+// draws to the point (and counts a vector), PATH_MOVE moves to it. Any other
+// op goes with the converted point to the point slot of the device, which
+// takes the ops it knows (VXMETA, HPGL and Java take only draws and moves).
 void xjdraw(PlotState *s, double x, double y, int op);
 // Make colour the current colour (colour_current) and send it to the device.
 // Unless a flush is running, the polyline buffer is flushed first so that
@@ -81,16 +52,21 @@ void dareaf(PlotState *s, double *x, double *y, int n);
 // rectangle primitive get horizontal strokes. VXMETA, CGM, HPGL and Java
 // leave colour_current at colour.
 void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour);
+// Fill the triangle x[3], y[3] (plot coordinates without origin) in colour,
+// which becomes the current colour. orientation is the caller's winding of
+// the vertices; the fill does not depend on it. The device's triangle where
+// it has one, else the area seam.
+void qqftri(PlotState *s, const double x[3], const double y[3], int orientation, int colour);
 // Set one pixel (plot coordinates without origin) on a screen or raster.
 void dpixel(PlotState *s, double x, double y, int colour);
 // Send the colour table to a screen, PostScript/PDF or raster device.
 void shwvlt(PlotState *s);
 // Hand the clipping rectangle x1, y1, x2, y2 (plot coordinates, origin
-// included) to the devices that clip themselves; reset 1 switches their
-// clipping off, 0 on. Screens, WMF/EMF and rasters get the rectangle in
-// pixels (the corners ordered so that x1 <= x2 and y1 <= y2 also on a turned
-// page), PostScript "initclip" and "x y w h clp", PDF its clip operations.
-// Other devices: nothing.
+// included) to the devices that clip themselves (the clip slot); reset 1
+// switches their clipping off, 0 on. Screens, WMF/EMF and rasters get the
+// rectangle in pixels (the corners ordered so that x1 <= x2 and y1 <= y2 also
+// on a turned page), PostScript "initclip" and "x y w h clp", PDF its clip
+// operations. Other devices: nothing.
 void qqhwclp(PlotState *s, int x1, int y1, int x2, int y2, int reset);
 
 // The colour value resolved for a device: an explicit colour gives its R, G,
@@ -103,12 +79,31 @@ struct DeviceColour {
 };
 DeviceColour vx_resolve_colour(PlotState *s, int colour);
 
+// ---- Helpers of the writers ------------------------------------------------
+
+// The upper left (a) and lower right (b) pixel corners of the plot rectangle
+// x1..x2, y1..y2 (origin included) under the pixel mapping, rounded.
+void vx_pixel_box(const PlotState *s, double x1, double y1, double x2, double y2, int a[2], int b[2]);
+// The rectangle's left, bottom, right and top edges in plot units on the
+// paper of PostScript and PDF (a turned landscape page exchanges the axes).
+void vx_paper_edges(const PlotState *s, double x1, double y1, double x2, double y2, double e[4]);
+// Every vertex of the polygon (plot coordinates without origin), rounded
+// with the origin added, lies inside clip_window.
+bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y, int n);
+// The window driver's clipping rectangle (device pixels: upper left, lower
+// right corner) and its switch (reset 1 off), through the attribute switch:
+// the clip slots of screens and rasters.
+void vx_window_clip(PlotState *s, const int rect[4], int reset);
+// The same for a rectangle in plot coordinates (origin included), ordered
+// with vx_pixel_box: the clip slot of screens, rasters and WMF/EMF.
+void vx_window_clip_plot(PlotState *s, int x1, int y1, int x2, int y2, int reset);
+
 // ---- Output line buffer of the text formats and CGM ------------------------
 // file_line_buffer holds file_line_len (80) characters plus a line feed and
 // a NUL; file_line_fill counts what it holds.
 
-// Append n bytes as one record. CGM: the file is a sequence of binary
-// records of exactly 80 bytes, filled across calls. Text: a record that
+// Append n bytes as one record. LineBuffer::Records (CGM): the file is a
+// sequence of binary records of exactly 80 bytes, filled across calls. Text: a record that
 // does not fit on the current line starts a new one; a record longer than a
 // line gives error 176 "Internal overflow in qqsbuf" and is dropped.
 void qqsbuf(PlotState *s, const char *bytes, int n);

@@ -1,11 +1,13 @@
-// The device keyword table, file extensions, and the routines that choose
-// the device (metafl) and report it (getmfl).
+// The device keyword table, file extensions, the writer tables of the
+// device codes, and the routines that choose the device (metafl) and report
+// it (getmfl).
 #include "kernel/devices.h"
 
 #include <cstring>
 #include <string>
 
 #include "include/vexlar.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -74,6 +76,43 @@ int32_t qqgdnr(PlotState *s, const char *keyword)
     const int i = jqqind(s, device_keyword_list(), kDeviceKeywordCount, keyword);
     return i > 0 ? kDeviceKeywords[i - 1].code : 0;
 }
+
+// ---- The writer tables ---------------------------------------------------------
+
+namespace {
+
+// Codes 0..kCodeCount - 1; every device code lies below it.
+constexpr int32_t kCodeCount = 1024;
+
+// Written only by static initialisers (before main and before any thread
+// exists), read afterwards. A code takes the table of the narrowest range
+// registered for it, whatever the order in which the writers register.
+const DeviceOps *g_tables[kCodeCount];
+int32_t g_spans[kCodeCount];
+
+const DeviceOps kNoDevice{};
+
+} // namespace
+
+bool vx_register_device(int32_t first, int32_t last, const DeviceOps *ops)
+{
+    if (ops == nullptr || first < 0 || last >= kCodeCount || first > last) return false;
+    const int32_t span = last - first + 1;
+    for (int32_t code = first; code <= last; ++code) {
+        if (g_tables[code] != nullptr && g_spans[code] < span) continue;
+        g_tables[code] = ops;
+        g_spans[code] = span;
+    }
+    return true;
+}
+
+const DeviceOps *vx_ops_for(int32_t code)
+{
+    if (code < 0 || code >= kCodeCount || g_tables[code] == nullptr) return &kNoDevice;
+    return g_tables[code];
+}
+
+const DeviceOps *vx_ops(const PlotState *s) { return vx_ops_for(s->dev_code); }
 
 int qqgfxt(int32_t code, char *ext, int n)
 {

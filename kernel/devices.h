@@ -3,9 +3,10 @@
 //
 // A plot goes to one device, chosen by a four-letter keyword (metafl) and
 // kept as an integer code in PlotState::dev_code. Code 0 means that no
-// device was chosen yet (vxlini then takes DEV_VXMF). Dispatchers test a
-// code with the family predicates below, never with code ranges of their
-// own, so that the families are defined in this one place.
+// device was chosen yet (vxlini then takes DEV_VXMF). The kernel never
+// tests codes: it takes the writer table of the code (kernel/device_ops.h).
+// The family predicates below serve the writers' own files, which tell the
+// codes of their family apart, and the tests.
 #ifndef VEXLAR_KERNEL_DEVICES_H
 #define VEXLAR_KERNEL_DEVICES_H
 

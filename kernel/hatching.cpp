@@ -8,7 +8,7 @@
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
@@ -271,7 +271,7 @@ void set_rotation(PlotState *s, int angle)
 
 // ---- Filled characters ---------------------------------------------------------------
 
-double solid_spacing(const PlotState *s) { return s->dev_code == DEV_WMF ? 0.39999f : 0.99999f; }
+double solid_spacing(const PlotState *s) { return vx_ops(s)->solid_hatch_spacing; }
 
 } // namespace
 

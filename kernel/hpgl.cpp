@@ -1,11 +1,15 @@
 // HPGL for pen plotters (devices 401..405): pen-up and pen-down points in
 // integer plotter units and pen selections, as records of at most 20 bytes
 // on lines of 80 characters (through qqsbuf).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
+#include "kernel/devices.h"
 #include "kernel/numfmt.h"
+#include "kernel/plot_life.h"
 #include "kernel/state.h"
 
 namespace {
@@ -50,3 +54,73 @@ void hpgl_trailer(PlotState *s)
     const int origin[2] = {0, 0};
     put_record(s, "PU", origin, 2);
 }
+
+// ---- The device tables -----------------------------------------------------------
+
+namespace {
+
+// Plotter steps per plot unit: 4 x S, or the sheet of HPA4..HPA1 (DOWN
+// scaling: at most 4 x S).
+double hpgl_resolution(const PlotState *s)
+{
+    // Plotter steps of the long and short paper side, A4 to A1.
+    static const double sides[4][2] = {{10870, 7600}, {15970, 10870}, {21360, 13440}, {30280, 21360}};
+    const double lng = std::max(s->page_width, s->page_height);
+    const double shrt = std::min(s->page_width, s->page_height);
+    const double plain = 4.0 * vx_page_scale(s);
+    double res = plain;
+    if (s->dev_code >= DEV_HPA4 && s->dev_code <= DEV_HPA1) {
+        const double *side = sides[s->dev_code - DEV_HPA4];
+        res = std::min(side[0] / lng, side[1] / shrt);
+    }
+    if (s->page_scale_mode == 0) res = std::min(res, plain);
+    return res;
+}
+
+int hpgl_begin(PlotState *s)
+{
+    hpgl_header(s);
+    return 0;
+}
+
+int hpgl_end(PlotState *s)
+{
+    hpgl_trailer(s);
+    return 1;
+}
+
+// Only draws and moves are pen records.
+void hpgl_point_op(PlotState *s, double u, double v, int op)
+{
+    if (op == PATH_DRAW || op == PATH_MOVE) hpgl_point(s, static_cast<int>(u), static_cast<int>(v), op);
+}
+
+void hpgl_colour_value(PlotState *s, int colour) { hpgl_colour(s, vx_resolve_colour(s, colour).index); }
+
+// HPGL 401 draws on the page upright; the sheet sizes put the long side of
+// the page along the plotter's x axis.
+constexpr DeviceOps hpgl_ops(DeviceMapping mapping)
+{
+    return DeviceOps{
+        .family = DeviceFamily::Hpgl,
+        .mapping = mapping,
+        .integer_units = true,
+        .plot_file = PlotFile::Text,
+        .line_buffer = LineBuffer::Text,
+        .driver = "vxldrv",
+        .driver_paper_options = true,
+        .resolution = hpgl_resolution,
+        .begin_plot = hpgl_begin,
+        .end_plot = hpgl_end,
+        .point = hpgl_point_op,
+        .colour = hpgl_colour_value,
+    };
+}
+
+constexpr DeviceOps kHpglOps = hpgl_ops(DeviceMapping::Upright);
+constexpr DeviceOps kHpglSheetOps = hpgl_ops(DeviceMapping::Plotter);
+
+const bool g_registered =
+    vx_register_device(301, 500, &kHpglSheetOps) && vx_register_device(DEV_HPGL, DEV_HPGL, &kHpglOps);
+
+} // namespace

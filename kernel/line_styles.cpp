@@ -12,13 +12,12 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
-#include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
-#include "output/postscript.h"
+#include "kernel/window_record.h"
 
 namespace {
 
@@ -49,190 +48,54 @@ void style_routine(const char *name, int style)
     if (s != nullptr) vx_set_line_style(s, style);
 }
 
-// Screen attributes of the window driver (screens and the memory raster).
-enum WindowAttribute : int { ATTR_LINE_WIDTH = 26, ATTR_LINE_CAP = 27, ATTR_LINE_JOIN = 28 };
-
 bool hardware_widths(const PlotState *s) { return s->line_hardware_width == 1; }
 
-// Pen width in points of PDF for a width v in tenths of a millimetre,
-// divided by the resolution that xjdraw multiplies it with again.
-double pdf_width(const PlotState *s, double v) { return v * 0.5 * 72.0 / (254.0 * s->dev_resolution); }
+} // namespace
 
-// The sharp join's miter length depends on the width: sent again with it.
-void resend_miter_limit(PlotState *s)
-{
-    if (s->line_join == JOIN_SHARP) vx_miter_limit(s, s->line_miter_limit);
-}
+// ---- The window driver's pen (screens, rasters, WMF and EMF) -------------------
 
-// The negative width that marks a width drawn by the device.
-int device_width_mark(double x)
-{
-    const int n = nintqq(x);
-    return n == 0 ? -1 : -n;
-}
-
-// ---- Widths on each device family ----------------------------------------
-// n is the width in plot units; each family converts it with the device
-// resolution r and marks line_width negative when it draws the width
-// itself (the pipeline then draws single lines).
-
-void window_line_width(PlotState *s, int n)
+void vx_window_line_width(PlotState *s, int n)
 {
     int p = 1;
     if (hardware_widths(s) && s->dev_window_system != 0) {
         p = std::max(1, static_cast<int>(n * s->dev_resolution + 0.5));
         s->line_width = -n;
     }
-    qqwext(s, ATTR_LINE_WIDTH, p);
+    qqwext(s, WIN_ATTR_LINE_WIDTH, p);
 }
 
-void postscript_line_width(PlotState *s, int n)
+namespace {
+
+void window_cap_or_join(PlotState *s, int attribute, int value)
 {
-    double v = 2.0 * n <= 4.0 ? 5.0 : 2.0 * n;
-    if (hardware_widths(s))
-        s->line_width = -n;
-    else
-        v = 5.0;
-    if (is_pdf_device(s->dev_code)) {
-        const double t = pdf_width(s, s->page_scale_factor * v);
-        xjdraw(s, t, t, 6);
-        return;
-    }
-    psc_line_width(s, v);
-    resend_miter_limit(s);
-}
-
-void wmf_line_width(PlotState *s, int n)
-{
-    const double r = s->dev_resolution;
-    if (is_emf_device(s->dev_code)) {
-        if (hardware_widths(s) && s->dev_window_system != 0) {
-            s->wmf_pen_width = std::max(1, static_cast<int>(n * r));
-            qqsclr(s, s->colour_current);
-            s->line_width = -n;
-        } else {
-            s->wmf_pen_width = 1;
-        }
-        return;
-    }
-    s->wmf_pen_width = (n > 2 && hardware_widths(s)) ? static_cast<int>(n * r) : static_cast<int>(2.5 * r);
-    qqsclr(s, s->colour_current);
-    if (hardware_widths(s)) s->line_width = -n;
-}
-
-void svg_line_width(PlotState *s, double width, int mark)
-{
-    if (hardware_widths(s)) {
-        s->line_width = mark;
-        qqsvg2(s, width, 0, 6);
-    } else {
-        qqsvg2(s, 1.0, 0, 6);
-    }
-}
-
-void ipe_line_width(PlotState *s, int n)
-{
-    qqipe2(s, 0, 0, 9);
-    const double f = s->dev_resolution / s->page_unit_factor;
-    if (n != 1 && hardware_widths(s)) {
-        s->line_width = -n;
-        s->svg_pen_width = std::max(2.5 * f, n * s->dev_resolution);
-    } else {
-        s->svg_pen_width = 2.5 * f;
-    }
-}
-
-// ---- Fractional widths (penwid) --------------------------------------------
-
-void postscript_pen_width(PlotState *s, double x)
-{
-    double v = 5.0;
-    if (hardware_widths(s)) {
-        s->line_width = device_width_mark(x);
-        v = x < 0.99 ? 5.0 * x : std::max(5.0, 2.0 * x);
-    }
-    if (is_pdf_device(s->dev_code)) {
-        const double t = pdf_width(s, s->page_scale_factor * v);
-        xjdraw(s, t, t, 6);
-    } else {
-        psc_line_width(s, v);
-    }
-    resend_miter_limit(s);
-}
-
-void wmf_pen_width(PlotState *s, double x)
-{
-    const double r = s->dev_resolution;
-    if (!hardware_widths(s))
-        s->wmf_pen_width = static_cast<int>(2.5 * r);
-    else if (x < 0.99)
-        s->wmf_pen_width = static_cast<int>(r * x * 2.5);
-    else if (x < 3.0)
-        s->wmf_pen_width = static_cast<int>(2.5 * r);
-    else
-        s->wmf_pen_width = static_cast<int>(r * x);
-    qqsclr(s, s->colour_current);
-    if (hardware_widths(s)) s->line_width = device_width_mark(x);
-}
-
-void ipe_pen_width(PlotState *s, double x)
-{
-    qqipe2(s, 0, 0, 9);
-    const double f = s->dev_resolution / s->page_unit_factor;
-    if (std::fabs(x - 1.0) < 0.001) {
-        s->line_width = 1;
-        s->svg_pen_width = 2.5 * f;
-        return;
-    }
-    if (!hardware_widths(s)) {
-        s->svg_pen_width = 2.5 * f;
-        return;
-    }
-    s->line_width = device_width_mark(x);
-    s->svg_pen_width = x < 0.99 ? f * 2.5 * x : std::max(2.5 * f, x * s->dev_resolution);
-}
-
-// ---- Caps and joins -----------------------------------------------------------
-
-// Send a cap (attribute 27) or join (28) to the device.
-void send_cap_or_join(PlotState *s, int attribute, int value)
-{
-    const int32_t code = s->dev_code;
-    if (is_screen_device(code) || is_wmf_family(code) || is_raster_device(code)) {
-        if (s->dev_window_system != 0) qqwext(s, attribute, value);
-        // A pen of the device's own width is rebuilt with the new ends.
-        if (s->line_width < 0) vx_line_width(s, -s->line_width);
-    } else if (is_pdf_device(code)) {
-        const double v = value / s->dev_resolution;
-        xjdraw(s, v, v, attribute == ATTR_LINE_CAP ? 8 : 7);
-    } else if (is_postscript_family(code)) {
-        if (attribute == ATTR_LINE_CAP)
-            psc_line_cap(s, value);
-        else
-            psc_line_join(s, value);
-    }
+    if (s->dev_window_system != 0) qqwext(s, attribute, value);
+    // A pen of the device's own width is rebuilt with the new ends.
+    if (s->line_width < 0) vx_line_width(s, -s->line_width);
 }
 
 } // namespace
+
+void vx_window_line_cap(PlotState *s, int cap) { window_cap_or_join(s, WIN_ATTR_LINE_CAP, cap); }
+
+void vx_window_line_join(PlotState *s, int join) { window_cap_or_join(s, WIN_ATTR_LINE_JOIN, join); }
+
+int vx_device_width_mark(double x)
+{
+    const int n = nintqq(x);
+    return n == 0 ? -1 : -n;
+}
+
+// ---- Widths, caps, joins and miter limits on the device ----------------------------
 
 void vx_line_width(PlotState *s, int n)
 {
     qqstrk(s);
     s->line_width = n;
-    const int32_t code = s->dev_code;
-    if (is_screen_device(code) || is_raster_device(code)) {
-        window_line_width(s, n);
-    } else if (is_postscript_family(code)) {
-        postscript_line_width(s, n);
-    } else if (is_wmf_family(code)) {
-        wmf_line_width(s, n);
-    } else if (is_svg_device(code)) {
-        svg_line_width(s, n, -n);
-    } else if (is_ipe_device(code)) {
-        ipe_line_width(s, n);
-    }
-    // The text metafile, CGM, HPGL and the applet source get nothing: the
-    // pipeline draws their wide lines as outlines.
+    // Devices without a width of their own (the text metafile, CGM, HPGL,
+    // the applet source) get nothing: the pipeline draws their wide lines
+    // as outlines.
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->line_width != nullptr) ops->line_width(s, n);
 }
 
 void vx_pen_width(PlotState *s, double x)
@@ -241,51 +104,34 @@ void vx_pen_width(PlotState *s, double x)
     const int n = nintqq(x);
     const int w = n == 0 ? 1 : n;
     s->line_width = w;
-    const int32_t code = s->dev_code;
-    if (is_screen_device(code) || is_raster_device(code)) {
-        window_line_width(s, w);
-    } else if (is_postscript_family(code)) {
-        postscript_pen_width(s, x);
-    } else if (is_emf_device(code)) {
-        wmf_line_width(s, w);
-    } else if (is_wmf_family(code)) {
-        wmf_pen_width(s, x);
-    } else if (is_svg_device(code)) {
-        svg_line_width(s, x, device_width_mark(x));
-    } else if (is_ipe_device(code)) {
-        ipe_pen_width(s, x);
-    }
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->pen_width != nullptr)
+        ops->pen_width(s, x);
+    else if (ops->line_width != nullptr)
+        ops->line_width(s, w);
 }
 
 void vx_line_cap(PlotState *s, int cap)
 {
     qqstrk(s);
     s->line_cap = cap;
-    send_cap_or_join(s, ATTR_LINE_CAP, cap);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->line_cap != nullptr) ops->line_cap(s, cap);
 }
 
 void vx_line_join(PlotState *s, int join)
 {
     qqstrk(s);
     s->line_join = join;
-    send_cap_or_join(s, ATTR_LINE_JOIN, join);
-    if (is_postscript_family(s->dev_code)) resend_miter_limit(s);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->line_join != nullptr) ops->line_join(s, join);
 }
 
 void vx_miter_limit(PlotState *s, double x)
 {
     qqstrk(s);
-    const int32_t code = s->dev_code;
-    if (is_postscript_family(code)) {
-        const double w = 2.0 * std::abs(s->line_width);
-        const double f = (w <= 4.0 ? 5.0 : w) * x;
-        if (is_pdf_device(code)) {
-            const double t = pdf_width(s, f);
-            xjdraw(s, t, t, 9);
-        } else {
-            psc_miter_limit(s, f);
-        }
-    }
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->miter_limit != nullptr) ops->miter_limit(s, x);
     s->line_miter_limit = x;
 }
 

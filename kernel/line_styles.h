@@ -36,4 +36,18 @@ void vx_line_cap(PlotState *s, int cap);
 void vx_line_join(PlotState *s, int join);
 void vx_miter_limit(PlotState *s, double x);
 
+// The line_width mark of a width x that the device draws itself: -nint(x),
+// -1 when that is 0.
+int vx_device_width_mark(double x);
+
+// The pen of the window driver, through the attribute switch: the line
+// slots of screens, rasters and (for caps and joins) WMF and EMF. A width
+// drawn by the device (hardware widths on and a window system) becomes
+// n x r pixels, at least 1, and marks line_width; otherwise 1 pixel. A cap
+// or join is sent when there is a window system, and a device width is
+// then set again so that the pen takes the new ends.
+void vx_window_line_width(PlotState *s, int n);
+void vx_window_line_cap(PlotState *s, int cap);
+void vx_window_line_join(PlotState *s, int join);
+
 #endif

@@ -1,5 +1,6 @@
 // The output line buffer shared by the text formats (VXMETA, HPGL,
-// PostScript) and the fixed-size records of CGM, and the byte splitters.
+// PostScript) and the fixed-size records of CGM (LineBuffer::Records), and
+// the byte splitters.
 //
 // The buffer (file_line_buffer) holds one line of file_line_len characters
 // (80) plus room for a line feed and a NUL. Write errors of the stream are
@@ -9,7 +10,7 @@
 #include <cstring>
 
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 
@@ -81,7 +82,7 @@ void qqsbuf(PlotState *s, const char *bytes, int n)
     if (!buffer_ready(s) || n < 0) return;
     if (s->file_line_fill < 0 || s->file_line_fill > kMaxLine) s->file_line_fill = 0;
     const int len = line_length(s);
-    if (is_cgm_device(s->dev_code)) {
+    if (vx_ops(s)->line_buffer == LineBuffer::Records) {
         cgm_records(s, bytes, n, len);
         return;
     }

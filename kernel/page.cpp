@@ -16,6 +16,7 @@
 #include "include/vexlar.h"
 #include "kernel/colours.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
@@ -26,7 +27,6 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_engine.h"
-#include "output/postscript.h"
 
 namespace {
 
@@ -72,54 +72,6 @@ const PageFormat *find_format(const char key[5])
 // Two sizes of at least 1 each; warning 2 with the first bad one.
 bool sizes_valid(PlotState *s, int nx, int ny) { return jqqval(s, nx, 1, -1) == 0 && jqqval(s, ny, 1, -1) == 0; }
 
-// Fill the whole page with colour, whatever the origin shift, and keep the
-// current colour.
-void fill_page(PlotState *s, int colour)
-{
-    const int32_t saved = s->colour_current;
-    dbox(s, -s->origin_x, -s->origin_y, s->page_width - s->origin_x, s->page_height - s->origin_y, colour);
-    qqsclr(s, saved);
-}
-
-// ---- A new page on each device family ------------------------------------
-// Devices that cannot start a new page draw the next page over the old one.
-
-void screen_new_page(PlotState *s)
-{
-    // Unless the windows end without waiting (winmod NONE or NOHO), the
-    // screen driver's new-page wait (qqwnpg) belongs here.
-    erase();
-}
-
-void cgm_new_page(PlotState *)
-{
-    // The CGM writer begins its next picture here (inicgm mode 2).
-}
-
-// The line width of a new PostScript or PDF page, in tenths of a
-// millimetre.
-int new_page_line_width(const PlotState *s)
-{
-    return std::max(5, static_cast<int>(2.0 * std::abs(s->line_width) * s->page_unit_factor));
-}
-
-void pdf_new_page(PlotState *s)
-{
-    const double r = s->dev_resolution;
-    xjdraw(s, 0, 0, 4);
-    if (s->dev_background_mode != 2) fill_page(s, 0);
-    xjdraw(s, s->line_join / r, s->line_join / r, 7);
-    xjdraw(s, s->line_cap / r, s->line_cap / r, 8);
-    const double t = new_page_line_width(s) * 0.5 * 72.0 / (254.0 * r);
-    xjdraw(s, t, t, 6);
-}
-
-void ipe_new_page(PlotState *s)
-{
-    qqipe2(s, 0, 0, 9);
-    if (s->file_plot_stream != nullptr) std::fputs("</page>\n<page>\n", s->file_plot_stream);
-}
-
 // The upper left corner and angle of a header line n plot units long at
 // height h, for corner pos 1..4 (1 bottom left, 2 bottom right, 3 top
 // right, 4 top left) and dir 0 (horizontal) or 1 (vertical, reading
@@ -143,6 +95,18 @@ void header_place(const PlotState *s, int pos, int dir, int n, int h, int *x, in
 }
 
 } // namespace
+
+void vx_fill_page(PlotState *s, int colour)
+{
+    const int32_t saved = s->colour_current;
+    dbox(s, -s->origin_x, -s->origin_y, s->page_width - s->origin_x, s->page_height - s->origin_y, colour);
+    qqsclr(s, saved);
+}
+
+int vx_new_page_line_width(const PlotState *s)
+{
+    return std::max(5, static_cast<int>(2.0 * std::abs(s->line_width) * s->page_unit_factor));
+}
 
 int vx_page_header_line(const char *text1, const char *text2, int pos, char *line)
 {
@@ -329,30 +293,17 @@ VXL_API void newpag(void)
     if (s == nullptr) return;
     qqstrk(s);
     s->page_number += 1;
-    const int32_t code = s->dev_code;
-    if (is_screen_device(code)) {
-        screen_new_page(s);
-    } else if (is_cgm_device(code)) {
-        cgm_new_page(s);
-    } else if (is_postscript_family(code) && !is_eps_device(code)) {
-        // The page is prepared in device coordinates of its own.
-        s->coord_internal_flag = 1;
-        if (is_pdf_device(code))
-            pdf_new_page(s);
-        else
-            psc_new_page(s, new_page_line_width(s));
-        s->coord_internal_flag = 0;
-        qqsclr(s, s->colour_current);
-    } else if (is_ipe_device(code)) {
-        ipe_new_page(s);
-    }
+    // Devices that cannot start a new page draw the next page over the old
+    // one.
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->new_page != nullptr) ops->new_page(s);
 }
 
 VXL_API void pagfll(int colour)
 {
     PlotState *s = jqqlev(1, 3, "pagfll");
     if (s == nullptr || jqqval(s, colour, 0, -1) != 0) return;
-    fill_page(s, colour);
+    vx_fill_page(s, colour);
 }
 
 VXL_API void pagera(void)
@@ -397,8 +348,9 @@ VXL_API void revscr(void)
     if (s == nullptr) return;
     const int other = s->colour_table_id == TABLE_SMAL ? 1 : s->colour_table_id == TABLE_VGA ? 15 : 255;
     std::swap(s->colour_table[0], s->colour_table[other]);
-    if (is_postscript_family(s->dev_code))
-        qqsclr(s, s->colour_current);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->table_changed != nullptr)
+        ops->table_changed(s);
     else
         shwvlt(s);
 }

@@ -1,6 +1,16 @@
-// Page-level helpers shared with the tests: the page header line.
+// Page-level helpers shared with the writers and the tests: the page fill,
+// the line width of a new page and the page header line.
 #ifndef VEXLAR_KERNEL_PAGE_H
 #define VEXLAR_KERNEL_PAGE_H
+
+struct PlotState;
+
+// Fill the whole page with colour (through dbox), whatever the origin
+// shift, and select the current colour again.
+void vx_fill_page(PlotState *s, int colour);
+// The line width of a new PostScript or PDF page, in tenths of a
+// millimetre: max(5, 2 x |line_width| x page_unit_factor).
+int vx_new_page_line_width(const PlotState *s);
 
 // Longest text of one part of a page header, and of its date stamp.
 constexpr int kPageHeaderTextMax = 132;

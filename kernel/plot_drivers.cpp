@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "include/vexlar.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -25,15 +25,6 @@ const char *colour_table_name(int32_t id)
     return (id >= 0 && id < 8) ? names[id] : "temp";
 }
 
-// The driver program of a plot file's family; null when there is none.
-const char *driver_program(int32_t code)
-{
-    if (code <= 600) return "vxldrv";
-    if (code <= 700) return "vxlhpj";
-    if (code <= 800) return "vxldot";
-    return nullptr;
-}
-
 std::string first_four_upper(const char *text)
 {
     char key[5] = {0};
@@ -50,7 +41,8 @@ VXL_API int symfil(const char *device, const char *option)
 {
     PlotState *s = jqqlev(0, 0, "symfil");
     if (s == nullptr) return -1;
-    if (!writes_plot_file(s->dev_code)) return warnin(s, 20), -1;
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->plot_file == PlotFile::None) return warnin(s, 20), -1;
     if (s->file_plot_state == 0) return warnin(s, 21), -1;
     if (s->file_plot_state == -1) return warnin(s, 22), -1;
 
@@ -66,13 +58,14 @@ VXL_API int symfil(const char *device, const char *option)
         return 0;
     }
 
-    const char *program = driver_program(s->dev_code);
+    // The driver program of the plot file's family; none for some.
+    const char *program = ops->driver;
     if (program == nullptr) return warnin(s, 40), -1;
 
     std::vector<std::string> args = {vx_native_path(s->file_plot_name), dev, dele ? "DELE" : "KEEP",
                                      colour_table_name(s->colour_table_id)};
     if (s->dev_background_mode == 2) args.emplace_back("REVERS");
-    if (s->dev_code <= 600) {
+    if (ops->driver_paper_options) {
         args.emplace_back("-Q");
         if (s->win_x11_mode == 0) args.emplace_back("-BS");
         else if (s->win_x11_mode == 1) args.emplace_back("-NB");

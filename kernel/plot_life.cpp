@@ -13,7 +13,7 @@
 void qqwext(PlotState *s, int code, int value)
 {
     qqwwid(s, code, &value, 1);
-    if (code == 0 || code == 1) s->win_external = code;
+    if (code == WIN_ATTR_NO_EXTERNAL || code == WIN_ATTR_EXTERNAL_WINDOW) s->win_external = code;
 }
 
 void qqwxid(PlotState *s, int code, int *value) { qqwwid(s, code, value, 0); }
@@ -23,7 +23,7 @@ void qqwchk(int *kind) { *kind = vx_ws_backend() == VxBackend::X11 ? 1 : 0; }
 void qqlang(int n)
 {
     PlotState *s = jqqlev(1, 3, "qqlang");
-    if (s != nullptr) qqwext(s, 31, n);
+    if (s != nullptr) qqwext(s, WIN_ATTR_CALLBACK_BY_VALUE, n);
 }
 
 int jqqnan(const PlotState *s, double x) { return (std::isnan(x) && s->curve_nan_mode == 1) ? 1 : 0; }

@@ -21,17 +21,37 @@ bool vxli02(PlotState *s);
 void vxli03(PlotState *s, bool created);
 
 // Device resolution (device units per plot unit) of the file device
-// dev_code, from the page, the scaling and win_width/win_height.
+// dev_code, from the page, the scaling and win_width/win_height: the
+// resolution slot of its table, else vx_pixel_resolution.
 double vx_file_resolution(const PlotState *s);
 // Resolution of a screen window whose page sides are page_w, page_h and
 // whose drawable is sx x sy pixels.
 double vx_screen_resolution(const PlotState *s, int page_w, int page_h, int sx, int sy);
-// PDF page size in points for resolution res; rotated is 1 when the
-// landscape page is turned onto portrait paper.
-void vx_pdf_page_size(const PlotState *s, double res, int *width, int *height, int *rotated);
-// WMF/EMF picture size nx, ny for resolution *res; a WMF picture beyond
-// 32700 units falls back to res = S and sets *rescaled.
-void vx_wmf_extent(const PlotState *s, double *res, int *nx, int *ny, int *rescaled);
+
+// The pieces the writers' resolution slots are made of. S: the page scale
+// (page_scale_factor x page_unit_factor).
+double vx_page_scale(const PlotState *s);
+// W' and H': the page as a device with its own orientation sees it (page
+// sides exchanged when page_orientation is 1).
+void vx_oriented_page(const PlotState *s, double *w, double *h);
+// A picture of win_width x win_height pixels: the page fits it (DOWN
+// scaling: at most S x the picture's long side / 2969).
+double vx_pixel_resolution(const PlotState *s);
+// The paper sides P (long) and Q (short) of PostScript and PDF in plot
+// units: 5600 and 3900, or twice the hwpage values.
+void vx_paper_sides(const PlotState *s, double *p, double *q);
+// The page on paper of sides p, q, turned when the page is landscape and
+// page_orientation is not 2; DOWN scaling: at most limit.
+double vx_paper_resolution(const PlotState *s, double p, double q, double limit);
+
+// For writers that open their files themselves: make file_plot_name free
+// (gfilnn) under the file-creation lock. 0: the lock is held, and the
+// writer leaves it (qqmutex(1)) once it has created the file; else the
+// message number of gfilnn, with the lock left.
+int vx_lock_free_name(PlotState *s);
+// Close the plot stream; a write error of the stream (or of the close)
+// gives warning 36 once.
+void vx_close_plot_stream(PlotState *s);
 
 // Store every per-plot default (vxlini and reset("ALL")).
 void resall(PlotState *s);

@@ -10,13 +10,14 @@
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/colours.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 
 void vx_route_messages(PlotState *s)
 {
@@ -101,10 +102,11 @@ void resall(PlotState *s)
     // 1. Solid lines: the one-element dash pattern 1.
     const int solid = 1;
     vx_set_dash_pattern(s, &solid, 1);
-    // 2. The colour table RAIN, or reversed grey on POST; its foreground
-    //    becomes the current colour.
+    // 2. The colour table RAIN, or reversed grey on the devices that start
+    //    with it (POST); its foreground becomes the current colour.
     s->colour_current = 0;
-    vx_load_colour_table(s, s->dev_code == DEV_POST ? TABLE_RGRE : TABLE_RAIN);
+    const bool grey = (vx_ops(s)->colour_traits & COLOUR_GREY_TABLE) != 0;
+    vx_load_colour_table(s, grey ? TABLE_RGRE : TABLE_RAIN);
     // 3.
     s->text_line_spacing = 1.5;
     vx_route_messages(s);
@@ -126,7 +128,7 @@ void resall(PlotState *s)
     if (s->curve_nan_mode != -1) s->curve_nan_mode = 0;
     // 7. The screen and raster devices return to their drawing defaults;
     //    then the line width 1 on the device; then the default vector font.
-    qqwext(s, 99, 0);
+    qqwext(s, WIN_ATTR_DEFAULTS, 0);
     vx_line_width(s, 1);
     default_font(s);
 }

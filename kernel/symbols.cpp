@@ -14,8 +14,8 @@
 #include "kernel/blanking.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -135,34 +135,23 @@ bool plain_plane(const PlotState *s)
     return s->plot3d_plane_state == 0 && s->coord_transform_on == 0 && s->shield_region_count == 0;
 }
 
-bool native_symbol_device(const PlotState *s, int n)
-{
-    const int code = s->dev_code;
-    if (is_screen_device(code) && code <= 99) {
-        // The GL window has no native half circles or filled circles.
-        return !(is_opengl_device(code) && (n == 15 || (n >= 21 && n <= 23)));
-    }
-    return is_raster_device(code);
-}
-
-// The symbol itself: natively on screens and rasters where they can, else
-// from strokes and solid areas.
+// The symbol itself: natively where the device draws it, else from
+// strokes and solid areas.
 void draw_symbol(PlotState *s, int n, int x, int y)
 {
     const double X = x + s->origin_x, Y = y + s->origin_y;
     const double size = s->curve_symbol_size;
     const bool rotate = std::fabs(s->symbol_angle) > 0.001;
 
-    if (!rotate && !user_symbol(s, n) && n <= 23 && plain_plane(s) && native_symbol_device(s, n)) {
+    const DeviceOps *ops = vx_ops(s);
+    if (!rotate && !user_symbol(s, n) && n <= 23 && plain_plane(s) && ((ops->device_symbols >> n) & 1u) != 0 &&
+        ops->symbol != nullptr) {
         double u, v;
         vx_map_point(s, DeviceMapping::Pixel, X, Y, &u, &v);
         const int px = vx_device_int(u), py = vx_device_int(v);
         const int pixels = vx_device_int(size * s->dev_resolution);
         qqstrk(s); // lines drawn before the symbol stay below it
-        if (is_raster_device(s->dev_code))
-            qqvsym(s, n, px, py, pixels);
-        else
-            qqwsym(s, n, px, py, pixels);
+        ops->symbol(s, n, px, py, pixels);
         return;
     }
 
@@ -227,11 +216,9 @@ void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angl
     if (s->axis_frame_colour != -1) qqsclr(s, s->axis_frame_colour);
     const double X = x + s->origin_x, Y = y + s->origin_y;
     const bool turned = std::fabs(angle) > 0.001;
-    const int code = s->dev_code;
-    const bool raster = is_raster_device(code);
-    const bool screen = is_screen_device(code) && code <= 99 && !is_opengl_device(code);
+    const DeviceOps *ops = vx_ops(s);
 
-    if (!turned && plain_plane(s) && (raster || screen)) {
+    if (!turned && plain_plane(s) && ops->device_frames && ops->point != nullptr) {
         // The rectangle as far as the frame reaches: widened by
         // thickness - 1 outwards, or narrowed inwards for a negative one.
         const double grow = thickness > 0 ? thickness - 1.0 : thickness + 1.0;
@@ -250,15 +237,16 @@ void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angl
             const double t = std::abs(static_cast<double>(thickness));
             const int pixels = vx_device_int((X + t - 1) * r) - vx_device_int(X * r);
             const int step = thickness > 0 ? 1 : -1;
-            void (*draw)(PlotState *, int, int, int) = raster ? qqvdrw : qqwdrw;
+            // Whole pixels straight to the device's points.
+            const auto draw = [s, ops](int u, int v, int op) { ops->point(s, u, v, op); };
             qqstrk(s);
             for (int j = 0; j <= pixels; ++j) {
                 const int d = j * step;
-                draw(s, a1 - d, b1 - d, 3);
-                draw(s, a2 + d, b1 - d, 2);
-                draw(s, a2 + d, b2 + d, 2);
-                draw(s, a1 - d, b2 + d, 2);
-                draw(s, a1 - d, b1 - d, 2);
+                draw(a1 - d, b1 - d, PATH_MOVE);
+                draw(a2 + d, b1 - d, PATH_DRAW);
+                draw(a2 + d, b2 + d, PATH_DRAW);
+                draw(a1 - d, b2 + d, PATH_DRAW);
+                draw(a1 - d, b1 - d, PATH_DRAW);
                 s->dev_vector_count += 4;
             }
             if (s->colour_current != colour) qqsclr(s, colour);

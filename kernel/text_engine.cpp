@@ -293,7 +293,7 @@ void frame_and_shield(PlotState *s, const char *text, int x, int y, const Script
 int font_kind_for(const PlotState *s)
 {
     if (s->plot3d_plane_state != 0 || s->coord_transform_on != 0) return 0;
-    if (s->font_kind == 2 && s->dev_code <= 100) return s->image_mode_on != 0 ? 0 : 2;
+    if (s->font_kind == 2 && vx_ops(s)->screen) return s->image_mode_on != 0 ? 0 : 2;
     return s->font_kind;
 }
 
@@ -350,10 +350,9 @@ double ps_width(const PlotState *s, int g)
 void draw_ps_char(PlotState *s, int code, double w)
 {
     const double x = s->text_pen_pos[0], y = s->text_pen_pos[1];
-    if (is_svg_device(s->dev_code))
-        qqsvg5(s, code, x, y, w);
-    else if (is_ipe_device(s->dev_code))
-        qqipe5(s, code, x, y, w);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->character != nullptr)
+        ops->character(s, code, x, y, w);
     else
         pschar(s, code, x, y, w);
 }
@@ -405,7 +404,9 @@ void alfcha(PlotState *s, int c0)
     const int c = qqgcod(s, c0, &k);
     if (k < 1 || k > kAlphabets) k = 1;
     if (k != before && (kind == 1 || kind == 3) && k != 1) kind = 0;
-    if (c == 264 && kind == 1 && is_postscript_family(s->dev_code) && !is_pdf_device(s->dev_code)) kind = 0;
+    // A character that the device's standard fonts lack comes from the
+    // vector font.
+    if (c == 264 && kind == 1 && vx_ops(s)->lacks_glyph_264) kind = 0;
     const int code = (kind == 1 && k == 2) ? symbol_font_code(c) : c;
 
     int g = code - 31;

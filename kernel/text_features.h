@@ -43,11 +43,10 @@ int qqgcod(PlotState *s, int code, int *alphabet);
 // One character of the PostScript font: `code` is the font code (the engine
 // has mapped 264 to 187 and codes above 186 to the blank), (x, y) the pen,
 // width its natural width (the writer centres it in the fixed cell itself
-// when text_cur_fixed is on). pschar feeds the PostScript and PDF writers,
-// qqsvg5 the SVG writer (device 801), qqipe5 the IPE writer (802).
+// when text_cur_fixed is on). pschar feeds the PostScript and PDF writers;
+// a device with fonts of its own takes the character through the character
+// slot of its table instead (SVG qqsvg5, IPE qqipe5).
 void pschar(PlotState *s, int code, double x, double y, double width);
-void qqsvg5(PlotState *s, int code, double x, double y, double width);
-void qqipe5(PlotState *s, int code, double x, double y, double width);
 // The height of a PostScript font changed (and the engine is not
 // measuring): PostScript files other than PDF select font_name again at the
 // new size ("(" name ") " and the size with " font " or " font2 "); SVG

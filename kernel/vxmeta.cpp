@@ -6,9 +6,12 @@
 // longer page side, x to the right, y upwards, in pairs), 2 draw, 3 move
 // (following the pair they apply to, written only when they change), 9 the
 // end, 99 a colour escape (+89) and 10..98 a colour index + 9.
+#include <algorithm>
 #include <cstdio>
 
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
+#include "kernel/devices.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
 
@@ -91,3 +94,50 @@ void vxmeta_trailer(PlotState *s)
     put_field(s, 9.0);
     s->dev_metafile_last_op = 0;
 }
+
+// ---- The device table ------------------------------------------------------------
+
+namespace {
+
+// Coordinates are fractions of the longer page side.
+double vxmeta_resolution(const PlotState *s) { return 1.0 / std::max(s->page_width, s->page_height); }
+
+int vxmeta_begin(PlotState *s)
+{
+    vxmeta_header(s);
+    return 0;
+}
+
+int vxmeta_end(PlotState *s)
+{
+    // The move to 0, 0 of the vector metafiles (the line pipeline's qqmove)
+    // belongs before the end record.
+    vxmeta_trailer(s);
+    return 1;
+}
+
+// Only draws and moves are points of the metafile.
+void vxmeta_point_op(PlotState *s, double u, double v, int op)
+{
+    if (op == PATH_DRAW || op == PATH_MOVE) vxmeta_point(s, u, v, op);
+}
+
+void vxmeta_colour_value(PlotState *s, int colour) { vxmeta_colour(s, vx_resolve_colour(s, colour).index); }
+
+constexpr DeviceOps kVxmetaOps{
+    .family = DeviceFamily::VxMeta,
+    .mapping = DeviceMapping::Upright,
+    .plot_file = PlotFile::Text,
+    .line_buffer = LineBuffer::Text,
+    .driver = "vxldrv",
+    .driver_paper_options = true,
+    .resolution = vxmeta_resolution,
+    .begin_plot = vxmeta_begin,
+    .end_plot = vxmeta_end,
+    .point = vxmeta_point_op,
+    .colour = vxmeta_colour_value,
+};
+
+const bool g_registered = vx_register_device(DEV_VXMF, DEV_VXMF, &kVxmetaOps);
+
+} // namespace

@@ -16,7 +16,9 @@ namespace {
 bool needs_window_set(int code)
 {
     switch (code) {
-    case 0: case 1: case 2: case 5: case 20: case 26: case 27: case 28: case 29: case 30: case 33:
+    case WIN_ATTR_NO_EXTERNAL: case WIN_ATTR_EXTERNAL_WINDOW: case WIN_ATTR_EXTERNAL_PIXMAP:
+    case WIN_ATTR_EXTERNAL_SCROLLED: case WIN_ATTR_INPUT_CURSOR: case WIN_ATTR_LINE_WIDTH: case WIN_ATTR_LINE_CAP:
+    case WIN_ATTR_LINE_JOIN: case WIN_ATTR_SCREEN_29: case WIN_ATTR_CLASS_CURSOR: case WIN_ATTR_CLIP_SWITCH:
         return true;
     default:
         return false;
@@ -52,7 +54,7 @@ void set_line_width(PlotState *s, WindowRecord *r, int width)
 void set_cap_or_join(PlotState *s, WindowRecord *r, int code, int value)
 {
     flush_for_attribute(r);
-    if (code == 27)
+    if (code == WIN_ATTR_LINE_CAP)
         r->dev_line_cap = value;
     else
         r->dev_line_join = value;
@@ -61,11 +63,11 @@ void set_cap_or_join(PlotState *s, WindowRecord *r, int code, int value)
 
 void set_clip_corner(WindowRecord *r, int code, int value)
 {
-    if (code == 11 && !screen_mode(r)) vx_flush_record(r, 0);
-    r->dev_clip_rect[code - 11] = value;
+    if (code == WIN_ATTR_CLIP_X1 && !screen_mode(r)) vx_flush_record(r, 0);
+    r->dev_clip_rect[code - WIN_ATTR_CLIP_X1] = value;
     if (screen_mode(r) && r->win_set != nullptr) {
         WindowSet *set = r->win_set;
-        set->win_slots[set->win_current_slot].slot_clip_rect[code - 11] = value;
+        set->win_slots[set->win_current_slot].slot_clip_rect[code - WIN_ATTR_CLIP_X1] = value;
     }
 }
 
@@ -113,38 +115,39 @@ void apply(PlotState *s, WindowRecord *r, int code, int value)
 {
     WindowSet *set = r->win_set;
     switch (code) {
-    case 0:
+    case WIN_ATTR_NO_EXTERNAL:
         set->win_external_window_on = 0;
         set->win_external_pixmap_on = 0;
         break;
-    case 1:
+    case WIN_ATTR_EXTERNAL_WINDOW:
         set->win_external_handle = static_cast<int64_t>(static_cast<int32_t>(value));
         set->win_external_window_on = 1;
         break;
-    case 2:
+    case WIN_ATTR_EXTERNAL_PIXMAP:
         set->win_external_pixmap = static_cast<int64_t>(static_cast<int32_t>(value));
         set->win_external_pixmap_on = 1;
         break;
-    case 3: r->zbuf_span_option = static_cast<uint8_t>(value); break;
-    case 5: set->win_external_scrolled = static_cast<uint8_t>(value); break;
-    case 11: case 12: case 13: case 14: set_clip_corner(r, code, value); break;
-    case 17: r->zbuf_tolerance = 1e-5f; break;
-    case 18: r->zbuf_tolerance = 0.001f; break;
-    case 19: r->dev_alpha = static_cast<uint8_t>(value); break;
-    case 20: set->win_input_cursor = value; break;
-    case 21: r->dev_alpha_opaque_background = static_cast<uint8_t>(1 - value); break;
-    case 26: set_line_width(s, r, value); break;
-    case 27: case 28: set_cap_or_join(s, r, code, value); break;
-    case 30:
+    case WIN_ATTR_ZBUF_SPAN: r->zbuf_span_option = static_cast<uint8_t>(value); break;
+    case WIN_ATTR_EXTERNAL_SCROLLED: set->win_external_scrolled = static_cast<uint8_t>(value); break;
+    case WIN_ATTR_CLIP_X1: case WIN_ATTR_CLIP_Y1: case WIN_ATTR_CLIP_X2: case WIN_ATTR_CLIP_Y2:
+        set_clip_corner(r, code, value); break;
+    case WIN_ATTR_ZBUF_FINE: r->zbuf_tolerance = 1e-5f; break;
+    case WIN_ATTR_ZBUF_COARSE: r->zbuf_tolerance = 0.001f; break;
+    case WIN_ATTR_ALPHA: r->dev_alpha = static_cast<uint8_t>(value); break;
+    case WIN_ATTR_INPUT_CURSOR: set->win_input_cursor = value; break;
+    case WIN_ATTR_ALPHA_BACKGROUND: r->dev_alpha_opaque_background = static_cast<uint8_t>(1 - value); break;
+    case WIN_ATTR_LINE_WIDTH: set_line_width(s, r, value); break;
+    case WIN_ATTR_LINE_CAP: case WIN_ATTR_LINE_JOIN: set_cap_or_join(s, r, code, value); break;
+    case WIN_ATTR_CLASS_CURSOR:
         // Values other than 1, 2 and 3 leave the window's cursor as it is;
         // the screen driver shows win_class_cursor.
         set->win_class_cursor = value;
         break;
-    case 31: r->cb_by_address = static_cast<uint8_t>(1 - value); break;
-    case 32: set_transparent_colour(r, value); break;
-    case 33: switch_clip(s, r, value); break;
-    case 34: r->dev_line_smooth = static_cast<uint8_t>(value - 1); break;
-    case 99: qqwdefaults(r); break;
+    case WIN_ATTR_CALLBACK_BY_VALUE: r->cb_by_address = static_cast<uint8_t>(1 - value); break;
+    case WIN_ATTR_TRANSPARENT: set_transparent_colour(r, value); break;
+    case WIN_ATTR_CLIP_SWITCH: switch_clip(s, r, value); break;
+    case WIN_ATTR_LINE_SMOOTH: r->dev_line_smooth = static_cast<uint8_t>(value - 1); break;
+    case WIN_ATTR_DEFAULTS: qqwdefaults(r); break;
     default: break;
     }
 }

@@ -233,11 +233,38 @@ int qqGetIndex(const WindowRecord *r, int red, int green, int blue);
 
 // ---- Attribute switch and queries ----------------------------------------
 
+// The codes of the attribute switch (qqwwid, and qqwext of the kernel).
+enum WindowAttribute : int {
+    WIN_ATTR_NO_EXTERNAL = 0,        // no outside window or pixmap
+    WIN_ATTR_EXTERNAL_WINDOW = 1,    // draw into an outside window (handle)
+    WIN_ATTR_EXTERNAL_PIXMAP = 2,    // draw into an outside pixmap (handle)
+    WIN_ATTR_ZBUF_SPAN = 3,          // z-buffer span option
+    WIN_ATTR_EXTERNAL_SCROLLED = 5,  // the outside window scrolls
+    WIN_ATTR_CLIP_X1 = 11,           // clip rectangle in pixels: x1, y1, x2, y2
+    WIN_ATTR_CLIP_Y1 = 12,
+    WIN_ATTR_CLIP_X2 = 13,
+    WIN_ATTR_CLIP_Y2 = 14,
+    WIN_ATTR_ZBUF_FINE = 17,         // z-buffer tolerance 1e-5
+    WIN_ATTR_ZBUF_COARSE = 18,       // z-buffer tolerance 0.001
+    WIN_ATTR_ALPHA = 19,             // opacity of drawn pixels
+    WIN_ATTR_INPUT_CURSOR = 20,      // cursor shape of input
+    WIN_ATTR_ALPHA_BACKGROUND = 21,  // 1: transparent background of layers
+    WIN_ATTR_LINE_WIDTH = 26,        // pen width in pixels
+    WIN_ATTR_LINE_CAP = 27,          // 0 flat, 1 round, 2 square
+    WIN_ATTR_LINE_JOIN = 28,         // 0 miter, 1 round, 2 bevel
+    WIN_ATTR_SCREEN_29 = 29,         // needs the window set; no setting yet
+    WIN_ATTR_CLASS_CURSOR = 30,      // cursor shape of the window class
+    WIN_ATTR_CALLBACK_BY_VALUE = 31, // 1: callbacks take their arguments by value
+    WIN_ATTR_TRANSPARENT = 32,       // transparent colour of image writes (-1 none)
+    WIN_ATTR_CLIP_SWITCH = 33,       // 1: clipping off, else on
+    WIN_ATTR_LINE_SMOOTH = 34,       // 2: smoothed lines
+    WIN_ATTR_DEFAULTS = 99,          // the drawing defaults again
+};
+
 // Device attribute switch: set = 1 applies code to *value, set = 0 writes
 // the answer of a query into *value (-1 for codes without an answer).
 // Creates the thread's WindowRecord, and its WindowSet for the codes that
-// need windows. Unknown codes change nothing. The codes are the
-// WindowAttribute values of kernel/plot_life.h.
+// need windows. Unknown codes change nothing.
 void qqwwid(PlotState *s, int code, int *value, int set);
 // Window 0: 1 when windows can draw with OpenGL; 1..8: 1 when that window
 // is open and not kept from an earlier plot.

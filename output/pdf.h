@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/device_entries.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -162,15 +161,39 @@ int qqgbyt(FILE *file, int *refill, int *pos, unsigned char *block);
 
 // ---- Page layer --------------------------------------------------------------
 // qqpdf2 (page operations), qqpdf3 (colour) and qqpdf4 (filled rectangle)
-// are the seam's entries (kernel/device_entries.h). The page operations:
-//   1 close the document        2 line to (a, b)      3 move to (a, b)
-//   4 new page                  5 close and fill the path (even-odd)
-//   6 line width a              7 line join k         8 line cap k
-//   9 miter limit a            10 begin an image of a x b pixels
-//  11 end the image data       12 translate by (a, b)
-//  13 rotate by 90 degrees     14 scale by (a, b) and paint the image
-//  15 image_mask = k           16, 17 clip corners    18 clip on (k 0) / off
-// (k = int(a + 0.5)). Every call does nothing without an open document.
+// are what the PDF device's table (pdf_device.cpp) calls. Every call does
+// nothing without an open document.
+
+// The page operations of qqpdf2(s, a, b, op) (k = int(a + 0.5)).
+enum PdfOp : int {
+    PDF_CLOSE = 1,         // close the document
+    PDF_LINE_TO = 2,       // line to (a, b)
+    PDF_MOVE_TO = 3,       // move to (a, b)
+    PDF_NEW_PAGE = 4,      // new page
+    PDF_FILL = 5,          // close and fill the path (even-odd)
+    PDF_LINE_WIDTH = 6,    // line width a (points)
+    PDF_LINE_JOIN = 7,     // line join k
+    PDF_LINE_CAP = 8,      // line cap k
+    PDF_MITER_LIMIT = 9,   // miter limit a (points)
+    PDF_IMAGE_BEGIN = 10,  // begin an image of a x b pixels
+    PDF_IMAGE_END = 11,    // end the image data
+    PDF_TRANSLATE = 12,    // translate by (a, b)
+    PDF_ROTATE = 13,       // rotate by 90 degrees
+    PDF_PAINT_IMAGE = 14,  // scale by (a, b) and paint the image
+    PDF_IMAGE_MASK = 15,   // image_mask = k
+    PDF_CLIP_CORNER1 = 16, // clip corner (a, b)
+    PDF_CLIP_CORNER2 = 17, // the opposite clip corner
+    PDF_CLIP = 18,         // clip on (k 0) or off
+};
+void qqpdf2(PlotState *s, double x, double y, int op);
+// Colour: fill 1 sets the fill colour, 0 the stroke colour.
+void qqpdf3(PlotState *s, int r, int g, int b, int fill);
+// A filled rectangle: lower left corner (x, y), width and height in points.
+void qqpdf4(PlotState *s, double x, double y, double width, double height);
+
+// PDF page size in points for resolution res; rotated is 1 when the
+// landscape page is turned onto portrait paper.
+void vx_pdf_page_size(const PlotState *s, double res, int *width, int *height, int *rotated);
 
 // One character of a standard font: code (32..126 itself, 127..187 the
 // accented letters, others a blank), matrix the text-matrix entries cos,

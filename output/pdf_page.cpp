@@ -176,67 +176,67 @@ void clip(PdfWriter *w, bool on)
 void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
 {
     switch (op) {
-    case 1: {
+    case PDF_CLOSE: {
         const int warning = vx_pdf_close(w);
         if (warning != 0) warnin(s, warning);
         return;
     }
-    case 2:
+    case PDF_LINE_TO:
         if (std::isfinite(a) && std::isfinite(b)) draw_to(w, a, b);
         return;
-    case 3:
+    case PDF_MOVE_TO:
         if (std::isfinite(a) && std::isfinite(b)) move_to(w, a, b);
         return;
-    case 4:
+    case PDF_NEW_PAGE:
         new_page(w);
         return;
-    case 5:
+    case PDF_FILL:
         fill_path(w);
         return;
-    case 6:
+    case PDF_LINE_WIDTH:
         w->line_width = a;
         PdfLine().fix(a, 3).add(" w").put(w);
         return;
-    case 7:
+    case PDF_LINE_JOIN:
         w->line_join = whole(a);
         PdfLine().num(w->line_join).add(" j").put(w);
         return;
-    case 8:
+    case PDF_LINE_CAP:
         w->line_cap = whole(a);
         PdfLine().num(w->line_cap).add(" J").put(w);
         return;
-    case 9:
+    case PDF_MITER_LIMIT:
         w->miter_limit = a;
         w->miter_set = 1;
         PdfLine().fix(a, 3).add(" M").put(w);
         return;
-    case 10:
+    case PDF_IMAGE_BEGIN:
         begin_image(w, a, b);
         return;
-    case 11:
+    case PDF_IMAGE_END:
         end_image(w);
         return;
-    case 12:
+    case PDF_TRANSLATE:
         if (image_placed(w)) PdfLine("1 0 0 1").fix(a, 2).fix(b, 2).add(" cm").put(w);
         return;
-    case 13:
+    case PDF_ROTATE:
         if (image_placed(w)) vx_pdf_put(w, "0 1 -1 0 0 0 cm");
         return;
-    case 14:
+    case PDF_PAINT_IMAGE:
         if (image_placed(w)) paint_image(w, a, b);
         return;
-    case 15:
+    case PDF_IMAGE_MASK:
         w->image_mask = whole(a);
         return;
-    case 16:
+    case PDF_CLIP_CORNER1:
         w->clip_rect[0] = static_cast<float>(a);
         w->clip_rect[1] = static_cast<float>(b);
         return;
-    case 17:
+    case PDF_CLIP_CORNER2:
         w->clip_rect[2] = static_cast<float>(a);
         w->clip_rect[3] = static_cast<float>(b);
         return;
-    case 18:
+    case PDF_CLIP:
         clip(w, whole(a) == 0);
         return;
     default:
@@ -247,7 +247,11 @@ void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
 // While an image's data is being written only its end, the mask and the
 // clip corners (which write nothing) are taken; the close and a new page
 // end the image first.
-bool allowed_during_image(int op) { return op == 1 || op == 4 || op == 11 || op == 15 || op == 16 || op == 17; }
+bool allowed_during_image(int op)
+{
+    return op == PDF_CLOSE || op == PDF_NEW_PAGE || op == PDF_IMAGE_END || op == PDF_IMAGE_MASK ||
+           op == PDF_CLIP_CORNER1 || op == PDF_CLIP_CORNER2;
+}
 
 // The open document of the thread, unless image data is being written.
 PdfWriter *drawing_writer(PlotState *s)
@@ -303,7 +307,7 @@ void qqpdf2(PlotState *s, double a, double b, int op)
     if (w == nullptr) return;
     if (vx_pdf_image_open(w) && !allowed_during_image(op)) return;
     end_text(w);
-    if (op != 2 && op != 5) end_path(w);
+    if (op != PDF_LINE_TO && op != PDF_FILL) end_path(w);
     page_operation(s, w, a, b, op);
 }
 

@@ -3,6 +3,7 @@
 // routines psmode and psmeta.
 #include "output/postscript.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -11,13 +12,18 @@
 
 #include "include/vexlar.h"
 #include "kernel/clock.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/numfmt.h"
+#include "kernel/page.h"
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
+#include "output/memory_raster.h"
 #include "output/postscript_prolog.h"
 
 namespace {
@@ -478,3 +484,225 @@ VXL_API void psmeta(const char *text, const char *keyword)
 }
 
 } // extern "C"
+
+// ---- The device tables -----------------------------------------------------------
+
+namespace {
+
+// Device units per plot unit: the page on the paper (DOWN: at most 2 x S).
+double postscript_resolution(const PlotState *s)
+{
+    double p, q;
+    vx_paper_sides(s, &p, &q);
+    return vx_paper_resolution(s, p, q, 2.0 * vx_page_scale(s));
+}
+
+// The header; -2 (no path buffer) gives warning 53, -1 (no file) 36.
+int postscript_begin(PlotState *s)
+{
+    const int status = inipsc(s, s->file_plot_stream, 0);
+    if (status == 0) return 0;
+    return status == -2 ? 53 : 36;
+}
+
+int postscript_end(PlotState *s)
+{
+    inipsc(s, s->file_plot_stream, 1);
+    return 1;
+}
+
+// EPS has one page only: a new page only counts.
+void postscript_new_page(PlotState *s)
+{
+    if (is_eps_device(s->dev_code)) return;
+    // The page is prepared in device coordinates of its own.
+    s->coord_internal_flag = 1;
+    psc_new_page(s, vx_new_page_line_width(s));
+    s->coord_internal_flag = 0;
+    qqsclr(s, s->colour_current);
+}
+
+void postscript_point(PlotState *s, double u, double v, int op) { drwpsc(s, u, v, op); }
+
+// "R G B f", after the pending path.
+void postscript_colour(PlotState *s, int colour)
+{
+    const DeviceColour c = vx_resolve_colour(s, colour);
+    drwpsc(s, 0, 0, PATH_FLUSH);
+    Line token;
+    token.num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" f ");
+    token.pack(s);
+}
+
+// Each vertex in rounded device units with "u" (the first) or "d", the
+// first again, then "eofill".
+bool postscript_polygon(PlotState *s, double *x, double *y, int n)
+{
+    for (int i = 0; i <= n; ++i) {
+        const int k = i < n ? i : 0;
+        double u, v;
+        vx_map_point(s, DeviceMapping::Paper, x[k] + s->origin_x, y[k] + s->origin_y, &u, &v);
+        Line token;
+        token.num(vx_device_int(u)).add(" ").num(vx_device_int(v)).add(i == 0 ? " u " : " d ");
+        token.pack(s);
+    }
+    qpsbuf(s, "eofill ", 7);
+    return true;
+}
+
+// "left bottom right top R G B e"; a rectangle thinner than a device unit
+// is widened to 4 units.
+void postscript_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
+{
+    const DeviceColour c = vx_resolve_colour(s, colour);
+    double e[4];
+    vx_paper_edges(s, x1, y1, x2, y2, e);
+    qqstrk(s);
+    // The box has a colour of its own: the lines drawn before it are
+    // written first, so that the box covers them as on every device.
+    drwpsc(s, 0, 0, PATH_FLUSH);
+    const double r = s->dev_resolution;
+    int d[4];
+    for (int i = 0; i < 4; ++i) d[i] = vx_device_int(e[i] * r);
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == d[i + 2]) {
+            d[i] -= 2;
+            d[i + 2] += 2;
+        }
+    }
+    Line token;
+    for (int i = 0; i < 4; ++i) token.num(d[i]).add(" ");
+    token.num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" e ");
+    token.pack(s);
+}
+
+void postscript_triangle(PlotState *s, const double x[3], const double y[3])
+{
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) vx_map_point(s, DeviceMapping::Paper, x[i], y[i], &u[i], &v[i]);
+    psc_triangle(s, u, v);
+}
+
+// "initclip", then the clip rectangle by two opposite corners.
+void postscript_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
+{
+    drwpsc(s, 0, 0, PATH_FLUSH);
+    qpsbuf(s, "initclip ", 9);
+    if (reset != 0) return;
+    double u1, v1, u2, v2;
+    vx_map_point(s, DeviceMapping::Paper, x1, y1, &u1, &v1);
+    vx_map_point(s, DeviceMapping::Paper, x2, y2, &u2, &v2);
+    Line token;
+    token.num(vx_device_int(u1 < u2 ? u1 : u2))
+        .add(" ")
+        .num(vx_device_int(v1 < v2 ? v1 : v2))
+        .add(" ")
+        .num(vx_device_int(u1 < u2 ? u2 : u1))
+        .add(" ")
+        .num(vx_device_int(v1 < v2 ? v2 : v1))
+        .add(" clp ");
+    token.pack(s);
+}
+
+// The sharp join's miter length depends on the width: sent again with it.
+void resend_miter_limit(PlotState *s)
+{
+    if (s->line_join == JOIN_SHARP) vx_miter_limit(s, s->line_miter_limit);
+}
+
+// Widths in tenths of a millimetre: 2n, at least 5; 5 without hardware
+// widths.
+void postscript_line_width(PlotState *s, int n)
+{
+    double v = 2.0 * n <= 4.0 ? 5.0 : 2.0 * n;
+    if (s->line_hardware_width == 1)
+        s->line_width = -n;
+    else
+        v = 5.0;
+    psc_line_width(s, v);
+    resend_miter_limit(s);
+}
+
+void postscript_pen_width(PlotState *s, double x)
+{
+    double v = 5.0;
+    if (s->line_hardware_width == 1) {
+        s->line_width = vx_device_width_mark(x);
+        v = x < 0.99 ? 5.0 * x : std::max(5.0, 2.0 * x);
+    }
+    psc_line_width(s, v);
+    resend_miter_limit(s);
+}
+
+void postscript_line_join(PlotState *s, int join)
+{
+    psc_line_join(s, join);
+    resend_miter_limit(s);
+}
+
+// The limit as a length: x times the width in tenths of a millimetre.
+void postscript_miter_limit(PlotState *s, double x)
+{
+    const double w = 2.0 * std::abs(s->line_width);
+    psc_miter_limit(s, (w <= 4.0 ? 5.0 : w) * x);
+}
+
+// The raster behind the images of the PostScript family.
+void image_raster_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
+void image_raster_row(PlotState *s, const uint8_t *rgb, int x, int y, int count) { qqvrow(s, rgb, x, y, count, 1); }
+
+// A changed colour table reaches the page as the current colour again.
+void reselect_colour(PlotState *s) { qqsclr(s, s->colour_current); }
+
+constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
+{
+    return DeviceOps{
+        .family = DeviceFamily::PostScript,
+        .mapping = DeviceMapping::Paper,
+        .plot_file = PlotFile::Text,
+        .line_buffer = LineBuffer::Text,
+        .bits_per_pixel = 24,
+        .white_by_default = white,
+        .colour_traits = traits,
+        .pixel_pictures = true,
+        .lacks_glyph_264 = true,
+        .driver = "vxldrv",
+        .driver_paper_options = true,
+        .resolution = postscript_resolution,
+        .begin_plot = postscript_begin,
+        .end_plot = postscript_end,
+        .new_page = postscript_new_page,
+        .point = postscript_point,
+        .colour = postscript_colour,
+        .polygon = postscript_polygon,
+        .box = postscript_box,
+        .triangle = postscript_triangle,
+        .pixel = qqvpix,
+        .colour_table = image_raster_table,
+        .table_changed = reselect_colour,
+        .image_row = image_raster_row,
+        .line_width = postscript_line_width,
+        .pen_width = postscript_pen_width,
+        .line_cap = psc_line_cap,
+        .line_join = postscript_line_join,
+        .miter_limit = postscript_miter_limit,
+        .clip = postscript_clip,
+    };
+}
+
+// POST draws on white paper in grey; PSCL, EPS and PS in colour, on a white
+// page when the background asks for one (EPS and PS by default).
+constexpr DeviceOps kPostOps =
+    postscript_ops(COLOUR_PAPER | COLOUR_PAPER_ROLES | COLOUR_GREY_TABLE | COLOUR_FIXED_ROLES, false);
+constexpr DeviceOps kPsclOps = postscript_ops(COLOUR_WHITE_PAGE, false);
+constexpr DeviceOps kEpsOps = postscript_ops(COLOUR_WHITE_PAGE, true);
+constexpr DeviceOps kPsOps = postscript_ops(COLOUR_WHITE_PAGE, true);
+// The other codes of the family (no keyword selects them).
+constexpr DeviceOps kFamilyOps = postscript_ops(0, false);
+
+const bool g_registered = vx_register_device(501, 600, &kFamilyOps) &&
+                          vx_register_device(DEV_POST, DEV_POST, &kPostOps) &&
+                          vx_register_device(DEV_PSCL, DEV_PSCL, &kPsclOps) &&
+                          vx_register_device(DEV_EPS, DEV_EPS, &kEpsOps) && vx_register_device(DEV_PS, DEV_PS, &kPsOps);
+
+} // namespace

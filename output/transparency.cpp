@@ -165,7 +165,7 @@ VXL_API void tprval(double x)
     const int alpha = static_cast<int>(v);
     if (jqqval(s, alpha, 0, 255) != 0) return;
     s->colour_alpha = alpha;
-    qqwext(s, 19, alpha);
+    qqwext(s, WIN_ATTR_ALPHA, alpha);
 }
 
 VXL_API void tprmod(const char *mode, const char *key)
@@ -178,7 +178,7 @@ VXL_API void tprmod(const char *mode, const char *key)
     } else if (k == 2) {
         const int m = jqqind(s, "OPAQ+NOOP", 2, mode);
         if (m != 0) s->colour_alpha_background = m - 1;
-        qqwext(s, 21, s->colour_alpha_background);
+        qqwext(s, WIN_ATTR_ALPHA_BACKGROUND, s->colour_alpha_background);
     }
 }
 

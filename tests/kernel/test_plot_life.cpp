@@ -16,6 +16,8 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
+#include "output/pdf.h"
+#include "output/wmf.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/leaks.h"

@@ -22,7 +22,7 @@
 #include "output/png_test_support.h"
 #include "output/postscript.h"
 #include "output/postscript_prolog.h"
-#include "output/triangle_fill.h"
+#include "kernel/device_seam.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/seam_shapes.h"

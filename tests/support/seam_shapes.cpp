@@ -2,7 +2,7 @@
 
 #include "kernel/device_seam.h"
 #include "kernel/state.h"
-#include "output/triangle_fill.h"
+#include "kernel/device_seam.h"
 
 void draw_seam_shapes(PlotState *s, double inset)
 {

@@ -1,0 +1,128 @@
+// The screen devices' tables: the windows 72..80 and 100 and the OpenGL
+// window 81. The seam reaches the screen driver's drawing entries through
+// them; vxlini opens the window (vxli01 with qqwini) and vxlfin ends the
+// screen output (qqwfin) and calls the window callback.
+#include "gui/screen.h"
+
+#include "include/vexlar.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/line_styles.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+// The screen driver's wait code: DELA waits for the delay, the other modes
+// combine the end mode with the closing key.
+int screen_wait_code(const PlotState *s)
+{
+    if (s->win_end_mode == 4) return 10 * s->win_delay + 4;
+    return s->win_end_mode + 10 * s->win_close_key;
+}
+
+// Ends the screen output and waits for the user; no file to name.
+int screen_end(PlotState *s)
+{
+    qqwfin(s, screen_wait_code(s));
+    return 0;
+}
+
+// Unless the windows end without waiting (winmod NONE or NOHO), the screen
+// driver's new-page wait (qqwnpg) belongs here; then the page is cleared.
+void screen_new_page(PlotState *) { erase(); }
+
+void screen_point(PlotState *s, double u, double v, int op) { qqwdrw(s, static_cast<int>(u), static_cast<int>(v), op); }
+
+// The OpenGL window draws its lines itself from the last point.
+void opengl_point(PlotState *s, double u, double v, int op)
+{
+    if (op == PATH_DRAW) qqgllin(s, s->dev_gl_last_x, s->dev_gl_last_y, u, v);
+    s->dev_gl_last_x = u;
+    s->dev_gl_last_y = v;
+}
+
+// The vertices as pixel-mapped doubles (origin added, not rounded); a
+// failure of the window's polygon gives warning 53.
+bool screen_polygon(PlotState *s, double *x, double *y, int n)
+{
+    for (int i = 0; i < n; ++i)
+        vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &x[i], &y[i]);
+    int failed = 0;
+    qqwpol(s, x, y, n, &failed);
+    if (failed != 0) warnin(s, 53);
+    return true;
+}
+
+void screen_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
+{
+    int a[2], b[2];
+    vx_pixel_box(s, x1, y1, x2, y2, a, b);
+    qqstrk(s);
+    qqwfll(s, a[0], a[1], b[0] - a[0] + 1, b[1] - a[1] + 1, colour);
+}
+
+// Cleared in colour 0, then the current colour again.
+void screen_erase(PlotState *s)
+{
+    qqwclr(s, 0);
+    qqwers(s);
+    qqwclr(s, s->colour_current);
+}
+
+void screen_table(PlotState *s) { qqwvlt(s, s->colour_table_id, s->colour_table); }
+
+// Symbols 15 and 21..23 (half circles, filled circles) are not the OpenGL
+// window's own.
+constexpr uint32_t kAllSymbols = 0xFFFFFFu;
+constexpr uint32_t kOpenGlSymbols = kAllSymbols & ~((1u << 15) | (1u << 21) | (1u << 22) | (1u << 23));
+
+constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbols, bool frames,
+                               bool (*polygon)(PlotState *, double *, double *, int),
+                               void (*point)(PlotState *, double, double, int))
+{
+    return DeviceOps{
+        .family = family,
+        .mapping = DeviceMapping::Pixel,
+        .integer_units = integer,
+        .colour_traits = COLOUR_WHITE_PAGE,
+        .screen = true,
+        .pixel_pictures = true,
+        .device_frames = frames,
+        .device_symbols = symbols,
+        .open_window = qqwini,
+        .end_plot = screen_end,
+        .closed = qqwwincb,
+        .new_page = screen_new_page,
+        .point = point,
+        .colour = qqwclr,
+        .polygon = polygon,
+        .box = screen_box,
+        .pixel = qqwpix,
+        .symbol = qqwsym,
+        .erase = screen_erase,
+        .show = qqwsbf,
+        .colour_table = screen_table,
+        .line_width = vx_window_line_width,
+        .line_cap = vx_window_line_cap,
+        .line_join = vx_window_line_join,
+        .clip = vx_window_clip_plot,
+        .clip_pixels = vx_window_clip,
+    };
+}
+
+constexpr DeviceOps kScreenOps =
+    screen_ops(DeviceFamily::Screen, true, kAllSymbols, true, screen_polygon, screen_point);
+constexpr DeviceOps kOpenGlOps =
+    screen_ops(DeviceFamily::OpenGL, false, kOpenGlSymbols, false, screen_polygon, opengl_point);
+// Code 100, the last of the screen range, leaves polygons, symbols and
+// frames to the kernel's strokes.
+constexpr DeviceOps kScreenStrokesOps = screen_ops(DeviceFamily::Screen, true, 0, false, nullptr, screen_point);
+
+const bool g_registered = vx_register_device(DEV_XWIN, 100, &kScreenOps) &&
+                          vx_register_device(DEV_GL, DEV_GL, &kOpenGlOps) &&
+                          vx_register_device(100, 100, &kScreenStrokesOps);
+
+} // namespace

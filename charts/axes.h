@@ -10,6 +10,8 @@
 #ifndef VEXLAR_CHARTS_AXES_H
 #define VEXLAR_CHARTS_AXES_H
 
+#include "kernel/scaling_checks.h"
+
 struct PlotState;
 
 // ---- The axis system ----------------------------------------------------------
@@ -49,21 +51,10 @@ void sswapq(char *a, char *b, char *buffer, int len);
 // logarithmic axes are limited to -1e6..1e6. Declared in
 // kernel/coordinates.h next to qqpos2.
 
-// v as printf's "%12.4e" writes it, whatever the locale (size bytes with
-// the NUL): the numbers of the out-of-range reports.
-void format_e12(PlotState *s, double v, char *out, int size);
-// Count NaN points (while NaN handling is on) and report every point outside
-// the axis range with "(%12.4e /%12.4e) out of axis scaling" (while point
-// checks and messages are on; never in polar systems).
-void chkscl(PlotState *s, const double *x, const double *y, int n);
-// 0 when the point lies in the axis range; 1 (x outside) or 2 (y outside)
-// after chkscl's message; a NaN coordinate counts as outside.
-int ckpkt2(PlotState *s, double x, double y);
-// 1 after warning 27 when axis (1 X, 2 Y) is logarithmic without
-// replacement of non-positive values and one of the n values is not
-// positive; else 0. jqqlog adds the results of X and Y.
-int jqqlgx(PlotState *s, const double *v, int n, int axis);
-int jqqlog(PlotState *s, const double *x, const double *y, int n);
+// The data checks against the axis scaling (chkscl, ckpkt2, jqqlgx, jqqlog)
+// and their number format (format_e12) are the kernel's:
+// kernel/scaling_checks.h.
+
 // A length in user units as plot units, for polar and Smith systems (0 for
 // others).
 int jqqglen(PlotState *s, double len);

@@ -2,12 +2,12 @@
 // and polygon outlines with fills.
 #include <cstdlib>
 
-#include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <new>
 #include <utility>
 
-#include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/blanking.h"
 #include "kernel/coordinates.h"
@@ -20,6 +19,7 @@
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/release_hooks.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 #include "kernel/text_features.h"
 

@@ -4,7 +4,8 @@
  * widths, caps and joins, colours, polygons and hatching, boxes, triangles,
  * symbols, texts, clipping, axis systems, new pages) on every file device
  * that the library writes, in landscape and portrait. Each plot gets its own
- * file in the current directory. tools/byte_identity.sh compiles this
+ * file in the current directory; the VIRT raster is exported as PPM, PDF
+ * and PostScript raster pages. tools/byte_identity.sh compiles this
  * program against two builds and compares what they write.
  *
  * Only public routines are used, so the same source draws with any build. */
@@ -199,7 +200,11 @@ static void plot_one(const struct plot *p)
     vxlini();
     errmod("PROT", "OFF");
     draw_page(strcmp(p->keyword, "EPS") != 0);
-    if (strcmp(p->keyword, "VIRT") == 0) rppm(p->page ? "virt_port.ppm" : "virt_land.ppm");
+    if (strcmp(p->keyword, "VIRT") == 0) {
+        rppm(p->page ? "virt_port.ppm" : "virt_land.ppm");
+        expimg(p->page ? "virt_port.pdf" : "virt_land.pdf", "PDF");
+        expimg(p->page ? "virt_port_raster.ps" : "virt_land_raster.ps", "PS");
+    }
     if (strcmp(p->keyword, "PNG") == 0 && !p->page) rpng("png_export.png");
     if (strcmp(p->keyword, "JAVA") == 0) erase();
     vxlfin();

@@ -27,6 +27,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_engine.h"
+#include "kernel/units.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ constexpr PageFormat kPageFormats[16] = {
     {"USBL", 4319, 2789}, {"USCL", 5589, 4319}, {"USDL", 8639, 5589}, {"USEL", 11179, 8639},
 };
 
-// Base units per plot unit of "CM  +INCH+POIN+TWIP" (single-precision
-// values, as the unit factors have always been stored).
-constexpr double kUnitFactors[4] = {
-    1.0,
-    static_cast<double>(2.54f),
-    static_cast<double>(0.352778f),
-    static_cast<double>(0.176389f),
-};
 
 // The first four characters of text, upper-cased and blank-padded.
 void key4(const char *text, char key[5])

@@ -17,6 +17,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_features.h"
+#include "kernel/units.h"
 #include "kernel/utf8.h"
 #include "kernel/vector_fonts.h"
 
@@ -341,7 +342,7 @@ double ps_width(const PlotState *s, int g)
 {
     if (s->font_ps_ascender <= 0) return 0.0;
     const float scale = 1000.0f / static_cast<float>(s->font_ps_ascender);
-    const float size = static_cast<float>(s->text_height * 0.28346458);
+    const float size = static_cast<float>(s->text_height * kFontSizePerTenth);
     const float entry = static_cast<float>(width_entry(s, g)) / 40.0f;
     return static_cast<double>(scale) * static_cast<double>(size) * s->text_cur_width_factor *
            static_cast<double>(entry);

@@ -13,6 +13,7 @@
 #include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/units.h"
 
 // The entries wait for the IPE writer; until then an IPE file holds the
 // path elements of solid areas and the page breaks only.
@@ -42,7 +43,7 @@ void put_number(PlotState *s, double value, int decimals)
 }
 
 // Points per plot unit at scale S.
-double ipe_resolution(const PlotState *s) { return vx_page_scale(s) * (72.0 / 254.0); }
+double ipe_resolution(const PlotState *s) { return vx_page_scale(s) * kPointsPerTenth; }
 
 // The header (qqipe2 PATH_HEAD) comes here.
 int ipe_begin(PlotState *) { return 0; }

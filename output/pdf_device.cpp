@@ -15,13 +15,11 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/units.h"
 #include "output/memory_raster.h"
 #include "output/pdf.h"
 
 namespace {
-
-// Points per plot unit at unit factor 1.
-constexpr double kPointsPerUnit = 72.0 / 254.0;
 
 // Points per unit: the page on the paper, in points (DOWN: at most S
 // points per tenth of a millimetre).
@@ -29,8 +27,8 @@ double pdf_resolution(const PlotState *s)
 {
     double p, q;
     vx_paper_sides(s, &p, &q);
-    return vx_paper_resolution(s, p * 0.5 * kPointsPerUnit, q * 0.5 * kPointsPerUnit,
-                               vx_page_scale(s) * kPointsPerUnit);
+    return vx_paper_resolution(s, p * 0.5 * kPointsPerTenth, q * 0.5 * kPointsPerTenth,
+                               vx_page_scale(s) * kPointsPerTenth);
 }
 
 // The writer creates the document with the page size in points. A
@@ -72,7 +70,7 @@ int pdf_end(PlotState *s)
 double points(const PlotState *s, double tenths)
 {
     const double r = s->dev_resolution;
-    return tenths * 0.5 * 72.0 / (254.0 * r) * r;
+    return tenths * 0.5 * kPointsPerInch / (kTenthsPerInch * r) * r;
 }
 
 void pdf_line_join_value(PlotState *s, int join) { qqpdf2(s, join, join, PDF_LINE_JOIN); }

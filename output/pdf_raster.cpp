@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kernel/units.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
 #include "output/raster_files.h"
 
 namespace {
 
-// Points per twentieth of a millimetre.
-constexpr double kPointsPerUnit = 0.1417322835;
 
 void free_writer(PdfWriter *w, unsigned char *pixels)
 {
@@ -27,7 +26,7 @@ void free_writer(PdfWriter *w, unsigned char *pixels)
 void place_picture(PdfWriter *w, int width, int height, double e, double d)
 {
     const bool turned = width > height;
-    PdfLine("1 0 0 1").fix(turned ? e * kPointsPerUnit : 0.0, 2).fix(0.0, 2).add(" cm").put(w);
+    PdfLine("1 0 0 1").fix(turned ? e * kPointsPerTwentieth : 0.0, 2).fix(0.0, 2).add(" cm").put(w);
     double scale;
     if (turned) {
         vx_pdf_put(w, "0 1 -1 0 0 0 cm");
@@ -36,9 +35,9 @@ void place_picture(PdfWriter *w, int width, int height, double e, double d)
         scale = std::min(d / height, e / width);
     }
     PdfLine()
-        .fix(width * scale * kPointsPerUnit, 2)
+        .fix(width * scale * kPointsPerTwentieth, 2)
         .add(" 0 0")
-        .fix(height * scale * kPointsPerUnit, 2)
+        .fix(height * scale * kPointsPerTwentieth, 2)
         .add(" 0 0 cm")
         .put(w);
     vx_pdf_put(w, "/Image1 Do");
@@ -56,8 +55,8 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
     PdfWriter *w = static_cast<PdfWriter *>(std::calloc(1, sizeof(PdfWriter)));
     if (w == nullptr) return -2;
     const double e = paper_width, d = paper_height;
-    const int media_width = static_cast<int>(e * kPointsPerUnit + 0.5);
-    const int media_height = static_cast<int>(d * kPointsPerUnit + 0.5);
+    const int media_width = static_cast<int>(e * kPointsPerTwentieth + 0.5);
+    const int media_height = static_cast<int>(d * kPointsPerTwentieth + 0.5);
     if (vx_pdf_start_document(w, media_width, media_height, compress & 1, width > height ? 1 : 0) != 0) {
         std::free(w);
         return -2;

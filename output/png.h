@@ -30,8 +30,8 @@ constexpr int PNG_ZLIB_INIT = -3;      // deflateInit / inflateInit failed
 constexpr int PNG_ZLIB_DATA = -4;      // deflate did not finish; damaged or
                                        // truncated data or header (reader)
 constexpr int PNG_DEFLATE_END = -5;    // writer: deflateEnd failed
-constexpr int PNG_BAD_INDEX = -5;      // reader: a palette index beyond PLTE
 constexpr int PNG_INFLATE_END = -6;    // reader: inflateEnd failed
+constexpr int PNG_BAD_INDEX = -7;      // reader: a palette index beyond PLTE
 
 // The reader refuses pictures larger than this (either side, and in total);
 // such sizes give PNG_NO_MEMORY before anything is allocated.

@@ -23,13 +23,12 @@
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
+#include "kernel/units.h"
 #include "output/memory_raster.h"
 #include "output/postscript_prolog.h"
 
 namespace {
 
-// Points per unit of the prolog's "cm" procedure (1/20 mm).
-constexpr double kPointsPerUnit = 0.1417322835;
 // Path buffer length in points.
 constexpr int kPathPoints = 100;
 // Default paper origin in cm units (7.5 mm, 10 mm).
@@ -113,13 +112,13 @@ void bounding_box(const PlotState *s, FILE *f)
     Line line;
     line.add("%%BoundingBox: ")
         .add(" ")
-        .num(static_cast<int>(ox * kPointsPerUnit))
+        .num(static_cast<int>(ox * kPointsPerTwentieth))
         .add(" ")
-        .num(static_cast<int>(oy * kPointsPerUnit))
+        .num(static_cast<int>(oy * kPointsPerTwentieth))
         .add(" ")
-        .num(static_cast<int>((right * sc + ox) * kPointsPerUnit + 1.0))
+        .num(static_cast<int>((right * sc + ox) * kPointsPerTwentieth + 1.0))
         .add(" ")
-        .num(static_cast<int>((top * sc + oy) * kPointsPerUnit + 1.0))
+        .num(static_cast<int>((top * sc + oy) * kPointsPerTwentieth + 1.0))
         .add("\n");
     line.write(f);
 }

@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "kernel/numfmt.h"
+#include "kernel/units.h"
 #include "output/raster_files.h"
 
 namespace {
 
-// Points per 1/20 mm.
-constexpr double kPoints = 0.1417322835;
 constexpr int kDigitsPerLine = 80;
 
 void put_text(std::FILE *f, const char *text) { std::fwrite(text, 1, std::strlen(text), f); }
@@ -70,20 +69,20 @@ int qqpps(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, 
     const double oxs = origin_set == 1 ? ox : 150, oys = origin_set == 1 ? oy : 200;
     const double pws = size_set == 1 ? pw : 3900, phs = size_set == 1 ? ph : 5600;
     put_text(f, "%!PS-Adobe-2.0\n%%BoundingBox: ");
-    const double box[4] = {oxs * kPoints, oys * kPoints, (oxs + pws) * kPoints + 1, (oys + phs) * kPoints + 1};
+    const double box[4] = {oxs * kPointsPerTwentieth, oys * kPointsPerTwentieth, (oxs + pws) * kPointsPerTwentieth + 1, (oys + phs) * kPointsPerTwentieth + 1};
     for (double v : box) {
         put_text(f, " ");
         put_int(f, static_cast<int>(v));
     }
     put_text(f, "\n%%Creator: VEXLAR  10.3\n");
-    put_number(f, oxs * kPoints);
+    put_number(f, oxs * kPointsPerTwentieth);
     put_text(f, " ");
-    put_number(f, oys * kPoints);
+    put_number(f, oys * kPointsPerTwentieth);
     put_text(f, " translate \n/DeviceRGB setcolorspace\n");
 
     const bool landscape = height < width;
     put_text(f, "gsave ");
-    put_number(f, landscape ? pws * kPoints : 0.0);
+    put_number(f, landscape ? pws * kPointsPerTwentieth : 0.0);
     put_text(f, " ");
     put_number(f, 0.0);
     put_text(f, " translate \n");
@@ -94,9 +93,9 @@ int qqpps(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, 
     } else {
         scale = std::min(pws / width, phs / height);
     }
-    put_number(f, width * scale * kPoints);
+    put_number(f, width * scale * kPointsPerTwentieth);
     put_text(f, " ");
-    put_number(f, height * scale * kPoints);
+    put_number(f, height * scale * kPointsPerTwentieth);
     put_text(f, " scale \n<<\n/ImageType 1\n/Width ");
     put_int(f, width);
     put_text(f, "\n/Height ");

@@ -11,6 +11,7 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/units.h"
 
 // The records wait for the WMF/EMF writer; until then its files stay
 // empty.
@@ -43,7 +44,7 @@ void vx_wmf_extent(const PlotState *s, double *res, int *nx, int *ny, int *resca
 
 namespace {
 
-double wmf_resolution(const PlotState *s) { return vx_page_scale(s) * 5.6692914962768555; }
+double wmf_resolution(const PlotState *s) { return vx_page_scale(s) * kTwipsPerTenth; }
 
 // The picture size, and the file under the file-creation lock: the writer
 // creates it here (qqwmf1 with nx, ny, wmf_format and rescaled; status -1

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/byte_sink.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -65,22 +66,15 @@ void split_name(const char *name, int *file_start, int *ext_start)
     *ext_start = ext;
 }
 
-void put(PlotState *s, const char *text)
-{
-    if (s->file_plot_stream != nullptr) std::fputs(text, s->file_plot_stream);
-}
-
 // head, the integers separated by commas, tail.
 void put_call(PlotState *s, const char *head, const int *values, int count, const char *tail)
 {
-    char line[160];
-    int n = std::snprintf(line, sizeof line, "%s", head);
+    TextLine line(head);
     for (int i = 0; i < count; ++i) {
-        n += qqicha(values[i], line + n, 12, 0, 0);
-        if (i + 1 < count) line[n++] = ',';
+        line.num(values[i]);
+        if (i + 1 < count) line.add(",");
     }
-    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%s", tail);
-    put(s, line);
+    vx_plot_write(s, line.add(tail));
 }
 
 } // namespace
@@ -113,26 +107,17 @@ void applet_file_name(char *name)
 
 void applet_header(PlotState *s)
 {
-    char version[16];
-    qqfcha(getver(), 1, version, sizeof version, 4);
     char class_name[kMaxClass + 2];
     applet_class_name(s->file_plot_name, class_name, sizeof class_name);
-    char line[160];
-    put(s, "// VEXLAR Java Metafile\n");
-    std::snprintf(line, sizeof line, "// Creator: VEXLAR %s\n", version);
-    put(s, line);
-    std::snprintf(line, sizeof line, "// Date   : %s, %s\n", dddate(), ddtime());
-    put(s, line);
-    char w[16], h[16];
-    qqicha(s->win_width, w, sizeof w, 0, 0);
-    qqicha(s->win_height, h, sizeof h, 0, 0);
-    std::snprintf(line, sizeof line, "// Size   : %s %s\n\n", w, h);
-    put(s, line);
-    put(s, "import java.applet.*;\n");
-    put(s, "import java.awt.*;\n\n");
-    std::snprintf(line, sizeof line, "public class %s extends Applet {\n", class_name);
-    put(s, line);
-    put(s, "public void paint(Graphics g) {\n");
+    TextLine head("// VEXLAR Java Metafile\n");
+    head.add("// Creator: VEXLAR ").fix(getver(), 1, 4).add("\n");
+    head.add("// Date   : ").add(dddate()).add(", ").add(ddtime()).add("\n");
+    head.add("// Size   : ").num(s->win_width).add(" ").num(s->win_height).add("\n\n");
+    head.add("import java.applet.*;\n");
+    head.add("import java.awt.*;\n\n");
+    head.add("public class ").add(class_name).add(" extends Applet {\n");
+    head.add("public void paint(Graphics g) {\n");
+    vx_plot_write(s, head);
 }
 
 void applet_point(PlotState *s, int u, int v, int op)
@@ -163,7 +148,7 @@ void applet_clear(PlotState *s)
     put_call(s, "  g.clearRect (", values, 4, ");\n");
 }
 
-void applet_trailer(PlotState *s) { put(s, "  }\n}\n"); }
+void applet_trailer(PlotState *s) { vx_plot_write(s, "  }\n}\n"); }
 
 // ---- The device table ------------------------------------------------------------
 

@@ -112,6 +112,9 @@ void qqsbuf(PlotState *s, const char *bytes, int n);
 // not fit starts a new line, and a word longer than a line is written on a
 // line of its own. n = -1 writes the buffered line (even an empty one).
 void qpsbuf(PlotState *s, const char *text, int n);
+// Write what the line buffer still holds (vxlfin): a record is padded with
+// blanks to its full length, a text line ended with a line feed.
+void vx_end_line_buffer(PlotState *s);
 // The low and high byte of word, each as a signed byte (-128..127).
 void gbyt01(int word, int16_t *low, int16_t *high);
 // Red (bits 16..23), green (8..15) and blue (0..7) of a table entry 0xRRGGBB.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/byte_sink.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -17,24 +18,18 @@ namespace {
 // The two letters, then each number followed by its separator.
 void put_record(PlotState *s, const char *command, const int *values, int count)
 {
-    char text[48];
-    int n = 2;
-    std::memcpy(text, command, 2);
-    for (int i = 0; i < count; ++i) {
-        n += qqicha(values[i], text + n, 12, 0, 0);
-        text[n++] = i + 1 < count ? ',' : ';';
-    }
-    qqsbuf(s, text, n);
+    TextLine record;
+    record.add(command, 2);
+    for (int i = 0; i < count; ++i) record.num(values[i]).add(i + 1 < count ? "," : ";");
+    qqsbuf(s, record.text(), record.length());
 }
 
 } // namespace
 
 void hpgl_header(PlotState *s)
 {
-    FILE *f = s->file_plot_stream;
-    if (f == nullptr) return;
-    if (s->hpgl_plot_mode == 1) std::fputs("IN;SP1;LT;PU;\n", f);
-    std::fputs(" SP1;\n", f);
+    if (s->hpgl_plot_mode == 1) vx_plot_write(s, "IN;SP1;LT;PU;\n");
+    vx_plot_write(s, " SP1;\n");
 }
 
 void hpgl_point(PlotState *s, int u, int v, int op)

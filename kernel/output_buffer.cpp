@@ -3,12 +3,14 @@
 // the byte splitters.
 //
 // The buffer (file_line_buffer) holds one line of file_line_len characters
-// (80) plus room for a line feed and a NUL. Write errors of the stream are
-// not checked here: the stream remembers them and vxlfin reports them once
-// when it closes the file.
+// (80) plus room for a line feed and a NUL. The lines go to the plot file
+// through a ByteSink; write errors of the stream are not checked here: the
+// stream remembers them and vxlfin reports them once when it closes the
+// file.
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/byte_sink.h"
 #include "kernel/device_seam.h"
 #include "kernel/device_ops.h"
 #include "kernel/messages.h"
@@ -30,6 +32,12 @@ bool buffer_ready(const PlotState *s)
     return s->file_line_buffer != nullptr && s->file_plot_stream != nullptr;
 }
 
+void put_bytes(PlotState *s, const char *bytes, int n)
+{
+    ByteSink out = vx_file_sink(s->file_plot_stream);
+    out.put(bytes, static_cast<std::size_t>(n));
+}
+
 // Write the buffered characters and a line feed; the buffer becomes empty.
 void write_line(PlotState *s)
 {
@@ -38,7 +46,7 @@ void write_line(PlotState *s)
     if (fill > kMaxLine) fill = kMaxLine;
     s->file_line_buffer[fill] = '\n';
     s->file_line_buffer[fill + 1] = '\0';
-    std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(fill) + 1, s->file_plot_stream);
+    put_bytes(s, s->file_line_buffer, fill + 1);
     s->file_line_fill = 0;
 }
 
@@ -54,7 +62,7 @@ void cgm_records(PlotState *s, const char *bytes, int n, int len)
     while (s->file_line_fill + n > len) {
         const int part = len - s->file_line_fill;
         append(s, bytes, part);
-        std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(len), s->file_plot_stream);
+        put_bytes(s, s->file_line_buffer, len);
         s->file_line_fill = 0;
         bytes += part;
         n -= part;
@@ -68,8 +76,8 @@ void append_word(PlotState *s, const char *word, int n, int len)
     if (s->file_line_fill > 0 && s->file_line_fill + n > len) write_line(s);
     if (n > len) {
         // Longer than a line: on a line of its own, straight to the file.
-        std::fwrite(word, 1, static_cast<std::size_t>(n), s->file_plot_stream);
-        std::fputc('\n', s->file_plot_stream);
+        put_bytes(s, word, n);
+        put_bytes(s, "\n", 1);
         return;
     }
     append(s, word, n);
@@ -115,6 +123,21 @@ void qpsbuf(PlotState *s, const char *text, int n)
         if (!lone_blank || last) append_word(s, text + start, word, len);
         start = i + 1;
     }
+}
+
+void vx_end_line_buffer(PlotState *s)
+{
+    if (s->file_line_fill <= 0 || !buffer_ready(s)) return;
+    const int len = line_length(s);
+    if (vx_ops(s)->line_buffer == LineBuffer::Records) {
+        // The last record is padded with blanks to its full length.
+        for (int i = s->file_line_fill; i < len; ++i) s->file_line_buffer[i] = ' ';
+        put_bytes(s, s->file_line_buffer, len);
+        s->file_line_fill = 0;
+        return;
+    }
+    if (s->file_line_fill > len) s->file_line_fill = len;
+    write_line(s);
 }
 
 void gbyt01(int word, int16_t *low, int16_t *high)

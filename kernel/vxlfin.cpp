@@ -6,33 +6,12 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/truetype.h"
-
-namespace {
-
-// The text formats and CGM keep an unfinished output line in the line
-// buffer: CGM pads it with blanks to its full length, text ends it with a
-// newline.
-void write_pending_line(PlotState *s, LineBuffer kind)
-{
-    if (s->file_line_fill <= 0 || s->file_line_buffer == nullptr || s->file_plot_stream == nullptr) return;
-    const int len = s->file_line_len > 0 && s->file_line_len <= 80 ? s->file_line_len : 80;
-    if (kind == LineBuffer::Records) {
-        for (int i = s->file_line_fill; i < len; ++i) s->file_line_buffer[i] = ' ';
-        std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(len), s->file_plot_stream);
-    } else {
-        const int n = s->file_line_fill < len ? s->file_line_fill : len;
-        std::fwrite(s->file_line_buffer, 1, static_cast<std::size_t>(n), s->file_plot_stream);
-        std::fputc('\n', s->file_plot_stream);
-    }
-    s->file_line_fill = 0;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -52,7 +31,7 @@ VXL_API void vxlfin(void)
     // file, 0 names none).
     const int flag = ops->end_plot != nullptr ? ops->end_plot(s) : 1;
     // The text formats and CGM end their last line.
-    write_pending_line(s, ops->line_buffer);
+    vx_end_line_buffer(s);
     vx_close_plot_stream(s);
     std::free(s->file_line_buffer);
     s->file_line_buffer = nullptr;

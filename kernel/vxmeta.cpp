@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kernel/byte_sink.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -22,9 +23,9 @@ constexpr int kField = 10;
 // One field: the value with 7 decimals, right-aligned in 10 characters.
 void put_field(PlotState *s, double value)
 {
-    char text[32];
-    const int n = qqfcha(value, 7, text, sizeof text, kField);
-    qqsbuf(s, text, n);
+    TextLine field;
+    field.fix(value, 7, kField);
+    qqsbuf(s, field.text(), field.length());
 }
 
 // Coordinates must read back as coordinates: a reader takes the first two
@@ -52,11 +53,9 @@ void vxmeta_header(PlotState *s)
         w = h;
         h = t;
     }
-    char line[80];
-    int n = qqfcha(w, 1, line, 32, kField);
-    n += qqfcha(h, 1, line + n, 32, kField);
-    line[n++] = '\n';
-    std::fwrite(line, 1, static_cast<std::size_t>(n), s->file_plot_stream);
+    TextLine line;
+    line.fix(w, 1, kField).fix(h, 1, kField).add("\n");
+    vx_plot_write(s, line);
 }
 
 void vxmeta_point(PlotState *s, double u, double v, int op)

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "kernel/byte_sink.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
@@ -29,19 +29,6 @@ int qqipec(int, int, int, char *text, int size)
 
 namespace {
 
-void put_text(PlotState *s, const char *text)
-{
-    if (s->file_plot_stream != nullptr) std::fputs(text, s->file_plot_stream);
-}
-
-// A number with the given decimals (the writers' "%.2f" and "%.1f").
-void put_number(PlotState *s, double value, int decimals)
-{
-    char text[120];
-    qqfcha(value, decimals, text, sizeof text, 0);
-    put_text(s, text);
-}
-
 // Points per plot unit at scale S.
 double ipe_resolution(const PlotState *s) { return vx_page_scale(s) * kPointsPerTenth; }
 
@@ -55,7 +42,7 @@ int ipe_end(PlotState *) { return 1; }
 void ipe_new_page(PlotState *s)
 {
     qqipe2(s, 0, 0, PATH_FLUSH);
-    put_text(s, "</page>\n<page>\n");
+    vx_plot_write(s, "</page>\n<page>\n");
 }
 
 void ipe_point(PlotState *s, double u, double v, int op) { qqipe2(s, u, v, op); }
@@ -75,19 +62,15 @@ bool ipe_polygon(PlotState *s, double *x, double *y, int n)
     qqipe2(s, 0, 0, PATH_FLUSH);
     char colour[64];
     qqipec(s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2], colour, sizeof colour);
-    char head[200];
-    std::snprintf(head, sizeof head, "<path layer=\"alpha\" fill=\"%s\" stroke=\"%s\">\n", colour, colour);
-    put_text(s, head);
+    TextLine line("<path layer=\"alpha\" fill=\"");
+    line.add(colour).add("\" stroke=\"").add(colour).add("\">\n");
     for (int i = 0; i <= n; ++i) {
         const int k = i < n ? i : 0;
         double u, v;
         vx_map_point(s, DeviceMapping::Upright, x[k] + s->origin_x, y[k] + s->origin_y, &u, &v);
-        put_number(s, u, 1);
-        put_text(s, " ");
-        put_number(s, v, 1);
-        put_text(s, i == 0 ? " m\n" : " l\n");
+        line.fix(u, 1).add(" ").fix(v, 1).add(i == 0 ? " m\n" : " l\n");
     }
-    put_text(s, "</path>\n");
+    vx_plot_write(s, line.add("</path>\n"));
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/byte_sink.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -50,7 +51,13 @@ struct PdfBookmark {
 };
 
 struct PdfWriter {
-    FILE *file;                  // file mode: the output stream
+    // The document's bytes: the file, or in memory mode a block that grows
+    // in steps of 512000 bytes and stays after the document is closed until
+    // pdfbuf reads it out. Its error is the first failure: a write to the
+    // file, memory that could not grow (SINK_NO_MEMORY), or a document that
+    // outgrew the offsets (SINK_TOO_LONG); it is reported when the document
+    // is closed or read out.
+    ByteSink sink;
     int32_t page_first_object;   // first object of the current page
     int32_t page_stream_count;   // content streams of the current page
     int32_t page_last_stream;    // object number of the latest content stream
@@ -62,7 +69,6 @@ struct PdfWriter {
     int32_t font_size;           // its size in tenths of a point
     int32_t stream_fill;         // bytes in stream_buffer
     int32_t stream_capacity;     // size of stream_buffer
-    int32_t memory_capacity;     // size of memory_document
     int32_t fill_rgb[3];         // last fill colour (-1: none yet)
     int32_t stroke_rgb[3];       // last stroke colour (-1: none yet)
     int32_t image_count;         // image objects of the document
@@ -82,12 +88,10 @@ struct PdfWriter {
     uint8_t compress;            // the open stream is collected for deflate
     uint8_t compress_wanted;     // the COMP option of this document
     uint8_t text_open;           // a text object (BT) is open
-    uint8_t memory_failed;       // the memory document could not grow
-    uint8_t memory_mode;         // the document goes to memory_document
+    uint8_t memory_mode;         // the document goes to memory (sink.block)
     uint8_t rotate;              // every page gets "/Rotate 90"
     uint8_t clip_on;             // a clip is active inside "q" ... "Q"
     char *stream_buffer;         // the open compressed stream
-    char *memory_document;       // the whole document in memory mode
     uint8_t path_state;          // 2 drawing, 3 after a move
     PdfBookmark *bookmarks;
 
@@ -100,10 +104,8 @@ struct PdfWriter {
     int32_t line_cap, line_join;
     uint8_t miter_set;
     int32_t text_scale;
-    // The document could not be written whole: a write to the file failed
-    // or the document outgrew the offsets (sink_failed), or the object
-    // table could not grow (table_failed). Reported when it is closed.
-    uint8_t sink_failed;
+    // The object table could not grow: the document is incomplete. Reported
+    // when it is closed.
     uint8_t table_failed;
 };
 

@@ -12,8 +12,10 @@
 #include "kernel/clock.h"
 #include "kernel/files.h"
 #include "kernel/hardware_fonts.h"
+#include "kernel/numfmt.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
+#include "kernel/strings.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
 
@@ -44,37 +46,16 @@ int32_t image_bytes(const PdfWriter *w) { return w->image_width * w->image_heigh
 
 // ---- Sink ----------------------------------------------------------------------
 
-bool grow_memory(PdfWriter *w, int64_t need)
-{
-    if (need <= w->memory_capacity && w->memory_document != nullptr) return true;
-    const int64_t steps = (need + kMemoryStep - 1) / kMemoryStep;
-    const int64_t size = steps * kMemoryStep;
-    if (size > INT32_MAX) return false;
-    char *grown = static_cast<char *>(std::realloc(w->memory_document, static_cast<std::size_t>(size)));
-    if (grown == nullptr) return false;
-    w->memory_document = grown;
-    w->memory_capacity = static_cast<int32_t>(size);
-    return true;
-}
-
 // Bytes to the file or the memory document; offset counts them.
 void emit(PdfWriter *w, const char *bytes, int n)
 {
     if (static_cast<int64_t>(w->offset) + n > INT32_MAX) {
         // Offsets beyond the int range cannot be recorded: the document
         // stays incomplete and says so when it is closed or read out.
-        w->sink_failed = 1;
-        if (w->memory_mode) w->memory_failed = 1;
+        w->sink.fail(SINK_TOO_LONG);
         return;
     }
-    if (!w->memory_mode) {
-        if (w->file != nullptr && std::fwrite(bytes, 1, static_cast<std::size_t>(n), w->file) != static_cast<std::size_t>(n))
-            w->sink_failed = 1;
-        w->offset += n;
-        return;
-    }
-    if (!w->memory_failed && !grow_memory(w, static_cast<int64_t>(w->offset) + n)) w->memory_failed = 1;
-    if (!w->memory_failed) std::memcpy(w->memory_document + w->offset, bytes, static_cast<std::size_t>(n));
+    w->sink.put(bytes, static_cast<std::size_t>(n));
     w->offset += n;
 }
 
@@ -146,13 +127,13 @@ void write_collected(PdfWriter *w, bool image)
     const int64_t packed = out != nullptr ? deflate_once(w->stream_buffer, fill, out, capacity) : -1;
     const char *indent = image ? "   " : "";
     if (packed >= 0 && packed <= INT_MAX) {
-        PdfLine(image ? "   /Length" : "<< /Length").num(static_cast<int>(packed)).put(w);
-        PdfLine(indent).add("/Filter /FlateDecode").put(w);
+        vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(static_cast<int>(packed)));
+        vx_pdf_put(w, TextLine(indent).add("/Filter /FlateDecode"));
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "stream");
         qqpdfbuf(w, out, static_cast<int>(packed));
     } else {
-        PdfLine(image ? "   /Length" : "<< /Length").num(fill).add(" >>").put(w);
+        vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(fill).add(" >>"));
         vx_pdf_put(w, "stream");
         qqpdfbuf(w, w->stream_buffer, fill);
     }
@@ -179,7 +160,7 @@ void begin_content(PdfWriter *w)
     const int n = w->object_count;
     qqpdfobj(w, n, PDF_OBJ_CONTENT);
     if (!w->compress) {
-        PdfLine("<< /Length").ref(n + 1).add(" >>").put(w);
+        vx_pdf_put(w, TextLine("<< /Length").word(n + 1).add(" 0 R").add(" >>"));
         vx_pdf_put(w, "stream");
     }
     begin_stream_data(w);
@@ -198,7 +179,7 @@ void end_content(PdfWriter *w)
     vx_pdf_put(w, "endstream");
     vx_pdf_put(w, "endobj");
     qqpdfobj(w, w->object_count, PDF_OBJ_OTHER);
-    PdfLine().num(length).put(w);
+    vx_pdf_put(w, TextLine().word(length));
     vx_pdf_put(w, "endobj");
 }
 
@@ -217,9 +198,9 @@ void begin_image(PdfWriter *w)
     vx_pdf_put(w, "<< /Type /XObject /Subtype /Image");
     vx_pdf_put(w, "   /ColorSpace /DeviceRGB");
     if (w->image_mask) vx_pdf_put(w, "   /Mask [255 255 255 255 255 255]");
-    PdfLine("   /Width").num(w->image_width).add(" /Height").num(w->image_height).add(" /BitsPerComponent 8").put(w);
+    vx_pdf_put(w, TextLine("   /Width").word(w->image_width).add(" /Height").word(w->image_height).add(" /BitsPerComponent 8"));
     if (!w->compress) {
-        PdfLine("   /Length").num(bytes).put(w);
+        vx_pdf_put(w, TextLine("   /Length").word(bytes));
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "stream");
     }
@@ -239,7 +220,7 @@ void end_image(PdfWriter *w)
         write_collected(w, true);
     } else {
         static const char zeros[256] = {};
-        for (int32_t missing = bytes - (w->offset - w->stream_start); missing > 0 && !w->sink_failed;) {
+        for (int32_t missing = bytes - (w->offset - w->stream_start); missing > 0 && w->sink.ok();) {
             const int k = missing < 256 ? missing : 256;
             emit(w, zeros, k);
             missing -= k;
@@ -259,7 +240,7 @@ void write_fonts(PdfWriter *w)
         qqpdfobj(w, w->object_count, PDF_OBJ_FONT + i);
         vx_pdf_put(w, "<< /Type /Font");
         vx_pdf_put(w, "/Subtype /Type1");
-        PdfLine("/BaseFont /").add(vx_pdf_font_name(i)).put(w);
+        vx_pdf_put(w, TextLine("/BaseFont /").add(vx_pdf_font_name(i)));
         if (i != kZapfDingbats && i != kSymbol) vx_pdf_put(w, "/Encoding /WinAnsiEncoding");
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "endobj");
@@ -285,7 +266,7 @@ void write_resources(PdfWriter *w)
         vx_pdf_put(w, "/Font <<");
         for (int n = 1; n < w->object_count; ++n) {
             const int kind = kind_of(w, n);
-            if (kind >= PDF_OBJ_FONT) PdfLine("/F").num0(kind - 9).ref(n).put(w);
+            if (kind >= PDF_OBJ_FONT) vx_pdf_put(w, TextLine("/F").num(kind - 9).word(n).add(" 0 R"));
         }
         vx_pdf_put(w, ">>");
     }
@@ -295,7 +276,7 @@ void write_resources(PdfWriter *w)
         for (int n = 1; n < w->object_count; ++n) {
             if (kind_of(w, n) != PDF_OBJ_IMAGE) continue;
             ordinal += 1;
-            if (n >= w->page_first_object) PdfLine("/Image").num0(ordinal).ref(n).put(w);
+            if (n >= w->page_first_object) vx_pdf_put(w, TextLine("/Image").num(ordinal).word(n).add(" 0 R"));
         }
         vx_pdf_put(w, ">>");
     }
@@ -307,16 +288,16 @@ void write_page(PdfWriter *w)
     qqpdfobj(w, w->object_count, PDF_OBJ_PAGE);
     vx_pdf_put(w, "<<");
     vx_pdf_put(w, "/Type /Page");
-    PdfLine("/MediaBox [0 0").num(w->media_width).num(w->media_height).add("]").put(w);
+    vx_pdf_put(w, TextLine("/MediaBox [0 0").word(w->media_width).word(w->media_height).add("]"));
     vx_pdf_put(w, "/Parent 2 0 R");
     if (w->rotate) vx_pdf_put(w, "/Rotate 90");
     write_resources(w);
     if (w->page_stream_count == 1) {
-        PdfLine("/Contents").ref(w->page_last_stream).put(w);
+        vx_pdf_put(w, TextLine("/Contents").word(w->page_last_stream).add(" 0 R"));
     } else {
         vx_pdf_put(w, "/Contents [");
         for (int n = w->page_first_object; n < w->object_count; ++n)
-            if (kind_of(w, n) == PDF_OBJ_CONTENT) PdfLine().ref(n).put(w);
+            if (kind_of(w, n) == PDF_OBJ_CONTENT) vx_pdf_put(w, TextLine().word(n).add(" 0 R"));
         vx_pdf_put(w, "]");
     }
     vx_pdf_put(w, ">>");
@@ -327,7 +308,7 @@ void write_page(PdfWriter *w)
 void begin_reserved(PdfWriter *w, int n)
 {
     if (w->object_offsets != nullptr && n < w->object_capacity) w->object_offsets[n] = w->offset;
-    PdfLine().num(n).add(" 0 obj").put(w);
+    vx_pdf_put(w, TextLine().word(n).add(" 0 obj"));
 }
 
 void write_page_tree(PdfWriter *w)
@@ -337,10 +318,10 @@ void write_page_tree(PdfWriter *w)
     int pages = 0;
     for (int n = 1; n < w->object_count; ++n) {
         if (kind_of(w, n) != PDF_OBJ_PAGE) continue;
-        PdfLine().ref(n).put(w);
+        vx_pdf_put(w, TextLine().word(n).add(" 0 R"));
         pages += 1;
     }
-    PdfLine("] /Count").num(pages).put(w);
+    vx_pdf_put(w, TextLine("] /Count").word(pages));
     vx_pdf_put(w, ">>");
     vx_pdf_put(w, "endobj");
 }
@@ -350,7 +331,7 @@ void write_catalog(PdfWriter *w, int outlines)
     begin_reserved(w, 1);
     vx_pdf_put(w, "<< /Type /Catalog /Pages 2 0 R");
     if (outlines > 0) {
-        PdfLine("   /Outlines").ref(outlines).put(w);
+        vx_pdf_put(w, TextLine("   /Outlines").word(outlines).add(" 0 R"));
         vx_pdf_put(w, "   /PageMode /UseOutlines");
     }
     vx_pdf_put(w, ">>");
@@ -373,7 +354,7 @@ int write_information(PdfWriter *w)
     qqpdfobj(w, n, PDF_OBJ_OTHER);
     char date[32];
     creation_date(date, sizeof date);
-    PdfLine("<< /CreationDate (D:").add(date).add(")").put(w);
+    vx_pdf_put(w, TextLine("<< /CreationDate (D:").add(date).add(")"));
     vx_pdf_put(w, "/Producer (VEXLAR 10.5)");
     vx_pdf_put(w, ">>");
     vx_pdf_put(w, "endobj");
@@ -385,7 +366,7 @@ void write_xref_and_trailer(PdfWriter *w, int information)
     const int start = w->offset;
     const int count = w->object_count;
     vx_pdf_put(w, "xref");
-    PdfLine("0").num(count).put(w);
+    vx_pdf_put(w, TextLine("0").word(count));
     vx_pdf_put(w, "0000000000 65535 f ");
     for (int n = 1; n < count; ++n) {
         // An object the table could not take is listed as free.
@@ -395,13 +376,13 @@ void write_xref_and_trailer(PdfWriter *w, int information)
         }
         char digits[16];
         qqicha(w->object_offsets[n], digits, sizeof digits, 10, 1);
-        PdfLine(digits).add(" 00000 n ").put(w);
+        vx_pdf_put(w, TextLine(digits).add(" 00000 n "));
     }
     vx_pdf_put(w, "trailer");
-    PdfLine("<< /Size").num(count).add(" /Root 1 0 R /Info").ref(information).put(w);
+    vx_pdf_put(w, TextLine("<< /Size").word(count).add(" /Root 1 0 R /Info").word(information).add(" 0 R"));
     vx_pdf_put(w, ">>");
     vx_pdf_put(w, "startxref");
-    PdfLine().num(start).put(w);
+    vx_pdf_put(w, TextLine().word(start));
     vx_pdf_put(w, "%%EOF");
 }
 
@@ -419,8 +400,8 @@ void write_document_end(PdfWriter *w)
 // Drop an open document without finishing it (the writer is being freed).
 void discard_document(PdfWriter *w)
 {
-    if (w->file != nullptr) std::fclose(w->file);
-    w->file = nullptr;
+    if (w->sink.file != nullptr) std::fclose(w->sink.file);
+    w->sink.file = nullptr;
     free_stream_buffer(w);
     w->in_stream = 0;
     vx_pdf_free_bookmarks(w);
@@ -433,7 +414,13 @@ const bool g_release_registered = vx_register_release_hook(qqpfree);
 
 // ---- Shared helpers ------------------------------------------------------------
 
-void PdfLine::put(PdfWriter *w) const { vx_pdf_put(w, buf_); }
+void vx_pdf_put(PdfWriter *w, const TextLine &line)
+{
+    // A line that could not be built leaves the document incomplete.
+    if (line.failed()) w->sink.fail(SINK_NO_MEMORY);
+    qqpdfbuf(w, line.text(), line.length());
+    qqpdfbuf(w, "\n", 1);
+}
 
 void vx_pdf_put(PdfWriter *w, const char *text)
 {
@@ -520,7 +507,7 @@ int qqpdfobj(PdfWriter *w, int n, int kind)
         w->page_stream_count += 1;
         w->page_last_stream = n;
     }
-    PdfLine().num(n).add(" 0 obj").put(w);
+    vx_pdf_put(w, TextLine().word(n).add(" 0 obj"));
     w->object_count += 1;
     return failed;
 }
@@ -557,7 +544,7 @@ void qqpdfadd(PdfWriter *w, int step, int phase)
 
 int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rotate)
 {
-    w->memory_failed = 0;
+    w->sink = ByteSink{};
     w->clip_on = 0;
     w->compress_wanted = (mode & 1) != 0;
     w->compress = w->compress_wanted;
@@ -575,7 +562,6 @@ int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rot
     w->stream_fill = 0;
     w->stream_start = 0;
     w->in_stream = 0;
-    w->sink_failed = 0;
     w->table_failed = 0;
     if (qqpdfobj(w, -1, 0) != 0) return 1;
     w->media_width = width;
@@ -624,24 +610,21 @@ void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int
     // memory document goes with the next PDF plot of either mode, so that
     // pdfbuf never pairs it with another document's length.
     discard_document(w);
-    std::free(w->memory_document);
-    w->memory_document = nullptr;
-    w->memory_capacity = 0;
+    vx_sink_free(&w->sink);
     if (vx_pdf_start_document(w, width, height, mode, rotate) != 0) {
         *status = -2;
         return;
     }
     if (w->memory_mode) {
-        w->memory_document = static_cast<char *>(std::malloc(kMemoryStep));
-        if (w->memory_document == nullptr) {
+        w->sink = vx_memory_sink(kMemoryStep, kMemoryStep);
+        if (!w->sink.ok()) {
             qqpdfobj(w, -2, 0);
             *status = -2;
             return;
         }
-        w->memory_capacity = kMemoryStep;
     } else {
-        w->file = path != nullptr ? vx_create_new_file(path, "wb") : nullptr;
-        if (w->file == nullptr) {
+        w->sink = vx_file_sink(path != nullptr ? vx_create_new_file(path, "wb") : nullptr);
+        if (w->sink.file == nullptr) {
             qqpdfobj(w, -2, 0);
             *status = -1;
             return;
@@ -671,11 +654,11 @@ int vx_pdf_close(PdfWriter *w)
     qqpdfadd(w, 3, 0);
     qqpdfadd(w, 4, 0);
     int warning = 0;
-    if (w->file != nullptr) {
-        const bool failed = std::ferror(w->file) != 0;
-        if (std::fclose(w->file) != 0 || failed) w->sink_failed = 1;
-        w->file = nullptr;
-        if (w->sink_failed) warning = 36;
+    if (w->sink.file != nullptr) {
+        const bool failed = std::ferror(w->sink.file) != 0;
+        if (std::fclose(w->sink.file) != 0 || failed) w->sink.fail(SINK_WRITE_FAILED);
+        w->sink.file = nullptr;
+        if (!w->sink.ok()) warning = 36;
     }
     if (w->table_failed) warning = 53;
     vx_pdf_free_bookmarks(w);
@@ -687,11 +670,12 @@ int vx_pdf_close(PdfWriter *w)
 void qqpdf6(PlotState *s, char *buffer, int size, int *result)
 {
     const PdfWriter *w = s->pdf_writer;
-    if (w != nullptr && w->memory_failed) {
+    if (w != nullptr && w->memory_mode && !w->sink.ok()) {
         *result = -1;
         return;
     }
-    if (w == nullptr || w->memory_document == nullptr || w->offset <= 0 || w->offset > w->memory_capacity) {
+    if (w == nullptr || w->sink.block == nullptr || w->offset <= 0 ||
+        static_cast<std::size_t>(w->offset) > w->sink.capacity) {
         *result = -2;
         return;
     }
@@ -703,11 +687,9 @@ void qqpdf6(PlotState *s, char *buffer, int size, int *result)
         *result = -3;
         return;
     }
-    std::memcpy(buffer, w->memory_document, static_cast<std::size_t>(w->offset));
+    std::memcpy(buffer, w->sink.block, static_cast<std::size_t>(w->offset));
     *result = w->offset;
-    std::free(s->pdf_writer->memory_document);
-    s->pdf_writer->memory_document = nullptr;
-    s->pdf_writer->memory_capacity = 0;
+    vx_sink_free(&s->pdf_writer->sink);
 }
 
 void qqpfree(PlotState *s)
@@ -715,7 +697,7 @@ void qqpfree(PlotState *s)
     if (s == nullptr || s->pdf_writer == nullptr) return;
     PdfWriter *w = s->pdf_writer;
     discard_document(w);
-    std::free(w->memory_document);
+    vx_sink_free(&w->sink);
     std::free(w);
     s->pdf_writer = nullptr;
 }

@@ -1,70 +1,23 @@
-// What the PDF writer's own files share: the line builder of the document
+// What the PDF writer's own files share: the line output of the document
 // layout, the writer of the thread, and the string escapes.
 #ifndef VEXLAR_OUTPUT_PDF_INTERNAL_H
 #define VEXLAR_OUTPUT_PDF_INTERNAL_H
 
-#include "kernel/numfmt.h"
-#include "kernel/strings.h"
+#include "kernel/byte_sink.h"
 #include "output/pdf.h"
 
-// One line of the document. Every line ends with one line feed. A number
-// that follows text gets one blank before it; num0/fix0 append a number
-// directly, without the blank. Numbers come from the locale-independent
-// formatters.
-class PdfLine {
-public:
-    static constexpr int kLimit = 400;
-
-    PdfLine() { buf_[0] = '\0'; }
-    explicit PdfLine(const char *text) : PdfLine() { add(text); }
-    PdfLine &add(const char *text)
-    {
-        qqscat(buf_, text, kLimit);
-        return *this;
-    }
-    PdfLine &num(int v)
-    {
-        qqicat(buf_, v, kLimit);
-        return *this;
-    }
-    PdfLine &fix(double v, int ndig)
-    {
-        qqfcat(buf_, v, ndig, kLimit);
-        return *this;
-    }
-    PdfLine &num0(int v)
-    {
-        char text[16];
-        qqicha(v, text, sizeof text, 0, 0);
-        return add(text);
-    }
-    PdfLine &fix0(double v, int ndig)
-    {
-        char text[64];
-        qqfcha(v, ndig, text, sizeof text, 0);
-        return add(text);
-    }
-    // A reference to object n: "n 0 R" (with the blank rule of num).
-    PdfLine &ref(int n) { return num(n).add(" 0 R"); }
-    // The text so far, for appending helpers (kLimit characters at most).
-    char *buffer() { return buf_; }
-    // Write the line and its line feed through the sink.
-    void put(PdfWriter *w) const;
-
-private:
-    char buf_[kLimit + 2];
-};
-
-// Write text and a line feed through the sink.
+// Write text (or a line) and a line feed through the sink. The lines of
+// the document put numbers as words (TextLine::word: one blank before each
+// unless it starts the line).
 void vx_pdf_put(PdfWriter *w, const char *text);
+void vx_pdf_put(PdfWriter *w, const TextLine &line);
 
 // The writer of the thread when it holds an open document, else null.
 PdfWriter *vx_pdf_open_writer(PlotState *s);
 
-// Append c to a PDF literal string of at most limit characters in out:
-// "(", ")" and "\" become a backslash and their octal code (\50, \51,
-// \134), every other byte stays.
-void vx_pdf_escape_byte(char *out, unsigned char c, int limit);
+// Append c to a PDF literal string in out: "(", ")" and "\" become a
+// backslash and their octal code (\50, \51, \134), every other byte stays.
+void vx_pdf_escape_byte(TextLine &out, unsigned char c);
 
 // Write the graphics state that "Q" or a new page took back: the stroke
 // and fill colours and the line attributes as last set.

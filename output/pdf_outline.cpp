@@ -79,22 +79,13 @@ int page_object(const PdfWriter *w, int page)
     return 0;
 }
 
-// "<< /Title (" and the escaped title and ")", written in pieces so that a
-// title of any length fits.
+// "<< /Title (", the escaped title and ")".
 void write_title(PdfWriter *w, const char *title)
 {
-    qqpdfbuf(w, "<< /Title (", -1);
-    char piece[96];
-    piece[0] = '\0';
-    for (const char *p = title != nullptr ? title : ""; *p != '\0'; ++p) {
-        vx_pdf_escape_byte(piece, static_cast<unsigned char>(*p), static_cast<int>(sizeof piece) - 1);
-        if (std::strlen(piece) > sizeof piece - 8) {
-            qqpdfbuf(w, piece, -1);
-            piece[0] = '\0';
-        }
-    }
-    qqpdfbuf(w, piece, -1);
-    vx_pdf_put(w, ")");
+    TextLine line("<< /Title (");
+    for (const char *p = title != nullptr ? title : ""; *p != '\0'; ++p)
+        vx_pdf_escape_byte(line, static_cast<unsigned char>(*p));
+    vx_pdf_put(w, line.add(")"));
 }
 
 } // namespace
@@ -116,24 +107,24 @@ int qqpdfmrk(PdfWriter *w)
     const auto object = [o](int k) { return o + 1 + k; };
     qqpdfobj(w, o, PDF_OBJ_OUTLINE);
     vx_pdf_put(w, "<< /Type /Outlines");
-    PdfLine("   /First").ref(object(0)).put(w);
-    PdfLine("   /Last").ref(object(tree.last_child[0])).put(w);
-    PdfLine("   /Count").num(b).put(w);
+    vx_pdf_put(w, TextLine("   /First").word(object(0)).add(" 0 R"));
+    vx_pdf_put(w, TextLine("   /Last").word(object(tree.last_child[0])).add(" 0 R"));
+    vx_pdf_put(w, TextLine("   /Count").word(b));
     vx_pdf_put(w, ">>");
     vx_pdf_put(w, "endobj");
     for (int k = 0; k < b; ++k) {
         qqpdfobj(w, w->object_count, PDF_OBJ_OUTLINE);
         write_title(w, w->bookmarks[k].title);
-        PdfLine("   /Parent").ref(tree.parent[k] >= 0 ? object(tree.parent[k]) : o).put(w);
-        if (tree.prev[k] >= 0) PdfLine("   /Prev").ref(object(tree.prev[k])).put(w);
-        if (tree.next[k] >= 0) PdfLine("   /Next").ref(object(tree.next[k])).put(w);
+        vx_pdf_put(w, TextLine("   /Parent").word(tree.parent[k] >= 0 ? object(tree.parent[k]) : o).add(" 0 R"));
+        if (tree.prev[k] >= 0) vx_pdf_put(w, TextLine("   /Prev").word(object(tree.prev[k])).add(" 0 R"));
+        if (tree.next[k] >= 0) vx_pdf_put(w, TextLine("   /Next").word(object(tree.next[k])).add(" 0 R"));
         if (tree.descendants[k] > 0) {
-            PdfLine("   /First").ref(object(k + 1)).put(w);
-            PdfLine("   /Last").ref(object(tree.last_child[k + 1])).put(w);
-            PdfLine("   /Count").num(tree.descendants[k]).put(w);
+            vx_pdf_put(w, TextLine("   /First").word(object(k + 1)).add(" 0 R"));
+            vx_pdf_put(w, TextLine("   /Last").word(object(tree.last_child[k + 1])).add(" 0 R"));
+            vx_pdf_put(w, TextLine("   /Count").word(tree.descendants[k]));
         }
         const int page = page_object(w, w->bookmarks[k].page);
-        if (page > 0) PdfLine("   /Dest [").num0(page).add(" 0 R /XYZ 0").num(w->media_height).add(" 0]").put(w);
+        if (page > 0) vx_pdf_put(w, TextLine("   /Dest [").num(page).add(" 0 R /XYZ 0").word(w->media_height).add(" 0]"));
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "endobj");
     }

@@ -19,15 +19,14 @@ constexpr float kDot = 0.354f;
 constexpr double kDotWidth = 0.708;
 
 // A backslash and the octal code of c.
-void octal_escape(char *out, unsigned char c, int limit)
+void octal_escape(TextLine &out, unsigned char c)
 {
-    char text[6] = {'\\'};
+    char text[4] = {'\\'};
     int n = 1;
     if (c >= 0100) text[n++] = static_cast<char>('0' + (c >> 6));
     if (c >= 010) text[n++] = static_cast<char>('0' + ((c >> 3) & 7));
     text[n++] = static_cast<char>('0' + (c & 7));
-    text[n] = '\0';
-    qqscat(out, text, limit);
+    out.add(text, n);
 }
 
 void end_path(PdfWriter *w)
@@ -66,8 +65,8 @@ void draw_to(PdfWriter *w, double a, double b)
         if (w->path_state == 2) return;  // a repeated point
         d = kDot;                        // a dot after a move
     }
-    if (w->path_state == 3) PdfLine().fix(w->last_point[0] - d, 2).fix(w->last_point[1], 2).add(" m").put(w);
-    PdfLine().fix(a + d, 2).fix(b, 2).add(" l").put(w);
+    if (w->path_state == 3) vx_pdf_put(w, TextLine().word(w->last_point[0] - d, 2).word(w->last_point[1], 2).add(" m"));
+    vx_pdf_put(w, TextLine().word(a + d, 2).word(b, 2).add(" l"));
     w->path_open = 1;
     w->last_point[0] = fa;
     w->last_point[1] = fb;
@@ -98,10 +97,10 @@ void write_clip(PdfWriter *w)
 {
     const float *r = w->clip_rect;
     vx_pdf_put(w, "q");
-    PdfLine().fix(r[0], 2).fix(r[1], 2).add(" m").put(w);
-    PdfLine().fix(r[2], 2).fix(r[1], 2).add(" l").put(w);
-    PdfLine().fix(r[2], 2).fix(r[3], 2).add(" l").put(w);
-    PdfLine().fix(r[0], 2).fix(r[3], 2).add(" l").put(w);
+    vx_pdf_put(w, TextLine().word(r[0], 2).word(r[1], 2).add(" m"));
+    vx_pdf_put(w, TextLine().word(r[2], 2).word(r[1], 2).add(" l"));
+    vx_pdf_put(w, TextLine().word(r[2], 2).word(r[3], 2).add(" l"));
+    vx_pdf_put(w, TextLine().word(r[0], 2).word(r[3], 2).add(" l"));
     vx_pdf_put(w, "h W n");
 }
 
@@ -152,8 +151,8 @@ bool image_placed(const PdfWriter *w) { return w->image_width > 0; }
 
 void paint_image(PdfWriter *w, double a, double b)
 {
-    PdfLine().fix(a, 2).add(" 0 0").fix(b, 2).add(" 0 0 cm").put(w);
-    PdfLine("/Image").num0(w->image_count).add(" Do").put(w);
+    vx_pdf_put(w, TextLine().word(a, 2).add(" 0 0").word(b, 2).add(" 0 0 cm"));
+    vx_pdf_put(w, TextLine("/Image").num(w->image_count).add(" Do"));
     vx_pdf_put(w, "Q");
     w->image_width = 0;
     w->image_height = 0;
@@ -195,20 +194,20 @@ void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
         return;
     case PDF_LINE_WIDTH:
         w->line_width = a;
-        PdfLine().fix(a, 3).add(" w").put(w);
+        vx_pdf_put(w, TextLine().word(a, 3).add(" w"));
         return;
     case PDF_LINE_JOIN:
         w->line_join = whole(a);
-        PdfLine().num(w->line_join).add(" j").put(w);
+        vx_pdf_put(w, TextLine().word(w->line_join).add(" j"));
         return;
     case PDF_LINE_CAP:
         w->line_cap = whole(a);
-        PdfLine().num(w->line_cap).add(" J").put(w);
+        vx_pdf_put(w, TextLine().word(w->line_cap).add(" J"));
         return;
     case PDF_MITER_LIMIT:
         w->miter_limit = a;
         w->miter_set = 1;
-        PdfLine().fix(a, 3).add(" M").put(w);
+        vx_pdf_put(w, TextLine().word(a, 3).add(" M"));
         return;
     case PDF_IMAGE_BEGIN:
         begin_image(w, a, b);
@@ -217,7 +216,7 @@ void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
         end_image(w);
         return;
     case PDF_TRANSLATE:
-        if (image_placed(w)) PdfLine("1 0 0 1").fix(a, 2).fix(b, 2).add(" cm").put(w);
+        if (image_placed(w)) vx_pdf_put(w, TextLine("1 0 0 1").word(a, 2).word(b, 2).add(" cm"));
         return;
     case PDF_ROTATE:
         if (image_placed(w)) vx_pdf_put(w, "0 1 -1 0 0 0 cm");
@@ -264,19 +263,19 @@ PdfWriter *drawing_writer(PlotState *s)
 
 // ---- Shared helpers ------------------------------------------------------------
 
-void vx_pdf_escape_byte(char *out, unsigned char c, int limit)
+void vx_pdf_escape_byte(TextLine &out, unsigned char c)
 {
     if (c == '(' || c == ')' || c == '\\') {
-        octal_escape(out, c, limit);
+        octal_escape(out, c);
         return;
     }
-    const char text[2] = {static_cast<char>(c), '\0'};
-    qqscat(out, text, limit);
+    const char text[1] = {static_cast<char>(c)};
+    out.add(text, 1);
 }
 
 void vx_pdf_colour(PdfWriter *w, const int32_t rgb[3], bool fill)
 {
-    PdfLine line;
+    TextLine line;
     for (int i = 0; i < 3; ++i) {
         const int v = byte_value(rgb[i]);
         if (v == 0)
@@ -284,19 +283,19 @@ void vx_pdf_colour(PdfWriter *w, const int32_t rgb[3], bool fill)
         else if (v == 255)
             line.add("1 ");
         else
-            line.fix0(v / 255.0, 3).add(" ");
+            line.fix(v / 255.0, 3).add(" ");
     }
-    line.add(fill ? "rg" : "RG").put(w);
+    vx_pdf_put(w, line.add(fill ? "rg" : "RG"));
 }
 
 void vx_pdf_restore_state(PdfWriter *w)
 {
     if (w->stroke_rgb[0] >= 0) vx_pdf_colour(w, w->stroke_rgb, false);
     if (w->fill_rgb[0] >= 0) vx_pdf_colour(w, w->fill_rgb, true);
-    PdfLine().fix(w->line_width, 3).add(" w").put(w);
-    PdfLine().num(w->line_cap).add(" J").put(w);
-    PdfLine().num(w->line_join).add(" j").put(w);
-    if (w->miter_set) PdfLine().fix(w->miter_limit, 3).add(" M").put(w);
+    vx_pdf_put(w, TextLine().word(w->line_width, 3).add(" w"));
+    vx_pdf_put(w, TextLine().word(w->line_cap).add(" J"));
+    vx_pdf_put(w, TextLine().word(w->line_join).add(" j"));
+    if (w->miter_set) vx_pdf_put(w, TextLine().word(w->miter_limit, 3).add(" M"));
 }
 
 // ---- Entries ---------------------------------------------------------------------
@@ -340,7 +339,7 @@ void qqpdf4(PlotState *s, double x, double y, double width, double height)
         y -= kDot;
         height = kDotWidth;
     }
-    PdfLine().fix(x, 2).fix(y, 2).fix(width, 2).fix(height, 2).add(" re").put(w);
+    vx_pdf_put(w, TextLine().word(x, 2).word(y, 2).word(width, 2).word(height, 2).add(" re"));
     vx_pdf_put(w, "f");
 }
 
@@ -359,28 +358,28 @@ void qqpdf5(PlotState *s, int code, const double matrix[7], int angle, int font,
     if (w->font_state[font] == 0) w->font_state[font] = 1;
     if (!w->text_open) {
         vx_pdf_put(w, "BT");
-        PdfLine("/F").num0(font + 1).fix(size / 10.0, 1).add(" Tf").put(w);
-        PdfLine().num(scale).add(" Tz").put(w);
+        vx_pdf_put(w, TextLine("/F").num(font + 1).word(size / 10.0, 1).add(" Tf"));
+        vx_pdf_put(w, TextLine().word(scale).add(" Tz"));
         w->text_scale = scale;
         w->text_open = 1;
     }
-    PdfLine tm;
+    TextLine tm;
     if (angle == 0)
         tm.add("1 0 0 1");
     else if (angle == 90)
         tm.add("0 1 -1 0");
     else
-        tm.fix(matrix[0], 2).fix(matrix[1], 2).fix(matrix[2], 2).fix(matrix[3], 2);
-    tm.fix(matrix[4], 2).fix(matrix[5], 2).add(" Tm").put(w);
+        tm.word(matrix[0], 2).word(matrix[1], 2).word(matrix[2], 2).word(matrix[3], 2);
+    vx_pdf_put(w, tm.word(matrix[4], 2).word(matrix[5], 2).add(" Tm"));
     // Codes outside the font's printable range are written as a blank.
-    PdfLine text("(");
+    TextLine text("(");
     if (code >= 127 && code <= 187)
-        octal_escape(text.buffer(), kIcriso[code - 127], PdfLine::kLimit);
+        octal_escape(text, kIcriso[code - 127]);
     else if (code >= 32 && code <= 126)
-        vx_pdf_escape_byte(text.buffer(), static_cast<unsigned char>(code), PdfLine::kLimit);
+        vx_pdf_escape_byte(text, static_cast<unsigned char>(code));
     else
-        octal_escape(text.buffer(), ' ', PdfLine::kLimit);
-    text.add(") Tj").put(w);
+        octal_escape(text, ' ');
+    vx_pdf_put(w, text.add(") Tj"));
 }
 
 void qqpdf7(PlotState *s, const unsigned char *bytes, int n)

@@ -26,7 +26,7 @@ void free_writer(PdfWriter *w, unsigned char *pixels)
 void place_picture(PdfWriter *w, int width, int height, double e, double d)
 {
     const bool turned = width > height;
-    PdfLine("1 0 0 1").fix(turned ? e * kPointsPerTwentieth : 0.0, 2).fix(0.0, 2).add(" cm").put(w);
+    vx_pdf_put(w, TextLine("1 0 0 1").word(turned ? e * kPointsPerTwentieth : 0.0, 2).word(0.0, 2).add(" cm"));
     double scale;
     if (turned) {
         vx_pdf_put(w, "0 1 -1 0 0 0 cm");
@@ -34,12 +34,11 @@ void place_picture(PdfWriter *w, int width, int height, double e, double d)
     } else {
         scale = std::min(d / height, e / width);
     }
-    PdfLine()
-        .fix(width * scale * kPointsPerTwentieth, 2)
+    vx_pdf_put(w, TextLine()
+        .word(width * scale * kPointsPerTwentieth, 2)
         .add(" 0 0")
-        .fix(height * scale * kPointsPerTwentieth, 2)
-        .add(" 0 0 cm")
-        .put(w);
+        .word(height * scale * kPointsPerTwentieth, 2)
+        .add(" 0 0 cm"));
     vx_pdf_put(w, "/Image1 Do");
     vx_pdf_put(w, "Q");
 }
@@ -68,7 +67,7 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
         return -2;
     }
     pixels.read(pixels.ctx, rgb, x, y, width, height, 1);
-    w->file = f;
+    w->sink = vx_file_sink(f);
     vx_pdf_write_head(w);
     qqpdfadd(w, 1, 2);
     w->image_width = width;
@@ -82,8 +81,8 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
     qqpdfadd(w, 1, 2);
     qqpdfadd(w, 3, 0);
     qqpdfadd(w, 4, 0);
-    const bool failed = w->sink_failed != 0 || std::fflush(f) != 0 || std::ferror(f) != 0;
-    w->file = nullptr;  // the caller's stream
+    const bool failed = !w->sink.flush();
+    w->sink.file = nullptr;  // the caller's stream
     free_writer(w, rgb);
     return failed ? -1 : 0;
 }

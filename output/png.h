@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "kernel/numeric.h"
+#include "kernel/byte_sink.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -39,19 +40,10 @@ constexpr int32_t PNG_MAX_SIDE = 1 << 24;
 constexpr std::size_t PNG_MAX_PIXELS = std::size_t{1} << 28;
 
 // ---- Byte sink --------------------------------------------------------------
-// File mode (file set) or buffer mode (buffer and capacity; capacity 0 only
-// counts). The sink remembers its first failure; later puts do nothing.
-struct PngSink {
-    std::FILE *file = nullptr;
-    uint8_t *buffer = nullptr;
-    std::size_t capacity = 0;
-    std::size_t length = 0;     // bytes written (or counted)
-    bool write_failed = false;  // file mode: a write failed
-    bool too_small = false;     // buffer mode: a piece did not fit
-
-    bool ok() const { return !write_failed && !too_small; }
-    void put(const void *bytes, std::size_t n);
-};
+// The writer puts its bytes into a ByteSink (kernel/byte_sink.h): a file, or
+// a caller's buffer (capacity 0 only counts). The sink remembers its first
+// failure; later puts do nothing.
+using PngSink = ByteSink;
 
 // ---- Writer ---------------------------------------------------------------
 struct PngWriteSpec {
@@ -66,7 +58,7 @@ struct PngWriteSpec {
 // Write the region as a PNG into the sink (signature, IHDR, PLTE for
 // palette images, tRNS when asked, one IDAT, IEND). Returns PNG_OK or a
 // negative status; a sink failure stops the write early and is left in the
-// sink (write_failed gives PNG_FILE_ERROR).
+// sink (a failed write gives PNG_FILE_ERROR).
 int qqppng(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels);
 
 // Buffer mode as rbfpng needs it: the PNG length; with capacity 0 (or a

@@ -45,22 +45,3 @@ void qqswprgb(uint8_t *rgb, int32_t n)
     }
 }
 
-void PngSink::put(const void *bytes, std::size_t n)
-{
-    if (!ok() || n == 0) return;
-    if (file != nullptr) {
-        if (std::fwrite(bytes, 1, n, file) != n) write_failed = true;
-        else length += n;
-        return;
-    }
-    if (capacity == 0) {  // measuring only
-        length += n;
-        return;
-    }
-    if (n > capacity - length) {
-        too_small = true;
-        return;
-    }
-    std::memcpy(buffer + length, bytes, n);
-    length += n;
-}

@@ -174,21 +174,19 @@ int qqppng(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels)
     int status = write_png(sink, spec, pixels);
     qqpcrc(nullptr, -1);
     // Buffered bytes that cannot be written show up only when flushed.
-    if (sink.file != nullptr && sink.ok() && std::fflush(sink.file) != 0) sink.write_failed = true;
-    if (status == PNG_OK && sink.write_failed) status = PNG_FILE_ERROR;
+    if (sink.file != nullptr && sink.ok()) sink.flush();
+    if (status == PNG_OK && sink.error == SINK_WRITE_FAILED) status = PNG_FILE_ERROR;
     return status;
 }
 
 int32_t vx_png_to_buffer(uint8_t *buffer, int32_t capacity, const PngWriteSpec &spec, const RasterPort &pixels)
 {
     if (capacity < 0) return 0;
-    PngSink sink;
-    sink.buffer = buffer;
     // Without a buffer there is nowhere to write: only measure.
-    sink.capacity = buffer != nullptr ? static_cast<std::size_t>(capacity) : 0;
+    PngSink sink = vx_buffer_sink(buffer, static_cast<std::size_t>(capacity));
     const int status = qqppng(sink, spec, pixels);
     if (status != PNG_OK) return status;
-    if (sink.too_small || sink.length > static_cast<std::size_t>(INT32_MAX)) return 0;
+    if (sink.error == SINK_TOO_SMALL || sink.length > static_cast<std::size_t>(INT32_MAX)) return 0;
     return static_cast<int32_t>(sink.length);
 }
 

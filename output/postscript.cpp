@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "include/vexlar.h"
+#include "kernel/byte_sink.h"
 #include "kernel/clock.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
@@ -34,42 +35,10 @@ constexpr int kPathPoints = 100;
 // Default paper origin in cm units (7.5 mm, 10 mm).
 constexpr int kOriginX = 150, kOriginY = 200;
 
-// One line of text assembled with the locale-independent formatters.
-class Line {
-public:
-    Line &add(const char *text)
-    {
-        for (; *text != '\0' && n_ < kSize - 1; ++text) buf_[n_++] = *text;
-        buf_[n_] = '\0';
-        return *this;
-    }
-    // An integer right-aligned in width characters (0: no padding), filled
-    // with zeros when zero is 1.
-    Line &num(int v, int width = 0, int zero = 0)
-    {
-        n_ += qqicha(v, buf_ + n_, kSize - n_, width, zero);
-        return *this;
-    }
-    // A number with ndig decimals right-aligned in width characters.
-    Line &fix(double v, int ndig, int width = 0)
-    {
-        n_ += qqfcha(v, ndig, buf_ + n_, kSize - n_, width);
-        return *this;
-    }
-    void write(FILE *f) const { std::fwrite(buf_, 1, static_cast<std::size_t>(n_), f); }
-    // Through the 80-column packer.
-    void pack(PlotState *s) const { qpsbuf(s, buf_, n_); }
-
-private:
-    static constexpr int kSize = 320;
-    char buf_[kSize] = {};
-    int n_ = 0;
-};
-
-void put_line(FILE *f, const char *text)
+void put_line(ByteSink &out, const char *text)
 {
-    std::fputs(text, f);
-    std::fputc('\n', f);
+    out.put(text);
+    out.put("\n");
 }
 
 // A landscape page is drawn turned by 90 degrees on upright paper.
@@ -100,7 +69,7 @@ void paper_origin(const PlotState *s, int *ox, int *oy)
     }
 }
 
-void bounding_box(const PlotState *s, FILE *f)
+void bounding_box(const PlotState *s, ByteSink &out)
 {
     int ox, oy;
     paper_origin(s, &ox, &oy);
@@ -109,7 +78,7 @@ void bounding_box(const PlotState *s, FILE *f)
     const double right = turned(s) ? h : w, top = turned(s) ? w : h;
     // The comment word keeps its own blank and the numbers follow after one
     // more, as in every header the library has written.
-    Line line;
+    TextLine line;
     line.add("%%BoundingBox: ")
         .add(" ")
         .num(static_cast<int>(ox * kPointsPerTwentieth))
@@ -120,17 +89,17 @@ void bounding_box(const PlotState *s, FILE *f)
         .add(" ")
         .num(static_cast<int>((top * sc + oy) * kPointsPerTwentieth + 1.0))
         .add("\n");
-    line.write(f);
+    out.put(line);
 }
 
-void creator_and_date(const PlotState *s, FILE *f)
+void creator_and_date(const PlotState *s, ByteSink &out)
 {
-    Line creator;
+    TextLine creator;
     creator.add("%%Creator: VEXLAR ").add(" ").fix(getver(), 1, 4).add(turned(s) ? " L\n" : " P\n");
-    creator.write(f);
+    out.put(creator);
     std::tm t{};
     vx_clock_now(&t);
-    Line date;
+    TextLine date;
     date.add("%%CreationDate: ")
         .num(t.tm_mday, 2, 1)
         .add(".")
@@ -144,16 +113,16 @@ void creator_and_date(const PlotState *s, FILE *f)
         .add(":")
         .num(t.tm_sec, 2, 1)
         .add("\n");
-    date.write(f);
+    out.put(date);
 }
 
 // The origin and scale line: translate to the paper origin, then scale by
 // the hardware scale factor (in single precision, as it has always been
 // written).
-void origin_and_scale(const PlotState *s, FILE *f)
+void origin_and_scale(const PlotState *s, ByteSink &out)
 {
     const double k = static_cast<float>(s->ps_hardware_scale);
-    Line line;
+    TextLine line;
     if (s->page_hardware_origin_set == 1) {
         int ox, oy;
         paper_origin(s, &ox, &oy);
@@ -162,12 +131,12 @@ void origin_and_scale(const PlotState *s, FILE *f)
         line.add("  150 cm   200 cm translate");
     }
     line.add(" ").fix(k, 6, 10).fix(k, 6, 10).add(" scale\n");
-    line.write(f);
+    out.put(line);
 }
 
 // The page filled in R, G, B by the prolog's "e" between the page's
 // corners (on a turned page its sides are exchanged).
-void page_fill(const PlotState *s, int red, int green, int blue, Line *line)
+void page_fill(const PlotState *s, int red, int green, int blue, TextLine *line)
 {
     const double r = s->dev_resolution;
     const int hr = static_cast<int>(s->page_height * r + 0.5);
@@ -181,49 +150,49 @@ void page_fill(const PlotState *s, int red, int green, int blue, Line *line)
 
 // The page background: PSCL, EPS and PS fill the page black unless the
 // background is white; otherwise every code but EPS erases the page.
-void background(const PlotState *s, FILE *f)
+void background(const PlotState *s, ByteSink &out)
 {
     const int code = s->dev_code;
     const bool fills = code == DEV_PSCL || code == DEV_EPS || code == DEV_PS;
     if (fills && s->dev_background_mode != 2) {
-        Line line;
+        TextLine line;
         page_fill(s, 0, 0, 0, &line);
         line.add("\n");
-        line.write(f);
+        out.put(line);
     } else if (code != DEV_EPS) {
-        put_line(f, "erasepage");
+        put_line(out, "erasepage");
     }
 }
 
-int write_header(PlotState *s, FILE *f)
+int write_header(PlotState *s, ByteSink &out)
 {
     const bool eps = is_eps_device(s->dev_code);
     const bool multi = !single_page(s);
-    put_line(f, eps ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-2.0");
-    bounding_box(s, f);
-    creator_and_date(s, f);
-    if (s->ps_info_set == 1 && s->ps_info_text != nullptr) put_line(f, s->ps_info_text);
-    if (!eps && multi) put_line(f, "%%Pages: (atend)");
-    put_line(f, "%%EndComments");
+    put_line(out, eps ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-2.0");
+    bounding_box(s, out);
+    creator_and_date(s, out);
+    if (s->ps_info_set == 1 && s->ps_info_text != nullptr) put_line(out, s->ps_info_text);
+    if (!eps && multi) put_line(out, "%%Pages: (atend)");
+    put_line(out, "%%EndComments");
     if (multi) {
-        put_line(f, "%%BeginProlog");
+        put_line(out, "%%BeginProlog");
     } else {
-        put_line(f, "%%Page: 1 1");
-        put_line(f, "2 setlinecap 2 setlinejoin");
+        put_line(out, "%%Page: 1 1");
+        put_line(out, "2 setlinecap 2 setlinejoin");
     }
-    psc_write_prolog(f);
+    psc_write_prolog(out.file);
     if (multi && !eps) {
-        put_line(f, "%%EndProlog");
-        put_line(f, "%%Page: 1 1");
-        put_line(f, "initgraphics");
+        put_line(out, "%%EndProlog");
+        put_line(out, "%%Page: 1 1");
+        put_line(out, "initgraphics");
     }
-    origin_and_scale(s, f);
+    origin_and_scale(s, out);
     if (multi && eps) {
-        put_line(f, "%%EndProlog");
-        put_line(f, "%%Page: 1 1");
+        put_line(out, "%%EndProlog");
+        put_line(out, "%%Page: 1 1");
     }
-    background(s, f);
-    if (multi) put_line(f, "2 setlinecap 2 setlinejoin");
+    background(s, out);
+    if (multi) put_line(out, "2 setlinecap 2 setlinejoin");
     drwpsc(s, 0, 0, 0);
     return s->ps_path_x == nullptr ? -2 : 0;
 }
@@ -232,10 +201,10 @@ int write_header(PlotState *s, FILE *f)
 // end of its line.
 void record(PlotState *s, const char *text, int number = -1)
 {
-    Line line;
+    TextLine line;
     line.add(text);
     if (number >= 0) line.num(number).add(" ");
-    line.pack(s);
+    vx_plot_pack(s, line);
     qpsbuf(s, "", -1);
 }
 
@@ -274,9 +243,9 @@ void write_path(PlotState *s)
     for (int i = 0; i < n; ++i) {
         int u = x[i];
         if (dot) u = widen(u, i == 0 ? -2 : 2);
-        Line token;
+        TextLine token;
         token.num(u).add(" ").num(y[i]).add(i == 0 ? " u " : " d ");
-        token.pack(s);
+        vx_plot_pack(s, token);
     }
     qpsbuf(s, "p ", 2);
 }
@@ -295,7 +264,11 @@ const bool g_release_registered = vx_register_release_hook(release_postscript);
 
 int inipsc(PlotState *s, FILE *file, int mode)
 {
-    if (mode == 0) return file != nullptr ? write_header(s, file) : -1;
+    if (mode == 0) {
+        if (file == nullptr) return -1;
+        ByteSink out = vx_file_sink(file);
+        return write_header(s, out);
+    }
     write_trailer(s);
     return 0;
 }
@@ -356,25 +329,25 @@ void drwpsc(PlotState *s, double x, double y, int op)
 void psc_line_width(PlotState *s, double v)
 {
     drwpsc(s, 0, 0, 9);
-    Line line;
+    TextLine line;
     line.fix(s->page_scale_factor * v, 2).add(" cm setlinewidth ");
-    line.pack(s);
+    vx_plot_pack(s, line);
 }
 
 void psc_line_cap(PlotState *s, int cap)
 {
     drwpsc(s, 0, 0, 9);
-    Line line;
+    TextLine line;
     line.num(cap).add(" setlinecap ");
-    line.pack(s);
+    vx_plot_pack(s, line);
 }
 
 void psc_line_join(PlotState *s, int join)
 {
     drwpsc(s, 0, 0, 9);
-    Line line;
+    TextLine line;
     line.num(join).add(" setlinejoin ");
-    line.pack(s);
+    vx_plot_pack(s, line);
 }
 
 void psc_miter_limit(PlotState *s, double f)
@@ -387,9 +360,9 @@ void psc_miter_limit(PlotState *s, double f)
         m = INT_MAX;
     else if (f > kLeast)
         m = static_cast<int>(std::lround(f));
-    Line line;
+    TextLine line;
     line.num(m).add(" cm setmiterlimit ");
-    line.pack(s);
+    vx_plot_pack(s, line);
 }
 
 void psc_new_page(PlotState *s, int w)
@@ -401,21 +374,21 @@ void psc_new_page(PlotState *s, int w)
     record(s, "%%Page: 1 ", s->page_number);
     if ((code == DEV_PSCL || code == DEV_PS) && s->dev_background_mode != 2) {
         const DeviceColour c = vx_resolve_colour(s, 0);
-        Line fill;
+        TextLine fill;
         page_fill(s, c.red, c.green, c.blue, &fill);
-        fill.pack(s);
+        vx_plot_pack(s, fill);
     } else {
         qpsbuf(s, "erasepage ", 10);
     }
     qpsbuf(s, "", -1);
-    Line attrs;
+    TextLine attrs;
     attrs.num(s->line_cap)
         .add(" setlinecap ")
         .num(s->line_join)
         .add(" setlinejoin ")
         .num(w)
         .add(" cm setlinewidth ");
-    attrs.pack(s);
+    vx_plot_pack(s, attrs);
     qpsbuf(s, "", -1);
 }
 
@@ -425,7 +398,7 @@ void psc_char(PlotState *s, int code, double x, double y, double angle)
     double u, v;
     vx_map_point(s, DeviceMapping::Paper, x, y, &u, &v);
     if (turned(s)) angle += 90.0;
-    Line token;
+    TextLine token;
     token.num(code)
         .add(" ")
         .num(vx_device_int(u))
@@ -434,15 +407,15 @@ void psc_char(PlotState *s, int code, double x, double y, double angle)
         .add(" ")
         .num(vx_device_int(angle))
         .add(" c ");
-    token.pack(s);
+    vx_plot_pack(s, token);
 }
 
 void psc_triangle(PlotState *s, const double u[3], const double v[3])
 {
-    Line token;
+    TextLine token;
     for (int i = 0; i < 3; ++i) token.num(vx_device_int(u[i])).add(" ").num(vx_device_int(v[i])).add(" ");
     token.add("tri ");
-    token.pack(s);
+    vx_plot_pack(s, token);
 }
 
 // ---- Public routines -----------------------------------------------------------
@@ -528,9 +501,9 @@ void postscript_colour(PlotState *s, int colour)
 {
     const DeviceColour c = vx_resolve_colour(s, colour);
     drwpsc(s, 0, 0, PATH_FLUSH);
-    Line token;
+    TextLine token;
     token.num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" f ");
-    token.pack(s);
+    vx_plot_pack(s, token);
 }
 
 // Each vertex in rounded device units with "u" (the first) or "d", the
@@ -541,9 +514,9 @@ bool postscript_polygon(PlotState *s, double *x, double *y, int n)
         const int k = i < n ? i : 0;
         double u, v;
         vx_map_point(s, DeviceMapping::Paper, x[k] + s->origin_x, y[k] + s->origin_y, &u, &v);
-        Line token;
+        TextLine token;
         token.num(vx_device_int(u)).add(" ").num(vx_device_int(v)).add(i == 0 ? " u " : " d ");
-        token.pack(s);
+        vx_plot_pack(s, token);
     }
     qpsbuf(s, "eofill ", 7);
     return true;
@@ -569,10 +542,10 @@ void postscript_box(PlotState *s, double x1, double y1, double x2, double y2, in
             d[i + 2] += 2;
         }
     }
-    Line token;
+    TextLine token;
     for (int i = 0; i < 4; ++i) token.num(d[i]).add(" ");
     token.num(c.red).add(" ").num(c.green).add(" ").num(c.blue).add(" e ");
-    token.pack(s);
+    vx_plot_pack(s, token);
 }
 
 void postscript_triangle(PlotState *s, const double x[3], const double y[3])
@@ -591,7 +564,7 @@ void postscript_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
     double u1, v1, u2, v2;
     vx_map_point(s, DeviceMapping::Paper, x1, y1, &u1, &v1);
     vx_map_point(s, DeviceMapping::Paper, x2, y2, &u2, &v2);
-    Line token;
+    TextLine token;
     token.num(vx_device_int(u1 < u2 ? u1 : u2))
         .add(" ")
         .num(vx_device_int(v1 < v2 ? v1 : v2))
@@ -600,7 +573,7 @@ void postscript_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
         .add(" ")
         .num(vx_device_int(v1 < v2 ? v2 : v1))
         .add(" clp ");
-    token.pack(s);
+    vx_plot_pack(s, token);
 }
 
 // The sharp join's miter length depends on the width: sent again with it.

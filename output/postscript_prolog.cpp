@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "kernel/byte_sink.h"
+
 namespace {
 
 // The drawing procedures. Coordinates reach them in units of 1/20 mm
@@ -117,42 +119,45 @@ int german_pair(int i, char *out, int width)
 
 // The encoding vector: the first pair on the opening line, then three
 // pairs a line in columns, the last two pairs on the closing line.
-void write_german_vec(FILE *f)
+void write_german_vec(ByteSink &out)
 {
     constexpr int kColumn = 19;
     char pair[40];
     german_pair(0, pair, 0);
-    std::fprintf(f, " /GermanVec [ %s\n", pair);
+    out.put(" /GermanVec [ ");
+    out.put(pair);
+    out.put("\n");
     int i = 1;
     while (i < kGermanCount - 2) {
-        std::fputc(' ', f);
+        out.put(" ");
         for (int k = 0; k < 3 && i < kGermanCount - 2; ++k, ++i) {
             const bool last = k == 2 || i == kGermanCount - 3;
             german_pair(i, pair, last ? 0 : kColumn);
-            std::fputs(pair, f);
+            out.put(pair);
         }
-        std::fputc('\n', f);
+        out.put("\n");
     }
-    std::fputc(' ', f);
+    out.put(" ");
     german_pair(kGermanCount - 2, pair, 0);
-    std::fputs(pair, f);
-    std::fputc(' ', f);
+    out.put(pair);
+    out.put(" ");
     german_pair(kGermanCount - 1, pair, 0);
-    std::fputs(pair, f);
-    std::fputs(" ] def\n", f);
+    out.put(pair);
+    out.put(" ] def\n");
 }
 
 } // namespace
 
 void psc_write_prolog(FILE *f)
 {
+    ByteSink out = vx_file_sink(f);
     for (const char *line : kProcedures) {
-        std::fputs(line, f);
-        std::fputc('\n', f);
+        out.put(line);
+        out.put("\n");
     }
     for (const char *line : kReEncode) {
-        std::fputs(line, f);
-        std::fputc('\n', f);
+        out.put(line);
+        out.put("\n");
     }
-    write_german_vec(f);
+    write_german_vec(out);
 }

@@ -62,8 +62,7 @@ PngWriteSpec png_spec(const PlotState *s, int x, int y, int width, int height)
 int write_png(PlotState *s, std::FILE *f, int code, int x, int y, int width, int height)
 {
     DevicePicture picture{s, code};
-    PngSink sink;
-    sink.file = f;
+    PngSink sink = vx_file_sink(f);
     return qqppng(sink, png_spec(s, x, y, width, height), picture.port());
 }
 

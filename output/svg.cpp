@@ -1,9 +1,7 @@
 // The SVG device's table and what is built of its writer.
 #include "output/svg.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "kernel/byte_sink.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
@@ -21,19 +19,6 @@ void qqsvg4(PlotState *, double, double, double, double, int, int, int) {}
 void qqsvg5(PlotState *, int, double, double, double) {}
 
 namespace {
-
-void put_text(PlotState *s, const char *text)
-{
-    if (s->file_plot_stream != nullptr) std::fputs(text, s->file_plot_stream);
-}
-
-// A number with the given decimals (the writers' "%.2f" and "%.1f").
-void put_number(PlotState *s, double value, int decimals)
-{
-    char text[120];
-    qqfcha(value, decimals, text, sizeof text, 0);
-    put_text(s, text);
-}
 
 // The header (qqsvg2 PATH_HEAD with the canvas win_width - 1 x
 // win_height - 1) and, unless the page is white, its fill (qqsvg4) come
@@ -63,24 +48,19 @@ bool svg_polygon(PlotState *s, double *x, double *y, int n)
     static const char hex[] = "0123456789abcdef";
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
-    char head[64] = "<polygon fill=\"#";
-    int k = static_cast<int>(std::strlen(head));
+    TextLine line("<polygon fill=\"#");
     for (int c = 0; c < 3; ++c) {
-        head[k++] = hex[s->svg_colour_rgb[c] >> 4];
-        head[k++] = hex[s->svg_colour_rgb[c] & 15];
+        const char digits[2] = {hex[s->svg_colour_rgb[c] >> 4], hex[s->svg_colour_rgb[c] & 15]};
+        line.add(digits, 2);
     }
-    std::memcpy(head + k, "\" points=\"\n", 12);
-    put_text(s, head);
+    line.add("\" points=\"\n");
     for (int i = 0; i < n; ++i) {
         double u, v;
         vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &u, &v);
-        put_text(s, " ");
-        put_number(s, u, 2);
-        put_text(s, ", ");
-        put_number(s, v, 2);
-        if ((i + 1) % 5 == 0 && i + 1 < n) put_text(s, "\n");
+        line.add(" ").fix(u, 2).add(", ").fix(v, 2);
+        if ((i + 1) % 5 == 0 && i + 1 < n) line.add("\n");
     }
-    put_text(s, "\"/>\n");
+    vx_plot_write(s, line.add("\"/>\n"));
     return true;
 }
 

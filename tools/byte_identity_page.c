@@ -160,6 +160,7 @@ static void axis_system(void)
 
 static void draw_page(int with_page)
 {
+    pdfmrk("Lines (and widths)", "CHAP");
     pagera();
     lines_and_widths();
     colours_and_areas();
@@ -168,6 +169,8 @@ static void draw_page(int with_page)
     axis_system();
     if (!with_page) return;
     newpag();
+    pdfmrk("Second page", "CHAP");
+    pdfmrk("Areas \\ fills", "SECT");
     origin(50, 30);
     color("BLUE");
     lines_and_widths();

@@ -369,8 +369,8 @@ TEST(PdfDocument, FileThatCannotBeWrittenGivesWarning36)
 {
     Plot p;
     make_plot(p, nullptr, [](PlotState *s) {
-        std::fclose(s->pdf_writer->file);
-        s->pdf_writer->file = std::fopen("/dev/full", "wb");
+        std::fclose(s->pdf_writer->sink.file);
+        s->pdf_writer->sink.file = std::fopen("/dev/full", "wb");
         long_path(s, 1000);
     });
     EXPECT_NE(p.out.find("Warning 36: File error in vxlfin!"), std::string::npos) << p.out;
@@ -482,7 +482,7 @@ TEST(PdfMemory, PdfbufMessages)
 TEST(PdfMemory, DocumentThatCouldNotGrowGivesWarning53)
 {
     Plot p;
-    make_plot(p, [] { pdfmod("ON", "BUFF"); }, [](PlotState *s) { s->pdf_writer->memory_failed = 1; }, true,
+    make_plot(p, [] { pdfmod("ON", "BUFF"); }, [](PlotState *s) { s->pdf_writer->sink.error = SINK_NO_MEMORY; }, true,
               [] { std::printf("n=%d\n", pdfbuf(nullptr, 0)); });
     EXPECT_NE(p.out.find(" <<<< Warning 53: Not enough memory in pdfbuf!\nn=0\n"), std::string::npos) << p.out;
 }

@@ -1,0 +1,216 @@
+// The byte sink and the text-line builder of every writer.
+#include "kernel/byte_sink.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/device_seam.h"
+#include "kernel/messages.h"
+#include "kernel/numfmt.h"
+#include "kernel/state.h"
+
+// ---- TextLine ------------------------------------------------------------------
+
+TextLine::~TextLine() { std::free(heap_); }
+
+bool TextLine::reserve(std::size_t more)
+{
+    if (failed_) return false;
+    if (length_ + more < capacity_) return true;
+    std::size_t size = capacity_;
+    while (length_ + more >= size) {
+        if (size > SIZE_MAX / 2) {
+            failed_ = true;
+            return false;
+        }
+        size *= 2;
+    }
+    char *grown = static_cast<char *>(std::malloc(size));
+    if (grown == nullptr) {
+        failed_ = true;
+        return false;
+    }
+    std::memcpy(grown, text(), length_ + 1);
+    std::free(heap_);
+    heap_ = grown;
+    capacity_ = size;
+    return true;
+}
+
+TextLine &TextLine::add(const char *bytes, int n)
+{
+    if (bytes == nullptr || n <= 0 || !reserve(static_cast<std::size_t>(n))) return *this;
+    char *d = data();
+    std::memcpy(d + length_, bytes, static_cast<std::size_t>(n));
+    length_ += static_cast<std::size_t>(n);
+    d[length_] = '\0';
+    return *this;
+}
+
+TextLine &TextLine::add(const char *text)
+{
+    if (text == nullptr) return *this;
+    const std::size_t n = std::strlen(text);
+    if (n > static_cast<std::size_t>(INT32_MAX)) {
+        failed_ = true;
+        return *this;
+    }
+    return add(text, static_cast<int>(n));
+}
+
+TextLine &TextLine::num(int v, int width, int zero)
+{
+    // An int takes at most 11 characters; the padding as many as asked.
+    char small[24];
+    if (width < 0 || width <= 16) {
+        const int n = qqicha(v, small, sizeof small, width, zero);
+        return add(small, n);
+    }
+    if (!reserve(static_cast<std::size_t>(width) + 12)) return *this;
+    const int n = qqicha(v, data() + length_, static_cast<int>(capacity_ - length_), width, zero);
+    length_ += static_cast<std::size_t>(n);
+    return *this;
+}
+
+TextLine &TextLine::fix(double v, int ndig, int width)
+{
+    // A finite double has at most 309 digits before the point; ndig after it.
+    const int digits = ndig > 0 ? ndig : 0;
+    const std::size_t need = 320 + static_cast<std::size_t>(digits) + static_cast<std::size_t>(width > 0 ? width : 0);
+    if (!reserve(need)) return *this;
+    const int n = qqfcha(v, ndig, data() + length_, static_cast<int>(need), width);
+    length_ += static_cast<std::size_t>(n);
+    return *this;
+}
+
+TextLine &TextLine::word(int v)
+{
+    if (length_ > 0) add(" ", 1);
+    return num(v);
+}
+
+TextLine &TextLine::word(double v, int ndig)
+{
+    if (length_ > 0) add(" ", 1);
+    return fix(v, ndig);
+}
+
+// ---- ByteSink ------------------------------------------------------------------
+
+void ByteSink::put(const void *bytes, std::size_t n)
+{
+    if (!ok() || n == 0) return;
+    if (file != nullptr) {
+        if (std::fwrite(bytes, 1, n, file) != n)
+            fail(SINK_WRITE_FAILED);
+        else
+            length += n;
+        return;
+    }
+    if (n > SIZE_MAX - length) {
+        fail(SINK_TOO_LONG);
+        return;
+    }
+    if (grow_step == 0) {
+        if (capacity == 0 || block == nullptr) {  // counting only
+            length += n;
+            return;
+        }
+        if (n > capacity - length) {
+            fail(SINK_TOO_SMALL);
+            return;
+        }
+    } else if (length + n > capacity || block == nullptr) {
+        const std::size_t need = length + n;
+        const std::size_t steps = need / grow_step + (need % grow_step != 0 ? 1 : 0);
+        if (steps > SIZE_MAX / grow_step) {
+            fail(SINK_NO_MEMORY);
+            return;
+        }
+        char *grown = static_cast<char *>(std::realloc(block, steps * grow_step));
+        if (grown == nullptr) {
+            fail(SINK_NO_MEMORY);
+            return;
+        }
+        block = grown;
+        capacity = steps * grow_step;
+    }
+    std::memcpy(block + length, bytes, n);
+    length += n;
+}
+
+void ByteSink::put(const char *text)
+{
+    if (text != nullptr) put(text, std::strlen(text));
+}
+
+void ByteSink::put(const TextLine &line)
+{
+    if (line.failed()) fail(SINK_NO_MEMORY);
+    put(line.text(), static_cast<std::size_t>(line.length()));
+}
+
+bool ByteSink::flush()
+{
+    if (file != nullptr && (std::fflush(file) != 0 || std::ferror(file) != 0)) fail(SINK_WRITE_FAILED);
+    return ok();
+}
+
+ByteSink vx_file_sink(std::FILE *f)
+{
+    ByteSink sink{};
+    sink.file = f;
+    return sink;
+}
+
+ByteSink vx_memory_sink(std::size_t first_size, std::size_t grow_step)
+{
+    ByteSink sink{};
+    sink.grow_step = grow_step > 0 ? grow_step : 1;
+    if (first_size > 0) {
+        sink.block = static_cast<char *>(std::malloc(first_size));
+        if (sink.block == nullptr)
+            sink.fail(SINK_NO_MEMORY);
+        else
+            sink.capacity = first_size;
+    }
+    return sink;
+}
+
+ByteSink vx_buffer_sink(void *buffer, std::size_t capacity)
+{
+    ByteSink sink{};
+    sink.block = static_cast<char *>(buffer);
+    sink.capacity = buffer != nullptr ? capacity : 0;
+    return sink;
+}
+
+void vx_sink_free(ByteSink *sink)
+{
+    if (sink->grow_step != 0) std::free(sink->block);
+    sink->block = nullptr;
+    sink->capacity = 0;
+}
+
+// ---- The plot file ---------------------------------------------------------------
+
+void vx_plot_write(PlotState *s, const char *text)
+{
+    if (s->file_plot_stream == nullptr || text == nullptr) return;
+    ByteSink sink = vx_file_sink(s->file_plot_stream);
+    sink.put(text);
+}
+
+void vx_plot_write(PlotState *s, const TextLine &line)
+{
+    if (line.failed()) warnin(s, 53);
+    if (s->file_plot_stream == nullptr) return;
+    ByteSink sink = vx_file_sink(s->file_plot_stream);
+    sink.put(line.text(), static_cast<std::size_t>(line.length()));
+}
+
+void vx_plot_pack(PlotState *s, const TextLine &line)
+{
+    if (line.failed()) warnin(s, 53);
+    qpsbuf(s, line.text(), line.length());
+}

@@ -225,6 +225,8 @@ void qqmutex(int flag)
         vx_lock_leave();
 }
 
+bool vx_thread_mode_on() { return g_thr.ithrini == 1; }
+
 extern "C" {
 
 VXL_API void thrini(int n)

@@ -11,6 +11,8 @@ struct PlotState;
 PlotState *qqsglb(int mode, int *status);
 // The caller's record without creating one (null if none).
 PlotState *qqgglb();
+// Whether thread mode is on (thrini called and not ended by thrfin).
+bool vx_thread_mode_on();
 // 0 enters the file-creation lock, any other value leaves it; nothing while
 // thread mode is off.
 void qqmutex(int flag);

@@ -23,7 +23,6 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
     PlotRun run;
     const ChildResult r = run_child([&] {
         if (chdir(dir.c_str()) != 0) return 120;
-        if (PlotState *open = qqgglb()) open->plot_level = 0;  // left open by tests before
         metafl(device);
         setfil(path.c_str());
         if (setup) setup();

@@ -227,10 +227,6 @@ TEST_F(Coordinates, PublicConversionsRefusedOutsideAxisSystems)
 TEST(CoordinatesNoRecord, Pos2ptBeforeAnythingElse)
 {
     const ChildResult r = run_child([] {
-        if (PlotState *old = qqgglb()) {  // left by earlier tests of this process
-            old->plot_level = 0;
-            delglb();
-        }
         double x = 5, y = 5;
         pos2pt(1, 2, &x, &y);
         return x == 0.0 && y == 0.0 ? 0 : 1;

@@ -9,23 +9,13 @@
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/isolation.h"
 #include "vexlar.h"
 
 namespace {
 
-// A record at level 0 with standard output for messages and no device.
-PlotState *fresh_level0()
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = 0;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    s->dev_code = 0;
-    s->dev_chosen = 0;
-    s->file_format_name[0] = '\0';
-    return s;
-}
+// A new record at level 0 with standard output for messages and no device.
+PlotState *fresh_level0() { return fresh_state(); }
 
 TEST(DeviceKeywords, EveryKeywordSelectsItsCode)
 {

@@ -15,23 +15,13 @@
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/isolation.h"
 #include "vexlar.h"
 
 namespace {
 
-PlotState *level0()
-{
-    PlotState *s = jqqlev(0, 3, "test");
-    s->plot_level = 0;
-    s->msg_output_on = 6;
-    s->msg_warnings_on = 1;
-    s->msg_output_stream = nullptr;
-    s->file_exists_mode = 0;
-    s->file_version_separator = 0;
-    s->file_version_long = 0;
-    s->file_version_digits = 4;
-    return s;
-}
+// A new record at level 0: default file modes, messages on standard output.
+PlotState *level0() { return fresh_state(); }
 
 void touch(const std::string &path, const char *text = "old")
 {

@@ -14,7 +14,6 @@ MetaDrawing draw_on_vxmeta(const std::function<void(PlotState *)> &body)
     const std::string dir = make_temp_dir();
     const ChildResult r = run_child([&] {
         if (chdir(dir.c_str()) != 0) return 2;
-        if (PlotState *open = qqgglb()) open->plot_level = 0;
         metafl("VXMF");
         vxlini();
         errmod("PROTOCOL", "OFF");

@@ -3,12 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
+#include "kernel/plot_life.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 
 namespace {
@@ -285,6 +291,86 @@ void clip2d(PlotState *s, double x1, double y1, double x2, double y2)
         flag = clip_segment_rect(s->clip_window, s->proj_type, &x1, &y1, &x2, &y2);
     }
     if (flag != CLIP_NONE) qqLineDraw(s, x1, y1, x2, y2, flag);
+}
+
+// ---- Clipping to the axis system ------------------------------------------------
+
+namespace {
+
+// The driver's clipping rectangle of screens and the memory raster (the
+// devices with a pixel clip slot): the window one unit inside the axis
+// lines (no grace margin) is widened by half a pixel's rounding on each
+// side so that the lines themselves stay outside it.
+void driver_clip(PlotState *s, int mode)
+{
+    const int32_t *w = s->clip_window;
+    const double r = s->dev_resolution;
+    const int e = (mode == 0 && s->axis_clip_grace_current == -1) ? 1 : 0;
+    int v[4];
+    if (s->page_orientation != 1) {
+        v[0] = sat_int((w[0] - e) * r + 0.5) + e;
+        v[1] = sat_int((w[1] - e) * r + 0.5) + e;
+        v[2] = sat_int((w[2] + e) * r + 0.5) - e;
+        v[3] = sat_int((w[3] + e) * r + 0.5) - e;
+    } else {
+        v[0] = sat_int((w[1] - e) * r + 0.5) + e;
+        v[1] = sat_int((s->page_width - w[0] + e) * r + 0.5) + e;
+        v[2] = sat_int((w[3] + e) * r + 0.5) - e;
+        v[3] = sat_int((s->page_width - w[2] - e) * r + 0.5) - e;
+    }
+    // On a turned page the second coordinates come out in reverse order:
+    // the driver wants the upper left and the lower right corner.
+    if (v[1] > v[3]) std::swap(v[1], v[3]);
+    if (v[0] > v[2]) std::swap(v[0], v[2]);
+    vx_ops(s)->clip_pixels(s, v, mode);
+}
+
+// Devices whose clip is the window driver's pixel rectangle get it in
+// pixels; the others that clip themselves get the window in plot units.
+void device_clip(PlotState *s, int mode)
+{
+    if (vx_ops(s)->clip_pixels != nullptr) {
+        driver_clip(s, mode);
+    } else {
+        const int32_t *w = s->clip_window;
+        qqhwclp(s, w[0], w[1], w[2], w[3], mode);
+    }
+}
+
+} // namespace
+
+void sclpax(PlotState *s, int mode)
+{
+    qqstrk(s);
+    if (s->clip_window_kind == 2 || s->plot3d_plane_state != 0) return;
+    if (mode == 0) {
+        // Pairs nest: a clip inside a clip keeps the window of the outer
+        // one, and only the outermost end restores the saved window.
+        if (s->clip_axis_depth++ > 0) return;
+        std::memcpy(s->clip_saved_window, s->clip_window, sizeof s->clip_window);
+        if (s->clip_mode == 1) return;
+        const bool round = s->clip_mode == 2 || s->axis_system_type == AXIS_POLAR ||
+                           (s->axis_system_type == AXIS_MAP && is_azimuthal(s->proj_type) &&
+                            s->map_round_outline == 1 && s->clip_mode == 0);
+        if (round) {
+            s->clip_circle_on = 1;
+        } else {
+            s->clip_circle_on = 0;
+            int32_t *w = s->clip_window;
+            const int32_t *a = s->clip_axis_window;
+            if (a[0] > w[0]) w[0] = a[0];
+            if (a[1] > w[1]) w[1] = a[1];
+            if (a[2] < w[2]) w[2] = a[2];
+            if (a[3] < w[3]) w[3] = a[3];
+        }
+    } else {
+        if (s->clip_axis_depth == 0) return;  // no clipping of the axis system to end
+        if (--s->clip_axis_depth > 0) return;
+        if (s->clip_mode == 1) return;
+        s->clip_circle_on = 0;
+        std::memcpy(s->clip_window, s->clip_saved_window, sizeof s->clip_window);
+    }
+    device_clip(s, mode);
 }
 
 // ---- The clipping window ---------------------------------------------------

@@ -60,6 +60,7 @@ void vx_route_messages(PlotState *s);                // stream and switch
 void vx_clip_to_page(PlotState *s);                  // clip_window = page
 void vx_default_axis_lengths(PlotState *s, bool with_z);
 void vx_default_axis_pos(PlotState *s);
+void vx_default_text_height(PlotState *s);           // height 36 u
 void vx_default_circle_spacing(PlotState *s);
 void vx_free_ps_info(PlotState *s);
 void vx_restart_cycles(PlotState *s);                // resatt

@@ -42,6 +42,8 @@ void vx_default_axis_lengths(PlotState *s, bool with_z)
     if (with_z) s->axis_length[2] = s->axis_length_default[1];
 }
 
+void vx_default_text_height(PlotState *s) { text_set_height(s, static_cast<int>(36.0 / s->page_unit_factor + 0.5)); }
+
 void vx_default_axis_pos(PlotState *s)
 {
     s->axis_pos[0] = s->axis_default_pos[0];
@@ -119,7 +121,7 @@ void resall(PlotState *s)
     vx_default_axis_pos(s);
     // 5. Text height 36 u and angle 0; then the curve cycles restart; then
     //    the area pattern 0.
-    text_set_height(s, static_cast<int>(36.0 / s->page_unit_factor + 0.5));
+    vx_default_text_height(s);
     text_set_angle(s, 0);
     vx_restart_cycles(s);
     qqshdpat(s, 0);

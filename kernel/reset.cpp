@@ -14,6 +14,7 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/state_reset.h"
+#include "kernel/text_engine.h"
 
 namespace {
 
@@ -24,22 +25,30 @@ struct ResetKey {
     Restore restore;
 };
 
+// The page as the clipping window, also for the devices that clip
+// themselves.
 void clip_page(PlotState *s)
 {
     s->clip_circle_on = 0;
     s->clip_window_kind = 0;
     s->clip_axis_depth = 0;
     vx_clip_to_page(s);
-    // The device's own clipping returns to the page here (qqhwclp with the
-    // page and reset flag 1) once the device clip hand-over exists.
+    qqhwclp(s, 0, 0, s->page_width, s->page_height, 1);
 }
 
+// While clipping to the axis system is active (clip_window_kind 2) it is
+// switched off and on again so that the mode takes effect at once.
 void clip_mode(PlotState *s)
 {
+    if (s->clip_window_kind != 2) {
+        VX_RESTORE(s, clip_mode);
+        return;
+    }
+    s->clip_window_kind = 0;
+    sclpax(s, 1);
     VX_RESTORE(s, clip_mode);
-    // While clipping to the axis system is active (clip_window_kind 2) it is
-    // switched off and on again here (sclpax 1, then 0) so that the mode
-    // takes effect, once the axis systems exist.
+    sclpax(s, 0);
+    s->clip_window_kind = 2;
 }
 
 // Restoring the curve colours needs the named colours of the table loaded
@@ -114,10 +123,10 @@ void foreground_colour(PlotState *s)
         qqsclr(s, s->colour_foreground);
 }
 
-// A key restores a setting that needs a routine not built yet: that
-// routine adds the call here (angle, height).
-void angle_zero(PlotState *) {}
-void height_default(PlotState *) {}
+// The text angle 0 and the height of 36 tenths of a millimetre, as every
+// plot starts with them.
+void angle_zero(PlotState *s) { text_set_angle(s, 0); }
+void height_default(PlotState *s) { vx_default_text_height(s); }
 void pattern_zero(PlotState *s) { qqshdpat(s, 0); }
 
 // The 133 keys in the order of the search.

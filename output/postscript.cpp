@@ -77,7 +77,7 @@ void bounding_box(const PlotState *s, ByteSink &out)
     const double w = s->page_width, h = s->page_height;
     const double right = turned(s) ? h : w, top = turned(s) ? w : h;
     // The comment word keeps its own blank and the numbers follow after one
-    // more, as in every header the library has written.
+    // more: two blanks before the first number.
     TextLine line;
     line.add("%%BoundingBox: ")
         .add(" ")
@@ -117,8 +117,7 @@ void creator_and_date(const PlotState *s, ByteSink &out)
 }
 
 // The origin and scale line: translate to the paper origin, then scale by
-// the hardware scale factor (in single precision, as it has always been
-// written).
+// the hardware scale factor (rounded to single precision).
 void origin_and_scale(const PlotState *s, ByteSink &out)
 {
     const double k = static_cast<float>(s->ps_hardware_scale);

@@ -48,8 +48,7 @@ void opengl_point(PlotState *s, double u, double v, int op)
 // failure of the window's polygon gives warning 53.
 bool screen_polygon(PlotState *s, double *x, double *y, int n)
 {
-    for (int i = 0; i < n; ++i)
-        vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &x[i], &y[i]);
+    vx_pixel_polygon(s, x, y, n);
     int failed = 0;
     qqwpol(s, x, y, n, &failed);
     if (failed != 0) warnin(s, 53);

@@ -70,6 +70,14 @@ int vx_device_int(double value) { return sat_int(value + 0.5); }
 
 // ---- Helpers of the writers ---------------------------------------------------
 
+void vx_reselect_colour(PlotState *s) { qqsclr(s, s->colour_current); }
+
+void vx_pixel_polygon(const PlotState *s, double *x, double *y, int n)
+{
+    for (int i = 0; i < n; ++i)
+        vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &x[i], &y[i]);
+}
+
 void vx_pixel_box(const PlotState *s, double x1, double y1, double x2, double y2, int a[2], int b[2])
 {
     double u, v;

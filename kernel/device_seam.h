@@ -81,6 +81,13 @@ DeviceColour vx_resolve_colour(PlotState *s, int colour);
 
 // ---- Helpers of the writers ------------------------------------------------
 
+// Select the current colour again (after its table entry changed).
+void vx_reselect_colour(PlotState *s);
+// Replace the vertices (plot coordinates without origin) by their points
+// under the pixel mapping, origin added, not rounded: the polygons of the
+// window driver and the raster.
+void vx_pixel_polygon(const PlotState *s, double *x, double *y, int n);
+
 // The upper left (a) and lower right (b) pixel corners of the plot rectangle
 // x1..x2, y1..y2 (origin included) under the pixel mapping, rounded.
 void vx_pixel_box(const PlotState *s, double x1, double y1, double x2, double y2, int a[2], int b[2]);

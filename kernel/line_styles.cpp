@@ -85,6 +85,25 @@ int vx_device_width_mark(double x)
     return n == 0 ? -1 : -n;
 }
 
+double vx_paper_line_width(PlotState *s, int n)
+{
+    if (!hardware_widths(s)) return 5.0;
+    s->line_width = -n;
+    return 2.0 * n <= 4.0 ? 5.0 : 2.0 * n;
+}
+
+double vx_paper_pen_width(PlotState *s, double x)
+{
+    if (!hardware_widths(s)) return 5.0;
+    s->line_width = vx_device_width_mark(x);
+    return x < 0.99 ? 5.0 * x : std::max(5.0, 2.0 * x);
+}
+
+void vx_resend_miter_limit(PlotState *s)
+{
+    if (s->line_join == JOIN_SHARP) vx_miter_limit(s, s->line_miter_limit);
+}
+
 // ---- Widths, caps, joins and miter limits on the device ----------------------------
 
 void vx_line_width(PlotState *s, int n)

@@ -40,6 +40,16 @@ void vx_miter_limit(PlotState *s, double x);
 // -1 when that is 0.
 int vx_device_width_mark(double x);
 
+// The widths of PostScript and PDF in tenths of a millimetre, for linwid n
+// (2n, at least 5) and penwid x (5x below 0.99, else 2x, at least 5); 5
+// without hardware widths. With hardware widths line_width gets the mark of
+// a width the device draws.
+double vx_paper_line_width(PlotState *s, int n);
+double vx_paper_pen_width(PlotState *s, double x);
+// The sharp join's miter length depends on the width: a device that draws
+// widths gets the miter limit again after a width or a join.
+void vx_resend_miter_limit(PlotState *s);
+
 // The pen of the window driver, through the attribute switch: the line
 // slots of screens, rasters and (for caps and joins) WMF and EMF. A width
 // drawn by the device (hardware widths on and a window system) becomes

@@ -58,6 +58,12 @@ void qqvvlt(PlotState *s, int table_kind, const int32_t *table);
 // The nearest colour index of the record's table is qqGetIndex
 // (kernel/window_record.h).
 
+// The raster as a device table's slots: the colour table (shwvlt) and image
+// rows of R, G, B (the raster devices, and the image raster behind the
+// PostScript family).
+void vx_raster_colour_table(PlotState *s);
+void vx_raster_image_row(PlotState *s, const uint8_t *rgb, int x, int y, int count);
+
 // ---- Device polyline --------------------------------------------------------
 
 // Buffer a draw (op 2) or a move (any other op) to pixel (x, y). The

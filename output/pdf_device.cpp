@@ -139,39 +139,19 @@ void pdf_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
     qqpdf2(s, reset != 0 ? 1 : 0, 0, PDF_CLIP);
 }
 
-// Widths in tenths of a millimetre: 2n, at least 5; 5 without hardware
-// widths. The miter limit is not sent again.
-void pdf_line_width(PlotState *s, int n)
-{
-    double v = 2.0 * n <= 4.0 ? 5.0 : 2.0 * n;
-    if (s->line_hardware_width == 1)
-        s->line_width = -n;
-    else
-        v = 5.0;
-    pdf_width(s, s->page_scale_factor * v);
-}
-
-// The sharp join's miter length depends on the width: sent again with it.
-void resend_miter_limit(PlotState *s)
-{
-    if (s->line_join == JOIN_SHARP) vx_miter_limit(s, s->line_miter_limit);
-}
+// The miter limit is not sent again with a width of linwid.
+void pdf_line_width(PlotState *s, int n) { pdf_width(s, s->page_scale_factor * vx_paper_line_width(s, n)); }
 
 void pdf_pen_width(PlotState *s, double x)
 {
-    double v = 5.0;
-    if (s->line_hardware_width == 1) {
-        s->line_width = vx_device_width_mark(x);
-        v = x < 0.99 ? 5.0 * x : std::max(5.0, 2.0 * x);
-    }
-    pdf_width(s, s->page_scale_factor * v);
-    resend_miter_limit(s);
+    pdf_width(s, s->page_scale_factor * vx_paper_pen_width(s, x));
+    vx_resend_miter_limit(s);
 }
 
 void pdf_line_join(PlotState *s, int join)
 {
     pdf_line_join_value(s, join);
-    resend_miter_limit(s);
+    vx_resend_miter_limit(s);
 }
 
 // The limit as a length in points: x times the width.
@@ -180,13 +160,6 @@ void pdf_miter_limit(PlotState *s, double x)
     const double w = 2.0 * std::abs(s->line_width);
     qqpdf2(s, points(s, (w <= 4.0 ? 5.0 : w) * x), 0, PDF_MITER_LIMIT);
 }
-
-// The raster behind the images of the PostScript family.
-void image_raster_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
-void image_raster_row(PlotState *s, const uint8_t *rgb, int x, int y, int count) { qqvrow(s, rgb, x, y, count, 1); }
-
-// A changed colour table reaches the page as the current colour again.
-void reselect_colour(PlotState *s) { qqsclr(s, s->colour_current); }
 
 constexpr DeviceOps kPdfOps{
     .family = DeviceFamily::Pdf,
@@ -207,9 +180,11 @@ constexpr DeviceOps kPdfOps{
     .polygon = pdf_polygon,
     .box = pdf_box,
     .pixel = qqvpix,
-    .colour_table = image_raster_table,
-    .table_changed = reselect_colour,
-    .image_row = image_raster_row,
+    // The raster behind the images of the PostScript family takes the
+    // colour table; a changed table reaches the page as the colour again.
+    .colour_table = vx_raster_colour_table,
+    .table_changed = vx_reselect_colour,
+    .image_row = vx_raster_image_row,
     .line_width = pdf_line_width,
     .pen_width = pdf_pen_width,
     .line_cap = pdf_line_cap_value,

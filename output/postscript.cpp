@@ -575,40 +575,22 @@ void postscript_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
     vx_plot_pack(s, token);
 }
 
-// The sharp join's miter length depends on the width: sent again with it.
-void resend_miter_limit(PlotState *s)
-{
-    if (s->line_join == JOIN_SHARP) vx_miter_limit(s, s->line_miter_limit);
-}
-
-// Widths in tenths of a millimetre: 2n, at least 5; 5 without hardware
-// widths.
 void postscript_line_width(PlotState *s, int n)
 {
-    double v = 2.0 * n <= 4.0 ? 5.0 : 2.0 * n;
-    if (s->line_hardware_width == 1)
-        s->line_width = -n;
-    else
-        v = 5.0;
-    psc_line_width(s, v);
-    resend_miter_limit(s);
+    psc_line_width(s, vx_paper_line_width(s, n));
+    vx_resend_miter_limit(s);
 }
 
 void postscript_pen_width(PlotState *s, double x)
 {
-    double v = 5.0;
-    if (s->line_hardware_width == 1) {
-        s->line_width = vx_device_width_mark(x);
-        v = x < 0.99 ? 5.0 * x : std::max(5.0, 2.0 * x);
-    }
-    psc_line_width(s, v);
-    resend_miter_limit(s);
+    psc_line_width(s, vx_paper_pen_width(s, x));
+    vx_resend_miter_limit(s);
 }
 
 void postscript_line_join(PlotState *s, int join)
 {
     psc_line_join(s, join);
-    resend_miter_limit(s);
+    vx_resend_miter_limit(s);
 }
 
 // The limit as a length: x times the width in tenths of a millimetre.
@@ -617,13 +599,6 @@ void postscript_miter_limit(PlotState *s, double x)
     const double w = 2.0 * std::abs(s->line_width);
     psc_miter_limit(s, (w <= 4.0 ? 5.0 : w) * x);
 }
-
-// The raster behind the images of the PostScript family.
-void image_raster_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
-void image_raster_row(PlotState *s, const uint8_t *rgb, int x, int y, int count) { qqvrow(s, rgb, x, y, count, 1); }
-
-// A changed colour table reaches the page as the current colour again.
-void reselect_colour(PlotState *s) { qqsclr(s, s->colour_current); }
 
 constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
 {
@@ -649,9 +624,11 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .box = postscript_box,
         .triangle = postscript_triangle,
         .pixel = qqvpix,
-        .colour_table = image_raster_table,
-        .table_changed = reselect_colour,
-        .image_row = image_raster_row,
+        // The raster behind the images of the family takes the colour
+        // table; a changed table reaches the page as the colour again.
+        .colour_table = vx_raster_colour_table,
+        .table_changed = vx_reselect_colour,
+        .image_row = vx_raster_image_row,
         .line_width = postscript_line_width,
         .pen_width = postscript_pen_width,
         .line_cap = psc_line_cap,

@@ -55,8 +55,7 @@ void raster_point(PlotState *s, double u, double v, int op) { qqvdrw(s, static_c
 // overflow of the scan line's intersections gives warning 26.
 bool raster_polygon(PlotState *s, double *x, double *y, int n)
 {
-    for (int i = 0; i < n; ++i)
-        vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &x[i], &y[i]);
+    vx_pixel_polygon(s, x, y, n);
     int failed = 0;
     qqvpol(s, x, y, n, &failed);
     if (failed != 0) warnin(s, 26);
@@ -70,9 +69,6 @@ void raster_box(PlotState *s, double x1, double y1, double x2, double y2, int co
     qqstrk(s);
     qqvfll(s, a[0], a[1], b[0], b[1], colour);
 }
-
-void raster_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
-void raster_row(PlotState *s, const uint8_t *rgb, int x, int y, int count) { qqvrow(s, rgb, x, y, count, 1); }
 
 constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
 {
@@ -95,8 +91,8 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .pixel = qqvpix,
         .symbol = qqvsym,
         .erase = qqvers,
-        .colour_table = raster_table,
-        .image_row = raster_row,
+        .colour_table = vx_raster_colour_table,
+        .image_row = vx_raster_image_row,
         .line_width = vx_window_line_width,
         .line_cap = vx_window_line_cap,
         .line_join = vx_window_line_join,

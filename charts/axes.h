@@ -52,12 +52,7 @@ void sswapq(char *a, char *b, char *buffer, int len);
 // kernel/coordinates.h next to qqpos2.
 
 // The data checks against the axis scaling (chkscl, ckpkt2, jqqlgx, jqqlog)
-// and their number format (format_e12) are the kernel's:
-// kernel/scaling_checks.h.
-
-// A length in user units as plot units, for polar and Smith systems (0 for
-// others).
-int jqqglen(PlotState *s, double len);
+// format_e12 and jqqglen are the kernel's: kernel/scaling_checks.h.
 
 // Clipping to the axis system: mode 0 starts it, mode 1 ends it; always
 // flushes first. Pairs nest: only the outermost pair saves and restores

@@ -298,18 +298,6 @@ void swapxy(PlotState *s, int a, int b)
     for (int k = 0; k < 4; ++k) swapqq(&s->axis_part_colour[i][k], &s->axis_part_colour[j][k]);
 }
 
-int jqqglen(PlotState *s, double len)
-{
-    if (s->axis_system_type == kSmith) {
-        double x1, y1, x0, y0;
-        qqpos2(s, len, 0.0, &x1, &y1);
-        qqpos2(s, 0.0, 0.0, &x0, &y0);
-        return sat_int(std::fabs(x1 - x0) + 0.5);
-    }
-    if (s->axis_system_type == kPolar) return sat_int(std::fabs(len * s->coord_user_to_plot[0]) + 0.5);
-    return 0;
-}
-
 // ---- Public routines ---------------------------------------------------------------------------
 
 extern "C" {

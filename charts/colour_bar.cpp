@@ -11,6 +11,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/state.h"
@@ -46,9 +47,9 @@ void box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
     dbox(s, std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2), std::fmax(y1, y2), colour);
 }
 
-// One extra plot unit at the ends of the colour boxes on PostScript and
-// PDF pages, whose renderers leave hairline gaps between adjacent fills.
-int overlap(const PlotState *s) { return is_postscript_family(s->dev_code) ? 1 : 0; }
+// Extra plot units at the ends of the colour boxes on pages whose
+// renderers leave hairline gaps between adjacent fills.
+int overlap(const PlotState *s) { return vx_ops(s)->fill_overlap; }
 
 // The lower left corner, direction and label side of the colour bar of
 // the current graf3 system.
@@ -196,7 +197,7 @@ void gautrs(PlotState *s, int *w, int *h, int nxp, int nyp, int nx, int ny)
         if (room % (points - 1) != 0) q += 1;
         return q < 1 ? 1 : static_cast<int>(q);
     };
-    const int more = s->dev_code > 100 ? 1 : 0;
+    const int more = s->dev_code != DEV_NONE && !vx_ops(s)->screen ? 1 : 0;
     *w = spacing(nxp, nx) + more;
     *h = spacing(nyp, ny) + more;
 }
@@ -213,8 +214,7 @@ void rpoint(PlotState *s, double x, double y, double z, int w, int h)
     const int c = point_colour(s, z);
     if (c < 0) return;
     const double px = user_to_plot_x(s, x), py = user_to_plot_y(s, y);
-    const int code = s->dev_code;
-    if (s->shade_curve_mode == 2 && (code <= 200 || is_raster_device(code))) {
+    if (s->shade_curve_mode == 2 && vx_ops(s)->own_pixels) {
         dpixel(s, px, py, c);
         return;
     }

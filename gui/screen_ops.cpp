@@ -90,6 +90,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .screen = true,
         .pixel_pictures = true,
         .device_frames = frames,
+        .own_pixels = true,
         .device_symbols = symbols,
         .open_window = qqwini,
         .end_plot = screen_end,

@@ -274,7 +274,7 @@ void qqbl01(PlotState *s, double x1, double y1, double x2, double y2)
             if (!w.entry.active) continue;
             if (cuts.n > kCutLimit || cuts.full) break;
             if (cut_region(w.entry, g, cuts) == Cut::Inside) {
-                xjdraw(s, x2, y2, 3);
+                xjdraw(s, x2, y2, PATH_MOVE);
                 return;
             }
         }

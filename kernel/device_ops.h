@@ -109,6 +109,12 @@ struct DeviceOps {
                                     // images (screens, rasters, and the
                                     // PostScript family's image raster)
     bool device_frames = false;     // frames of whole pixels (dframe)
+    bool own_pixels = false;        // a pixel is a pixel of the device itself
+                                    // (screens, rasters), not of an image
+                                    // raster placed on a page
+    // Plot units added at the ends of adjacent fills (colour bars) where
+    // renderers leave hairline gaps between them.
+    uint8_t fill_overlap = 0;
     uint32_t device_symbols = 0;    // bit n: the device draws symbol n itself
     bool lacks_glyph_264 = false;   // its standard fonts have no code 264
     // Distance of the hatch lines that fill solid areas and characters

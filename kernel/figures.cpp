@@ -103,7 +103,7 @@ void ps_sector(PlotState *s, double cx, double cy, int nr1, int nr2, double alph
     }
     std::memcpy(text + n, "sec ", 4);
     qqstrk(s);
-    xjdraw(s, 0.0, 0.0, 9); // the writer's open path goes out first
+    xjdraw(s, 0.0, 0.0, PATH_FLUSH); // the writer's open path goes out first
     qpsbuf(s, text, n + 4);
 }
 

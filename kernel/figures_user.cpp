@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
@@ -13,12 +12,13 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 
 namespace {
 
-constexpr int kPolarSystem = 1;
-constexpr int kSmithSystem = 4;
+constexpr int kPolarSystem = AXIS_POLAR;
+constexpr int kSmithSystem = AXIS_SMITH;
 
 // Polygons up to this size need no allocation.
 constexpr int kLocalPoints = 8;

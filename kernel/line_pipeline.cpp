@@ -176,7 +176,7 @@ void qqstrk(PlotState *s)
     s->line_flush_active = 1;
     const double *x = s->line_buffer_x, *y = s->line_buffer_y;
     int outside = jqqclp(s, x[0], y[0]);
-    if (!outside) xjdraw(s, x[0], y[0], 3);
+    if (!outside) xjdraw(s, x[0], y[0], PATH_MOVE);
     for (int i = 1; i < n && i < kBufferSize; ++i) {
         if (outside || jqqclp(s, x[i], y[i])) {
             outside = 1;
@@ -185,7 +185,7 @@ void qqstrk(PlotState *s)
             dhline(s, x[i - 1], y[i - 1], 3);
             dhline(s, x[i], y[i], 2);
         } else if (s->shield_region_count == 0) {
-            xjdraw(s, x[i], y[i], 2);
+            xjdraw(s, x[i], y[i], PATH_DRAW);
         } else {
             qqbl01(s, x[i - 1], y[i - 1], x[i], y[i]);
         }
@@ -201,14 +201,14 @@ void qqstrk(PlotState *s)
 void qqLineDraw(PlotState *s, double x1, double y1, double x2, double y2, int flag)
 {
     if (flag == -1) return;
-    if (flag == 1) xjdraw(s, x1, y1, 3);
+    if (flag == 1) xjdraw(s, x1, y1, PATH_MOVE);
     if (s->line_hidden_mode == 1) {
         dhline(s, x1, y1, 3);
         dhline(s, x2, y2, 2);
     } else if (s->shield_region_count != 0) {
         qqbl01(s, x1, y1, x2, y2);
     } else {
-        xjdraw(s, x2, y2, 2);
+        xjdraw(s, x2, y2, PATH_DRAW);
     }
 }
 

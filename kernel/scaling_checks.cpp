@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/coordinates.h"
 #include "kernel/messages.h"
 #include "kernel/numbers_draw.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -111,4 +113,16 @@ int jqqlgx(PlotState *s, const double *v, int n, int axis)
 int jqqlog(PlotState *s, const double *x, const double *y, int n)
 {
     return jqqlgx(s, x, n, 1) + jqqlgx(s, y, n, 2);
+}
+
+int jqqglen(PlotState *s, double len)
+{
+    if (s->axis_system_type == kSmith) {
+        double x1, y1, x0, y0;
+        qqpos2(s, len, 0.0, &x1, &y1);
+        qqpos2(s, 0.0, 0.0, &x0, &y0);
+        return sat_int(std::fabs(x1 - x0) + 0.5);
+    }
+    if (s->axis_system_type == kPolar) return sat_int(std::fabs(len * s->coord_user_to_plot[0]) + 0.5);
+    return 0;
 }

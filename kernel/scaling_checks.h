@@ -24,5 +24,8 @@ int ckpkt2(PlotState *s, double x, double y);
 // positive; else 0. jqqlog adds the results of X and Y.
 int jqqlgx(PlotState *s, const double *v, int n, int axis);
 int jqqlog(PlotState *s, const double *x, const double *y, int n);
+// A length in user units as plot units, for polar and Smith systems (0 for
+// others).
+int jqqglen(PlotState *s, double len);
 
 #endif

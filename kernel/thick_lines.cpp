@@ -50,7 +50,7 @@ struct Pen {
     Point at;
     void move(Point p)
     {
-        if (jqqclp(s, p.x, p.y) == 0) xjdraw(s, p.x, p.y, 3);
+        if (jqqclp(s, p.x, p.y) == 0) xjdraw(s, p.x, p.y, PATH_MOVE);
         at = p;
     }
     void draw(Point p)

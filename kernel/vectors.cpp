@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-#include "charts/axes.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
@@ -21,6 +20,7 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 #include "kernel/symbols.h"
 

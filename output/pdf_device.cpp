@@ -169,6 +169,7 @@ constexpr DeviceOps kPdfOps{
     .white_by_default = true,
     .colour_traits = COLOUR_WHITE_PAGE,
     .pixel_pictures = true,
+    .fill_overlap = 1,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = pdf_resolution,

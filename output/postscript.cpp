@@ -611,6 +611,7 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .white_by_default = white,
         .colour_traits = traits,
         .pixel_pictures = true,
+        .fill_overlap = 1,
         .lacks_glyph_264 = true,
         .driver = "vxldrv",
         .driver_paper_options = true,

@@ -80,6 +80,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .colour_traits = COLOUR_WHITE_PAGE,
         .pixel_pictures = true,
         .device_frames = true,
+        .own_pixels = true,
         .device_symbols = 0xFFFFFFu,
         .driver = "vxlhpj",
         .begin_plot = raster_begin,

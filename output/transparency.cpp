@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "include/vexlar.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -18,8 +18,7 @@ namespace {
 // Opacity and blocks need a screen or the memory raster, in true colour.
 bool can_blend(PlotState *s)
 {
-    const int code = s->dev_code;
-    if (code > 100 && !is_raster_device(code)) {
+    if (!vx_ops(s)->own_pixels) {
         qqerror(s, 169, "Output format must be a raster format");
         return false;
     }
@@ -144,7 +143,7 @@ void qqalpha(PlotState *s, int kind)
         s->colour_alpha_saved_device = s->dev_code;
         // A screen with a layer draws into it with the raster routines.
         const WindowRecord *r = s->win_record;
-        if (s->dev_code <= 100 && op == 1 && r != nullptr && r->dev_buffer_state == 2) s->dev_code = 601;
+        if (vx_ops(s)->screen && op == 1 && r != nullptr && r->dev_buffer_state == 2) s->dev_code = 601;
     } else {
         depth = 0;
         s->dev_code = s->colour_alpha_saved_device;

@@ -78,7 +78,7 @@ void screen_table(PlotState *s) { qqwvlt(s, s->colour_table_id, s->colour_table)
 constexpr uint32_t kAllSymbols = 0xFFFFFFu;
 constexpr uint32_t kOpenGlSymbols = kAllSymbols & ~((1u << 15) | (1u << 21) | (1u << 22) | (1u << 23));
 
-constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbols, bool frames,
+constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbols, bool frames, uint8_t hardware_font,
                                bool (*polygon)(PlotState *, double *, double *, int),
                                void (*point)(PlotState *, double, double, int))
 {
@@ -92,6 +92,9 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .device_frames = frames,
         .own_pixels = true,
         .device_symbols = symbols,
+        .font_kinds = FONTS_WINDOWS | FONTS_BITMAP,
+        .hardware_font = hardware_font,
+        .glyphs_on_base_line = family == DeviceFamily::OpenGL,
         .open_window = qqwini,
         .end_plot = screen_end,
         .closed = qqwwincb,
@@ -114,12 +117,12 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
 }
 
 constexpr DeviceOps kScreenOps =
-    screen_ops(DeviceFamily::Screen, true, kAllSymbols, true, screen_polygon, screen_point);
+    screen_ops(DeviceFamily::Screen, true, kAllSymbols, true, FONTS_WINDOWS, screen_polygon, screen_point);
 constexpr DeviceOps kOpenGlOps =
-    screen_ops(DeviceFamily::OpenGL, false, kOpenGlSymbols, false, screen_polygon, opengl_point);
-// Code 100, the last of the screen range, leaves polygons, symbols and
-// frames to the kernel's strokes.
-constexpr DeviceOps kScreenStrokesOps = screen_ops(DeviceFamily::Screen, true, 0, false, nullptr, screen_point);
+    screen_ops(DeviceFamily::OpenGL, false, kOpenGlSymbols, false, FONTS_WINDOWS, screen_polygon, opengl_point);
+// Code 100, the last of the screen range, leaves polygons, symbols, frames
+// and the choice of hwfont to the kernel.
+constexpr DeviceOps kScreenStrokesOps = screen_ops(DeviceFamily::Screen, true, 0, false, 0, nullptr, screen_point);
 
 const bool g_registered = vx_register_device(DEV_XWIN, 100, &kScreenOps) &&
                           vx_register_device(DEV_GL, DEV_GL, &kOpenGlOps) &&

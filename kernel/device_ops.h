@@ -95,6 +95,13 @@ enum : uint8_t {
                              // (true-colour files on paper: CGM, WMF, EMF, POST)
 };
 
+// The hardware font kinds a device takes (psfont, winfnt, bmpfnt).
+enum : uint8_t {
+    FONTS_POSTSCRIPT = 1, // the standard PostScript fonts
+    FONTS_WINDOWS = 2,    // Windows fonts
+    FONTS_BITMAP = 4,     // BDF bitmap fonts
+};
+
 struct DeviceOps {
     DeviceFamily family = DeviceFamily::None;
     DeviceMapping mapping = DeviceMapping::Pixel;
@@ -117,6 +124,14 @@ struct DeviceOps {
     uint8_t fill_overlap = 0;
     uint32_t device_symbols = 0;    // bit n: the device draws symbol n itself
     bool lacks_glyph_264 = false;   // its standard fonts have no code 264
+    uint8_t font_kinds = 0;         // FONTS_* bits
+    uint8_t hardware_font = 0;      // the kind hwfont selects: FONTS_POSTSCRIPT,
+                                    // FONTS_WINDOWS, or 0 for complx
+    bool times_fonts_only = false;  // of the PostScript fonts only the four
+                                    // Times fonts
+    bool glyphs_on_base_line = false;   // Windows font characters are placed
+                                        // by their base line, not by the top
+                                        // of their cell
     // Distance of the hatch lines that fill solid areas and characters
     // where the device has no fill of its own (single precision).
     float solid_hatch_spacing = 0.99999f;
@@ -183,9 +198,15 @@ struct DeviceOps {
     // Image rows: count pixels of R, G, B from pixel (x, y) to the right.
     // Null: nothing.
     void (*image_row)(PlotState *s, const uint8_t *rgb, int x, int y, int count) = nullptr;
-    // One character of the device's own fonts at plot point (x, y) of
-    // width w. Null: the PostScript font characters (pschar).
+    // One character of the standard PostScript fonts at plot point (x, y)
+    // of width w (font kind 1). Null: nothing.
     void (*character)(PlotState *s, int code, double x, double y, double w) = nullptr;
+    // A standard PostScript font became current (qqpsfont): select it in
+    // the file. Null: nothing.
+    void (*select_font)(PlotState *s) = nullptr;
+    // The text height changed while a PostScript font is current (and the
+    // text engine is not measuring). Null: nothing.
+    void (*font_height)(PlotState *s) = nullptr;
 
     // ---- Line attributes ------------------------------------------------
     // Sent after the polyline buffer was drawn and the field (line_width,

@@ -7,10 +7,10 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
-#include "kernel/numfmt.h"
 #include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -98,53 +98,21 @@ void fill_ps_widths(PlotState *s, const PsFontInfo &f)
     w[187 - 32] = static_cast<int16_t>(5 * w['C' - 32] / 4);
 }
 
-// "z font " or "z zw font2 ": the size of the current font in device units.
-void write_ps_size(PlotState *s)
-{
-    const double z0 = s->text_height * s->dev_resolution * 0.28346456692913385 * 1000.0 / s->font_ps_ascender * 0.5;
-    const double z = static_cast<double>(static_cast<float>(z0));
-    char text[96];
-    int n = qqfcha(z, 1, text, 40, 0);
-    const double d = s->text_width_factor - 1.0;
-    if (d >= s->coord_epsilon || -d >= s->coord_epsilon) {
-        text[n++] = ' ';
-        n += qqfcha(z * s->text_width_factor, 1, text + n, 40, 0);
-        std::memcpy(text + n, " font2 ", 7);
-        n += 7;
-    } else {
-        std::memcpy(text + n, " font ", 6);
-        n += 6;
-    }
-    qpsbuf(s, text, n);
-}
-
-// "(" name suffix ") " through the line packer.
-void write_ps_name(PlotState *s, const char *name, const char *suffix)
-{
-    char text[128] = "(";
-    qqscat(text, name, 100);
-    qqscat(text, suffix, 110);
-    qqscat(text, ") ", 120);
-    qpsbuf(s, text, static_cast<int>(std::strlen(text)));
-}
-
-bool writes_ps_fonts(const PlotState *s)
-{
-    return is_postscript_family(s->dev_code) && !is_pdf_device(s->dev_code) && s->text_measure_only == 0;
-}
-
 // ---- Windows and BDF fonts ----------------------------------------------------
 
 // A numbered message with its text, for the routine recorded last.
 void message(PlotState *s, int n, const char *text) { qqerror(s, n, text); }
 
-bool windows_font_device(int code) { return code <= 100 || is_wmf_family(code); }
-bool bitmap_font_device(int code) { return code <= 100 || is_raster_device(code); }
+// Before any device is chosen the fonts are taken as for the screen.
+bool takes_fonts(const PlotState *s, uint8_t kind)
+{
+    return s->dev_code == DEV_NONE || (vx_ops(s)->font_kinds & kind) != 0;
+}
 
 // winfnt after the guard.
 void select_windows_font(PlotState *s, const char *name)
 {
-    if (!windows_font_device(s->dev_code)) {
+    if (!takes_fonts(s, FONTS_WINDOWS)) {
         message(s, 153, "Window fonts cannot be used");
         return;
     }
@@ -167,7 +135,7 @@ void select_windows_font(PlotState *s, const char *name)
 // bmpfnt after the guard.
 void select_bitmap_font(PlotState *s, const char *family)
 {
-    if (!bitmap_font_device(s->dev_code)) {
+    if (!takes_fonts(s, FONTS_BITMAP)) {
         message(s, 157, "Bitmat fonts can only be used for raster output");
         return;
     }
@@ -239,8 +207,8 @@ void qqpsfont(PlotState *s, const char *name)
         warnc1(s, 192, name != nullptr ? name : "");
         index = 0;
     }
-    // The IPE writer knows the Times fonts only.
-    if (index > 3 && is_ipe_device(s->dev_code)) {
+    const DeviceOps *ops = vx_ops(s);
+    if (index > 3 && ops->times_fonts_only) {
         warnin(s, 49);
         return;
     }
@@ -250,16 +218,7 @@ void qqpsfont(PlotState *s, const char *name)
     s->font_ps_index = index;
     s->font_ps_ascender = f.ascender;
     fill_ps_widths(s, f);
-    if (writes_ps_fonts(s)) {
-        // The font re-encoded with the accented letters of GermanVec, under
-        // its own name, which later height changes select.
-        write_ps_name(s, f.name, "");
-        write_ps_name(s, f.name, "-German");
-        qpsbuf(s, "GermanVec ReEncodeSmall ", 24);
-        write_ps_name(s, f.name, "-German");
-        write_ps_size(s);
-        qqscat(s->font_name, "-German", 80);
-    }
+    if (ops->select_font != nullptr) ops->select_font(s);
     s->font_kind = 1;
 }
 
@@ -285,13 +244,8 @@ void ps_font_substitute(PlotState *s, int k)
 
 void ps_font_height(PlotState *s)
 {
-    if (is_svg_device(s->dev_code)) {
-        qqsvg1(s, 0);
-        return;
-    }
-    if (!writes_ps_fonts(s) || s->font_ps_ascender <= 0) return;
-    write_ps_name(s, s->font_name, "");
-    write_ps_size(s);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->font_height != nullptr) ops->font_height(s);
 }
 
 void ps_font_restore(PlotState *s) { qqpsfont(s, s->font_ps_saved_name); }
@@ -323,11 +277,10 @@ void qqchar(PlotState *s, int code, double x, double y, double width)
         g = (cell - width) / 2;
     }
     const bool bitmap = s->font_kind == 3;
-    const bool gl = is_opengl_device(s->dev_code);
     double t = s->text_script_offset + s->text_raise_offset;
     // GDI places a character by the top of its cell, the others by the
     // base line.
-    if (!bitmap && !gl) t += h;
+    if (!bitmap && !vx_ops(s)->glyphs_on_base_line) t += h;
     const double ax = x - sa * t + ca * g, ay = y - ca * t - sa * g;
     double u, v;
     vx_map_point(s, DeviceMapping::Pixel, ax, ay, &u, &v);
@@ -356,8 +309,7 @@ VXL_API void psfont(const char *name)
 {
     PlotState *s = jqqlev(1, 3, "psfont");
     if (s == nullptr) return;
-    const int code = s->dev_code;
-    if (!is_postscript_family(code) && !is_svg_device(code) && !is_ipe_device(code)) {
+    if ((vx_ops(s)->font_kinds & FONTS_POSTSCRIPT) == 0) {
         warnin(s, 49);
         return;
     }
@@ -386,10 +338,10 @@ VXL_API void hwfont(void)
 {
     PlotState *s = jqqlev(1, 3, "hwfont");
     if (s == nullptr) return;
-    const int code = s->dev_code;
-    if (code <= 99 || is_wmf_family(code))
+    const uint8_t kind = vx_ops(s)->hardware_font;
+    if (kind == FONTS_WINDOWS)
         select_windows_font(s, "Times New Roman");
-    else if (is_postscript_family(code) || is_svg_device(code) || is_ipe_device(code))
+    else if (kind == FONTS_POSTSCRIPT)
         qqpsfont(s, "Times-Roman");
     else
         complx_font(s);

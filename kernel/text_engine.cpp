@@ -352,10 +352,7 @@ void draw_ps_char(PlotState *s, int code, double w)
 {
     const double x = s->text_pen_pos[0], y = s->text_pen_pos[1];
     const DeviceOps *ops = vx_ops(s);
-    if (ops->character != nullptr)
-        ops->character(s, code, x, y, w);
-    else
-        pschar(s, code, x, y, w);
+    if (ops->character != nullptr) ops->character(s, code, x, y, w);
 }
 
 // Width and gap of one character of the hardware font kinds 1..3.

@@ -43,14 +43,14 @@ int qqgcod(PlotState *s, int code, int *alphabet);
 // One character of the PostScript font: `code` is the font code (the engine
 // has mapped 264 to 187 and codes above 186 to the blank), (x, y) the pen,
 // width its natural width (the writer centres it in the fixed cell itself
-// when text_cur_fixed is on). pschar feeds the PostScript and PDF writers;
-// a device with fonts of its own takes the character through the character
-// slot of its table instead (SVG qqsvg5, IPE qqipe5).
+// when text_cur_fixed is on). The engine hands it to the character slot of
+// the device's table: pschar on PostScript and PDF, qqsvg5 on SVG, qqipe5
+// on IPE.
 void pschar(PlotState *s, int code, double x, double y, double width);
 // The height of a PostScript font changed (and the engine is not
-// measuring): PostScript files other than PDF select font_name again at the
-// new size ("(" name ") " and the size with " font " or " font2 "); SVG
-// closes its open text group.
+// measuring): the font_height slot of the device's table. PostScript files
+// other than PDF select font_name again at the new size ("(" name ") " and
+// the size with " font " or " font2 "); SVG closes its open text group.
 void ps_font_height(PlotState *s);
 // A substitute PostScript font (Greek or italic, font_ps_substituted) was
 // active at the end of a text: select the base font saved at its start

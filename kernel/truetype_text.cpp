@@ -10,7 +10,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/files.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_pipeline.h"
@@ -166,7 +166,7 @@ void qqttfp(PlotState *s, double *x, double *y, const int *counts, int ncontours
             warnin(s, 53);
         } else {
             const double spacing =
-                s->pattern_density_factor * static_cast<double>(s->dev_code == DEV_WMF ? 0.39999f : 0.99999f);
+                s->pattern_density_factor * static_cast<double>(vx_ops(s)->solid_hatch_spacing);
             gkwfa2(s, 0, x, y, counts, ncontours, spacing, links, links_size, nmax, xs, links + links_size);
         }
         std::free(links);

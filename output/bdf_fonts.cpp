@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/files.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
@@ -98,8 +99,8 @@ struct GlyphTarget {
         if (!clip.contains(x, y)) return;
         if (raster)
             raster_put(r, ink, static_cast<int>(x), static_cast<int>(y));
-        else
-            qqwpix(s, static_cast<int>(x), static_cast<int>(y), r->dev_colour_value);
+        else if (const auto pixel = vx_ops(s)->pixel)
+            pixel(s, static_cast<int>(x), static_cast<int>(y), r->dev_colour_value);
     }
 };
 

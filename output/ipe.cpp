@@ -126,6 +126,9 @@ constexpr DeviceOps kIpeOps{
     .bits_per_pixel = 24,
     .white_by_default = true,
     .colour_traits = COLOUR_WHITE_PAGE,
+    .font_kinds = FONTS_POSTSCRIPT,
+    .hardware_font = FONTS_POSTSCRIPT,
+    .times_fonts_only = true,  // the writer knows the Times fonts only
     .resolution = ipe_resolution,
     .begin_plot = ipe_begin,
     .end_plot = ipe_end,

@@ -14,6 +14,7 @@
 #include "kernel/page.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/text_features.h"
 #include "kernel/threads.h"
 #include "kernel/units.h"
 #include "output/memory_raster.h"
@@ -170,6 +171,8 @@ constexpr DeviceOps kPdfOps{
     .colour_traits = COLOUR_WHITE_PAGE,
     .pixel_pictures = true,
     .fill_overlap = 1,
+    .font_kinds = FONTS_POSTSCRIPT,
+    .hardware_font = FONTS_POSTSCRIPT,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = pdf_resolution,
@@ -186,6 +189,7 @@ constexpr DeviceOps kPdfOps{
     .colour_table = vx_raster_colour_table,
     .table_changed = vx_reselect_colour,
     .image_row = vx_raster_image_row,
+    .character = pschar,
     .line_width = pdf_line_width,
     .pen_width = pdf_pen_width,
     .line_cap = pdf_line_cap_value,

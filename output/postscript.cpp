@@ -24,6 +24,7 @@
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
+#include "kernel/text_features.h"
 #include "kernel/units.h"
 #include "output/memory_raster.h"
 #include "output/postscript_prolog.h"
@@ -613,6 +614,8 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .pixel_pictures = true,
         .fill_overlap = 1,
         .lacks_glyph_264 = true,
+        .font_kinds = FONTS_POSTSCRIPT,
+        .hardware_font = FONTS_POSTSCRIPT,
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = postscript_resolution,
@@ -630,6 +633,9 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .colour_table = vx_raster_colour_table,
         .table_changed = vx_reselect_colour,
         .image_row = vx_raster_image_row,
+        .character = pschar,
+        .select_font = psc_select_font,
+        .font_height = psc_font_height,
         .line_width = postscript_line_width,
         .pen_width = postscript_pen_width,
         .line_cap = psc_line_cap,

@@ -60,6 +60,12 @@ void psc_new_page(PlotState *s, int w);
 // Written as "code u v a c" with the paper mapping; a turned landscape page
 // adds 90 degrees. The pending path is not ended.
 void psc_char(PlotState *s, int code, double x, double y, double angle);
+// The font_name that qqpsfont made current, re-encoded with the accented
+// letters under font_name "-German" (which font_name becomes) and selected
+// at the text height; nothing while the text engine measures.
+void psc_select_font(PlotState *s);
+// The current font selected again at a new text height.
+void psc_font_height(PlotState *s);
 
 // A filled triangle in the current colour: device points (u[i], v[i]) as
 // "u1 v1 u2 v2 u3 v3 tri".

@@ -82,6 +82,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .device_frames = true,
         .own_pixels = true,
         .device_symbols = 0xFFFFFFu,
+        .font_kinds = FONTS_BITMAP,
         .driver = "vxlhpj",
         .begin_plot = raster_begin,
         .end_plot = end,

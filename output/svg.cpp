@@ -91,6 +91,9 @@ void svg_line_width(PlotState *s, int n) { svg_stroke(s, n, -n); }
 
 void svg_pen_width(PlotState *s, double x) { svg_stroke(s, x, vx_device_width_mark(x)); }
 
+// A new text height ends the open text group.
+void svg_font_height(PlotState *s) { qqsvg1(s, 0); }
+
 constexpr DeviceOps kSvgOps{
     .family = DeviceFamily::Svg,
     .mapping = DeviceMapping::Pixel,
@@ -99,6 +102,8 @@ constexpr DeviceOps kSvgOps{
     .bits_per_pixel = 24,
     .white_by_default = true,
     .colour_traits = COLOUR_WHITE_PAGE,
+    .font_kinds = FONTS_POSTSCRIPT,
+    .hardware_font = FONTS_POSTSCRIPT,
     .begin_plot = svg_begin,
     .end_plot = svg_end,
     .point = svg_point,
@@ -106,6 +111,7 @@ constexpr DeviceOps kSvgOps{
     .polygon = svg_polygon,
     .box = svg_box,
     .character = qqsvg5,
+    .font_height = svg_font_height,
     .line_width = svg_line_width,
     .pen_width = svg_pen_width,
 };

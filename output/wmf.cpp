@@ -138,6 +138,8 @@ constexpr DeviceOps wmf_ops(uint8_t traits, bool white, float hatch, double (*re
         .bits_per_pixel = 24,
         .white_by_default = white,
         .colour_traits = traits,
+        .font_kinds = FONTS_WINDOWS,
+        .hardware_font = FONTS_WINDOWS,
         .solid_hatch_spacing = hatch,
         .driver = "vxldrv",
         .driver_paper_options = true,

@@ -8,6 +8,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
@@ -183,7 +184,7 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
 
 void vx_export_page(PlotState *s, const char *name, int type)
 {
-    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+    if (!vx_ops(s)->own_pixels) {
         warnin(s, 40);
         return;
     }
@@ -212,7 +213,7 @@ VXL_API void expimg(const char *name, const char *format)
     // List order: TIFF, IMAG, PDF, PNG, PPM, BMP, GIF, PS.
     static const int types[8] = {RASTER_FILE_TIFF, RASTER_FILE_IMAGE, RASTER_FILE_PDF, RASTER_FILE_PNG,
                                  RASTER_FILE_PPM,  RASTER_FILE_BMP,   RASTER_FILE_GIF, RASTER_FILE_PS};
-    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+    if (!vx_ops(s)->own_pixels) {
         warnin(s, 40);
         return;
     }
@@ -237,7 +238,7 @@ VXL_API int rbfpng(char *buffer, int capacity)
 {
     PlotState *s = jqqlev(1, 3, "rbfpng");
     if (s == nullptr) return 0;
-    if (!is_screen_device(s->dev_code) && !is_raster_device(s->dev_code)) {
+    if (!vx_ops(s)->own_pixels) {
         warnin(s, 40);
         return 0;
     }

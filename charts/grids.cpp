@@ -11,7 +11,7 @@
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -237,7 +237,7 @@ VXL_API void axsers(void)
     const int fill = s->axis_background_colour != -1 ? s->axis_background_colour : s->colour_background;
     const double r = s->dev_resolution;
     int m = 1;
-    if (!is_vxmeta_device(s->dev_code) && r > 0) m = std::max(1, rounded(1 / r));
+    if (!vx_ops(s)->no_pixels && r > 0) m = std::max(1, rounded(1 / r));
     const long long w = static_cast<long long>(s->axis_length[0]) - 2LL * m;
     const long long h = static_cast<long long>(s->axis_length[1]) - 2LL * m;
     if (w < 1 || h < 1) return;

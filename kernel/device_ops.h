@@ -116,6 +116,8 @@ struct DeviceOps {
                                     // images (screens, rasters, and the
                                     // PostScript family's image raster)
     bool device_frames = false;     // frames of whole pixels (dframe)
+    bool no_pixels = false;         // the file keeps plot coordinates: margins
+                                    // of a pixel are one plot unit (axsers)
     bool own_pixels = false;        // a pixel is a pixel of the device itself
                                     // (screens, rasters), not of an image
                                     // raster placed on a page

@@ -128,6 +128,7 @@ constexpr DeviceOps kVxmetaOps{
     .mapping = DeviceMapping::Upright,
     .plot_file = PlotFile::Text,
     .line_buffer = LineBuffer::Text,
+    .no_pixels = true,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = vxmeta_resolution,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/state.h"
 #include "output/memory_raster.h"
 #include "vexlar.h"

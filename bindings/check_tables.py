@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the binding tables for completeness and prints their figures.
 
-  check_tables.py --header include/vexlar.h [--library libvexlar.so]
+  check_tables.py --header include/vexlar.h
 
 Fails (exit 1) when a table row is malformed, when a table does not hold
 exactly the subs or functions of its module's list, when a group count or
@@ -10,15 +10,12 @@ specified with, when the two tables disagree on a routine's prototype, or
 when the header declares a routine that no table row accounts for or
 declares it with other types than the tables.  Then it runs the generator
 on the header and on a scratch copy that declares two more routines, and
-shows that their wrappers appear.  With --library it also fails when the
-library's dynamic symbol table exports other symbols than the routines the
-header declares (as nm -D lists them).
+shows that their wrappers appear.
 """
 
 import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
@@ -180,32 +177,9 @@ def growth(ck, header, perl_rows):
     return before, after
 
 
-def exported_symbols(library):
-    """The symbols a shared library defines in its dynamic symbol table."""
-    out = subprocess.run(["nm", "-D", "--defined-only", library], check=True, capture_output=True,
-                         text=True).stdout
-    names = set()
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) >= 3:
-            names.add(parts[2].split("@")[0])
-    return names
-
-
-def check_exports(ck, library, declared):
-    """The library exports the header's routines and nothing else."""
-    exported = exported_symbols(library)
-    for name in sorted(set(declared) - exported):
-        ck.expect(False, "%s: declared in the header but not exported" % name)
-    for name in sorted(exported - set(declared)):
-        ck.expect(False, "%s: exported but not declared in the header" % name)
-    return exported
-
-
 def main(argv=None):
     ap = argparse.ArgumentParser(description="check the binding tables")
     ap.add_argument("--header", default=os.path.join(HERE, "..", "include", "vexlar.h"))
-    ap.add_argument("--library", help="libvexlar.so whose exports must be the header's routines")
     args = ap.parse_args(argv)
     ck = Check()
     perl_rows, e1 = tables.load("perl")
@@ -238,9 +212,6 @@ def main(argv=None):
     perl_due = generate.due_rows(perl_rows, declared)
     py_due = generate.due_rows(py_rows, declared)
     print("Header: %d routines declared" % len(declared))
-    if args.library:
-        exported = check_exports(ck, args.library, declared)
-        print("Library: %d symbols exported" % len(exported))
     for label, due, rows in (("Perl", perl_due, perl_rows), ("Python", py_due, py_rows)):
         hand = [r.name for r in due if r.hand]
         print("  %s: %d of %d rows due: %d generated, %d hand-written (%s)"

@@ -51,8 +51,9 @@ void sswapq(char *a, char *b, char *buffer, int len);
 // logarithmic axes are limited to -1e6..1e6. Declared in
 // kernel/coordinates.h next to qqpos2.
 
-// The data checks against the axis scaling (chkscl, ckpkt2, jqqlgx, jqqlog)
-// format_e12 and jqqglen are the kernel's: kernel/scaling_checks.h.
+// The data checks against the axis scaling (chkscl, ckpkt2, jqqlgx, jqqlog),
+// their number format (format_e12) and jqqglen are the kernel's:
+// kernel/scaling_checks.h.
 
 // Clipping to the axis system: mode 0 starts it, mode 1 ends it; always
 // flushes first. Pairs nest: only the outermost pair saves and restores

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -1167,7 +1167,7 @@ int qqparse(PlotState *s, int mode)
     start.h0 = s->text_height;
     start.plain_brackets =
         (s->font_kind == kPostScriptFont || s->font_kind == kWindowsFont) && s->tex_bracket_style == 0;
-    start.pdf = is_pdf_device(s->dev_code);
+    start.pdf = vx_ops(s)->family == DeviceFamily::Pdf;
     start.alphabet = s->text_alphabet;
     if (mode != 1) {
         Parse p = start;

@@ -3,7 +3,7 @@
 #ifndef VEXLAR_KERNEL_PIE_CALLBACK_H
 #define VEXLAR_KERNEL_PIE_CALLBACK_H
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 
 struct PlotState;
 

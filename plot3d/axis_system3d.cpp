@@ -5,7 +5,7 @@
 
 #include "charts/axes.h"
 #include "include/vexlar.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -16,13 +16,6 @@
 namespace {
 
 enum EyeMode { kEyeAuto = 0, kEyeAbs = 1, kEyeUser = 2, kEyeAngle = 3 };
-
-// Devices that hold a raster picture for smooth shading: the screens, the
-// memory raster and the page raster of PostScript and PDF.
-bool holds_raster(int code)
-{
-    return is_screen_device(code) || is_postscript_family(code) || is_raster_device(code);
-}
 
 // The linear map of the box without logarithms: how view points, focus
 // points and lights given in USER form are placed.
@@ -146,7 +139,7 @@ int qqini3d(PlotState *s, int mode)
         return 1;
     }
     if (mode >= 0 && s->shade_surface_mode == 1) {
-        if (!holds_raster(s->dev_code)) {
+        if (!vx_ops(s)->pixel_pictures) {
             warnin(s, 40);
             return 1;
         }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the shared library exports exactly the routines that the
 public header declares: every VXL_API routine is a defined dynamic symbol,
-and no other function (internal qq*/jqq* routines, C++ symbols) is.
+and no other symbol is (internal qq*/jqq* routines, C++ symbols, the C++
+runtime's inline functions and data; the linker version script made from
+the header keeps them local).
 
 Usage: check_exports.py LIBRARY HEADER
 """
@@ -19,12 +21,12 @@ def declared(header):
 
 def exported(library):
     out = subprocess.check_output(["nm", "-D", "--defined-only", library], universal_newlines=True)
-    functions = set()
+    names = set()
     for line in out.splitlines():
         fields = line.split()
-        if len(fields) == 3 and fields[1] in "TW" and not fields[2].startswith("_Z"):
-            functions.add(fields[2])
-    return functions
+        if len(fields) >= 3:
+            names.add(fields[2].split("@")[0])
+    return names
 
 
 def main():

@@ -24,8 +24,8 @@
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
@@ -384,7 +384,7 @@ void qqcnt0(PlotState *s, double xa, double ya, double xb, double yb, int colour
     // PostScript and PDF renderers can leave a hairline between boxes that
     // only touch; half a plot unit more on each side closes it, as the
     // outline does for polygons.
-    const double grow = is_postscript_family(s->dev_code) ? kBoxOverlap : 0.0;
+    const double grow = vx_ops(s)->fill_overlap != 0 ? kBoxOverlap : 0.0;
     dbox(s, std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow, std::max(y1, y2) + grow,
          colour);
 }
@@ -394,7 +394,7 @@ void qqcnt7(PlotState *s, double *xp, double *yp, int np)
     if (np < 3) return;
     // The fill may overwrite the points; the outline needs them after it.
     double ox[kOutlinePoints], oy[kOutlinePoints];
-    const bool outline = is_postscript_family(s->dev_code) && np <= kOutlinePoints;
+    const bool outline = vx_ops(s)->fill_overlap != 0 && np <= kOutlinePoints;
     if (outline) {
         std::copy(xp, xp + np, ox);
         std::copy(yp, yp + np, oy);

@@ -12,7 +12,6 @@
 #include "kernel/device_seam.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "output/triangle_fill.h"
 
 namespace {
 

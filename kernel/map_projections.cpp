@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "gui/window_record.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 
 namespace {
 

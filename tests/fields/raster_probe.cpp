@@ -6,7 +6,7 @@
 
 #include "charts/axis_test_support.h"
 #include "fields/contour_fields.h"
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/state.h"
 #include "output/memory_raster.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_record.h"
+#include "kernel/window_record.h"
 #include "kernel/coordinates.h"
 #include "kernel/map_projections.h"
 #include "kernel/state.h"

@@ -32,7 +32,7 @@ struct PlotState {
 };
 
 // One row of the field dump: used by the tests that compare the record with
-// its documented defaults, and by nothing else at run time.
+// the defaults vxlini sets, and by nothing else at run time.
 struct StateFieldInfo {
     const char *name;
     std::size_t offset;

@@ -7,20 +7,42 @@
 
 namespace {
 
-// The points and line counts of a contour-points routine back to the
-// script: the counts of the nlins lines (at most maxray) and as many points
-// as they add up to (at most maxpts), so that no unwritten slot goes back.
-void write_back_lines(const double *xpts, const double *ypts, int maxpts, const int *iray, int maxray, int nlins,
-                      AV *xpts_av, AV *ypts_av, AV *iray_av)
+// The output buffers of a contour-points routine. The library refuses
+// capacities below its minimum with its own warning; the wrapper only keeps
+// its storage sizes valid.
+struct LineBuffers {
+    int maxpts, maxray;
+    double *xpts, *ypts;
+    int *iray;
+};
+
+LineBuffers alloc_lines(int maxpts, int maxray)
 {
-    const int lines = std::min(nlins, std::max(maxray, 0));
+    return LineBuffers{maxpts, maxray, static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double))),
+                       static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double))),
+                       static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)))};
+}
+
+void free_lines(LineBuffers &b)
+{
+    vxl_pl_free(b.xpts);
+    vxl_pl_free(b.ypts);
+    vxl_pl_free(b.iray);
+}
+
+// The points and line counts back to the script: the counts of the nlins
+// lines (at most maxray) and as many points as they add up to (at most
+// maxpts), so that no unwritten slot goes back.
+void write_back_lines(const LineBuffers &b, int nlins, AV *xpts_av, AV *ypts_av, AV *iray_av)
+{
+    const int lines = std::min(nlins, std::max(b.maxray, 0));
     long points = 0;
     for (int k = 0; k < lines; ++k)
-        points += iray[k];
-    const int stored = static_cast<int>(std::min<long>(points, std::max(maxpts, 0)));
-    floattoarray(xpts, xpts_av, stored);
-    floattoarray(ypts, ypts_av, stored);
-    inttoarray(iray, iray_av, lines);
+        points += b.iray[k];
+    const int stored = static_cast<int>(std::min<long>(points, std::max(b.maxpts, 0)));
+    floattoarray(b.xpts, xpts_av, stored);
+    floattoarray(b.ypts, ypts_av, stored);
+    inttoarray(b.iray, iray_av, lines);
 }
 
 } // namespace
@@ -49,23 +71,17 @@ XS_EXTERNAL(XS_Vexlar_conpts)
     double *x = arraytofloat(x_av, n);
     double *y = arraytofloat(y_av, m);
     double *z = matrixtofloat(z_av, n, m);
-    // The library refuses capacities below its minimum with its own
-    // warning; the wrapper only keeps its storage sizes valid.
-    double *xpts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
-    double *ypts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
-    int *iray = static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)));
+    LineBuffers out = alloc_lines(maxpts, maxray);
     int nlins = 0;
     if (x != nullptr && y != nullptr && z != nullptr) {
-        conpts(x, n, y, m, z, zlev, xpts, ypts, maxpts, iray, maxray, &nlins);
+        conpts(x, n, y, m, z, zlev, out.xpts, out.ypts, maxpts, out.iray, maxray, &nlins);
         vxl_pl_after_call();
-        write_back_lines(xpts, ypts, maxpts, iray, maxray, nlins, xpts_av, ypts_av, iray_av);
+        write_back_lines(out, nlins, xpts_av, ypts_av, iray_av);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
     vxl_pl_free(z);
-    vxl_pl_free(xpts);
-    vxl_pl_free(ypts);
-    vxl_pl_free(iray);
+    free_lines(out);
     vxl_pl_set_int(TARG, nlins);
     ST(0) = TARG;
     XSRETURN(1);
@@ -101,14 +117,12 @@ XS_EXTERNAL(XS_Vexlar_tripts)
     int *i1 = arraytoint(i1_av, ntri);
     int *i2 = arraytoint(i2_av, ntri);
     int *i3 = arraytoint(i3_av, ntri);
-    double *xpts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
-    double *ypts = static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double)));
-    int *iray = static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)));
+    LineBuffers out = alloc_lines(maxpts, maxray);
     int nlins = 0;
     if (x != nullptr && y != nullptr && z != nullptr && i1 != nullptr && i2 != nullptr && i3 != nullptr) {
-        tripts(x, y, z, n, i1, i2, i3, ntri, zlev, xpts, ypts, maxpts, iray, maxray, &nlins);
+        tripts(x, y, z, n, i1, i2, i3, ntri, zlev, out.xpts, out.ypts, maxpts, out.iray, maxray, &nlins);
         vxl_pl_after_call();
-        write_back_lines(xpts, ypts, maxpts, iray, maxray, nlins, xpts_av, ypts_av, iray_av);
+        write_back_lines(out, nlins, xpts_av, ypts_av, iray_av);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
@@ -116,9 +130,7 @@ XS_EXTERNAL(XS_Vexlar_tripts)
     vxl_pl_free(i1);
     vxl_pl_free(i2);
     vxl_pl_free(i3);
-    vxl_pl_free(xpts);
-    vxl_pl_free(ypts);
-    vxl_pl_free(iray);
+    free_lines(out);
     vxl_pl_set_int(TARG, nlins);
     ST(0) = TARG;
     XSRETURN(1);

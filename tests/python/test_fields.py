@@ -40,7 +40,8 @@ class ContourPointsTest(unittest.TestCase):
         self.assertEqual(iray, [5])
 
 
-DRAW = """
+# Opens a metafile plot with the axis system's position and size.
+PLOT_START = """
 import sys, vexlar
 vexlar.metafl("VXMF")
 vexlar.setfil("plot.met")
@@ -48,7 +49,9 @@ vexlar.vxlini()
 vexlar.errmod("PROT", "OFF")
 vexlar.axspos(500, 1600)
 vexlar.axslen(1201, 1201)
-vexlar.graf(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0)
+"""
+
+DRAW = PLOT_START + """vexlar.graf(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0)
 vexlar.labels("FLOA", "CON")
 grid = [-2.0 + 4.0 * i / 20 for i in range(21)]
 z = [[x * x + y * y for y in grid] for x in grid]
@@ -76,15 +79,7 @@ class ContourDrawingTest(unittest.TestCase):
         self.assertGreater(len(plot), 200)
 
 
-SHADE = """
-import sys, vexlar
-vexlar.metafl("VXMF")
-vexlar.setfil("plot.met")
-vexlar.vxlini()
-vexlar.errmod("PROT", "OFF")
-vexlar.axspos(500, 1600)
-vexlar.axslen(1201, 1201)
-vexlar.graf3(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0, 0.0, 8.0, 0.0, 2.0)
+SHADE = PLOT_START + """vexlar.graf3(-2.0, 2.0, -2.0, 1.0, -2.0, 2.0, -2.0, 1.0, 0.0, 8.0, 0.0, 2.0)
 grid = [-2.0 + 4.0 * i / 20 for i in range(21)]
 z = [[x * x + y * y for y in grid] for x in grid]
 flat = [v for row in z for v in row]

@@ -66,6 +66,11 @@ void psc_char(PlotState *s, int code, double x, double y, double angle);
 void psc_select_font(PlotState *s);
 // The current font selected again at a new text height.
 void psc_font_height(PlotState *s);
+// Where a character of a standard font sits on the page that keeps its text
+// as text (PDF, SVG, IPE): the pen (x, y) moved across the text direction
+// by the script and raise offsets and, in fixed-width text, along it so
+// that the character of width w is centred in its cell. Plot coordinates.
+void ps_char_reference(const PlotState *s, double x, double y, double w, double *rx, double *ry);
 
 // A filled triangle in the current colour: device points (u[i], v[i]) as
 // "u1 v1 u2 v2 u3 v3 tri".

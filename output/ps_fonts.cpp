@@ -28,11 +28,9 @@ double fixed_cell(const PlotState *s)
 void pdf_char(PlotState *s, int code, double x, double y, double width)
 {
     qqstrk(s);
-    const double sa = s->text_angle_sin, ca = s->text_angle_cos;
-    const double t = s->text_script_offset + s->text_raise_offset;
-    const double d = s->text_cur_fixed == 1 ? (fixed_cell(s) - width) / 2 : 0.0;
-    double u, v;
-    vx_map_point(s, DeviceMapping::Paper, x - sa * t + ca * d, y - ca * t - sa * d, &u, &v);
+    double rx, ry, u, v;
+    ps_char_reference(s, x, y, width, &rx, &ry);
+    vx_map_point(s, DeviceMapping::Paper, rx, ry, &u, &v);
     const int angle = s->text_angle + (turned(s) ? 90 : 0);
     const double a = angle * s->coord_deg_to_rad;
     const double c = std::cos(a), sn = std::sin(a);
@@ -73,6 +71,15 @@ void write_ps_name(PlotState *s, const char *name, const char *suffix)
 }
 
 } // namespace
+
+void ps_char_reference(const PlotState *s, double x, double y, double w, double *rx, double *ry)
+{
+    const double sa = s->text_angle_sin, ca = s->text_angle_cos;
+    const double t = s->text_script_offset + s->text_raise_offset;
+    const double d = s->text_cur_fixed == 1 ? (fixed_cell(s) - w) / 2 : 0.0;
+    *rx = x - sa * t + ca * d;
+    *ry = y - ca * t - sa * d;
+}
 
 void pschar(PlotState *s, int code, double x, double y, double width)
 {

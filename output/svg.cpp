@@ -1,32 +1,177 @@
-// The SVG device's table and what is built of its writer.
+// The SVG writer: the document, its groups, polylines, rectangles,
+// polygons and characters, and the device's table.
 #include "output/svg.h"
 
+#include <cstdlib>
+#include <ctime>
+
+#include "include/vexlar.h"
 #include "kernel/byte_sink.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
-#include "kernel/numfmt.h"
+#include "kernel/release_hooks.h"
 #include "kernel/state.h"
-
-// The entries wait for the SVG writer; until then an SVG file holds the
-// polygon elements only.
-void qqsvg1(PlotState *, int) {}
-void qqsvg2(PlotState *, double, double, int) {}
-void qqsvg3(PlotState *, int, int, int) {}
-void qqsvg4(PlotState *, double, double, double, double, int, int, int) {}
-void qqsvg5(PlotState *, int, double, double, double) {}
+#include "output/postscript.h"
 
 namespace {
 
-// The header (qqsvg2 PATH_HEAD with the canvas win_width - 1 x
-// win_height - 1) and, unless the page is white, its fill (qqsvg4) come
-// here.
-int svg_begin(PlotState *) { return 0; }
+// ---- Small pieces ------------------------------------------------------------------
 
-// The trailer (qqsvg2 PATH_END) comes here.
-int svg_end(PlotState *) { return 1; }
+// "#rrggbb" in lower-case hex digits.
+void add_colour(TextLine &line, int r, int g, int b)
+{
+    static const char hex[] = "0123456789abcdef";
+    char text[8] = {'#'};
+    const int c[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        const int v = c[i] & 255;
+        text[1 + 2 * i] = hex[v >> 4];
+        text[2 + 2 * i] = hex[v & 15];
+    }
+    line.add(text, 7);
+}
+
+// x="..." with two decimals.
+void add_attribute(TextLine &line, const char *name, double v)
+{
+    line.add(" ").add(name).add("=\"").fix(v, 2).add("\"");
+}
+
+// The points as " x, y" pairs, five to a line, then the closing quote.
+void add_points(TextLine &line, const double *x, const double *y, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        line.add(" ").fix(x[i], 2).add(", ").fix(y[i], 2);
+        if ((i + 1) % 5 == 0 && i + 1 < n) line.add("\n");
+    }
+    line.add("\"/>\n");
+}
+
+// The family, weight and style of the 35 standard fonts.
+struct SvgFont {
+    const char *family, *weight, *style;
+};
+
+SvgFont svg_font(int index)
+{
+    static const SvgFont kTimes[4] = {
+        {"Times", "normal", "normal"}, {"Times", "bold", "normal"},
+        {"Times", "normal", "italic"}, {"Times", "bold", "italic"}};
+    static const SvgFont kSans[4] = {
+        {"Helvetica", "normal", "normal"}, {"Helvetica", "bold", "normal"},
+        {"Helvetica", "normal", "oblique"}, {"Helvetica", "bold", "oblique"}};
+    static const SvgFont kMono[4] = {
+        {"Courier", "normal", "normal"}, {"Courier", "bold", "normal"},
+        {"Courier", "normal", "oblique"}, {"Courier", "bold", "oblique"}};
+    if (index >= 0 && index <= 3) return kTimes[index];
+    if (index >= 4 && index <= 11) return kSans[(index - 4) % 4];
+    if (index >= 18 && index <= 21) return kMono[index - 18];
+    if (index == 34) return {"Symbol", "normal", "normal"};
+    return kTimes[0];
+}
+
+void start_stroke_group(PlotState *s)
+{
+    TextLine line("<g fill=\"none\" stroke=\"");
+    add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
+    line.add("\" stroke-width=\"").fix(s->svg_pen_width, 3).add("\">\n");
+    vx_plot_write(s, line);
+}
+
+void start_text_group(PlotState *s)
+{
+    const SvgFont f = svg_font(s->font_ps_index);
+    TextLine line("<g font-family=\"");
+    line.add(f.family).add("\" font-weight=\"").add(f.weight).add("\" font-style=\"").add(f.style).add("\"\n");
+    const double size = s->text_height * 22.0 * s->dev_resolution / 15.0 + 0.5;
+    line.add("font-size=\"").num(static_cast<int>(size)).add("\" stroke=\"none\" fill=\"");
+    add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
+    vx_plot_write(s, line.add("\">\n"));
+}
+
+// The pending points: a line for two, a polyline for more; a single point
+// writes nothing but the group.
+void write_polyline(PlotState *s)
+{
+    const int n = s->svg_path_n;
+    if (n < 1) return;
+    qqsvg1(s, 1);
+    const double *x = s->svg_path_x, *y = s->svg_path_y;
+    if (n == 1) return;
+    TextLine line;
+    if (n == 2) {
+        line.add("<line");
+        add_attribute(line, "x1", x[0]);
+        add_attribute(line, "y1", y[0]);
+        add_attribute(line, "x2", x[1]);
+        add_attribute(line, "y2", y[1]);
+        line.add("/>\n");
+    } else {
+        line.add("<polyline points=\"\n");
+        add_points(line, x, y, n);
+    }
+    vx_plot_write(s, line);
+}
+
+// The head of the document for a canvas of a x b pixels.
+void write_head(PlotState *s, double a, double b)
+{
+    TextLine head("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n");
+    head.add("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n");
+    head.add("  \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n");
+    head.add("<!-- Created by VEXLAR (Vexlar plotting library)\n");
+    head.add("Version: ").fix(getver(), 1, 4).add("\n");
+    head.add("Date   : ").add(dddate()).add(" ").add(ddtime()).add("\n");
+    head.add("-->\n");
+    head.add("<svg width=\"").num(static_cast<int>(a + 1.5)).add("\" height=\"").num(static_cast<int>(b + 1.5));
+    head.add("\"\n  xmlns=\"http://www.w3.org/2000/svg\"\n");
+    head.add("  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n\n");
+    vx_plot_write(s, head);
+}
+
+// A character as the document's Latin-1 text: the markup characters as
+// entities, the library's accented letters by the table, the rest (codes
+// the fonts lack, control codes) as a blank.
+void add_svg_char(TextLine &line, int code)
+{
+    if (code == '&')
+        line.add("&amp;");
+    else if (code == '<')
+        line.add("&lt;");
+    else if (code == '>')
+        line.add("&gt;");
+    else if (code >= 32 && code <= 126) {
+        const char c = static_cast<char>(code);
+        line.add(&c, 1);
+    } else if (code >= 127 && code <= 186) {
+        const char c = static_cast<char>(kIcriso[code - 127]);
+        line.add(&c, 1);
+    } else
+        line.add(" ");
+}
+
+// ---- The device's slots ------------------------------------------------------------
+
+// The head on a canvas of win_width - 1 x win_height - 1, and the page
+// painted black unless it is white.
+int svg_begin(PlotState *s)
+{
+    const double w = s->win_width - 1, h = s->win_height - 1;
+    qqsvg2(s, w, h, PATH_HEAD);
+    if (s->svg_path_x == nullptr) return 53;
+    if (s->dev_background_mode != 2) qqsvg4(s, 0, 0, w, h, 0, 0, 0);
+    return 0;
+}
+
+int svg_end(PlotState *s)
+{
+    qqsvg2(s, 0, 0, PATH_END);
+    return 1;
+}
 
 void svg_point(PlotState *s, double u, double v, int op) { qqsvg2(s, u, v, op); }
 
@@ -36,31 +181,28 @@ void svg_colour(PlotState *s, int colour)
     qqsvg3(s, c.red, c.green, c.blue);
 }
 
-// The polygon element in svg_colour_rgb, five vertices to a line, after
-// the writer's pending polyline so that it follows the lines drawn before
-// it. A vertex outside the clipping window leaves the polygon to the
-// outline and hatch fill (the projected boxes of a 3D plane are not
-// checked).
+// The polygon element in svg_colour_rgb, after the writer's pending
+// polyline so that it follows the lines drawn before it. A vertex outside
+// the clipping window leaves the polygon to the outline and hatch fill (the
+// projected boxes of a 3D plane are not checked). The outline is stroked in
+// the group's colour and width.
 bool svg_polygon(PlotState *s, double *x, double *y, int n)
 {
     const bool projected = s->plot3d_plane_state == 2 || s->plot3d_plane_state == 3;
     if (!projected && !vx_inside_clip_window(s, x, y, n)) return false;
-    static const char hex[] = "0123456789abcdef";
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
-    TextLine line("<polygon fill=\"#");
-    for (int c = 0; c < 3; ++c) {
-        const char digits[2] = {hex[s->svg_colour_rgb[c] >> 4], hex[s->svg_colour_rgb[c] & 15]};
-        line.add(digits, 2);
-    }
+    TextLine line("<polygon fill=\"");
+    add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
     line.add("\" points=\"\n");
     for (int i = 0; i < n; ++i) {
         double u, v;
         vx_map_point(s, DeviceMapping::Pixel, x[i] + s->origin_x, y[i] + s->origin_y, &u, &v);
-        line.add(" ").fix(u, 2).add(", ").fix(v, 2);
-        if ((i + 1) % 5 == 0 && i + 1 < n) line.add("\n");
+        x[i] = u;
+        y[i] = v;
     }
-    vx_plot_write(s, line.add("\"/>\n"));
+    add_points(line, x, y, n);
+    vx_plot_write(s, line);
     return true;
 }
 
@@ -91,14 +233,16 @@ void svg_line_width(PlotState *s, int n) { svg_stroke(s, n, -n); }
 
 void svg_pen_width(PlotState *s, double x) { svg_stroke(s, x, vx_device_width_mark(x)); }
 
-// A new text height ends the open text group.
+// A new text height ends the open text group: its font size is the old one.
 void svg_font_height(PlotState *s) { qqsvg1(s, 0); }
+
+// A record freed in the middle of a plot takes the point buffer with it.
+void release_path(PlotState *s) { svg_path_free(s); }
 
 constexpr DeviceOps kSvgOps{
     .family = DeviceFamily::Svg,
     .mapping = DeviceMapping::Pixel,
     .plot_file = PlotFile::Text,
-    .line_buffer = LineBuffer::Text,
     .bits_per_pixel = 24,
     .white_by_default = true,
     .colour_traits = COLOUR_WHITE_PAGE,
@@ -117,5 +261,162 @@ constexpr DeviceOps kSvgOps{
 };
 
 const bool g_registered = vx_register_device(DEV_SVG, DEV_SVG, &kSvgOps);
+const bool g_release_registered = vx_register_release_hook(release_path);
 
 } // namespace
+
+// ---- The point buffer ------------------------------------------------------------------
+
+bool svg_path_start(PlotState *s)
+{
+    svg_path_free(s);
+    double *buffer = static_cast<double *>(std::calloc(2 * kSvgPathPoints, sizeof(double)));
+    s->svg_path_x = buffer;
+    s->svg_path_y = buffer != nullptr ? buffer + kSvgPathPoints : nullptr;
+    s->svg_path_n = 0;
+    s->svg_path_last_x = 0;
+    s->svg_path_last_y = 0;
+    return buffer != nullptr;
+}
+
+void svg_path_free(PlotState *s)
+{
+    std::free(s->svg_path_x);
+    s->svg_path_x = nullptr;
+    s->svg_path_y = nullptr;
+    s->svg_path_n = 0;
+}
+
+void svg_path_op(PlotState *s, double x, double y, int op, void (*write_path)(PlotState *s))
+{
+    // Without a document (its head failed) there is nowhere to put points.
+    if (s->svg_path_x == nullptr) {
+        s->svg_path_n = 0;
+        return;
+    }
+    double *px = s->svg_path_x, *py = s->svg_path_y;
+    int &n = s->svg_path_n;
+    if (n < 0 || n > kSvgPathPoints) n = 0;
+    switch (op) {
+    case PATH_DRAW:
+        if (n == 0) {
+            px[0] = s->svg_path_last_x;
+            py[0] = s->svg_path_last_y;
+            n = 1;
+        }
+        px[n] = x;
+        py[n] = y;
+        n += 1;
+        if (n == kSvgPathPoints) {
+            write_path(s);
+            px[0] = x;
+            py[0] = y;
+            n = 1;
+        }
+        break;
+    case PATH_MOVE:
+        write_path(s);
+        px[0] = x;
+        py[0] = y;
+        n = 1;
+        break;
+    case PATH_FLUSH:
+        write_path(s);
+        if (n > 0) {
+            s->svg_path_last_x = px[n - 1];
+            s->svg_path_last_y = py[n - 1];
+        }
+        n = 0;
+        break;
+    default: break;
+    }
+}
+
+// ---- The writer's entries -----------------------------------------------------------------
+
+void qqsvg1(PlotState *s, int kind)
+{
+    const int open = s->svg_group_state;
+    if (kind == 0) {
+        if (open != 0) vx_plot_write(s, "</g>\n");
+        s->svg_group_state = 0;
+        return;
+    }
+    if (kind != 1 && kind != 2) return;
+    if (open == kind) return;
+    if (open != 0) qqsvg1(s, 0);
+    if (kind == 1) {
+        start_stroke_group(s);
+    } else {
+        start_text_group(s);
+        s->svg_group_font = s->font_ps_index;
+    }
+    s->svg_group_state = static_cast<uint8_t>(kind);
+}
+
+void qqsvg2(PlotState *s, double x, double y, int op)
+{
+    switch (op) {
+    case PATH_HEAD:
+        write_head(s, x, y);
+        s->svg_group_state = 0;
+        s->svg_pen_width = 1.0;
+        svg_path_start(s);
+        break;
+    case PATH_WIDTH:
+        svg_path_op(s, 0, 0, PATH_FLUSH, write_polyline);
+        qqsvg1(s, 0);
+        s->svg_pen_width = x;
+        break;
+    case PATH_END:
+        svg_path_op(s, 0, 0, PATH_FLUSH, write_polyline);
+        qqsvg1(s, 0);
+        vx_plot_write(s, "</svg>\n");
+        svg_path_free(s);
+        break;
+    default: svg_path_op(s, x, y, op, write_polyline); break;
+    }
+}
+
+void qqsvg3(PlotState *s, int r, int g, int b)
+{
+    qqsvg2(s, 0, 0, PATH_FLUSH);
+    qqsvg1(s, 0);
+    s->svg_colour_rgb[0] = static_cast<uint8_t>(r);
+    s->svg_colour_rgb[1] = static_cast<uint8_t>(g);
+    s->svg_colour_rgb[2] = static_cast<uint8_t>(b);
+}
+
+void qqsvg4(PlotState *s, double x, double y, double width, double height, int r, int g, int b)
+{
+    qqsvg2(s, 0, 0, PATH_FLUSH);
+    qqsvg1(s, 1);
+    TextLine line("<rect");
+    add_attribute(line, "x", x);
+    add_attribute(line, "y", y);
+    add_attribute(line, "width", width);
+    add_attribute(line, "height", height);
+    line.add("\n fill=\"");
+    add_colour(line, r, g, b);
+    vx_plot_write(s, line.add("\" stroke=\"none\"/>\n"));
+}
+
+void qqsvg5(PlotState *s, int code, double x, double y, double width)
+{
+    qqsvg2(s, 0, 0, PATH_FLUSH);
+    if (s->svg_group_state == 1) qqsvg1(s, 0);
+    if (s->svg_group_state != 2 || s->svg_group_font != s->font_ps_index) {
+        qqsvg1(s, 0);
+        qqsvg1(s, 2);
+    }
+    double rx, ry, u, v;
+    ps_char_reference(s, x, y, width, &rx, &ry);
+    vx_map_point(s, DeviceMapping::Pixel, rx, ry, &u, &v);
+    TextLine line("<text");
+    add_attribute(line, "x", u);
+    add_attribute(line, "y", v);
+    if (s->text_angle != 0) line.add(" rotate=\"").num(-s->text_angle).add("\"");
+    line.add(">");
+    add_svg_char(line, code);
+    vx_plot_write(s, line.add("</text>\n"));
+}

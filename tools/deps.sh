@@ -8,7 +8,9 @@ packages=(
   perl libperl-dev python3 python3-dev
   # independent readers used by the tests to check our output files
   ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx
-  libxml2-utils librsvg2-bin giflib-tools default-jdk-headless
+  libxml2-utils librsvg2-bin giflib-tools default-jdk-headless ipe
+  # LaTeX packages that iperender needs for the labels of IPE files
+  texlive-latex-recommended texlive-fonts-recommended
   python3-pil python3-numpy python3-scipy python3-shapely python3-astropy python3-matplotlib python3-pyproj
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools

@@ -17,7 +17,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 mkdir -p "$out"
 
-for format in PNG PDF POST VXMF; do
+for format in PNG PDF POST SVG VXMF; do
   "$build/bench/bench_curve" "$format" "$out/curve.$(echo "$format" | tr 'A-Z' 'a-z')" ||
     echo "curve on $format: not available"
 done

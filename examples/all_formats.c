@@ -41,6 +41,7 @@ int main(void)
         {"PDF", "all_formats.pdf"},   {"PNG", "all_formats.png"},
         {"PPM", "all_formats.ppm"},   {"VXMF", "all_formats.met"},
         {"HPGL", "all_formats.plt"},  {"JAVA", "all_formats.java"},
+        {"SVG", "all_formats.svg"},   {"IPE", "all_formats.ipe"},
     };
     for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
         draw(formats[i][0], formats[i][1]);

@@ -20,7 +20,7 @@ EXPECTED = {
     "curves_legend.c": ["curves_legend.pdf"],
     "loglog.c": ["loglog.eps"],
     "exponents.c": ["exponents.ps"],
-    "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java")],
+    "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java", "svg", "ipe")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
     "contour_lines.c": ["contour_lines.pdf", "contour_lines.png"],
@@ -34,6 +34,7 @@ EXPECTED = {
     "charts.c": ["charts.pdf", "charts.png"],
     "map_projections.c": ["map_projections.pdf"],
     "function_plot.py": ["function_plot_py.png"],
+    "function_plot_svg.py": ["function_plot_py.svg"],
     "date_series.py": ["date_series_py.png"],
     "colour_bar.py": ["colour_bar_py.png"],
     "contour_lines.py": ["contour_lines_py.pdf", "contour_lines_py.png"],
@@ -127,9 +128,27 @@ def check_java(path):
         shutil.rmtree(classes)
 
 
+def check_svg(path):
+    r = run(["xmllint", "--noout", path])
+    if r.returncode != 0:
+        return r.stdout
+    png = path + ".png"
+    r = run(["rsvg-convert", "-o", png, path])
+    return None if r.returncode == 0 else r.stdout
+
+
+def check_ipe(path):
+    r = run(["xmllint", "--noout", path])
+    if r.returncode != 0:
+        return r.stdout
+    r = run(["iperender", "-png", path, path + ".png"], cwd=os.path.dirname(path))
+    return None if r.returncode == 0 else r.stdout
+
+
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
-          ".met": check_met, ".plt": check_hpgl, ".java": check_java}
-TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac"}
+          ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe}
+TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
+         ".svg": "rsvg-convert", ".ipe": "iperender"}
 
 env = dict(os.environ)
 if env.get("VEXLAR_GALLERY_PRELOAD"):

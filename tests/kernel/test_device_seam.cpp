@@ -270,18 +270,21 @@ TEST(DeviceSeam, SvgPolygonInsideTheClipWindowOnly)
     s->svg_colour_rgb[0] = 0xff;
     s->svg_colour_rgb[1] = 0x08;
     s->svg_colour_rgb[2] = 0x00;
+    s->svg_pen_width = 1.0;
     double x[6] = {0, 10, 20, 30, 40, 51};
     double y[6] = {0, 10, 20, 30, 40, 51};
     dareaf(s, x, y, 6);
-    EXPECT_EQ(p.text(), "<polygon fill=\"#ff0800\" points=\"\n 0.00, 0.00 5.00, 5.00 10.00, 10.00 15.00, 15.00 20.00, "
-                        "20.00\n 25.50, 25.50\"/>\n");
+    // The polygon goes into a stroke group, which outlines it.
+    const std::string polygon = "<g fill=\"none\" stroke=\"#ff0800\" stroke-width=\"1.000\">\n"
+                                "<polygon fill=\"#ff0800\" points=\"\n 0.00, 0.00 5.00, 5.00 10.00, 10.00 15.00, "
+                                "15.00 20.00, 20.00\n 25.50, 25.50\"/>\n";
+    EXPECT_EQ(p.text(), polygon);
     // One vertex outside the clipping window: outlined and hatched instead.
     s->clip_window[2] = 50;
     double x2[3] = {0, 51, 0};
     double y2[3] = {0, 0, 10};
     dareaf(s, x2, y2, 3);
-    EXPECT_EQ(p.text(), "<polygon fill=\"#ff0800\" points=\"\n 0.00, 0.00 5.00, 5.00 10.00, 10.00 15.00, 15.00 20.00, "
-                        "20.00\n 25.50, 25.50\"/>\n");
+    EXPECT_EQ(p.text(), polygon);
 }
 
 // ---- Boxes as strokes ----------------------------------------------------------

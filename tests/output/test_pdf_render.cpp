@@ -81,23 +81,6 @@ std::string make_ps(const std::string &dir, const char *page)
     return path;
 }
 
-// Turn a picture by 90 degrees counter-clockwise (undoes "/Rotate 90").
-Picture turned_back(const Picture &p)
-{
-    Picture t;
-    t.width = p.height;
-    t.height = p.width;
-    t.rgb.resize(p.rgb.size());
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            // (x, y) goes to (y, width - 1 - x)
-            unsigned char *d = t.rgb.data() + (static_cast<std::size_t>(p.width - 1 - x) * t.width + y) * 3;
-            const unsigned char *s = p.at(x, y);
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-        }
-    return t;
-}
-
 TEST(PdfRender, TestDrawingMatchesPostScript)
 {
     if (!have_renderers()) GTEST_SKIP() << "gs or pdftoppm missing";

@@ -57,7 +57,7 @@ if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
     diag('the Python module is not built: Perl against C only');
 }
 
-for my $device (qw(VXMF PNG SVG PS PDF)) {
+for my $device (qw(VXMF PNG SVG IPE PS PDF)) {
     subtest "the drawing on $device" => sub {
         my $ext = lc $device;
         my $c_dir = temp_dir();

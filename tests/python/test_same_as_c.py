@@ -10,7 +10,7 @@ import unittest
 from vxtest import missing, run_script, temp_dir
 
 REFERENCE = os.environ.get("VEXLAR_DRAW_REFERENCE", "")
-DEVICES = ["VXMF", "HPGL", "JAVA", "POST", "PDF", "SVG", "PNG"]
+DEVICES = ["VXMF", "HPGL", "JAVA", "POST", "PDF", "SVG", "IPE", "PNG"]
 
 START = """
 import sys, vexlar

@@ -63,6 +63,28 @@ bool close_colour(const unsigned char *a, const unsigned char *b)
 
 } // namespace
 
+bool read_png_picture(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    run_command("(/usr/bin/pngtopnm " + path + " 2>/dev/null) > " + path + ".ppm", &rc);
+    return rc == 0 && read_ppm(path + ".ppm", p);
+}
+
+Picture turned_back(const Picture &p)
+{
+    Picture t;
+    t.width = p.height;
+    t.height = p.width;
+    t.rgb.resize(p.rgb.size());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            unsigned char *d = t.rgb.data() + (static_cast<std::size_t>(p.width - 1 - x) * t.width + y) * 3;
+            const unsigned char *s = p.at(x, y);
+            d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        }
+    return t;
+}
+
 bool render_ps(const std::string &path, Picture *p) { return render_gs(path, "-sPAPERSIZE=a4 -dFIXEDMEDIA", p); }
 
 bool render_pdf_gs(const std::string &path, Picture *p) { return render_gs(path, "-dFirstPage=1 -dLastPage=1", p); }

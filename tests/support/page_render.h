@@ -25,6 +25,14 @@ bool render_pdf(const std::string &path, Picture *p);
 bool render_ps(const std::string &path, Picture *p);
 bool render_pdf_gs(const std::string &path, Picture *p);
 
+// A PNG (librsvg's, for one) as a picture, through netpbm's pngtopnm; an
+// alpha channel is dropped.
+bool read_png_picture(const std::string &path, Picture *p);
+
+// The picture turned by 90 degrees counter-clockwise: pixel (x, y) goes to
+// (y, width - 1 - x). Undoes the turn of a landscape page onto the paper.
+Picture turned_back(const Picture &p);
+
 // The share of pixels of page a that have no pixel of a close colour within
 // one pixel on page b, at the best shift of up to two pixels around (ox,
 // oy), page a's top-left corner on page b. Two renderers may place a thin

@@ -1,0 +1,44 @@
+// Plots written as text documents (SVG, IPE) in a child process, and the
+// independent tools that read them.
+#ifndef VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
+#define VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PlotState;
+
+namespace doctest {
+
+// A plot file made in a directory of its own, removed with the object.
+struct DocPlot {
+    int exit_code = -1;
+    std::string out;  // what the child printed
+    std::string dir;
+    std::string path;
+    std::string text;
+
+    DocPlot() = default;
+    DocPlot(const DocPlot &) = delete;
+    DocPlot &operator=(const DocPlot &) = delete;
+    ~DocPlot();
+};
+
+using Setup = std::function<void()>;
+using Draw = std::function<void(PlotState *)>;
+
+// metafl(device), setfil(file), before(), vxlini, draw, vxlfin in a child.
+void make_doc_plot(DocPlot &p, const char *device, const char *file, const Setup &before, const Draw &draw);
+
+std::vector<std::string> split_lines(const std::string &text);
+// Occurrences of needle in text.
+int count_of(const std::string &text, const std::string &needle);
+
+// xmllint --noout: "" when the file is well-formed, else what it said.
+std::string xmllint_errors(const std::string &path);
+bool have_xmllint();
+
+} // namespace doctest
+
+#endif

@@ -334,6 +334,30 @@ TEST(IpePlot, DocumentIsReadByXmllintAndRenderedByIperender)
     }
 }
 
+TEST(IpePlot, LabelsReadBackAsText)
+{
+    // LaTeX sets the escaped characters as themselves (the underscore as a
+    // rule, which carries no text; circumflex and tilde as accents).
+    if (!have_program(kIperender) || !have_program("/usr/bin/pdftotext")) GTEST_SKIP() << "iperender or pdftotext missing";
+    DocPlot p;
+    make_doc_plot(p, "IPE", "plot.ipe", nullptr, [](PlotState *) {
+        psfont("Times-Roman");
+        height(60);
+        messag("$x_1$ {a} 50% #1 & <b> \\ ~^", 300, 1000);
+    });
+    ASSERT_EQ(p.exit_code, 0) << p.out;
+    int rc = -1;
+    const std::string pdf = p.dir + "/plot.pdf";
+    std::string out = run_command("cd " + p.dir + " && " + kIperender + " -pdf -nocrop " + p.path + " " + pdf, &rc);
+    ASSERT_EQ(rc, 0) << out;
+    out = run_command("/usr/bin/pdftotext -enc UTF-8 " + pdf + " -", &rc);
+    ASSERT_EQ(rc, 0) << out;
+    std::string letters;
+    for (char c : out)
+        if (c != ' ' && c != '\n' && c != '\f') letters += c;
+    EXPECT_EQ(letters, "$x1$" "{a}50%#1&<b>\\" "\xcb\x9c\xcb\x86") << out;
+}
+
 TEST(IpePlot, PsfontKnowsTheTimesFontsOnly)
 {
     DocPlot p;

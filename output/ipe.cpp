@@ -305,9 +305,7 @@ void qqipe2(PlotState *s, double x, double y, int op)
 void qqipe3(PlotState *s, int r, int g, int b)
 {
     qqipe2(s, 0, 0, PATH_FLUSH);
-    s->svg_colour_rgb[0] = static_cast<uint8_t>(r);
-    s->svg_colour_rgb[1] = static_cast<uint8_t>(g);
-    s->svg_colour_rgb[2] = static_cast<uint8_t>(b);
+    svg_set_colour(s, r, g, b);
 }
 
 void qqipe4(PlotState *s, double x1, double y1, double x2, double y2, int r, int g, int b)

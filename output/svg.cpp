@@ -279,6 +279,13 @@ bool svg_path_start(PlotState *s)
     return buffer != nullptr;
 }
 
+void svg_set_colour(PlotState *s, int r, int g, int b)
+{
+    s->svg_colour_rgb[0] = static_cast<uint8_t>(r);
+    s->svg_colour_rgb[1] = static_cast<uint8_t>(g);
+    s->svg_colour_rgb[2] = static_cast<uint8_t>(b);
+}
+
 void svg_path_free(PlotState *s)
 {
     std::free(s->svg_path_x);
@@ -297,28 +304,26 @@ void svg_path_op(PlotState *s, double x, double y, int op, void (*write_path)(Pl
     double *px = s->svg_path_x, *py = s->svg_path_y;
     int &n = s->svg_path_n;
     if (n < 0 || n > kSvgPathPoints) n = 0;
+    // A new path that begins at (u, v).
+    const auto begin_at = [&](double u, double v) {
+        px[0] = u;
+        py[0] = v;
+        n = 1;
+    };
     switch (op) {
     case PATH_DRAW:
-        if (n == 0) {
-            px[0] = s->svg_path_last_x;
-            py[0] = s->svg_path_last_y;
-            n = 1;
-        }
+        if (n == 0) begin_at(s->svg_path_last_x, s->svg_path_last_y);
         px[n] = x;
         py[n] = y;
         n += 1;
         if (n == kSvgPathPoints) {
             write_path(s);
-            px[0] = x;
-            py[0] = y;
-            n = 1;
+            begin_at(x, y);
         }
         break;
     case PATH_MOVE:
         write_path(s);
-        px[0] = x;
-        py[0] = y;
-        n = 1;
+        begin_at(x, y);
         break;
     case PATH_FLUSH:
         write_path(s);
@@ -382,9 +387,7 @@ void qqsvg3(PlotState *s, int r, int g, int b)
 {
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 0);
-    s->svg_colour_rgb[0] = static_cast<uint8_t>(r);
-    s->svg_colour_rgb[1] = static_cast<uint8_t>(g);
-    s->svg_colour_rgb[2] = static_cast<uint8_t>(b);
+    svg_set_colour(s, r, g, b);
 }
 
 void qqsvg4(PlotState *s, double x, double y, double width, double height, int r, int g, int b)

@@ -36,6 +36,8 @@ constexpr int kSvgPathPoints = 100;
 bool svg_path_start(PlotState *s);
 // Free the buffer.
 void svg_path_free(PlotState *s);
+// The colour of the next path or group: svg_colour_rgb.
+void svg_set_colour(PlotState *s, int r, int g, int b);
 // Ops 2 (draw), 3 (move) and 9 (flush) on the buffer; write_path writes
 // the svg_path_n pending points when the buffer fills, at a move and at a
 // flush.

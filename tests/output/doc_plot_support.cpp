@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "output/png_test_support.h"
+#include "kernel/state.h"
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "vexlar.h"
@@ -50,6 +51,19 @@ int count_of(const std::string &text, const std::string &needle)
     int n = 0;
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
     return n;
+}
+
+void plain_text(PlotState *s)
+{
+    s->svg_colour_rgb[0] = s->svg_colour_rgb[1] = s->svg_colour_rgb[2] = 0;
+    s->font_ps_index = 0;
+    s->text_height = 30;
+    s->text_angle = 0;
+    s->text_angle_sin = 0;
+    s->text_angle_cos = 1;
+    s->text_script_offset = 0;
+    s->text_raise_offset = 0;
+    s->text_cur_fixed = 0;
 }
 
 bool have_xmllint() { return have_program("/usr/bin/xmllint"); }

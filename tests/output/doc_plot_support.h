@@ -3,6 +3,8 @@
 #ifndef VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 #define VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,9 +37,33 @@ std::vector<std::string> split_lines(const std::string &text);
 // Occurrences of needle in text.
 int count_of(const std::string &text, const std::string &needle);
 
+// Text upright and plain: Times (font 0) at height 30, no angle, offsets
+// or fixed width; the colour black.
+void plain_text(PlotState *s);
+
+// Calls made on a plot of the writer, and the bytes they must write.
+struct CallCase {
+    const char *name;
+    std::function<void(PlotState *)> calls;
+    std::string want;
+};
+
+// Each case on a fresh Plot (a TextPlot of the writer): its bytes.
+template <class Plot> void expect_call_cases(const std::vector<CallCase> &cases);
+
 // xmllint --noout: "" when the file is well-formed, else what it said.
 std::string xmllint_errors(const std::string &path);
 bool have_xmllint();
+
+template <class Plot> void expect_call_cases(const std::vector<CallCase> &cases)
+{
+    for (const CallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Plot p;
+        c.calls(p.state());
+        EXPECT_EQ(p.text(), c.want);
+    }
+}
 
 } // namespace doctest
 

@@ -36,16 +36,8 @@ struct IpePlot : TextPlot {
         PlotState *s = state();
         svg_path_start(s);
         s->svg_pen_width = 1.25;
-        s->svg_colour_rgb[0] = s->svg_colour_rgb[1] = s->svg_colour_rgb[2] = 0;
-        s->font_ps_index = 0;
+        plain_text(s);
         s->font_ps_ascender = 1000;
-        s->text_height = 30;
-        s->text_angle = 0;
-        s->text_angle_sin = 0;
-        s->text_angle_cos = 1;
-        s->text_script_offset = 0;
-        s->text_raise_offset = 0;
-        s->text_cur_fixed = 0;
     }
     ~IpePlot() { svg_path_free(state()); }
 };
@@ -97,11 +89,7 @@ TEST(IpeWriter, HeadAndEnd)
 TEST(IpeWriter, Paths)
 {
     const std::string stroke = "<path layer=\"alpha\" stroke=\"0 0 0\" pen=\"1.250\">\n";
-    struct Case {
-        const char *name;
-        std::function<void(PlotState *)> calls;
-        std::string want;
-    } cases[] = {
+    expect_call_cases<IpePlot>({
         {"a single moved point followed by a move writes no path",
          [](PlotState *s) {
              move(s, 1, 2);
@@ -152,13 +140,7 @@ TEST(IpeWriter, Paths)
          },
          "<path layer=\"alpha\" fill=\"0 1 0\" stroke=\"0 1 0\">\n"
          "0.0 1049.5 m\n50.0 1049.5 l\n0.0 1024.5 l\n0.0 1049.5 l\n</path>\n"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        IpePlot p;
-        c.calls(p.state());
-        EXPECT_EQ(p.text(), c.want);
-    }
+    });
 }
 
 TEST(IpeWriter, LongStrokeIsSplitAtTheHundredthPoint)
@@ -199,11 +181,7 @@ TEST(IpeWriter, ColourText)
 TEST(IpeWriter, Labels)
 {
     const std::string at = "<text pos=\"50.0 949.5\" type=\"label\" valign=\"baseline\" ";
-    struct Case {
-        const char *name;
-        std::function<void(PlotState *)> calls;
-        std::string want;
-    } cases[] = {
+    expect_call_cases<IpePlot>({
         {"black text has no stroke",
          [](PlotState *s) { qqipe5(s, 'A', 100, 200, 20); },
          at + "size=\"15.0\">A</text>\n"},
@@ -232,13 +210,7 @@ TEST(IpeWriter, Labels)
              qqipe5(s, ' ', 100, 200, 20);
          },
          at + "size=\"15.0\"\n>\\rotatebox{45}{ }</text>\n"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        IpePlot p;
-        c.calls(p.state());
-        EXPECT_EQ(p.text(), c.want);
-    }
+    });
 }
 
 TEST(IpeWriter, LabelCharactersAreEscaped)

@@ -43,15 +43,7 @@ struct SvgPlot : TextPlot {
         svg_path_start(s);
         s->svg_group_state = 0;
         s->svg_pen_width = 1.0;
-        s->svg_colour_rgb[0] = s->svg_colour_rgb[1] = s->svg_colour_rgb[2] = 0;
-        s->font_ps_index = 0;
-        s->text_height = 30;
-        s->text_angle = 0;
-        s->text_angle_sin = 0;
-        s->text_angle_cos = 1;
-        s->text_script_offset = 0;
-        s->text_raise_offset = 0;
-        s->text_cur_fixed = 0;
+        plain_text(s);
     }
     ~SvgPlot() { svg_path_free(state()); }
 };
@@ -106,11 +98,7 @@ TEST(SvgWriter, HeadAndEnd)
 
 TEST(SvgWriter, Strokes)
 {
-    struct Case {
-        const char *name;
-        std::function<void(PlotState *)> calls;
-        std::string want;
-    } cases[] = {
+    expect_call_cases<SvgPlot>({
         {"two points give a line",
          [](PlotState *s) {
              move(s, 1, 2);
@@ -196,24 +184,14 @@ TEST(SvgWriter, Strokes)
              qqsvg1(s, 0);
          },
          kBlackGroup + "</g>\n"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SvgPlot p;
-        c.calls(p.state());
-        EXPECT_EQ(p.text(), c.want);
-    }
+    });
 }
 
 TEST(SvgWriter, Characters)
 {
     const std::string times = "<g font-family=\"Times\" font-weight=\"normal\" font-style=\"normal\"\n"
                               "font-size=\"22\" stroke=\"none\" fill=\"#000000\">\n";
-    struct Case {
-        const char *name;
-        std::function<void(PlotState *)> calls;
-        std::string want;
-    } cases[] = {
+    expect_call_cases<SvgPlot>({
         {"red Helvetica-Bold after strokes",
          [](PlotState *s) {
              qqsvg3(s, 255, 0, 0);
@@ -271,13 +249,7 @@ TEST(SvgWriter, Characters)
              qqsvg5(s, 'A', 100, 200, 10);
          },
          times + "<text x=\"51.85\" y=\"95.00\">A</text>\n"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SvgPlot p;
-        c.calls(p.state());
-        EXPECT_EQ(p.text(), c.want);
-    }
+    });
 }
 
 TEST(SvgWriter, CharacterCodes)

@@ -330,19 +330,26 @@ TEST(SvgPlot, PageThatIsNotWhiteIsPaintedBlack)
                                            " fill=\"#000000\" stroke=\"none\"/>\n</g>\n</svg>\n");
 }
 
+// Both text documents write their numbers without the locale.
 TEST(SvgPlot, NumbersIgnoreADecimalCommaLocale)
 {
-    DocPlot p;
-    const std::string dir = make_temp_dir();
-    make_doc_plot(p, "SVG", "plot.svg", [&] {
-        if (!use_decimal_comma_locale(dir)) std::exit(77);
-    }, full_page);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    if (p.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
-    ASSERT_EQ(p.exit_code, 0) << p.out;
-    EXPECT_FALSE(std::regex_search(p.text, std::regex("[0-9],[0-9]"))) << p.text.substr(0, 2000);
-    EXPECT_NE(p.text.find("stroke-width=\"5.000\""), std::string::npos);
+    struct Case {
+        const char *device, *file, *wide;
+    } cases[] = {{"SVG", "plot.svg", "stroke-width=\"5.000\""}, {"IPE", "plot.ipe", " pen=\"1.417\""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        DocPlot p;
+        const std::string dir = make_temp_dir();
+        make_doc_plot(p, c.device, c.file, [&] {
+            if (!use_decimal_comma_locale(dir)) std::exit(77);
+        }, full_page);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        if (p.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+        ASSERT_EQ(p.exit_code, 0) << p.out;
+        EXPECT_FALSE(std::regex_search(p.text, std::regex("[0-9],[0-9]"))) << p.text.substr(0, 2000);
+        EXPECT_NE(p.text.find(c.wide), std::string::npos);
+    }
 }
 
 TEST(SvgPlot, FileThatCannotBeWrittenGivesWarning36)
@@ -448,6 +455,7 @@ TEST(SvgPlot, TextsInStandardFontsReadBackAsText)
         qqsvg5(s, 133, 330, 600, 25);
     });
     ASSERT_EQ(p.exit_code, 0) << p.out;
+    if (have_xmllint()) EXPECT_EQ(xmllint_errors(p.path), "");
     int rc = -1;
     const std::string pdf = p.dir + "/plot.pdf";
     std::string out = run_command(std::string(kRsvg) + " -f pdf -o " + pdf + " " + p.path, &rc);

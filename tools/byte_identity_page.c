@@ -232,6 +232,8 @@ int main(void)
         {"VXMF", "vxmf_page.met", 2, 0},  {"HPGL", "hpgl.hpg", 0, 0},       {"HPGL", "hpgl_port.hpg", 1, 0},
         {"HPA4", "hpa4.hpg", 0, 0},       {"HPA2", "hpa2_page.hpg", 2, 0},  {"JAVA", "applet.java", 0, 0},
         {"JAVA", "applet_port.java", 1, 0},
+        {"SVG", "svg.svg", 0, 0},         {"SVG", "svg_port.svg", 1, 0},    {"IPE", "ipe.ipe", 0, 0},
+        {"IPE", "ipe_port.ipe", 1, 0},
     };
     for (size_t i = 0; i < sizeof plots / sizeof plots[0]; ++i) plot_one(&plots[i]);
     return 0;

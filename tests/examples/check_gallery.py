@@ -141,7 +141,10 @@ def check_ipe(path):
     r = run(["xmllint", "--noout", path])
     if r.returncode != 0:
         return r.stdout
-    r = run(["iperender", "-png", path, path + ".png"], cwd=os.path.dirname(path))
+    # LaTeX runs in the gallery's own directory: the shared default one in
+    # the home folder is spoilt by other iperender runs at the same time.
+    folder = os.path.dirname(path)
+    r = run(["iperender", "-png", path, path + ".png"], cwd=folder, env=dict(os.environ, IPELATEXDIR=folder))
     return None if r.returncode == 0 else r.stdout
 
 

@@ -29,6 +29,14 @@ namespace {
 
 const char *const kIperender = "/usr/bin/iperender";
 
+// iperender with its arguments, run in the plot's directory. LaTeX runs in
+// that directory too: by default every iperender shares one directory in
+// the home folder, and runs at the same time spoil each other's output.
+std::string iperender(const DocPlot &p, const std::string &args, int *rc)
+{
+    return run_command("cd " + p.dir + " && IPELATEXDIR=" + p.dir + " " + kIperender + " " + args, rc);
+}
+
 // A document begun without its head, at half a point per plot unit.
 struct IpePlot : TextPlot {
     IpePlot() : TextPlot(DEV_IPE, 0.5)
@@ -289,10 +297,8 @@ TEST(IpePlot, DocumentIsReadByXmllintAndRenderedByIperender)
         SCOPED_TRACE(page);
         int rc = -1;
         const std::string png = p.dir + "/page" + page + ".png";
-        const std::string out = run_command(std::string("cd ") + p.dir + " && " + kIperender +
-                                                " -png -nocrop -resolution 36 -page " + page + " " + p.path + " " +
-                                                png,
-                                            &rc);
+        const std::string out =
+            iperender(p, std::string("-png -nocrop -resolution 36 -page ") + page + " " + p.path + " " + png, &rc);
         ASSERT_EQ(rc, 0) << out;
         Picture shown;
         ASSERT_TRUE(read_png_picture(png, &shown)) << out;
@@ -320,7 +326,7 @@ TEST(IpePlot, LabelsReadBackAsText)
     ASSERT_EQ(p.exit_code, 0) << p.out;
     int rc = -1;
     const std::string pdf = p.dir + "/plot.pdf";
-    std::string out = run_command("cd " + p.dir + " && " + kIperender + " -pdf -nocrop " + p.path + " " + pdf, &rc);
+    std::string out = iperender(p, "-pdf -nocrop " + p.path + " " + pdf, &rc);
     ASSERT_EQ(rc, 0) << out;
     out = run_command("/usr/bin/pdftotext -enc UTF-8 " + pdf + " -", &rc);
     ASSERT_EQ(rc, 0) << out;

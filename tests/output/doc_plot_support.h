@@ -1,5 +1,5 @@
-// Plots written as text documents (SVG, IPE) in a child process, and the
-// independent tools that read them.
+// Plots written as text documents (PostScript, SVG, IPE) in a child
+// process, and the independent tools that read them.
 #ifndef VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 #define VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 

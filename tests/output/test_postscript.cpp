@@ -19,6 +19,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "output/doc_plot_support.h"
 #include "output/png_test_support.h"
 #include "output/postscript.h"
 #include "output/postscript_prolog.h"
@@ -35,13 +36,7 @@ const char *const kGs = "/usr/bin/gs";
 const char *const kPrologFirst = "/cm {0.1417322835 mul} def /rgb {255 div} def /lc 1 string def";
 const char *const kPrologLast = " 8#271 /exclamdown 8#272 /questiondown ] def";
 
-std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using doctest::split_lines;
 
 std::vector<std::string> split_words(const std::string &text)
 {
@@ -56,23 +51,10 @@ bool ends_with(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A plot file made in a child process inside a directory of its own.
-struct Plot {
-    int exit_code = -1;
-    std::string out;  // what the child printed
-    std::string dir;
-    std::string path;
-    std::string text;
+// A plot file made in a child process inside a directory of its own, and
+// its lines.
+struct Plot : doctest::DocPlot {
     std::vector<std::string> lines;
-
-    Plot() = default;
-    Plot(const Plot &) = delete;
-    Plot &operator=(const Plot &) = delete;
-    ~Plot()
-    {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
 
     // Index of the first line equal to text at or after from (-1: none).
     int find(const std::string &line, int from = 0) const
@@ -101,27 +83,12 @@ struct Plot {
     }
 };
 
-using Setup = std::function<void()>;
-using Draw = std::function<void(PlotState *)>;
+using doctest::Draw;
+using doctest::Setup;
 
 void make_plot(Plot &p, const char *device, const Setup &before, const Draw &draw)
 {
-    p.dir = make_temp_dir();
-    p.path = p.dir + "/plot.ps";
-    ChildResult r = run_child([&] {
-        if (p.dir.empty() || chdir(p.dir.c_str()) != 0) return 99;
-        metafl(device);
-        setfil("plot.ps");
-        if (before) before();
-        vxlini();
-        if (getlev() != 1) return 98;
-        if (draw) draw(qqgglb());
-        vxlfin();
-        return 0;
-    });
-    p.exit_code = r.exit_code;
-    p.out = r.out;
-    p.text = read_file(p.path);
+    doctest::make_doc_plot(p, device, "plot.ps", before, draw);
     p.lines = split_lines(p.text);
 }
 

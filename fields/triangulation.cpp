@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "include/vexlar.h"
-#include "kernel/index_sort.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 
@@ -42,11 +41,11 @@ struct Circle {
     bool degenerate;
 };
 
-Circle circle_of(const double *x, const double *y, int a, int b, int c)
+// Circumcircle of the triangle with the corners a, b, c.
+Circle circle_through(double xa, double ya, double xb, double yb, double xc, double yc)
 {
     Circle k{};
-    const double xa = x[a], ya = y[a];
-    const double dx2 = x[b] - xa, dy2 = y[b] - ya, dx3 = x[c] - xa, dy3 = y[c] - ya;
+    const double dx2 = xb - xa, dy2 = yb - ya, dx3 = xc - xa, dy3 = yc - ya;
     k.det = dx2 * dy3 - dy2 * dx3;
     k.degenerate = std::fabs(k.det) < kTol;
     if (k.degenerate) return k;
@@ -57,6 +56,12 @@ Circle circle_of(const double *x, const double *y, int a, int b, int c)
     k.cx = xa + ux;
     k.cy = ya + uy;
     return k;
+}
+
+// Circumcircle of the triangle a, b, c (0-based point indices).
+Circle circle_of(const double *x, const double *y, int a, int b, int c)
+{
+    return circle_through(x[a], y[a], x[b], y[b], x[c], y[c]);
 }
 
 // What the scan does with a triangle that is not complete: 1 flag it
@@ -71,16 +76,42 @@ int examine(const Circle &k, double px, double py)
     return 0;
 }
 
+// A point in the order by x. While the order is being sorted, y holds the
+// point's index instead (exact in a double), so that the sort moves one
+// small record and the coordinates end up side by side for the walk.
+struct Ranked {
+    double x, y;
+};
+
 // A triangle of the mesh: its corners (ranks in the order by x), the
 // neighbours across the edges from corner k to corner k + 1 (-1 outside),
-// its circumcircle and the search mark.
+// its slot in the list and the search mark (-1 once removed). Half a cache
+// line: the circle is computed again where it is needed, which costs less
+// than the memory it would take for every triangle.
 struct MeshTriangle {
     int v[3];
     int nb[3];
-    double cx, cy, r2, det;
+    int slot;
     int mark;
-    bool degenerate() const { return std::fabs(det) < kTol; }
 };
+
+// A triangle made by the last point, checked against the next one.
+struct FreshTriangle {
+    int id, slot;
+    double cx, r2;
+    bool degenerate;
+};
+
+// An edge of the hole: its points, the triangle across it (the mesh's;
+// -1 outside), whether it is shared and dropped, and its place in the
+// hash of the scan.
+struct HoleEdge {
+    int a, b, across, hashed;
+    bool gone;
+};
+
+// Fans up to this size are linked by comparing their triangles pairwise.
+constexpr std::size_t kSmallFan = 32;
 
 class Triangulation {
 public:
@@ -105,6 +136,7 @@ private:
     void move_last_to(int slot);
     bool duplicate(int k) const;
     int drop_shared_edges();
+    void sort_by_x();
 
     // ---- The plain scan ----
     int scan_point(int p);
@@ -119,8 +151,15 @@ private:
     void collect_cavity(int r, int start);
     int remove_cavity();
     int add_fan(int r, bool *broken);
+    bool link_fan();
+    bool link_large_fan();
+    int take_id();
     int row_of(double py) const;
-    void set_circle(MeshTriangle &t) const;
+    Circle mesh_circle(const MeshTriangle &t) const
+    {
+        const Ranked &a = pts_[t.v[0]], &b = pts_[t.v[1]], &c = pts_[t.v[2]];
+        return circle_through(a.x, a.y, b.x, b.y, c.x, c.y);
+    }
     // The point number (from 1) of rank r.
     int number(int r) const { return r < n_ ? order_[r] + 1 : r + 1; }
 
@@ -131,22 +170,26 @@ private:
     int count_ = 0;
 
     std::vector<int> order_;
-    std::vector<int> edge_a_, edge_b_, edge_across_;
-    std::vector<uint8_t> edge_gone_;
+    std::vector<Ranked> pts_; // the points by rank, the enclosing corners last
+    // The edge buffer and the hash of the scan hold m_ and 2 m_ entries;
+    // they are left unwritten until used, so that the memory a point does
+    // not need is never touched.
+    std::unique_ptr<HoleEdge[]> edge_;
     int edges_ = 0;
+    std::unique_ptr<int[]> hash_;
+    std::size_t hash_size_ = 0, hash_ready_ = 0;
     std::vector<uint8_t> complete_;
-    std::vector<int> hash_;
-    std::vector<int> hash_pos_;
 
     bool fast_ = false;
-    std::vector<double> px_, py_;     // the points by rank, the enclosing corners last
     std::unique_ptr<MeshTriangle[]> tri_;
-    std::vector<int> slot_id_, id_slot_;
-    std::vector<int> free_ids_;
-    std::vector<int> incident_;   // per rank: a live triangle with that corner
-    std::vector<int> row_hint_;   // per row of the bounding box: last rank inserted in it, plus 1
-    std::vector<int> by_first_, by_second_;
-    std::vector<int> fresh_, cavity_, cavity_slots_, stack_;
+    std::vector<int> slot_id_;
+    std::vector<int> free_ids_; // removed triangles, taken before fresh ones
+    int next_id_ = 1;
+    std::vector<int> incident_; // per rank: a live triangle with that corner
+    std::vector<int> row_hint_; // per row of the bounding box: last rank inserted in it, plus 1
+    std::vector<int> by_first_, by_second_; // for large fans, made when first needed
+    std::vector<FreshTriangle> fresh_;
+    std::vector<int> cavity_, cavity_slots_, stack_;
     int mark_now_ = 0;
     int mesh_cap_ = 0;
     double ymin_ = 0, row_scale_ = 0;
@@ -156,18 +199,32 @@ bool Triangulation::allocate()
 {
     try {
         order_.resize(static_cast<std::size_t>(n_));
-        edge_a_.resize(static_cast<std::size_t>(m_));
-        edge_b_.resize(static_cast<std::size_t>(m_));
-        edge_gone_.resize(static_cast<std::size_t>(m_));
+        pts_.resize(static_cast<std::size_t>(n_) + 3);
+        edge_.reset(new HoleEdge[static_cast<std::size_t>(m_)]);
         complete_.assign(static_cast<std::size_t>(nmax_) + 1, 0);
         std::size_t h = 1;
         while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
-        hash_.assign(h, -1);
-        hash_pos_.resize(static_cast<std::size_t>(m_));
+        hash_.reset(new int[h]);
+        hash_size_ = h;
     } catch (const std::bad_alloc &) {
         return false;
     }
     return true;
+}
+
+// The order by increasing x, equal x by decreasing index. The order is
+// strict, so any sort gives the same one; sorting the records that carry
+// their keys keeps the comparisons in the cache.
+void Triangulation::sort_by_x()
+{
+    for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
+    std::sort(pts_.begin(), pts_.begin() + n_,
+              [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
+    for (int r = 0; r < n_; ++r) {
+        const int k = static_cast<int>(pts_[r].y);
+        order_[r] = k;
+        pts_[r].y = y_[k];
+    }
 }
 
 void Triangulation::allocate_mesh()
@@ -177,33 +234,24 @@ void Triangulation::allocate_mesh()
         mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
         const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
         const std::size_t points = static_cast<std::size_t>(n_) + 3;
-        px_.resize(points);
-        py_.resize(points);
-        edge_across_.resize(static_cast<std::size_t>(m_));
         tri_.reset(new MeshTriangle[cap]);
         slot_id_.resize(cap);
-        id_slot_.resize(cap);
-        free_ids_.reserve(cap);
         incident_.assign(points, -1);
-        by_first_.assign(points, -1);
-        by_second_.assign(points, -1);
+        // Reserved, not written: only the part a hole needs is touched.
+        free_ids_.reserve(cap);
         fresh_.reserve(static_cast<std::size_t>(m_));
         cavity_.reserve(cap);
         cavity_slots_.reserve(cap);
         stack_.reserve(cap);
     } catch (const std::bad_alloc &) {
-        px_.clear();
-        py_.clear();
         return;
     }
-    for (int r = 0; r < n_; ++r) px_[r] = x_[order_[r]], py_[r] = y_[order_[r]];
-    for (int r = n_; r < n_ + 3; ++r) px_[r] = x_[r], py_[r] = y_[r];
-    double ymax = py_[0];
-    ymin_ = py_[0];
-    for (int r = 1; r < n_; ++r) ymin_ = std::min(ymin_, py_[r]), ymax = std::max(ymax, py_[r]);
+    double ymax = pts_[0].y;
+    ymin_ = pts_[0].y;
+    for (int r = 1; r < n_; ++r) ymin_ = std::min(ymin_, pts_[r].y), ymax = std::max(ymax, pts_[r].y);
     // About as many rows as points per row band across: the last point of
     // a row then lies a few triangles from the next one in it.
-    const double w = px_[n_ - 1] - px_[0], h = ymax - ymin_;
+    const double w = pts_[n_ - 1].x - pts_[0].x, h = ymax - ymin_;
     double rows = 1;
     if (h > 0 && w > 0)
         rows = std::sqrt(static_cast<double>(n_) * h / w);
@@ -229,7 +277,7 @@ void Triangulation::move_last_to(int slot)
         complete_[slot] = complete_[last];
         if (fast_) {
             slot_id_[slot] = slot_id_[last];
-            id_slot_[slot_id_[slot]] = slot;
+            tri_[slot_id_[slot]].slot = slot;
         }
     }
     count_ = last;
@@ -238,15 +286,10 @@ void Triangulation::move_last_to(int slot)
 bool Triangulation::duplicate(int k) const
 {
     if (k < 1) return false;
-    // The points by rank, where the mesh has them: the same values, read in
-    // order.
-    const bool ranked = !px_.empty();
-    auto xr = [&](int j) { return ranked ? px_[j] : x_[order_[j]]; };
-    auto yr = [&](int j) { return ranked ? py_[j] : y_[order_[j]]; };
-    const double px = xr(k), py = yr(k);
+    const double px = pts_[k].x, py = pts_[k].y;
     for (int j = k - 1; j >= 0; --j) {
-        if (!(std::fabs(px - xr(j)) < kTol)) return false;
-        if (std::fabs(py - yr(j)) < kTol) return true;
+        if (!(std::fabs(px - pts_[j].x) < kTol)) return false;
+        if (std::fabs(py - pts_[j].y) < kTol) return true;
     }
     return false;
 }
@@ -258,26 +301,33 @@ int Triangulation::drop_shared_edges()
     // A table of two to four slots per edge keeps the probes short.
     std::size_t size = 16;
     while (size < 2 * static_cast<std::size_t>(edges_)) size *= 2;
-    const std::size_t mask = std::min(size, hash_.size()) - 1;
+    size = std::min(size, hash_size_);
+    if (size > hash_ready_) {
+        std::fill(hash_.get() + hash_ready_, hash_.get() + size, -1);
+        hash_ready_ = size;
+    }
+    const std::size_t mask = size - 1;
     int kept = 0;
     for (int e = 0; e < edges_; ++e) {
-        const int a = edge_a_[e], b = edge_b_[e];
+        HoleEdge &g = edge_[e];
+        const int a = g.a, b = g.b;
         const uint64_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
         uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
         std::size_t slot = static_cast<std::size_t>(h ^ (h >> 32)) & mask;
-        edge_gone_[e] = 0;
+        g.gone = false;
         for (;;) {
             const int f = hash_[slot];
             if (f < 0) {
                 hash_[slot] = e;
-                hash_pos_[e] = static_cast<int>(slot);
+                g.hashed = static_cast<int>(slot);
                 break;
             }
-            if ((edge_a_[f] == a && edge_b_[f] == b) || (edge_a_[f] == b && edge_b_[f] == a)) {
-                hash_pos_[e] = -1;
-                if (edge_a_[f] == b) {
-                    edge_gone_[f] = 1;
-                    edge_gone_[e] = 1;
+            HoleEdge &first = edge_[f];
+            if ((first.a == a && first.b == b) || (first.a == b && first.b == a)) {
+                g.hashed = -1;
+                if (first.a == b) {
+                    first.gone = true;
+                    g.gone = true;
                 }
                 break;
             }
@@ -285,8 +335,8 @@ int Triangulation::drop_shared_edges()
         }
     }
     for (int e = 0; e < edges_; ++e) {
-        if (hash_pos_[e] >= 0) hash_[static_cast<std::size_t>(hash_pos_[e])] = -1;
-        if (edge_gone_[e] == 0) ++kept;
+        if (edge_[e].hashed >= 0) hash_[static_cast<std::size_t>(edge_[e].hashed)] = -1;
+        if (!edge_[e].gone) ++kept;
     }
     return kept;
 }
@@ -313,8 +363,8 @@ int Triangulation::scan_point(int p)
             if (edges_ + 3 >= m_) return kEdgesFull;
             const int v[3] = {a + 1, b + 1, c + 1};
             for (int e = 0; e < 3; ++e) {
-                edge_a_[edges_] = v[e];
-                edge_b_[edges_] = v[(e + 1) % 3];
+                edge_[edges_].a = v[e];
+                edge_[edges_].b = v[(e + 1) % 3];
                 ++edges_;
             }
             move_last_to(slot);
@@ -324,9 +374,9 @@ int Triangulation::scan_point(int p)
     }
     drop_shared_edges();
     for (int e = 0; e < edges_; ++e) {
-        if (edge_gone_[e] != 0) continue;
+        if (edge_[e].gone) continue;
         if (count_ >= nmax_) return kTrianglesFull;
-        put(count_, edge_a_[e], edge_b_[e], p + 1);
+        put(count_, edge_[e].a, edge_[e].b, p + 1);
         complete_[count_] = 0;
         ++count_;
     }
@@ -334,15 +384,6 @@ int Triangulation::scan_point(int p)
 }
 
 // ---- The mesh -------------------------------------------------------------------------
-
-void Triangulation::set_circle(MeshTriangle &t) const
-{
-    const Circle k = circle_of(px_.data(), py_.data(), t.v[0], t.v[1], t.v[2]);
-    t.det = k.det;
-    t.cx = k.cx;
-    t.cy = k.cy;
-    t.r2 = k.r2;
-}
 
 int Triangulation::row_of(double py) const
 {
@@ -358,7 +399,7 @@ int Triangulation::row_of(double py) const
 // not end there.
 int Triangulation::locate(int r) const
 {
-    const double px = px_[r], py = py_[r];
+    const double px = pts_[r].x, py = pts_[r].y;
     const int hint = row_hint_[static_cast<std::size_t>(row_of(py))];
     int t = hint > 0 ? incident_[hint - 1] : -1;
     if (t < 0) t = slot_id_[static_cast<std::size_t>(count_ - 1)];
@@ -368,8 +409,8 @@ int Triangulation::locate(int r) const
         int next = -2;
         for (int j = 0; j < 3; ++j) {
             const int e = static_cast<int>((step + j) % 3);
-            const int a = tr.v[e], b = tr.v[(e + 1) % 3];
-            const double o = (px_[b] - px_[a]) * (py - py_[a]) - (py_[b] - py_[a]) * (px - px_[a]);
+            const Ranked &a = pts_[tr.v[e]], &b = pts_[tr.v[(e + 1) % 3]];
+            const double o = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
             if (o < 0) {
                 next = tr.nb[e];
                 break;
@@ -385,10 +426,11 @@ int Triangulation::locate(int r) const
 // The triangles the scan would remove for rank r: those around the start
 // triangle whose circle holds the point. The search goes on through
 // triangles on whose circle the point lies within the tolerances, so that
-// a removed triangle behind such a one is not missed.
+// a removed triangle behind such a one is not missed. The triangles found
+// are marked removed.
 void Triangulation::collect_cavity(int r, int start)
 {
-    const double px = px_[r], py = py_[r];
+    const double px = pts_[r].x, py = pts_[r].y;
     ++mark_now_;
     cavity_.clear();
     stack_.clear();
@@ -398,25 +440,29 @@ void Triangulation::collect_cavity(int r, int start)
         const int t = stack_.back();
         stack_.pop_back();
         const MeshTriangle &tr = tri_[t];
-        const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
-        const bool listed = complete_[static_cast<std::size_t>(id_slot_[t])] == 0;
-        if (listed && !(ex >= tr.r2 - kTol) && ex + ey + kTol < tr.r2) cavity_.push_back(t);
-        if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
+        const Circle k = mesh_circle(tr);
+        const double ex = (k.cx - px) * (k.cx - px), ey = (k.cy - py) * (k.cy - py);
+        const bool listed = complete_[static_cast<std::size_t>(tr.slot)] == 0;
+        if (listed && !(ex >= k.r2 - kTol) && ex + ey + kTol < k.r2) cavity_.push_back(t);
+        if (t != start && !(ex + ey <= k.r2 * (1 + 1e-9) + kTol)) continue;
         for (int u : tr.nb)
             if (u >= 0 && tri_[u].mark != mark_now_) {
                 tri_[u].mark = mark_now_;
                 stack_.push_back(u);
             }
     }
+    for (int t : cavity_) tri_[t].mark = -1;
 }
 
 // Remove the cavity in the order of the scan: slots ascending; a slot
 // refilled by the last triangle is examined again, so a last triangle of
-// the cavity goes right after the one whose slot it takes.
+// the cavity goes right after the one whose slot it takes. An edge between
+// two removed triangles is shared: the mesh's neighbours say so without
+// the hash the scan needs.
 int Triangulation::remove_cavity()
 {
     cavity_slots_.clear();
-    for (int t : cavity_) cavity_slots_.push_back(id_slot_[t]);
+    for (int t : cavity_) cavity_slots_.push_back(tri_[t].slot);
     std::sort(cavity_slots_.begin(), cavity_slots_.end());
     edges_ = 0;
     std::size_t lo = 0, hi = cavity_slots_.size();
@@ -426,10 +472,11 @@ int Triangulation::remove_cavity()
             if (edges_ + 3 >= m_) return kEdgesFull;
             const MeshTriangle &tr = tri_[slot_id_[slot]];
             for (int e = 0; e < 3; ++e) {
-                edge_a_[edges_] = tr.v[e];
-                edge_b_[edges_] = tr.v[(e + 1) % 3];
-                edge_across_[edges_] = tr.nb[e];
-                ++edges_;
+                HoleEdge &g = edge_[edges_++];
+                g.a = tr.v[e];
+                g.b = tr.v[(e + 1) % 3];
+                g.across = tr.nb[e];
+                g.gone = g.across >= 0 && tri_[g.across].mark == -1;
             }
             const int last = count_ - 1;
             move_last_to(slot);
@@ -443,44 +490,57 @@ int Triangulation::remove_cavity()
     return kOk;
 }
 
+int Triangulation::take_id()
+{
+    if (!free_ids_.empty()) {
+        const int id = free_ids_.back();
+        free_ids_.pop_back();
+        return id;
+    }
+    return next_id_ < mesh_cap_ ? next_id_++ : -1;
+}
+
 // Join the kept edges to rank r; broken is set when the new triangles do
 // not form one fan of positive triangles around it, the mesh being useless
 // then.
 int Triangulation::add_fan(int r, bool *broken)
 {
-    const int kept = drop_shared_edges();
-    if (kept != static_cast<int>(cavity_.size()) + 2) *broken = true;
-    for (int t : cavity_) tri_[t].mark = -1; // removed: no longer a neighbour
-    for (int e = 0; e < edges_; ++e)
-        if (edge_gone_[e] == 0 && edge_across_[e] >= 0 && tri_[edge_across_[e]].mark == -1) *broken = true;
+    const int holes = static_cast<int>(cavity_.size());
+    int kept = 0;
+    for (int e = 0; e < edges_; ++e) kept += edge_[e].gone ? 0 : 1;
+    if (kept != holes + 2) {
+        // Not one ring of edges: the mesh is not what it should be, so the
+        // list takes the edges the scan would keep.
+        *broken = true;
+        drop_shared_edges();
+    }
     for (int t : cavity_) free_ids_.push_back(t);
     fresh_.clear();
     const int pv = number(r);
     for (int e = 0; e < edges_; ++e) {
-        if (edge_gone_[e] != 0) continue;
+        const HoleEdge &g = edge_[e];
+        if (g.gone) continue;
         if (count_ >= nmax_) return kTrianglesFull;
-        const int a = edge_a_[e], b = edge_b_[e];
+        const int a = g.a, b = g.b;
         const int slot = count_++;
         put(slot, number(a), number(b), pv);
         complete_[slot] = 0;
         if (*broken) continue;
-        const int id = free_ids_.back();
-        free_ids_.pop_back();
+        const int id = take_id();
+        if (id < 0) {
+            *broken = true;
+            continue;
+        }
         slot_id_[slot] = id;
-        id_slot_[id] = slot;
         MeshTriangle &tr = tri_[id];
-        const int across = edge_across_[e];
-        tr = MeshTriangle{{a, b, r}, {across, -1, -1}, 0, 0, 0, 0, 0};
-        set_circle(tr);
-        fresh_.push_back(id);
-        if (tr.det < 0 && !tr.degenerate()) *broken = true;
-        if (by_first_[a] >= 0 || by_second_[b] >= 0) *broken = true;
-        by_first_[a] = id;
-        by_second_[b] = id;
+        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0};
+        const Circle k = mesh_circle(tr);
+        fresh_.push_back(FreshTriangle{id, slot, k.cx, k.r2, k.degenerate});
+        if (k.det < 0 && !k.degenerate) *broken = true;
         incident_[a] = id;
         incident_[b] = id;
-        if (across >= 0) {
-            MeshTriangle &u = tri_[across];
+        if (g.across >= 0) {
+            MeshTriangle &u = tri_[g.across];
             int j = 0;
             while (j < 3 && !(u.v[j] == b && u.v[(j + 1) % 3] == a)) ++j;
             if (j == 3)
@@ -489,36 +549,88 @@ int Triangulation::add_fan(int r, bool *broken)
                 u.nb[j] = id;
         }
     }
-    for (int id : fresh_) {
-        MeshTriangle &tr = tri_[id];
-        tr.nb[1] = by_first_[tr.v[1]];
-        tr.nb[2] = by_second_[tr.v[0]];
-        if (tr.nb[1] < 0 || tr.nb[2] < 0) *broken = true;
-    }
-    for (int id : fresh_) {
-        by_first_[tri_[id].v[0]] = -1;
-        by_second_[tri_[id].v[1]] = -1;
-    }
+    if (!*broken && !link_fan()) *broken = true;
     if (*broken) {
         fresh_.clear();
         return kOk;
     }
-    if (!fresh_.empty()) incident_[r] = fresh_.front();
-    row_hint_[static_cast<std::size_t>(row_of(py_[r]))] = r + 1;
+    if (!fresh_.empty()) incident_[r] = fresh_.front().id;
+    row_hint_[static_cast<std::size_t>(row_of(pts_[r].y))] = r + 1;
     return kOk;
+}
+
+// Link the new triangles around the point with each other: the one on the
+// edge from a to b meets the one that starts at b and the one that ends at
+// a. False unless every corner starts one edge of the ring and ends one.
+bool Triangulation::link_fan()
+{
+    const std::size_t count = fresh_.size();
+    if (count > kSmallFan) return link_large_fan();
+    for (std::size_t i = 0; i < count; ++i) {
+        MeshTriangle &t = tri_[fresh_[i].id];
+        int next = -1, previous = -1;
+        for (std::size_t j = 0; j < count; ++j) {
+            const int id = fresh_[j].id;
+            const MeshTriangle &u = tri_[id];
+            if (u.v[0] == t.v[1]) {
+                if (next >= 0) return false;
+                next = id;
+            }
+            if (u.v[1] == t.v[0]) {
+                if (previous >= 0) return false;
+                previous = id;
+            }
+        }
+        if (next < 0 || previous < 0) return false;
+        t.nb[1] = next;
+        t.nb[2] = previous;
+    }
+    return true;
+}
+
+// The same through tables by corner, for the large fans of the first
+// points and of long runs of equal x.
+bool Triangulation::link_large_fan()
+{
+    if (by_first_.empty()) {
+        try {
+            by_first_.assign(pts_.size(), -1);
+            by_second_.assign(pts_.size(), -1);
+        } catch (const std::bad_alloc &) {
+            by_first_.clear();
+            return false;
+        }
+    }
+    bool linked = true;
+    for (const FreshTriangle &f : fresh_) {
+        const MeshTriangle &t = tri_[f.id];
+        if (by_first_[t.v[0]] >= 0 || by_second_[t.v[1]] >= 0) linked = false;
+        by_first_[t.v[0]] = f.id;
+        by_second_[t.v[1]] = f.id;
+    }
+    for (const FreshTriangle &f : fresh_) {
+        MeshTriangle &t = tri_[f.id];
+        t.nb[1] = by_first_[t.v[1]];
+        t.nb[2] = by_second_[t.v[0]];
+        if (t.nb[1] < 0 || t.nb[2] < 0) linked = false;
+    }
+    for (const FreshTriangle &f : fresh_) {
+        by_first_[tri_[f.id].v[0]] = -1;
+        by_second_[tri_[f.id].v[1]] = -1;
+    }
+    return linked;
 }
 
 Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
 {
-    const double px = px_[r];
+    const double px = pts_[r].x;
     // The scan examines the triangles of the last point for the first
     // time now: a degenerate one stops it, the others may be complete.
-    for (int id : fresh_)
-        if (tri_[id].degenerate()) return kScan;
-    for (int id : fresh_) {
-        const MeshTriangle &tr = tri_[id];
-        const double ex = (tr.cx - px) * (tr.cx - px);
-        if (ex >= tr.r2 - kTol) complete_[static_cast<std::size_t>(id_slot_[id])] = 1;
+    for (const FreshTriangle &f : fresh_)
+        if (f.degenerate) return kScan;
+    for (const FreshTriangle &f : fresh_) {
+        const double ex = (f.cx - px) * (f.cx - px);
+        if (ex >= f.r2 - kTol) complete_[static_cast<std::size_t>(f.slot)] = 1;
     }
     fresh_.clear();
     const int start = locate(r);
@@ -536,19 +648,16 @@ Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
 
 void Triangulation::start_mesh()
 {
-    for (int id = mesh_cap_ - 1; id >= 1; --id) free_ids_.push_back(id);
     slot_id_[0] = 0;
-    id_slot_[0] = 0;
-    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, 0, 0, 0};
-    set_circle(tri_[0]);
-    fresh_.push_back(0);
+    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0};
+    const Circle k = mesh_circle(tri_[0]);
+    fresh_.push_back(FreshTriangle{0, 0, k.cx, k.r2, k.degenerate});
     for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
 }
 
 int Triangulation::run(int *ntri)
 {
-    for (int k = 0; k < n_; ++k) order_[k] = k;
-    qquick(x_, order_.data(), n_);
+    sort_by_x();
 
     double xmin = x_[0], xmax = x_[0], ymin = y_[0], ymax = y_[0];
     for (int k = 1; k < n_; ++k) {
@@ -562,6 +671,7 @@ int Triangulation::run(int *ntri)
     x_[n_] = cx - kCos30 * d, y_[n_] = cy - 0.5 * d;
     x_[n_ + 1] = cx + kCos30 * d, y_[n_ + 1] = cy - 0.5 * d;
     x_[n_ + 2] = cx, y_[n_ + 2] = cy + d;
+    for (int r = n_; r < n_ + 3; ++r) pts_[r] = Ranked{x_[r], y_[r]};
     put(0, n_ + 1, n_ + 2, n_ + 3);
     complete_[0] = 0;
     count_ = 1;
@@ -582,6 +692,7 @@ int Triangulation::run(int *ntri)
         if (status != kOk) return status;
     }
 
+    fast_ = false;
     for (int slot = 0; slot < count_;) {
         if (i1_[slot] > n_ || i2_[slot] > n_ || i3_[slot] > n_)
             move_last_to(slot);

@@ -16,11 +16,15 @@
 // edges), the plain scan takes over.
 #include "fields/triangulation.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "include/vexlar.h"
@@ -76,6 +80,41 @@ int examine(const Circle &k, double px, double py)
     return 0;
 }
 
+// Storage for a large working array, left unwritten. Arrays of a few
+// megabytes and more are asked for in huge pages where the system gives
+// them: the insertions touch most of this memory for the first time, and a
+// page fault for every 4 KiB costs about as much as the triangulation.
+template <class T> class Scratch {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+
+public:
+    // False when the memory cannot be had.
+    bool allocate(std::size_t count)
+    {
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        data_.reset();
+        if (count > SIZE_MAX / sizeof(T) - kHuge) return false;
+        const std::size_t bytes = std::max<std::size_t>(count * sizeof(T), 1);
+        const std::size_t align = bytes >= kHuge ? kHuge : std::max<std::size_t>(alignof(T), 64);
+        const std::size_t rounded = (bytes + align - 1) / align * align;
+        void *p = std::aligned_alloc(align, rounded);
+#ifdef MADV_HUGEPAGE
+        if (p != nullptr && align == kHuge) madvise(p, rounded, MADV_HUGEPAGE); // advice: a refusal changes nothing
+#endif
+        data_.reset(static_cast<T *>(p));
+        return p != nullptr;
+    }
+    bool empty() const { return !data_; }
+    T *data() const { return data_.get(); }
+    T &operator[](std::size_t k) const { return data_.get()[k]; }
+
+private:
+    struct Free {
+        void operator()(T *p) const { std::free(p); }
+    };
+    std::unique_ptr<T, Free> data_;
+};
+
 // A point in the order by x. While the order is being sorted, y holds the
 // point's index instead (exact in a double), so that the sort moves one
 // small record and the coordinates end up side by side for the walk.
@@ -85,14 +124,14 @@ struct Ranked {
 
 // A triangle of the mesh: its corners (ranks in the order by x), the
 // neighbours across the edges from corner k to corner k + 1 (-1 outside),
-// its slot in the list and the search mark (-1 once removed). Half a cache
-// line: the circle is computed again where it is needed, which costs less
-// than the memory it would take for every triangle.
-struct MeshTriangle {
+// its slot in the list, the search mark (-1 once removed) and its
+// circumcircle; one cache line.
+struct alignas(64) MeshTriangle {
     int v[3];
     int nb[3];
     int slot;
     int mark;
+    double cx, cy, r2;
 };
 
 // A triangle made by the last point, checked against the next one.
@@ -110,8 +149,9 @@ struct HoleEdge {
     bool gone;
 };
 
-// Fans up to this size are linked by comparing their triangles pairwise.
-constexpr std::size_t kSmallFan = 32;
+struct FanEnds {
+    int first, second;
+};
 
 class Triangulation {
 public:
@@ -151,15 +191,9 @@ private:
     void collect_cavity(int r, int start);
     int remove_cavity();
     int add_fan(int r, bool *broken);
-    bool link_fan();
-    bool link_large_fan();
+    void link_fan(bool *broken);
     int take_id();
     int row_of(double py) const;
-    Circle mesh_circle(const MeshTriangle &t) const
-    {
-        const Ranked &a = pts_[t.v[0]], &b = pts_[t.v[1]], &c = pts_[t.v[2]];
-        return circle_through(a.x, a.y, b.x, b.y, c.x, c.y);
-    }
     // The point number (from 1) of rank r.
     int number(int r) const { return r < n_ ? order_[r] + 1 : r + 1; }
 
@@ -169,25 +203,27 @@ private:
     int nmax_, m_;
     int count_ = 0;
 
-    std::vector<int> order_;
-    std::vector<Ranked> pts_; // the points by rank, the enclosing corners last
+    Scratch<int> order_;
+    Scratch<Ranked> pts_; // the points by rank, the enclosing corners last
     // The edge buffer and the hash of the scan hold m_ and 2 m_ entries;
-    // they are left unwritten until used, so that the memory a point does
-    // not need is never touched.
-    std::unique_ptr<HoleEdge[]> edge_;
+    // they are written only as far as used, so that the memory a point
+    // does not need is never touched.
+    Scratch<HoleEdge> edge_;
     int edges_ = 0;
-    std::unique_ptr<int[]> hash_;
+    Scratch<int> hash_;
     std::size_t hash_size_ = 0, hash_ready_ = 0;
-    std::vector<uint8_t> complete_;
+    Scratch<uint8_t> complete_;
 
     bool fast_ = false;
-    std::unique_ptr<MeshTriangle[]> tri_;
-    std::vector<int> slot_id_;
+    Scratch<MeshTriangle> tri_;
+    Scratch<int> slot_id_;
     std::vector<int> free_ids_; // removed triangles, taken before fresh ones
     int next_id_ = 1;
-    std::vector<int> incident_; // per rank: a live triangle with that corner
+    Scratch<int> incident_; // per rank: a live triangle with that corner
+    // Per rank, while a fan is linked: the new triangle whose edge from the
+    // hole starts at it, and the one whose edge ends at it.
+    Scratch<FanEnds> fan_;
     std::vector<int> row_hint_; // per row of the bounding box: last rank inserted in it, plus 1
-    std::vector<int> by_first_, by_second_; // for large fans, made when first needed
     std::vector<FreshTriangle> fresh_;
     std::vector<int> cavity_, cavity_slots_, stack_;
     int mark_now_ = 0;
@@ -197,18 +233,14 @@ private:
 
 bool Triangulation::allocate()
 {
-    try {
-        order_.resize(static_cast<std::size_t>(n_));
-        pts_.resize(static_cast<std::size_t>(n_) + 3);
-        edge_.reset(new HoleEdge[static_cast<std::size_t>(m_)]);
-        complete_.assign(static_cast<std::size_t>(nmax_) + 1, 0);
-        std::size_t h = 1;
-        while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
-        hash_.reset(new int[h]);
-        hash_size_ = h;
-    } catch (const std::bad_alloc &) {
+    std::size_t h = 1;
+    while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
+    hash_size_ = h;
+    const std::size_t slots = static_cast<std::size_t>(nmax_) + 1;
+    if (!order_.allocate(static_cast<std::size_t>(n_)) || !pts_.allocate(static_cast<std::size_t>(n_) + 3) ||
+        !edge_.allocate(static_cast<std::size_t>(m_)) || !hash_.allocate(h) || !complete_.allocate(slots))
         return false;
-    }
+    std::fill(complete_.data(), complete_.data() + slots, 0);
     return true;
 }
 
@@ -218,7 +250,7 @@ bool Triangulation::allocate()
 void Triangulation::sort_by_x()
 {
     for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
-    std::sort(pts_.begin(), pts_.begin() + n_,
+    std::sort(pts_.data(), pts_.data() + n_,
               [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
     for (int r = 0; r < n_; ++r) {
         const int k = static_cast<int>(pts_[r].y);
@@ -229,14 +261,15 @@ void Triangulation::sort_by_x()
 
 void Triangulation::allocate_mesh()
 {
+    // While the mesh holds, each point adds two triangles to the list.
+    mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
+    const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
+    const std::size_t points = static_cast<std::size_t>(n_) + 3;
+    if (!tri_.allocate(cap) || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points))
+        return;
+    std::fill(incident_.data(), incident_.data() + points, -1);
+    std::fill(fan_.data(), fan_.data() + points, FanEnds{-1, -1});
     try {
-        // While the mesh holds, each point adds two triangles to the list.
-        mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
-        const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
-        const std::size_t points = static_cast<std::size_t>(n_) + 3;
-        tri_.reset(new MeshTriangle[cap]);
-        slot_id_.resize(cap);
-        incident_.assign(points, -1);
         // Reserved, not written: only the part a hole needs is touched.
         free_ids_.reserve(cap);
         fresh_.reserve(static_cast<std::size_t>(m_));
@@ -303,7 +336,7 @@ int Triangulation::drop_shared_edges()
     while (size < 2 * static_cast<std::size_t>(edges_)) size *= 2;
     size = std::min(size, hash_size_);
     if (size > hash_ready_) {
-        std::fill(hash_.get() + hash_ready_, hash_.get() + size, -1);
+        std::fill(hash_.data() + hash_ready_, hash_.data() + size, -1);
         hash_ready_ = size;
     }
     const std::size_t mask = size - 1;
@@ -440,11 +473,10 @@ void Triangulation::collect_cavity(int r, int start)
         const int t = stack_.back();
         stack_.pop_back();
         const MeshTriangle &tr = tri_[t];
-        const Circle k = mesh_circle(tr);
-        const double ex = (k.cx - px) * (k.cx - px), ey = (k.cy - py) * (k.cy - py);
+        const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
         const bool listed = complete_[static_cast<std::size_t>(tr.slot)] == 0;
-        if (listed && !(ex >= k.r2 - kTol) && ex + ey + kTol < k.r2) cavity_.push_back(t);
-        if (t != start && !(ex + ey <= k.r2 * (1 + 1e-9) + kTol)) continue;
+        if (listed && !(ex >= tr.r2 - kTol) && ex + ey + kTol < tr.r2) cavity_.push_back(t);
+        if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
         for (int u : tr.nb)
             if (u >= 0 && tri_[u].mark != mark_now_) {
                 tri_[u].mark = mark_now_;
@@ -533,8 +565,8 @@ int Triangulation::add_fan(int r, bool *broken)
         }
         slot_id_[slot] = id;
         MeshTriangle &tr = tri_[id];
-        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0};
-        const Circle k = mesh_circle(tr);
+        const Circle k = circle_through(pts_[a].x, pts_[a].y, pts_[b].x, pts_[b].y, pts_[r].x, pts_[r].y);
+        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0, k.cx, k.cy, k.r2};
         fresh_.push_back(FreshTriangle{id, slot, k.cx, k.r2, k.degenerate});
         if (k.det < 0 && !k.degenerate) *broken = true;
         incident_[a] = id;
@@ -549,7 +581,7 @@ int Triangulation::add_fan(int r, bool *broken)
                 u.nb[j] = id;
         }
     }
-    if (!*broken && !link_fan()) *broken = true;
+    if (!*broken) link_fan(broken);
     if (*broken) {
         fresh_.clear();
         return kOk;
@@ -561,64 +593,27 @@ int Triangulation::add_fan(int r, bool *broken)
 
 // Link the new triangles around the point with each other: the one on the
 // edge from a to b meets the one that starts at b and the one that ends at
-// a. False unless every corner starts one edge of the ring and ends one.
-bool Triangulation::link_fan()
+// a. Broken unless every corner starts one edge of the ring and ends one.
+void Triangulation::link_fan(bool *broken)
 {
-    const std::size_t count = fresh_.size();
-    if (count > kSmallFan) return link_large_fan();
-    for (std::size_t i = 0; i < count; ++i) {
-        MeshTriangle &t = tri_[fresh_[i].id];
-        int next = -1, previous = -1;
-        for (std::size_t j = 0; j < count; ++j) {
-            const int id = fresh_[j].id;
-            const MeshTriangle &u = tri_[id];
-            if (u.v[0] == t.v[1]) {
-                if (next >= 0) return false;
-                next = id;
-            }
-            if (u.v[1] == t.v[0]) {
-                if (previous >= 0) return false;
-                previous = id;
-            }
-        }
-        if (next < 0 || previous < 0) return false;
-        t.nb[1] = next;
-        t.nb[2] = previous;
-    }
-    return true;
-}
-
-// The same through tables by corner, for the large fans of the first
-// points and of long runs of equal x.
-bool Triangulation::link_large_fan()
-{
-    if (by_first_.empty()) {
-        try {
-            by_first_.assign(pts_.size(), -1);
-            by_second_.assign(pts_.size(), -1);
-        } catch (const std::bad_alloc &) {
-            by_first_.clear();
-            return false;
-        }
-    }
-    bool linked = true;
     for (const FreshTriangle &f : fresh_) {
         const MeshTriangle &t = tri_[f.id];
-        if (by_first_[t.v[0]] >= 0 || by_second_[t.v[1]] >= 0) linked = false;
-        by_first_[t.v[0]] = f.id;
-        by_second_[t.v[1]] = f.id;
+        FanEnds &a = fan_[t.v[0]], &b = fan_[t.v[1]];
+        if (a.first >= 0 || b.second >= 0) *broken = true;
+        a.first = f.id;
+        b.second = f.id;
     }
     for (const FreshTriangle &f : fresh_) {
         MeshTriangle &t = tri_[f.id];
-        t.nb[1] = by_first_[t.v[1]];
-        t.nb[2] = by_second_[t.v[0]];
-        if (t.nb[1] < 0 || t.nb[2] < 0) linked = false;
+        t.nb[1] = fan_[t.v[1]].first;
+        t.nb[2] = fan_[t.v[0]].second;
+        if (t.nb[1] < 0 || t.nb[2] < 0) *broken = true;
     }
     for (const FreshTriangle &f : fresh_) {
-        by_first_[tri_[f.id].v[0]] = -1;
-        by_second_[tri_[f.id].v[1]] = -1;
+        const MeshTriangle &t = tri_[f.id];
+        fan_[t.v[0]].first = -1;
+        fan_[t.v[1]].second = -1;
     }
-    return linked;
 }
 
 Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
@@ -649,8 +644,9 @@ Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
 void Triangulation::start_mesh()
 {
     slot_id_[0] = 0;
-    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0};
-    const Circle k = mesh_circle(tri_[0]);
+    const Ranked &a = pts_[n_], &b = pts_[n_ + 1], &c = pts_[n_ + 2];
+    const Circle k = circle_through(a.x, a.y, b.x, b.y, c.x, c.y);
+    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, k.cx, k.cy, k.r2};
     fresh_.push_back(FreshTriangle{0, 0, k.cx, k.r2, k.degenerate});
     for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
 }

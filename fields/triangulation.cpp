@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -115,23 +116,30 @@ private:
     std::unique_ptr<T, Free> data_;
 };
 
-// A point in the order by x. While the order is being sorted, y holds the
-// point's index instead (exact in a double), so that the sort moves one
-// small record and the coordinates end up side by side for the walk.
+// A point and the bits of its x, for the radix sort.
+struct KeyedPoint {
+    uint64_t key;
+    int index;
+};
+
+// A point in the order by x. While a few points are being sorted, y holds
+// the point's index instead (exact in a double).
 struct Ranked {
     double x, y;
 };
 
 // A triangle of the mesh: its corners (ranks in the order by x), the
 // neighbours across the edges from corner k to corner k + 1 (-1 outside),
-// its slot in the list, the search mark (-1 once removed) and its
-// circumcircle; one cache line.
+// its slot in the list, the search mark (-1 once removed), its
+// circumcircle and a copy of its flag in the list, for the search; one
+// cache line.
 struct alignas(64) MeshTriangle {
     int v[3];
     int nb[3];
     int slot;
     int mark;
     double cx, cy, r2;
+    bool complete;
 };
 
 // A triangle made by the last point, checked against the next one.
@@ -177,6 +185,7 @@ private:
     bool duplicate(int k) const;
     int drop_shared_edges();
     void sort_by_x();
+    bool radix_sort_by_x();
 
     // ---- The plain scan ----
     int scan_point(int p);
@@ -245,18 +254,60 @@ bool Triangulation::allocate()
 }
 
 // The order by increasing x, equal x by decreasing index. The order is
-// strict, so any sort gives the same one; sorting the records that carry
-// their keys keeps the comparisons in the cache.
+// strict, so any sort gives the same one.
 void Triangulation::sort_by_x()
 {
-    for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
-    std::sort(pts_.data(), pts_.data() + n_,
-              [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
-    for (int r = 0; r < n_; ++r) {
-        const int k = static_cast<int>(pts_[r].y);
-        order_[r] = k;
-        pts_[r].y = y_[k];
+    if (!radix_sort_by_x()) {
+        for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
+        std::sort(pts_.data(), pts_.data() + n_,
+                  [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
+        for (int r = 0; r < n_; ++r) order_[r] = static_cast<int>(pts_[r].y);
     }
+    for (int r = 0; r < n_; ++r) pts_[r] = Ranked{x_[order_[r]], y_[order_[r]]};
+}
+
+// A stable radix sort of the bits of x, ordered like the numbers, over
+// the points taken from the last: equal x then keep decreasing indices.
+// False for few points, or when its memory cannot be had.
+bool Triangulation::radix_sort_by_x()
+{
+    constexpr int kBits = 11, kDigits = 6, kBuckets = 1 << kBits;
+    if (n_ < 4096) return false;
+    const std::size_t count = static_cast<std::size_t>(n_);
+    Scratch<KeyedPoint> from, to;
+    std::vector<uint32_t> histogram;
+    try {
+        histogram.assign(static_cast<std::size_t>(kDigits) * kBuckets, 0);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (!from.allocate(count) || !to.allocate(count)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int index = n_ - 1 - static_cast<int>(k);
+        const double v = x_[index] + 0.0; // -0 sorts with +0
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+        from[k] = KeyedPoint{bits, index};
+        for (int d = 0; d < kDigits; ++d) ++histogram[static_cast<std::size_t>(d * kBuckets) + ((bits >> (d * kBits)) & (kBuckets - 1))];
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        uint32_t *h = histogram.data() + static_cast<std::size_t>(d) * kBuckets;
+        if (h[(from[0].key >> (d * kBits)) & (kBuckets - 1)] == count) continue; // one value: nothing moves
+        uint32_t sum = 0;
+        for (int b = 0; b < kBuckets; ++b) {
+            const uint32_t c = h[b];
+            h[b] = sum;
+            sum += c;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const KeyedPoint &e = from[k];
+            to[h[(e.key >> (d * kBits)) & (kBuckets - 1)]++] = e;
+        }
+        std::swap(from, to);
+    }
+    for (std::size_t r = 0; r < count; ++r) order_[r] = from[r].index;
+    return true;
 }
 
 void Triangulation::allocate_mesh()
@@ -474,7 +525,7 @@ void Triangulation::collect_cavity(int r, int start)
         stack_.pop_back();
         const MeshTriangle &tr = tri_[t];
         const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
-        const bool listed = complete_[static_cast<std::size_t>(tr.slot)] == 0;
+        const bool listed = !tr.complete;
         if (listed && !(ex >= tr.r2 - kTol) && ex + ey + kTol < tr.r2) cavity_.push_back(t);
         if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
         for (int u : tr.nb)
@@ -566,7 +617,7 @@ int Triangulation::add_fan(int r, bool *broken)
         slot_id_[slot] = id;
         MeshTriangle &tr = tri_[id];
         const Circle k = circle_through(pts_[a].x, pts_[a].y, pts_[b].x, pts_[b].y, pts_[r].x, pts_[r].y);
-        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0, k.cx, k.cy, k.r2};
+        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0, k.cx, k.cy, k.r2, false};
         fresh_.push_back(FreshTriangle{id, slot, k.cx, k.r2, k.degenerate});
         if (k.det < 0 && !k.degenerate) *broken = true;
         incident_[a] = id;
@@ -625,7 +676,10 @@ Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
         if (f.degenerate) return kScan;
     for (const FreshTriangle &f : fresh_) {
         const double ex = (f.cx - px) * (f.cx - px);
-        if (ex >= f.r2 - kTol) complete_[static_cast<std::size_t>(f.slot)] = 1;
+        if (ex >= f.r2 - kTol) {
+            complete_[static_cast<std::size_t>(f.slot)] = 1;
+            tri_[f.id].complete = true;
+        }
     }
     fresh_.clear();
     const int start = locate(r);
@@ -646,7 +700,7 @@ void Triangulation::start_mesh()
     slot_id_[0] = 0;
     const Ranked &a = pts_[n_], &b = pts_[n_ + 1], &c = pts_[n_ + 2];
     const Circle k = circle_through(a.x, a.y, b.x, b.y, c.x, c.y);
-    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, k.cx, k.cy, k.r2};
+    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, k.cx, k.cy, k.r2, false};
     fresh_.push_back(FreshTriangle{0, 0, k.cx, k.r2, k.degenerate});
     for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
 }

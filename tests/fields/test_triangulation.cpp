@@ -168,6 +168,19 @@ std::vector<PointSet> reference_sets()
         }
         sets.push_back(c);
     }
+    {
+        // Enough points for the sort of large sets: x on a quarter grid
+        // (long runs of equal x) of both signs, some of them -0 and +0,
+        // which sort as equal.
+        PointSet t = random_set("5,000 points, equal x of both signs", 5000, 1000);
+        for (std::size_t k = 0; k < t.x.size(); ++k) {
+            t.x[k] = std::round((t.x[k] - 500) * 4) / 4;
+            t.y[k] -= 500;
+            if (k % 97 == 0) t.x[k] = k % 2 == 0 ? 0.0 : -0.0;
+        }
+        t.expect_status = 0;
+        sets.push_back(t);
+    }
     for (int k = 0; k < 6; ++k) sets.push_back(random_set("small scale " + std::to_string(k), 8 + k, 1e-3));
     {
         // The hole around the centre of 40 points on a half circle has more

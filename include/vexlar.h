@@ -2006,9 +2006,10 @@ VXL_API void setres3d(double xl, double yl, double zl);
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,
  * PPM, BMP, GIF; levels 1..3) as a new file named by the plot-file rules
  * (versioned or refused by filmod). format: "PNG", "PPM" or "PS" (one
- * RGB image on a PostScript page, turned when wider than high); the
- * keywords "TIFF", "IMAG", "PDF", "BMP" and "GIF" are recognised but their
- * writers are not part of this build. Only the imgclp rectangle is written
+ * RGB image on a PostScript page, turned when wider than high), "IMAG"
+ * (the library's own image format, the whole picture; see rimage); the
+ * keywords "TIFF", "PDF", "BMP" and "GIF" are recognised but their writers
+ * are not part of this build. Only the imgclp rectangle is written
  * when one is set. Warnings: 40 on another device or for a format without
  * writer (no file is made), 2 for an unknown format, 36 when the file
  * cannot be made or written, 53 when memory runs out, 126 "ZLIB error"
@@ -2039,6 +2040,97 @@ VXL_API int getbpp(void);
  * and 0 on any other. Levels 1..3. */
 VXL_API int nxpixl(int ix, int iy);
 VXL_API int nypixl(int ix, int iy);
+
+/* ---- Image mode and image files ---------------------------------------- */
+/* Pixels, rows and rectangles of the picture between imgini and imgfin.
+ * Coordinates are pixels, x to the right and y downwards from the upper
+ * left pixel. Raster devices work on their page; PostScript and PDF pages
+ * get a true-colour image raster of the window size (imgsiz) that imgfin
+ * embeds as one RGB image into the imgbox box, or over the whole page
+ * (turned on a landscape page unless pagmod NONE). Screens keep image
+ * mode as a state only: their pixel routines write nothing and read
+ * zeros until the screen driver reads windows.
+ *
+ * Start image mode. Warnings: 54 when it is on already, 40 on vector
+ * files and the Java, SVG and IPE writers, 53 when the image raster
+ * cannot be had (image mode stays off, nothing changes). Levels 1..3. */
+VXL_API void imgini(void);
+/* End image mode (vxlfin ends it too); warning 55 when it is off. */
+VXL_API void imgfin(void);
+/* The pixel routines need image mode (else warning 55). Pixel data: one
+ * colour index a pixel, or with imgmod("RGB") three bytes R, G, B.
+ *
+ * Write one pixel with a colour value (an index, or 0x01BBGGRR); pixels
+ * outside the picture are ignored. */
+VXL_API void wpixel(int x, int y, int colour);
+/* Write n pixels from (x, y) to the right: a row left of the picture
+ * loses its first pixels, the rest is cut at the right edge; rows outside
+ * are ignored. */
+VXL_API void wpxrow(const unsigned char *data, int x, int y, int n);
+/* Write nw x nh pixels, row after row of the data: y is the top row and
+ * rows go down, or with imgmod("BOT") y is the bottom row and rows go up.
+ * Parts outside the picture are cut as in wpxrow. */
+VXL_API void wpixls(const unsigned char *data, int x, int y, int nw, int nh);
+/* Read one pixel: an explicit colour 0x01BBGGRR in RGB mode, else the
+ * colour index. Warning 58 "Array is out of screen" outside the picture
+ * (colour is not set). */
+VXL_API void rpixel(int x, int y, int *colour);
+/* Read n pixels from (x, y); warning 58 unless all lie inside. n below 1
+ * reads nothing. */
+VXL_API void rpxrow(unsigned char *data, int x, int y, int n);
+/* Read nw x nh pixels into data, rows without gaps (downwards, or upwards
+ * from the bottom row y in BOT mode); warning 58 unless the rectangle lies
+ * inside the picture. */
+VXL_API void rpixls(unsigned char *data, int x, int y, int nw, int nh);
+/* Save the picture of a raster device as a file of the library's own
+ * image format (80-byte header "!Bitmap VEXLAR ...", raw rows): a new file
+ * by the plot-file rules (filmod). Warnings: 40 on other devices, 36 when
+ * the file cannot be made or written, 53 without memory. Levels 1..3. */
+VXL_API void rimage(const char *file);
+/* Load a file of the own image format into the picture of a raster device
+ * (the smaller of both sizes is taken; other depths are converted).
+ * Warnings: 40 on other devices, 36 when the file cannot be read, 53
+ * without memory, 56 "Incorrect file format" for another file. */
+VXL_API void wimage(const char *file);
+/* The box (plot units; x, y its upper left corner) that the image raster
+ * of a PostScript or PDF page is painted into. Warning 2 for a negative
+ * x or y or a width or height below 1. Warns at level 0 and still acts. */
+VXL_API void imgbox(int x, int y, int nw, int nh);
+/* The part of the picture that the raster file writers (expimg, rpng,
+ * vxlfin) export, in pixels. Warning 2 for negative values, sizes below 1
+ * or a rectangle passing the picture's edge (nothing changes). */
+VXL_API void imgclp(int x, int y, int nw, int nh);
+/* Image format of the raster devices: "IND" (colour indexes, default),
+ * "RGB" (true colour), "BIL" (as IND); first three characters. Level 0. */
+VXL_API void imgfmt(const char *format);
+/* Pixel data of the pixel routines: "IND" (default) or "RGB"; row order of
+ * wpixls and rpixls: "TOP" (default) or "BOT". Reset at every vxlini. */
+VXL_API void imgmod(const char *mode);
+/* Size in pixels of the image raster of a PostScript or PDF page (default:
+ * the window size); warning 2 for sizes below 1. */
+VXL_API void imgsiz(int nw, int nh);
+/* A colour value that the pixel routines and image rows do not write (-1:
+ * none, the default). On PostScript and PDF pages white is then
+ * transparent in the embedded image. */
+VXL_API void imgtpr(int colour);
+/* Pixels of a PNG image file into iray, which holds nmax elements. nc 0:
+ * the red plane, then the green and the blue plane (3 w h elements); 1, 2,
+ * 3: that component only (w h); -1: the bytes R, G, B of every pixel,
+ * packed two to an element (3 w h / 2 rounded up). Values are 0..255.
+ * nmax 0 returns the number needed without reading. Returns the number of
+ * elements, 0 on failure: warning 36 (cannot open), 2 (nc outside -1..3 or
+ * negative nmax), 56 (not an image kind with a reader), 53, message 123
+ * "Not enough space in array" or "Syntax error in image file". Any level. */
+VXL_API int ldimg(const char *file, short *iray, int nmax, int nc);
+/* Draw a PNG image into the axis system: pixel column j, row i covers
+ * j - 0.5..j + 0.5, i - 0.5..i + 0.5, and pixel point (p, q) lies at
+ * x = a p + c q + e, y = b p + d q + f in user coordinates. Clipped to the
+ * axis system. Warnings 36, 56, 53 and message 123 as ldimg. Levels 2..3. */
+VXL_API void mapimg(const char *file, double a, double b, double c, double d, double e, double f);
+/* Project a PNG image onto the 3D plane set by grfini (its first point and
+ * the two plane vectors span the image) on a raster device. Warnings: 34
+ * without grfini, 40 on other devices, and those of ldimg. Levels 1..3. */
+VXL_API void grfimg(const char *file);
 
 /* ---- Transparency ----------------------------------------------------- */
 /* Filled figures and groups of drawing laid semi-transparently over the

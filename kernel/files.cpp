@@ -3,6 +3,8 @@
 #include "kernel/files.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -150,14 +152,50 @@ void vx_plot_file_name(PlotState *s)
     }
 }
 
+namespace {
+
+uint32_t big_endian_u32(const unsigned char *p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The first two numbers after byte 20 of the own image format's header.
+void own_image_size(const unsigned char *head, std::size_t n, int *width, int *height)
+{
+    long v[2] = {0, 0};
+    std::size_t pos = 20;
+    for (long &value : v) {
+        while (pos < n && head[pos] == ' ') ++pos;
+        while (pos < n && head[pos] >= '0' && head[pos] <= '9' && value < 100000000) value = value * 10 + (head[pos++] - '0');
+    }
+    *width = static_cast<int>(v[0]);
+    *height = static_cast<int>(v[1]);
+}
+
+} // namespace
+
 int qqchkfil(PlotState *, const char *name, int *width, int *height)
 {
-    if (width != nullptr) *width = 0;
-    if (height != nullptr) *height = 0;
+    int w = 0, h = 0;
     FILE *f = vx_fopen(name, "rb");
     if (f == nullptr) return PROBE_CANNOT_OPEN;
+    unsigned char head[80] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return PROBE_UNKNOWN;
+    int kind = PROBE_UNKNOWN;
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n >= 24 && std::memcmp(head, png, 8) == 0) {
+        kind = PROBE_PNG;
+        const uint32_t pw = big_endian_u32(head + 16), ph = big_endian_u32(head + 20);
+        w = pw <= INT32_MAX ? static_cast<int>(pw) : 0;
+        h = ph <= INT32_MAX ? static_cast<int>(ph) : 0;
+    } else if (n == sizeof head && std::memcmp(head, "!Bitmap VEXLAR", 14) == 0) {
+        kind = PROBE_OWN_IMAGE;
+        own_image_size(head, n, &w, &h);
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+    return kind;
 }
 
 extern "C" {

@@ -71,8 +71,9 @@ enum ProbeKind {
 
 // The kind of file name is, with the image size in pixels for BMP, GIF,
 // PNG, TIFF and the own image format (else 0, 0).
-// Provisional: tells only whether the file can be opened (-1) or not
-// (0 unknown) until the probe of the metafile reader replaces this body.
+// Provisional: recognises PNG files and the own image format and tells of
+// other files only whether they can be opened (-1) or not (0 unknown),
+// until the probe of the metafile reader replaces this body.
 int qqchkfil(PlotState *s, const char *name, int *width, int *height);
 
 // ---- The data directory ---------------------------------------------------

@@ -410,6 +410,24 @@ int aziclp(const PlotState *s, double *p1, double *p2)
     return -1;
 }
 
+int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye)
+{
+    if (n <= 0) return 0;
+    int left = 0, right = 0, below = 0, above = 0, inside = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool x_in = x[i] >= xa && x[i] <= xe, y_in = y[i] >= ya && y[i] <= ye;
+        left += x[i] < xa;
+        right += x[i] > xe;
+        below += y[i] < ya;
+        above += y[i] > ye;
+        inside += x_in && y_in;
+    }
+    if (inside == n) return 0;
+    if (left == n || right == n) return 1;
+    if (below == n || above == n) return 1;
+    return -1;
+}
+
 int qqchkazi(PlotState *s, const double *x, const double *y, int n)
 {
     if (n <= 0) return 2;

@@ -88,6 +88,11 @@ double aziprj(const PlotState *s, double p);
 // the horizon was moved onto it, -1 both ends are beyond (draw nothing).
 // Always 0 while proj_azimuthal_no_horizon_clip is 1.
 int aziclp(const PlotState *s, double *p1, double *p2);
+// The n points (longitudes, latitudes) against the map's window xa..xe,
+// ya..ye: 0 all inside (also for n of 0 or less), 1 wholly outside (all
+// left of xa, all right of xe, or no latitude inside ya..ye and all on one
+// side of it), -1 partly inside.
+int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye);
 // The n points (longitudes, latitudes) against the visible cap of an
 // azimuthal map: 0 all visible, 1 none visible, 2 some of each (also for n
 // of 0 or less).

@@ -83,4 +83,8 @@ void qqlang(int n);
 // 1 when x is a NaN and NaN skipping is on (curve_nan_mode 1).
 int jqqnan(const PlotState *s, double x);
 
+// End image mode (imgfin without its guard): vxlfin calls it while image
+// mode is still on. The image routines (output/) define it.
+void vx_end_image_mode(PlotState *s);
+
 #endif

@@ -20,8 +20,9 @@ VXL_API void vxlfin(void)
     PlotState *s = jqqlev(1, 3, "vxlfin");
     if (s == nullptr) return;
     qqstrk(s);
-    // Here pending 3D and image work is finished: a depth sort (qqzdbf 1),
-    // z-buffer output (qqzzbf 1) and image mode (imgfin).
+    // Here pending 3D work is finished: a depth sort (qqzdbf 1) and
+    // z-buffer output (qqzzbf 1). Image mode still on ends as imgfin ends it.
+    if (s->image_mode_on != 0) vx_end_image_mode(s);
     // An open transparency group is blended before the picture is written.
     if (s->colour_alpha_depth != 0) qqalpha(s, 2);
     // Here a PLY collection still active is discarded without a file

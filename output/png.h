@@ -84,6 +84,10 @@ int vx_png_decode(const uint8_t *data, std::size_t size, const RasterPort *plot,
 // The same for a file: PNG_FILE_ERROR when it cannot be opened or read.
 int vx_png_decode_file(const char *path, const RasterPort *plot, int target_width, int target_height, int x,
                        int y, LoadedImage **loaded);
+// The picture size from the file's signature and IHDR alone: PNG_OK, or
+// PNG_FILE_ERROR, PNG_ZLIB_DATA (no PNG, a damaged header) or
+// PNG_NO_MEMORY (sizes the reader refuses); 0 x 0 unless PNG_OK.
+int vx_png_size_file(const char *path, int32_t *width, int32_t *height);
 // The reader of the image routines. plot null loads into image_loaded
 // (replacing any image there; on failure image_loaded is left null).
 int qqpipng(PlotState *s, const char *path, const RasterPort *plot, int target_width, int target_height, int x,

@@ -555,6 +555,25 @@ int vx_png_decode_file(const char *path, const RasterPort *plot, int target_widt
     return status;
 }
 
+int vx_png_size_file(const char *path, int32_t *width, int32_t *height)
+{
+    *width = 0;
+    *height = 0;
+    std::FILE *f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (f == nullptr) return PNG_FILE_ERROR;
+    uint8_t head[33];
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n < sizeof head || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return PNG_ZLIB_DATA;
+    PngHeader h;
+    if (int st = read_header(head, n, h); st != PNG_OK) return st;
+    *width = h.width;
+    *height = h.height;
+    return PNG_OK;
+}
+
 int qqpipng(PlotState *s, const char *path, const RasterPort *plot, int target_width, int target_height, int x,
             int y)
 {

@@ -15,6 +15,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/window_record.h"
+#include "output/image_file.h"
 #include "output/memory_raster.h"
 #include "output/pdf.h"
 #include "output/png.h"
@@ -143,7 +144,8 @@ void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *heigh
 
 bool vx_raster_writer_built(int type)
 {
-    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS || type == RASTER_FILE_PDF;
+    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS || type == RASTER_FILE_PDF ||
+           type == RASTER_FILE_IMAGE;
 }
 
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
@@ -172,9 +174,13 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
                         2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
                         2 * s->page_hardware_origin[1], s->pdf_mode_bits);
         break;
+    case RASTER_FILE_IMAGE:
+        // The whole picture: the format has no region of its own. Screens
+        // write theirs (qqwfil) once the screen driver reads windows.
+        if (code > 100) qqvfil(s, f, name, 0, &status);
+        break;
     // The writers of the other types plug in here with their formats:
-    // TIFF (qqptif), the own image format (qqvfil in write mode), BMP
-    // (qqpbmp) and GIF (qqpgif).
+    // TIFF (qqptif), BMP (qqpbmp) and GIF (qqpgif).
     default:
         break;
     }

@@ -62,6 +62,10 @@ void *vxl_pl_take_back(SV *sv);
 /* True when the calling thread's messages go to a stream that was set:
  * unit with a stream (standard output included), or the error file. */
 bool vxl_message_stream_set(void);
+/* Bytes of one pixel in the calling thread's pixel mode (3 in RGB mode,
+ * else 1): what the pixel routines read and write whatever the mirror says
+ * (a thread with a record of its own can differ from it). */
+int vxl_pixel_bytes(void);
 /* The bytes of the legend buffer that the calling thread's legend routines
  * read and write, with the NUL after them (nlin * nmax + 1 as the last
  * accepted legini laid them out), or 0 while no legend is started. */

@@ -3,6 +3,8 @@
 
 #include <vexlar.h>
 
+#include <cstring>
+
 // $n = Vexlar::pdfbuf($s, $nmax): with nmax 0 the length of the PDF kept
 // in memory; otherwise the document becomes the string of $s and its
 // length is returned (0 after a message, $s then unchanged).
@@ -63,6 +65,163 @@ XS_EXTERNAL(XS_Vexlar_fitsimg)
     vxl_pl_after_call();
     if (buf != nullptr && n > 0)
         bytetoarray(buf, av, n < nmax ? n : nmax);
+    vxl_pl_free(buf);
+    vxl_pl_set_int(TARG, n);
+    ST(0) = TARG;
+    XSRETURN(1);
+}
+
+// Vexlar::imgmod($s): the pixel-mode mirror follows the keyword as the
+// routine reads it (its first three characters, any case); row-order
+// keywords and refused ones leave it.
+XS_EXTERNAL(XS_Vexlar_imgmod)
+{
+    dXSARGS;
+    if (items != 1)
+        vxl_pl_usage(cv, "s");
+    const char *keyword = vxl_pl_str(ST(0));
+    imgmod(keyword);
+    vxl_pl_after_call();
+    char k[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3 && keyword[i] != '\0'; ++i)
+        k[i] = (keyword[i] >= 'a' && keyword[i] <= 'z') ? static_cast<char>(keyword[i] - 'a' + 'A') : keyword[i];
+    if (std::strcmp(k, "RGB") == 0) vxl_pl_set_imgop(1);
+    if (std::strcmp(k, "IND") == 0) vxl_pl_set_imgop(0);
+    XSRETURN_EMPTY;
+}
+
+namespace {
+
+// Bytes of n pixels as the mirror counts them, and as the routine may
+// touch them (the calling thread's own pixel mode); false beyond a long.
+bool pixel_bytes(long long pixels, long *mirrored, long *touched)
+{
+    if (pixels < 0 || pixels > (1LL << 40)) return false;
+    *mirrored = static_cast<long>(pixels * (vxl_pl_imgop() == 1 ? 3 : 1));
+    *touched = static_cast<long>(pixels * (vxl_pl_imgop() == 1 || vxl_pixel_bytes() == 3 ? 3 : 1));
+    return true;
+}
+
+// Read pixels into a zeroed buffer and store them into the array as
+// integers 0..255 (zeros where the routine refused).
+template <typename Read>
+void read_pixels_into(AV *av, long long pixels, Read read)
+{
+    long size = 0, room = 0;
+    if (pixels <= 0 || !pixel_bytes(pixels, &size, &room)) return;
+    auto *buf = static_cast<unsigned char *>(vxl_pl_alloc(room, 1));
+    read(buf);
+    vxl_pl_after_call();
+    bytetoarray(buf, av, static_cast<int>(size));
+    vxl_pl_free(buf);
+}
+
+// The first bytes of the array as pixel data, one byte an element: null
+// (nothing to write) when the array holds fewer than the routine reads.
+unsigned char *array_pixels(AV *av, long long pixels)
+{
+    long size = 0, room = 0;
+    if (pixels <= 0 || !pixel_bytes(pixels, &size, &room)) return nullptr;
+    int *values = arraytoint(av, static_cast<int>(room));
+    if (values == nullptr) return nullptr;
+    auto *buf = static_cast<unsigned char *>(vxl_pl_alloc(room, 1));
+    for (long i = 0; i < room; ++i) buf[i] = static_cast<unsigned char>(values[i]);
+    vxl_pl_free(values);
+    return buf;
+}
+
+} // namespace
+
+// Vexlar::rpxrow($iray, $ix, $iy, $n): the n pixels into the referenced
+// array, one byte an element (three a pixel in RGB mode).
+XS_EXTERNAL(XS_Vexlar_rpxrow)
+{
+    dXSARGS;
+    if (items != 4)
+        vxl_pl_usage(cv, "n1ray, i1, i2, i3");
+    AV *av = vxl_pl_av(ST(0));
+    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
+    read_pixels_into(av, n, [&](unsigned char *buf) { rpxrow(buf, ix, iy, n); });
+    XSRETURN_EMPTY;
+}
+
+// Vexlar::rpixls($iray, $ix, $iy, $nw, $nh): the nw x nh pixels.
+XS_EXTERNAL(XS_Vexlar_rpixls)
+{
+    dXSARGS;
+    if (items != 5)
+        vxl_pl_usage(cv, "n1ray, i1, i2, i3, i4");
+    AV *av = vxl_pl_av(ST(0));
+    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
+    if (nw > 0 && nh > 0)
+        read_pixels_into(av, static_cast<long long>(nw) * nh, [&](unsigned char *buf) { rpixls(buf, ix, iy, nw, nh); });
+    XSRETURN_EMPTY;
+}
+
+// Vexlar::wpxrow($iray, $ix, $iy, $n): pixel bytes from the array; an
+// array shorter than the pixels to write writes nothing.
+XS_EXTERNAL(XS_Vexlar_wpxrow)
+{
+    dXSARGS;
+    if (items != 4)
+        vxl_pl_usage(cv, "n1ray, i1, i2, i3");
+    AV *av = vxl_pl_av(ST(0));
+    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
+    unsigned char *buf = array_pixels(av, n);
+    if (buf != nullptr) {
+        wpxrow(buf, ix, iy, n);
+        vxl_pl_after_call();
+    }
+    vxl_pl_free(buf);
+    XSRETURN_EMPTY;
+}
+
+// Vexlar::wpixls($iray, $ix, $iy, $nw, $nh)
+XS_EXTERNAL(XS_Vexlar_wpixls)
+{
+    dXSARGS;
+    if (items != 5)
+        vxl_pl_usage(cv, "n1ray, i1, i2, i3, i4");
+    AV *av = vxl_pl_av(ST(0));
+    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
+    unsigned char *buf = nw > 0 && nh > 0 ? array_pixels(av, static_cast<long long>(nw) * nh) : nullptr;
+    if (buf != nullptr) {
+        wpixls(buf, ix, iy, nw, nh);
+        vxl_pl_after_call();
+    }
+    vxl_pl_free(buf);
+    XSRETURN_EMPTY;
+}
+
+// $n = Vexlar::ldimg($s1, $iray, $nmax, $nc): nmax 0 returns the number of
+// elements the picture needs; otherwise the referenced array receives them
+// (for nc -1 the 3 w h bytes R, G, B one an element, else the values) and
+// the number is returned (0 after a message, the array then unchanged).
+XS_EXTERNAL(XS_Vexlar_ldimg)
+{
+    dXSARGS;
+    if (items != 4)
+        vxl_pl_usage(cv, "s1, iray, nmax, nc");
+    const char *file = vxl_pl_str(ST(0));
+    AV *av = vxl_pl_av(ST(1));
+    const int nmax = vxl_pl_int(ST(2)), nc = vxl_pl_int(ST(3));
+    dXSTARG;
+    short *buf = nmax > 0 ? static_cast<short *>(vxl_pl_alloc(nmax, sizeof(short))) : nullptr;
+    const int n = ldimg(file, buf, nmax, nc);
+    vxl_pl_after_call();
+    if (buf != nullptr && n > 0 && n <= nmax) {
+        if (nc == -1) {
+            // The bytes of the pixels: 3 w h of them in the n elements.
+            const long bytes = n == 0 ? 0 : ldimg(file, nullptr, 0, 0);
+            bytetoarray(reinterpret_cast<const unsigned char *>(buf), av,
+                        static_cast<int>(bytes > 0 && bytes <= 2L * n ? bytes : 2L * n));
+        } else {
+            int *values = static_cast<int *>(vxl_pl_alloc(n, sizeof(int)));
+            for (int i = 0; i < n; ++i) values[i] = buf[i];
+            inttoarray(values, av, n);
+            vxl_pl_free(values);
+        }
+    }
     vxl_pl_free(buf);
     vxl_pl_set_int(TARG, n);
     ST(0) = TARG;

@@ -189,3 +189,47 @@ PyObject *vexlar_wpixls(PyObject *self, PyObject *args)
     return vxp_none();
 }
 #endif
+
+#ifdef VXP_DUE_ldimg
+// ldimg(file, nc): the routine's size query first, then the pixels of that
+// size: bytes R, G, B for layout -1, else a list of the values 0..255.
+// A refusal (the routine's message printed) gives b"" or [].
+PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
+{
+    (void)self;
+    const char *file = NULL;
+    int nc = 0;
+    if (!PyArg_ParseTuple(args, "si", &file, &nc)) return NULL;
+    const int bytes = nc == -1 ? ldimg(file, NULL, 0, 0) : 0;
+    const int n = ldimg(file, NULL, 0, nc);
+    short *buf = NULL;
+    int got = 0;
+    if (n > 0) {
+        buf = (short *)malloc((size_t)n * sizeof(short));
+        if (buf == NULL) return vxp_no_memory("out of memory in ldimg");
+        got = ldimg(file, buf, n, nc);
+    }
+    PyObject *res;
+    if (nc == -1) {
+        const int len = got > 0 && bytes > 0 && bytes <= 2 * got ? bytes : 0;
+        res = Py_BuildValue(VXP_BYTES_UNIT, len > 0 ? (const char *)buf : "", (Py_ssize_t)len);
+    } else {
+        res = PyList_New(got > 0 ? got : 0);
+        for (int i = 0; res != NULL && i < got; ++i) {
+#if VXP_PY3
+            PyObject *v = PyLong_FromLong(buf[i]);
+#else
+            PyObject *v = PyInt_FromLong(buf[i]);
+#endif
+            if (v == NULL) {
+                Py_DECREF(res);
+                res = NULL;
+                break;
+            }
+            PyList_SET_ITEM(res, i, v);
+        }
+    }
+    free(buf);
+    return res;
+}
+#endif

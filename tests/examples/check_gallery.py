@@ -53,6 +53,9 @@ EXPECTED = {
     "loglog.pl": ["loglog_pl.pdf"],
     "axes3d.c": ["axes3d.pdf", "axes3d.png"],
     "axes3d.py": ["axes3d_py.png", "axes3d_py.pdf"],
+    "image_rows.c": ["image_rows.png", "image_rows.pdf", "image_rows.img", "image_rows_map.png"],
+    "image_rows.py": ["image_rows_py.png", "image_rows_py.pdf", "image_rows_py.img", "image_rows_map_py.png"],
+    "image_rows.pl": ["image_rows_pl.img"],
 }
 
 
@@ -148,8 +151,19 @@ def check_ipe(path):
     return None if r.returncode == 0 else r.stdout
 
 
+def check_img(path):
+    # The library's own image format: 80 header bytes, the rows after them.
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:14] != b"!Bitmap VEXLAR":
+        return "no own-format header"
+    v = [int(t) for t in data[20:80].split()]
+    return None if len(v) == 9 and len(data) == 80 + v[1] * v[3] else "size does not match the header %s" % v
+
+
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
-          ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe}
+          ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
+          ".img": check_img}
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
          ".svg": "rsvg-convert", ".ipe": "iperender"}
 
@@ -184,7 +198,9 @@ for example, files in sorted(EXPECTED.items()):
         if problem:
             failures.append("%s: %s" % (name, problem.strip()[:2000]))
 # Twins that draw the same picture give the same bytes.
-for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png")]:
+for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
+             ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
+             ("image_rows.img", "image_rows_pl.img")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

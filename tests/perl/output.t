@@ -1,5 +1,5 @@
 # Hand-written subs of output routines: rbfpng and fitsimg (with the other
-# FITS subs).
+# FITS subs), the pixel subs with their mode mirror, and ldimg.
 use strict;
 use warnings;
 use Test::More;
@@ -39,6 +39,36 @@ subtest 'fitsimg: the size, the bytes as integers, and the FITS values' => sub {
         'nmax 0 gives the size; the bytes fill the array as 0..255; too small: -1, the array unchanged');
     like($out, qr/^values 5 8 3 \[M31     \] -1$/m, 'the values, the string, and no second HDU');
     like($out, qr/Not enough space in array for FITS image in fitsimg/, 'the message of the small buffer');
+};
+
+subtest 'pixels: rows and rectangles in both modes, and ldimg' => sub {
+    my $out = child(<<'EOS');
+Vexlar::imgfmt("RGB"); Vexlar::metafl("VIRT"); Vexlar::vxlini(); Vexlar::errmod("PROT", "OFF");
+Vexlar::imgini();
+Vexlar::wpxrow([1, 2, 3], 5, 7, 3);
+my @r = (9) x 5; Vexlar::rpxrow(\@r, 5, 7, 3); print STDERR "row @r\n";
+Vexlar::imgmod("rgb");
+Vexlar::wpixls([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120], 0, 0, 2, 2);
+my @b; Vexlar::rpixls(\@b, 0, 0, 2, 2); print STDERR "block @b\n";
+Vexlar::imgmod("BOT");
+my @u; Vexlar::rpixls(\@u, 0, 1, 2, 2); print STDERR "upwards @u\n";
+Vexlar::wpxrow([7, 7], 0, 0, 1); my @s; Vexlar::rpxrow(\@s, 0, 0, 1); print STDERR "short @s\n";
+Vexlar::imgfin();
+Vexlar::imgclp(0, 0, 2, 2); Vexlar::rpng("p.png"); Vexlar::vxlfin();
+my @a = (-1) x 14;
+my $need = Vexlar::ldimg("p.png", \@a, 0, 0);
+my $got = Vexlar::ldimg("p.png", \@a, 12, 0); print STDERR "ldimg $need $got: @a\n";
+my @c; my $n = Vexlar::ldimg("p.png", \@c, 6, -1); print STDERR "bytes $n: @c\n";
+my @g = (5); my $z = Vexlar::ldimg("p.png", \@g, 3, 2); print STDERR "small $z @g\n";
+EOS
+    like($out, qr/^row 1 2 3 9 9$/m, 'an index row comes back as written; later elements stay');
+    like($out, qr/^block 10 20 30 40 50 60 70 80 90 100 110 120$/m, 'RGB mode: three bytes a pixel');
+    like($out, qr/^upwards 70 80 90 100 110 120 10 20 30 40 50 60$/m, 'BOT reads from the bottom row up');
+    like($out, qr/^short 10 20 30$/m, 'an array too short for the pixels writes nothing');
+    like($out, qr/^ldimg 12 12: 10 40 70 100 20 50 80 110 30 60 90 120 -1 -1$/m, 'planes R, G, B');
+    like($out, qr/^bytes 6: 10 20 30 40 50 60 70 80 90 100 110 120$/m, 'layout -1: the bytes one an element');
+    like($out, qr/^small 0 5$/m, 'too small an array: 0, unchanged');
+    like($out, qr/Not enough space in array in ldimg/, 'the message');
 };
 
 done_testing();

@@ -190,5 +190,31 @@ vexlar.vxlfin()
         vexlar.wpixls(to_bytes([1] * 4), 0, 0, 2, 2)  # one byte a pixel now
 
 
+@needs("ldimg", "imgini", "wpixls", "imgclp", "rpng")
+class LdimgTest(InDir):
+
+    def test_layouts_and_refusal(self):
+        vexlar.imgfmt("RGB")
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()
+        vexlar.imgini()
+        vexlar.imgmod("RGB")
+        vexlar.wpixls(to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]), 0, 0, 2, 2)
+        vexlar.imgfin()
+        vexlar.imgclp(0, 0, 2, 2)
+        vexlar.rpng("p.png")
+        vexlar.vxlfin()
+        self.assertEqual(vexlar.ldimg("p.png", 0), [10, 40, 70, 100, 20, 50, 80, 110, 30, 60, 90, 120])
+        self.assertEqual(vexlar.ldimg("p.png", 3), [30, 60, 90, 120])
+        self.assertEqual(vexlar.ldimg("p.png", -1), to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]))
+        rc, out = run_script("""
+import sys, vexlar
+sys.stdout.write("%r %r\\n" % (vexlar.ldimg("missing.png", 0), vexlar.ldimg("missing.png", -1)))
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Warning 36: File error in ldimg", out)
+        self.assertIn("[] b''" if bytes is not str else "[] ''", out)
+
+
 if __name__ == "__main__":
     unittest.main()

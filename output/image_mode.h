@@ -1,0 +1,22 @@
+// Image mode: reading and writing single pixels, rows and rectangles of the
+// picture between imgini and imgfin.
+//
+// Raster devices work on their page raster. PostScript and PDF pages get a
+// temporary true-colour raster of win_width x win_height pixels (or the
+// imgsiz size) at imgini, which imgfin embeds in the page as one RGB image
+// (into the imgbox box, or over the whole page) and releases. Screens keep
+// image mode as a state only until the screen driver copies a window's
+// picture into memory: their pixel routines write nothing and read zeros.
+#ifndef VEXLAR_OUTPUT_IMAGE_MODE_H
+#define VEXLAR_OUTPUT_IMAGE_MODE_H
+
+struct PlotState;
+
+// imgini without the level guard; returns false when image mode could not
+// be started (the warning has been given).
+bool vx_image_mode_begin(PlotState *s);
+// imgfin without the level guard and the check that image mode is on.
+// Also called by vxlfin (declared in kernel/plot_life.h).
+void vx_end_image_mode(PlotState *s);
+
+#endif

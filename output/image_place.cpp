@@ -1,0 +1,323 @@
+// Pictures from image files in a plot: ldimg (into the caller's array),
+// mapimg (onto an axis system), grfimg (onto the 3D plane of grfini) and
+// qqincfil (into a box of the page, for incfil).
+#include "output/image_place.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "include/vexlar.h"
+#include "kernel/colours.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/files.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/map_projections.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "output/image_mode.h"
+#include "output/image_readers.h"
+#include "output/memory_raster.h"
+#include "output/raster_files.h"
+
+namespace {
+
+const uint8_t *pixel_at(const LoadedImage *img, int x, int y)
+{
+    return img->rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(img->width) + static_cast<std::size_t>(x)) * 3;
+}
+
+int32_t colour_of(const uint8_t *rgb) { return explicit_colour(rgb[0], rgb[1], rgb[2]); }
+
+// Elements of ldimg's array for n pixels in layout nc (0: three planes,
+// -1: bytes packed two to an element, 1..3: one component); -1 when that
+// is beyond an int.
+int64_t ldimg_size(int64_t n, int nc)
+{
+    const int64_t size = nc == 0 ? 3 * n : nc == -1 ? (3 * n + 1) / 2 : n;
+    return size > INT32_MAX ? -1 : size;
+}
+
+void store_pixels(const LoadedImage *img, short *array, int nc)
+{
+    const std::size_t n = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+    if (nc == -1) {
+        std::memcpy(array, img->rgb, 3 * n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const uint8_t *p = img->rgb + 3 * k;
+        if (nc == 0) {
+            array[k] = p[0];
+            array[n + k] = p[1];
+            array[2 * n + k] = p[2];
+        } else {
+            array[k] = p[nc - 1];
+        }
+    }
+}
+
+// The user point of pixel position (p, q) of mapimg's transformation.
+struct PixelMap {
+    double a, b, c, d, e, f;
+    void user(double p, double q, double *x, double *y) const
+    {
+        *x = a * p + c * q + e;
+        *y = b * p + d * q + f;
+    }
+};
+
+// One pixel as a rectangle between the plot points of two opposite corners.
+void map_box(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+{
+    double ux1, uy1, ux2, uy2, x1, y1, x2, y2;
+    m.user(j - 0.5, i - 0.5, &ux1, &uy1);
+    m.user(j + 0.5, i + 0.5, &ux2, &uy2);
+    qqpos2(s, ux1, uy1, &x1, &y1);
+    qqpos2(s, ux2, uy2, &x2, &y2);
+    dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
+}
+
+// One pixel as two triangles, unless the map hides it.
+void map_triangles(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+{
+    double ux[2], uy[2];
+    m.user(j - 0.5, i - 0.5, &ux[0], &uy[0]);
+    m.user(j + 0.5, i + 0.5, &ux[1], &uy[1]);
+    const int proj = s->proj_type;
+    if (is_azimuthal_projection(proj) && s->map_round_outline == 1 && qqchkazi(s, ux, uy, 2) == 1) return;
+    if (is_elliptical_projection(proj)) {
+        const double cx[4] = {ux[0], ux[0], ux[1], ux[1]}, cy[4] = {uy[0], uy[1], uy[1], uy[0]};
+        if (qqchkmap(cx, cy, 4, s->axis_scaling[0][0], s->axis_scaling[0][1], s->axis_scaling[1][0], s->axis_scaling[1][1]) == 1)
+            return;
+    }
+    double x1, y1, x3, y3;
+    qqpos2(s, ux[0], uy[0], &x1, &y1);
+    qqpos2(s, ux[1], uy[1], &x3, &y3);
+    const double ax[3] = {x1, x3, x3}, ay[3] = {y1, y1, y3};
+    const double bx[3] = {x1, x1, x3}, by[3] = {y1, y3, y3};
+    qqftri(s, ax, ay, 0, colour);
+    qqftri(s, bx, by, 0, colour);
+}
+
+// The pixel of plot point (x, y) on a picture of the device.
+void plot_to_pixel(const PlotState *s, double x, double y, int *u, int *v)
+{
+    const double r = s->dev_resolution;
+    const double pu = s->page_orientation == 1 ? y * r + 0.5 : x * r + 0.5;
+    const double pv = s->page_orientation == 1 ? (s->page_width - x) * r + 0.5 : y * r + 0.5;
+    const auto to_int = [](double v) {
+        return v != v ? 0 : v <= INT32_MIN ? INT32_MIN : v >= INT32_MAX ? INT32_MAX : static_cast<int>(v);
+    };
+    *u = to_int(pu);
+    *v = to_int(pv);
+}
+
+// The plot point of plane point (s, t), 0..1 along the two plane vectors.
+void plane_point(const PlotState *s, double u, double v, double *x, double *y)
+{
+    const double *plane = s->plot3d_plane;
+    double p[4];
+    for (int i = 0; i < 3; ++i) p[i] = plane[i] + u * plane[3 + i] + v * plane[6 + i];
+    p[3] = 1.0;
+    const auto row = [&](int r) {
+        const double *m = s->view3d_matrix[r];
+        return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3] * p[3];
+    };
+    const double w = row(3);
+    *x = s->origin_x + s->view3d_centre[0] + s->view3d_scale * row(0) / w;
+    *y = s->origin_y + s->view3d_centre[1] - s->view3d_scale * row(1) / w;
+}
+
+struct SavedImageSettings {
+    int32_t rgb_pixels, box_on, box[4], size_on, size[2];
+    explicit SavedImageSettings(const PlotState *s)
+        : rgb_pixels(s->image_rgb_pixels), box_on(s->image_box_on), box{s->image_box[0], s->image_box[1],
+                                                                          s->image_box[2], s->image_box[3]},
+          size_on(s->image_size_on), size{s->image_size[0], s->image_size[1]}
+    {
+    }
+    void restore(PlotState *s) const
+    {
+        s->image_rgb_pixels = rgb_pixels;
+        s->image_box_on = box_on;
+        std::copy(box, box + 4, s->image_box);
+        s->image_size_on = size_on;
+        std::copy(size, size + 2, s->image_size);
+    }
+};
+
+} // namespace
+
+int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, int bh, int iw, int ih)
+{
+    const ImageReader *reader = vx_image_reader(kind);
+    if (reader == nullptr) return -3;
+    const SavedImageSettings saved(s);
+    s->image_rgb_pixels = 1;
+    s->image_box_on = 1;
+    s->image_box[0] = bx;
+    s->image_box[1] = by;
+    s->image_box[2] = bw;
+    s->image_box[3] = bh;
+    s->image_size_on = 1;
+    s->image_size[0] = iw;
+    s->image_size[1] = ih;
+    int x = 0, y = 0;
+    if (!is_postscript_family(s->dev_code)) plot_to_pixel(s, bx, by, &x, &y);
+    if (!vx_image_mode_begin(s)) {
+        saved.restore(s);
+        return -2;
+    }
+    // Read straight into the picture at the box position; an include
+    // window then cuts the picture down to itself.
+    DevicePicture picture{s, s->dev_code};
+    const RasterPort port = picture.port();
+    int status = reader->read(s, name, &port, s->win_width, s->win_height, x, y);
+    if (status >= 0 && s->file_include_window_set == 1 && s->dev_code > 100) {
+        const int32_t *w = s->file_include_window;
+        int st = 0;
+        qqvwin(s, w[0], w[1], w[2], w[3], &st);
+        if (st == 0) {
+            s->win_width = w[2];
+            s->win_height = w[3];
+        }
+        status = st;
+    }
+    if (status == -3)
+        qqerror(s, 123, "clipping window is outside of image");
+    else
+        vx_report_image_status(s, status);
+    vx_end_image_mode(s);
+    saved.restore(s);
+    return status;
+}
+
+extern "C" {
+
+VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
+{
+    PlotState *s = jqqlev(0, 3, "ldimg");
+    if (s == nullptr) return 0;
+    if (nmax < 0) {
+        warni1(s, 2, nmax);
+        return 0;
+    }
+    int pw = 0, ph = 0;
+    const int kind = qqchkfil(s, file, &pw, &ph);
+    if (kind == PROBE_CANNOT_OPEN) {
+        warnin(s, 36);
+        return 0;
+    }
+    if (nc < -1 || nc > (kind == PROBE_TIFF_RAW5 ? 5 : 3)) {
+        warni1(s, 2, nc);
+        return 0;
+    }
+    const ImageReader *reader = vx_image_reader(kind);
+    if (reader == nullptr) {
+        warnin(s, 56);
+        return 0;
+    }
+    // The size comes from the decoder's own reading of the header: the
+    // probe's sizes are only what it needs to tell the kind.
+    int32_t w = 0, h = 0;
+    if (const int st = reader->size(file, &w, &h); st < 0) {
+        vx_report_image_status(s, st);
+        return 0;
+    }
+    const int64_t size = ldimg_size(static_cast<int64_t>(w) * h, nc);
+    if (size < 0) {
+        warnin(s, 53);
+        return 0;
+    }
+    if (nmax == 0) return static_cast<int>(size);
+    if (nmax < size) {
+        qqerror(s, 123, "Not enough space in array");
+        return 0;
+    }
+    if (array == nullptr) return 0;
+    const LoadedImage *img = vx_load_image(s, *reader, file, w, h);
+    if (img == nullptr) return 0;
+    // Only a picture of the size returned fills the array.
+    const bool same = img->width == w && img->height == h;
+    if (same) store_pixels(img, array, nc);
+    vx_loaded_image_release(s);
+    if (!same) {
+        vx_report_image_status(s, -3);
+        return 0;
+    }
+    return static_cast<int>(size);
+}
+
+VXL_API void mapimg(const char *file, double a, double b, double c, double d, double e, double f)
+{
+    PlotState *s = jqqlev(2, 3, "mapimg");
+    if (s == nullptr) return;
+    int kind = 0;
+    const ImageReader *reader = vx_probe_image(s, file, &kind);
+    if (reader == nullptr) return;
+    const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
+    if (img == nullptr) return;
+    const PixelMap m{a, b, c, d, e, f};
+    const int proj = s->proj_type;
+    const bool clip = !elliptical(proj);
+    if (clip) sclpax(s, 0);
+    const bool boxes = std::fabs(b) <= s->coord_epsilon && std::fabs(c) <= s->coord_epsilon && proj <= 9;
+    for (int i = 0; i < img->height; ++i) {
+        for (int j = 0; j < img->width; ++j) {
+            const int32_t colour = colour_of(pixel_at(img, j, i));
+            if (boxes)
+                map_box(s, m, i, j, colour);
+            else
+                map_triangles(s, m, i, j, colour);
+        }
+    }
+    if (clip) sclpax(s, 1);
+    vx_loaded_image_release(s);
+}
+
+VXL_API void grfimg(const char *file)
+{
+    PlotState *s = jqqlev(1, 3, "grfimg");
+    if (s == nullptr) return;
+    if (s->plot3d_plane_state != 1) {
+        warnin(s, 34);
+        return;
+    }
+    const int code = s->dev_code;
+    if ((code >= 101 && code <= 600) || code > 700) {
+        warnin(s, 40);
+        return;
+    }
+    int kind = 0;
+    const ImageReader *reader = vx_probe_image(s, file, &kind);
+    if (reader == nullptr) return;
+    const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
+    if (img == nullptr) return;
+    if (!vx_image_mode_begin(s)) {
+        vx_loaded_image_release(s);
+        return;
+    }
+    // A picture one pixel wide or high has that side at the plane's first
+    // point rather than a division by zero.
+    const double du = img->width > 1 ? 1.0 / (img->width - 1) : 0.0;
+    const double dv = img->height > 1 ? 1.0 / (img->height - 1) : 0.0;
+    const bool raster = code > 100;
+    for (int i = 0; i < img->height; ++i) {
+        for (int j = 0; j < img->width; ++j) {
+            double x, y;
+            plane_point(s, j * du, i * dv, &x, &y);
+            int u, v;
+            plot_to_pixel(s, x, y, &u, &v);
+            // Screens take pixels once the screen driver writes them.
+            if (raster) qqvwpx(s, u, v, colour_of(pixel_at(img, j, i)));
+        }
+    }
+    vx_end_image_mode(s);
+    vx_loaded_image_release(s);
+}
+
+} // extern "C"

@@ -1,0 +1,59 @@
+// The table of image-file readers and the reporting of their statuses.
+#include "output/image_readers.h"
+
+#include "kernel/files.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "output/png.h"
+
+namespace {
+
+const ImageReader kReaders[] = {
+    {PROBE_PNG, vx_png_size_file, qqpipng},
+};
+
+} // namespace
+
+const ImageReader *vx_image_reader(int kind)
+{
+    for (const ImageReader &r : kReaders)
+        if (r.kind == kind) return &r;
+    return nullptr;
+}
+
+void vx_report_image_status(PlotState *s, int status)
+{
+    if (status >= 0) return;
+    if (status == -1)
+        warnin(s, 36);
+    else if (status == -2)
+        warnin(s, 53);
+    else if (status == -11)
+        qqerror(s, 123, "Not supported TIFF feature");
+    else
+        qqerror(s, 123, "Syntax error in image file");
+}
+
+const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind)
+{
+    int w = 0, h = 0;
+    *kind = qqchkfil(s, name, &w, &h);
+    if (*kind == PROBE_CANNOT_OPEN) {
+        warnin(s, 36);
+        return nullptr;
+    }
+    const ImageReader *r = vx_image_reader(*kind);
+    if (r == nullptr) warnin(s, 56);
+    return r;
+}
+
+LoadedImage *vx_load_image(PlotState *s, const ImageReader &r, const char *name, int tw, int th)
+{
+    const int status = r.read(s, name, nullptr, tw, th, 0, 0);
+    if (status < 0 || s->image_loaded == nullptr) {
+        vx_loaded_image_release(s);
+        vx_report_image_status(s, status < 0 ? status : -3);
+        return nullptr;
+    }
+    return s->image_loaded;
+}

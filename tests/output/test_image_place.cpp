@@ -1,0 +1,271 @@
+// Image files in plots: ldimg against PIL's decode in every layout and its
+// sizes and refusals, mapimg onto a 2D axis system, grfimg's checks and
+// its projection onto the 3D plane, and the image branch of incfil.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/files.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "output/image_place.h"
+#include "output/memory_raster.h"
+#include "output/png_test_support.h"
+#include "output/raster_test_support.h"
+#include "support/capture.h"
+#include "vexlar.h"
+
+namespace {
+
+// PNG files made by PIL in several modes, and the RGB bytes PIL decodes
+// them to ("NAME.rgb").
+struct PilImages {
+    std::string dir;
+    bool made = false;
+    bool ensure()
+    {
+        if (made) return true;
+        if (!have_pil()) return false;
+        dir = make_temp_dir();
+        int rc = 0;
+        const std::string out = run_python(
+            "import sys, random\n"
+            "from PIL import Image\n"
+            "d = sys.argv[1]\n"
+            "r = random.Random(5)\n"
+            "def save(name, im):\n"
+            "    im.save(d + '/' + name + '.png')\n"
+            "    open(d + '/' + name + '.rgb', 'wb').write(Image.open(d + '/' + name + '.png').convert('RGB').tobytes())\n"
+            "rgb = Image.new('RGB', (10, 4))\n"
+            "rgb.putdata([(r.randrange(256), r.randrange(256), r.randrange(256)) for _ in range(40)])\n"
+            "save('rgb', rgb)\n"
+            "save('grey', rgb.convert('L'))\n"
+            "save('palette', rgb.quantize(7))\n"
+            "save('bilevel', rgb.convert('1'))\n"
+            "rgba = rgb.convert('RGBA')\n"
+            "rgba.putalpha(128)\n"
+            "save('rgba', rgba)\n"
+            "odd = Image.new('RGB', (3, 3))\n"
+            "odd.putdata([(r.randrange(256), r.randrange(256), r.randrange(256)) for _ in range(9)])\n"
+            "save('odd', odd)\n"
+            "f = Image.new('RGB', (7, 9), (0, 0, 255))\n"
+            "for y in range(1, 8): f.putpixel((1, y), (255, 0, 0))\n"
+            "for x in range(1, 6): f.putpixel((x, 1), (255, 0, 0))\n"
+            "for x in range(1, 4): f.putpixel((x, 4), (255, 0, 0))\n"
+            "save('f', f)\n",
+            {dir}, &rc);
+        made = rc == 0;
+        return made;
+    }
+    std::string png(const char *name) const { return dir + "/" + name + ".png"; }
+    std::vector<uint8_t> rgb(const char *name) const { return read_bytes(dir + "/" + name + ".rgb"); }
+};
+
+PilImages g_images;
+
+#define NEED_IMAGES() \
+    if (!g_images.ensure()) GTEST_SKIP() << "python3 with PIL missing"
+
+PlotState *open_raster(int w, int h)
+{
+    metafl("VIRT");
+    PlotState *s = qqgglb();
+    s->image_format = 1;
+    s->win_place_mode = 2;
+    s->win_user_width = w;
+    s->win_user_height = h;
+    capture_stdout([] { vxlini(); });
+    errmod("PROT", "OFF");
+    return s;
+}
+
+std::string end_plot()
+{
+    return capture_stdout([] { vxlfin(); });
+}
+
+uint32_t pixel(PlotState *s, int x, int y)
+{
+    uint8_t p[3];
+    qqvrdr(s, p, x, y, 1, 1, 1);
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+}
+
+} // namespace
+
+TEST(Ldimg, EqualsPilsDecodeInEveryLayout)
+{
+    NEED_IMAGES();
+    for (const char *name : {"rgb", "grey", "palette", "bilevel", "rgba", "odd"}) {
+        const std::vector<uint8_t> want = g_images.rgb(name);
+        const std::size_t n = want.size() / 3;
+        ASSERT_GT(n, 0u);
+        for (int nc : {-1, 0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(name) + " nc " + std::to_string(nc));
+            const int size = ldimg(g_images.png(name).c_str(), nullptr, 0, nc);
+            const std::size_t expect = nc == 0 ? 3 * n : nc == -1 ? (3 * n + 1) / 2 : n;
+            ASSERT_EQ(size, static_cast<int>(expect));
+            std::vector<short> a(static_cast<std::size_t>(size) + 4, -1);
+            ASSERT_EQ(ldimg(g_images.png(name).c_str(), a.data(), size, nc), size);
+            // Nothing is written past the size returned.
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(a[static_cast<std::size_t>(size) + k], -1);
+            std::vector<uint8_t> got;
+            if (nc == -1) {
+                got.assign(reinterpret_cast<uint8_t *>(a.data()), reinterpret_cast<uint8_t *>(a.data()) + 3 * n);
+                EXPECT_EQ(got, want);
+                continue;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                if (nc == 0) {
+                    EXPECT_EQ(a[k], want[3 * k]);
+                    EXPECT_EQ(a[n + k], want[3 * k + 1]);
+                    EXPECT_EQ(a[2 * n + k], want[3 * k + 2]);
+                } else {
+                    EXPECT_EQ(a[k], want[3 * k + nc - 1]);
+                }
+            }
+        }
+    }
+}
+
+TEST(Ldimg, SizesAndRefusals)
+{
+    NEED_IMAGES();
+    const std::string rgb = g_images.png("rgb");  // 10 x 4
+    EXPECT_EQ(ldimg(rgb.c_str(), nullptr, 0, 0), 120);
+    EXPECT_EQ(ldimg(rgb.c_str(), nullptr, 0, -1), 60);
+    EXPECT_EQ(ldimg(rgb.c_str(), nullptr, 0, 2), 40);
+    std::vector<short> a(200, -1);
+    const std::string dir = make_temp_dir();
+    write_bytes(dir + "/text.txt", {'h', 'e', 'l', 'l', 'o'});
+    // A PNG whose header claims more pixels than the reader takes.
+    std::vector<uint8_t> huge = read_bytes(rgb);
+    huge[16] = 0x7F;
+    write_bytes(dir + "/huge.png", huge);
+    struct Case {
+        const char *name;
+        std::string file;
+        int nmax, nc;
+        const char *message;
+    } cases[] = {
+        {"array too small", rgb, 119, 0, "Not enough space in array"},
+        {"missing file", dir + "/none.png", 0, 0, "Warning 36"},
+        {"not an image", dir + "/text.txt", 0, 0, "Warning 56"},
+        {"component 4", rgb, 0, 4, "Warning 2"},
+        {"component -2", rgb, 0, -2, "Warning 2"},
+        {"negative nmax", rgb, -1, 0, "Warning 2"},
+        {"header beyond the reader's limits", dir + "/huge.png", 0, 0, "Warning 53"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int got = -1;
+        const std::string out = capture_stdout([&] {
+            errmod("ALL", "ON");
+            got = ldimg(c.file.c_str(), a.data(), c.nmax, c.nc);
+        });
+        EXPECT_EQ(got, 0);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    EXPECT_EQ(a[0], -1);
+}
+
+TEST(Mapimg, DrawsEachPixelAsARectangleOfTheAxisSystem)
+{
+    NEED_IMAGES();
+    PlotState *s = open_raster(300, 200);
+    // A 7 x 9 picture on an axis system of 0..7 by 0..9; pixel (j, i) lies
+    // around user point (j + 0.5, 8.5 - i): the picture upright.
+    axspos(0, 200);
+    axslen(300, 200);
+    graf(0.0, 7.0, 0.0, 1.0, 0.0, 9.0, 0.0, 1.0);
+    capture_stdout([&] { mapimg(g_images.png("f").c_str(), 1.0, 0.0, 0.0, -1.0, 0.5, 8.5); });
+    const auto f = g_images.rgb("f");
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            double px, py;
+            px = s->axis_pos[0] + (j + 0.5) / 7.0 * (s->axis_length[0] - 1);
+            py = s->axis_pos[1] - (8.5 - i) / 9.0 * (s->axis_length[1] - 1);
+            const uint8_t *w = f.data() + 3 * (i * 7 + j);
+            EXPECT_EQ(pixel(s, static_cast<int>(px * s->dev_resolution), static_cast<int>(py * s->dev_resolution)),
+                      static_cast<uint32_t>(w[0]) << 16 | w[1] << 8 | w[2])
+                << j << "," << i;
+        }
+    }
+    end_plot();
+}
+
+TEST(Grfimg, NeedsThePlaneAndAPicture)
+{
+    NEED_IMAGES();
+    open_raster(100, 80);
+    EXPECT_NE(capture_stdout([] { grfimg(g_images.png("f").c_str()); }).find("Warning 34"), std::string::npos);
+    end_plot();
+
+    const std::string dir = make_temp_dir();
+    metafl("PS");
+    setfil((dir + "/p.ps").c_str());
+    capture_stdout([] { vxlini(); });
+    qqgglb()->plot3d_plane_state = 1;
+    EXPECT_NE(capture_stdout([] { grfimg(g_images.png("f").c_str()); }).find("Warning 40"), std::string::npos);
+    end_plot();
+}
+
+TEST(Grfimg, ProjectsOntoThePlane)
+{
+    NEED_IMAGES();
+    PlotState *s = open_raster(120, 100);
+    // A plane whose projection is the identity on plot coordinates: the
+    // picture's corners land on (10, 20) and (10 + 6 * 5, 20 + 8 * 5).
+    s->plot3d_plane_state = 1;
+    const double plane[9] = {10, 20, 0, 30, 0, 0, 0, 40, 0};
+    std::copy(plane, plane + 9, s->plot3d_plane);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) s->view3d_matrix[r][c] = r == c ? 1.0 : 0.0;
+    s->view3d_matrix[1][1] = -1.0;
+    s->view3d_scale = 1.0;
+    s->view3d_centre[0] = 0;
+    s->view3d_centre[1] = 0;
+    s->origin_x = 0;
+    s->origin_y = 0;
+    const double r = s->dev_resolution;
+    EXPECT_EQ(capture_stdout([] { grfimg(g_images.png("f").c_str()); }), "");
+    EXPECT_EQ(s->image_mode_on, 0);
+    const auto f = g_images.rgb("f");
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 7; ++j) {
+            const int u = static_cast<int>((10 + j * 5.0) * r + 0.5), v = static_cast<int>((20 + i * 5.0) * r + 0.5);
+            const uint8_t *w = f.data() + 3 * (i * 7 + j);
+            EXPECT_EQ(pixel(s, u, v), static_cast<uint32_t>(w[0]) << 16 | w[1] << 8 | w[2]) << j << "," << i;
+        }
+    end_plot();
+}
+
+TEST(IncludedImages, DrawIntoTheBoxAndRestoreTheSettings)
+{
+    NEED_IMAGES();
+    PlotState *s = open_raster(60, 40);
+    imgmod("BOT");
+    const double r = s->dev_resolution;
+    const int bx = static_cast<int>(10 / r), by = static_cast<int>(5 / r);
+    EXPECT_EQ(qqincfil(s, g_images.png("f").c_str(), PROBE_PNG, bx, by, 100, 100, 7, 9), 0);
+    EXPECT_EQ(s->image_mode_on, 0);
+    EXPECT_EQ(s->image_box_on, 0);
+    EXPECT_EQ(s->image_size_on, 0);
+    EXPECT_EQ(s->image_rgb_pixels, 0);
+    EXPECT_EQ(s->image_bottom_first, 1);
+    const int x0 = static_cast<int>(bx * r + 0.5), y0 = static_cast<int>(by * r + 0.5);
+    EXPECT_EQ(pixel(s, x0, y0), 0x0000FFu);
+    EXPECT_EQ(pixel(s, x0 + 1, y0 + 1), 0xFF0000u);
+
+    // An include window outside the picture is refused by name.
+    s->file_include_window_set = 1;
+    const int32_t window[4] = {50, 30, 40, 40};
+    std::copy(window, window + 4, s->file_include_window);
+    std::string out = capture_stdout([&] { qqincfil(s, g_images.png("f").c_str(), PROBE_PNG, bx, by, 100, 100, 7, 9); });
+    EXPECT_NE(out.find("clipping window is outside of image"), std::string::npos) << out;
+    EXPECT_EQ(s->win_width, 60);
+    end_plot();
+}

@@ -109,8 +109,8 @@ int main(void)
         double sx = 16.0 / w, sy = 10.0 / h;
         mapimg("image_rows.png", sx, 0., 0., -sy, sx / 2, 10. - sy / 2);
     }
-    endgrf();
     title();
+    endgrf();
     vxlfin();
     return 0;
 }

@@ -77,6 +77,6 @@ axes("The PNG file in an axis system")
 if w > 0 and h > 0:
     sx, sy = 16.0 / w, 10.0 / h
     vexlar.mapimg("image_rows_py.png", sx, 0.0, 0.0, -sy, sx / 2, 10.0 - sy / 2)
-vexlar.endgrf()
 vexlar.title()
+vexlar.endgrf()
 vexlar.vxlfin()

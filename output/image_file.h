@@ -35,6 +35,7 @@ enum : int {
 enum : int { IMAGE_TAG_GL = 0, IMAGE_TAG_WIN = 1, IMAGE_TAG_VIRT = 2, IMAGE_TAG_X11 = 3, IMAGE_TAG_OSX = 4 };
 
 constexpr int kImageHeaderBytes = 80;
+constexpr char kImageMagic[] = "!Bitmap VEXLAR ";
 // The loader refuses headers beyond these: rows longer than this many bytes,
 // or pictures of more rows.
 constexpr int32_t kImageFileMaxRowBytes = 1 << 26;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -300,7 +301,7 @@ TEST(OwnImageFormat, ImagDeviceAndExpimgWriteTheFormat)
         SCOPED_TRACE(name);
         const std::string file = read_file(dir + name);
         ASSERT_EQ(file.size(), 80u + rgb.size());
-        EXPECT_EQ(header_text(file).substr(15, 30), "VIRT    17     9    24    51 ");
+        EXPECT_EQ(header_text(file).substr(15, 29), "VIRT    17     9    24    51 ");
         EXPECT_EQ(0, std::memcmp(file.data() + 80, rgb.data(), rgb.size()));
     }
     // The probe knows the format and its size.

@@ -175,11 +175,11 @@ TEST(Ldimg, SizesAndRefusals)
 TEST(Mapimg, DrawsEachPixelAsARectangleOfTheAxisSystem)
 {
     NEED_IMAGES();
-    PlotState *s = open_raster(300, 200);
+    PlotState *s = open_raster(600, 424);
     // A 7 x 9 picture on an axis system of 0..7 by 0..9; pixel (j, i) lies
     // around user point (j + 0.5, 8.5 - i): the picture upright.
-    axspos(0, 200);
-    axslen(300, 200);
+    axspos(100, 1900);
+    axslen(2100, 1800);
     graf(0.0, 7.0, 0.0, 1.0, 0.0, 9.0, 0.0, 1.0);
     capture_stdout([&] { mapimg(g_images.png("f").c_str(), 1.0, 0.0, 0.0, -1.0, 0.5, 8.5); });
     const auto f = g_images.rgb("f");
@@ -216,27 +216,25 @@ TEST(Grfimg, NeedsThePlaneAndAPicture)
 TEST(Grfimg, ProjectsOntoThePlane)
 {
     NEED_IMAGES();
-    PlotState *s = open_raster(120, 100);
+    PlotState *s = open_raster(120, 110);
+    const double r = s->dev_resolution;
     // A plane whose projection is the identity on plot coordinates: the
-    // picture's corners land on (10, 20) and (10 + 6 * 5, 20 + 8 * 5).
+    // picture's pixels land 10 pixels apart from pixel (10, 20) on.
     s->plot3d_plane_state = 1;
-    const double plane[9] = {10, 20, 0, 30, 0, 0, 0, 40, 0};
+    const double plane[9] = {10 / r, 20 / r, 0, 60 / r, 0, 0, 0, 80 / r, 0};
     std::copy(plane, plane + 9, s->plot3d_plane);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) s->view3d_matrix[r][c] = r == c ? 1.0 : 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c) s->view3d_matrix[i][c] = i == c ? 1.0 : 0.0;
     s->view3d_matrix[1][1] = -1.0;
     s->view3d_scale = 1.0;
     s->view3d_centre[0] = 0;
     s->view3d_centre[1] = 0;
-    s->origin_x = 0;
-    s->origin_y = 0;
-    const double r = s->dev_resolution;
     EXPECT_EQ(capture_stdout([] { grfimg(g_images.png("f").c_str()); }), "");
     EXPECT_EQ(s->image_mode_on, 0);
     const auto f = g_images.rgb("f");
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 7; ++j) {
-            const int u = static_cast<int>((10 + j * 5.0) * r + 0.5), v = static_cast<int>((20 + i * 5.0) * r + 0.5);
+            const int u = 10 + 10 * j, v = 20 + 10 * i;
             const uint8_t *w = f.data() + 3 * (i * 7 + j);
             EXPECT_EQ(pixel(s, u, v), static_cast<uint32_t>(w[0]) << 16 | w[1] << 8 | w[2]) << j << "," << i;
         }

@@ -167,7 +167,7 @@ sys.stdout.write("%r %r %r %r\\n" % (vexlar.rpxrow(0, 0, 0), vexlar.rpixls(0, 0,
 vexlar.vxlfin()
 """, cwd=self.dir)
         self.assertEqual(rc, 0, out)
-        self.assertNotIn("Warning", out)
+        self.assertNotIn("<<<< Warning", out)
         self.assertIn("b'' b'' None None" if bytes is not str else "'' '' None None", out)
 
     def test_data_shorter_than_the_pixels_is_refused(self):

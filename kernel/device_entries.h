@@ -28,6 +28,9 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n);
 // ---- Projection onto a 3D plane ---------------------------------------------
 // Replace a plot point by its projection onto the current 3D plane.
 void qqprj3d(PlotState *s, double *x, double *y);
+// The plot point (origin included) of the plane point at u, v (0..1 along
+// the plane's two vectors from its first point), by the 3D view.
+void vx_plane_point(const PlotState *s, double u, double v, double *x, double *y);
 
 // ---- Colour table ------------------------------------------------------------
 // Nearest index of the colour table to r, g, b (sum of absolute differences;

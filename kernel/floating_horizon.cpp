@@ -210,12 +210,8 @@ void dhline(PlotState *s, double x, double y, int op)
     }
 }
 
-void qqprj3d(PlotState *s, double *x, double *y)
+void vx_plane_point(const PlotState *s, double u, double v, double *x, double *y)
 {
-    // Where the point lies in the 2D axis system, 0..1 along each axis
-    // (v upwards), and there on the plane.
-    const double u = (*x - s->axis_pos[0] - s->origin_x) / (s->axis_length[0] - 1);
-    const double v = (s->origin_y + s->axis_pos[1] - *y) / (s->axis_length[1] - 1);
     const double *plane = s->plot3d_plane;
     double p[4];
     for (int i = 0; i < 3; ++i) p[i] = plane[i] + u * plane[3 + i] + v * plane[6 + i];
@@ -227,4 +223,13 @@ void qqprj3d(PlotState *s, double *x, double *y)
     const double w = row(3);
     *x = row(0) * s->view3d_scale / w + s->view3d_centre[0] + s->origin_x;
     *y = -s->view3d_scale * row(1) / w + s->view3d_centre[1] + s->origin_y;
+}
+
+void qqprj3d(PlotState *s, double *x, double *y)
+{
+    // Where the point lies in the 2D axis system, 0..1 along each axis
+    // (v upwards), and there on the plane.
+    const double u = (*x - s->axis_pos[0] - s->origin_x) / (s->axis_length[0] - 1);
+    const double v = (s->origin_y + s->axis_pos[1] - *y) / (s->axis_length[1] - 1);
+    vx_plane_point(s, u, v, x, y);
 }

@@ -11,6 +11,7 @@
 #include "include/vexlar.h"
 #include "kernel/colours.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/files.h"
@@ -114,22 +115,6 @@ void plot_to_pixel(const PlotState *s, double x, double y, int *u, int *v)
     };
     *u = to_int(pu);
     *v = to_int(pv);
-}
-
-// The plot point of plane point (s, t), 0..1 along the two plane vectors.
-void plane_point(const PlotState *s, double u, double v, double *x, double *y)
-{
-    const double *plane = s->plot3d_plane;
-    double p[4];
-    for (int i = 0; i < 3; ++i) p[i] = plane[i] + u * plane[3 + i] + v * plane[6 + i];
-    p[3] = 1.0;
-    const auto row = [&](int r) {
-        const double *m = s->view3d_matrix[r];
-        return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3] * p[3];
-    };
-    const double w = row(3);
-    *x = s->origin_x + s->view3d_centre[0] + s->view3d_scale * row(0) / w;
-    *y = s->origin_y + s->view3d_centre[1] - s->view3d_scale * row(1) / w;
 }
 
 struct SavedImageSettings {
@@ -309,7 +294,7 @@ VXL_API void grfimg(const char *file)
     for (int i = 0; i < img->height; ++i) {
         for (int j = 0; j < img->width; ++j) {
             double x, y;
-            plane_point(s, j * du, i * dv, &x, &y);
+            vx_plane_point(s, j * du, i * dv, &x, &y);
             int u, v;
             plot_to_pixel(s, x, y, &u, &v);
             // Screens take pixels once the screen driver writes them.

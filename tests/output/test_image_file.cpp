@@ -13,6 +13,7 @@
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
 #include "output/image_file.h"
+#include "output/image_test_support.h"
 #include "output/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/raster_test_support.h"
@@ -20,31 +21,6 @@
 #include "vexlar.h"
 
 namespace {
-
-PlotState *open_raster(const char *device, int fmt, int w, int h, const std::string &file = "")
-{
-    metafl(device);
-    PlotState *s = qqgglb();
-    s->image_format = fmt;
-    s->win_place_mode = 2;
-    s->win_user_width = w;
-    s->win_user_height = h;
-    if (!file.empty()) {
-        setfil(file.c_str());
-        filmod("DELE");
-    }
-    capture_stdout([] { vxlini(); });
-    errmod("PROT", "OFF");
-    const auto table = make_table();
-    for (int i = 0; i < 256; ++i) s->colour_table[i] = table[i];
-    qqvvlt(s, 1, table.data());
-    return s;
-}
-
-std::string end_plot()
-{
-    return capture_stdout([] { vxlfin(); });
-}
 
 // An asymmetric picture: red "F" on blue, a green bar, grey at the right.
 void draw_picture(PlotState *s)
@@ -86,11 +62,11 @@ void write_text(const std::string &path, const std::string &bytes)
 TEST(OwnImageFormat, TrueColourRasterHeaderAndRows)
 {
     const std::string dir = make_temp_dir();
-    PlotState *s = open_raster("VIRT", 1, 853, 603);
+    PlotState *s = open_image_plot("VIRT", 1, 853, 603);
     draw_picture(s);
     const auto rgb = raster_bytes(s, 1);
     rimage((dir + "/tc.img").c_str());
-    end_plot();
+    end_image_plot();
     const std::string file = read_file(dir + "/tc.img");
     ASSERT_EQ(file.size(), 80u + 853u * 3u * 603u);
     EXPECT_EQ(header_text(file),
@@ -118,11 +94,11 @@ TEST(OwnImageFormat, TrueColourRasterHeaderAndRows)
 TEST(OwnImageFormat, PaletteRasterKeepsItsIndexes)
 {
     const std::string dir = make_temp_dir();
-    PlotState *s = open_raster("VIRT", 0, 31, 7);
+    PlotState *s = open_image_plot("VIRT", 0, 31, 7);
     draw_picture(s);
     const auto idx = raster_bytes(s, 0);
     rimage((dir + "/p.img").c_str());
-    end_plot();
+    end_image_plot();
     const std::string file = read_file(dir + "/p.img");
     EXPECT_EQ(header_text(file), "!Bitmap VEXLAR VIRT    31     7     8    31     8    32     0     1     0       ");
     ASSERT_EQ(file.size(), 80u + 31u * 7u);
@@ -134,7 +110,7 @@ TEST(OwnImageFormat, RimageThenWimageRoundTrips)
     for (int fmt : {0, 1}) {
         SCOPED_TRACE(fmt);
         const std::string path = make_temp_dir() + "/r.img";
-        PlotState *s = open_raster("VIRT", fmt, 37, 23);
+        PlotState *s = open_image_plot("VIRT", fmt, 37, 23);
         draw_picture(s);
         const auto before = raster_bytes(s, fmt);
         EXPECT_EQ(capture_stdout([&] { rimage(path.c_str()); }), "");
@@ -142,7 +118,7 @@ TEST(OwnImageFormat, RimageThenWimageRoundTrips)
         EXPECT_NE(raster_bytes(s, fmt), before);
         EXPECT_EQ(capture_stdout([&] { wimage(path.c_str()); }), "");
         EXPECT_EQ(raster_bytes(s, fmt), before);
-        end_plot();
+        end_image_plot();
     }
 }
 
@@ -185,7 +161,7 @@ TEST(OwnImageFormat, LoaderConvertsDepthsAndSizes)
         SCOPED_TRACE(c.name);
         const std::string path = dir + "/c.img";
         write_text(path, c.file);
-        PlotState *s = open_raster("VIRT", c.raster_format, 5, 2);
+        PlotState *s = open_image_plot("VIRT", c.raster_format, 5, 2);
         EXPECT_EQ(capture_stdout([&] { wimage(path.c_str()); }), "");
         std::vector<int> got;
         for (int x = 0; x < 5; ++x) {
@@ -194,7 +170,7 @@ TEST(OwnImageFormat, LoaderConvertsDepthsAndSizes)
             got.push_back(c.raster_format == 1 ? ((v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF)) : v);
         }
         EXPECT_EQ(got, c.want);
-        end_plot();
+        end_image_plot();
     }
 }
 
@@ -221,13 +197,13 @@ TEST(OwnImageFormat, RefusalsAreReported)
         SCOPED_TRACE(c.name);
         const std::string path = dir + "/bad" + std::to_string(&c - cases);
         if (!c.bytes.empty()) write_text(path, c.bytes);
-        open_raster("VIRT", 0, 3, 3);
+        open_image_plot("VIRT", 0, 3, 3);
         const std::string out = capture_stdout([&] { wimage(path.c_str()); });
         if (*c.warning == '\0')
             EXPECT_EQ(out, "");
         else
             EXPECT_NE(out.find(c.warning), std::string::npos) << out;
-        end_plot();
+        end_image_plot();
     }
     // Devices without a raster of their own refuse both routines.
     metafl("PS");
@@ -235,7 +211,7 @@ TEST(OwnImageFormat, RefusalsAreReported)
     capture_stdout([] { vxlini(); });
     EXPECT_NE(capture_stdout([&] { rimage((dir + "/x.img").c_str()); }).find("Warning 40"), std::string::npos);
     EXPECT_NE(capture_stdout([&] { wimage((dir + "/bad1").c_str()); }).find("Warning 40"), std::string::npos);
-    end_plot();
+    end_image_plot();
     EXPECT_FALSE(std::filesystem::exists(dir + "/x.img"));
 }
 
@@ -291,12 +267,12 @@ TEST(OwnImageFormat, DamagedFilesNeverReachBeyondThePicture)
 TEST(OwnImageFormat, ImagDeviceAndExpimgWriteTheFormat)
 {
     const std::string dir = make_temp_dir();
-    PlotState *s = open_raster("IMAG", 1, 17, 9, dir + "/dev.img");
+    PlotState *s = open_image_plot("IMAG", 1, 17, 9, dir + "/dev.img");
     draw_picture(s);
     const auto rgb = raster_bytes(s, 1);
     imgclp(2, 2, 4, 4);  // the format always holds the whole picture
     EXPECT_EQ(capture_stdout([&] { expimg((dir + "/exp.img").c_str(), "IMAG"); }), "");
-    EXPECT_EQ(end_plot(), "");
+    EXPECT_EQ(end_image_plot(), "");
     for (const char *name : {"/dev.img", "/exp.img"}) {
         SCOPED_TRACE(name);
         const std::string file = read_file(dir + name);

@@ -12,6 +12,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "output/image_test_support.h"
 #include "output/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/raster_test_support.h"
@@ -20,28 +21,6 @@
 #include "vexlar.h"
 
 namespace {
-
-// A raster plot (VIRT) of w x h pixels in image format fmt, warnings on.
-PlotState *open_raster(int fmt, int w = 20, int h = 12)
-{
-    metafl("VIRT");
-    PlotState *s = qqgglb();
-    s->image_format = fmt;
-    s->win_place_mode = 2;
-    s->win_user_width = w;
-    s->win_user_height = h;
-    capture_stdout([] { vxlini(); });
-    errmod("PROT", "OFF");
-    const auto table = make_table();
-    for (int i = 0; i < 256; ++i) s->colour_table[i] = table[i];
-    qqvvlt(s, 1, table.data());
-    return s;
-}
-
-std::string end_plot()
-{
-    return capture_stdout([] { vxlfin(); });
-}
 
 std::vector<uint8_t> pattern(std::size_t n, int seed)
 {
@@ -60,14 +39,14 @@ std::vector<uint8_t> pattern(std::size_t n, int seed)
 
 TEST(ImageMode, StartsOnceEndsOnceAndRefusesPictureLessDevices)
 {
-    open_raster(0);
+    open_image_plot("VIRT", 0, 20, 12);
     EXPECT_EQ(capture_stdout([] { wpixel(1, 1, 2); }), " <<<< Warning 55: No call to imgini in wpixel!\n");
     EXPECT_EQ(capture_stdout([] { imgini(); }), "");
     EXPECT_EQ(capture_stdout([] { imgini(); }), " <<<< Warning 54: No call to imgfin in imgini!\n");
     EXPECT_EQ(qqgglb()->image_mode_on, 1);
     EXPECT_EQ(capture_stdout([] { imgfin(); }), "");
     EXPECT_EQ(capture_stdout([] { imgfin(); }), " <<<< Warning 55: No call to imgini in imgfin!\n");
-    end_plot();
+    end_image_plot();
 
     const std::string dir = make_temp_dir();
     for (const char *device : {"CGM", "HPGL", "SVG"}) {
@@ -79,7 +58,7 @@ TEST(ImageMode, StartsOnceEndsOnceAndRefusesPictureLessDevices)
         const std::string out = capture_stdout([] { imgini(); });
         EXPECT_NE(out.find("Warning 40"), std::string::npos) << out;
         EXPECT_EQ(qqgglb()->image_mode_on, 0);
-        end_plot();
+        end_image_plot();
     }
 }
 
@@ -92,7 +71,7 @@ TEST(ImageMode, PixelsRoundTripOnPaletteAndTrueColourRasters)
     } cases[] = {{0, "IND", 1}, {1, "RGB", 3}, {2, "IND", 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("format ") + std::to_string(c.format) + " " + c.mode);
-        PlotState *s = open_raster(c.format, 20, 12);
+        PlotState *s = open_image_plot("VIRT", c.format, 20, 12);
         imgmod(c.mode);
         imgini();
         const auto data = pattern(static_cast<std::size_t>(7 * 5 * c.bytes), c.format);
@@ -110,13 +89,13 @@ TEST(ImageMode, PixelsRoundTripOnPaletteAndTrueColourRasters)
         EXPECT_EQ(v, c.bytes == 3 ? 0x01302010 : 7);
         EXPECT_EQ(s->image_mode_on, 1);
         imgfin();
-        end_plot();
+        end_image_plot();
     }
 }
 
 TEST(ImageMode, IndexesOnATrueColourRasterBecomeTheirColours)
 {
-    PlotState *s = open_raster(1, 8, 4);
+    PlotState *s = open_image_plot("VIRT", 1, 8, 4);
     imgini();
     const uint8_t idx[4] = {2, 3, 4, 200};
     wpxrow(idx, 0, 1, 4);
@@ -130,12 +109,12 @@ TEST(ImageMode, IndexesOnATrueColourRasterBecomeTheirColours)
         EXPECT_EQ(rgb[3 * i + 2], e & 255) << i;
     }
     imgfin();
-    end_plot();
+    end_image_plot();
 }
 
 TEST(ImageMode, RowsAndRectanglesAreCutAtThePicturesEdges)
 {
-    PlotState *s = open_raster(0, 12, 10);
+    PlotState *s = open_image_plot("VIRT", 0, 12, 10);
     imgini();
     uint8_t ten[10];
     for (int i = 0; i < 10; ++i) ten[i] = static_cast<uint8_t>(20 + i);
@@ -210,12 +189,12 @@ TEST(ImageMode, RowsAndRectanglesAreCutAtThePicturesEdges)
     capture_stdout([&] { rpixel(12, 0, &v); });
     EXPECT_EQ(v, -7);
     imgfin();
-    end_plot();
+    end_image_plot();
 }
 
 TEST(ImageMode, TheTransparentColourIsNotWritten)
 {
-    open_raster(0, 6, 2);
+    open_image_plot("VIRT", 0, 6, 2);
     imgtpr(5);
     imgini();
     const uint8_t row[4] = {5, 6, 5, 7};
@@ -225,12 +204,12 @@ TEST(ImageMode, TheTransparentColourIsNotWritten)
     rpxrow(back, 0, 0, 6);
     EXPECT_EQ(std::vector<int>(back, back + 6), (std::vector<int>{0, 6, 0, 7, 0, 0}));
     imgfin();
-    end_plot();
+    end_image_plot();
 }
 
 TEST(ImageSettings, CheckTheirArgumentsAndKeepTheRest)
 {
-    PlotState *s = open_raster(0, 20, 12);
+    PlotState *s = open_image_plot("VIRT", 0, 20, 12);
     struct Case {
         const char *name;
         std::function<void()> call;
@@ -260,7 +239,7 @@ TEST(ImageSettings, CheckTheirArgumentsAndKeepTheRest)
     EXPECT_EQ(s->image_rgb_pixels, 1);
     imgsiz(40, 30);
     EXPECT_EQ(s->image_size_on, 1);
-    end_plot();
+    end_image_plot();
 
     // imgfmt is a level-0 setting kept across plots; the others start anew.
     imgfmt("rgb");
@@ -269,12 +248,12 @@ TEST(ImageSettings, CheckTheirArgumentsAndKeepTheRest)
     EXPECT_EQ(qqgglb()->image_format, 1);
     imgfmt("BIL");
     EXPECT_EQ(qqgglb()->image_format, 2);
-    s = open_raster(2);
+    s = open_image_plot("VIRT", 2, 20, 12);
     EXPECT_EQ(s->image_rgb_pixels, 0);
     EXPECT_EQ(s->image_bottom_first, 0);
     EXPECT_EQ(s->image_size_on, 0);
     EXPECT_EQ(s->image_transparent_colour, -1);
-    end_plot();
+    end_image_plot();
 }
 
 // ---- PostScript and PDF pages ---------------------------------------------
@@ -315,7 +294,7 @@ PagePlot image_page(const char *device, const std::function<void()> &before, boo
     for (int i = 0; i < 40; ++i) red[3 * i + 2] = 255, red[3 * i] = 0;
     wpixls(red.data(), 0, 0, 40, 30);
     if (!end_by_vxlfin) imgfin();
-    end_plot();
+    end_image_plot();
     p.text = read_file(p.path);
     return p;
 }
@@ -410,5 +389,5 @@ TEST(ImageRaster, FailureToStartLeavesTheSizesAlone)
     EXPECT_EQ(s->win_width, w);
     EXPECT_EQ(s->win_height, h);
     EXPECT_EQ(s->image_size[0], 1 << 30);
-    end_plot();
+    end_image_plot();
 }

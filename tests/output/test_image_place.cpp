@@ -12,6 +12,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "output/image_place.h"
+#include "output/image_test_support.h"
 #include "output/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/raster_test_support.h"
@@ -68,24 +69,6 @@ PilImages g_images;
 
 #define NEED_IMAGES() \
     if (!g_images.ensure()) GTEST_SKIP() << "python3 with PIL missing"
-
-PlotState *open_raster(int w, int h)
-{
-    metafl("VIRT");
-    PlotState *s = qqgglb();
-    s->image_format = 1;
-    s->win_place_mode = 2;
-    s->win_user_width = w;
-    s->win_user_height = h;
-    capture_stdout([] { vxlini(); });
-    errmod("PROT", "OFF");
-    return s;
-}
-
-std::string end_plot()
-{
-    return capture_stdout([] { vxlfin(); });
-}
 
 uint32_t pixel(PlotState *s, int x, int y)
 {
@@ -175,7 +158,7 @@ TEST(Ldimg, SizesAndRefusals)
 TEST(Mapimg, DrawsEachPixelAsARectangleOfTheAxisSystem)
 {
     NEED_IMAGES();
-    PlotState *s = open_raster(600, 424);
+    PlotState *s = open_image_plot("VIRT", 1, 600, 424);
     // A 7 x 9 picture on an axis system of 0..7 by 0..9; pixel (j, i) lies
     // around user point (j + 0.5, 8.5 - i): the picture upright.
     axspos(100, 1900);
@@ -194,15 +177,15 @@ TEST(Mapimg, DrawsEachPixelAsARectangleOfTheAxisSystem)
                 << j << "," << i;
         }
     }
-    end_plot();
+    end_image_plot();
 }
 
 TEST(Grfimg, NeedsThePlaneAndAPicture)
 {
     NEED_IMAGES();
-    open_raster(100, 80);
+    open_image_plot("VIRT", 1, 100, 80);
     EXPECT_NE(capture_stdout([] { grfimg(g_images.png("f").c_str()); }).find("Warning 34"), std::string::npos);
-    end_plot();
+    end_image_plot();
 
     const std::string dir = make_temp_dir();
     metafl("PS");
@@ -210,13 +193,13 @@ TEST(Grfimg, NeedsThePlaneAndAPicture)
     capture_stdout([] { vxlini(); });
     qqgglb()->plot3d_plane_state = 1;
     EXPECT_NE(capture_stdout([] { grfimg(g_images.png("f").c_str()); }).find("Warning 40"), std::string::npos);
-    end_plot();
+    end_image_plot();
 }
 
 TEST(Grfimg, ProjectsOntoThePlane)
 {
     NEED_IMAGES();
-    PlotState *s = open_raster(120, 110);
+    PlotState *s = open_image_plot("VIRT", 1, 120, 110);
     const double r = s->dev_resolution;
     // A plane whose projection is the identity on plot coordinates: the
     // picture's pixels land 10 pixels apart from pixel (10, 20) on.
@@ -238,13 +221,13 @@ TEST(Grfimg, ProjectsOntoThePlane)
             const uint8_t *w = f.data() + 3 * (i * 7 + j);
             EXPECT_EQ(pixel(s, u, v), static_cast<uint32_t>(w[0]) << 16 | w[1] << 8 | w[2]) << j << "," << i;
         }
-    end_plot();
+    end_image_plot();
 }
 
 TEST(IncludedImages, DrawIntoTheBoxAndRestoreTheSettings)
 {
     NEED_IMAGES();
-    PlotState *s = open_raster(60, 40);
+    PlotState *s = open_image_plot("VIRT", 1, 60, 40);
     imgmod("BOT");
     const double r = s->dev_resolution;
     const int bx = static_cast<int>(10 / r), by = static_cast<int>(5 / r);
@@ -265,5 +248,5 @@ TEST(IncludedImages, DrawIntoTheBoxAndRestoreTheSettings)
     std::string out = capture_stdout([&] { qqincfil(s, g_images.png("f").c_str(), PROBE_PNG, bx, by, 100, 100, 7, 9); });
     EXPECT_NE(out.find("clipping window is outside of image"), std::string::npos) << out;
     EXPECT_EQ(s->win_width, 60);
-    end_plot();
+    end_image_plot();
 }

@@ -3,6 +3,7 @@
 
 #include <vexlar.h>
 
+#include <cstdint>
 #include <cstring>
 
 // $n = Vexlar::pdfbuf($s, $nmax): with nmax 0 the length of the PDF kept
@@ -93,10 +94,10 @@ XS_EXTERNAL(XS_Vexlar_imgmod)
 namespace {
 
 // Bytes of n pixels as the mirror counts them, and as the routine may
-// touch them (the calling thread's own pixel mode); false beyond a long.
+// touch them (the calling thread's own pixel mode); false beyond an int.
 bool pixel_bytes(long long pixels, long *mirrored, long *touched)
 {
-    if (pixels < 0 || pixels > (1LL << 40)) return false;
+    if (pixels < 0 || pixels > INT32_MAX / 3) return false;
     *mirrored = static_cast<long>(pixels * (vxl_pl_imgop() == 1 ? 3 : 1));
     *touched = static_cast<long>(pixels * (vxl_pl_imgop() == 1 || vxl_pixel_bytes() == 3 ? 3 : 1));
     return true;
@@ -116,18 +117,21 @@ void read_pixels_into(AV *av, long long pixels, Read read)
     vxl_pl_free(buf);
 }
 
-// The first bytes of the array as pixel data, one byte an element: null
-// (nothing to write) when the array holds fewer than the routine reads.
-unsigned char *array_pixels(AV *av, long long pixels)
+// The first bytes of the array as pixel data, one byte an element, handed
+// to write; an array holding fewer than the routine reads writes nothing.
+template <typename Write>
+void write_pixels_from(AV *av, long long pixels, Write write)
 {
     long size = 0, room = 0;
-    if (pixels <= 0 || !pixel_bytes(pixels, &size, &room)) return nullptr;
+    if (pixels <= 0 || !pixel_bytes(pixels, &size, &room)) return;
     int *values = arraytoint(av, static_cast<int>(room));
-    if (values == nullptr) return nullptr;
+    if (values == nullptr) return;
     auto *buf = static_cast<unsigned char *>(vxl_pl_alloc(room, 1));
     for (long i = 0; i < room; ++i) buf[i] = static_cast<unsigned char>(values[i]);
     vxl_pl_free(values);
-    return buf;
+    write(buf);
+    vxl_pl_after_call();
+    vxl_pl_free(buf);
 }
 
 } // namespace
@@ -167,12 +171,7 @@ XS_EXTERNAL(XS_Vexlar_wpxrow)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3");
     AV *av = vxl_pl_av(ST(0));
     const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
-    unsigned char *buf = array_pixels(av, n);
-    if (buf != nullptr) {
-        wpxrow(buf, ix, iy, n);
-        vxl_pl_after_call();
-    }
-    vxl_pl_free(buf);
+    write_pixels_from(av, n, [&](const unsigned char *buf) { wpxrow(buf, ix, iy, n); });
     XSRETURN_EMPTY;
 }
 
@@ -184,12 +183,9 @@ XS_EXTERNAL(XS_Vexlar_wpixls)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3, i4");
     AV *av = vxl_pl_av(ST(0));
     const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
-    unsigned char *buf = nw > 0 && nh > 0 ? array_pixels(av, static_cast<long long>(nw) * nh) : nullptr;
-    if (buf != nullptr) {
-        wpixls(buf, ix, iy, nw, nh);
-        vxl_pl_after_call();
-    }
-    vxl_pl_free(buf);
+    if (nw > 0 && nh > 0)
+        write_pixels_from(av, static_cast<long long>(nw) * nh,
+                          [&](const unsigned char *buf) { wpixls(buf, ix, iy, nw, nh); });
     XSRETURN_EMPTY;
 }
 

@@ -2006,10 +2006,10 @@ VXL_API void setres3d(double xl, double yl, double zl);
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,
  * PPM, BMP, GIF; levels 1..3) as a new file named by the plot-file rules
  * (versioned or refused by filmod). format: "PNG", "PPM" or "PS" (one
- * RGB image on a PostScript page, turned when wider than high), "IMAG"
- * (the library's own image format, the whole picture; see rimage); the
- * keywords "TIFF", "PDF", "BMP" and "GIF" are recognised but their writers
- * are not part of this build. Only the imgclp rectangle is written
+ * RGB image on a PostScript page, turned when wider than high), "PDF"
+ * (the same on a one-page PDF), "IMAG" (the library's own image format,
+ * the whole picture; see rimage); the keywords "TIFF", "BMP" and "GIF" are
+ * recognised but their writers are not part of this build. Only the imgclp rectangle is written
  * when one is set. Warnings: 40 on another device or for a format without
  * writer (no file is made), 2 for an unknown format, 36 when the file
  * cannot be made or written, 53 when memory runs out, 126 "ZLIB error"

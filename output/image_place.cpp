@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/colours.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
@@ -248,9 +249,13 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
     if (img == nullptr) return;
     const PixelMap m{a, b, c, d, e, f};
     const int proj = s->proj_type;
-    const bool clip = !elliptical(proj);
+    const bool clip = !is_elliptical_projection(proj);
     if (clip) sclpax(s, 0);
     const bool boxes = std::fabs(b) <= s->coord_epsilon && std::fabs(c) <= s->coord_epsilon && proj <= 9;
+    // Triangles fill through the area seam, which follows the current
+    // pattern: a picture is solid whatever pattern the plot has chosen.
+    const int64_t pattern = s->pattern_current;
+    if (pattern != 16) qqshdpat(s, 16);
     for (int i = 0; i < img->height; ++i) {
         for (int j = 0; j < img->width; ++j) {
             const int32_t colour = colour_of(pixel_at(img, j, i));
@@ -260,6 +265,7 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
                 map_triangles(s, m, i, j, colour);
         }
     }
+    if (pattern != 16) qqshdpat(s, pattern);
     if (clip) sclpax(s, 1);
     vx_loaded_image_release(s);
 }

@@ -394,6 +394,32 @@ TEST_F(MapProjections, PolygonAgainstTheVisibleCap)
     EXPECT_EQ(qqchkazi(s, &lon, &lat, -1), 2);
 }
 
+TEST_F(MapProjections, PolygonAgainstTheMapWindow)
+{
+    // The window is longitudes -10..10, latitudes -10..10.
+    struct Case {
+        const char *what;
+        std::vector<double> lon, lat;
+        int result;
+    } cases[] = {
+        {"all inside", {-5, 5, 0}, {-5, 5, 9}, 0},
+        {"on the edges", {-10, 10}, {-10, 10}, 0},
+        {"all left", {-30, -11, -20}, {-5, 0, 50}, 1},
+        {"all right", {11, 40}, {-50, 0}, 1},
+        {"all below", {-5, 0, 5}, {-20, -11, -30}, 1},
+        {"all above", {-50, 0, 50}, {20, 11, 30}, 1},
+        {"above and below, none between", {0, 0}, {-20, 20}, -1},
+        {"left and right, none between", {-20, 20}, {0, 0}, -1},
+        {"one corner outside", {-5, 5, 15}, {0, 0, 0}, -1},
+        {"no points", {}, {}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qqchkmap(c.lon.data(), c.lat.data(), static_cast<int>(c.lon.size()), -10, 10, -10, 10), c.result)
+            << c.what;
+    double lon = 50, lat = 50;
+    EXPECT_EQ(qqchkmap(&lon, &lat, -1, -10, 10, -10, 10), 0);
+}
+
 // A segment cut at the horizon keeps the azimuth of its end: the clipped
 // end stands on the horizon circle in the direction of the end.
 TEST_F(MapProjections, AClippedEndStandsOnTheHorizonInItsDirection)

@@ -56,7 +56,10 @@ struct PilImages {
             "for y in range(1, 8): f.putpixel((1, y), (255, 0, 0))\n"
             "for x in range(1, 6): f.putpixel((x, 1), (255, 0, 0))\n"
             "for x in range(1, 4): f.putpixel((x, 4), (255, 0, 0))\n"
-            "save('f', f)\n",
+            "save('f', f)\n"
+            "stripe = Image.new('RGB', (4, 1))\n"
+            "stripe.putdata([(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)])\n"
+            "save('stripe', stripe)\n",
             {dir}, &rc);
         made = rc == 0;
         return made;
@@ -177,6 +180,40 @@ TEST(Mapimg, DrawsEachPixelAsARectangleOfTheAxisSystem)
                 << j << "," << i;
         }
     }
+    end_image_plot();
+}
+
+// On an elliptical map a pixel whose user rectangle lies wholly beyond the
+// map's longitudes is left out; a pixel partly inside is drawn. The plot's
+// pattern (the empty pattern 0 here) neither thins the picture's triangles
+// nor changes.
+TEST(Mapimg, EllipticalMapsLeaveOutPixelsBeyondTheirWindow)
+{
+    NEED_IMAGES();
+    const int w = 600, h = 424;
+    PlotState *s = open_image_plot("VIRT", 1, w, h);
+    projct("HAMM");
+    capture_stdout([] { grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0); });
+    // Pixel j spans longitudes 100 j - 300 .. 100 j - 200 and latitudes
+    // -30..30: the red pixel 0 lies wholly left of -180.
+    capture_stdout([&] { mapimg(g_images.png("stripe").c_str(), 100.0, 0.0, 0.0, 60.0, -250.0, 0.0); });
+    EXPECT_EQ(s->pattern_current, 0);
+    std::vector<uint8_t> row(3 * w);
+    int red = 0, green = 0, blue = 0, yellow = 0;
+    for (int y = 0; y < h; ++y) {
+        qqvrdr(s, row.data(), 0, y, w, 1, 1);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = static_cast<uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
+            red += c == 0xff0000;
+            green += c == 0x00ff00;
+            blue += c == 0x0000ff;
+            yellow += c == 0xffff00;
+        }
+    }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(green, 0);
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(yellow, 0);
     end_image_plot();
 }
 

@@ -42,6 +42,7 @@ int main(void)
         {"PPM", "all_formats.ppm"},   {"VXMF", "all_formats.met"},
         {"HPGL", "all_formats.plt"},  {"JAVA", "all_formats.java"},
         {"SVG", "all_formats.svg"},   {"IPE", "all_formats.ipe"},
+        {"WMF", "all_formats.wmf"},   {"EMF", "all_formats.emf"},
     };
     for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
         draw(formats[i][0], formats[i][1]);

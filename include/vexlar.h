@@ -919,6 +919,14 @@ VXL_API int pdfbuf(char *buffer, int size);
  * "(", ")" and "\" in the title are escaped. */
 VXL_API void pdfmrk(const char *title, const char *level);
 
+/* ---- WMF and EMF ------------------------------------------------------ */
+/* Form of the next WMF files: keyword "FORM" (only its first four
+ * characters count), value "STAN" a plain metafile (default) or "PLAC" a
+ * placeable metafile, whose 22-byte header gives the picture's size and
+ * units per inch. EMF files have one form. Level 0. Another keyword gives
+ * warning 2 with the keyword; an unknown value warning 2, nothing changes. */
+VXL_API void wmfmod(const char *value, const char *keyword);
+
 /* ---- 2D axis systems ------------------------------------------------------ */
 /* graf opens a cartesian axis system: the X axis runs from xa to xe with the
  * first label at xor and a label every xstep (exponents on logarithmic

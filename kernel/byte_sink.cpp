@@ -192,6 +192,19 @@ void vx_sink_free(ByteSink *sink)
     sink->capacity = 0;
 }
 
+void vx_put_le16(ByteSink *sink, uint32_t v)
+{
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    sink->put(b, 2);
+}
+
+void vx_put_le32(ByteSink *sink, uint32_t v)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    sink->put(b, 4);
+}
+
 // ---- The plot file ---------------------------------------------------------------
 
 void vx_plot_write(PlotState *s, const char *text)

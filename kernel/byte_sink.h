@@ -96,6 +96,10 @@ ByteSink vx_buffer_sink(void *buffer, std::size_t capacity);
 // Release the memory block of a growing sink.
 void vx_sink_free(ByteSink *sink);
 
+// Little-endian integers of binary formats.
+void vx_put_le16(ByteSink *sink, uint32_t v);
+void vx_put_le32(ByteSink *sink, uint32_t v);
+
 // Text straight to the plot file (file_plot_stream; nothing without one).
 // Write errors stay in the stream and vxlfin reports them once; a failed
 // line gives warning 53.

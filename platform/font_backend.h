@@ -41,7 +41,8 @@ int vx_font_extent(VxFont *font, int code);
 // Draw the character of Unicode code `code` with the top left corner of
 // its cell at (x, y), turned by the escapement about that corner, in the
 // colour 0x00BBGGRR; only pixels inside the inclusive rectangle clip
-// (x1, y1, x2, y2) and the drawable change.
+// (x1, y1, x2, y2) and the drawable change. On a metafile context the
+// character is recorded in the font instead, in the context's text colour.
 void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint32_t colour, const int32_t clip[4]);
 
 #endif

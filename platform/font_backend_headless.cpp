@@ -12,6 +12,7 @@
 #include "kernel/truetype.h"
 #include "platform/font_backend.h"
 #include "platform/font_files.h"
+#include "platform/metafile.h"
 #include "platform/window_system.h"
 
 struct VxFont {
@@ -20,6 +21,9 @@ struct VxFont {
     double angle;        // escapement in radians
     VxFontMetrics metrics;
     int pixel_height;
+    // The request, for metafiles that record the font by its description.
+    char face[32];
+    VxFontRequest request;
 };
 
 namespace {
@@ -133,6 +137,9 @@ VxFont *vx_font_create(const VxFontRequest &request)
     font->pixel_height = request.height;
     font->scale = static_cast<double>(request.height) / cell;
     font->angle = request.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+    std::strncpy(font->face, request.face != nullptr ? request.face : "", sizeof font->face - 1);
+    font->request = request;
+    font->request.face = font->face;
     VxFontMetrics &m = font->metrics;
     m.ascent = static_cast<int>(std::lround(ttf->ascender * font->scale));
     m.descent = request.height - m.ascent;
@@ -158,7 +165,15 @@ int vx_font_extent(VxFont *font, int code)
 
 void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint32_t colour, const int32_t clip[4])
 {
-    if (surface == nullptr || surface->pixels == nullptr) return;
+    if (surface == nullptr) return;
+    if (surface->metafile != nullptr) {
+        // A metafile records the character in its font; the colour is the
+        // context's text colour.
+        if (vx_mf_use_font(surface->metafile, font->request) != 0)
+            vx_mf_text_out(surface->metafile, x, y, code, vx_font_extent(font, code));
+        return;
+    }
+    if (surface->pixels == nullptr) return;
     const int gid = ttf_glyph_id(font->ttf, code);
     int npoints = 0, ncontours = 0;
     if (ttf_polygons(font->ttf, gid, nullptr, nullptr, 0, &npoints, nullptr, 0, &ncontours, font->pixel_height,

@@ -10,12 +10,17 @@
 
 #include <cstdint>
 
-// A drawable: a block of 32-bit pixels (R, G, B, A) in rows top first.
+struct VxMetafile;
+
+// A drawable: a block of 32-bit pixels (R, G, B, A) in rows top first; or
+// a metafile context (platform/metafile.h) that records what is drawn on
+// it, with no pixels.
 struct VxSurface {
     int32_t width;
     int32_t height;
     int32_t bytes_per_row;
     uint8_t *pixels;
+    VxMetafile *metafile;
 };
 
 // A top-level window and the drawable it shows.

@@ -20,7 +20,8 @@ EXPECTED = {
     "curves_legend.c": ["curves_legend.pdf"],
     "loglog.c": ["loglog.eps"],
     "exponents.c": ["exponents.ps"],
-    "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java", "svg", "ipe")],
+    "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java", "svg", "ipe",
+                                                      "wmf", "emf")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
     "contour_lines.c": ["contour_lines.pdf", "contour_lines.png"],
@@ -161,11 +162,27 @@ def check_img(path):
     return None if len(v) == 9 and len(data) == 80 + v[1] * v[3] else "size does not match the header %s" % v
 
 
+def check_metafile(path):
+    # The converter's SVG must be well-formed and draw something.
+    svg = os.path.join(out, os.path.basename(path) + ".svg")
+    if path.endswith(".wmf"):
+        r = run(["wmf2svg", "-o", svg, path])
+    else:
+        r = run(["emf2svg-conv", "-i", path, "-o", svg])
+    if r.returncode != 0 or not os.path.exists(svg):
+        return r.stdout or "no SVG"
+    problem = check_svg(svg)
+    if problem is not None:
+        return problem
+    with open(svg) as f:
+        return None if re.search(r"<(path|polyline|line|polygon)\b", f.read()) else "the SVG draws nothing"
+
+
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
           ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
-          ".img": check_img}
+          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile}
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
-         ".svg": "rsvg-convert", ".ipe": "iperender"}
+         ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv"}
 
 env = dict(os.environ)
 if env.get("VEXLAR_GALLERY_PRELOAD"):

@@ -4,6 +4,7 @@
 // the pictures the independent converters make of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +173,7 @@ TEST(WmfPlaceable, HeaderWordsAndChecksum)
     uint8_t h[22];
     vx_wmf_placeable_header(16832, 11900, 0, h);
     const uint8_t golden[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xC0, 0x41,
-                                0x7C, 0x2E, 0xA0, 0x05, 0, 0, 0, 0, 0x0D, 0x1F};
+                                0x7C, 0x2E, 0xA0, 0x05, 0, 0, 0, 0, 0x0D, 0x3D};
     EXPECT_EQ(std::string(reinterpret_cast<char *>(h), 22), std::string(reinterpret_cast<const char *>(golden), 22));
 }
 
@@ -505,7 +506,7 @@ TEST_F(Wmf, WindowsFontCharactersAreRecorded)
             EXPECT_EQ(u16(fonts[0].params, 8), 700u);  // bold
             EXPECT_EQ(fonts[0].params.substr(18, 6), std::string("Arial\0", 6));
         } else {
-            EXPECT_EQ(u32(fonts[0].params, 16), 700u);
+            EXPECT_EQ(u32(fonts[0].params, 20), 700u);
             EXPECT_EQ(fonts[0].params.substr(32, 12), std::string("A\0r\0i\0a\0l\0\0\0", 12));
         }
         const std::vector<Rec> texts = of_type(all, rt(wmf, WMF_TEXTOUT, EMF_EXTTEXTOUTW));
@@ -614,6 +615,57 @@ bool render_metafile(const Plot &p, bool wmf, int width, int height, Picture *ou
     return read_ppm(pnm, out);
 }
 
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+// The smallest rectangle around the pixels that are not white: the
+// drawing's border.
+Box drawn_box(const Picture &p)
+{
+    Box b{p.width, p.height, -1, -1};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char *c = p.at(x, y);
+            if (c[0] > 200 && c[1] > 200 && c[2] > 200) continue;
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+            b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+}
+
+Picture crop(const Picture &p, const Box &b)
+{
+    Picture c;
+    c.width = b.width();
+    c.height = b.height();
+    c.rgb.resize(static_cast<std::size_t>(c.width) * c.height * 3);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            std::copy(p.at(b.x0 + x, b.y0 + y), p.at(b.x0 + x, b.y0 + y) + 3, c.rgb.begin() + (y * c.width + x) * 3);
+    return c;
+}
+
+// Paint white what the clipping rectangle of the seam drawing cuts off
+// the triangle (page fractions 0.4..1 outside 0.5..0.9), on a picture of
+// the drawing's border (inset 20 units on a page of w x h units).
+void hide_clipped_parts(Picture &p, double w, double h)
+{
+    const auto px = [&](double f) { return static_cast<int>((f * w - 20) / (w - 40) * p.width); };
+    const auto py = [&](double f) { return static_cast<int>((f * h - 20) / (h - 40) * p.height); };
+    const int m = 3;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (x < px(0.4) - m || y < py(0.4) - m) continue;
+            const bool inside = x > px(0.5) + m && x < px(0.9) - m && y > py(0.5) + m && y < py(0.9) - m;
+            if (inside) continue;
+            unsigned char *c = p.rgb.data() + (static_cast<std::size_t>(y) * p.width + x) * 3;
+            c[0] = c[1] = c[2] = 255;
+        }
+}
+
 TEST(WmfRender, SeamDrawingMatchesPostScript)
 {
     if (!have_program(kWmf2Svg) || !have_program(kEmf2Svg) || !have_program(kRsvg) || !have_program(kGs))
@@ -621,6 +673,8 @@ TEST(WmfRender, SeamDrawingMatchesPostScript)
     const std::string dir = make_temp_dir();
     Picture ps;
     ASSERT_TRUE(render_postscript(dir, &ps));
+    const Box border = drawn_box(ps);
+    ASSERT_GT(border.width(), 500);
     for (const char *device : {"WMF", "EMF"}) {
         SCOPED_TRACE(device);
         fresh_state();
@@ -629,15 +683,36 @@ TEST(WmfRender, SeamDrawingMatchesPostScript)
             setpag("DA4P");
             if (device[0] == 'W') wmfmod("PLAC", "FORM");
         }, [](PlotState *s) { draw_seam_shapes(s, 20.0); });
+        // The WMF converter makes a picture of the drawing's extent, the EMF
+        // converter one of the page (553 x 782 points on the PostScript
+        // page): both are compared from their borders on.
         Picture m;
-        // The PostScript page of 2099 x 2969 units is 553 x 782 points.
-        ASSERT_TRUE(render_metafile(p, wmf, 553, 782, &m));
-        EXPECT_LT(mismatch(m, ps, 0, 842 - 782), 0.002) << "share of differing pixels";
-        long coloured = 0;
+        if (wmf)
+            ASSERT_TRUE(render_metafile(p, wmf, border.width(), border.height(), &m));
+        else
+            ASSERT_TRUE(render_metafile(p, wmf, 553, 782, &m));
+        m = crop(m, drawn_box(m));
+        Picture reference = crop(ps, border);
+        // The WMF converter's SVG output leaves clipping out.
+        if (wmf) {
+            hide_clipped_parts(m, 2099, 2969);
+            hide_clipped_parts(reference, 2099, 2969);
+        }
+        // Edges may differ where the converters scale the drawing a pixel
+        // apart and smooth them; a missing or misplaced shape differs by
+        // several hundredths.
+        EXPECT_LT(mismatch(m, reference, 0, 0), 0.01) << "pixels of the metafile that PostScript lacks";
+        EXPECT_LT(mismatch(reference, m, 0, 0), 0.01) << "pixels of PostScript that the metafile lacks";
+        long coloured = 0, red = 0;
         for (int y = 0; y < m.height; ++y)
-            for (int x = 0; x < m.width; ++x)
-                if (m.at(x, y)[0] != m.at(x, y)[1] || m.at(x, y)[1] != m.at(x, y)[2]) coloured += 1;
+            for (int x = 0; x < m.width; ++x) {
+                const unsigned char *c = m.at(x, y);
+                if (c[0] != c[1] || c[1] != c[2]) coloured += 1;
+                if (c[0] > 150 && c[1] < 100 && c[2] < 100) red += 1;
+            }
         EXPECT_GT(coloured, 5000);
+        // The border: one pixel wide around the picture.
+        EXPECT_GT(red, m.width + m.height);
     }
 }
 

@@ -77,6 +77,21 @@ class PdfbufTest(InDir):
         self.assertEqual(vexlar.pdfbuf(-3), (b"", 0))
 
 
+@needs("wmfmod")
+class WmfmodTest(InDir):
+
+    def test_placeable_form(self):
+        for form, head in (("STAN", b"\x01\x00\x09\x00\x00\x03"), ("PLAC", b"\xd7\xcd\xc6\x9a")):
+            vexlar.metafl("WMF")
+            vexlar.setfil("plot_%s.wmf" % form)
+            vexlar.wmfmod(form, "FORM")
+            vexlar.vxlini()
+            vexlar.line(10, 10, 500, 300)
+            vexlar.vxlfin()
+            with open("plot_%s.wmf" % form, "rb") as f:
+                self.assertEqual(f.read(6)[:len(head)], head)
+
+
 def fits_file(cards, data):
     """A FITS file of one HDU: the cards (END added), then the data, each
     padded to whole blocks of 2880 bytes."""

@@ -234,6 +234,8 @@ int main(void)
         {"JAVA", "applet_port.java", 1, 0},
         {"SVG", "svg.svg", 0, 0},         {"SVG", "svg_port.svg", 1, 0},    {"IPE", "ipe.ipe", 0, 0},
         {"IPE", "ipe_port.ipe", 1, 0},
+        {"WMF", "wmf.wmf", 0, 0},         {"WMF", "wmf_port.wmf", 1, 0},    {"EMF", "emf.emf", 0, 0},
+        {"EMF", "emf_page.emf", 2, 0},
     };
     for (size_t i = 0; i < sizeof plots / sizeof plots[0]; ++i) plot_one(&plots[i]);
     return 0;

@@ -216,7 +216,9 @@ void qqwmf2(PlotState *s)
     const int closed = mf != nullptr ? vx_mf_close(mf) : -1;
     const bool failed_close = w->stream != nullptr && std::fclose(w->stream) != 0;
     w->stream = nullptr;
-    if (closed != 0 || failed_close)
+    if (closed == -2)
+        warnin(s, 53);
+    else if (closed != 0 || failed_close)
         warnin(s, 36);
     else if (w->placeable != 0)
         make_placeable(w);

@@ -468,8 +468,12 @@ int vx_mf_close(VxMetafile *mf)
     } else {
         Record(EMF_EOF).u32(0).u32(16).u32(20).emit(mf);
     }
+    if (!mf->body.ok()) {
+        vx_mf_discard(mf);
+        return -2;
+    }
     ByteSink out = vx_file_sink(mf->file);
-    bool ok = mf->body.ok() && mf->file != nullptr;
+    bool ok = mf->file != nullptr;
     if (ok) {
         if (wmf(mf)) {
             const std::size_t total = 2 * kWmfHeaderWords + mf->body.length;

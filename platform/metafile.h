@@ -133,9 +133,9 @@ void vx_mf_text_out(VxMetafile *mf, int x, int y, int code, int advance);
 std::size_t vx_mf_record_count(const VxMetafile *mf);
 
 // Finish the metafile: header, records and the end record to the file,
-// which is flushed but stays open. Returns 0, or -1 when the records did
-// not fit in memory or the file could not be written. The context is
-// freed in every case.
+// which is flushed but stays open. Returns 0, -1 when the file could not
+// be written, -2 when the records did not fit in memory (nothing is
+// written then). The context is freed in every case.
 int vx_mf_close(VxMetafile *mf);
 // Free the context without writing anything.
 void vx_mf_discard(VxMetafile *mf);

@@ -297,6 +297,18 @@ TEST(WmfRecorder, ClippingRestoresTheObjectsSelectedMeanwhile)
     }
 }
 
+TEST(WmfRecorder, FileThatTakesNoBytesFailsTheClose)
+{
+    std::FILE *f = std::fopen("/dev/full", "wb");
+    if (f == nullptr) GTEST_SKIP() << "no /dev/full";
+    for (VxMetafileKind kind : {VxMetafileKind::Wmf, VxMetafileKind::Emf}) {
+        VxMetafile *mf = vx_mf_create(kind, f, 100, 50, 1024, 768);
+        vx_mf_line_to(mf, 10, 10);
+        EXPECT_EQ(vx_mf_close(mf), -1);
+    }
+    std::fclose(f);
+}
+
 // ---- Plots -----------------------------------------------------------------------------
 
 TEST_F(Wmf, DefaultLandscapePageInTwips)

@@ -1962,6 +1962,77 @@ VXL_API void tripts(const double *x, const double *y, const double *z, int n, co
 VXL_API void confll(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
                     const int *i3, int ntri, const double *zlev, int nlev);
 
+/* ---- Vector fields ------------------------------------------------------ *
+ * Arrows in a 2D axis system (levels 2..3; in a 3D axis system at level 3
+ * warning 35 and nothing drawn). ivec is an arrow code 0..9999 of vector
+ * or -1 for the head of vecopt; outside that: warning 2. Points outside
+ * the axis system are clipped. */
+
+/* n vectors (u[k], v[k]) at the points (xp[k], yp[k]), scaled by the
+ * vecopt SCAL factor or, without one, so that the longest vector inside the
+ * axis system is as long as the smallest spacing of the points inside it.
+ * n below 1: warning 2; non-positive points on logarithmic axes: warning
+ * 27 and nothing drawn. */
+VXL_API void vecfld(const double *u, const double *v, const double *xp, const double *yp, int n, int ivec);
+/* The vectors of matrices u, v (element (i, j) at i ny + j) at the grid
+ * points (xp[i], yp[j]), scaled as vecfld. nx or ny below 1: warning 2. */
+VXL_API void vecmat(const double *u, const double *v, int nx, int ny, const double *xp, const double *yp, int ivec);
+/* n arrows from (x1[k], y1[k]) to (x2[k], y2[k]); an arrow with a point
+ * that logarithmic axes cannot show is skipped after warning 27. */
+VXL_API void field(const double *x1, const double *y1, const double *x2, const double *y2, int n, int ivec);
+/* Colour of vector arrows: -1 the current colour (default), -2 the colour
+ * of the arrow's length in the colour-bar scaling (at level 2 spread over
+ * the lengths drawn), n >= 0 a colour index. Below -2: warning 2. */
+VXL_API void vecclr(int n);
+/* Arrow settings: "ANGL" head angle 0..90 degrees (rounded, default 20),
+ * "SCAL" length scale >= 0 (0: automatic, default), "LENG" head length as
+ * a fraction 0..1 of the arrow (default 0.25), "SIZE" head size factor > 0
+ * (default 1). A value out of range: warning 2, nothing changed. */
+VXL_API void vecopt(double x, const char *option);
+
+/* ---- Streamlines -------------------------------------------------------- *
+ * Settings are kept until vxlini resets them; an unknown keyword or a value
+ * out of range prints warning 2 and changes nothing. */
+
+/* "INTE" with "EULE", "RK2" (default) or "RK4": the integration method;
+ * "CLOS" with "OFF" (default) or "ON": stop a streamline that closes on
+ * itself; "ARRO" with "OFF" (default) or "ON": arrows along streamlines. */
+VXL_API void stmmod(const char *value, const char *option);
+/* "POIN" points per direction >= 2 (1000), "CLOS" points before the
+ * closure test >= 2 (10), "ARRO" arrow code -2..9999 (1201), "STRE" seed
+ * directions of 3D seeding >= 4 (4), "HITS" hits limit >= 1 (1), "LICM"
+ * kernel moves >= 1 (100), "LICL" kernel length >= 1 (10). */
+VXL_API void stmopt(int n, const char *option);
+/* "STEP" step > 0 and "DIST" seed distance > 0 as fractions of the x
+ * extent (0.01, 0.02), "TEST" separation factor 0..1 (0.5), "CLOS" closure
+ * distance 0..1 of the x extent (0.005), "ARRO" arrow spacing > 0 as a
+ * fraction of the x axis length (0.25), "LICS" LIC step > 0 in grid units
+ * (0.5). */
+VXL_API void stmval(double x, const char *option);
+/* The points of one streamline of the grid field u, v (element (i, j) at
+ * i ny + j) over the strictly monotone coordinates xv (nx) and yv (ny)
+ * from (x0, y0), in flow direction, at most nmax (nmax / 2 per direction)
+ * in xray, yray; n gets their count (0 where the field vanishes). nx, ny
+ * below 2 or nmax below 4: warning 2; coordinates not monotone: warning
+ * 124; a start outside the grid: message 180 and n = 0. Levels 1..3. */
+VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv, double x0,
+                    double y0, double *xray, double *yray, int nmax, int *n);
+
+/* ---- Line integral convolution ------------------------------------------ */
+
+/* The texture itmat (nx by ny, element (i, j) at i ny + j) averaged along
+ * streamlines of the grid field u, v in grid-index coordinates: wmat gets
+ * the mean of the values written to each cell, iwmat their number (0 for
+ * cells never reached). nx or ny below 2: warning 2. Levels 1..3. */
+VXL_API void licpts(const double *u, const double *v, int nx, int ny, const int *itmat, int *iwmat, double *wmat);
+/* "FAST" with "ON" (default) or "OFF": one streamline serves every cell it
+ * passes; "SCAL" with "OFF" (default) or "ON": the results are scaled by
+ * the vector length relative to the longest vector. */
+VXL_API void licmod(const char *value, const char *option);
+/* A noise texture of values 0..255 in imat (nx by ny), the same for the
+ * same size at every call. */
+VXL_API void txture(int *imat, int nx, int ny);
+
 /* ---- Surface and shading settings --------------------------------------- *
  * Options of surfaces, shaded contours and colour plots. Keywords count by
  * their first four characters in any case; an unknown keyword prints

@@ -1,0 +1,218 @@
+// The streamline integrator: fixed arc-length steps along the unit
+// direction of a field (Euler, midpoint or classical fourth-order
+// Runge-Kutta), forwards and then backwards from the start point, with the
+// closure test of the forward part. The field kinds differ only in how they
+// find the direction and which points they accept.
+#include "fields/streamlines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "kernel/state.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMaxDim = 3;
+
+// The next point q from p along the field with step h; false when a
+// direction fails.
+bool step(StreamField &f, int method, const double *p, double h, double *q)
+{
+    const int n = f.dimension();
+    double d1[kMaxDim], d2[kMaxDim], d3[kMaxDim], d4[kMaxDim], t[kMaxDim];
+    if (!f.direction(p, d1)) return false;
+    if (method == 0) {
+        for (int k = 0; k < n; ++k) q[k] = p[k] + h * d1[k];
+        return true;
+    }
+    for (int k = 0; k < n; ++k) t[k] = p[k] + h / 2 * d1[k];
+    if (!f.direction(t, d2)) return false;
+    if (method == 1) {
+        for (int k = 0; k < n; ++k) q[k] = p[k] + h * d2[k];
+        return true;
+    }
+    for (int k = 0; k < n; ++k) t[k] = p[k] + h / 2 * d2[k];
+    if (!f.direction(t, d3)) return false;
+    for (int k = 0; k < n; ++k) t[k] = p[k] + h * d3[k];
+    if (!f.direction(t, d4)) return false;
+    for (int k = 0; k < n; ++k) q[k] = p[k] + h * (d1[k] / 6 + d2[k] / 3 + d3[k] / 3 + d4[k] / 6);
+    return true;
+}
+
+double distance(const double *a, const double *b, int n)
+{
+    double s = 0;
+    for (int k = 0; k < n; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
+    return std::sqrt(s);
+}
+
+// One part from the start point stored at index `at`; returns the number of
+// points stored, the start point included. closed is set when the closure
+// test ended the part.
+int trace_part(StreamField &f, const double *start, double h, const TraceSettings &t, bool closure,
+               double *const *out, int at, bool *closed)
+{
+    const int n = f.dimension();
+    double p[kMaxDim], q[kMaxDim];
+    for (int k = 0; k < n; ++k) {
+        p[k] = start[k];
+        out[k][at] = p[k];
+    }
+    int count = 1;
+    while (count < t.max_points) {
+        if (!step(f, t.method, p, h, q)) break;
+        bool finite = true;
+        for (int k = 0; k < n; ++k) finite = finite && std::isfinite(q[k]);
+        if (!finite || !f.accepts(q)) break;
+        for (int k = 0; k < n; ++k) {
+            out[k][at + count] = q[k];
+            p[k] = q[k];
+        }
+        ++count;
+        if (closure && count >= t.closure_min_points && distance(q, start, n) < t.closure_distance) {
+            *closed = true;
+            break;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+bool unit_direction(double *d, int n)
+{
+    double s = 0;
+    for (int k = 0; k < n; ++k) s += d[k] * d[k];
+    const double len = std::sqrt(s);
+    if (!(len >= 1e-35) || !std::isfinite(len)) return false;
+    for (int k = 0; k < n; ++k) d[k] /= len;
+    return true;
+}
+
+TraceSettings trace_settings(const PlotState *s, double closure_distance)
+{
+    TraceSettings t;
+    t.method = s->stream_integration;
+    t.max_points = s->stream_max_points;
+    t.closure = s->stream_closure_test == 1;
+    t.closure_min_points = s->stream_closure_min_points;
+    t.closure_distance = closure_distance;
+    return t;
+}
+
+void trace_streamline(StreamField &f, const double *start, double h, const TraceSettings &t, double *const *out,
+                      int *nfwd, int *nbwd)
+{
+    *nfwd = *nbwd = 0;
+    bool closed = false;
+    int count = trace_part(f, start, h, t, t.closure, out, 0, &closed);
+    *nfwd = count > 1 ? count : 0;
+    if (closed) return;
+    bool unused = false;
+    count = trace_part(f, start, -h, t, false, out, *nfwd, &unused);
+    *nbwd = count > 1 ? count : 0;
+}
+
+// ---- The grid field ------------------------------------------------------------------
+
+namespace {
+
+// Whether the values step evenly (to rounding), so that an interval is
+// found by arithmetic.
+bool evenly_spaced(const double *a, int n)
+{
+    const double step = (a[n - 1] - a[0]) / (n - 1);
+    for (int k = 1; k < n; ++k)
+        if (std::fabs(a[k] - (a[0] + k * step)) > 1e-9 * std::fabs(step) * n) return false;
+    return true;
+}
+
+bool in_interval(const double *a, int i, double x)
+{
+    return (a[i] <= x && x <= a[i + 1]) || (a[i + 1] <= x && x <= a[i]);
+}
+
+} // namespace
+
+GridField::GridField(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv)
+    : StreamField(2), u_(u), v_(v), xv_(xv), yv_(yv), nx_(nx), ny_(ny), even_x_(evenly_spaced(xv, nx)),
+      even_y_(evenly_spaced(yv, ny))
+{
+}
+
+bool GridField::inside(double x, double y) const
+{
+    const bool in_x = (xv_[0] <= x && x <= xv_[nx_ - 1]) || (xv_[nx_ - 1] <= x && x <= xv_[0]);
+    const bool in_y = (yv_[0] <= y && y <= yv_[ny_ - 1]) || (yv_[ny_ - 1] <= y && y <= yv_[0]);
+    return in_x && in_y;
+}
+
+double GridField::x_extent() const
+{
+    double a = xv_[0], b = xv_[nx_ - 1];
+    qqextr(&a, &b);
+    return b - a;
+}
+
+// The interval of x in a: the last one when it still holds x, else by
+// index arithmetic on even coordinates or the search of qqitrv.
+bool GridField::locate(const double *a, int n, bool even, double x, int *last) const
+{
+    if (!(x == x)) return false;
+    if (in_interval(a, *last, x)) return true;
+    int i = -1;
+    if (even) {
+        const double t = (x - a[0]) / (a[n - 1] - a[0]) * (n - 1);
+        if (t >= -1 && t <= n) {
+            const int g = std::min(std::max(static_cast<int>(std::floor(t)), 0), n - 2);
+            for (int c = std::max(g - 1, 0); c <= std::min(g + 1, n - 2) && i < 0; ++c)
+                if (in_interval(a, c, x)) i = c;
+        }
+    } else {
+        i = qqitrv(a, n, x);
+    }
+    if (i < 0) return false;
+    *last = i;
+    return true;
+}
+
+bool GridField::direction(const double *p, double *d)
+{
+    if (!locate(xv_, nx_, even_x_, p[0], &ci_) || !locate(yv_, ny_, even_y_, p[1], &cj_)) return false;
+    const int i = ci_, j = cj_;
+    const double t = (p[0] - xv_[i]) / (xv_[i + 1] - xv_[i]);
+    const double s = (p[1] - yv_[j]) / (yv_[j + 1] - yv_[j]);
+    const std::size_t k00 = static_cast<std::size_t>(i) * ny_ + j, k10 = k00 + ny_;
+    auto blend = [&](const double *c) {
+        return (1 - s) * ((1 - t) * c[k00] + t * c[k10]) + s * ((1 - t) * c[k00 + 1] + t * c[k10 + 1]);
+    };
+    d[0] = blend(u_);
+    d[1] = blend(v_);
+    return unit_direction(d, 2);
+}
+
+} // namespace vx
+
+int qqitrv(const double *a, int n, double x)
+{
+    // The first value at or past x in the array's order; the interval ends
+    // there (or starts there when x is the first value).
+    const bool ascending = a[n - 1] > a[0];
+    const double *k = ascending ? std::lower_bound(a, a + n, x) : std::lower_bound(a, a + n, x, std::greater<double>());
+    const int i = static_cast<int>(k - a);
+    if (i == n) return -1;
+    if (i == 0) return a[0] == x ? 0 : -1;
+    return i - 1;
+}
+
+void qqextr(double *a, double *b)
+{
+    if (*b < *a) {
+        const double t = *a;
+        *a = *b;
+        *b = t;
+    }
+}

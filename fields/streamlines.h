@@ -1,0 +1,73 @@
+// The streamline integrator shared by the grid, triangulation and 3D
+// fields, and the grid field it walks most often.
+#ifndef VEXLAR_FIELDS_STREAMLINES_H
+#define VEXLAR_FIELDS_STREAMLINES_H
+
+struct PlotState;
+
+namespace vx {
+
+// A field the integrator follows: the unit direction at a point (false
+// where the field vanishes, is undefined or the point lies outside), and
+// whether a new point may join the streamline.
+class StreamField {
+public:
+    explicit StreamField(int dimension) : dimension_(dimension) {}
+    virtual ~StreamField() = default;
+    int dimension() const { return dimension_; }
+    virtual bool direction(const double *p, double *d) = 0;
+    virtual bool accepts(const double *p) = 0;
+
+private:
+    int dimension_;
+};
+
+// Normalise d (n values) to unit length; false when it is shorter than
+// 1e-35 or not a number.
+bool unit_direction(double *d, int n);
+
+struct TraceSettings {
+    int method = 1;               // 0 Euler, 1 midpoint, 2 classical fourth order
+    int max_points = 1000;        // per part, the start point included
+    bool closure = false;
+    int closure_min_points = 10;  // forward points, the new one included
+    double closure_distance = 0;  // user units
+};
+
+TraceSettings trace_settings(const PlotState *s, double closure_distance);
+
+// One streamline from start with step h, forward then backward, into out[0
+// .. dimension - 1] (each of capacity 2 max_points): the forward part at
+// 0 .. nfwd - 1, the backward part after it, each with the start point
+// first; a part that holds the start point alone counts 0.
+void trace_streamline(StreamField &f, const double *start, double h, const TraceSettings &t, double *const *out,
+                      int *nfwd, int *nbwd);
+
+// A field on a grid: monotone coordinates xv (nx) and yv (ny), components
+// u and v with element (i, j) at i ny + j. The cell found last is tried
+// first; evenly spaced coordinates are located by arithmetic.
+class GridField : public StreamField {
+public:
+    GridField(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv);
+    bool direction(const double *p, double *d) override;
+    bool accepts(const double *p) override { return inside(p[0], p[1]); }
+    bool inside(double x, double y) const;
+    double x_extent() const;
+
+private:
+    bool locate(const double *a, int n, bool even, double x, int *last) const;
+    const double *u_, *v_, *xv_, *yv_;
+    int nx_, ny_;
+    bool even_x_, even_y_;
+    int ci_ = 0, cj_ = 0;
+};
+
+} // namespace vx
+
+// The index i of the first interval of a that holds x (a[i] <= x <=
+// a[i + 1] ascending, a[i + 1] <= x <= a[i] descending); -1 when none.
+int qqitrv(const double *a, int n, double x);
+// The smaller and the larger of a and b, in a and b.
+void qqextr(double *a, double *b);
+
+#endif

@@ -6,8 +6,9 @@
 # 400 grid at 20 levels on PNG and PDF, 1,000,000 segments of the 3D pen
 # clipped to the box on PNG and PDF, the triangulation of up to 1,000,000
 # scattered points and tripts over it, 1,000,000 map points per projection
-# family, and the call overhead of the Python and Perl modules. Prints wall
-# time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
+# family, evenly spaced streamlines of a 200 x 200 field and 100,000
+# vectors with the automatic scale on PNG, and the call overhead of the
+# Python and Perl modules. Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -31,6 +32,7 @@ for format in PNG PDF; do
 done
 "$build/bench/bench_delaunay"
 "$build/bench/bench_map_projections" "$out/map_projections.met"
+"$build/bench/bench_streamlines" "$out"
 
 for format in PNG PDF; do
   "$build/bench/bench_pen3d" "$format" "$out/pen3d.$(echo "$format" | tr 'A-Z' 'a-z')"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "fields/streamlines.h"
+#include "kernel/messages.h"
 #include "kernel/state.h"
 
 namespace {
@@ -185,4 +187,110 @@ void qqstm3(const double *a, const double *b, int side, double offset, double *s
         seed[0] = g[0] - offset * std::sin(theta);
         seed[1] = g[1] + offset * std::cos(theta);
     }
+}
+
+// ---- The seeding loop ------------------------------------------------------------------
+
+namespace {
+
+// The field of a new streamline: a point joins only where the separation
+// grid finds no registered point closer than factor times the distance.
+class SeparatedField : public vx::StreamField {
+public:
+    SeparatedField(vx::StreamField &inner, const PlotState *s, double factor)
+        : vx::StreamField(inner.dimension()), inner_(inner), s_(s), factor_(factor)
+    {
+    }
+    bool direction(const double *p, double *d) override { return inner_.direction(p, d); }
+    bool accepts(const double *p) override { return inner_.accepts(p) && qqseed3(s_, p, factor_) == 0; }
+
+private:
+    vx::StreamField &inner_;
+    const PlotState *s_;
+    double factor_;
+};
+
+// Candidates that lie at the full distance from their own streamline pass
+// this test, whatever the rounding of the offset.
+constexpr double kCandidateFactor = static_cast<double>(0.999f);
+
+// Two coordinate arrays of 2 max_points points each.
+struct WorkLine {
+    std::vector<double> x, y;
+    int nfwd = 0, nbwd = 0;
+    explicit WorkLine(int max_points)
+        : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points))
+    {
+    }
+    double *out[2] = {nullptr, nullptr};
+    double *const *arrays()
+    {
+        out[0] = x.data();
+        out[1] = y.data();
+        return out;
+    }
+};
+
+void trace_into(vx::StreamField &f, const double *start, double h, const vx::TraceSettings &t, WorkLine &w)
+{
+    vx::trace_streamline(f, start, h, t, w.arrays(), &w.nfwd, &w.nbwd);
+}
+
+// New streamlines from candidates at +d and -d beside every stored point of
+// the current one; the junction of its forward and backward part counts as
+// a segment like the others.
+void seed_around(PlotState *s, vx::StreamField &f, double d, double h, const vx::TraceSettings &t,
+                 const WorkLine &cur, WorkLine &fresh)
+{
+    SeparatedField separated(f, s, s->stream_test_factor);
+    const int n = cur.nfwd + cur.nbwd;
+    for (const double offset : {d, -d}) {
+        for (int k = 0; k < n; ++k) {
+            double seed[2];
+            if (k >= 1) {
+                const double a[2] = {cur.x[k], cur.y[k]}, b[2] = {cur.x[k - 1], cur.y[k - 1]};
+                qqstm3(a, b, 1, offset, seed);
+            } else if (n >= 2) {
+                const double a[2] = {cur.x[1], cur.y[1]}, b[2] = {cur.x[0], cur.y[0]};
+                qqstm3(a, b, 2, offset, seed);
+            } else {
+                seed[0] = cur.x[0];
+                seed[1] = cur.y[0] + offset;
+            }
+            if (qqseed3(s, seed, kCandidateFactor) != 0) continue;
+            trace_into(separated, seed, h, t, fresh);
+            qqseed4(s, fresh.x.data(), fresh.y.data(), nullptr, fresh.nfwd, fresh.nbwd, 0);
+            qqstm2(s, fresh.x.data(), fresh.y.data(), fresh.nfwd, fresh.nbwd);
+        }
+    }
+}
+
+} // namespace
+
+void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
+                      long nfirst, const std::function<void(long, double *)> &first_seed)
+{
+    const double d = (box[1] - box[0]) * s->stream_distance;
+    if (qqseed1(s, box, d, 2, 0) != 0) return warnin(s, 53);
+    try {
+        WorkLine cur(t.max_points), fresh(t.max_points);
+        bool found = false;
+        for (long k = 0; k < nfirst && !found; ++k) {
+            double seed[2];
+            first_seed(k, seed);
+            trace_into(f, seed, h, t, cur);
+            found = cur.nfwd > 2 || cur.nbwd > 2;
+        }
+        if (found) {
+            qqstm2(s, cur.x.data(), cur.y.data(), cur.nfwd, cur.nbwd);
+            qqseed4(s, cur.x.data(), cur.y.data(), nullptr, cur.nfwd, cur.nbwd, 1);
+            do
+                seed_around(s, f, d, h, t, cur, fresh);
+            while (qqseed2(s, cur.x.data(), cur.y.data(), nullptr, &cur.nfwd, &cur.nbwd) == 0);
+        }
+    } catch (const std::bad_alloc &) {
+        qqseed1(s, box, d, 2, 1);
+        return warnin(s, 53);
+    }
+    if (qqseed1(s, box, d, 2, 1) != 0) warnin(s, 53);
 }

@@ -6,9 +6,15 @@
 #define VEXLAR_FIELDS_STREAM_GRID_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct PlotState;
+
+namespace vx {
+class StreamField;
+struct TraceSettings;
+} // namespace vx
 
 struct StreamCell {
     std::vector<double> points; // dimension values per point, in registration order
@@ -47,5 +53,14 @@ int qqseed4(PlotState *s, const double *xs, const double *ys, const double *zs, 
 // The candidate seed at signed distance offset beside the segment from a to
 // b, placed at a (side 1) or b (side 2).
 void qqstm3(const double *a, const double *b, int side, double offset, double *seed);
+
+// Evenly spaced streamlines of the 2D field f over box (x_min, x_max,
+// y_min, y_max), traced with step h, drawn with qqstm2: the first
+// streamline from the first of the nfirst seeds (first_seed(k, p) gives
+// seed k) that gets a part of more than 2 points, then streamlines from
+// candidates beside the registered ones, each stopping near the others.
+// Warning 53 when the grid or the work arrays cannot be had.
+void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
+                      long nfirst, const std::function<void(long, double *)> &first_seed);
 
 #endif

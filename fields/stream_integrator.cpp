@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "kernel/state.h"
 
@@ -194,7 +195,77 @@ bool GridField::direction(const double *p, double *d)
     return unit_direction(d, 2);
 }
 
+// ---- The triangle field --------------------------------------------------------------
+
+TriangleField::TriangleField(const double *u, const double *v, const double *x, const double *y, const int *i1,
+                             const int *i2, const int *i3, int ntri)
+    : StreamField(2), u_(u), v_(v), x_(x), y_(y), i1_(i1), i2_(i2), i3_(i3), ntri_(ntri)
+{
+}
+
+// The triangle of (x, y) and its weights: the last one found when it still
+// holds the point, else the first in list order (qqstmtri).
+bool TriangleField::locate(double x, double y, double *wu, double *wv)
+{
+    auto holds = [&](int t) {
+        const int a = i1_[t] - 1, b = i2_[t] - 1, c = i3_[t] - 1;
+        return jqqbcc(x, y, x_[a], y_[a], x_[b], y_[b], x_[c], y_[c], wu, wv) == 1;
+    };
+    if (last_ >= 0 && holds(last_)) return true;
+    for (int t = 0; t < ntri_; ++t)
+        if (t != last_ && holds(t)) {
+            last_ = t;
+            return true;
+        }
+    return false;
+}
+
+bool TriangleField::direction(const double *p, double *d)
+{
+    double wu, wv;
+    if (!locate(p[0], p[1], &wu, &wv)) return false;
+    const int a = i1_[last_] - 1, b = i2_[last_] - 1, c = i3_[last_] - 1;
+    d[0] = u_[a] + wv * (u_[b] - u_[a]) + wu * (u_[c] - u_[a]);
+    d[1] = v_[a] + wv * (v_[b] - v_[a]) + wu * (v_[c] - v_[a]);
+    return unit_direction(d, 2);
+}
+
+bool TriangleField::accepts(const double *p)
+{
+    double wu, wv;
+    return locate(p[0], p[1], &wu, &wv);
+}
+
+void TriangleField::bounds(double *box) const
+{
+    box[0] = box[2] = std::numeric_limits<double>::infinity();
+    box[1] = box[3] = -box[0];
+    const int *lists[3] = {i1_, i2_, i3_};
+    for (int t = 0; t < ntri_; ++t)
+        for (const int *list : lists) {
+            const int k = list[t] - 1;
+            box[0] = std::min(box[0], x_[k]);
+            box[1] = std::max(box[1], x_[k]);
+            box[2] = std::min(box[2], y_[k]);
+            box[3] = std::max(box[3], y_[k]);
+        }
+}
+
 } // namespace vx
+
+int jqqbcc(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3, double *wu,
+           double *wv)
+{
+    const double e0x = x3 - x1, e0y = y3 - y1, e1x = x2 - x1, e1y = y2 - y1, e2x = px - x1, e2y = py - y1;
+    const double d00 = e0x * e0x + e0y * e0y, d11 = e1x * e1x + e1y * e1y, d01 = e0x * e1x + e0y * e1y;
+    const double d02 = e0x * e2x + e0y * e2y, d12 = e1x * e2x + e1y * e2y;
+    const double den = d00 * d11 - d01 * d01;
+    // Also false for a NaN: no weight comes from a degenerate triangle.
+    if (!(std::fabs(den) >= 1e-35)) return 0;
+    *wu = (d11 * d02 - d01 * d12) / den;
+    *wv = (d00 * d12 - d01 * d02) / den;
+    return *wu >= 0 && *wv >= 0 && *wu + *wv <= 1 ? 1 : 0;
+}
 
 int qqitrv(const double *a, int n, double x)
 {

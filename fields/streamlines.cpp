@@ -1,15 +1,25 @@
-// Streamlines of 2D fields: the settings (stmmod, stmopt, stmval) and
-// stmpts, the points of one streamline of a grid field.
+// Streamlines of 2D fields: the settings (stmmod, stmopt, stmval), stream
+// and stmtri, which draw streamlines of a grid and of a triangulated field
+// from given or evenly spaced seeds, and stmpts, the points of one
+// streamline of a grid field.
 #include "fields/streamlines.h"
 
 #include <cmath>
+#include <functional>
 #include <new>
 #include <vector>
 
+#include "fields/stream_grid.h"
+#include "fields/triangle_data.h"
 #include "include/vexlar.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/figures.h"
+#include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/vectors.h"
 
 namespace {
 
@@ -35,7 +45,122 @@ bool grid_field_ok(PlotState *s, int nx, int ny, const double *xv, const double 
     return jqqcmo(s, xv, nx) == 0 && jqqcmo(s, yv, ny) == 0;
 }
 
+// Arrows along one part of a streamline (plot coordinates): the first
+// where the walked length passes c / 2, then every c, each on the segment
+// that passes the mark and pointing along the flow. An arrow that would end
+// within c / 10 of the last one is left out and the walk carries on from
+// the same point.
+struct ArrowWalk {
+    double c = 0;
+    int code = -1;
+    bool have_last = false;
+    double last_x = 0, last_y = 0;
+
+    void part(PlotState *s, const double *px, const double *py, int n, bool forward)
+    {
+        double sum = 0;
+        bool first = true;
+        int prev = 0;
+        for (int k = 1; k < n; ++k) {
+            sum += std::hypot(px[k] - px[prev], py[k] - py[prev]);
+            if (!(sum > (first ? c / 2 : c))) {
+                prev = k;
+                continue;
+            }
+            if (have_last && std::hypot(px[k] - last_x, py[k] - last_y) < c / 10) continue;
+            const int from = forward ? prev : k, to = forward ? k : prev;
+            qqvec(s, px[from], py[from], px[to], py[to], code, 2);
+            have_last = true;
+            last_x = px[to];
+            last_y = py[to];
+            sum = 0;
+            first = false;
+            prev = k;
+        }
+    }
+};
+
+// A streamline reaches the page as plot coordinates.
+void to_plot(PlotState *s, const double *xs, const double *ys, int n, std::vector<double> &px,
+             std::vector<double> &py)
+{
+    px.resize(static_cast<std::size_t>(n));
+    py.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) qqrel2(s, xs[k], ys[k], &px[k], &py[k]);
+}
+
+void polyline(PlotState *s, const double *px, const double *py, int n)
+{
+    if (n < 2) return;
+    strtqq(s, px[0], py[0]);
+    for (int k = 1; k < n; ++k) connqq(s, px[k], py[k]);
+}
+
+// The work arrays of one call: 2 max_points points per coordinate.
+struct TraceArrays {
+    std::vector<double> x, y;
+    double *out[2];
+    explicit TraceArrays(int max_points)
+        : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points)),
+          out{x.data(), y.data()}
+    {
+    }
+};
+
+// Streamlines of f from the given seeds, or evenly spaced ones when n is
+// 0, clipped to the axis system.
+void draw_streamlines(PlotState *s, vx::StreamField &f, const double *box, const double *xs, const double *ys, int n,
+                      long nfirst, const std::function<void(long, double *)> &first_seed)
+{
+    const double width = box[1] - box[0];
+    const double h = width * s->stream_step;
+    const vx::TraceSettings t = vx::trace_settings(s, width * s->stream_closure_distance);
+    sclpax(s, 0);
+    if (n == 0) {
+        seed_streamlines(s, f, box, h, t, nfirst, first_seed);
+    } else {
+        try {
+            TraceArrays w(t.max_points);
+            for (int k = 0; k < n; ++k) {
+                const double start[2] = {xs[k], ys[k]};
+                if (!(start[0] >= box[0] && start[0] <= box[1] && start[1] >= box[2] && start[1] <= box[3]) ||
+                    !f.accepts(start)) {
+                    qqerror(s, 180, "Starting point is outside");
+                    continue;
+                }
+                int nfwd = 0, nbwd = 0;
+                vx::trace_streamline(f, start, h, t, w.out, &nfwd, &nbwd);
+                qqstm2(s, w.x.data(), w.y.data(), nfwd, nbwd);
+            }
+        } catch (const std::bad_alloc &) {
+            warnin(s, 53);
+        }
+    }
+    sclpax(s, 1);
+}
+
 } // namespace
+
+void qqstm2(PlotState *s, const double *xs, const double *ys, int nfwd, int nbwd)
+{
+    if (nfwd + nbwd == 0) return;
+    KeepCurrentColour keep(s);
+    std::vector<double> px, py;
+    to_plot(s, xs, ys, nfwd + nbwd, px, py);
+    polyline(s, px.data(), py.data(), nfwd);
+    polyline(s, px.data() + nfwd, py.data() + nfwd, nbwd);
+    if (s->stream_arrows != 1) return;
+    if (s->vector_colour >= 0) qqsclr(s, s->vector_colour);
+    ArrowWalk walk;
+    walk.c = s->axis_length[0] * s->stream_arrow_spacing;
+    // The special form -2 belongs to 3D streamlines; in the plane it is the
+    // head of vecopt.
+    walk.code = s->stream_arrow_form == -2 ? -1 : s->stream_arrow_form;
+    s->coord_internal_flag = 1;
+    walk.part(s, px.data(), py.data(), nfwd, true);
+    walk.part(s, px.data() + nfwd, py.data() + nfwd, nbwd, false);
+    s->coord_internal_flag = 0;
+}
 
 extern "C" {
 
@@ -86,6 +211,40 @@ VXL_API void stmval(double x, const char *option)
     const bool ok = fraction ? (x >= 0.0 && x <= 1.0) : (x > 0.0 && std::isfinite(x));
     if (!ok) return warnin(s, 2);
     s->*fields[k - 1] = x;
+}
+
+VXL_API void stream(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv,
+                    const double *xs, const double *ys, int n)
+{
+    PlotState *s = jqqlev(2, 3, "stream");
+    if (s == nullptr || !grid_field_ok(s, nx, ny, xv, yv) || n < 0) return;
+    vx::GridField f(u, v, nx, ny, xv, yv);
+    double box[4] = {xv[0], xv[nx - 1], yv[0], yv[ny - 1]};
+    qqextr(&box[0], &box[1]);
+    qqextr(&box[2], &box[3]);
+    draw_streamlines(s, f, box, xs, ys, n, static_cast<long>(nx) * ny, [&](long k, double *p) {
+        p[0] = xv[k / ny];
+        p[1] = yv[k % ny];
+    });
+}
+
+VXL_API void stmtri(const double *u, const double *v, const double *x, const double *y, int n, const int *i1,
+                    const int *i2, const int *i3, int ntri, const double *xs, const double *ys, int nseed)
+{
+    PlotState *s = jqqlev(2, 3, "stmtri");
+    if (s == nullptr) return;
+    if (n <= 3) return warni1(s, 2, n);
+    if (ntri <= 1) return warni1(s, 2, ntri);
+    if (nseed < 0) return;
+    const vx::TriangleData d{x, y, u, n, i1, i2, i3, ntri};
+    if (!d.indices_valid(s)) return;
+    vx::TriangleField f(u, v, x, y, i1, i2, i3, ntri);
+    double box[4];
+    f.bounds(box);
+    draw_streamlines(s, f, box, xs, ys, nseed, ntri, [&](long t, double *p) {
+        p[0] = x[i1[t] - 1];
+        p[1] = y[i1[t] - 1];
+    });
 }
 
 VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv, double x0,

@@ -62,8 +62,40 @@ private:
     int ci_ = 0, cj_ = 0;
 };
 
+// A field at the points of a triangulation: components u, v per point,
+// triangles i1, i2, i3 of point numbers from 1 (checked by the caller).
+// The triangle found last is tried first, then the triangles in list order;
+// the cache lives as long as the object, so one object serves every
+// streamline of a call.
+class TriangleField : public StreamField {
+public:
+    TriangleField(const double *u, const double *v, const double *x, const double *y, const int *i1, const int *i2,
+                  const int *i3, int ntri);
+    bool direction(const double *p, double *d) override;
+    bool accepts(const double *p) override;
+    // The bounding box of every triangle vertex: x_min, x_max, y_min, y_max.
+    void bounds(double *box) const;
+
+private:
+    bool locate(double x, double y, double *wu, double *wv);
+    const double *u_, *v_, *x_, *y_;
+    const int *i1_, *i2_, *i3_;
+    int ntri_;
+    int last_ = -1;
+};
+
 } // namespace vx
 
+// Draw a traced streamline (user coordinates, parts as trace_streamline
+// stores them) as two polylines, with arrows along the flow when they are
+// switched on.
+void qqstm2(PlotState *s, const double *xs, const double *ys, int nfwd, int nbwd);
+
+// Barycentric test of (px, py) in the triangle (x1, y1), (x2, y2), (x3,
+// y3): 1 when inside (edges included), with the weights wu of the third and
+// wv of the second vertex; 0 outside or for a triangle without area.
+int jqqbcc(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3, double *wu,
+           double *wv);
 // The index i of the first interval of a that holds x (a[i] <= x <=
 // a[i + 1] ascending, a[i + 1] <= x <= a[i] descending); -1 when none.
 int qqitrv(const double *a, int n, double x);

@@ -2009,6 +2009,23 @@ VXL_API void stmopt(int n, const char *option);
  * fraction of the x axis length (0.25), "LICS" LIC step > 0 in grid units
  * (0.5). */
 VXL_API void stmval(double x, const char *option);
+/* Streamlines of the grid field u, v (element (i, j) at i ny + j) over the
+ * strictly monotone coordinates xv (nx) and yv (ny), clipped to the axis
+ * system: n > 0 one from each start point (xs[k], ys[k]) (outside the
+ * grid: message 180, the others are drawn); n = 0 evenly spaced
+ * streamlines placed by the library (xs and ys are not read); n < 0
+ * nothing. nx, ny below 2: warning 2; coordinates not monotone: warning
+ * 124. Levels 2..3. */
+VXL_API void stream(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv,
+                    const double *xs, const double *ys, int n);
+/* Streamlines of the field u[k], v[k] at the points (x[k], y[k]) of the
+ * triangles i1, i2, i3 (point numbers from 1, as triang gives them), from
+ * nseed start points or, for nseed = 0, evenly spaced as stream. n up to 3
+ * or ntri up to 1: warning 2 with the value; a point number outside
+ * 1..n: warning 2 with the number, nothing drawn; a start point in no
+ * triangle: message 180. Levels 2..3. */
+VXL_API void stmtri(const double *u, const double *v, const double *x, const double *y, int n, const int *i1,
+                    const int *i2, const int *i3, int ntri, const double *xs, const double *ys, int nseed);
 /* The points of one streamline of the grid field u, v (element (i, j) at
  * i ny + j) over the strictly monotone coordinates xv (nx) and yv (ny)
  * from (x0, y0), in flow direction, at most nmax (nmax / 2 per direction)

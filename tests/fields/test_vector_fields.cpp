@@ -162,6 +162,9 @@ TEST(VectorFields, ColourByLength)
         },
         [] { vecclr(-2); });
     ASSERT_EQ(r.out, "");
+    // 1 and 254 are the first and last colours of the default range.
+    const PlotRun range = run_plot([](PlotState *s) { return s->colour_range[0] == 1 && s->colour_range[1] == 254 ? 0 : 1; });
+    EXPECT_EQ(range.exit_code, 0);
     int shortest = -1, longest = -1;
     for (const Stroke &st : r.strokes) {
         if (is_segment(st, px(1), py(0), px(1.1), py(0))) shortest = st.colour;
@@ -239,6 +242,18 @@ TEST(VectorFields, RefusedCallsDrawNothing)
         return 0;
     });
     EXPECT_EQ(log.out, warning(27, "Non positive values for log scaling", "vecfld"));
+    // In a 3D axis system the three routines refuse alike.
+    const PlotRun in3d = run_plot([&](PlotState *) {
+        graf3d(-1., 1., -1., 1., -1., 1., -1., 1., -1., 1., -1., 1.);
+        vecfld(u, v, x, y, 2, -1);
+        vecmat(u, v, 2, 1, x, y, -1);
+        field(x, y, u, v, 2, -1);
+        endgrf();
+        return 0;
+    });
+    const char *confusion = "Confusion of graf3d and graf3";
+    EXPECT_EQ(in3d.out, warning(35, confusion, "vecfld") + warning(35, confusion, "vecmat") +
+                            warning(35, confusion, "field"));
 }
 
 TEST(VectorFields, NaNComponentsDrawNoArrow)
@@ -251,6 +266,14 @@ TEST(VectorFields, NaNComponentsDrawNoArrow)
     // The NaN vector and the NaN point draw nothing; the scale comes from
     // the remaining pair.
     expect_shafts(r, {{0, 0, 1, 0}});
+    // A NaN grid coordinate leaves its column out of the scale and the
+    // drawing; the others keep the spacing of the rest (1, so b = 1).
+    const PlotRun grid = in_axes([&] {
+        const double u[6] = {1, 1, 1, 1, 1, 1}, v[6] = {}, x[3] = {-1, nan, 0}, y[2] = {0, 1};
+        vecmat(u, v, 3, 2, x, y, -1);
+    });
+    EXPECT_EQ(grid.out, "");
+    expect_shafts(grid, {{-1, 0, 0, 0}, {-1, 1, 0, 1}, {0, 0, 1, 0}, {0, 1, 1, 1}});
 }
 
 } // namespace

@@ -118,4 +118,40 @@ subtest 'conshd and crvmat take array references' => sub {
     ok(length $file{crvmat} > length($file{none}) + 1000, 'crvmat drew the points');
 };
 
+subtest 'streamlines: stmpts writes back the points, stream draws' => sub {
+    my @g = (0, 0.5, 1);
+    my @u = map { [1, 1, 1] } 1 .. 3;
+    my @v = map { [0, 0, 0] } 1 .. 3;
+    my %file;
+    for my $how (qw(none given seeded)) {
+        my $path = "$dir/stream-$how.met";
+        Vexlar::metafl('VXMF');
+        Vexlar::setfil($path);
+        Vexlar::vxlini();
+        Vexlar::axspos(500, 1600);
+        Vexlar::axslen(1201, 1201);
+        Vexlar::graf(0, 1, 0, 0.5, 0, 1, 0, 0.5);
+        if ($how eq 'given') { Vexlar::stream(\@u, \@v, 3, 3, \@g, \@g, [0], [0.5], 1) }
+        if ($how eq 'seeded') { Vexlar::stream(\@u, \@v, 3, 3, \@g, \@g, undef, undef, 0) }
+        if ($how eq 'none') {
+            my (@x, @y);
+            my $n = Vexlar::stmpts(\@u, \@v, 3, 3, \@g, \@g, 0.5, 0.5, \@x, \@y, 102);
+            is($n, 101, 'stmpts returns the count');
+            is(scalar(@x), 101, 'and writes back that many points');
+            is_deeply([@y[0, 50, 100]], [0.5, 0.5, 0.5], 'along the flow');
+        }
+        Vexlar::endgrf();
+        Vexlar::vxlfin();
+        $file{$how} = slurp($path);
+    }
+    ok(length $file{given} > length($file{none}) + 200, 'stream drew from the start point');
+    ok(length $file{seeded} > 10 * length($file{given}), 'stream placed its own start points');
+};
+
+subtest 'txture returns the texture' => sub {
+    my @t;
+    Vexlar::txture(\@t, 1, 8);
+    is_deeply(\@t, [0, 34, 193, 117, 136, 56, 12, 173], 'the first values of the generator, row by row');
+};
+
 done_testing();

@@ -143,5 +143,75 @@ class ScatteredDataTest(PlotTestCase):
         self.assertEqual((zmat[12], zmat[13], zmat[0]), (7.0, 7.0, -1.0))
 
 
+# A uniform flow to the right over [0, 1]^2 on a 3 x 3 grid.
+FLOW_GRID = [0.0, 0.5, 1.0]
+FLOW_U = [[1.0] * 3 for _ in range(3)]
+FLOW_V = [[0.0] * 3 for _ in range(3)]
+
+
+@needs("stmpts", "txture", "licpts")
+class StreamlinePointsTest(PlotTestCase):
+
+    def test_stmpts_returns_the_count_and_fills_the_lists(self):
+        xray, yray = [0.0] * 102, [-1.0] * 102
+        n = vexlar.stmpts(FLOW_U, FLOW_V, 3, 3, FLOW_GRID, FLOW_GRID, 0.5, 0.5, xray, yray, 102)
+        self.assertEqual(n, 101)
+        self.assertEqual(yray[:101], [0.5] * 101)
+        self.assertEqual(xray[:101], sorted(xray[:101]))
+        self.assertEqual(yray[101], -1.0)
+
+    def test_txture_fills_the_list_row_by_row(self):
+        imat = [0] * 8
+        vexlar.txture(imat, 1, 8)
+        self.assertEqual(imat, [0, 34, 193, 117, 136, 56, 12, 173])
+
+    def test_licpts_averages_a_constant_texture(self):
+        wmat = [0.0] * 9
+        vexlar.licpts(FLOW_U, FLOW_V, 3, 3, [[100] * 3] * 3, wmat)
+        self.assertIn(100.0, wmat)
+        self.assertEqual(set(wmat) - {0.0, 100.0}, set())
+
+
+STREAMS = """
+import vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("plot.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.axspos(500, 1600)
+vexlar.axslen(1201, 1201)
+vexlar.graf(0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5)
+grid = [0.0, 0.5, 1.0]
+u = [[1.0] * 3 for _ in range(3)]
+v = [[0.0] * 3 for _ in range(3)]
+%s
+vexlar.endgrf()
+vexlar.vxlfin()
+"""
+
+
+@needs("stream", "stmtri")
+class StreamDrawingTest(unittest.TestCase):
+
+    def test_given_and_automatic_seeds(self):
+        none = quiet_plot(self, STREAMS % "pass", "plot.met")
+        given = quiet_plot(self, STREAMS % "vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], 1)", "plot.met")
+        seeded = quiet_plot(self, STREAMS % "vexlar.stream(u, v, 3, 3, grid, grid, None, None, 0)", "plot.met")
+        self.assertGreater(len(given), len(none) + 200)
+        self.assertGreater(len(seeded), len(given) * 10)
+
+    def test_stmtri_draws_what_stream_draws(self):
+        tri = """
+x = [0.0, 1.0, 1.0, 0.0] + [0.0] * 3
+y = [0.0, 0.0, 1.0, 1.0] + [0.0] * 3
+i1, i2, i3 = [0] * 9, [0] * 9, [0] * 9
+ntri = vexlar.triang(x, y, 4, i1, i2, i3, 9)
+vexlar.stmtri([1.0] * 4, [0.0] * 4, x[:4], y[:4], 4, i1[:ntri], i2[:ntri], i3[:ntri], ntri, [0.0], [0.5], 1)
+"""
+        on_grid = quiet_plot(self, STREAMS % "vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], 1)", "plot.met")
+        on_triangles = quiet_plot(self, STREAMS % tri, "plot.met")
+        self.assertEqual(on_triangles, on_grid)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -214,33 +214,11 @@ private:
 // this test, whatever the rounding of the offset.
 constexpr double kCandidateFactor = static_cast<double>(0.999f);
 
-// Two coordinate arrays of 2 max_points points each.
-struct WorkLine {
-    std::vector<double> x, y;
-    int nfwd = 0, nbwd = 0;
-    explicit WorkLine(int max_points)
-        : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points))
-    {
-    }
-    double *out[2] = {nullptr, nullptr};
-    double *const *arrays()
-    {
-        out[0] = x.data();
-        out[1] = y.data();
-        return out;
-    }
-};
-
-void trace_into(vx::StreamField &f, const double *start, double h, const vx::TraceSettings &t, WorkLine &w)
-{
-    vx::trace_streamline(f, start, h, t, w.arrays(), &w.nfwd, &w.nbwd);
-}
-
 // New streamlines from candidates at +d and -d beside every stored point of
 // the current one; the junction of its forward and backward part counts as
 // a segment like the others.
 void seed_around(PlotState *s, vx::StreamField &f, double d, double h, const vx::TraceSettings &t,
-                 const WorkLine &cur, WorkLine &fresh)
+                 const vx::TraceArrays &cur, vx::TraceArrays &fresh)
 {
     SeparatedField separated(f, s, s->stream_test_factor);
     const int n = cur.nfwd + cur.nbwd;
@@ -258,7 +236,7 @@ void seed_around(PlotState *s, vx::StreamField &f, double d, double h, const vx:
                 seed[1] = cur.y[0] + offset;
             }
             if (qqseed3(s, seed, kCandidateFactor) != 0) continue;
-            trace_into(separated, seed, h, t, fresh);
+            fresh.trace(separated, seed, h, t);
             qqseed4(s, fresh.x.data(), fresh.y.data(), nullptr, fresh.nfwd, fresh.nbwd, 0);
             qqstm2(s, fresh.x.data(), fresh.y.data(), fresh.nfwd, fresh.nbwd);
         }
@@ -273,12 +251,12 @@ void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, doubl
     const double d = (box[1] - box[0]) * s->stream_distance;
     if (qqseed1(s, box, d, 2, 0) != 0) return warnin(s, 53);
     try {
-        WorkLine cur(t.max_points), fresh(t.max_points);
+        vx::TraceArrays cur(t.max_points), fresh(t.max_points);
         bool found = false;
         for (long k = 0; k < nfirst && !found; ++k) {
             double seed[2];
             first_seed(k, seed);
-            trace_into(f, seed, h, t, cur);
+            cur.trace(f, seed, h, t);
             found = cur.nfwd > 2 || cur.nbwd > 2;
         }
         if (found) {

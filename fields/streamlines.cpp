@@ -96,17 +96,6 @@ void polyline(PlotState *s, const double *px, const double *py, int n)
     for (int k = 1; k < n; ++k) connqq(s, px[k], py[k]);
 }
 
-// The work arrays of one call: 2 max_points points per coordinate.
-struct TraceArrays {
-    std::vector<double> x, y;
-    double *out[2];
-    explicit TraceArrays(int max_points)
-        : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points)),
-          out{x.data(), y.data()}
-    {
-    }
-};
-
 // Streamlines of f from the given seeds, or evenly spaced ones when n is
 // 0, clipped to the axis system.
 void draw_streamlines(PlotState *s, vx::StreamField &f, const double *box, const double *xs, const double *ys, int n,
@@ -120,7 +109,7 @@ void draw_streamlines(PlotState *s, vx::StreamField &f, const double *box, const
         seed_streamlines(s, f, box, h, t, nfirst, first_seed);
     } else {
         try {
-            TraceArrays w(t.max_points);
+            vx::TraceArrays w(t.max_points);
             for (int k = 0; k < n; ++k) {
                 const double start[2] = {xs[k], ys[k]};
                 if (!(start[0] >= box[0] && start[0] <= box[1] && start[1] >= box[2] && start[1] <= box[3]) ||
@@ -128,9 +117,8 @@ void draw_streamlines(PlotState *s, vx::StreamField &f, const double *box, const
                     qqerror(s, 180, "Starting point is outside");
                     continue;
                 }
-                int nfwd = 0, nbwd = 0;
-                vx::trace_streamline(f, start, h, t, w.out, &nfwd, &nbwd);
-                qqstm2(s, w.x.data(), w.y.data(), nfwd, nbwd);
+                w.trace(f, start, h, t);
+                qqstm2(s, w.x.data(), w.y.data(), w.nfwd, w.nbwd);
             }
         } catch (const std::bad_alloc &) {
             warnin(s, 53);

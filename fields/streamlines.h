@@ -3,6 +3,8 @@
 #ifndef VEXLAR_FIELDS_STREAMLINES_H
 #define VEXLAR_FIELDS_STREAMLINES_H
 
+#include <vector>
+
 struct PlotState;
 
 namespace vx {
@@ -42,6 +44,25 @@ TraceSettings trace_settings(const PlotState *s, double closure_distance);
 // first; a part that holds the start point alone counts 0.
 void trace_streamline(StreamField &f, const double *start, double h, const TraceSettings &t, double *const *out,
                       int *nfwd, int *nbwd);
+
+// The work arrays of one 2D streamline (2 max_points points per
+// coordinate) and the counts of its parts.
+struct TraceArrays {
+    std::vector<double> x, y;
+    double *out[2];
+    int nfwd = 0, nbwd = 0;
+    explicit TraceArrays(int max_points)
+        : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points)),
+          out{x.data(), y.data()}
+    {
+    }
+    TraceArrays(const TraceArrays &) = delete;
+    TraceArrays &operator=(const TraceArrays &) = delete;
+    void trace(StreamField &f, const double *start, double h, const TraceSettings &t)
+    {
+        trace_streamline(f, start, h, t, out, &nfwd, &nbwd);
+    }
+};
 
 // A field on a grid: monotone coordinates xv (nx) and yv (ny), components
 // u and v with element (i, j) at i ny + j. The cell found last is tried

@@ -104,6 +104,13 @@ TEST(Streamlines, PointCounts)
         {"start on the edge", sample(3, 3, 0, 1, 0, 1, uniform), 0.0, 0.5, 1000, 101},
         // A descending grid of the same field.
         {"descending coordinates", sample(3, 3, 1, 0, 1, 0, uniform), 0.5, 0.5, 102, 101},
+        // A NaN component ends the streamline where it comes into play, as a
+        // vanishing field does: the forward part stops at the cell that
+        // blends it in (x = 0.5), 26 points each way.
+        {"NaN in the last column",
+         sample(3, 3, 0, 1, 0, 1,
+                [](double x, double, double *u, double *v) { *u = x == 1 ? std::nan("") : 1, *v = 0; }),
+         0.25, 0.5, 102, 51},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

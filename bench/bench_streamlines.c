@@ -4,22 +4,11 @@
  * the automatic length scale to PNG. The data are made before each clock
  * starts. Usage: bench_streamlines [OUT_DIR] */
 #include <math.h>
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
-
-static uint64_t state = 88172645463325252ull;
-
-static double next_unit(void)
-{
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return (double)(state >> 11) / 9007199254740992.0;
-}
 
 /* Four vortices of alternating sense and a weak drift. */
 static void vortices(double x, double y, double *u, double *v)
@@ -64,9 +53,10 @@ int main(int argc, char **argv)
     double *px = malloc(sizeof(double) * NV), *py = malloc(sizeof(double) * NV), *pu = malloc(sizeof(double) * NV),
            *pv = malloc(sizeof(double) * NV);
     if (px == NULL || py == NULL || pu == NULL || pv == NULL) return 1;
+    srand(7);
     for (int k = 0; k < NV; ++k) {
-        px[k] = next_unit();
-        py[k] = next_unit();
+        px[k] = (double)rand() / RAND_MAX;
+        py[k] = (double)rand() / RAND_MAX;
         vortices(px[k], py[k], &pu[k], &pv[k]);
     }
     path(file, sizeof file, dir, "vecfld.png");

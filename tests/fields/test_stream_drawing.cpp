@@ -14,6 +14,7 @@
 
 #include "charts/axis_test_support.h"
 #include "fields/contour_fields.h"
+#include "fields/stream_fields.h"
 #include "fields/streamlines.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -27,30 +28,6 @@ double px(double x) { return 1100 + 200 * x; }
 double py(double y) { return 1000 - 200 * y; }
 double ux(double p) { return (p - 1100) / 200; }
 double uy(double p) { return (1000 - p) / 200; }
-
-// A field sampled on an evenly spaced grid over [x0, x1] x [y0, y1].
-struct GridOf {
-    std::vector<double> x, y, u, v;
-    int nx() const { return static_cast<int>(x.size()); }
-    int ny() const { return static_cast<int>(y.size()); }
-};
-
-using FieldFn = std::function<void(double, double, double *, double *)>;
-
-GridOf sample(int nx, int ny, double x0, double x1, double y0, double y1, const FieldFn &f)
-{
-    GridOf g;
-    for (int i = 0; i < nx; ++i) g.x.push_back(x0 + (x1 - x0) * i / (nx - 1));
-    for (int j = 0; j < ny; ++j) g.y.push_back(y0 + (y1 - y0) * j / (ny - 1));
-    for (double x : g.x)
-        for (double y : g.y) {
-            double a, b;
-            f(x, y, &a, &b);
-            g.u.push_back(a);
-            g.v.push_back(b);
-        }
-    return g;
-}
 
 const FieldFn rightwards = [](double, double, double *u, double *v) { *u = 1, *v = 0; };
 const FieldFn upwards = [](double, double, double *u, double *v) { *u = 0, *v = 1; };

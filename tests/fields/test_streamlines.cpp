@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "fields/stream_fields.h"
 #include "fields/streamlines.h"
 #include "kernel/state.h"
 #include "support/capture.h"
@@ -16,29 +17,6 @@
 #include "vexlar.h"
 
 namespace {
-
-// A field sampled on an evenly spaced grid over [x0, x1] x [y0, y1].
-struct GridOf {
-    std::vector<double> x, y, u, v;
-    int nx() const { return static_cast<int>(x.size()); }
-    int ny() const { return static_cast<int>(y.size()); }
-};
-
-GridOf sample(int nx, int ny, double x0, double x1, double y0, double y1,
-              const std::function<void(double, double, double *, double *)> &f)
-{
-    GridOf g;
-    for (int i = 0; i < nx; ++i) g.x.push_back(x0 + (x1 - x0) * i / (nx - 1));
-    for (int j = 0; j < ny; ++j) g.y.push_back(y0 + (y1 - y0) * j / (ny - 1));
-    for (double x : g.x)
-        for (double y : g.y) {
-            double a, b;
-            f(x, y, &a, &b);
-            g.u.push_back(a);
-            g.v.push_back(b);
-        }
-    return g;
-}
 
 void uniform(double, double, double *u, double *v) { *u = 1, *v = 0; }
 void vanishing(double, double, double *u, double *v) { *u = 0, *v = 0; }
@@ -182,15 +160,8 @@ TEST(Streamlines, RefusedCalls)
 
 TEST(Streamlines, Settings)
 {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::function<double(PlotState *)> read;
-        double want;
-        std::string out;
-    };
     auto bad = [](const char *routine) { return warning(2, "Incorrect parameter", routine); };
-    const Case cases[] = {
+    expect_settings({
         {"RK4", [] { stmmod("RK4", "INTE"); }, [](PlotState *s) { return s->stream_integration; }, 2, ""},
         {"Euler", [] { stmmod("eule", "inte"); }, [](PlotState *s) { return s->stream_integration; }, 0, ""},
         {"unknown method", [] { stmmod("RK3", "INTE"); }, [](PlotState *s) { return s->stream_integration; }, 1,
@@ -215,16 +186,7 @@ TEST(Streamlines, Settings)
         {"closure NaN", [] { stmval(std::nan(""), "CLOS"); },
          [](PlotState *s) { return s->stream_closure_distance; }, 0.005f, bad("stmval")},
         {"LIC step", [] { stmval(0.25, "LICS"); }, [](PlotState *s) { return s->lic_step; }, 0.25, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const PlotRun r = run_plot([&](PlotState *s) {
-            c.call();
-            return c.read(s) == c.want ? 0 : 1;
-        });
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out, c.out);
-    }
+    });
 }
 
 TEST(Streamlines, IntervalSearch)

@@ -12,6 +12,7 @@
 
 #include "charts/axis_test_support.h"
 #include "fields/contour_fields.h"
+#include "fields/stream_fields.h"
 #include "kernel/state.h"
 #include "vexlar.h"
 
@@ -176,40 +177,24 @@ TEST(VectorFields, ColourByLength)
 
 TEST(VectorFields, Settings)
 {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::function<int(PlotState *)> read;
-        int want;
-        std::string out;
-    };
-    auto angle = [](PlotState *s) { return static_cast<int>(s->vector_head_angle); };
-    const Case cases[] = {
+    auto angle = [](PlotState *s) { return static_cast<double>(s->vector_head_angle); };
+    expect_settings({
         {"angle rounded", [] { vecopt(44.6, "ANGL"); }, angle, 45, ""},
         {"angle 91", [] { vecopt(91, "ANGL"); }, angle, 20, warning(2, "Incorrect parameter", "vecopt")},
         {"angle NaN", [] { vecopt(std::nan(""), "ANGL"); }, angle, 20, warning(2, "Incorrect parameter", "vecopt")},
-        {"length 1", [] { vecopt(1, "LENG"); }, [](PlotState *s) { return int(s->vector_head_length * 100); }, 100,
+        {"length 1", [] { vecopt(1, "LENG"); }, [](PlotState *s) { return s->vector_head_length; }, 1,
          ""},
-        {"length 1.5", [] { vecopt(1.5, "LENG"); }, [](PlotState *s) { return int(s->vector_head_length * 100); },
-         25, warning(2, "Incorrect parameter", "vecopt")},
-        {"size 0", [] { vecopt(0, "SIZE"); }, [](PlotState *s) { return int(s->vector_head_size * 100); }, 100,
+        {"length 1.5", [] { vecopt(1.5, "LENG"); }, [](PlotState *s) { return s->vector_head_length; },
+         0.25, warning(2, "Incorrect parameter", "vecopt")},
+        {"size 0", [] { vecopt(0, "SIZE"); }, [](PlotState *s) { return s->vector_head_size; }, 1,
          warning(2, "Incorrect parameter", "vecopt")},
-        {"scale -1", [] { vecopt(-1, "SCAL"); }, [](PlotState *s) { return int(s->vector_length_scale * 100); }, 0,
+        {"scale -1", [] { vecopt(-1, "SCAL"); }, [](PlotState *s) { return s->vector_length_scale; }, 0,
          warning(2, "Incorrect parameter", "vecopt")},
         {"unknown keyword", [] { vecopt(1, "HEAD"); }, angle, 20, warning(2, "Incorrect parameter", "vecopt", "HEAD")},
-        {"colour -2", [] { vecclr(-2); }, [](PlotState *s) { return int(s->vector_colour); }, -2, ""},
-        {"colour -3", [] { vecclr(-3); }, [](PlotState *s) { return int(s->vector_colour); }, -1,
+        {"colour -2", [] { vecclr(-2); }, [](PlotState *s) { return static_cast<double>(s->vector_colour); }, -2, ""},
+        {"colour -3", [] { vecclr(-3); }, [](PlotState *s) { return static_cast<double>(s->vector_colour); }, -1,
          warning(2, "Incorrect parameter", "vecclr", " -3")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const PlotRun r = run_plot([&](PlotState *s) {
-            c.call();
-            return c.read(s) == c.want ? 0 : 1;
-        });
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out, c.out);
-    }
+    });
 }
 
 TEST(VectorFields, RefusedCallsDrawNothing)

@@ -73,15 +73,22 @@ subtest 'tripts takes fourteen arguments' => sub {
     like($@, qr/^Usage: Vexlar::tripts\(x1ray, x2ray, x3ray, n, n1ray, n2ray, n3ray, ntri, zlev, xpts, ypts, maxpts, nray, maxray\)/);
 };
 
+# A plot on the text metafile at path, the axis system's position and size
+# set.
+sub open_plot {
+    my ($path) = @_;
+    Vexlar::metafl('VXMF');
+    Vexlar::setfil($path);
+    Vexlar::vxlini();
+    Vexlar::axspos(500, 1600);
+    Vexlar::axslen(1201, 1201);
+}
+
 subtest 'contur and conmat draw the same lines' => sub {
     my %file;
     for my $how (qw(contur conmat)) {
         my $path = "$dir/$how.met";
-        Vexlar::metafl('VXMF');
-        Vexlar::setfil($path);
-        Vexlar::vxlini();
-        Vexlar::axspos(500, 1600);
-        Vexlar::axslen(1201, 1201);
+        open_plot($path);
         Vexlar::graf(-2, 2, -2, 1, -2, 2, -2, 1);
         for my $level (0.5, 1.5) {
             if ($how eq 'contur') { Vexlar::contur(\@grid, $n, \@grid, $n, \@z, $level) }
@@ -99,11 +106,7 @@ subtest 'conshd and crvmat take array references' => sub {
     my %file;
     for my $how (qw(none conshd crvmat)) {
         my $path = "$dir/$how.met";
-        Vexlar::metafl('VXMF');
-        Vexlar::setfil($path);
-        Vexlar::vxlini();
-        Vexlar::axspos(500, 1600);
-        Vexlar::axslen(1201, 1201);
+        open_plot($path);
         Vexlar::graf3(-2, 2, -2, 1, -2, 2, -2, 1, 0, 8, 0, 2);
         Vexlar::conshd(\@grid, $n, \@grid, $n, \@z, [0.5, 1.5, 2.5], 3) if $how eq 'conshd';
         if ($how eq 'crvmat') {
@@ -125,11 +128,7 @@ subtest 'streamlines: stmpts writes back the points, stream draws' => sub {
     my %file;
     for my $how (qw(none given seeded)) {
         my $path = "$dir/stream-$how.met";
-        Vexlar::metafl('VXMF');
-        Vexlar::setfil($path);
-        Vexlar::vxlini();
-        Vexlar::axspos(500, 1600);
-        Vexlar::axslen(1201, 1201);
+        open_plot($path);
         Vexlar::graf(0, 1, 0, 0.5, 0, 1, 0, 0.5);
         if ($how eq 'given') { Vexlar::stream(\@u, \@v, 3, 3, \@g, \@g, [0], [0.5], 1) }
         if ($how eq 'seeded') { Vexlar::stream(\@u, \@v, 3, 3, \@g, \@g, undef, undef, 0) }

@@ -172,15 +172,7 @@ class StreamlinePointsTest(PlotTestCase):
         self.assertEqual(set(wmat) - {0.0, 100.0}, set())
 
 
-STREAMS = """
-import vexlar
-vexlar.metafl("VXMF")
-vexlar.setfil("plot.met")
-vexlar.vxlini()
-vexlar.errmod("PROT", "OFF")
-vexlar.axspos(500, 1600)
-vexlar.axslen(1201, 1201)
-vexlar.graf(0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5)
+STREAMS = PLOT_START + """vexlar.graf(0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5)
 grid = [0.0, 0.5, 1.0]
 u = [[1.0] * 3 for _ in range(3)]
 v = [[0.0] * 3 for _ in range(3)]

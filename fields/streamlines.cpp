@@ -47,9 +47,9 @@ bool grid_field_ok(PlotState *s, int nx, int ny, const double *xv, const double 
 
 // Arrows along one part of a streamline (plot coordinates): the first
 // where the walked length passes c / 2, then every c, each on the segment
-// that passes the mark and pointing along the flow. An arrow that would end
-// within c / 10 of the last one is left out and the walk carries on from
-// the same point.
+// that passes the mark and pointing along the flow. While the point that
+// passes the mark lies within c / 10 of the end of the last arrow, no arrow
+// is drawn and the walk is measured on from the same previous point.
 struct ArrowWalk {
     double c = 0;
     int code = -1;

@@ -37,4 +37,18 @@ bool map_is_round(const PlotState *s);
 // restored).
 bool map_background(PlotState *s);
 
+// ---- Map lines (points in degrees) ---------------------------------------------
+
+// Start a map line at the point; it becomes map_last_point.
+void movemp(PlotState *s, double lon, double lat);
+// One projected segment to the point. On azimuthal maps the segment runs
+// from map_last_point, is clipped at the horizon (nothing drawn when both
+// ends are beyond it, a new line started on the horizon when it comes back)
+// and the point becomes map_last_point; other maps keep map_last_point.
+void pjdraw(PlotState *s, double lon, double lat);
+// Draw to the point by map_line_mode: straight in the projection, in steps
+// of about a degree, or along the great circle; linear maps draw every
+// mode but the great circle straight.
+void drawmp(PlotState *s, double lon, double lat);
+
 #endif

@@ -1482,6 +1482,43 @@ VXL_API void maplab(const char *value, const char *option);
  * not fit the page" keeps it otherwise); "WORL" with "COAS", "BORD" or
  * "BOTH" (what world draws). Unknown keywords give warning 2. Any level. */
 VXL_API void mapopt(const char *value, const char *option);
+/* How map lines join two points: "STRA" straight in the projection, "INTE"
+ * (default) in steps of about one degree of longitude and latitude, "GREA"
+ * along the great circle. Maps without projection (CYLI) draw every mode
+ * but "GREA" straight. Unknown keywords give warning 2. Any level. */
+VXL_API void mapmod(const char *keyword);
+/* A curve of n points (longitudes, latitudes in degrees) in the current map
+ * axis system, joined by map lines of mapmod, with the symbols, thickness,
+ * gaps, legend entry and automatic attribute changes of curve. Warning 2
+ * with n for n <= 0; warning 14 "Linear interpolation must be used" when
+ * polcrv is not "LINE" (the points are still joined). Clipped to the axis
+ * system except on elliptical maps. Levels 2..3. */
+VXL_API void curvmp(const double *lon, const double *lat, int n);
+/* Meridians and parallels: nx grid lines per X label step and ny per Y
+ * label step (none for a count of 0 or less), curved in steps of one
+ * degree except on linear and cylindrical maps. Levels 2..3. */
+VXL_API void gridmp(int nx, int ny);
+/* The map data that world draws: "VEXL" (default) the library's own
+ * files, "GSHL", "GSHI", "GSHH", "GSHF" the GSHHS-format shorelines of low,
+ * intermediate, high and full resolution, "MAPF" the file of mapfil.
+ * Unknown keywords give warning 2. Any level. */
+VXL_API void mapbas(const char *keyword);
+/* Which polygons of GSHHS-format files world draws: "ALL" and "BOTH"
+ * (default) every level, "LAND", "LAKE", or "RIVE" the river files
+ * instead of the shorelines. Unknown keywords give warning 2. Any level. */
+VXL_API void maplev(const char *keyword);
+/* The user's map file of mapbas("MAPF"): "GSHH" GSHHS-format records or
+ * "MAPG" text ("lon lat" lines; a "#" or blank line ends a line of
+ * points). The name is kept up to 256 characters. Unknown keywords give
+ * warning 2 and store nothing. Any level. */
+VXL_API void mapfil(const char *file, const char *keyword);
+/* Coastlines (and with mapopt "WORL" "BORD" or "BOTH" political borders)
+ * of the data of mapbas in the current map axis system, repeated for axis
+ * ranges beyond +-180 and +-90 degrees. A file that cannot be opened:
+ * warning 36 "File error" with its path; "MAPF" without mapfil: message
+ * 118; a damaged GSHHS-format record: message 119 "Read error". Levels
+ * 2..3. */
+VXL_API void world(void);
 
 /* ---- Areas, hatching and patterns ------------------------------------ */
 

@@ -1,0 +1,239 @@
+// Map data settings and the steps that the readers of map files share.
+#include "charts/map_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "include/vexlar.h"
+#include "kernel/files.h"
+#include "kernel/map_projections.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+#include "kernel/strings.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kRiverLevel = 4;
+// Room for the data directory: a longer one is refused rather than cut
+// short into the name of some other file.
+constexpr int kDirectoryMax = 4096;
+constexpr int kFileNameMax = 256;
+
+// Boundary edges longer than this (degrees) get extra points.
+constexpr double kDensifyAbove = 2.0;
+constexpr double kDensifyPerDegree = 5.0;
+
+FILE *open_or_warn(PlotState *s, const std::string &path, const char *mode)
+{
+    FILE *f = vx_fopen(path.c_str(), mode);
+    if (f == nullptr) warnc1(s, 36, path.c_str());
+    return f;
+}
+
+} // namespace
+
+FILE *sopnfl(PlotState *s, int number)
+{
+    if (number == kMapUserFile) {
+        if (s->map_file_kind == 0) {
+            warnc1(s, 36, s->map_file_name);
+            return nullptr;
+        }
+        return open_or_warn(s, s->map_file_name, s->map_file_kind == 1 ? "rb" : "r");
+    }
+    static const char *const kResolution = "lihf";
+    std::string name;
+    if (number >= 0 && number <= 8) {
+        name = "map" + std::to_string(number) + ".dat";
+    } else if (number >= 21 && number <= 24) {
+        name = s->map_level == kRiverLevel ? "wdb_rivers_" : "gshhs_";
+        name += kResolution[number - 21];
+        name += ".b";
+    } else {
+        warnc1(s, 36, std::to_string(number).c_str());
+        return nullptr;
+    }
+    std::string dir(kDirectoryMax + 1, '\0');
+    vx_data_directory(s, dir.data(), kDirectoryMax);
+    dir.resize(std::strlen(dir.c_str()));
+    const std::string path = dir + "/map/" + name;
+    if (dir.size() >= static_cast<size_t>(kDirectoryMax)) {
+        warnc1(s, 36, path.c_str());
+        return nullptr;
+    }
+    return open_or_warn(s, path, "rb");
+}
+
+int qqgmap(int32_t *buf, int count, FILE *f)
+{
+    unsigned char bytes[4];
+    for (int i = 0; i < count; ++i) {
+        if (std::fread(bytes, 1, 4, f) != 4) return 1;
+        const uint32_t u = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+        buf[i] = static_cast<int32_t>(u);
+    }
+    return 0;
+}
+
+OwnReader::Item OwnReader::next(int *id, double *lon, double *lat)
+{
+    for (;;) {
+        if (pos_ == kBlock) {
+            if (done_ || qqgmap(block_, kBlock, f_) != 0) {
+                done_ = true;
+                return kEnd;
+            }
+            pos_ = 0;
+        }
+        const int32_t v = block_[pos_++];
+        if (v == -1000) continue;
+        if (v == -9000) {
+            done_ = true;
+            pos_ = kBlock;
+            return kEnd;
+        }
+        if (v >= 0) {
+            if (!has_pending_) {
+                pending_ = v;
+                has_pending_ = true;
+                continue;
+            }
+            has_pending_ = false;
+            if (!started_) continue;
+            *lon = pending_ / 1000.0 - 180.0;
+            *lat = v / 1000.0 - 90.0;
+            return kPoint;
+        }
+        *id = has_pending_ ? static_cast<int>(std::lround(pending_ / 1000.0)) : 0;
+        has_pending_ = false;
+        started_ = true;
+        return kStart;
+    }
+}
+
+void qqshfmap(const PlotState *s, MapCopies *c)
+{
+    const double xa = s->axis_scaling[0][0], xe = s->axis_scaling[0][1];
+    const double ya = s->axis_scaling[1][0], ye = s->axis_scaling[1][1];
+    const bool repeats = s->proj_type < 20;
+    c->nx = c->ny = 0;
+    if (xa < -180.1 && repeats) c->xshift[c->nx++] = -360;
+    if (xe > 180.1 && repeats) c->xshift[c->nx++] = 360;
+    if (xa <= 179.9 && xe >= -179.9) c->xshift[c->nx++] = 0;
+    const auto copy = [c](double shift, double factor) {
+        c->yshift[c->ny] = shift;
+        c->yfactor[c->ny] = factor;
+        ++c->ny;
+    };
+    if (ya < -90.1 && repeats) copy(-180, -1);
+    if (ye > 90.1 && repeats) copy(180, -1);
+    if (ya <= 89.9 && ye >= -89.9) copy(0, 1);
+}
+
+int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye)
+{
+    if (n <= 0) return 0;
+    bool inside = true, left = true, right = true, lat_in = false, below = false, above = false;
+    for (int i = 0; i < n; ++i) {
+        const bool xin = x[i] >= xa && x[i] <= xe, yin = y[i] >= ya && y[i] <= ye;
+        inside = inside && xin && yin;
+        left = left && x[i] < xa;
+        right = right && x[i] > xe;
+        lat_in = lat_in || yin;
+        below = below || y[i] < ya;
+        above = above || y[i] > ye;
+    }
+    if (inside) return 0;
+    if (left || right || (!lat_in && below != above)) return 1;
+    return -1;
+}
+
+int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax)
+{
+    const double xa = s->axis_scaling[0][0], xe = s->axis_scaling[0][1];
+    const double ya = s->axis_scaling[1][0], ye = s->axis_scaling[1][1];
+    struct Stage {
+        double value;
+        const char *edge;
+    };
+    const Stage stages[4] = {{xa, "LEFT"}, {xe, "RIGH"}, {ya, "BOTT"}, {ye, "TOP"}};
+    int count = std::min(*n, nmax);
+    double *from_x = x, *from_y = y, *to_x = wx, *to_y = wy;
+    // polclp names itself in its messages; the caller's name comes back.
+    char routine[sizeof s->msg_routine_name];
+    std::memcpy(routine, s->msg_routine_name, sizeof routine);
+    for (const Stage &st : stages) {
+        if (count <= 2) break;
+        count = polclp(from_x, from_y, count, to_x, to_y, nmax, st.value, st.edge);
+        std::swap(from_x, to_x);
+        std::swap(from_y, to_y);
+    }
+    std::memcpy(s->msg_routine_name, routine, sizeof routine);
+    if (count <= 2) return 1;
+    // After four stages the clipped polygon is back in x, y; the densified
+    // one is built in the work arrays and copied back.
+    int out = 0;
+    bool overflow = false;
+    const auto put = [&](double u, double v) {
+        if (out >= nmax) {
+            overflow = true;
+            return;
+        }
+        wx[out] = u;
+        wy[out] = v;
+        ++out;
+    };
+    for (int j = 0; j < count && !overflow; ++j) {
+        const int p = j == 0 ? count - 1 : j - 1;
+        put(x[p], y[p]);
+        const double dx = x[j] - x[p], dy = y[j] - y[p];
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (!(d > kDensifyAbove)) continue;
+        const long long extra = static_cast<long long>(std::min(d * kDensifyPerDegree, 1e9));
+        for (long long q = 1; q <= extra && !overflow; ++q) {
+            const double t = static_cast<double>(q) / static_cast<double>(extra);
+            put(x[p] + t * dx, y[p] + t * dy);
+        }
+    }
+    put(x[count - 1], y[count - 1]);
+    if (overflow) {
+        qqserr(s, "Internal error: Overflow of map coordinates");
+        warnin(s, 114);
+    }
+    std::copy_n(wx, out, x);
+    std::copy_n(wy, out, y);
+    *n = out;
+    return 0;
+}
+
+extern "C" {
+
+VXL_API void mapbas(const char *keyword)
+{
+    PlotState *s = chkini("mapbas");
+    const int i = jqqind(s, "VEXL+GSHL+GSHI+GSHH+GSHF+MAPF", 6, keyword);
+    if (i != 0) s->map_base = i - 1;
+}
+
+VXL_API void maplev(const char *keyword)
+{
+    PlotState *s = chkini("maplev");
+    static const int kLevels[5] = {0, 1, 2, 0, kRiverLevel};
+    const int i = jqqind(s, "ALL +LAND+LAKE+BOTH+RIVE", 5, keyword);
+    if (i != 0) s->map_level = kLevels[i - 1];
+}
+
+VXL_API void mapfil(const char *file, const char *keyword)
+{
+    PlotState *s = chkini("mapfil");
+    const int i = jqqind(s, "GSHH+MAPG", 2, keyword);
+    if (i == 0) return;
+    s->map_file_kind = i;
+    qqscpy(s->map_file_name, file == nullptr ? "" : file, kFileNameMax);
+}
+
+} // extern "C"

@@ -1,0 +1,73 @@
+// Map data: the files of coastlines, borders and rivers, their settings
+// (mapbas, maplev, mapfil) and the steps that every reader of them shares:
+// opening, block reads of the own format, the repetition of the world for
+// axis ranges beyond the date line and the poles, and the tests and
+// clipping of polygons against the longitude and latitude window.
+#ifndef VEXLAR_CHARTS_MAP_DATA_H
+#define VEXLAR_CHARTS_MAP_DATA_H
+
+#include <cstdint>
+#include <cstdio>
+
+struct PlotState;
+
+// Map file numbers: 0..8 the own files map0.dat .. map8.dat, 21..24 the
+// coastline files of low to full resolution (the river files when
+// map_level is RIVE), 25 the user's file of mapfil.
+constexpr int kMapUserFile = 25;
+
+// Open map file number for reading, from the map folder of the library's
+// data directory (or the user's name for 25). Null after warning 36 "File
+// error" with the path when the file cannot be opened, when the data
+// directory is too long to make a path of, or for 25 without mapfil.
+FILE *sopnfl(PlotState *s, int number);
+
+// Read count little-endian 32-bit values into buf: 1 when the read reached
+// the end of the file before count values were read whole (the values of
+// buf are then unspecified), else 0.
+int qqgmap(int32_t *buf, int count, FILE *f);
+
+// Streams a file of the own format block by block: the start of each
+// polygon (with its id: the unpaired value before the separator / 1000,
+// rounded) and its points in degrees, until -9000, the end of the file or
+// a last block that is not whole. -1000 is skipped wherever it stands;
+// points before the first separator belong to no polygon and are dropped.
+class OwnReader {
+public:
+    enum Item { kEnd, kStart, kPoint };
+    explicit OwnReader(FILE *f) : f_(f) {}
+    Item next(int *id, double *lon, double *lat);
+
+private:
+    static constexpr int kBlock = 20;
+    FILE *f_;
+    int32_t block_[kBlock] = {};
+    int pos_ = kBlock;
+    int32_t pending_ = 0;
+    bool has_pending_ = false, started_ = false, done_ = false;
+};
+
+// The copies of the world that the current axis ranges show: longitude
+// shifts (at most 3, in drawing order) and latitude copies (shift and
+// factor, at most 3). A point of a copy is (lon + xshift, lat * factor +
+// yshift).
+struct MapCopies {
+    double xshift[3];
+    double yshift[3], yfactor[3];
+    int nx, ny;
+};
+void qqshfmap(const PlotState *s, MapCopies *c);
+
+// A polygon against the window xa..xe, ya..ye: 0 inside (also for n <= 0),
+// 1 outside, -1 partly inside.
+int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye);
+
+// Clip the polygon x, y of *n points to the window of the current axis
+// system and put extra points on its long edges (more than 2 degrees), so
+// that they follow the projection. x, y and the work arrays wx, wy hold
+// nmax points each. 1 when nothing is left; else 0 with the clipped
+// polygon in x, y and its size in *n. More points than nmax: message 114
+// "Internal error: Overflow of map coordinates", the points that fit kept.
+int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax);
+
+#endif

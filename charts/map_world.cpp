@@ -1,0 +1,392 @@
+// world: coastlines, lakes, rivers and political borders from the map
+// files, drawn into the current map axis system, and the readers of the
+// three file formats: the own block format, GSHHS-format records and the
+// MAPG text of points.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "charts/axes.h"
+#include "charts/map_data.h"
+#include "charts/maps.h"
+#include "include/vexlar.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/map_projections.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+constexpr int kWorldBorders = 1;
+constexpr int kWorldBoth = 2;
+constexpr int kBaseOwn = 0;
+constexpr int kBaseUser = 5;
+constexpr int kUserGshhs = 1;
+constexpr int kRiverLevel = 4;
+constexpr int kBorderFile = 0;
+constexpr int kContinentFile = 1;
+constexpr int kAntarctica = 1;
+// Points of one polygon of the own files that the outline keeps.
+constexpr int kPolygonCapacity = 4000;
+// A jump in longitude larger than this between two points of a line is a
+// crossing of the date line: the pen is lifted.
+constexpr double kDateLineJump = 15.0;
+constexpr int kMapgLineMax = 131;
+
+// ---- Drawing --------------------------------------------------------------------
+
+bool point_in_window(const PlotState *s, double lon, double lat)
+{
+    return lon >= s->axis_scaling[0][0] && lon <= s->axis_scaling[0][1] && lat >= s->axis_scaling[1][0] &&
+           lat <= s->axis_scaling[1][1];
+}
+
+// An open line of map points: starts a new piece where the pen is up, at a
+// crossing of the date line, and (on elliptical maps) lifts the pen at
+// points outside the window.
+struct MapPen {
+    PlotState *s;
+    bool elliptical;
+    bool down = false;
+    double last_lon = 0;
+
+    void lift() { down = false; }
+    // lon, lat before the copy's shifts; the copy's point is (x, y).
+    void point(double lon, double x, double y)
+    {
+        if (elliptical && !point_in_window(s, x, y)) {
+            down = false;
+            return;
+        }
+        double px, py;
+        qqpos2(s, x, y, &px, &py);
+        if (!down || std::fabs(lon - last_lon) > kDateLineJump)
+            strtqq(s, px, py);
+        else
+            connqq(s, px, py);
+        down = true;
+        last_lon = lon;
+    }
+};
+
+// One polygon of the continent file, outlined closed.
+struct Outline {
+    explicit Outline(PlotState *state) : s(state) {}
+    PlotState *s;
+    std::vector<double> x, y, wx, wy;
+    int n = 0, id = 0;
+    bool overflow = false;
+
+    bool allocate()
+    {
+        try {
+            x.resize(kPolygonCapacity);
+            y.resize(kPolygonCapacity);
+            wx.resize(kPolygonCapacity);
+            wy.resize(kPolygonCapacity);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    }
+    void add(double lon, double lat)
+    {
+        if (n >= kPolygonCapacity) {
+            overflow = true;
+            return;
+        }
+        x[n] = lon;
+        y[n] = lat;
+        ++n;
+    }
+    void finish();
+};
+
+void Outline::finish()
+{
+    const int code = s->proj_type;
+    int count = n;
+    n = 0;
+    // An outline needs two points.
+    if (count < 2) return;
+    if (is_azimuthal_projection(code) && map_is_round(s)) {
+        if (qqchkazi(s, x.data(), y.data(), count) == 1) return;
+    } else if (code == kProjLinear || is_elliptical_projection(code)) {
+        const double *w0 = s->axis_scaling[0], *w1 = s->axis_scaling[1];
+        const int r = qqchkmap(x.data(), y.data(), count, w0[0], w0[1], w1[0], w1[1]);
+        if (r == 1) return;
+        if (r == -1 && code != kProjLinear &&
+            qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &count, kPolygonCapacity) == 1)
+            return;
+        if (count < 2) return;
+    }
+    const bool antarctic_cut = id == kAntarctica && count > 500;
+    const int last = antarctic_cut ? count - 2 : count;
+    double px, py;
+    qqpos2(s, x[0], y[0], &px, &py);
+    strtqq(s, px, py);
+    for (int i = 1; i < last; ++i) {
+        qqpos2(s, x[i], y[i], &px, &py);
+        connqq(s, px, py);
+    }
+    if (!antarctic_cut) {
+        qqpos2(s, x[0], y[0], &px, &py);
+        connqq(s, px, py);
+    }
+}
+
+void overflow_message(PlotState *s)
+{
+    qqserr(s, "Internal error: Overflow of map coordinates");
+    warnin(s, 114);
+}
+
+// The outlines of every polygon of map1.dat.
+void outline_continents(PlotState *s)
+{
+    Outline o(s);
+    if (!o.allocate()) {
+        warnin(s, 53);
+        return;
+    }
+    const bool clip = !is_elliptical_projection(s->proj_type);
+    const bool skip_antarctica = is_conical_projection(s->proj_type) && s->axis_scaling[1][0] > -0.1;
+    MapCopies c;
+    qqshfmap(s, &c);
+    if (clip) sclpax(s, 0);
+    for (int ix = 0; ix < c.nx; ++ix) {
+        for (int iy = 0; iy < c.ny; ++iy) {
+            FILE *f = sopnfl(s, kContinentFile);
+            if (f == nullptr) goto done;
+            OwnReader r(f);
+            int id = 0;
+            double lon = 0, lat = 0;
+            bool collect = false;
+            for (OwnReader::Item it; (it = r.next(&id, &lon, &lat)) != OwnReader::kEnd;) {
+                if (it == OwnReader::kStart) {
+                    o.finish();
+                    o.id = id;
+                    collect = !(skip_antarctica && id == kAntarctica);
+                } else if (collect) {
+                    o.add(lon + c.xshift[ix], lat * c.yfactor[iy] + c.yshift[iy]);
+                }
+            }
+            o.finish();
+            std::fclose(f);
+        }
+    }
+done:
+    if (clip) sclpax(s, 1);
+    if (o.overflow) overflow_message(s);
+}
+
+// The political borders of map0.dat: each polygon one open line.
+void qqborder(PlotState *s)
+{
+    const bool elliptical = is_elliptical_projection(s->proj_type);
+    MapCopies c;
+    qqshfmap(s, &c);
+    if (!elliptical) sclpax(s, 0);
+    const uint8_t flag = s->coord_internal_flag;
+    s->coord_internal_flag = 1;
+    for (int ix = 0; ix < c.nx; ++ix) {
+        for (int iy = 0; iy < c.ny; ++iy) {
+            FILE *f = sopnfl(s, kBorderFile);
+            if (f == nullptr) goto done;
+            OwnReader r(f);
+            MapPen pen{s, elliptical};
+            int id = 0;
+            double lon = 0, lat = 0;
+            for (OwnReader::Item it; (it = r.next(&id, &lon, &lat)) != OwnReader::kEnd;) {
+                if (it == OwnReader::kStart) {
+                    pen.lift();
+                    continue;
+                }
+                // Borders have no date-line jumps to lift the pen at.
+                pen.last_lon = lon;
+                pen.point(lon, lon + c.xshift[ix], lat * c.yfactor[iy] + c.yshift[iy]);
+            }
+            std::fclose(f);
+        }
+    }
+done:
+    s->coord_internal_flag = flag;
+    if (!elliptical) sclpax(s, 1);
+}
+
+// ---- GSHHS-format records ---------------------------------------------------------
+
+int32_t big_endian(const unsigned char *b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                                static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
+}
+
+void read_error(PlotState *s)
+{
+    qqserr(s, "Read error");
+    warnin(s, 119);
+}
+
+// One copy of the world from a GSHHS-format file; message 119 ends it at
+// a record that cannot be read whole.
+void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfactor)
+{
+    // The size of the file bounds the point count of every record.
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        read_error(s);
+        return;
+    }
+    const int level = s->map_level;
+    MapPen pen{s, is_elliptical_projection(s->proj_type)};
+    unsigned char h[32];
+    while (std::fread(h, 1, sizeof h, f) == sizeof h) {
+        const int32_t n = big_endian(h + 4);
+        const int32_t flag = big_endian(h + 8);
+        const int version = (flag >> 8) & 0xFF;
+        const long extra = version == 0 ? 4 : version >= 7 ? 12 : 0;
+        const long here = std::ftell(f);
+        if (n < 0 || here < 0 || (size - here - extra) / 8 < n || std::fseek(f, extra, SEEK_CUR) != 0) {
+            read_error(s);
+            return;
+        }
+        const bool drawn = (flag & 0xFF) == level || level == 0 || level == kRiverLevel;
+        if (!drawn) {
+            if (std::fseek(f, 8L * n, SEEK_CUR) != 0) {
+                read_error(s);
+                return;
+            }
+            continue;
+        }
+        pen.lift();
+        for (int32_t i = 0; i < n; ++i) {
+            unsigned char p[8];
+            if (std::fread(p, 1, sizeof p, f) != sizeof p) {
+                read_error(s);
+                return;
+            }
+            double lon = big_endian(p) * 1e-6;
+            if (lon > 180) lon -= 360;
+            const double lat = big_endian(p + 4) * 1e-6;
+            pen.point(lon, lon + xshift, lat * yfactor + yshift);
+        }
+    }
+}
+
+// ---- MAPG text ----------------------------------------------------------------
+
+// A decimal number at the start of text as atof reads it (0 when there is
+// none), in any locale.
+double read_number(const char *text)
+{
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '+') ++text;
+    double v = 0;
+    const char *end = text + std::strlen(text);
+    if (std::from_chars(text, end, v).ec != std::errc()) return 0;
+    return v;
+}
+
+// One line of at most kMapgLineMax characters into buf; the rest of a
+// longer line is skipped. False at the end of the file.
+bool read_line(FILE *f, char *buf)
+{
+    int n = 0, c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n')
+        if (n < kMapgLineMax) buf[n++] = static_cast<char>(c);
+    if (n > 0 && buf[n - 1] == '\r') --n;
+    buf[n] = '\0';
+    return c != EOF || n > 0;
+}
+
+void draw_mapg(PlotState *s, FILE *f, double xshift, double yshift, double yfactor)
+{
+    MapPen pen{s, is_elliptical_projection(s->proj_type)};
+    char line[kMapgLineMax + 1];
+    while (read_line(f, line)) {
+        const char *p = line;
+        while (*p == ' ') ++p;
+        // A "#" line ends a line of points, and so does a blank one rather
+        // than becoming a point at (0, 0).
+        if (line[0] == '#' || *p == '\0' || (*p == '\t' && p[std::strspn(p, "\t ")] == '\0')) {
+            pen.lift();
+            continue;
+        }
+        const char *sep = std::strchr(p, ' ');
+        if (sep == nullptr) sep = std::strchr(p, '\t');
+        double lon = 0, lat = 0;
+        if (sep != nullptr) {
+            lon = read_number(p);
+            lat = read_number(sep + 1);
+        }
+        pen.point(lon, lon + xshift, lat * yfactor + yshift);
+    }
+}
+
+// Coastlines, lakes or rivers of a GSHHS-format or MAPG file, for every copy
+// of the world.
+void draw_user_base(PlotState *s)
+{
+    MapCopies c;
+    qqshfmap(s, &c);
+    const bool clip = !is_elliptical_projection(s->proj_type);
+    const int number = s->map_base + 20;
+    const bool text = s->map_base == kBaseUser && s->map_file_kind != kUserGshhs;
+    if (clip) sclpax(s, 0);
+    for (int ix = 0; ix < c.nx; ++ix) {
+        for (int iy = 0; iy < c.ny; ++iy) {
+            FILE *f = sopnfl(s, number);
+            if (f == nullptr) {
+                if (clip) sclpax(s, 1);
+                return;
+            }
+            if (text)
+                draw_mapg(s, f, c.xshift[ix], c.yshift[iy], c.yfactor[iy]);
+            else
+                draw_gshhs(s, f, c.xshift[ix], c.yshift[iy], c.yfactor[iy]);
+            std::fclose(f);
+        }
+    }
+    if (clip) sclpax(s, 1);
+}
+
+} // namespace
+
+extern "C" {
+
+VXL_API void world(void)
+{
+    PlotState *s = jqqlev(2, 3, "world");
+    if (s == nullptr) return;
+    const int colour = s->colour_current;
+    const int mode = s->map_world_mode;
+    if (s->map_base == kBaseOwn) {
+        if (mode != kWorldBorders) {
+            const int outline = s->pattern_outline, kind = s->pattern_kind;
+            s->pattern_outline = 1;
+            s->pattern_kind = 0;
+            outline_continents(s);
+            s->pattern_outline = outline;
+            s->pattern_kind = kind;
+        }
+    } else if (mode != kWorldBorders) {
+        if (s->map_base == kBaseUser && s->map_file_kind == 0) {
+            qqserr(s, "No call to MAPFIL before");
+            warnin(s, 118);
+            return;
+        }
+        draw_user_base(s);
+    }
+    if (mode == kWorldBorders || mode == kWorldBoth) qqborder(s);
+    if (s->colour_current != colour) qqsclr(s, colour);
+}
+
+} // extern "C"

@@ -1,0 +1,369 @@
+// Map data files: the own block format read value by value, the GSHHS-format
+// records and the MAPG text drawn by world on a linear map and read back
+// from the text metafile, the repetition of the world, the polygon tests
+// and the messages of missing and damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "charts/axis_test_support.h"
+#include "charts/map_data.h"
+#include "kernel/coordinates.h"
+#include "kernel/state.h"
+#include "support/capture.h"
+#include "vexlar.h"
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+std::string write_bytes(const std::string &path, const std::string &bytes)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+std::string little_endian(const std::vector<int32_t> &values)
+{
+    std::string b;
+    for (int32_t v : values) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+
+std::string big_endian(const std::vector<int32_t> &values)
+{
+    std::string b;
+    for (int32_t v : values) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 3; i >= 0; --i) b += static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+
+// The own format's values of a point.
+int32_t lon_value(double lon) { return static_cast<int32_t>(std::lround((lon + 180) * 1000)); }
+int32_t lat_value(double lat) { return static_cast<int32_t>(std::lround((lat + 90) * 1000)); }
+
+// Values padded with -9000 to whole blocks of 20.
+std::vector<int32_t> blocks(std::vector<int32_t> v)
+{
+    while (v.size() % 20 != 0) v.push_back(-9000);
+    return v;
+}
+
+// ---- The own format, value by value ----------------------------------------------
+
+struct OwnCase {
+    const char *what;
+    std::vector<int32_t> values;  // the whole file
+    std::string items;            // "S<id>" starts and "P<lon>,<lat>" points
+};
+
+std::string read_own(const std::string &bytes)
+{
+    const std::string dir = make_temp_dir();
+    const std::string path = write_bytes(dir + "/own.dat", bytes);
+    FILE *f = std::fopen(path.c_str(), "rb");
+    std::ostringstream out;
+    OwnReader r(f);
+    int id = 0;
+    double lon = 0, lat = 0;
+    for (OwnReader::Item it; (it = r.next(&id, &lon, &lat)) != OwnReader::kEnd;) {
+        if (it == OwnReader::kStart)
+            out << "S" << id << " ";
+        else
+            out << "P" << lon << "," << lat << " ";
+    }
+    // Reading on after the end gives the end again.
+    EXPECT_EQ(r.next(&id, &lon, &lat), OwnReader::kEnd);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return out.str();
+}
+
+TEST(MapOwnFormat, BlocksPairsSeparatorsAndEnd)
+{
+    std::vector<int32_t> full = {3000, -1};
+    for (int i = 0; i < 9; ++i) full.insert(full.end(), {lon_value(i), lat_value(1)});
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += "P" + std::to_string(i) + ",1 ";
+    std::vector<int32_t> cut = full;
+    cut.insert(cut.end(), {7000, -1, lon_value(5), lat_value(5), -9000});  // 5 values of a block
+    std::vector<int32_t> after_end = blocks({1000, -1, lon_value(1), lat_value(2), -9000});
+    after_end.insert(after_end.end(), {2000, -1, lon_value(3), lat_value(4)});
+    after_end = blocks(after_end);
+
+    const OwnCase cases[] = {
+        {"one polygon", blocks({1000, -1, lon_value(10), lat_value(20), lon_value(-30.5), lat_value(-40.25)}),
+         "S1 P10,20 P-30.5,-40.25 "},
+        {"two polygons, the id from the dangling value",
+         blocks({2000, -1, lon_value(1), lat_value(2), 8000, -5, lon_value(3), lat_value(4)}), "S2 P1,2 S8 P3,4 "},
+        {"ids are rounded thousandths", blocks({2499, -1, lon_value(1), lat_value(2), 2501, -1}), "S2 P1,2 S3 "},
+        {"-1000 between the halves of a pair", blocks({1000, -1, lon_value(1), -1000, lat_value(2), -1000}), "S1 P1,2 "},
+        {"a whole block and a short last one holding -9000", cut, "S3 " + nine},
+        {"-9000 ends the data", after_end, "S1 P1,2 "},
+        {"no separator: points belong to no polygon", blocks({lon_value(1), lat_value(2), lon_value(3), lat_value(4)}), ""},
+        {"only padding", blocks({}), ""},
+        {"a separator first gives id 0", blocks({-1, lon_value(1), lat_value(2)}), "S0 P1,2 "},
+        {"no -9000 at all", {1000, -1, lon_value(1), lat_value(2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "S1 P1,2 P-180,-90 P-180,-90 P-180,-90 P-180,-90 P-180,-90 P-180,-90 P-180,-90 P-180,-90 "},
+        {"a file shorter than one block", {1000, -1, lon_value(1), lat_value(2)}, ""},
+    };
+    for (const OwnCase &c : cases) EXPECT_EQ(read_own(little_endian(c.values)), c.items) << c.what;
+}
+
+// ---- world on a linear map ----------------------------------------------------------
+
+// A temporary data directory with a map folder.
+std::string data_dir()
+{
+    const std::string dir = make_temp_dir();
+    mkdir((dir + "/map").c_str(), 0755);
+    return dir;
+}
+
+// Print the plot position of (lon, lat) as an "E x y" line.
+void expect_at(PlotState *s, double lon, double lat)
+{
+    double px, py;
+    qqpos2(s, lon, lat, &px, &py);
+    std::printf("E %.9f %.9f\n", px, py);
+}
+
+Points expected(const std::string &out)
+{
+    Points pts;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x, y;
+        if (std::sscanf(line.c_str(), "E %lf %lf", &x, &y) == 2) pts.push_back({x, y});
+    }
+    return pts;
+}
+
+std::string messages(const std::string &out)
+{
+    std::istringstream in(out);
+    std::string line, rest;
+    while (std::getline(in, line))
+        if (line.rfind("E ", 0) != 0) rest += line + "\n";
+    return rest;
+}
+
+// world on a CYLI map of the whole world with the data directory dir, after
+// setup; the lines are the expected polylines in degrees.
+PlotRun draw_world(const std::string &dir, const std::function<void()> &setup, const std::vector<Points> &lines)
+{
+    return run_plot([&](PlotState *s) {
+        setenv("VEXLAR", dir.c_str(), 1);
+        nograf();
+        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        setup();
+        world();
+        for (const Points &l : lines)
+            for (const auto &p : l) expect_at(s, p.first, p.second);
+        return 0;
+    });
+}
+
+// The strokes against the expected polylines, in order.
+void expect_lines(const PlotRun &r, const std::vector<Points> &lines, double tol, const std::string &what)
+{
+    ASSERT_EQ(r.strokes.size(), lines.size()) << what << "\n" << r.out;
+    const Points e = expected(r.out);
+    size_t k = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(r.strokes[i].points.size(), lines[i].size()) << what << " line " << i;
+        for (size_t j = 0; j < lines[i].size(); ++j, ++k) {
+            EXPECT_NEAR(r.strokes[i].points[j].first, e[k].first, tol) << what << " line " << i << " point " << j;
+            EXPECT_NEAR(r.strokes[i].points[j].second, e[k].second, tol) << what << " line " << i << " point " << j;
+        }
+    }
+}
+
+TEST(MapWorld, OwnFilesOutlineEveryContinentClosed)
+{
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/map1.dat",
+                little_endian(blocks({1000, -1, lon_value(-170), lat_value(-80), lon_value(170), lat_value(-80),
+                                      lon_value(0), lat_value(-70), 8000, -1, lon_value(10), lat_value(10),
+                                      lon_value(20), lat_value(10), lon_value(20), lat_value(20)})));
+    write_bytes(dir + "/map/map0.dat", little_endian(blocks({0, -1, lon_value(5), lat_value(5), lon_value(6), lat_value(6)})));
+    const std::vector<Points> coast = {{{-170, -80}, {170, -80}, {0, -70}, {-170, -80}},
+                                       {{10, 10}, {20, 10}, {20, 20}, {10, 10}}};
+    const std::vector<Points> border = {{{5, 5}, {6, 6}}};
+    expect_lines(draw_world(dir, [] { maplev("LAND"); }, coast), coast, 0.01, "coastlines, maplev ignored");
+    expect_lines(draw_world(dir, [] { mapopt("BORD", "WORL"); mapbas("GSHL"); }, border), border, 0.01, "borders only");
+    std::vector<Points> both = coast;
+    both.push_back(border[0]);
+    expect_lines(draw_world(dir, [] { mapopt("BOTH", "WORL"); }, both), both, 0.01, "both");
+}
+
+// One GSHHS-format record of the given version and level.
+std::string gshhs_record(int id, int version, int level, const Points &pts)
+{
+    std::vector<int32_t> v = {id, static_cast<int32_t>(pts.size()), level | version << 8, 0, 0, 0, 0, 0};
+    std::string b = big_endian(v);
+    b += std::string(version == 0 ? 4 : version >= 7 ? 12 : 0, '\x7f');
+    for (const auto &p : pts) {
+        const double lon = p.first < 0 ? p.first + 360 : p.first;
+        b += big_endian({static_cast<int32_t>(std::lround(lon * 1e6)), static_cast<int32_t>(std::lround(p.second * 1e6))});
+    }
+    return b;
+}
+
+TEST(MapWorld, GshhsRecordsByVersionAndLevel)
+{
+    const Points land = {{-10.5, 40}, {-5, 45.123456}, {0, 40}};
+    const Points lake = {{100, -10}, {110, -10}};
+    const Points island = {{30, 1}, {31, 2}};
+    const char *levels[] = {"ALL", "LAND", "LAKE", "BOTH", "RIVE"};
+    const std::vector<std::vector<Points>> want = {{land, lake, island}, {land}, {lake}, {land, lake, island},
+                                                   {land, lake, island}};
+    for (int version : {0, 1, 6, 7, 9}) {
+        const std::string dir = data_dir();
+        const std::string bytes = gshhs_record(1, version, 1, land) + gshhs_record(2, version, 2, lake) +
+                                  gshhs_record(3, version, 3, island);
+        write_bytes(dir + "/map/gshhs_l.b", bytes);
+        write_bytes(dir + "/map/wdb_rivers_l.b", bytes);
+        for (int l = 0; l < 5; ++l) {
+            const PlotRun r = draw_world(dir, [&] {
+                mapbas("GSHL");
+                maplev(levels[l]);
+            }, want[l]);
+            expect_lines(r, want[l], 1e-3, std::string("version ") + std::to_string(version) + " " + levels[l]);
+            EXPECT_EQ(messages(r.out), "") << version << levels[l];
+        }
+    }
+}
+
+TEST(MapWorld, MapgLinesSplitAtHashesAndBlankLines)
+{
+    const std::string dir = data_dir();
+    const std::string path = write_bytes(
+        dir + "/points.txt",
+        "# first\n   10 20\n11\t21\n12.5 22.5\r\n#\n30 -40\n\n31 -41\n32 -42 trailing\n" + std::string(200, ' ') +
+            "\n40 50" + std::string(140, '0') + " 60\n");
+    // "#" and blank lines (also one of more than 131 blanks) split the
+    // lines; a line of one point draws nothing; a field after the two
+    // numbers is ignored; an over-long line is read up to 131 characters.
+    const std::vector<Points> lines = {{{10, 20}, {11, 21}, {12.5, 22.5}}, {{31, -41}, {32, -42}}};
+    const PlotRun r = draw_world(dir, [&] {
+        mapbas("MAPF");
+        mapfil(path.c_str(), "MAPG");
+    }, lines);
+    expect_lines(r, lines, 0.01, "mapg");
+    EXPECT_EQ(messages(r.out), "");
+}
+
+TEST(MapWorld, MessagesOfMissingAndDamagedFiles)
+{
+    const std::string dir = data_dir();
+    const std::string truncated = dir + "/cut.b";
+    write_bytes(truncated, gshhs_record(1, 7, 1, {{1, 1}, {2, 2}, {3, 3}}).substr(0, 32 + 12 + 20));
+    const std::string negative = dir + "/negative.b";
+    write_bytes(negative, big_endian({1, -5, 1 | 7 << 8, 0, 0, 0, 0, 0}) + std::string(12, '\0'));
+    const std::string huge = dir + "/huge.b";
+    write_bytes(huge, big_endian({1, 0x7fffffff, 1 | 7 << 8, 0, 0, 0, 0, 0}) + std::string(40, '\0'));
+    struct MessageCase {
+        const char *what;
+        std::function<void()> setup;
+        std::string want;
+    };
+    const MessageCase cases[] = {
+        {"own file missing", [] {}, warning(36, "File error", "world", dir + "/map/map1.dat")},
+        {"shoreline file missing", [] { mapbas("GSHI"); maplev("RIVE"); },
+         warning(36, "File error", "world", dir + "/map/wdb_rivers_i.b")},
+        {"no mapfil", [] { mapbas("MAPF"); }, warning(118, "No call to MAPFIL before", "world")},
+        {"a truncated record", [&] { mapbas("MAPF"); mapfil(truncated.c_str(), "GSHH"); },
+         warning(119, "Read error", "world")},
+        {"a negative count", [&] { mapbas("MAPF"); mapfil(negative.c_str(), "GSHH"); }, warning(119, "Read error", "world")},
+        {"a count beyond the file", [&] { mapbas("MAPF"); mapfil(huge.c_str(), "GSHH"); }, warning(119, "Read error", "world")},
+        {"a bad keyword keeps the name", [] { mapbas("MAPF"); mapfil("x", "XXXX"); },
+         warning(2, "Incorrect parameter", "mapfil", "XXXX") + warning(118, "No call to MAPFIL before", "world")},
+    };
+    for (const MessageCase &c : cases) {
+        const PlotRun r = draw_world(dir, c.setup, {});
+        EXPECT_EQ(messages(r.out), c.want) << c.what;
+    }
+}
+
+TEST(MapWorld, DataDirectoryTooLongIsRefused)
+{
+    const std::string dir = data_dir();
+    const std::string longer = dir + "/" + std::string(5000, 'a');
+    const PlotRun r = draw_world(longer, [] {}, {});
+    EXPECT_NE(messages(r.out).find("Warning 36: File error in world!"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.strokes.empty());
+}
+
+// ---- Repetition and polygon tests ----------------------------------------------------
+
+TEST(MapCopiesOfTheWorld, ShiftsByRangeAndProjection)
+{
+    struct CopyCase {
+        double xa, xe, ya, ye;
+        int code;
+        std::vector<double> xs, ys, fs;
+    };
+    const CopyCase cases[] = {
+        {-180, 180, -90, 90, 0, {0}, {0}, {1}},
+        {-540, 540, -90, 90, 0, {-360, 360, 0}, {0}, {1}},
+        {-540, 540, -90, 90, 20, {0}, {0}, {1}},
+        {-180, 180, -180, 180, 0, {0}, {-180, 180, 0}, {-1, -1, 1}},
+        {180, 540, 90, 180, 1, {360}, {180}, {-1}},
+        {-180.05, 180.05, -90.05, 90.05, 0, {0}, {0}, {1}},
+    };
+    for (const CopyCase &c : cases) {
+        PlotState s{};
+        s.axis_scaling[0][0] = c.xa;
+        s.axis_scaling[0][1] = c.xe;
+        s.axis_scaling[1][0] = c.ya;
+        s.axis_scaling[1][1] = c.ye;
+        s.proj_type = c.code;
+        MapCopies m;
+        qqshfmap(&s, &m);
+        EXPECT_EQ(std::vector<double>(m.xshift, m.xshift + m.nx), c.xs) << c.xa << " " << c.code;
+        EXPECT_EQ(std::vector<double>(m.yshift, m.yshift + m.ny), c.ys) << c.ya << " " << c.code;
+        EXPECT_EQ(std::vector<double>(m.yfactor, m.yfactor + m.ny), c.fs) << c.ya << " " << c.code;
+    }
+}
+
+TEST(MapPolygonTests, InsideOutsideAndPartly)
+{
+    struct ChkCase {
+        const char *what;
+        std::vector<double> x, y;
+        int want;
+    };
+    const ChkCase cases[] = {
+        {"inside", {1, 2, 3}, {1, 2, 3}, 0},
+        {"no points", {}, {}, 0},
+        {"all left", {-20, -15}, {0, 5}, 1},
+        {"all right", {20, 25}, {0, 5}, 1},
+        {"all below", {0, 5}, {-20, -30}, 1},
+        {"all above", {0, 5}, {20, 30}, 1},
+        {"below and above, none inside", {0, 5}, {-20, 20}, -1},
+        {"crossing the left edge", {-20, 5}, {0, 0}, -1},
+    };
+    for (const ChkCase &c : cases)
+        EXPECT_EQ(qqchkmap(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), -10, 10, -10, 10), c.want) << c.what;
+}
+
+} // namespace

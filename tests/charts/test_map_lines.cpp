@@ -1,0 +1,328 @@
+// Map lines read back from the text metafile: the connection modes of
+// mapmod (straight, one-degree steps, great circles checked against pyproj),
+// the horizon of azimuthal maps, curvmp's symbols, strokes and warnings, and
+// the grid of gridmp on curved and straight maps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "charts/axis_test_support.h"
+#include "charts/maps.h"
+#include "kernel/coordinates.h"
+#include "kernel/map_projections.h"
+#include "kernel/state.h"
+#include "support/python_ref.h"
+#include "vexlar.h"
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// Print the plot position of (lon, lat) as an "E x y" line.
+void expect_at(PlotState *s, double lon, double lat)
+{
+    double px, py;
+    qqpos2(s, lon, lat, &px, &py);
+    std::printf("E %.9f %.9f\n", px, py);
+}
+
+// The "E" positions a child printed.
+Points expected(const std::string &out)
+{
+    Points pts;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x, y;
+        if (std::sscanf(line.c_str(), "E %lf %lf", &x, &y) == 2) pts.push_back({x, y});
+    }
+    return pts;
+}
+
+// The messages of a run, without the "E" lines.
+std::string messages(const std::string &out)
+{
+    std::istringstream in(out);
+    std::string line, rest;
+    while (std::getline(in, line))
+        if (line.rfind("E ", 0) != 0) rest += line + "\n";
+    return rest;
+}
+
+void expect_points(const Points &got, const Points &want, double tol, const std::string &what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, tol) << what << " point " << i;
+        EXPECT_NEAR(got[i].second, want[i].second, tol) << what << " point " << i;
+    }
+}
+
+// The metafile reader splits long polylines into pieces of 100 points:
+// pieces that go on where the last one ended are one line again.
+std::vector<Stroke> joined(const std::vector<Stroke> &strokes)
+{
+    std::vector<Stroke> lines;
+    bool full = false;  // the last piece had 100 points
+    for (const Stroke &st : strokes) {
+        if (full && !st.points.empty() && lines.back().points.back() == st.points.front())
+            lines.back().points.insert(lines.back().points.end(), st.points.begin() + 1, st.points.end());
+        else
+            lines.push_back(st);
+        full = st.points.size() == 100;
+    }
+    return lines;
+}
+
+// ---- Connection modes ----------------------------------------------------------
+
+struct ModeCase {
+    const char *what;
+    const char *projection;
+    const char *mode;
+    double lon1, lat1, lon2, lat2;
+    std::vector<std::pair<double, double>> path;  // the points after the first
+};
+
+TEST(MapLines, ConnectionModesStepAsTheirMode)
+{
+    const ModeCase cases[] = {
+        {"INTE below one degree is one segment", "EXAC", "INTE", 10, 10, 10.7, 10, {{10.7, 10}}},
+        {"INTE 3.5 degrees in three steps and the end once more", "EXAC", "INTE", 10, 10, 13.5, 10, {{10 + 3.5 / 3, 10}, {10 + 7.0 / 3, 10}, {13.5, 10}, {13.5, 10}}},
+        {"INTE in both directions", "EXAC", "INTE", 10, 10, 12, 12, {{11, 11}, {12, 12}, {12, 12}}},
+        {"INTE on CYLI is straight", "CYLI", "INTE", 10, 10, 13.5, 10, {{13.5, 10}}},
+        {"STRA is one segment", "EXAC", "STRA", 10, 10, 13.5, 12, {{13.5, 12}}},
+        {"GREA below 0.03 rad is one segment", "EXAC", "GREA", 10, 10, 11.5, 10, {{11.5, 10}}},
+    };
+    for (const ModeCase &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *s) {
+            projct(c.projection);
+            nograf();
+            grafmp(0, 20, 0, 5, 0, 20, 0, 5);
+            mapmod(c.mode);
+            movemp(s, c.lon1, c.lat1);
+            drawmp(s, c.lon2, c.lat2);
+            expect_at(s, c.lon1, c.lat1);
+            for (const auto &p : c.path) expect_at(s, p.first, p.second);
+            return 0;
+        });
+        ASSERT_EQ(r.strokes.size(), 1u) << c.what << "\n" << r.out;
+        expect_points(r.strokes[0].points, expected(r.out), 0.01, c.what);
+    }
+}
+
+TEST(MapLines, GreatCirclesFollowTheSphere)
+{
+    struct Route {
+        double lon1, lat1, lon2, lat2;
+    };
+    // Short routes on a map of a few degrees: the metafile keeps the points
+    // to a few 1e-6 degrees, and the single-precision step of the fraction
+    // stays below that.
+    const Route routes[] = {{0.2, 0.3, 2.8, 2.1}, {2.9, 0.1, 0.3, 2.9}, {0.1, 2.9, 2.9, 2.5}, {1.5, 0.1, 1.6, 2.9}};
+    for (const Route &rt : routes) {
+        const double k = 0.017453292519943295;
+        const double a = std::sin((rt.lat1 - rt.lat2) * k / 2), b = std::sin((rt.lon1 - rt.lon2) * k / 2);
+        const double d = 2 * std::asin(std::sqrt(a * a + std::cos(rt.lat1 * k) * std::cos(rt.lat2 * k) * b * b));
+        const int m = static_cast<int>(d / 0.01);
+        ASSERT_GT(m, 2);
+        std::vector<std::string> lines;
+        char args[200];
+        std::snprintf(args, sizeof args, "%g %g %g %g %d", rt.lon1, rt.lat1, rt.lon2, rt.lat2, m - 2);
+        if (!run_python_reference("tests/charts/great_circle_reference.py", args, lines))
+            GTEST_SKIP() << "python3 with pyproj is not available";
+        Points ref;
+        for (const std::string &l : lines) {
+            double lon, lat;
+            ASSERT_EQ(std::sscanf(l.c_str(), "%lf %lf", &lon, &lat), 2);
+            ref.push_back({lon, lat});
+        }
+        const PlotRun r = run_plot([&](PlotState *s) {
+            nograf();
+            grafmp(0, 20, 0, 5, 0, 20, 0, 5);
+            mapmod("GREA");
+            movemp(s, rt.lon1, rt.lat1);
+            drawmp(s, rt.lon2, rt.lat2);
+            // Plot units per degree on both axes, to turn the tolerance
+            // into plot units.
+            double x0, y0, x1, y1;
+            qqpos2(s, 0, 0, &x0, &y0);
+            qqpos2(s, 1, 1, &x1, &y1);
+            std::printf("U %.9f %.9f\n", x1 - x0, y0 - y1);
+            expect_at(s, rt.lon1, rt.lat1);
+            for (const auto &p : ref) expect_at(s, p.first, p.second);
+            expect_at(s, rt.lon2, rt.lat2);
+            return 0;
+        });
+        ASSERT_EQ(r.strokes.size(), 1u) << r.out;
+        double ux = 0, uy = 0;
+        ASSERT_EQ(std::sscanf(r.out.substr(r.out.find("U ")).c_str(), "U %lf %lf", &ux, &uy), 2);
+        const Points want = expected(r.out);
+        const Points &got = r.strokes[0].points;
+        ASSERT_EQ(got.size(), want.size());
+        // The metafile keeps plot coordinates to about 1e-3 units: on this
+        // map of 3 degrees that is below 5e-6 degrees.
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, want[i].first, 2e-3) << i << " of " << ux << " units per degree";
+            EXPECT_NEAR(got[i].second, want[i].second, 2e-3) << i << " of " << uy << " units per degree";
+        }
+    }
+}
+
+// An orthographic map of the hemisphere around (0, 0): a curve that goes
+// beyond the horizon and comes back is drawn in two pieces that end and
+// start on the horizon, at the azimuths of the points beyond it.
+TEST(MapLines, AzimuthalLinesStopAtTheHorizon)
+{
+    const PlotRun r = run_plot([](PlotState *s) {
+        projct("ORTH");
+        nograf();
+        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        mapmod("STRA");
+        const double lon[] = {0, 120, -120, 0};
+        const double lat[] = {10, 10, 10, -10};
+        curvmp(lon, lat, 4);
+        const auto horizon = [s](double x, double y) {
+            double a = x, p = y, px, py;
+            azipxy(s, &a, &p);
+            azimuthal_plot_point(s, a, s->proj_visible_radius, &px, &py);
+            std::printf("E %.9f %.9f\n", px, py);
+        };
+        expect_at(s, 0, 10);
+        horizon(120, 10);
+        horizon(-120, 10);
+        expect_at(s, 0, -10);
+        return 0;
+    });
+    const Points e = expected(r.out);
+    ASSERT_EQ(r.strokes.size(), 2u) << r.out;
+    // The clipping circle of the round map may cut the horizon ends by a
+    // fraction of a plot unit.
+    expect_points(r.strokes[0].points, {e[0], e[1]}, 1.0, "leaving");
+    expect_points(r.strokes[1].points, {e[2], e[3]}, 1.0, "coming back");
+}
+
+// ---- Curves --------------------------------------------------------------------
+
+TEST(MapCurves, NegativeMarkerStepDrawsEverySecondSymbolAndNoLine)
+{
+    const PlotRun r = run_plot([](PlotState *s) {
+        projct("MERC");
+        nograf();
+        grafmp(-180, 180, -180, 90, -80, 80, -80, 40);
+        incmrk(-2);
+        const double lon[] = {-120, -60, 0, 60, 120};
+        const double lat[] = {0, 20, 0, 20, 0};
+        curvmp(lon, lat, 5);
+        for (int i = 0; i < 5; ++i) expect_at(s, lon[i], lat[i]);
+        return 0;
+    });
+    const Points e = expected(r.out);
+    ASSERT_EQ(e.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const Box b = ink_within(r.strokes, e[i].first - 60, e[i].second - 60, e[i].first + 60, e[i].second + 60);
+        EXPECT_EQ(b.empty(), i % 2 == 1) << "point " << i + 1;
+    }
+    // No stroke reaches from one point towards the next.
+    for (const Stroke &st : r.strokes)
+        for (size_t i = 1; i < st.points.size(); ++i)
+            EXPECT_LT(std::hypot(st.points[i].first - st.points[i - 1].first, st.points[i].second - st.points[i - 1].second), 60);
+}
+
+TEST(MapCurves, ThickLinesLieOnBothSidesAndWarnOncePerStroke)
+{
+    const PlotRun r = run_plot([](PlotState *s) {
+        nograf();
+        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        thkcrv(3);
+        polcrv("SPLI");
+        const double lon[] = {-100, 100};
+        const double lat[] = {0, 0};
+        curvmp(lon, lat, 2);
+        expect_at(s, -100, 0);
+        return 0;
+    });
+    ASSERT_EQ(r.strokes.size(), 3u) << r.out;
+    const double y = expected(r.out).at(0).second;
+    std::vector<double> offsets;
+    for (const Stroke &st : r.strokes) offsets.push_back(std::round(st.points.at(0).second - y));
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(offsets, (std::vector<double>{-1, 0, 1}));
+    const std::string w14 = warning(14, "Linear interpolation must be used", "curvmp");
+    EXPECT_EQ(messages(r.out), w14 + w14 + w14);
+}
+
+TEST(MapCurves, RefusalsAndKeywords)
+{
+    const PlotRun r = run_plot([](PlotState *s) {
+        nograf();
+        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        const double v[] = {0, 1};
+        curvmp(v, v, 0);
+        curvmp(v, v, -3);
+        mapmod("GREA");
+        mapmod("XXXX");
+        std::printf("mode %d\n", s->map_line_mode);
+        return 0;
+    });
+    EXPECT_TRUE(r.strokes.empty());
+    EXPECT_EQ(r.out, warning(2, "Incorrect parameter", "curvmp", " 0") + warning(2, "Incorrect parameter", "curvmp", " -3") +
+                         warning(2, "Incorrect parameter", "mapmod", "XXXX") + "mode 2\n");
+}
+
+// ---- Grid ----------------------------------------------------------------------
+
+TEST(MapGrid, CurvedOnAitoffStraightOnMercator)
+{
+    struct GridCase {
+        const char *projection;
+        double ya, ye;
+        size_t min_points, max_points;
+    };
+    const GridCase cases[] = {{"AITO", -90, 90, 180, 400}, {"MERC", -80, 80, 2, 2}};
+    for (const GridCase &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *) {
+            projct(c.projection);
+            nograf();
+            grafmp(-180, 180, -150, 60, c.ya, c.ye, -75, 30);
+            gridmp(1, 1);
+            return 0;
+        });
+        // Parallels -75..75 by 30 and meridians -150..150 by 60.
+        const std::vector<Stroke> lines = joined(r.strokes);
+        ASSERT_EQ(lines.size(), 12u) << c.projection << "\n" << r.out;
+        for (const Stroke &st : lines) {
+            EXPECT_GE(st.points.size(), c.min_points) << c.projection;
+            EXPECT_LE(st.points.size(), c.max_points) << c.projection;
+        }
+    }
+}
+
+TEST(MapGrid, LinesPerLabelStepAndStepSign)
+{
+    // Two lines per label step (the meridians at -180 and 180 on the edges
+    // included), and a step whose sign contradicts the range still ends.
+    struct StepCase {
+        double xstep, ystep;
+        int nx, ny;
+        size_t strokes;
+    };
+    const StepCase cases[] = {{60, 30, 2, 2, 13 + 11}, {-60, -30, 1, 1, 11}, {60, 30, 0, 1, 5}, {60, 30, -1, 0, 0}};
+    for (const StepCase &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *) {
+            projct("MERC");
+            nograf();
+            grafmp(-180, 180, -150, c.xstep, -80, 80, -60, c.ystep);
+            gridmp(c.nx, c.ny);
+            return 0;
+        });
+        EXPECT_EQ(r.strokes.size(), c.strokes) << c.xstep << " " << c.nx << " " << c.ny << "\n" << r.out;
+    }
+}
+
+} // namespace

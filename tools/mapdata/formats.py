@@ -1,0 +1,157 @@
+"""Encoders and decoders of the three map file formats the library reads.
+
+Own format (map0.dat .. map8.dat): little-endian signed 32-bit values in
+blocks of 20 (80 bytes). A polygon record is its id * 1000, a separator
+(-1), then pairs (lon + 180) * 1000, (lat + 90) * 1000; -1000 is skipped
+wherever it stands; -9000 ends the data and the rest of its block is
+padding; a final block that is not whole is never read.
+
+GSHHS-format records (coastline and river files): a 32-byte big-endian
+header (id, n, flag = level | version << 8, west, east, south, north,
+area), version-dependent extra bytes (version 0: 4, versions 1-6: none,
+version 7 and above: 12), then n big-endian (lon, lat) pairs in
+micro-degrees.
+
+MAPG text: one "lon lat" line per point; a line starting with "#" ends a
+line of points.
+
+Polygons are lists of (lon, lat) pairs in degrees; the own format also
+carries an id per polygon, the GSHHS format an id and a level.
+"""
+
+import struct
+
+BLOCK_VALUES = 20
+SKIP = -1000
+END = -9000
+SEPARATOR = -1
+
+
+def _own_value(degrees, offset):
+    return int(round((degrees + offset) * 1000))
+
+
+def encode_own(polygons, pad_value=END):
+    """Bytes of an own-format file for [(id, [(lon, lat), ...]), ...]."""
+    values = []
+    for pid, points in polygons:
+        values += [pid * 1000, SEPARATOR]
+        for lon, lat in points:
+            values += [_own_value(lon, 180), _own_value(lat, 90)]
+    values.append(END)
+    while len(values) % BLOCK_VALUES:
+        values.append(pad_value)
+    return struct.pack("<%di" % len(values), *values)
+
+
+def own_blocks(values):
+    """Bytes of the given raw values, padded with END to whole blocks."""
+    values = list(values)
+    while len(values) % BLOCK_VALUES:
+        values.append(END)
+    return struct.pack("<%di" % len(values), *values)
+
+
+def decode_own(data):
+    """[(id, [(lon, lat), ...]), ...] of an own-format file, by the rules
+    the library reads it with. Points before the first separator belong to
+    no polygon and are dropped, as are polygons without points."""
+    whole = len(data) // 80 * 80
+    values = struct.unpack("<%di" % (whole // 4), data[:whole])
+    polygons = []
+    current = None
+    pending = None
+    for v in values:
+        if v == SKIP:
+            continue
+        if v == END:
+            break
+        if v >= 0:
+            if pending is None:
+                pending = v
+            else:
+                if current is not None:
+                    current[1].append((pending / 1000.0 - 180, v / 1000.0 - 90))
+                pending = None
+            continue
+        pid = int(round(pending / 1000.0)) if pending is not None else 0
+        if current is not None and current[1]:
+            polygons.append(current)
+        current = (pid, [])
+        pending = None
+    if current is not None and current[1]:
+        polygons.append(current)
+    return polygons
+
+
+def encode_gshhs(polygons, version=7):
+    """Bytes of GSHHS-format records for [(id, level, [(lon, lat), ...])].
+    Longitudes below 0 are stored as lon + 360, as the shoreline files do."""
+    extra = {0: 4}.get(version, 12 if version >= 7 else 0)
+    out = b""
+    for pid, level, points in polygons:
+        micro = [(int(round((lon + 360 if lon < 0 else lon) * 1e6)), int(round(lat * 1e6))) for lon, lat in points]
+        lons = [p[0] for p in micro] or [0]
+        lats = [p[1] for p in micro] or [0]
+        flag = (level & 0xFF) | (version & 0xFF) << 8
+        out += struct.pack(">8i", pid, len(points), flag, min(lons), max(lons), min(lats), max(lats), 0)
+        out += b"\0" * extra
+        for x, y in micro:
+            out += struct.pack(">2i", x, y)
+    return out
+
+
+def decode_gshhs(data):
+    """[(id, level, [(lon, lat), ...])] of GSHHS-format records; a record
+    cut short ends the list with the points that were whole."""
+    polygons = []
+    pos = 0
+    while pos + 32 <= len(data):
+        pid, n, flag = struct.unpack(">3i", data[pos:pos + 12])
+        pos += 32
+        version = (flag >> 8) & 0xFF
+        pos += 4 if version == 0 else (12 if version >= 7 else 0)
+        points = []
+        for _ in range(max(n, 0)):
+            if pos + 8 > len(data):
+                polygons.append((pid, flag & 0xFF, points))
+                return polygons
+            x, y = struct.unpack(">2i", data[pos:pos + 8])
+            pos += 8
+            lon = x * 1e-6
+            if lon > 180:
+                lon -= 360
+            points.append((lon, y * 1e-6))
+        polygons.append((pid, flag & 0xFF, points))
+    return polygons
+
+
+def encode_mapg(lines_of_points, comment="# line"):
+    """Text of a MAPG file: the lines of points separated by "#" lines."""
+    out = []
+    for points in lines_of_points:
+        out.append(comment)
+        for lon, lat in points:
+            out.append("%.6f %.6f" % (lon, lat))
+    return "\n".join(out) + "\n"
+
+
+def decode_mapg(text):
+    """The lines of points of a MAPG text (blank lines split like "#")."""
+    result = []
+    current = []
+    for raw in text.splitlines():
+        line = raw[:131].rstrip("\r")
+        if not line.strip() or line.startswith("#"):
+            if current:
+                result.append(current)
+            current = []
+            continue
+        body = line.lstrip(" ")
+        fields = body.split(" ", 1) if " " in body else body.split("\t", 1)
+        lon = float(fields[0]) if fields else 0.0
+        lat = float(fields[1]) if len(fields) > 1 else 0.0
+        current.append((lon, lat))
+    if current:
+        result.append(current)
+    return result

@@ -18,6 +18,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/record.h"
 #include "vexlar.h"
 
 namespace {
@@ -364,6 +365,51 @@ TEST(MapPolygonTests, InsideOutsideAndPartly)
     };
     for (const ChkCase &c : cases)
         EXPECT_EQ(qqchkmap(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), -10, 10, -10, 10), c.want) << c.what;
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapClipping, ClipsDensifiesAndKeepsWhatFits)
+{
+    PlotState *s = record_at_level(2);
+    ASSERT_NE(s, nullptr);
+    s->axis_scaling[0][0] = 0;
+    s->axis_scaling[0][1] = 10;
+    s->axis_scaling[1][0] = 0;
+    s->axis_scaling[1][1] = 10;
+    std::vector<double> x(200), y(200), wx(200), wy(200);
+    const auto load = [&](const Points &p) {
+        for (size_t i = 0; i < p.size(); ++i) {
+            x[i] = p[i].first;
+            y[i] = p[i].second;
+        }
+        return static_cast<int>(p.size());
+    };
+    // A square inside: each 6-degree edge gets int(6 x 5) = 30 points, the
+    // walk starts from the last corner and writes it once more at the end.
+    int n = load({{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+    ASSERT_EQ(qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &n, 200), 0);
+    ASSERT_EQ(n, 4 * 31 + 1);
+    EXPECT_EQ(std::make_pair(x[0], y[0]), std::make_pair(2.0, 8.0));
+    EXPECT_NEAR(y[1], 8 - 6.0 / 30, 1e-12);
+    EXPECT_EQ(std::make_pair(x[30], y[30]), std::make_pair(2.0, 2.0));
+    EXPECT_EQ(std::make_pair(x[n - 1], y[n - 1]), std::make_pair(2.0, 8.0));
+    // Short edges get no extra points; the clip cuts at the window.
+    n = load({{-1, 1}, {1, 1}, {1, 2}});
+    ASSERT_EQ(qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &n, 200), 0);
+    EXPECT_EQ(n, 5);
+    for (int i = 0; i < n; ++i) EXPECT_GE(x[i], 0.0) << i;
+    // Nothing left outside the window.
+    n = load({{20, 20}, {30, 20}, {30, 30}});
+    EXPECT_EQ(qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &n, 200), 1);
+    // Overflow: message 114, the points that fit kept.
+    n = load({{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+    const std::string out = capture_stdout([&] { EXPECT_EQ(qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &n, 50), 0); });
+    EXPECT_EQ(n, 50);
+    EXPECT_NE(out.find("114: Internal error: Overflow of map coordinates"), std::string::npos) << out;
+    EXPECT_EQ(std::make_pair(x[31], y[31]), std::make_pair(2.0, 2.0));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "charts/map_test_support.h"
 #include "charts/map_data.h"
 #include "kernel/coordinates.h"
 #include "kernel/state.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = MapPoints;
 
 std::string write_bytes(const std::string &path, const std::string &bytes)
 {
@@ -138,34 +139,6 @@ std::string data_dir()
     return dir;
 }
 
-// Print the plot position of (lon, lat) as an "E x y" line.
-void expect_at(PlotState *s, double lon, double lat)
-{
-    double px, py;
-    qqpos2(s, lon, lat, &px, &py);
-    std::printf("E %.9f %.9f\n", px, py);
-}
-
-Points expected(const std::string &out)
-{
-    Points pts;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        double x, y;
-        if (std::sscanf(line.c_str(), "E %lf %lf", &x, &y) == 2) pts.push_back({x, y});
-    }
-    return pts;
-}
-
-std::string messages(const std::string &out)
-{
-    std::istringstream in(out);
-    std::string line, rest;
-    while (std::getline(in, line))
-        if (line.rfind("E ", 0) != 0) rest += line + "\n";
-    return rest;
-}
 
 // world on a CYLI map of the whole world with the data directory dir, after
 // setup; the lines are the expected polylines in degrees.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "charts/map_test_support.h"
 #include "charts/maps.h"
 #include "kernel/coordinates.h"
 #include "kernel/map_projections.h"
@@ -21,38 +22,8 @@
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = MapPoints;
 
-// Print the plot position of (lon, lat) as an "E x y" line.
-void expect_at(PlotState *s, double lon, double lat)
-{
-    double px, py;
-    qqpos2(s, lon, lat, &px, &py);
-    std::printf("E %.9f %.9f\n", px, py);
-}
-
-// The "E" positions a child printed.
-Points expected(const std::string &out)
-{
-    Points pts;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        double x, y;
-        if (std::sscanf(line.c_str(), "E %lf %lf", &x, &y) == 2) pts.push_back({x, y});
-    }
-    return pts;
-}
-
-// The messages of a run, without the "E" lines.
-std::string messages(const std::string &out)
-{
-    std::istringstream in(out);
-    std::string line, rest;
-    while (std::getline(in, line))
-        if (line.rfind("E ", 0) != 0) rest += line + "\n";
-    return rest;
-}
 
 void expect_points(const Points &got, const Points &want, double tol, const std::string &what)
 {

@@ -8,4 +8,4 @@ from pyproj import Geod
 lon1, lat1, lon2, lat2 = (float(v) for v in sys.argv[1:5])
 n = int(sys.argv[5])
 for lon, lat in Geod(a=1, b=1).npts(lon1, lat1, lon2, lat2, n):
-    print("%.12f %.12f" % (lon, lat))
+    print("%.17g %.17g" % (lon, lat))

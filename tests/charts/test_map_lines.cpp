@@ -145,6 +145,94 @@ TEST(MapLines, GreatCirclesFollowTheSphere)
     }
 }
 
+// The user projection receives every point the line routines convert,
+// unrounded: with a recorder in its place the points of a great circle are
+// compared in degrees. The fraction of the arc is stepped by a single-
+// precision reciprocal; routes whose step count minus one is a power of two
+// make it exact, so that long routes can be held to 1e-6 degrees too. The
+// library's degree factor (coord_deg_to_rad) is pi/180 to eight digits: the
+// ends go to the reference in true degrees and its points come back in the
+// library's.
+bool g_recording = false;
+
+void record_point(double *x, double *y)
+{
+    if (g_recording) std::printf("G %.17g %.17g\n", *x, *y);
+}
+
+// The end of the arc of length d (radians) from (lon, lat) at the azimuth
+// az (degrees from north), in degrees.
+std::pair<double, double> destination(double lon, double lat, double az, double d)
+{
+    const double k = 0.017453292519943295;
+    const double p1 = lat * k, a = az * k;
+    const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(a));
+    const double l2 = lon * k + std::atan2(std::sin(a) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
+    return {std::remainder(l2 / k, 360.0), p2 / k};
+}
+
+TEST(MapLines, GreatCirclePointsMatchTheSphereInDegrees)
+{
+    struct Route {
+        const char *what;
+        double lon, lat, az, d;
+    };
+    const Route routes[] = {
+        {"65 steps north-east of Lisbon", -9.14, 38.72, 40, 0.655},
+        {"129 steps towards the south-west", 20, 50, 230, 1.295},
+        {"257 steps over the pole", 0, 60, 10, 2.575},
+        {"65 steps across the date line", 170, 10, 80, 0.655},
+        {"a short route of any step count", 3, -4, 123, 0.137},
+    };
+    for (const Route &rt : routes) {
+        const auto end = destination(rt.lon, rt.lat, rt.az, rt.d);
+        const PlotRun r = run_plot([&](PlotState *s) {
+            std::printf("K %.17g\n", s->coord_deg_to_rad);
+            setcbk(record_point, "MYPR");
+            projct("MYPR");
+            nograf();
+            grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+            mapmod("GREA");
+            movemp(s, rt.lon, rt.lat);
+            g_recording = true;
+            drawmp(s, end.first, end.second);
+            g_recording = false;
+            return 0;
+        });
+        double q = 0;
+        std::vector<std::pair<double, double>> got;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);) {
+            double lon, lat;
+            if (std::sscanf(l.c_str(), "G %lf %lf", &lon, &lat) == 2) got.push_back({lon, lat});
+            if (std::sscanf(l.c_str(), "K %lf", &lon) == 1) q = lon / 0.017453292519943295;
+        }
+        const int m = static_cast<int>(rt.d / 0.01);
+        std::vector<std::string> lines;
+        char args[200];
+        std::snprintf(args, sizeof args, "%.17g %.17g %.17g %.17g %d", rt.lon * q, rt.lat * q, end.first * q,
+                      end.second * q, m - 2);
+        if (!run_python_reference("tests/charts/great_circle_reference.py", args, lines))
+            GTEST_SKIP() << "python3 with pyproj is not available";
+        // The intermediate points, then the end point.
+        ASSERT_EQ(got.size(), lines.size() + 1) << rt.what << "\n" << r.out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            double lon, lat;
+            ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf", &lon, &lat), 2);
+            lon /= q;
+            lat /= q;
+            // Longitudes stay within half a turn of the start.
+            EXPECT_LE(std::fabs(got[i].first - rt.lon), 180) << rt.what << " point " << i;
+            // Apart by less than 1e-6 degrees on the sphere; a longitude
+            // brought towards the start may differ by a turn.
+            const double dlon = std::remainder(got[i].first - lon, 360.0) * std::cos(lat * 0.017453292519943295);
+            EXPECT_LT(std::hypot(dlon, got[i].second - lat), 1e-6) << rt.what << " point " << i;
+        }
+        EXPECT_NEAR(got.back().first, end.first, 1e-12) << rt.what;
+        EXPECT_NEAR(got.back().second, end.second, 1e-12) << rt.what;
+    }
+}
+
 // An orthographic map of the hemisphere around (0, 0): a curve that goes
 // beyond the horizon and comes back is drawn in two pieces that end and
 // start on the horizon, at the azimuths of the points beyond it.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "charts/axis_test_support.h"
 #include "kernel/coordinates.h"
 
 using MapPoints = std::vector<std::pair<double, double>>;
@@ -42,6 +43,22 @@ inline std::string messages(const std::string &out)
     while (std::getline(in, line))
         if (line.rfind("E ", 0) != 0) rest += line + "\n";
     return rest;
+}
+
+// The metafile reader splits long polylines into pieces of 100 points:
+// pieces that go on where the last one ended are one line again.
+inline std::vector<Stroke> joined_strokes(const std::vector<Stroke> &strokes)
+{
+    std::vector<Stroke> lines;
+    bool full = false;  // the last piece had 100 points
+    for (const Stroke &st : strokes) {
+        if (full && !st.points.empty() && lines.back().points.back() == st.points.front())
+            lines.back().points.insert(lines.back().points.end(), st.points.begin() + 1, st.points.end());
+        else
+            lines.push_back(st);
+        full = st.points.size() == 100;
+    }
+    return lines;
 }
 
 #endif

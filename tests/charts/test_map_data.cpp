@@ -140,14 +140,19 @@ std::string data_dir()
 }
 
 
-// world on a CYLI map of the whole world with the data directory dir, after
-// setup; the lines are the expected polylines in degrees.
-PlotRun draw_world(const std::string &dir, const std::function<void()> &setup, const std::vector<Points> &lines)
+// world on a CYLI map of the whole world (or the map that axes opens) with
+// the data directory dir, after setup; the lines are the expected polylines
+// in degrees.
+PlotRun draw_world(const std::string &dir, const std::function<void()> &setup, const std::vector<Points> &lines,
+                   const std::function<void()> &axes = nullptr)
 {
     return run_plot([&](PlotState *s) {
         setenv("VEXLAR", dir.c_str(), 1);
         nograf();
-        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        if (axes)
+            axes();
+        else
+            grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
         setup();
         world();
         for (const Points &l : lines)
@@ -159,14 +164,15 @@ PlotRun draw_world(const std::string &dir, const std::function<void()> &setup, c
 // The strokes against the expected polylines, in order.
 void expect_lines(const PlotRun &r, const std::vector<Points> &lines, double tol, const std::string &what)
 {
-    ASSERT_EQ(r.strokes.size(), lines.size()) << what << "\n" << r.out;
+    const std::vector<Stroke> strokes = joined_strokes(r.strokes);
+    ASSERT_EQ(strokes.size(), lines.size()) << what << "\n" << r.out;
     const Points e = expected(r.out);
     size_t k = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(r.strokes[i].points.size(), lines[i].size()) << what << " line " << i;
+        ASSERT_EQ(strokes[i].points.size(), lines[i].size()) << what << " line " << i;
         for (size_t j = 0; j < lines[i].size(); ++j, ++k) {
-            EXPECT_NEAR(r.strokes[i].points[j].first, e[k].first, tol) << what << " line " << i << " point " << j;
-            EXPECT_NEAR(r.strokes[i].points[j].second, e[k].second, tol) << what << " line " << i << " point " << j;
+            EXPECT_NEAR(strokes[i].points[j].first, e[k].first, tol) << what << " line " << i << " point " << j;
+            EXPECT_NEAR(strokes[i].points[j].second, e[k].second, tol) << what << " line " << i << " point " << j;
         }
     }
 }
@@ -187,6 +193,72 @@ TEST(MapWorld, OwnFilesOutlineEveryContinentClosed)
     std::vector<Points> both = coast;
     both.push_back(border[0]);
     expect_lines(draw_world(dir, [] { mapopt("BOTH", "WORL"); }, both), both, 0.01, "both");
+}
+
+// The copies of the world in drawing order: longitude shifts outside,
+// latitude copies inside, mirrored beyond the poles (a northern triangle's
+// mirror lies beyond the north pole, a southern one's beyond the south).
+TEST(MapWorld, CopiesOfTheWorldInDrawingOrder)
+{
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/map1.dat",
+                little_endian(blocks({2000, -1, lon_value(10), lat_value(10), lon_value(20), lat_value(10), lon_value(20),
+                                      lat_value(20), 7000, -1, lon_value(-50), lat_value(-20), lon_value(-40),
+                                      lat_value(-20), lon_value(-40), lat_value(-10)})));
+    const Points north = {{10, 10}, {20, 10}, {20, 20}, {10, 10}};
+    const Points south = {{-50, -20}, {-40, -20}, {-40, -10}, {-50, -20}};
+    const auto copy = [](const Points &pts, double xs, double ys, double f) {
+        Points p;
+        for (const auto &q : pts) p.push_back({q.first + xs, q.second * f + ys});
+        return p;
+    };
+    struct CopyCase {
+        const char *what;
+        std::function<void()> axes;
+        std::vector<Points> lines;
+    };
+    const CopyCase cases[] = {
+        {"three turns", [] { grafmp(-540, 540, -540, 180, -90, 90, -90, 30); },
+         {copy(north, -360, 0, 1), copy(south, -360, 0, 1), copy(north, 360, 0, 1), copy(south, 360, 0, 1), north,
+          south}},
+        {"over both poles", [] { grafmp(-180, 180, -180, 90, -180, 180, -180, 90); },
+         {copy(south, 0, -180, -1), copy(north, 0, 180, -1), north, south}},
+        {"east of the date line only", [] { grafmp(180, 540, 180, 90, -90, 90, -90, 30); },
+         {copy(north, 360, 0, 1), copy(south, 360, 0, 1)}},
+    };
+    for (const CopyCase &c : cases)
+        expect_lines(draw_world(dir, [] {}, c.lines, c.axes), c.lines, 0.01, c.what);
+}
+
+// Antarctica (id 1) of more than 500 points leaves its last two points out
+// and stays open; conical maps that start north of the equator skip it.
+TEST(MapWorld, AntarcticOutlineRules)
+{
+    const std::string dir = data_dir();
+    std::vector<int32_t> v = {1000, -1};
+    Points ring;
+    for (int i = 0; i < 501; ++i) {
+        const double lon = -179.5 + i * 359.0 / 500;
+        const double lat = -70 - (i % 2);
+        ring.push_back({lon, lat});
+        v.insert(v.end(), {lon_value(lon), lat_value(lat)});
+    }
+    v.insert(v.end(), {8000, -1, lon_value(10), lat_value(30), lon_value(20), lat_value(30), lon_value(20), lat_value(40)});
+    write_bytes(dir + "/map/map1.dat", little_endian(blocks(v)));
+    const Points open(ring.begin(), ring.end() - 2);
+    const Points lake = {{10, 30}, {20, 30}, {20, 40}, {10, 30}};
+    expect_lines(draw_world(dir, [] {}, {open, lake}), {open, lake}, 0.01, "open Antarctica");
+    // A conical map north of the equator skips id 1 wherever it lies.
+    const std::string conical = data_dir();
+    write_bytes(conical + "/map/map1.dat",
+                little_endian(blocks({1000, -1, lon_value(0), lat_value(30), lon_value(5), lat_value(30), lon_value(5),
+                                      lat_value(35), 8000, -1, lon_value(10), lat_value(30), lon_value(20), lat_value(30),
+                                      lon_value(20), lat_value(40)})));
+    const PlotRun north = draw_world(conical, [] {}, {}, [] {
+        projct("CONF");
+        grafmp(-40, 40, -40, 20, 0, 60, 0, 20);
+    });
+    EXPECT_EQ(joined_strokes(north.strokes).size(), 1u) << north.out;
 }
 
 // One GSHHS-format record of the given version and level.
@@ -244,6 +316,48 @@ TEST(MapWorld, MapgLinesSplitAtHashesAndBlankLines)
     }, lines);
     expect_lines(r, lines, 0.01, "mapg");
     EXPECT_EQ(messages(r.out), "");
+}
+
+// Where the readers of GSHHS-format and MAPG files lift the pen: at a jump
+// of more than 15 degrees of longitude (the date line) and, on elliptical
+// maps, at points outside the window. A MAPG line without a separator is
+// the point (0, 0).
+TEST(MapWorld, PenLiftsOfTheShorelineAndTextReaders)
+{
+    const std::string dir = data_dir();
+    const Points crossing = {{170, 10}, {179, 10}, {-179, 11}, {-170, 11}};
+    const Points window = {{-80, 0}, {-75, 0}, {-95, 0}, {-85, 5}, {-80, 5}};
+    const std::string gshhs_crossing = write_bytes(dir + "/crossing.b", gshhs_record(1, 7, 1, crossing));
+    const std::string gshhs_window = write_bytes(dir + "/window.b", gshhs_record(1, 7, 1, window));
+    const std::string mapg_crossing = write_bytes(dir + "/crossing.txt", "170 10\n179 10\n-179 11\n-170 11\n");
+    const std::string mapg_window = write_bytes(dir + "/window.txt", "-80 0\n-75 0\n-95 0\n-85 5\n-80 5\n");
+    const std::string mapg_bare = write_bytes(dir + "/bare.txt", "10 10\n12\nx y\n");
+    const auto hammer = [] {
+        projct("HAMM");
+        grafmp(-90, 90, -90, 30, -60, 60, -60, 30);
+    };
+    struct LiftCase {
+        const char *what;
+        std::string file;
+        const char *kind;
+        std::function<void()> axes;
+        std::vector<Points> lines;
+    };
+    const LiftCase cases[] = {
+        {"GSHHS across the date line", gshhs_crossing, "GSHH", nullptr, {{{170, 10}, {179, 10}}, {{-179, 11}, {-170, 11}}}},
+        {"MAPG across the date line", mapg_crossing, "MAPG", nullptr, {{{170, 10}, {179, 10}}, {{-179, 11}, {-170, 11}}}},
+        {"GSHHS outside an elliptical window", gshhs_window, "GSHH", hammer, {{{-80, 0}, {-75, 0}}, {{-85, 5}, {-80, 5}}}},
+        {"MAPG outside an elliptical window", mapg_window, "MAPG", hammer, {{{-80, 0}, {-75, 0}}, {{-85, 5}, {-80, 5}}}},
+        {"MAPG without a separator or numbers", mapg_bare, "MAPG", nullptr, {{{10, 10}, {0, 0}, {0, 0}}}},
+    };
+    for (const LiftCase &c : cases) {
+        const PlotRun r = draw_world(dir, [&] {
+            mapbas("MAPF");
+            mapfil(c.file.c_str(), c.kind);
+        }, c.lines, c.axes);
+        expect_lines(r, c.lines, 0.01, c.what);
+        EXPECT_EQ(messages(r.out), "") << c.what;
+    }
 }
 
 TEST(MapWorld, MessagesOfMissingAndDamagedFiles)

@@ -34,22 +34,6 @@ void expect_points(const Points &got, const Points &want, double tol, const std:
     }
 }
 
-// The metafile reader splits long polylines into pieces of 100 points:
-// pieces that go on where the last one ended are one line again.
-std::vector<Stroke> joined(const std::vector<Stroke> &strokes)
-{
-    std::vector<Stroke> lines;
-    bool full = false;  // the last piece had 100 points
-    for (const Stroke &st : strokes) {
-        if (full && !st.points.empty() && lines.back().points.back() == st.points.front())
-            lines.back().points.insert(lines.back().points.end(), st.points.begin() + 1, st.points.end());
-        else
-            lines.push_back(st);
-        full = st.points.size() == 100;
-    }
-    return lines;
-}
-
 // ---- Connection modes ----------------------------------------------------------
 
 struct ModeCase {
@@ -353,7 +337,7 @@ TEST(MapGrid, CurvedOnAitoffStraightOnMercator)
             return 0;
         });
         // Parallels -75..75 by 30 and meridians -150..150 by 60.
-        const std::vector<Stroke> lines = joined(r.strokes);
+        const std::vector<Stroke> lines = joined_strokes(r.strokes);
         ASSERT_EQ(lines.size(), 12u) << c.projection << "\n" << r.out;
         for (const Stroke &st : lines) {
             EXPECT_GE(st.points.size(), c.min_points) << c.projection;

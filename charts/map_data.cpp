@@ -67,54 +67,6 @@ FILE *sopnfl(PlotState *s, int number)
     return open_or_warn(s, path, "rb");
 }
 
-int qqgmap(int32_t *buf, int count, FILE *f)
-{
-    unsigned char bytes[4];
-    for (int i = 0; i < count; ++i) {
-        if (std::fread(bytes, 1, 4, f) != 4) return 1;
-        const uint32_t u = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-        buf[i] = static_cast<int32_t>(u);
-    }
-    return 0;
-}
-
-OwnReader::Item OwnReader::next(int *id, double *lon, double *lat)
-{
-    for (;;) {
-        if (pos_ == kBlock) {
-            if (done_ || qqgmap(block_, kBlock, f_) != 0) {
-                done_ = true;
-                return kEnd;
-            }
-            pos_ = 0;
-        }
-        const int32_t v = block_[pos_++];
-        if (v == -1000) continue;
-        if (v == -9000) {
-            done_ = true;
-            pos_ = kBlock;
-            return kEnd;
-        }
-        if (v >= 0) {
-            if (!has_pending_) {
-                pending_ = v;
-                has_pending_ = true;
-                continue;
-            }
-            has_pending_ = false;
-            if (!started_) continue;
-            *lon = pending_ / 1000.0 - 180.0;
-            *lat = v / 1000.0 - 90.0;
-            return kPoint;
-        }
-        *id = has_pending_ ? static_cast<int>(std::lround(pending_ / 1000.0)) : 0;
-        has_pending_ = false;
-        started_ = true;
-        return kStart;
-    }
-}
-
 void qqshfmap(const PlotState *s, MapCopies *c)
 {
     const double xa = s->axis_scaling[0][0], xe = s->axis_scaling[0][1];

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "charts/map_readers.h"
+
 struct PlotState;
 
 // Map file numbers: 0..8 the own files map0.dat .. map8.dat, 21..24 the
@@ -21,31 +23,6 @@ constexpr int kMapUserFile = 25;
 // error" with the path when the file cannot be opened, when the data
 // directory is too long to make a path of, or for 25 without mapfil.
 FILE *sopnfl(PlotState *s, int number);
-
-// Read count little-endian 32-bit values into buf: 1 when the read reached
-// the end of the file before count values were read whole (the values of
-// buf are then unspecified), else 0.
-int qqgmap(int32_t *buf, int count, FILE *f);
-
-// Streams a file of the own format block by block: the start of each
-// polygon (with its id: the unpaired value before the separator / 1000,
-// rounded) and its points in degrees, until -9000, the end of the file or
-// a last block that is not whole. -1000 is skipped wherever it stands;
-// points before the first separator belong to no polygon and are dropped.
-class OwnReader {
-public:
-    enum Item { kEnd, kStart, kPoint };
-    explicit OwnReader(FILE *f) : f_(f) {}
-    Item next(int *id, double *lon, double *lat);
-
-private:
-    static constexpr int kBlock = 20;
-    FILE *f_;
-    int32_t block_[kBlock] = {};
-    int pos_ = kBlock;
-    int32_t pending_ = 0;
-    bool has_pending_ = false, started_ = false, done_ = false;
-};
 
 // The copies of the world that the current axis ranges show: longitude
 // shifts (at most 3, in drawing order) and latitude copies (shift and

@@ -1,12 +1,8 @@
 // world: coastlines, lakes, rivers and political borders from the map
-// files, drawn into the current map axis system, and the readers of the
-// three file formats: the own block format, GSHHS-format records and the
-// MAPG text of points.
+// files (own block format, GSHHS-format records, MAPG text), drawn into the
+// current map axis system point by point as the readers deliver them.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -37,7 +33,6 @@ constexpr int kPolygonCapacity = 4000;
 // A jump in longitude larger than this between two points of a line is a
 // crossing of the date line: the pen is lifted.
 constexpr double kDateLineJump = 15.0;
-constexpr int kMapgLineMax = 131;
 
 // ---- Drawing --------------------------------------------------------------------
 
@@ -220,13 +215,7 @@ done:
     if (!elliptical) sclpax(s, 1);
 }
 
-// ---- GSHHS-format records ---------------------------------------------------------
-
-int32_t big_endian(const unsigned char *b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                                static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
-}
+// ---- GSHHS-format and MAPG files --------------------------------------------------
 
 void read_error(PlotState *s)
 {
@@ -238,96 +227,44 @@ void read_error(PlotState *s)
 // a record that cannot be read whole.
 void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfactor)
 {
-    // The size of the file bounds the point count of every record.
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        read_error(s);
-        return;
-    }
     const int level = s->map_level;
     MapPen pen{s, is_elliptical_projection(s->proj_type)};
-    unsigned char h[32];
-    while (std::fread(h, 1, sizeof h, f) == sizeof h) {
-        const int32_t n = big_endian(h + 4);
-        const int32_t flag = big_endian(h + 8);
-        const int version = (flag >> 8) & 0xFF;
-        const long extra = version == 0 ? 4 : version >= 7 ? 12 : 0;
-        const long here = std::ftell(f);
-        if (n < 0 || here < 0 || (size - here - extra) / 8 < n || std::fseek(f, extra, SEEK_CUR) != 0) {
+    GshhsReader r(f);
+    GshhsHeader h;
+    for (GshhsReader::Status st; (st = r.header(&h)) != GshhsReader::kEnd;) {
+        if (st == GshhsReader::kError) {
             read_error(s);
             return;
         }
-        const bool drawn = (flag & 0xFF) == level || level == 0 || level == kRiverLevel;
-        if (!drawn) {
-            if (std::fseek(f, 8L * n, SEEK_CUR) != 0) {
+        if (h.level != level && level != 0 && level != kRiverLevel) {
+            if (r.skip() != GshhsReader::kOk) {
                 read_error(s);
                 return;
             }
             continue;
         }
         pen.lift();
-        for (int32_t i = 0; i < n; ++i) {
-            unsigned char p[8];
-            if (std::fread(p, 1, sizeof p, f) != sizeof p) {
+        for (int32_t i = 0; i < h.n; ++i) {
+            double lon, lat;
+            if (r.point(&lon, &lat) != GshhsReader::kOk) {
                 read_error(s);
                 return;
             }
-            double lon = big_endian(p) * 1e-6;
-            if (lon > 180) lon -= 360;
-            const double lat = big_endian(p + 4) * 1e-6;
             pen.point(lon, lon + xshift, lat * yfactor + yshift);
         }
     }
 }
 
-// ---- MAPG text ----------------------------------------------------------------
-
-// A decimal number at the start of text as atof reads it (0 when there is
-// none), in any locale.
-double read_number(const char *text)
-{
-    while (*text == ' ' || *text == '\t') ++text;
-    if (*text == '+') ++text;
-    double v = 0;
-    const char *end = text + std::strlen(text);
-    if (std::from_chars(text, end, v).ec != std::errc()) return 0;
-    return v;
-}
-
-// One line of at most kMapgLineMax characters into buf; the rest of a
-// longer line is skipped. False at the end of the file.
-bool read_line(FILE *f, char *buf)
-{
-    int n = 0, c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n')
-        if (n < kMapgLineMax) buf[n++] = static_cast<char>(c);
-    if (n > 0 && buf[n - 1] == '\r') --n;
-    buf[n] = '\0';
-    return c != EOF || n > 0;
-}
-
 void draw_mapg(PlotState *s, FILE *f, double xshift, double yshift, double yfactor)
 {
     MapPen pen{s, is_elliptical_projection(s->proj_type)};
-    char line[kMapgLineMax + 1];
-    while (read_line(f, line)) {
-        const char *p = line;
-        while (*p == ' ') ++p;
-        // A "#" line ends a line of points, and so does a blank one rather
-        // than becoming a point at (0, 0).
-        if (line[0] == '#' || *p == '\0' || (*p == '\t' && p[std::strspn(p, "\t ")] == '\0')) {
+    MapgReader r(f);
+    double lon = 0, lat = 0;
+    for (MapgReader::Item it; (it = r.next(&lon, &lat)) != MapgReader::kEnd;) {
+        if (it == MapgReader::kBreak)
             pen.lift();
-            continue;
-        }
-        const char *sep = std::strchr(p, ' ');
-        if (sep == nullptr) sep = std::strchr(p, '\t');
-        double lon = 0, lat = 0;
-        if (sep != nullptr) {
-            lon = read_number(p);
-            lat = read_number(sep + 1);
-        }
-        pen.point(lon, lon + xshift, lat * yfactor + yshift);
+        else
+            pen.point(lon, lon + xshift, lat * yfactor + yshift);
     }
 }
 

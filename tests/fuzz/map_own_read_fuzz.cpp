@@ -1,0 +1,28 @@
+// libFuzzer target of the own map format reader: every input is read as a
+// map file to its end; coordinates must come out within the ranges the
+// format can hold. Built by tests/fuzz/CMakeLists.txt with clang only; not
+// part of the test suite.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "charts/map_readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0) return 0;
+    FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    if (f == nullptr) return 0;
+    OwnReader r(f);
+    int id = 0;
+    double lon = 0, lat = 0;
+    // Each item takes at least one value of the file.
+    size_t items = 0;
+    for (OwnReader::Item it; (it = r.next(&id, &lon, &lat)) != OwnReader::kEnd; ++items) {
+        if (it == OwnReader::kPoint && (lon < -180 || lon > 2147483.647 - 180 || lat < -90)) std::abort();
+        if (items > size / 4) std::abort();
+    }
+    if (r.next(&id, &lon, &lat) != OwnReader::kEnd) std::abort();
+    std::fclose(f);
+    return 0;
+}

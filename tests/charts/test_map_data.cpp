@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -18,7 +19,9 @@
 #include "charts/map_data.h"
 #include "kernel/coordinates.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
 #include "support/capture.h"
+#include "support/python_ref.h"
 #include "support/record.h"
 #include "vexlar.h"
 
@@ -357,6 +360,59 @@ TEST(MapWorld, PenLiftsOfTheShorelineAndTextReaders)
         }, c.lines, c.axes);
         expect_lines(r, c.lines, 0.01, c.what);
         EXPECT_EQ(messages(r.out), "") << c.what;
+    }
+}
+
+// Files written by the encoders of tools/mapdata come back through world
+// as the points they were made of: own files to the thousandth of a degree,
+// GSHHS-format files to the micro-degree, on maps small enough that one
+// such step is more than a plot unit.
+TEST(MapWorld, EncodedFilesComeBackAsTheirPoints)
+{
+    const std::string dir = make_temp_dir();
+    std::vector<std::string> lines;
+    if (!run_python_reference("tests/charts/map_fixtures.py", "'" + dir + "'", lines))
+        GTEST_SKIP() << "python3 is not available";
+    std::map<std::string, std::vector<Points>> files;
+    std::vector<Points> *current = nullptr;
+    for (const std::string &l : lines) {
+        double lon, lat;
+        if (l.rfind("F ", 0) == 0)
+            current = &files[l.substr(2)];
+        else if (l == "L" && current != nullptr)
+            current->emplace_back();
+        else if (current != nullptr && !current->empty() && std::sscanf(l.c_str(), "%lf %lf", &lon, &lat) == 2)
+            current->back().push_back({lon, lat});
+    }
+    struct TripCase {
+        const char *file, *base;
+        double quantum;  // degrees
+        double xa, xe, ya, ye;
+        bool closed;
+    };
+    const TripCase cases[] = {
+        {"map1.dat", "VEXL", 1e-3, 10, 11, 20, 21, true},
+        {"gshhs_l.b", "GSHL", 1e-6, 10, 10.001, 20, 20.001, false},
+    };
+    for (const TripCase &c : cases) {
+        std::vector<Points> want = files[c.file];
+        ASSERT_FALSE(want.empty()) << c.file;
+        if (c.closed)
+            for (Points &p : want) p.push_back(p.front());
+        const PlotRun r = draw_world(dir, [&] { mapbas(c.base); }, want, [&] {
+            grafmp(c.xa, c.xe, c.xa, c.xe - c.xa, c.ya, c.ye, c.ya, c.ye - c.ya);
+            PlotState *s = qqgglb();
+            double x0, y0, x1, y1;
+            qqpos2(s, c.xa, c.ya, &x0, &y0);
+            qqpos2(s, c.xa + c.quantum, c.ya + c.quantum, &x1, &y1);
+            std::printf("U %.9f %.9f\n", x1 - x0, y0 - y1);
+        });
+        double ux = 0, uy = 0;
+        ASSERT_EQ(std::sscanf(r.out.substr(r.out.find("U ")).c_str(), "U %lf %lf", &ux, &uy), 2) << r.out;
+        ASSERT_GT(std::min(ux, uy), 1.0) << c.file << ": one step of the format must span a plot unit";
+        // A quarter of a step: a point off by one step of the format fails.
+        expect_lines(r, want, 0.25, c.file);
+        EXPECT_EQ(messages(r.out).substr(0, messages(r.out).find("U ")), "") << c.file;
     }
 }
 

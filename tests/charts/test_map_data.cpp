@@ -4,6 +4,7 @@
 // and the messages of missing and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -553,6 +554,75 @@ TEST(MapClipping, ClipsDensifiesAndKeepsWhatFits)
     EXPECT_EQ(n, 50);
     EXPECT_NE(out.find("114: Internal error: Overflow of map coordinates"), std::string::npos) << out;
     EXPECT_EQ(std::make_pair(x[31], y[31]), std::make_pair(2.0, 2.0));
+}
+
+// Before densification the clipped polygon is the intersection with the
+// window: compared with shapely's on a window small enough that no edge
+// inside it gets extra points.
+TEST(MapClipping, ClipEqualsTheIntersectionWithTheWindow)
+{
+    const std::vector<Points> cases = {
+        {{-0.5, 0.2}, {0.6, 0.3}, {0.1, 0.9}},                            // across the left edge
+        {{-0.3, -0.3}, {1.3, -0.3}, {1.3, 1.3}, {-0.3, 1.3}},             // around the window
+        {{0.2, 0.2}, {0.8, 0.2}, {0.8, 1.4}, {0.6, 1.4}, {0.6, 0.5}, {0.2, 0.5}},  // concave, across the top
+        {{0.5, 0.5}, {1.4, 0.6}, {1.3, -0.2}, {0.7, -0.4}, {0.4, 0.1}},   // across a corner
+        {{0.1, 0.1}, {0.9, 0.2}, {0.5, 0.8}},                             // inside
+    };
+    std::string input;
+    for (const Points &p : cases) {
+        for (const auto &q : p) input += std::to_string(q.first) + " " + std::to_string(q.second) + " ";
+        input += "\n";
+    }
+    std::vector<std::string> lines;
+    if (!run_python_reference_on("tests/charts/map_clip_reference.py", input, lines))
+        GTEST_SKIP() << "python3 with shapely is not available";
+    std::vector<double> areas;
+    std::vector<Points> outlines;
+    for (const std::string &l : lines) {
+        double a, b;
+        if (std::sscanf(l.c_str(), "A %lf", &a) == 1) {
+            areas.push_back(a);
+            outlines.emplace_back();
+        } else if (std::sscanf(l.c_str(), "V %lf %lf", &a, &b) == 2) {
+            outlines.back().push_back({a, b});
+        }
+    }
+    ASSERT_EQ(areas.size(), cases.size());
+    PlotState *s = record_at_level(2);
+    ASSERT_NE(s, nullptr);
+    s->axis_scaling[0][0] = s->axis_scaling[1][0] = 0;
+    s->axis_scaling[0][1] = s->axis_scaling[1][1] = 1;
+    const auto on_outline = [](const Points &ring, double x, double y) {
+        double best = 1e9;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const auto &a = ring[i], &b = ring[(i + 1) % ring.size()];
+            const double dx = b.first - a.first, dy = b.second - a.second;
+            const double t = std::clamp(((x - a.first) * dx + (y - a.second) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(a.first + t * dx - x, a.second + t * dy - y));
+        }
+        return best;
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<double> x(100), y(100), wx(100), wy(100);
+        int n = static_cast<int>(cases[c].size());
+        for (int i = 0; i < n; ++i) {
+            x[i] = std::stod(std::to_string(cases[c][i].first));
+            y[i] = std::stod(std::to_string(cases[c][i].second));
+        }
+        ASSERT_EQ(qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &n, 100), 0) << c;
+        // The walk writes the last point first and once more at the end.
+        ASSERT_GE(n, 4) << c;
+        EXPECT_EQ(std::make_pair(x[0], y[0]), std::make_pair(x[n - 1], y[n - 1])) << c;
+        double area = 0;
+        for (int i = 0; i + 1 < n; ++i) area += x[i] * y[i + 1] - x[i + 1] * y[i];
+        EXPECT_NEAR(std::fabs(area) / 2, areas[c], 1e-12) << c;
+        for (int i = 0; i < n; ++i) EXPECT_LT(on_outline(outlines[c], x[i], y[i]), 1e-12) << c << " point " << i;
+        for (const auto &v : outlines[c]) {
+            bool found = false;
+            for (int i = 0; i < n; ++i) found = found || std::hypot(x[i] - v.first, y[i] - v.second) < 1e-12;
+            EXPECT_TRUE(found) << c << ": corner " << v.first << " " << v.second;
+        }
+    }
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 # clipped to the box on PNG and PDF, the triangulation of up to 1,000,000
 # scattered points and tripts over it, 1,000,000 map points per projection
 # family, evenly spaced streamlines of a 200 x 200 field and 100,000
-# vectors with the automatic scale on PNG, and the call overhead of the
-# Python and Perl modules. Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
+# vectors with the automatic scale on PNG, a map curve of 1,000,000 points
+# and a world map, and the call overhead of the Python and Perl modules.
+# Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -33,6 +34,12 @@ done
 "$build/bench/bench_delaunay"
 "$build/bench/bench_map_projections" "$out/map_projections.met"
 "$build/bench/bench_streamlines" "$out"
+"$build/bench/bench_map_lines" track "$out/map_track.pdf"
+if [ -f data/map/map1.dat ]; then
+  VEXLAR="$PWD/data" "$build/bench/bench_map_lines" world "$out/world_map.png"
+else
+  echo "world map: data/map not installed"
+fi
 
 for format in PNG PDF; do
   "$build/bench/bench_pen3d" "$format" "$out/pen3d.$(echo "$format" | tr 'A-Z' 'a-z')"

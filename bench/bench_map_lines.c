@@ -2,10 +2,9 @@
  * 0.01 degrees apart (INTE) on a Hammer map to PDF, beside the same points
  * drawn by curve in a plain axis system (the ratio is what the projection
  * costs); the goal is at most 0.4 s in a release build. "world": a Hammer
- * map with the coastlines and all
- * borders of the own map files to PNG, the goal at most 0.15 s for the
- * whole process (VEXLAR must name the data directory). Usage:
- * bench_map_lines track|world FILE */
+ * map with the coastlines and all borders of the own map files to PNG, the
+ * goal at most 0.15 s for the whole process (VEXLAR must name the data
+ * directory). Usage: bench_map_lines track|world FILE */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kRiverLevel = 4;
 // Room for the data directory: a longer one is refused rather than cut
 // short into the name of some other file.
 constexpr int kDirectoryMax = 4096;
@@ -49,7 +48,7 @@ FILE *sopnfl(PlotState *s, int number)
     if (number >= 0 && number <= 8) {
         name = "map" + std::to_string(number) + ".dat";
     } else if (number >= 21 && number <= 24) {
-        name = s->map_level == kRiverLevel ? "wdb_rivers_" : "gshhs_";
+        name = s->map_level == kMapLevelRivers ? "wdb_rivers_" : "gshhs_";
         name += kResolution[number - 21];
         name += ".b";
     } else {
@@ -152,14 +151,17 @@ int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n,
         }
     }
     put(x[count - 1], y[count - 1]);
-    if (overflow) {
-        qqserr(s, "Internal error: Overflow of map coordinates");
-        warnin(s, 114);
-    }
+    if (overflow) map_overflow_message(s);
     std::copy_n(wx, out, x);
     std::copy_n(wy, out, y);
     *n = out;
     return 0;
+}
+
+void map_overflow_message(PlotState *s)
+{
+    qqserr(s, "Internal error: Overflow of map coordinates");
+    warnin(s, 114);
 }
 
 extern "C" {
@@ -174,7 +176,7 @@ VXL_API void mapbas(const char *keyword)
 VXL_API void maplev(const char *keyword)
 {
     PlotState *s = chkini("maplev");
-    static const int kLevels[5] = {0, 1, 2, 0, kRiverLevel};
+    static const int kLevels[5] = {0, 1, 2, 0, kMapLevelRivers};
     const int i = jqqind(s, "ALL +LAND+LAKE+BOTH+RIVE", 5, keyword);
     if (i != 0) s->map_level = kLevels[i - 1];
 }

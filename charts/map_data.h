@@ -17,6 +17,8 @@ struct PlotState;
 // coastline files of low to full resolution (the river files when
 // map_level is RIVE), 25 the user's file of mapfil.
 constexpr int kMapUserFile = 25;
+// map_level of "RIVE": the river files instead of the coastline files.
+constexpr int kMapLevelRivers = 4;
 
 // Open map file number for reading, from the map folder of the library's
 // data directory (or the user's name for 25). Null after warning 36 "File
@@ -46,5 +48,9 @@ int qqchkmap(const double *x, const double *y, int n, double xa, double xe, doub
 // polygon in x, y and its size in *n. More points than nmax: message 114
 // "Internal error: Overflow of map coordinates", the points that fit kept.
 int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax);
+
+// Message 114 "Internal error: Overflow of map coordinates": a polygon had
+// more points than its buffer holds, the extra points were dropped.
+void map_overflow_message(PlotState *s);
 
 #endif

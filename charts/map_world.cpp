@@ -24,7 +24,6 @@ constexpr int kWorldBoth = 2;
 constexpr int kBaseOwn = 0;
 constexpr int kBaseUser = 5;
 constexpr int kUserGshhs = 1;
-constexpr int kRiverLevel = 4;
 constexpr int kBorderFile = 0;
 constexpr int kContinentFile = 1;
 constexpr int kAntarctica = 1;
@@ -136,12 +135,6 @@ void Outline::finish()
     }
 }
 
-void overflow_message(PlotState *s)
-{
-    qqserr(s, "Internal error: Overflow of map coordinates");
-    warnin(s, 114);
-}
-
 // The outlines of every polygon of map1.dat.
 void outline_continents(PlotState *s)
 {
@@ -178,7 +171,7 @@ void outline_continents(PlotState *s)
     }
 done:
     if (clip) sclpax(s, 1);
-    if (o.overflow) overflow_message(s);
+    if (o.overflow) map_overflow_message(s);
 }
 
 // The political borders of map0.dat: each polygon one open line.
@@ -236,7 +229,7 @@ void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfac
             read_error(s);
             return;
         }
-        if (h.level != level && level != 0 && level != kRiverLevel) {
+        if (h.level != level && level != 0 && level != kMapLevelRivers) {
             if (r.skip() != GshhsReader::kOk) {
                 read_error(s);
                 return;

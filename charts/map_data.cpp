@@ -85,24 +85,6 @@ void qqshfmap(const PlotState *s, MapCopies *c)
     if (ya <= 89.9 && ye >= -89.9) copy(0, 1);
 }
 
-int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye)
-{
-    if (n <= 0) return 0;
-    bool inside = true, left = true, right = true, lat_in = false, below = false, above = false;
-    for (int i = 0; i < n; ++i) {
-        const bool xin = x[i] >= xa && x[i] <= xe, yin = y[i] >= ya && y[i] <= ye;
-        inside = inside && xin && yin;
-        left = left && x[i] < xa;
-        right = right && x[i] > xe;
-        lat_in = lat_in || yin;
-        below = below || y[i] < ya;
-        above = above || y[i] > ye;
-    }
-    if (inside) return 0;
-    if (left || right || (!lat_in && below != above)) return 1;
-    return -1;
-}
-
 int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax)
 {
     const double xa = s->axis_scaling[0][0], xe = s->axis_scaling[0][1];

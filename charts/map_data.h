@@ -37,10 +37,6 @@ struct MapCopies {
 };
 void qqshfmap(const PlotState *s, MapCopies *c);
 
-// A polygon against the window xa..xe, ya..ye: 0 inside (also for n <= 0),
-// 1 outside, -1 partly inside.
-int qqchkmap(const double *x, const double *y, int n, double xa, double xe, double ya, double ye);
-
 // Clip the polygon x, y of *n points to the window of the current axis
 // system and put extra points on its long edges (more than 2 degrees), so
 // that they follow the projection. x, y and the work arrays wx, wy hold

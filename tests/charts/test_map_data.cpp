@@ -19,6 +19,7 @@
 #include "charts/map_test_support.h"
 #include "charts/map_data.h"
 #include "kernel/coordinates.h"
+#include "kernel/map_projections.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "support/capture.h"

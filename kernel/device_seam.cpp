@@ -119,6 +119,12 @@ bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y,
     return true;
 }
 
+bool vx_polygon_in_window(const PlotState *s, const double *x, const double *y, int n)
+{
+    const bool projected = s->plot3d_plane_state == 2 || s->plot3d_plane_state == 3;
+    return projected || vx_inside_clip_window(s, x, y, n);
+}
+
 void vx_window_clip(PlotState *s, const int rect[4], int reset)
 {
     qqwext(s, WIN_ATTR_CLIP_X1, rect[0]);

@@ -97,6 +97,10 @@ void vx_paper_edges(const PlotState *s, double x1, double y1, double x2, double 
 // Every vertex of the polygon (plot coordinates without origin), rounded
 // with the origin added, lies inside clip_window.
 bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y, int n);
+// A vector writer's polygon slot may fill the polygon itself: it lies
+// inside clip_window, or it is a projected box of a 3D plane (not checked).
+// Otherwise the polygon is left to the outline and hatch fill.
+bool vx_polygon_in_window(const PlotState *s, const double *x, const double *y, int n);
 // The window driver's clipping rectangle (device pixels: upper left, lower
 // right corner) and its switch (reset 1 off), through the attribute switch:
 // the clip slots of screens and rasters.

@@ -172,8 +172,7 @@ void ipe_colour(PlotState *s, int colour)
 // end.
 bool ipe_polygon(PlotState *s, double *x, double *y, int n)
 {
-    const bool projected = s->plot3d_plane_state == 2 || s->plot3d_plane_state == 3;
-    if (!projected && !vx_inside_clip_window(s, x, y, n)) return false;
+    if (!vx_polygon_in_window(s, x, y, n)) return false;
     qqipe2(s, 0, 0, PATH_FLUSH);
     TextLine line("<path layer=\"alpha\" fill=\"");
     add_current_colour(line, s);

@@ -188,8 +188,7 @@ void svg_colour(PlotState *s, int colour)
 // the group's colour and width.
 bool svg_polygon(PlotState *s, double *x, double *y, int n)
 {
-    const bool projected = s->plot3d_plane_state == 2 || s->plot3d_plane_state == 3;
-    if (!projected && !vx_inside_clip_window(s, x, y, n)) return false;
+    if (!vx_polygon_in_window(s, x, y, n)) return false;
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
     TextLine line("<polygon fill=\"");

@@ -2134,6 +2134,46 @@ VXL_API void zbfscl(double factor);
  * and keeps its old value. The sizes are used from now on. */
 VXL_API void setres3d(double xl, double yl, double zl);
 
+/* ---- Hidden surfaces: z-buffer, depth sort, PLY mesh ------------------ */
+
+/* Start z-buffer output (levels 1..3): 3D lines and shaded triangles are
+ * drawn pixel by pixel with a depth test, on screens, raster devices and
+ * PostScript/PDF pages (as a raster image of the page size x zbfscl's
+ * factor). Returns 0; 1 after warning 40 on other devices, message 120
+ * "z-buffer is already in use", or warning 53 when the depths cannot be
+ * had (output then runs without depth tests until zbffin). */
+VXL_API int zbfini(void);
+/* End z-buffer output; message 115 "No initialization of z-buffer" when it
+ * is not active. */
+VXL_API void zbffin(void);
+/* Reset every depth of the z-buffer (zbfres) or clear its picture to the
+ * background keeping the depths (zbfers); with zbfmod "ON" and no depths:
+ * message 115; with "OFF" nothing. Levels 1..3. */
+VXL_API void zbfres(void);
+VXL_API void zbfers(void);
+/* A line (zbflin, in the current colour) or a triangle with the three
+ * colour values interpolated (zbftri) in user coordinates, drawn into the
+ * active z-buffer with depth test. Level 3 in a 3D axis system (warning
+ * 35 otherwise); message 115 without an active z-buffer. */
+VXL_API void zbflin(double x1, double y1, double z1, double x2, double y2, double z2);
+VXL_API void zbftri(const double *x, const double *y, const double *z, const int *colours);
+/* Start collecting filled 3D polygons, drawn back to front at dbffin
+ * (levels 1..3). Returns 0; 1 after message 120 "Depth buffer is already
+ * in use" or warning 53 (the polygons are then drawn at once). */
+VXL_API int dbfini(void);
+/* Draw the collected polygons from the farthest to the nearest; message
+ * 115 "No initialization of depth buffer" when not collecting. */
+VXL_API void dbffin(void);
+/* The depth sort: "ON" stores polygons, "OFF" draws them at once. Returns
+ * the keyword's position, 0 after warning 2. */
+VXL_API int dbfmod(const char *mode);
+/* Write the polygons collected since plyini as an ASCII PLY file (named by
+ * the plot-file rules) with object as its object comment, and stop
+ * collecting. Message 191 "Output to PLY format is not enabled" without
+ * plyini; a refused name prints its message (168..170) and drops the
+ * polygons; warning 36 when the file cannot be created. */
+VXL_API void plyfin(const char *file, const char *object);
+
 /* ---- Raster files and page export ----------------------------------- */
 
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,

@@ -222,6 +222,8 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
         qqzzbf(s, 0, &error);
         if (error != 0) {
             s->zbuf_mode = saved_mode;
+            // What started is ended again.
+            if (s->zbuf_active == 1) qqzzbf(s, 1, &error);
             return;
         }
     }

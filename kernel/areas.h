@@ -82,10 +82,10 @@ void shdfll(PlotState *s, int n);
 void ffllin(PlotState *s, const double x[2], const double y[2]);
 
 // ---- Services of the 3D subsystem that triflc uses ----------------------------------
-// Until the z-buffer is built these have pending bodies (areas_pending.cpp).
+// The 3D subsystem defines them (plot3d/zbuffer.cpp, plot3d/primitives3d.cpp).
 
 // Z-buffer control: mode 0 starts z-buffer output (error 1 when it cannot),
-// mode 1 ends it.
+// mode 1 ends it; 2 resets the depths and 3 clears the picture.
 void qqzzbf(PlotState *s, int mode, int *error);
 // One triangle (plot coordinates without origin) into the active z-buffer,
 // the colours of its vertices interpolated.

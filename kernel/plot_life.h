@@ -86,5 +86,9 @@ int jqqnan(const PlotState *s, double x);
 // End image mode (imgfin without its guard): vxlfin calls it while image
 // mode is still on. The image routines (output/) define it.
 void vx_end_image_mode(PlotState *s);
+// End the 3D output still open at vxlfin: a depth sort is drawn, z-buffer
+// output ended and a PLY mesh being collected discarded. The 3D subsystem
+// (plot3d/) defines it.
+void vx_end_3d_output(PlotState *s);
 
 #endif

@@ -20,13 +20,12 @@ VXL_API void vxlfin(void)
     PlotState *s = jqqlev(1, 3, "vxlfin");
     if (s == nullptr) return;
     qqstrk(s);
-    // Here pending 3D work is finished: a depth sort (qqzdbf 1) and
-    // z-buffer output (qqzzbf 1). Image mode still on ends as imgfin ends it.
+    // Pending 3D work is finished first: a depth sort is drawn, z-buffer
+    // output ended. Image mode still on ends as imgfin ends it.
+    vx_end_3d_output(s);
     if (s->image_mode_on != 0) vx_end_image_mode(s);
     // An open transparency group is blended before the picture is written.
     if (s->colour_alpha_depth != 0) qqalpha(s, 2);
-    // Here a PLY collection still active is discarded without a file
-    // (qqply2 1).
     const DeviceOps *ops = vx_ops(s);
     // The device's trailer, and the protocol's file flag (1 names the plot
     // file, 0 names none).

@@ -891,6 +891,8 @@ TEST(AreaRoutines, TriflcTakesWholeTrianglesOnPixelDevices)
     TextPlot plot(501, 1.0);
     PlotState *s = plot.state();
     s->colour_current = 7;
+    // The page raster of the z-buffer takes its size from the plot's factor.
+    s->zbuf_resolution_factor = 1.5;
     std::vector<double> x = {100, 200, 100, 300, 400, 300, 500};
     std::vector<double> y = {100, 100, 200, 100, 100, 200, 500};
     std::vector<int> colours = {1, 2, 3, 4, 5, 6, 7};

@@ -1,0 +1,245 @@
+// Z-buffer output: its start and end (with the page raster of the
+// PostScript family), the depth storage, and the public routines that
+// start, end, reset and clear it.
+#include <cstdlib>
+
+#include "gui/screen.h"
+#include "include/vexlar.h"
+#include "kernel/areas.h"
+#include "kernel/devices.h"
+#include "kernel/messages.h"
+#include "kernel/plot_life.h"
+#include "kernel/state.h"
+#include "kernel/window_record.h"
+#include "output/image_mode.h"
+#include "output/memory_raster.h"
+#include "output/pdf.h"
+#include "platform/gl_facade.h"
+#include "plot3d/zbuffer.h"
+
+namespace {
+
+// The page raster of PostScript pages is measured in points, that of PDF
+// pages in the device's own units.
+constexpr double kPostScriptRasterFactor = 0.14173228346456693;
+
+void no_initialisation(PlotState *s) { qqerror(s, 115, "No initialization of z-buffer"); }
+
+void begin_page_raster_size(PlotState *s)
+{
+    s->zbuf_saved_raster_size[0] = s->win_width;
+    s->zbuf_saved_raster_size[1] = s->win_height;
+    const double c = is_pdf_device(s->dev_code) ? 1.0 : kPostScriptRasterFactor;
+    const double scale = s->zbuf_resolution_factor * s->dev_resolution * c;
+    s->win_width = static_cast<int>(s->page_width * scale + 0.5);
+    s->win_height = static_cast<int>(s->page_height * scale + 0.5);
+    s->zbuf_raster_scale = s->zbuf_resolution_factor * c;
+    // Later images carry a colour-key mask that leaves white transparent.
+    if (is_pdf_device(s->dev_code)) qqpdf2(s, 1, 0, PDF_IMAGE_MASK);
+}
+
+void end_page_raster_size(PlotState *s)
+{
+    s->win_width = s->zbuf_saved_raster_size[0];
+    s->win_height = s->zbuf_saved_raster_size[1];
+    s->zbuf_raster_scale = 1.0;
+    if (is_pdf_device(s->dev_code)) qqpdf2(s, 0, 0, PDF_IMAGE_MASK);
+}
+
+void start(PlotState *s, int *status)
+{
+    *status = 0;
+    if (s->zbuf_active == 1) {
+        qqerror(s, 120, "z-buffer is already in use");
+        *status = 1;
+        return;
+    }
+    s->zbuf_raster_on_page = 1;
+    const bool page = is_postscript_family(s->dev_code);
+    if (page) begin_page_raster_size(s);
+    if (s->image_mode_on == 0 && !vx_image_mode_begin(s)) {
+        // No picture to draw into: nothing has started.
+        if (page) end_page_raster_size(s);
+        s->zbuf_raster_on_page = 0;
+        *status = 1;
+        return;
+    }
+    if (s->zbuf_mode == 1) {
+        qqzbuf(s, 0, s->dev_code, status);
+        if (*status == 1) warnin(s, 53);
+    }
+    s->zbuf_active = 1;
+}
+
+void finish(PlotState *s, int *status)
+{
+    *status = 0;
+    if (s->zbuf_active == 0) {
+        no_initialisation(s);
+        *status = 1;
+        return;
+    }
+    const WindowRecord *r = s->win_record;
+    if (s->zbuf_mode == 1 || (r != nullptr && r->zbuf_allocated != 0)) {
+        int ignored = 0;
+        qqzbuf(s, 1, s->dev_code, &ignored);
+    }
+    if (s->image_mode_on != 0) vx_end_image_mode(s);
+    if (is_postscript_family(s->dev_code)) end_page_raster_size(s);
+    s->zbuf_raster_on_page = 0;
+    s->zbuf_active = 0;
+}
+
+void fill_depths(WindowRecord *r)
+{
+    const std::size_t n = static_cast<std::size_t>(r->dev_pixel_width) * static_cast<std::size_t>(r->dev_pixel_height);
+    for (std::size_t i = 0; i < n; ++i) r->zbuf_depth_values[i] = kEmptyDepth;
+}
+
+// The OpenGL window keeps its depths in OpenGL.
+void opengl_depths(WindowRecord *r, int op)
+{
+    const VxGlCalls *gl = vx_gl();
+    switch (op) {
+    case 0:
+        if (gl != nullptr) {
+            gl->depth_test(true);
+            gl->depth_func(VxGlDepthFunc::LessEqual);
+            gl->clear(VxGlBuffer::Depth);
+        }
+        r->zbuf_allocated = 1;
+        break;
+    case 1:
+        if (gl != nullptr) gl->depth_test(false);
+        r->zbuf_allocated = 0;
+        break;
+    case 2:
+        if (gl != nullptr) gl->clear(VxGlBuffer::Depth);
+        break;
+    case 3:
+        if (gl != nullptr) gl->clear(VxGlBuffer::Colour);
+        break;
+    default: break;
+    }
+}
+
+void clear_window_picture(PlotState *s, WindowRecord *r)
+{
+    WindowSet *ws = r->win_set;
+    if (r->win_bits_per_pixel == 16) {
+        // Pixels of a 16-bit window are set one by one by the screen driver.
+        const VxSurface *dc = ws != nullptr ? ws->win_draw_dc : nullptr;
+        if (dc != nullptr) qqwfll(s, 0, 0, dc->width, dc->height, 0);
+        return;
+    }
+    if (ws == nullptr || ws->win_pixel_copy == nullptr || ws->win_pixel_copy_size <= 0) return;
+    const bool white = r->dev_white_background != 0;
+    int value = white ? 255 : 0;
+    if (r->win_bits_per_pixel <= 8) value = qqIndexToPixel(r, qqGetIndex(r, value, value, value));
+    for (int32_t i = 0; i < ws->win_pixel_copy_size; ++i) ws->win_pixel_copy[i] = static_cast<uint8_t>(value);
+}
+
+} // namespace
+
+void qqzbuf(PlotState *s, int op, int dev_code, int *status)
+{
+    *status = 0;
+    WindowRecord *r = qqwrecord(s);
+    if (dev_code <= 100 && r->win_opengl != 0 && r->dev_buffer_state != 2) {
+        opengl_depths(r, op);
+        return;
+    }
+    if (op == 0) {
+        if (r->zbuf_allocated != 0) {
+            *status = 2;
+            return;
+        }
+        const std::size_t w = static_cast<std::size_t>(r->dev_pixel_width > 0 ? r->dev_pixel_width : 0);
+        const std::size_t h = static_cast<std::size_t>(r->dev_pixel_height > 0 ? r->dev_pixel_height : 0);
+        float *depths = w * h > 0 ? static_cast<float *>(std::calloc(w * h, sizeof(float))) : nullptr;
+        if (depths == nullptr) {
+            *status = 1;
+            return;
+        }
+        std::free(r->zbuf_depth_values);
+        r->zbuf_depth_values = depths;
+        r->zbuf_allocated = 1;
+        fill_depths(r);
+        return;
+    }
+    if (r->zbuf_allocated == 0 || r->zbuf_depth_values == nullptr) {
+        if (op >= 1 && op <= 3) *status = 2;
+        return;
+    }
+    switch (op) {
+    case 1:
+        std::free(r->zbuf_depth_values);
+        r->zbuf_depth_values = nullptr;
+        r->zbuf_allocated = 0;
+        break;
+    case 2: fill_depths(r); break;
+    case 3:
+        if (dev_code > 100) qqvers(s);
+        else clear_window_picture(s, r);
+        break;
+    default: break;
+    }
+}
+
+void qqzzbf(PlotState *s, int op, int *status)
+{
+    if (op == 0) {
+        start(s, status);
+        return;
+    }
+    if (op == 1) {
+        finish(s, status);
+        return;
+    }
+    *status = 0;
+    if (s->zbuf_mode != 1) return;
+    qqzbuf(s, op, s->dev_code, status);
+    if (*status == 2) no_initialisation(s);
+}
+
+extern "C" {
+
+VXL_API int zbfini(void)
+{
+    PlotState *s = jqqlev(1, 3, "zbfini");
+    if (s == nullptr) return 1;
+    const int code = s->dev_code;
+    if ((code >= 101 && code <= 500) || code > 700) {
+        warnin(s, 40);
+        return 1;
+    }
+    int status = 0;
+    qqzzbf(s, 0, &status);
+    return status;
+}
+
+VXL_API void zbffin(void)
+{
+    PlotState *s = jqqlev(1, 3, "zbffin");
+    if (s == nullptr) return;
+    int status = 0;
+    qqzzbf(s, 1, &status);
+}
+
+VXL_API void zbfres(void)
+{
+    PlotState *s = jqqlev(1, 3, "zbfres");
+    if (s == nullptr) return;
+    int status = 0;
+    qqzzbf(s, 2, &status);
+}
+
+VXL_API void zbfers(void)
+{
+    PlotState *s = jqqlev(1, 3, "zbfers");
+    if (s == nullptr) return;
+    int status = 0;
+    qqzzbf(s, 3, &status);
+}
+
+} // extern "C"

@@ -60,6 +60,8 @@ EXPECTED = {
     "flow_field.c": ["flow_field.pdf", "flow_field.png"],
     "flow_field.py": ["flow_field_py.pdf", "flow_field_py.png"],
     "lic_texture.c": ["lic_texture.png"],
+    "zbuffer.c": ["zbuffer.png", "zbuffer.pdf", "zbuffer.ply"],
+    "zbuffer.py": ["zbuffer_py.png", "zbuffer_py.pdf", "zbuffer_py.ply"],
 }
 
 
@@ -181,9 +183,24 @@ def check_metafile(path):
         return None if re.search(r"<(path|polyline|line|polygon)\b", f.read()) else "the SVG draws nothing"
 
 
+def check_ply(path):
+    # meshio reads the mesh; every face refers to a stored vertex.
+    import meshio
+    try:
+        mesh = meshio.read(path, file_format="ply")
+    except Exception as e:  # meshio raises many kinds of errors
+        return "meshio cannot read it: %s" % e
+    faces = sum(len(block.data) for block in mesh.cells)
+    if len(mesh.points) == 0 or faces == 0:
+        return "an empty mesh"
+    if any(block.data.max() >= len(mesh.points) for block in mesh.cells):
+        return "a face refers to a missing vertex"
+    return None
+
+
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
           ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
-          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile}
+          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile, ".ply": check_ply}
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
          ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv"}
 
@@ -220,7 +237,8 @@ for example, files in sorted(EXPECTED.items()):
 # Twins that draw the same picture give the same bytes.
 for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
              ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
-             ("image_rows.img", "image_rows_pl.img")]:
+             ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
+             ("zbuffer.ply", "zbuffer_py.ply")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

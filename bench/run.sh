@@ -8,7 +8,9 @@
 # scattered points and tripts over it, 1,000,000 map points per projection
 # family, evenly spaced streamlines of a 200 x 200 field and 100,000
 # vectors with the automatic scale on PNG, a map curve of 1,000,000 points
-# and a world map, and the call overhead of the Python and Perl modules.
+# and a world map, 200,000 z-buffer triangles on PNG and on a PDF page
+# raster, a depth sort of 500,000 polygons on PDF, and the call overhead
+# of the Python and Perl modules.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +46,8 @@ fi
 for format in PNG PDF; do
   "$build/bench/bench_pen3d" "$format" "$out/pen3d.$(echo "$format" | tr 'A-Z' 'a-z')"
 done
+"$build/bench/bench_zbuffer" "$out"
+"$build/bench/bench_depth_sort" "$out/depth_sort.pdf"
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
 if [ -n "$py3" ]; then

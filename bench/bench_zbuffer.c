@@ -25,8 +25,8 @@ static double draw(const char *format, const char *file, int n)
     setfil(file);
     filmod("DELETE");
     imgfmt("RGB");
-    if (format[1] == 'D') zbfscl(2.4);
     vxlini();
+    if (format[1] == 'D') zbfscl(2.4);
     errmod("PROT", "OFF");
     nograf();
     graf3d(-1., 1., -1., 0.5, -1., 1., -1., 0.5, -1., 1., -1., 0.5);

@@ -31,20 +31,11 @@ void release(DepthSortStore *d)
     std::free(d);
 }
 
-// Grow one array from old to cap entries; false leaves it as it was.
-template <class T>
-bool grow(T *&array, int64_t cap)
-{
-    void *p = std::realloc(array, static_cast<std::size_t>(cap) * sizeof(T));
-    if (p == nullptr) return false;
-    array = static_cast<T *>(p);
-    return true;
-}
-
 bool grow_entries(DepthSortStore *d, int cap)
 {
-    return grow(d->offsets, cap) && grow(d->counts, cap) && grow(d->order, cap) && grow(d->colours, cap) &&
-           grow(d->outlines, cap) && grow(d->outline_is_edge, cap) && grow(d->keys, cap);
+    return resize_array(d->offsets, cap) && resize_array(d->counts, cap) && resize_array(d->order, cap) &&
+           resize_array(d->colours, cap) && resize_array(d->outlines, cap) &&
+           resize_array(d->outline_is_edge, cap) && resize_array(d->keys, cap);
 }
 
 DepthSortStore *create(int capacity)
@@ -53,7 +44,7 @@ DepthSortStore *create(int capacity)
     if (d == nullptr) return nullptr;
     d->capacity = capacity > 0 ? capacity : kGrowth;
     d->points_capacity = static_cast<int64_t>(d->capacity) * 8;
-    if (!grow_entries(d, d->capacity) || !grow(d->points, d->points_capacity)) {
+    if (!grow_entries(d, d->capacity) || !resize_array(d->points, d->points_capacity)) {
         release(d);
         return nullptr;
     }
@@ -170,7 +161,7 @@ void qqsput(PlotState *s, const double *x, const double *y, int n, double key, i
     if (need > d->points_capacity) {
         int64_t cap = d->points_capacity * 2;
         if (cap < need) cap = need;
-        if (!grow(d->points, cap)) {
+        if (!resize_array(d->points, cap)) {
             *status = 1;
             return;
         }

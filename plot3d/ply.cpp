@@ -45,15 +45,6 @@ void release_mesh(PlotState *s)
 
 const bool g_release_registered = vx_register_release_hook(release_mesh);
 
-template <class T>
-bool resize(T *&array, int64_t count)
-{
-    void *p = std::realloc(array, static_cast<std::size_t>(count) * sizeof(T));
-    if (p == nullptr) return false;
-    array = static_cast<T *>(p);
-    return true;
-}
-
 // ---- Vertex lookup ---------------------------------------------------------------------
 
 // Equal vertices share their number: the key is the three coordinates
@@ -113,8 +104,8 @@ bool rebuild_slots(PlyMesh *m)
 
 bool grow_vertices(PlyMesh *m, int32_t capacity)
 {
-    if (!resize(m->x, capacity) || !resize(m->y, capacity) || !resize(m->z, capacity) ||
-        !resize(m->red, capacity) || !resize(m->green, capacity) || !resize(m->blue, capacity))
+    if (!resize_array(m->x, capacity) || !resize_array(m->y, capacity) || !resize_array(m->z, capacity) ||
+        !resize_array(m->red, capacity) || !resize_array(m->green, capacity) || !resize_array(m->blue, capacity))
         return false;
     const int32_t old = m->vertex_capacity;
     m->vertex_capacity = capacity;
@@ -127,7 +118,7 @@ bool grow_vertices(PlyMesh *m, int32_t capacity)
 
 bool create(PlyMesh *m)
 {
-    if (grow_vertices(m, kVertexGrowth) && resize(m->faces, kFaceGrowth)) {
+    if (grow_vertices(m, kVertexGrowth) && resize_array(m->faces, kFaceGrowth)) {
         m->face_capacity = kFaceGrowth;
         return true;
     }
@@ -237,7 +228,7 @@ void qqply1(PlotState *s, const double *x, const double *y, const double *z, con
     const int64_t face_need = static_cast<int64_t>(n) + m->face_words + 1;
     if (face_need >= m->face_capacity) {
         int32_t cap;
-        if (!next_capacity(m->face_capacity, face_need, kFaceGrowth, &cap) || !resize(m->faces, cap)) {
+        if (!next_capacity(m->face_capacity, face_need, kFaceGrowth, &cap) || !resize_array(m->faces, cap)) {
             *status = 1;
             return;
         }

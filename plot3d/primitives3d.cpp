@@ -57,14 +57,14 @@ bool clip_segment(const PlotState *s, double x[2], double y[2], double z[2], Pro
     if (!finite3(x[0], y[0], z[0]) || !finite3(x[1], y[1], z[1])) return false;
     if (s->plot3d_clip_mode == kClipWorld) {
         int cx, cy, cz;
-        const bool out = chkvl3(s, x[0], y[0], z[0], &cx, &cy, &cz) != 0 || chkvl3(s, x[1], y[1], z[1], &cx, &cy, &cz) != 0;
+        const bool out =
+            chkvl3(s, x[0], y[0], z[0], &cx, &cy, &cz) != 0 || chkvl3(s, x[1], y[1], z[1], &cx, &cy, &cz) != 0;
         if (out && qqclp1(s, x, y, z) == 0) return false;
     }
     double X[2], Y[2], Z[2], W[2];
     for (int i = 0; i < 2; ++i) qqgsc3(s, x[i], y[i], z[i], &X[i], &Y[i], &Z[i], &W[i]);
-    if (s->plot3d_clip_mode == kClipEye && (qqcsc3(X[0], Y[0], Z[0], W[0]) != 0 || qqcsc3(X[1], Y[1], Z[1], W[1]) != 0) &&
-        qqclp3(X, Y, Z, W) == 0)
-        return false;
+    const bool outside = qqcsc3(X[0], Y[0], Z[0], W[0]) != 0 || qqcsc3(X[1], Y[1], Z[1], W[1]) != 0;
+    if (s->plot3d_clip_mode == kClipEye && outside && qqclp3(X, Y, Z, W) == 0) return false;
     for (int i = 0; i < 2; ++i) {
         if (!(W[i] != 0) || !std::isfinite(X[i] / W[i]) || !std::isfinite(Y[i] / W[i])) return false;
         p[i].px = s->view3d_centre[0] + s->view3d_scale * X[i] / W[i];

@@ -17,6 +17,7 @@
 #define VEXLAR_PLOT3D_ZBUFFER_H
 
 #include <cstdint>
+#include <cstdlib>
 
 struct PlotState;
 struct WindowRecord;
@@ -71,6 +72,17 @@ int qqGetBilinear(int x, int y, const int qx[4], const int qy[4], const int qc[4
 uint8_t qqGetReverse(uint8_t rgb[3]);
 // The palette slot of a screen window for a colour index.
 int qqIndexToPixel(const WindowRecord *r, int index);
+
+// Resize a malloc'ed array to count entries; false (the array unchanged)
+// when memory runs out. The depth sort and the PLY mesh grow with it.
+template <class T>
+bool resize_array(T *&array, int64_t count)
+{
+    void *p = std::realloc(array, static_cast<std::size_t>(count) * sizeof(T));
+    if (p == nullptr) return false;
+    array = static_cast<T *>(p);
+    return true;
+}
 
 // ---- Depth sort ------------------------------------------------------------------
 

@@ -39,7 +39,8 @@ std::vector<std::string> tri_records(const std::string &file)
     for (std::string t; in >> t;) {
         if (t == "tri" && tokens.size() >= 6) {
             std::string r;
-            for (std::size_t i = tokens.size() - 6; i < tokens.size(); ++i) r += tokens[i] + (i + 1 < tokens.size() ? " " : "");
+            for (std::size_t i = tokens.size() - 6; i < tokens.size(); ++i)
+                r += tokens[i] + (i + 1 < tokens.size() ? " " : "");
             records.push_back(r);
         }
         tokens.push_back(t);

@@ -127,8 +127,9 @@ TEST(ZBufferPlots, DevicesAndMessages)
     PlotState *s = open_3d("VIRT", dir + "/v");
     const double x[3] = {0, 1, 0}, y[3] = {0, 0, 1}, z[3] = {0, 0, 0};
     const int c[3] = {1, 1, 1};
-    EXPECT_EQ(capture_stdout([] { zbflin(0, 0, 0, 1, 1, 1); }), " <<<< Warning 115: No initialization of z-buffer in zbflin!\n");
-    EXPECT_EQ(capture_stdout([&] { zbftri(x, y, z, c); }), " <<<< Warning 115: No initialization of z-buffer in zbftri!\n");
+    const std::string none = " <<<< Warning 115: No initialization of z-buffer in ";
+    EXPECT_EQ(capture_stdout([] { zbflin(0, 0, 0, 1, 1, 1); }), none + "zbflin!\n");
+    EXPECT_EQ(capture_stdout([&] { zbftri(x, y, z, c); }), none + "zbftri!\n");
     EXPECT_EQ(capture_stdout([] { zbffin(); }), " <<<< Warning 115: No initialization of z-buffer in zbffin!\n");
     EXPECT_EQ(capture_stdout([] { zbfres(); }), " <<<< Warning 115: No initialization of z-buffer in zbfres!\n");
     EXPECT_EQ(zbfini(), 0);

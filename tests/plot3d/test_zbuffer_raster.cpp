@@ -274,7 +274,10 @@ struct WindowPicture {
         t.rec()->win_set->win_pixel_copy = nullptr;
         t.rec()->win_set->win_draw_dc = nullptr;
     }
-    const uint8_t *at(int x, int y, int per_pixel) const { return &bytes[static_cast<size_t>(y) * stride + x * per_pixel]; }
+    const uint8_t *at(int x, int y, int per_pixel) const
+    {
+        return &bytes[static_cast<size_t>(y) * stride + x * per_pixel];
+    }
 };
 
 TEST(ZBufferRaster, WindowPictures)

@@ -927,6 +927,19 @@ VXL_API void pdfmrk(const char *title, const char *level);
  * warning 2 with the keyword; an unknown value warning 2, nothing changes. */
 VXL_API void wmfmod(const char *value, const char *keyword);
 
+/* ---- CGM --------------------------------------------------------------- */
+/* The picture id of every later CGM picture (at most 256 characters; the
+ * file keeps 254 of them). Without it picture n is "Picture n". Levels
+ * 0..3. */
+VXL_API void cgmpic(const char *id);
+/* The CGM version of the next plots: 1 (the CALS profile, default) or 4
+ * (WebCGM, with metric scaling). Level 0; another value gives warning 2. */
+VXL_API void cgmver(int version);
+/* The background colour of every later CGM picture: red, green, blue from
+ * 0 to 1 (default white). Levels 0..3; a value outside 0..1 gives warning 2
+ * and changes nothing. */
+VXL_API void cgmbgd(double red, double green, double blue);
+
 /* ---- 2D axis systems ------------------------------------------------------ */
 /* graf opens a cartesian axis system: the X axis runs from xa to xe with the
  * first label at xor and a label every xstep (exponents on logarithmic

@@ -223,6 +223,29 @@ VXL_API int filtyp(const char *file);
  * height in pixels; 0 with 0, 0 for any other file; -1, warning 36 and
  * 0, 0 when it cannot be read. Levels 0..3. */
 VXL_API int filsiz(const char *file, int *width, int *height);
+/* Include a file into the current page, inside the box of filbox (else
+ * the whole page): a text metafile or a CGM file is replayed stroke by
+ * stroke, scaled to fit the box and touching its top left corner, in its
+ * own colours unless filclr("NONE"); a BMP, GIF, PNG or TIFF image is
+ * placed there (screens, PostScript and rasters only, else warning 40).
+ * A frame of the frame thickness follows around the box. Levels 1..3.
+ * Warning 36 when the file cannot be read, 56 for any other kind or a
+ * metafile without a page size or a stroke; message 122 for a text
+ * metafile without its end, 194 "Unexpected end of CGM file" for a CGM
+ * file cut short (nothing of it is drawn). */
+VXL_API void incfil(const char *file);
+/* The box of incfil: upper left corner x, y and width, height in plot
+ * units (y counted from the bottom when the page origin is there).
+ * Negative x or y give warning 1, a width or height below 1 warning 2,
+ * each with the smaller value; a box reaching beyond the page warning 2.
+ * Any level; reset by vxlini. */
+VXL_API void filbox(int x, int y, int width, int height);
+/* The part of an included image to take, in its pixels: x, y, width,
+ * height, checked as filbox (no page check). Any level; reset by vxlini. */
+VXL_API void filwin(int x, int y, int width, int height);
+/* Colours of replayed metafiles: "ALL" as stored (default) or "NONE" in
+ * the current colour. Any level; reset by vxlini. */
+VXL_API void filclr(const char *mode);
 /* Hand the finished plot file to an external driver program, started
  * directly (no shell) with the arguments: file name, device (first four
  * characters, upper-cased), "KEEP" or "DELE", the colour table's name,
@@ -939,6 +962,12 @@ VXL_API void cgmver(int version);
  * 0 to 1 (default white). Levels 0..3; a value outside 0..1 gives warning 2
  * and changes nothing. */
 VXL_API void cgmbgd(double red, double green, double blue);
+
+/* ---- HPGL -------------------------------------------------------------- */
+/* The plot mode of the next HPGL files: keyword "PLOT" (first four
+ * characters), value "STAN" (default) or "ARIS". Level 0. Another keyword
+ * gives warning 2 with the keyword; an unknown value warning 2. */
+VXL_API void hpgmod(const char *value, const char *keyword);
 
 /* ---- 2D axis systems ------------------------------------------------------ */
 /* graf opens a cartesian axis system: the X axis runs from xa to xe with the

@@ -3,6 +3,7 @@
 #include "kernel/files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -154,22 +155,153 @@ void vx_plot_file_name(PlotState *s)
 
 namespace {
 
-uint32_t big_endian_u32(const unsigned char *p)
+// Byte-order aware reads of the probe; each returns false when the file
+// ends first.
+struct ProbeFile {
+    FILE *f = nullptr;
+    bool big_endian = false;
+
+    bool bytes(unsigned char *b, std::size_t n) { return std::fread(b, 1, n, f) == n; }
+    bool skip(long n) { return std::fseek(f, n, SEEK_CUR) == 0; }
+    bool u16(uint32_t *v)
+    {
+        unsigned char b[2];
+        if (!bytes(b, 2)) return false;
+        *v = big_endian ? (uint32_t{b[0]} << 8 | b[1]) : (uint32_t{b[1]} << 8 | b[0]);
+        return true;
+    }
+    bool u32(uint32_t *v)
+    {
+        uint32_t a = 0, b = 0;
+        if (!u16(&a) || !u16(&b)) return false;
+        *v = big_endian ? (a << 16 | b) : (b << 16 | a);
+        return true;
+    }
+};
+
+int size_value(uint32_t v) { return v <= INT32_MAX ? static_cast<int>(v) : 0; }
+
+// BMP: after the file size, two reserved words and the data offset come the
+// info-header size, the width and the height.
+int probe_bmp(ProbeFile &p, int *w, int *h)
 {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    uint32_t info = 0, pw = 0, ph = 0;
+    if (p.skip(12) && p.u32(&info) && p.u32(&pw) && p.u32(&ph)) {
+        *w = size_value(pw);
+        // A negative height marks a top-down BMP; the size is its magnitude.
+        const auto sh = static_cast<int32_t>(ph);
+        *h = sh == INT32_MIN ? 0 : (sh < 0 ? -sh : sh);
+    }
+    return PROBE_BMP;
 }
 
-// The first two numbers after byte 20 of the own image format's header.
-void own_image_size(const unsigned char *head, std::size_t n, int *width, int *height)
+// TIFF: the first directory's width, height, compression, photometric
+// interpretation and samples per pixel. A SHORT value sits in the first
+// half of the value field, a LONG one fills it.
+int probe_tiff(ProbeFile &p, int *w, int *h)
 {
-    long v[2] = {0, 0};
-    std::size_t pos = 20;
-    for (long &value : v) {
-        while (pos < n && head[pos] == ' ') ++pos;
-        while (pos < n && head[pos] >= '0' && head[pos] <= '9' && value < 100000000) value = value * 10 + (head[pos++] - '0');
+    uint32_t magic = 0, offset = 0, count = 0;
+    if (!p.u16(&magic) || magic != 42) return PROBE_UNKNOWN;
+    if (!p.u32(&offset) || offset > LONG_MAX || std::fseek(p.f, static_cast<long>(offset), SEEK_SET) != 0 ||
+        !p.u16(&count) || count == 0) {
+        return PROBE_TIFF;
     }
-    *width = static_cast<int>(v[0]);
-    *height = static_cast<int>(v[1]);
+    uint32_t compression = 0, photometric = 0, samples = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t tag = 0, type = 0, n = 0, value = 0;
+        if (!p.u16(&tag) || !p.u16(&type) || !p.u32(&n)) break;
+        if (type == 4) {
+            if (!p.u32(&value)) break;
+        } else {
+            uint32_t rest = 0;
+            if (!p.u16(&value) || !p.u16(&rest)) break;
+        }
+        switch (tag) {
+        case 256: *w = size_value(value); break;
+        case 257: *h = size_value(value); break;
+        case 259: compression = value; break;
+        case 262: photometric = value; break;
+        case 277: samples = value; break;
+        default: break;
+        }
+    }
+    return compression == 1 && photometric == 1 && samples == 5 ? PROBE_TIFF_RAW5 : PROBE_TIFF;
+}
+
+// The kinds told by their first bytes (BMP, GIF, PNG, TIFF); PROBE_UNKNOWN
+// when the others must be tried.
+int probe_image(FILE *f, int *w, int *h)
+{
+    ProbeFile p{f};
+    unsigned char head[4];
+    if (!p.bytes(head, 2)) return PROBE_UNKNOWN;
+    if (head[0] == 'B' && head[1] == 'M') return probe_bmp(p, w, h);
+    if (head[0] == 'G' && head[1] == 'I') {
+        uint32_t pw = 0, ph = 0;
+        if (!p.bytes(head, 4) || head[0] != 'F' || head[1] != '8') return PROBE_UNKNOWN;
+        if (p.u16(&pw) && p.u16(&ph)) {
+            *w = size_value(pw);
+            *h = size_value(ph);
+        }
+        return PROBE_GIF;
+    }
+    if (head[0] == 0x89 && head[1] == 'P') {
+        if (!p.bytes(head, 4) || std::memcmp(head, "NG\r\n", 4) != 0) return PROBE_UNKNOWN;
+        p.big_endian = true;
+        uint32_t pw = 0, ph = 0;
+        if (p.skip(10) && p.u32(&pw) && p.u32(&ph)) {
+            *w = size_value(pw);
+            *h = size_value(ph);
+        }
+        return PROBE_PNG;
+    }
+    if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M')) {
+        p.big_endian = head[0] == 'M';
+        return probe_tiff(p, w, h);
+    }
+    return PROBE_UNKNOWN;
+}
+
+// A decimal number of up to n characters (blanks around it).
+int header_number(const unsigned char *b, int n)
+{
+    long v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (b[i] >= '0' && b[i] <= '9') v = v * 10 + (b[i] - '0');
+    }
+    return static_cast<int>(v);
+}
+
+// The kinds told by a signature in the first bytes: WMF, placeable WMF,
+// the own image format (its width and height at bytes 20 and 26).
+int probe_signature(FILE *f, int *w, int *h)
+{
+    unsigned char head[31] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    static const unsigned char wmf[6] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03};
+    if (n >= 6 && std::memcmp(head, wmf, 6) == 0) return PROBE_WMF;
+    if (n >= 2 && head[0] == 0xD7 && head[1] == 0xCD) return PROBE_PLACEABLE_WMF;
+    if (n >= 7 && std::memcmp(head, "!Bitmap", 7) == 0) {
+        if (n == sizeof head) {
+            *w = header_number(head + 20, 5);
+            *h = header_number(head + 26, 5);
+        }
+        return PROBE_OWN_IMAGE;
+    }
+    // CGM: the first word is a BEGIN METAFILE header (class 0, id 1).
+    if (n >= 2 && head[0] >> 4 == 0 && ((head[0] << 8 | head[1]) >> 5 & 127) == 1) return PROBE_CGM;
+    return PROBE_UNKNOWN;
+}
+
+// The kinds told by the first text line.
+int probe_text(FILE *f)
+{
+    char line[82];
+    if (std::fgets(line, sizeof line, f) == nullptr) return PROBE_UNKNOWN;
+    if (std::strncmp(line, " SP1", 4) == 0) return PROBE_HPGL;
+    if (std::strncmp(line, "%!PS-Adobe", 10) == 0) return PROBE_POSTSCRIPT;
+    if (std::strncmp(line, "%PDF-", 5) == 0) return PROBE_PDF;
+    return PROBE_VXMETA;
 }
 
 } // namespace
@@ -177,21 +309,23 @@ void own_image_size(const unsigned char *head, std::size_t n, int *width, int *h
 int qqchkfil(PlotState *, const char *name, int *width, int *height)
 {
     int w = 0, h = 0;
+    if (width != nullptr) *width = 0;
+    if (height != nullptr) *height = 0;
     FILE *f = vx_fopen(name, "rb");
     if (f == nullptr) return PROBE_CANNOT_OPEN;
-    unsigned char head[80] = {};
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    int kind = probe_image(f, &w, &h);
+    if (kind == PROBE_UNKNOWN) {
+        w = h = 0;
+        std::rewind(f);
+        kind = probe_signature(f, &w, &h);
+    }
     std::fclose(f);
-    int kind = PROBE_UNKNOWN;
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (n >= 24 && std::memcmp(head, png, 8) == 0) {
-        kind = PROBE_PNG;
-        const uint32_t pw = big_endian_u32(head + 16), ph = big_endian_u32(head + 20);
-        w = pw <= INT32_MAX ? static_cast<int>(pw) : 0;
-        h = ph <= INT32_MAX ? static_cast<int>(ph) : 0;
-    } else if (n == sizeof head && std::memcmp(head, "!Bitmap VEXLAR", 14) == 0) {
-        kind = PROBE_OWN_IMAGE;
-        own_image_size(head, n, &w, &h);
+    if (kind == PROBE_UNKNOWN) {
+        // Text lines are read as text.
+        f = vx_fopen(name, "r");
+        if (f == nullptr) return PROBE_CANNOT_OPEN;
+        kind = probe_text(f);
+        std::fclose(f);
     }
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;

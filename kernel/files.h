@@ -70,10 +70,12 @@ enum ProbeKind {
 };
 
 // The kind of file name is, with the image size in pixels for BMP, GIF,
-// PNG, TIFF and the own image format (else 0, 0).
-// Provisional: recognises PNG files and the own image format and tells of
-// other files only whether they can be opened (-1) or not (0 unknown),
-// until the probe of the metafile reader replaces this body.
+// PNG, TIFF and the own image format (else 0, 0). The image kinds are told
+// by their first bytes, then WMF, the own image format and CGM by their
+// signatures, then HPGL, PostScript and PDF by the first text line; any
+// other file with a first line is taken as VXMETA, one without as unknown.
+// A file cut short still gets the kind its first bytes tell (its size then
+// 0 where it was missing).
 int qqchkfil(PlotState *s, const char *name, int *width, int *height);
 
 // ---- The data directory ---------------------------------------------------

@@ -310,7 +310,7 @@ TEST(FileSettings, KeywordsAndWarnings)
 TEST(FileQueries, WhatCanBeToldOfAFile)
 {
     const std::string dir = make_temp_dir() + "/";
-    touch(dir + "some.file");
+    touch(dir + "some.file", "");
     PlotState *s = level0();
     (void)s;
     EXPECT_EQ(filtyp((dir + "some.file").c_str()), 0);

@@ -43,6 +43,7 @@ int main(void)
         {"HPGL", "all_formats.plt"},  {"JAVA", "all_formats.java"},
         {"SVG", "all_formats.svg"},   {"IPE", "all_formats.ipe"},
         {"WMF", "all_formats.wmf"},   {"EMF", "all_formats.emf"},
+        {"CGM", "all_formats.cgm"},
     };
     for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
         draw(formats[i][0], formats[i][1]);

@@ -21,7 +21,7 @@ EXPECTED = {
     "loglog.c": ["loglog.eps"],
     "exponents.c": ["exponents.ps"],
     "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java", "svg", "ipe",
-                                                      "wmf", "emf")],
+                                                      "wmf", "emf", "cgm")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
     "contour_lines.c": ["contour_lines.pdf", "contour_lines.png"],
@@ -62,6 +62,7 @@ EXPECTED = {
     "lic_texture.c": ["lic_texture.png"],
     "zbuffer.c": ["zbuffer.png", "zbuffer.pdf", "zbuffer.ply"],
     "zbuffer.py": ["zbuffer_py.png", "zbuffer_py.pdf", "zbuffer_py.ply"],
+    "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
 }
 
 
@@ -196,11 +197,19 @@ def check_ply(path):
     if any(block.data.max() >= len(mesh.points) for block in mesh.cells):
         return "a face refers to a missing vertex"
     return None
+def check_cgm(path):
+    # The independent walker reads every element; a plot draws polylines.
+    r = run([sys.executable, os.path.join(source, "tests", "output", "cgm_walker.py"), path])
+    if r.returncode != 0 or "bad:" in r.stdout:
+        return r.stdout[-500:] or "the walker failed"
+    return None if " POLYLINE " in r.stdout else "the CGM file draws nothing"
 
 
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
           ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
           ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile, ".ply": check_ply}
+          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile}
+CHECKS[".cgm"] = check_cgm
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
          ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv"}
 

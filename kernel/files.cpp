@@ -3,7 +3,6 @@
 #include "kernel/files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -202,7 +201,7 @@ int probe_tiff(ProbeFile &p, int *w, int *h)
 {
     uint32_t magic = 0, offset = 0, count = 0;
     if (!p.u16(&magic) || magic != 42) return PROBE_UNKNOWN;
-    if (!p.u32(&offset) || offset > LONG_MAX || std::fseek(p.f, static_cast<long>(offset), SEEK_SET) != 0 ||
+    if (!p.u32(&offset) || std::fseek(p.f, static_cast<long>(offset), SEEK_SET) != 0 ||
         !p.u16(&count) || count == 0) {
         return PROBE_TIFF;
     }

@@ -224,6 +224,16 @@ void warni1(PlotState *s, int n, int v)
     emit(s, line);
 }
 
+bool vx_option_key(PlotState *s, const char *keyword, const char *want)
+{
+    char key[5] = {};
+    qqscpy(key, keyword != nullptr ? keyword : "", 4);
+    upstr(key);
+    if (std::strcmp(key, want) == 0) return true;
+    warnc1(s, 2, keyword != nullptr ? keyword : "");
+    return false;
+}
+
 void warnc1(PlotState *s, int n, const char *v)
 {
     s->msg_warning_count += 1;

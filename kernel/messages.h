@@ -20,6 +20,9 @@ int jqqval(PlotState *s, int v, int min, int max);
 // padded) in a "+"-joined list of n four-character entries; 0 and warning 2
 // with the keyword when it is not there.
 int jqqind(PlotState *s, const char *list, int n, const char *keyword);
+// true when the first four characters of keyword, upper-cased, are want
+// (four characters); else warning 2 with the keyword.
+bool vx_option_key(PlotState *s, const char *keyword, const char *want);
 // 0 for a valid calendar date, else 1 after one warning 2.
 int jqqdat(PlotState *s, int day, int month, int year);
 

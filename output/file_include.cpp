@@ -4,7 +4,6 @@
 // it. hpgmod, the HPGL writer's option, lives here with the other settings
 // of files.
 #include <cstdio>
-#include <cstring>
 
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
@@ -14,7 +13,6 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "kernel/strings.h"
 #include "kernel/text_features.h"
 #include "output/image_place.h"
 #include "output/metafile_read.h"
@@ -191,13 +189,7 @@ VXL_API void hpgmod(const char *value, const char *keyword)
 {
     PlotState *s = jqqlev(0, 0, "hpgmod");
     if (s == nullptr) return;
-    char key[5] = {};
-    qqscpy(key, keyword != nullptr ? keyword : "", 4);
-    upstr(key);
-    if (std::strcmp(key, "PLOT") != 0) {
-        warnc1(s, 2, keyword != nullptr ? keyword : "");
-        return;
-    }
+    if (!vx_option_key(s, keyword, "PLOT")) return;
     const int i = jqqind(s, "STAN+ARIS", 2, value);
     if (i > 0) s->hpgl_plot_mode = i - 1;
 }

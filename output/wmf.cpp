@@ -478,13 +478,7 @@ VXL_API void wmfmod(const char *value, const char *keyword)
 {
     PlotState *s = jqqlev(0, 0, "wmfmod");
     if (s == nullptr) return;
-    char key[5] = {};
-    qqscpy(key, keyword != nullptr ? keyword : "", 4);
-    upstr(key);
-    if (std::strcmp(key, "FORM") != 0) {
-        warnc1(s, 2, keyword != nullptr ? keyword : "");
-        return;
-    }
+    if (!vx_option_key(s, keyword, "FORM")) return;
     const int k = jqqind(s, "STAN+PLAC", 2, value);
     if (k != 0) s->wmf_format = k - 1;
 }

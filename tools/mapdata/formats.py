@@ -31,13 +31,18 @@ def _own_value(degrees, offset):
     return int(round((degrees + offset) * 1000))
 
 
-def encode_own(polygons, pad_value=END):
-    """Bytes of an own-format file for [(id, [(lon, lat), ...]), ...]."""
+def encode_own(polygons, pad_value=END, closing_id=None):
+    """Bytes of an own-format file for [(id, [(lon, lat), ...]), ...]. With
+    closing_id, the last polygon is ended by a record of that id with no
+    points, so that readers which finish a polygon at its separator see the
+    last one finished too."""
     values = []
     for pid, points in polygons:
         values += [pid * 1000, SEPARATOR]
         for lon, lat in points:
             values += [_own_value(lon, 180), _own_value(lat, 90)]
+    if closing_id is not None:
+        values += [closing_id * 1000, SEPARATOR]
     values.append(END)
     while len(values) % BLOCK_VALUES:
         values.append(pad_value)

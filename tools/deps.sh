@@ -19,6 +19,16 @@ packages=(
   fonts-urw-base35 fonts-dejavu-core otf2bdf
 )
 
+# The sources of the map-data generator (tools/gen_map_data.py), only with
+# --generators: two npm packages, pinned, in a scratch folder outside the
+# repository, and the Natural Earth data package of R.
+if [ "${1:-}" = "--generators" ]; then
+  mapsrc=${VEXLAR_MAP_SOURCES:-$HOME/.cache/vexlar/mapsrc}
+  mkdir -p "$mapsrc"
+  npm install --prefix "$mapsrc" --no-save --no-audit --no-fund world-atlas@2.0.2 us-atlas@3.0.1
+  packages+=(r-cran-rnaturalearthdata r-base-core)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

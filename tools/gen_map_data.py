@@ -248,7 +248,8 @@ def simplify_line(points, tolerance):
 def own_ring(points, tolerance, limit, what):
     """A ring for the own files: simplified by tolerance (more where it holds
     more than limit points), on the 0.001-degree grid and valid; None when it
-    is too small for the grid; Refused when it cannot be made to fit."""
+    is too small for the grid, else the ring and the tolerance it took;
+    Refused when it cannot be made to fit."""
     geometry, _, _ = shapely_modules()
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
@@ -262,30 +263,44 @@ def own_ring(points, tolerance, limit, what):
             continue
         poly = geometry.Polygon(ring)
         if poly.is_valid and poly.area > 0:
-            return ring
+            return ring, t
         parts = repair(poly, what)
         best = max(parts, key=lambda p: p.area)
         ring = on_grid(list(best.exterior.coords), OWN_GRID)
         if len(ring) <= limit and geometry.Polygon(ring).is_valid:
-            return ring
+            return ring, t
     raise Refused("%s: %d points do not fit in %d" % (what, len(points), limit))
 
 
 # ---- Antarctica ---------------------------------------------------------------------
 
 def antarctic_coast(points):
-    """The coast of an Antarctic ring from one end at the date line to the
-    other: points on the pole edge dropped, the ring opened at its jump
-    across the date line."""
+    """The coast of a ring around the pole as an open line from one side of
+    the date line to the other (-180 to 180, or 180 to -180), with a point
+    put on the date line at each end; points on the pole edge dropped."""
     pts = [p for p in dedupe(points) if p[1] > -89.9]
-    jump = None
-    for i in range(len(pts)):
-        a, b = pts[i], pts[(i + 1) % len(pts)]
-        if abs(a[0] - b[0]) > 180:
-            jump = i
-    if jump is None:
+    u, turns = unwrap(pts + pts[:1])
+    if not turns:
         return None
-    return pts[jump + 1:] + pts[:jump + 1]
+    side = [math.floor((x + 180) / 360.0) for x, _ in u]
+    i = next(k for k in range(len(u) - 1) if side[k] != side[k + 1])
+    (x0, y0), (x1, y1) = u[i], u[i + 1]
+    bx = -180 + 360 * max(side[i], side[i + 1])
+    by = y0 + (y1 - y0) * (bx - x0) / (x1 - x0)
+    turn = 360 * turns
+    line = [(bx, by)] + u[i + 1:] + [(x + turn, y) for x, y in u[1:i + 1]] + [(bx + turn, by)]
+    shift = (-180 if turns > 0 else 180) - bx
+    return dedupe([(x + shift, y) for x, y in line])
+
+
+def shore_antarctic(coast):
+    """A coast from one side of the date line to the other as a shoreline
+    record: started near the prime meridian and closed, so that the jump
+    across the date line lies inside it, where readers close it along the
+    pole."""
+    k = min(range(len(coast)), key=lambda i: abs(coast[i][0]))
+    ring = coast[k:] + coast[1:k]  # coast[0] and coast[-1] are one place
+    return ring + ring[:1]
 
 
 def with_pole(coast):
@@ -379,9 +394,10 @@ def country_geometries(src):
     return topo, arcs, out
 
 
-def continent_file(src):
-    """map1.dat: the continents, each the union of its countries, and the
-    lakes (the holes of the unions), simplified until they fit."""
+def continent_pieces(src):
+    """[(id, area, ring, antarctic)] of map1.dat before simplification,
+    largest first: the continents, each the union of its countries, and the
+    lakes (the holes of the unions); Antarctica as its open coast."""
     _, ops, _ = shapely_modules()
     _, arcs, countries = country_geometries(src)
     groups = {}
@@ -403,26 +419,27 @@ def continent_file(src):
             for hole in poly.interiors:
                 pieces.append((8, abs(poly.__class__(hole).area), dedupe(list(hole.coords)), False))
     pieces.sort(key=lambda p: -p[1])
-    pieces = pieces[:CONTINENT_POLYGONS]
+    return pieces
+
+
+def continent_file(src):
+    """map1.dat: the largest pieces, simplified until they fit."""
+    pieces = continent_pieces(src)[:CONTINENT_POLYGONS]
     for t in TOLERANCES:
         records = []
         for pid, area, ring, antarctic in pieces:
             if antarctic:
                 coast = on_grid(simplify_line(ring, t), OWN_GRID)
-                if len(coast) + 2 > CONTINENT_POLYGON_POINTS:
-                    coast = None
-                out = with_pole(coast) if coast else None
+                out = (with_pole(coast), t) if len(coast) + 2 <= CONTINENT_POLYGON_POINTS else None
             else:
                 out = own_ring(ring, t, CONTINENT_POLYGON_POINTS, "map1.dat id %d" % pid)
             if out is not None:
-                records.append((pid, out, area))
-        if any(pid == 1 and len(r) > CONTINENT_POLYGON_POINTS for pid, r, _ in records):
+                records.append((pid, out[0], area, out[1]))
+        if not any(pid == 1 for pid, _, _, _ in records):
             continue
-        if not any(pid == 1 for pid, _, _ in records):
-            continue
-        if sum(len(r) for _, r, _ in records) <= CONTINENT_TOTAL_POINTS:
+        if sum(len(r) for _, r, _, _ in records) <= CONTINENT_TOTAL_POINTS:
             records.sort(key=lambda r: (r[0], -r[2]))
-            return [(pid, r) for pid, r, _ in records], t
+            return [(pid, r) for pid, r, _, _ in records], t, [u for _, _, _, u in records]
     raise Refused("map1.dat: the continents do not fit in %d points" % CONTINENT_TOTAL_POINTS)
 
 
@@ -451,7 +468,7 @@ def region_records(named_parts, highest, what, extra=None):
         for p in sorted(polys, key=lambda p: -p.area):
             ring = own_ring(dedupe(list(p.exterior.coords)), 0.0, REGION_POLYGON_POINTS, "%s %s" % (what, name))
             if ring is not None:
-                shells.append(ring)
+                shells.append(ring[0])
         if not shells:
             raise Refused("%s: %s (id %d) has no polygon on the grid" % (what, name, pid))
         ids = [pid] + list((extra or {}).get(pid, []))
@@ -538,6 +555,30 @@ def land_rings(src, name):
     return [(1, coast, True) for coast in polar] + out
 
 
+def micro(points):
+    return dedupe([(round(x * 1e6) / 1e6, round(y * 1e6) / 1e6) for x, y in points])
+
+
+def shore_rings(ring, what):
+    """Closed rings on the micro-degree grid of the shoreline files, valid
+    once read: a ring the rounding spoils is repaired into its parts."""
+    geometry, _, _ = shapely_modules()
+    q = micro(ring)
+    if len(q) < 3:
+        return []
+    if geometry.Polygon(q).is_valid:
+        return [q + q[:1]]
+    out = []
+    for part in repair(geometry.Polygon(q), what):
+        r = micro(list(part.exterior.coords))
+        if len(r) < 3:
+            continue
+        if not geometry.Polygon(r).is_valid:
+            raise Refused("%s: a ring stays invalid on the micro-degree grid" % what)
+        out.append(r + r[:1])
+    return out
+
+
 def shore_file(rings, limits, what):
     """GSHHS-format records of the rings, simplified until each polygon and
     the sea fill's collection fit the limits; returns bytes and the
@@ -545,13 +586,13 @@ def shore_file(rings, limits, what):
     start = limits.get("start", 0.0) if limits else 0.0
     for t in [x for x in TOLERANCES if x >= start] if limits else [0.0]:
         records = []
-        for k, (level, ring, antarctic) in enumerate(rings):
+        for level, ring, antarctic in rings:
             if antarctic:
-                pts = simplify_line(ring, t)
-            else:
-                pts = simplify_ring(ring, t) if t > 0 else list(ring)
-                pts = pts + pts[:1]
-            records.append((k, level, pts))
+                pts = shore_antarctic(micro(simplify_line(ring, t)))
+                records.append((len(records), level, pts))
+                continue
+            for pts in shore_rings(simplify_ring(ring, t) if t > 0 else list(ring), what):
+                records.append((len(records), level, pts))
         if limits is None:
             return formats.encode_gshhs(records), t, records
         if any(len(p) > limits["points"] for _, _, p in records):
@@ -595,12 +636,14 @@ def generate(src):
     files["map0.dat"], borders = border_file(src)
     notes.append("- `map0.dat`: the %d borders that two countries share at 1:50m, one open line each"
                  " (id 1)." % borders)
-    continent_records, t = continent_file(src)
+    continent_records, t, tols = continent_file(src)
     files["map1.dat"] = own_file(continent_records, 8, "map1.dat")
     notes.append("- `map1.dat`: the continents (unions of their countries at 1:50m) and the lakes,"
-                 " simplified with a tolerance of %g degrees to %d polygons of %d points in all; smaller"
-                 " islands are left out. Antarctica ends with two points at the pole that close it."
-                 % (t, len(continent_records), sum(len(r) for _, r in continent_records)))
+                 " simplified with a tolerance of %g degrees (up to %g where a polygon would exceed %d"
+                 " points) to %d polygons of %d points in all; smaller islands are left out. Antarctica"
+                 " ends with two points at the pole that close it."
+                 % (t, max(tols), CONTINENT_POLYGON_POINTS, len(continent_records),
+                    sum(len(r) for _, r in continent_records)))
     tables = [("map1.dat: continents", [(pid, "%s (%s)" % (name, key)) for pid, key, name in CONTINENT_IDS])]
     regions = country_regions(src)
     titles = {2: "Europe", 4: "Africa", 5: "Asia", 7: "North America", 8: "South America"}

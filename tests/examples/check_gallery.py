@@ -63,6 +63,8 @@ EXPECTED = {
     "zbuffer.c": ["zbuffer.png", "zbuffer.pdf", "zbuffer.ply"],
     "zbuffer.py": ["zbuffer_py.png", "zbuffer_py.pdf", "zbuffer_py.ply"],
     "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
+    "world_map.c": ["world_map.png", "world_map.pdf"],
+    "world_map.py": ["world_map_py.png"],
 }
 
 

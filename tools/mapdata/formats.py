@@ -91,11 +91,12 @@ def decode_own(data):
 
 def encode_gshhs(polygons, version=7):
     """Bytes of GSHHS-format records for [(id, level, [(lon, lat), ...])].
-    Longitudes below 0 are stored as lon + 360, as the shoreline files do."""
+    Longitudes between -180 and 0 are stored as lon + 360, as the shoreline
+    files do; -180 itself stays -180, so that it reads back on its side."""
     extra = {0: 4}.get(version, 12 if version >= 7 else 0)
     out = b""
     for pid, level, points in polygons:
-        micro = [(int(round((lon + 360 if lon < 0 else lon) * 1e6)), int(round(lat * 1e6))) for lon, lat in points]
+        micro = [(int(round((lon + 360 if -180 < lon < 0 else lon) * 1e6)), int(round(lat * 1e6))) for lon, lat in points]
         lons = [p[0] for p in micro] or [0]
         lats = [p[1] for p in micro] or [0]
         flag = (level & 0xFF) | (version & 0xFF) << 8

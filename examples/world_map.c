@@ -1,0 +1,48 @@
+/* world_map.c - the world on a Hammer map.
+ *
+ * Coastlines and political borders from the library's map files, a grid
+ * of meridians and parallels every 30 degrees, and the great-circle route
+ * from Lisbon to Tokyo drawn as a map curve. Written to PNG and PDF. */
+#include <vexlar.h>
+
+static void draw(void)
+{
+    /* Lisbon and Tokyo: longitude, latitude. */
+    static const double lon[2] = {-9.14, 139.69}, lat[2] = {38.72, 35.69};
+
+    vxlini();
+    errmod("PROT", "OFF");
+    pagera();
+    height(30);
+    titlin("The world on a Hammer map: Lisbon to Tokyo on a great circle", 2);
+    axspos(400, 1850);
+    axslen(2200, 1100);
+    projct("HAMM");
+    labels("MAP", "XY");
+    labdig(-1, "XY");
+    grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 30.0);
+    mapopt("BOTH", "WORL");
+    world();
+    gridmp(1, 1);
+    mapmod("GREA");
+    color("RED");
+    thkcrv(5);
+    curvmp(lon, lat, 2);
+    color("FORE");
+    title();
+    endgrf();
+    vxlfin();
+}
+
+int main(void)
+{
+    metafl("PNG");
+    setfil("world_map.png");
+    filmod("DELETE");
+    draw();
+    metafl("PDF");
+    setfil("world_map.pdf");
+    filmod("DELETE");
+    draw();
+    return 0;
+}

@@ -674,7 +674,25 @@ def generate(src):
                  " that are holes in the land or in the union of the countries (the Caspian Sea and"
                  " a few others).")
     files["README.md"] = readme(tables, notes).encode("utf-8")
+    verify(files)
     return files
+
+
+def verify(files):
+    """Read every own file back by the format's rules: the polygons must be
+    valid, their ids in range and, in map1.dat, ascending."""
+    geometry, _, _ = shapely_modules()
+    highest = {1: 8, 2: 52, 3: US_HIGHEST, 4: 52, 5: 51, 6: AUSTRALIA_HIGHEST, 7: 32, 8: 13}
+    for number, top in highest.items():
+        polys = formats.decode_own(files["map%d.dat" % number])
+        ids = [pid for pid, _ in polys]
+        if number == 1 and ids != sorted(ids):
+            raise Refused("map1.dat: ids do not ascend")
+        for pid, ring in polys:
+            if not 1 <= pid <= top:
+                raise Refused("map%d.dat: id %d outside 1..%d" % (number, pid, top))
+            if not geometry.Polygon(ring).is_valid:
+                raise Refused("map%d.dat: polygon %d is invalid once read" % (number, pid))
 
 
 def write_all(out_dir, files):

@@ -2423,6 +2423,32 @@ VXL_API int fitsimg(unsigned char *buffer, int size);
  * current), -6 message 199. n below 1 gives warning 2 and -1. */
 VXL_API int fitshdu(int n);
 
+/* ---- The logo ---------------------------------------------------------- */
+
+/* The Vexlar mark in a square box of kmvsiz plot units (default 300 units
+ * of the page), in page corner 1 lower left, 2 lower right, 3 upper right
+ * or 4 upper left, or at the position of kmvpos: its background in the
+ * background colour (none for colour 0) and its lettering in the foreground
+ * colour, filled with vertical lines unless nofill, turned by kmvang about
+ * the box centre. A corner outside 1..4 (when placing by corner): warning
+ * 2, nothing drawn. Levels 1..3. */
+VXL_API void qzmopl(int corner);
+/* The upper-left corner of the logo box, relative to the origin; qzmopl
+ * then ignores its corner. */
+VXL_API void kmvpos(int x, int y);
+VXL_API void kmvcor(int x, int y);
+/* The side of the logo box, 1..10000 plot units (else warning 2). */
+VXL_API void kmvsiz(int n);
+/* The angle of the logo in degrees, counter-clockwise. */
+VXL_API void kmvang(double angle);
+/* The lettering of the logo outlined only. */
+VXL_API void nofill(void);
+/* The logo's background and foreground colours, both 0..255 (kmvclr) or
+ * both within the colour table (colkmv); else warning 2 and neither is
+ * stored. Background 0: no background. */
+VXL_API void kmvclr(int background, int foreground);
+VXL_API void colkmv(int background, int foreground);
+
 #ifdef __cplusplus
 }
 #endif

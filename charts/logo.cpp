@@ -1,0 +1,186 @@
+// The vector logo (qzmopl) and its settings: the outline of charts/
+// logo_outline.cpp scaled into a square box, turned about the box centre,
+// its background and lettering hatched with vertical lines and outlined.
+#include <cmath>
+
+#include "charts/logo.h"
+#include "include/vexlar.h"
+#include "kernel/areas.h"
+#include "kernel/colours.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_seam.h"
+#include "kernel/devices.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
+#include "kernel/state.h"
+
+namespace {
+
+// Intersections of one scan line with the outline that the hatching keeps.
+constexpr int kScanIntersections = kLogoPoints + 4;
+
+// The spacing of the hatch lines: finer on devices of low resolution.
+double hatch_spacing(const PlotState *s)
+{
+    const double unit = s->page_unit_factor;
+    if (s->dev_code == DEV_WMF) return 0.4 / unit;
+    return (s->dev_code > 49 ? 2.0 : 1.0) / unit;
+}
+
+void logo_colours(const PlotState *s, int *background, int *foreground)
+{
+    if (s->logo_colours_set) {
+        *background = s->logo_background_colour;
+        *foreground = s->logo_foreground_colour;
+    } else if (s->colour_table_id == TABLE_SMAL) {
+        *foreground = 1;
+        *background = 0;
+    } else if (s->dev_code == DEV_POST && (s->colour_table_id == TABLE_GREY || s->colour_table_id == TABLE_RGRE)) {
+        *foreground = 255;
+        *background = 0;
+    } else {
+        *foreground = s->colour_named[NAMED_GREE];
+        *background = s->colour_named[NAMED_YELL];
+    }
+}
+
+// Fill the n points (absolute plot coordinates) by the even-odd rule with
+// vertical lines: the outline is turned by 90 degrees so that the scan
+// lines run across it, and each line is turned back as it is drawn.
+void hatch_vertical(PlotState *s, const double *px, const double *py, int n, double spacing)
+{
+    double x[kLogoPoints], y[kLogoPoints];
+    for (int i = 0; i < n; ++i) {
+        x[i] = px[i];
+        y[i] = py[i];
+    }
+    const double sin0 = s->pattern_sin, cos0 = s->pattern_cos;
+    s->pattern_sin = 1.0;
+    s->pattern_cos = 0.0;
+    trfro2(x, y, n, 1.0, 0.0);
+    int links[kLogoPoints + 2];
+    double xs[kScanIntersections];
+    int xlinks[kScanIntersections + 2];
+    gkwfa(s, n, x, y, spacing, links, kScanIntersections, xs, xlinks, ffllin);
+    s->pattern_sin = sin0;
+    s->pattern_cos = cos0;
+}
+
+// Outline n points given in absolute plot coordinates.
+void outline(PlotState *s, const double *x, const double *y, int n)
+{
+    double ox[kLogoPoints], oy[kLogoPoints];
+    for (int i = 0; i < n; ++i) {
+        ox[i] = x[i] - s->origin_x;
+        oy[i] = y[i] - s->origin_y;
+    }
+    arealx(s, ox, oy, n);
+}
+
+} // namespace
+
+extern "C" {
+
+VXL_API void qzmopl(int corner)
+{
+    PlotState *s = jqqlev(1, 3, "qzmopl");
+    if (s == nullptr) return;
+    const int size = s->logo_size;
+    double x0, y0;
+    if (s->logo_at_corner) {
+        if (jqqval(s, corner, 1, 4)) return;
+        const double right = s->page_width - size + 1, bottom = s->page_height - size + 1;
+        x0 = corner == 2 || corner == 3 ? right : 0.0;
+        y0 = corner == 1 || corner == 2 ? bottom : 0.0;
+    } else {
+        x0 = s->origin_x + s->logo_pos[0];
+        y0 = s->origin_y + s->logo_pos[1];
+    }
+
+    // The outline in the box, turned about the box centre.
+    const double half = static_cast<float>(size * 0.5);
+    const double cx = x0 + half, cy = y0 + half;
+    double x[kLogoPoints], y[kLogoPoints];
+    for (int i = 0; i < kLogoPoints; ++i) {
+        x[i] = x0 + kLogoOutline[i][0] * static_cast<double>(size) / kLogoSquare - cx;
+        y[i] = y0 + kLogoOutline[i][1] * static_cast<double>(size) / kLogoSquare - cy;
+    }
+    const double angle = -s->logo_angle * s->coord_deg_to_rad;
+    trfro2(x, y, kLogoPoints, std::sin(angle), std::cos(angle));
+    for (int i = 0; i < kLogoPoints; ++i) {
+        x[i] += cx;
+        y[i] += cy;
+    }
+
+    int background, foreground;
+    logo_colours(s, &background, &foreground);
+    const int colour = s->colour_current;
+    const double spacing = hatch_spacing(s);
+    if (background != 0) {
+        qqsclr(s, background);
+        hatch_vertical(s, x, y, kLogoPoints, spacing);
+        outline(s, x, y, 4);
+    }
+    qqsclr(s, foreground);
+    const int first = kLogoLetteringFirst - 1;
+    if (s->logo_filled) hatch_vertical(s, x + first, y + first, kLogoPoints - first, spacing);
+    for (int k = 0; k < kLogoParts; ++k)
+        outline(s, x + kLogoPartFirst[k] - 1, y + kLogoPartFirst[k] - 1, kLogoPartPoints[k]);
+    qqsclr(s, colour);
+}
+
+VXL_API void kmvpos(int x, int y)
+{
+    PlotState *s = chkini("kmvpos");
+    s->logo_pos[0] = x;
+    s->logo_pos[1] = y;
+    s->logo_at_corner = 0;
+}
+
+VXL_API void kmvcor(int x, int y)
+{
+    PlotState *s = chkini("kmvcor");
+    s->logo_pos[0] = x;
+    s->logo_pos[1] = y;
+    s->logo_at_corner = 0;
+}
+
+VXL_API void kmvsiz(int n)
+{
+    PlotState *s = chkini("kmvsiz");
+    if (jqqval(s, n, 1, 10000)) return;
+    s->logo_size = n;
+}
+
+VXL_API void kmvang(double angle)
+{
+    PlotState *s = chkini("kmvang");
+    s->logo_angle = angle;
+}
+
+VXL_API void nofill(void)
+{
+    PlotState *s = chkini("nofill");
+    s->logo_filled = 0;
+}
+
+VXL_API void kmvclr(int background, int foreground)
+{
+    PlotState *s = chkini("kmvclr");
+    if (jqqval(s, background, 0, 255) || jqqval(s, foreground, 0, 255)) return;
+    s->logo_background_colour = background;
+    s->logo_foreground_colour = foreground;
+    s->logo_colours_set = 1;
+}
+
+VXL_API void colkmv(int background, int foreground)
+{
+    PlotState *s = chkini("colkmv");
+    const int lo = s->colour_index_low, hi = s->colour_index_high;
+    if (jqqval(s, background, lo, hi) || jqqval(s, foreground, lo, hi)) return;
+    s->logo_background_colour = background;
+    s->logo_foreground_colour = foreground;
+    s->logo_colours_set = 1;
+}
+
+} // extern "C"

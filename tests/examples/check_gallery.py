@@ -65,6 +65,8 @@ EXPECTED = {
     "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
     "world_map.c": ["world_map.png", "world_map.pdf"],
     "world_map.py": ["world_map_py.png"],
+    "logo.c": ["logo.pdf"],
+    "logo.py": ["logo_py.png"],
 }
 
 

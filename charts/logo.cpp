@@ -45,8 +45,7 @@ void logo_colours(const PlotState *s, int *background, int *foreground)
 }
 
 // Fill the n points (absolute plot coordinates) by the even-odd rule with
-// vertical lines: the outline is turned by 90 degrees so that the scan
-// lines run across it, and each line is turned back as it is drawn.
+// vertical lines; the shading pattern's turn is kept.
 void hatch_vertical(PlotState *s, const double *px, const double *py, int n, double spacing)
 {
     double x[kLogoPoints], y[kLogoPoints];
@@ -55,13 +54,10 @@ void hatch_vertical(PlotState *s, const double *px, const double *py, int n, dou
         y[i] = py[i];
     }
     const double sin0 = s->pattern_sin, cos0 = s->pattern_cos;
-    s->pattern_sin = 1.0;
-    s->pattern_cos = 0.0;
-    trfro2(x, y, n, 1.0, 0.0);
     int links[kLogoPoints + 2];
     double xs[kScanIntersections];
     int xlinks[kScanIntersections + 2];
-    gkwfa(s, n, x, y, spacing, links, kScanIntersections, xs, xlinks, ffllin);
+    vertical_fill(s, x, y, n, spacing, links, kScanIntersections, xs, xlinks);
     s->pattern_sin = sin0;
     s->pattern_cos = cos0;
 }

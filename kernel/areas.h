@@ -80,6 +80,13 @@ void shdfll(PlotState *s, int n);
 // The line callback of shdfll: turns the line back by -90 degrees and
 // draws it with qqmove and qqdraw (no dash pattern).
 void ffllin(PlotState *s, const double x[2], const double y[2]);
+// Fill n points (absolute plot coordinates; turned in place) by the
+// even-odd rule with vertical lines spacing apart, as shdfll fills a
+// character: the points are turned by 90 degrees so that gkwfa's scan lines
+// run across them, and ffllin turns each line back. Leaves pattern_sin and
+// pattern_cos at the turn. Work arrays as for gkwfa.
+void vertical_fill(PlotState *s, double *x, double *y, int n, double spacing, int *links, int nmax, double *xs,
+                   int *xlinks);
 
 // ---- Services of the 3D subsystem that triflc uses ----------------------------------
 // The 3D subsystem defines them (plot3d/zbuffer.cpp, plot3d/primitives3d.cpp).

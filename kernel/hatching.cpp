@@ -487,14 +487,20 @@ void shdfll(PlotState *s, int n)
         x[i] = s->text_shade_x[i];
         y[i] = s->text_shade_y[i];
     }
+    int links[kShadePoints + 2];
+    double xs[kCharIntersections];
+    int xlinks[kCharIntersections + 2];
+    vertical_fill(s, x, y, n, solid_spacing(s) * s->pattern_density_factor, links, kCharIntersections, xs, xlinks);
+}
+
+void vertical_fill(PlotState *s, double *x, double *y, int n, double spacing, int *links, int nmax, double *xs,
+                   int *xlinks)
+{
     // Turned by 90 degrees the scan lines become vertical lines.
     s->pattern_sin = 1.0;
     s->pattern_cos = 0.0;
     trfro2(x, y, n, 1.0, 0.0);
-    int links[kShadePoints + 2];
-    double xs[kCharIntersections];
-    int xlinks[kCharIntersections + 2];
-    gkwfa(s, n, x, y, solid_spacing(s) * s->pattern_density_factor, links, kCharIntersections, xs, xlinks, ffllin);
+    gkwfa(s, n, x, y, spacing, links, nmax, xs, xlinks, ffllin);
 }
 
 void ffllin(PlotState *s, const double x[2], const double y[2])

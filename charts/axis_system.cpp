@@ -310,8 +310,9 @@ VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, do
     s->axis_system_type = kCartesian;
     gscale(s, &xa, &xe, &xor_, &xstep, 1);
     gscale(s, &ya, &ye, &yor, &ystep, 2);
-    const int bad_x = erraxs(s, xa, xe, xor_, xstep, 2, 1 - s->origin_x, 1 - s->origin_y);
-    const int bad_y = erraxs(s, ya, ye, yor, ystep, 2, 1 - s->origin_x, 1 - s->origin_y);
+    const int px = sat_int(1.0 - s->origin_x), py = sat_int(1.0 - s->origin_y);
+    const int bad_x = erraxs(s, xa, xe, xor_, xstep, 2, px, py);
+    const int bad_y = erraxs(s, ya, ye, yor, ystep, 2, px, py);
     if (bad_x != 0 || bad_y != 0) {
         s->plot_level = 1;
         return;

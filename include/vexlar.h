@@ -51,11 +51,13 @@ VXL_API void freeptr(void *p);
 /* ---- Sorting, byte order and bit transfer ----------------------------- */
 
 /* Sort n doubles in place; order "A" ascending or "D" descending (first
- * letter, either case; any other gives warning 2 and x is unchanged). A Shell
- * sort: not stable. Levels 0..3. */
+ * letter, either case; any other gives warning 2 and x is unchanged).
+ * O(n log n) for every input; NaN values go last in either order.
+ * Levels 0..3. */
 VXL_API void sortr1(double *x, int n, const char *order);
-/* Sort x like sortr1 and apply every exchange to y too, so that the pairs
- * (x[i], y[i]) stay together. Levels 0..3. */
+/* Sort x like sortr1 and move y with it, so that the pairs (x[i], y[i])
+ * stay together. Stable: pairs with equal x keep their input order; NaN
+ * keys go last. O(n log n) for every input. Levels 0..3. */
 VXL_API void sortr2(double *x, double *y, int n, const char *order);
 /* Exchange the bytes of n 16-bit (swapi2) or 32-bit (swapi4) integers in
  * place. Any level. */

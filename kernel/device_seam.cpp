@@ -219,9 +219,18 @@ void qqsclr(PlotState *s, int colour)
     if (ops->colour != nullptr) ops->colour(s, colour);
 }
 
+// A polygon with a non-finite vertex is not drawn, as a line through a
+// non-finite point is not: no fill or hatching could place it.
+static bool finite_polygon(const double *x, const double *y, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+    return true;
+}
+
 void dareaf(PlotState *s, double *x, double *y, int n)
 {
-    if (n < 1 || x == nullptr || y == nullptr) return;
+    if (n < 1 || x == nullptr || y == nullptr || !finite_polygon(x, y, n)) return;
     flush(s);
     const bool solid = s->pattern_current == 16;
     bool outline = solid;
@@ -276,6 +285,22 @@ void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)
     }
     qqsclr(s, colour);
     stroked_box(s, x1, y1, x2, y2);
+}
+
+void qqftri(PlotState *s, const double x[3], const double y[3], int orientation, int colour)
+{
+    (void)orientation;
+    if (!finite_polygon(x, y, 3)) return;
+    qqsclr(s, colour);
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->triangle != nullptr) {
+        const double px[3] = {x[0] + s->origin_x, x[1] + s->origin_x, x[2] + s->origin_x};
+        const double py[3] = {y[0] + s->origin_y, y[1] + s->origin_y, y[2] + s->origin_y};
+        ops->triangle(s, px, py);
+        return;
+    }
+    double px[3] = {x[0], x[1], x[2]}, py[3] = {y[0], y[1], y[2]};
+    dareaf(s, px, py, 3);
 }
 
 void dpixel(PlotState *s, double x, double y, int colour)

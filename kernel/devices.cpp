@@ -35,15 +35,17 @@ static_assert(kDeviceKeywordCount == 36);
 // The keyword table as a "+"-joined list for jqqind.
 const char *device_keyword_list()
 {
-    static const std::string list = [] {
-        std::string l;
+    // Never destroyed: a thread may still look a keyword up while the
+    // process ends.
+    static const std::string *const list = [] {
+        auto *l = new std::string;
         for (const DeviceKeyword &k : kDeviceKeywords) {
-            if (!l.empty()) l += '+';
-            l += k.keyword;
+            if (!l->empty()) *l += '+';
+            *l += k.keyword;
         }
         return l;
     }();
-    return list.c_str();
+    return list->c_str();
 }
 
 struct DeviceExtension {

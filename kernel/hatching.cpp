@@ -142,7 +142,7 @@ int sort_and_cancel(double *xs, int m, int *xlinks)
     }
     int kept = 0;
     for (int i = 0; i < m;) {
-        int j = i;
+        int j = i + 1;  // advances on NaN as well, which equals nothing
         while (j < m && xs[j] == xs[i]) ++j;
         if ((j - i) % 2 == 1) xs[kept++] = xs[i];
         i = j;
@@ -225,14 +225,31 @@ int hatch_line_style(int kind)
     }
 }
 
+// The corners of the window taken back through the plot transformation, so
+// that the band covers what the transformed fill can show. False for a
+// transformation that cannot be inverted.
+bool untransform_corners(const PlotState *s, double cx[4], double cy[4])
+{
+    const double *m = s->coord_transform_matrix;
+    const double det = m[0] * m[4] - m[1] * m[3];
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx[i] - m[2], y = cy[i] - m[5];
+        cx[i] = (m[4] * x - m[1] * y) / det;
+        cy[i] = (m[0] * y - m[3] * x) / det;
+        if (!std::isfinite(cx[i]) || !std::isfinite(cy[i])) return false;
+    }
+    return true;
+}
+
 // The scan lines that can reach the page: the clipping window (or circle)
 // grown by the line width and a spacing, in the frame of the rotated
 // polygon (plot coordinates without origin). False while points are
-// projected or transformed after the fill, where the visible part cannot
-// be told beforehand.
+// projected after the fill, or transformed by a plot transformation that
+// cannot be inverted, where the visible part cannot be told beforehand.
 bool visible_band(const PlotState *s, double spacing, ScanBand *band)
 {
-    if (s->plot3d_plane_state == 1 || s->coord_transform_on == 1) return false;
+    if (s->plot3d_plane_state == 1) return false;
     double x1 = s->clip_window[0], y1 = s->clip_window[1], x2 = s->clip_window[2], y2 = s->clip_window[3];
     if (s->clip_circle_on == 1) {
         x1 = s->clip_circle[0] - s->clip_circle[2];
@@ -243,6 +260,7 @@ bool visible_band(const PlotState *s, double spacing, ScanBand *band)
     const double margin = std::fabs(s->line_width) + spacing + 1.0;
     double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
     double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};
+    if (s->coord_transform_on == 1 && !untransform_corners(s, cx, cy)) return false;
     for (int i = 0; i < 4; ++i) {
         cx[i] -= s->origin_x;
         cy[i] -= s->origin_y;

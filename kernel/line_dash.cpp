@@ -19,6 +19,8 @@ namespace {
 // they cannot be visible, so that ordinary lines reach the device exactly
 // as walked; longer invisible stretches are passed over.
 constexpr double kWalkAlways = 4096.0;
+// A hundredth of a device unit: below what any writer puts in its file.
+constexpr double kSmallestDeviceStep = 0.01;
 // While points are projected onto a 3D plane the visible part cannot be
 // told before projecting; a longer segment is walked dash by dash only for
 // this many dashes from each end, and what lies between is left out.
@@ -166,6 +168,25 @@ bool visible_span(const PlotState *s, double ax, double ay, double bx, double by
     return true;
 }
 
+// Whether a whole pattern period on the segment from (ax, ay) to (bx, by),
+// after the plot transformation and at the device's resolution, is shorter
+// than the smallest step a device writes. A walk through such a segment
+// would write a mark per step of no visible length: its cost is set by the
+// untransformed length, not by anything seen on the page.
+bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, double ay, double bx, double by,
+                             double length)
+{
+    if (s->coord_transform_on == 1) {
+        btrf01(s, &ax, &ay);
+        btrf01(s, &bx, &by);
+    }
+    const double shown = std::hypot(bx - ax, by - ay);
+    if (!std::isfinite(shown)) return false;
+    const double period = (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum;
+    const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
+    return period * (shown / length) * r < kSmallestDeviceStep;
+}
+
 } // namespace
 
 void dash_advance(PlotState *s, double distance)
@@ -226,6 +247,13 @@ void dash_walk(PlotState *s, double cx, double cy, double px, double py, const D
     }
     if (length <= skip_above) {
         walk(s, p, cx, cy, ux, uy, length, px, py, out);
+        return;
+    }
+    if (dashes_below_resolution(s, p, cx, cy, px, py, length)) {
+        // Marks and gaps closer than the device can show: the stroke is
+        // drawn whole and the phase moves on as if walked.
+        out.draw(s, px, py);
+        dash_advance(s, length);
         return;
     }
     Span sp{};

@@ -1,10 +1,13 @@
 // Sorting, byte swapping, bit transfer and the small numeric helpers.
 #include "kernel/numeric.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "include/vexlar.h"
 #include "kernel/messages.h"
@@ -22,25 +25,39 @@ Order sort_order(const char *order)
     return Order::Bad;
 }
 
-// Shell sort with the gaps n/2, n/4, ..., 1. Equal values are exchanged
-// too, so the order of pairs with equal x follows from this exact sequence
-// of exchanges; y (when given) receives every exchange made in x.
-void shell_sort(double *x, double *y, int n, bool ascending)
+// Whether key a goes before key b: NaN keys go last in both orders, so the
+// comparison stays a strict weak order whatever the input.
+bool goes_before(double a, double b, bool ascending)
 {
-    for (int g = n / 2; g > 0; g /= 2) {
-        for (int i = 0; i < n - g; ++i) {
-            for (int j = i; j >= 0; j -= g) {
-                const double a = x[j], b = x[j + g];
-                if (ascending ? a < b : a > b) break;
-                x[j] = b;
-                x[j + g] = a;
-                if (y != nullptr) {
-                    const double t = y[j];
-                    y[j] = y[j + g];
-                    y[j + g] = t;
-                }
-            }
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return ascending ? a < b : a > b;
+}
+
+// O(n log n) for every input (equal values and NaN included). With y, the
+// pairs (x[i], y[i]) move together and equal keys keep their input order.
+// False when the work space cannot be had; x and y are then unchanged.
+bool sort_pairs(double *x, double *y, int n, bool ascending)
+{
+    const auto before = [ascending](double a, double b) { return goes_before(a, b, ascending); };
+    try {
+        if (y == nullptr) {
+            std::sort(x, x + n, before);
+            return true;
         }
+        std::vector<int> index(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) index[static_cast<size_t>(i)] = i;
+        std::stable_sort(index.begin(), index.end(), [&](int a, int b) { return before(x[a], x[b]); });
+        std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            xs[static_cast<size_t>(i)] = x[index[static_cast<size_t>(i)]];
+            ys[static_cast<size_t>(i)] = y[index[static_cast<size_t>(i)]];
+        }
+        std::copy(xs.begin(), xs.end(), x);
+        std::copy(ys.begin(), ys.end(), y);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
     }
 }
 
@@ -127,7 +144,7 @@ VXL_API void sortr1(double *x, int n, const char *order)
         return;
     }
     if (n <= 1 || x == nullptr) return;
-    shell_sort(x, nullptr, n, o == Order::Ascending);
+    if (!sort_pairs(x, nullptr, n, o == Order::Ascending)) warnin(s, 53);
 }
 
 VXL_API void sortr2(double *x, double *y, int n, const char *order)
@@ -141,7 +158,7 @@ VXL_API void sortr2(double *x, double *y, int n, const char *order)
         return;
     }
     if (n <= 1 || x == nullptr || y == nullptr) return;
-    shell_sort(x, y, n, o == Order::Ascending);
+    if (!sort_pairs(x, y, n, o == Order::Ascending)) warnin(s, 53);
 }
 
 VXL_API void swapi2(short *a, int n)

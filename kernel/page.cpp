@@ -7,6 +7,7 @@
 // units from them (defvar).
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/page.h"
 #include "kernel/state.h"
@@ -92,7 +94,8 @@ void header_place(const PlotState *s, int pos, int dir, int n, int h, int *x, in
 void vx_fill_page(PlotState *s, int colour)
 {
     const int32_t saved = s->colour_current;
-    dbox(s, -s->origin_x, -s->origin_y, s->page_width - s->origin_x, s->page_height - s->origin_y, colour);
+    const double ox = s->origin_x, oy = s->origin_y;
+    dbox(s, -ox, -oy, s->page_width - ox, s->page_height - oy, colour);
     qqsclr(s, saved);
 }
 
@@ -216,6 +219,12 @@ VXL_API void hworig(int nx, int ny)
 {
     PlotState *s = jqqlev(0, 0, "hworig");
     if (s == nullptr) return;
+    // The writers place the origin in half units: twice the value must fit.
+    for (const int n : {nx, ny})
+        if (n > INT_MAX / 2 || n < INT_MIN / 2) {
+            warni1(s, 2, n);
+            return;
+        }
     s->page_hardware_origin[0] = nx;
     s->page_hardware_origin[1] = ny;
     s->page_hardware_origin_set = 1;
@@ -244,6 +253,13 @@ VXL_API void origin(int nx, int ny)
 {
     PlotState *s = jqqlev(1, 1, "origin");
     if (s == nullptr) return;
+    // INT_MIN has no negative: stored or turned for a bottom origin it
+    // could not be used in any sum.
+    for (const int n : {nx, ny})
+        if (n == INT_MIN) {
+            warni1(s, 2, n);
+            return;
+        }
     s->origin_x = nx;
     s->origin_y = s->page_origin_bottom == 1 ? -ny : ny;
 }
@@ -304,7 +320,7 @@ VXL_API void pagera(void)
     PlotState *s = jqqlev(1, 3, "pagera");
     if (s == nullptr) return;
     // The border of the page itself, whatever the origin shift.
-    const double x0 = -s->origin_x, y0 = -s->origin_y;
+    const double x0 = -static_cast<double>(s->origin_x), y0 = -static_cast<double>(s->origin_y);
     const double x1 = x0 + s->page_width, y1 = y0 + s->page_height;
     strtqq(s, x0, y0);
     connqq(s, x0, y1);
@@ -330,7 +346,7 @@ VXL_API void paghdr(const char *text1, const char *text2, int pos, int dir)
     header_place(s, std::abs(pos), dir, n, h, &x, &y, &angle);
     text_set_angle(s, angle);
     // On the page itself, whatever the origin shift.
-    qqmess(s, line, x - s->origin_x, y - s->origin_y);
+    qqmess(s, line, sat_int(static_cast<double>(x) - s->origin_x), sat_int(static_cast<double>(y) - s->origin_y));
     text_set_angle(s, saved_angle);
     text_set_height(s, saved_height);
 }

@@ -29,12 +29,17 @@ struct NoDefault {};
 
 template <class V>
 struct Value { V v; };
+// Compilers without deduction for aggregates need the guides.
+template <class V>
+Value(V) -> Value<V>;
 
 struct StrValue { const char *s; };
 
 // The values are held by value: a list must outlive the call that made it.
 template <class V, std::size_t N>
 struct ListValue { std::array<V, N> v; };
+template <class V, std::size_t N>
+ListValue(std::array<V, N>) -> ListValue<V, N>;
 
 struct UnitsValue { double n; };
 
@@ -105,9 +110,13 @@ inline void store_units(T (&field)[N], double n, double unit_factor)
 // Phase tags of the per-plot column.
 template <class D>
 struct Resall { D v; };
+template <class D>
+Resall(D) -> Resall<D>;
 struct ResallUnits { double n; };
 template <class D>
 struct AtVxlini { D v; };
+template <class D>
+AtVxlini(D) -> AtVxlini<D>;
 
 template <class T, class D>
 inline void first_use(T &field, D d) { store(field, d); }

@@ -2,6 +2,7 @@
 // and the drawing of a symbol from strokes and solid areas.
 #include "kernel/symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,7 +140,7 @@ bool plain_plane(const PlotState *s)
 // strokes and solid areas.
 void draw_symbol(PlotState *s, int n, int x, int y)
 {
-    const double X = x + s->origin_x, Y = y + s->origin_y;
+    const double X = static_cast<double>(x) + s->origin_x, Y = static_cast<double>(y) + s->origin_y;
     const double size = s->curve_symbol_size;
     const bool rotate = std::fabs(s->symbol_angle) > 0.001;
 
@@ -209,12 +210,44 @@ void dsymbl(PlotState *s, int n, int x, int y)
     s->shield_object_class = SHIELD_CLASS_USER;
 }
 
+// The strokes first..count-1 of a frame that can reach the page. The
+// stroke at offset d lies at Chebyshev distance d from the rectangle (in
+// its own turned frame), give or take the rectangle's size for inward
+// strokes; the page covers a band of such distances no wider than its
+// diagonal twice, so a thick frame costs no more than the page.
+static void frame_strokes_on_page(const PlotState *s, double X, double Y, int w, int h, double a, double uf,
+                                  int *first, int *count)
+{
+    double px[4] = {-X, s->page_width - X, s->page_width - X, -X};
+    double py[4] = {-Y, -Y, s->page_height - Y, s->page_height - Y};
+    trfro2(px, py, 4, std::sin(a), std::cos(a));
+    const double x0 = std::min(0.0, w - 1.0), x1 = std::max(0.0, w - 1.0);
+    const double y0 = std::min(0.0, h - 1.0), y1 = std::max(0.0, h - 1.0);
+    double lo = 0.0, hi = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const double cx = std::max({x0 - px[k], px[k] - x1, 0.0});
+        const double cy = std::max({y0 - py[k], py[k] - y1, 0.0});
+        hi = std::max(hi, std::max(cx, cy));
+    }
+    const double bx0 = std::min({px[0], px[1], px[2], px[3]}), bx1 = std::max({px[0], px[1], px[2], px[3]});
+    const double by0 = std::min({py[0], py[1], py[2], py[3]}), by1 = std::max({py[0], py[1], py[2], py[3]});
+    lo = std::max({x0 - bx1, bx0 - x1, y0 - by1, by0 - y1, 0.0});
+    const double size = std::fabs(static_cast<double>(w)) + std::fabs(static_cast<double>(h)) + 2.0;
+    const double from = std::floor((lo - 1.0) * uf), to = std::ceil((hi + size) * uf) + 1.0;
+    if (!(from < *count)) {
+        *count = 0;
+        return;
+    }
+    if (from > 0) *first = static_cast<int>(from);
+    if (to < *count) *count = static_cast<int>(std::max(to, 0.0));
+}
+
 void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angle)
 {
     if (thickness == 0) return;
     const int colour = s->colour_current;
     if (s->axis_frame_colour != -1) qqsclr(s, s->axis_frame_colour);
-    const double X = x + s->origin_x, Y = y + s->origin_y;
+    const double X = static_cast<double>(x) + s->origin_x, Y = static_cast<double>(y) + s->origin_y;
     const bool turned = std::fabs(angle) > 0.001;
     const DeviceOps *ops = vx_ops(s);
 
@@ -257,10 +290,12 @@ void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angl
     // Strokes one tenth of a millimetre apart through the line pipeline,
     // so that line width, style and clipping apply.
     const double uf = s->page_unit_factor;
-    int count = static_cast<int>(std::abs(thickness) * uf + 0.5);
+    int count = static_cast<int>(std::min(std::fabs(static_cast<double>(thickness)) * uf + 0.5, 2147483647.0));
     if (count == 0) count = 1;
     const double a = angle * s->coord_deg_to_rad;
-    for (int i = 0; i < count; ++i) {
+    int first = 0;
+    frame_strokes_on_page(s, X, Y, w, h, turned ? a : 0.0, uf, &first, &count);
+    for (int i = first; i < count; ++i) {
         const double d = (thickness < 0 ? -i : i) / uf;
         double px[4] = {-d, w - 1 + d, w - 1 + d, -d};
         double py[4] = {-d, -d, h - 1 + d, h - 1 + d};

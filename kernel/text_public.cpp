@@ -1,6 +1,7 @@
 // The public text routines: drawing and measuring texts, and the text
 // settings (height, angle, justification, box, spacing, width, slant,
 // coding, European shift characters).
+#include <climits>
 #include <cmath>
 
 #include "include/vexlar.h"
@@ -67,6 +68,10 @@ VXL_API void txtbgd(int colour)
 VXL_API void frmess(int n)
 {
     PlotState *s = chkini("frmess");
+    if (n == INT_MIN) {  // has no negative: no frame could be drawn inwards by it
+        warni1(s, 2, n);
+        return;
+    }
     s->text_box_frame = n;
 }
 

@@ -2,6 +2,7 @@
 // intersections (qqcut1, qqcut2) that the blanking regions use too.
 #include "kernel/thick_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/clipping.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr double kPi = 3.1415927;
 constexpr double kHalfPi = 1.57079635;
 constexpr double kTwoPi = 6.28319;
+constexpr int kMaxCapChords = 4096;
 
 // A vertical line: |cos| of its direction at most 0.001.
 constexpr double kVertical = 0.001;
@@ -172,7 +174,9 @@ void outline_pass(Pen &pen, const PassPoints &q, bool closed, double d, double e
 
 void qqlcap(PlotState *s, double zx, double zy, double d, double phi, double *x, double *y)
 {
-    const int k = static_cast<int>(d * kPi / 2.5);
+    // Chords of 2.5 units, but no more than a circle of any size needs.
+    const double chords = d * kPi / 2.5;
+    const int k = chords < kMaxCapChords ? static_cast<int>(chords) : kMaxCapChords;
     if (k < 3) return;
     for (int j = 1; j <= k; ++j) {
         const double a = phi + kHalfPi - j * kPi / (k + 1);
@@ -236,7 +240,17 @@ void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int 
     const double uf = s->page_unit_factor;
     const int h = static_cast<int>(s->line_width * uf + 0.5);
     if (h <= 1 || n < 2) return;
-    const int layers = (h + 1) / 3;
+    int layers = (h + 1) / 3;
+    // A layer lies at its offset from the line everywhere; one farther out
+    // than every corner of the clipping window from the line's first point
+    // cannot cross the window, so a wider line costs no more than that.
+    const int32_t *c = s->clip_window;
+    double reach = 0.0;
+    for (const double cx : {static_cast<double>(c[0]), static_cast<double>(c[2])})
+        for (const double cy : {static_cast<double>(c[1]), static_cast<double>(c[3])})
+            reach = std::max(reach, std::hypot(cx - x[0], cy - y[0]));
+    const double visible_layers = reach * uf / 1.5 + 2.0;
+    if (std::isfinite(visible_layers) && visible_layers < layers) layers = static_cast<int>(visible_layers);
     const bool round = s->line_cap == CAP_ROUND;
     const bool closed = n > 2 && std::fabs(x[0] - x[n - 1]) < 0.5 && std::fabs(y[0] - y[n - 1]) < 0.5;
     Pen pen{s, {x[0], y[0]}};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 #include "include/vexlar.h"
 #include "kernel/state.h"
@@ -35,10 +36,14 @@ void put_stdout(const char *text)
     std::fflush(stdout);
 }
 
+// Other threads may still be plotting: std::exit would run the static
+// destructors under them. Every open stream (standard output, the error
+// file) is flushed and the process ends at once.
 [[noreturn]] void die(const char *text, int code)
 {
     put_stdout(text);
-    std::exit(code);
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 PlotState *allocate_record()

@@ -83,8 +83,8 @@ VXL_API void trfrot(double angle, int nx, int ny)
     PlotState *s = chkini("trfrot");
     btrini(s);
     double *m = s->coord_transform_matrix;
-    const double cx = nx + s->origin_x;
-    const double cy = jqqyvl(s, ny) + s->origin_y;
+    const double cx = static_cast<double>(nx) + s->origin_x;
+    const double cy = static_cast<double>(jqqyvl(s, ny)) + s->origin_y;
     const double a = angle * 0.0174533;
     const double sn = std::sin(a), cs = std::cos(a);
     m[2] -= cx;

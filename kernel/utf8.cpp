@@ -66,19 +66,25 @@ int jqqutf(PlotState *s, const char *text, int32_t *codes, int capacity, int cod
 
 int jqqutf2(PlotState *s, const int32_t *codes, int count, char *out, int capacity, int coding)
 {
+    // Without room for the terminating NUL nothing may be written; checking
+    // first also keeps capacity - 1 below from overflowing.
+    if (capacity < 1) {
+        qqerror(s, kMessage, "Not enough space in string");
+        return -1;
+    }
     int len = 0;
     for (int i = 0; i < count; ++i) {
         // Negative codes are no characters: refused like codes that are too big.
         const auto c = static_cast<uint32_t>(codes[i]);
         if (coding == kCodingUtf8 && c > 0x1FFFFF) {
             qqerror(s, kMessage, "Number too big for UTF8 conversion");
-            if (capacity >= 1) out[0] = '\0';
+            out[0] = '\0';
             return -1;
         }
         const int need = coding == kCodingUtf8 ? encoded_length(c) : 1;
         if (len + need > capacity - 1) {
             qqerror(s, kMessage, "Not enough space in string");
-            if (capacity >= 1) out[0] = '\0';
+            out[0] = '\0';
             return -1;
         }
         auto *o = reinterpret_cast<unsigned char *>(out + len);
@@ -91,10 +97,6 @@ int jqqutf2(PlotState *s, const int32_t *codes, int count, char *out, int capaci
                 o[k] = static_cast<unsigned char>(0x80 | ((c >> (6 * (need - 1 - k))) & 0x3F));
         }
         len += need;
-    }
-    if (capacity < 1) {
-        qqerror(s, kMessage, "Not enough space in string");
-        return -1;
     }
     out[len] = '\0';
     return len;

@@ -1,0 +1,237 @@
+// libFuzzer target of the whole public interface: an input is a sequence
+// of up to 200 calls, each a routine of include/vexlar.h (through the table
+// tools/fuzz_dispatch.py writes) with arguments taken from the bytes that
+// follow: NaN, infinities, INT_MIN/INT_MAX, huge and negative counts, long
+// and unknown keywords. Counts never exceed the buffers handed over, so any
+// report is the library's. Files go to a folder of the run's own; symfil
+// finds no driver program (empty PATH). Built by tests/fuzz/CMakeLists.txt
+// with clang only; not part of the test suite.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
+
+#include "vexlar.h"
+
+namespace {
+
+// Elements of every buffer handed to a routine; the counts of one call
+// multiply to at most kCountBudget, half of it, so that a routine reading
+// n + 1 or 2 n elements still stays inside.
+constexpr int kCountBudget = 2048;
+constexpr size_t kBufferElements = 2 * kCountBudget + 64;
+constexpr int kSlots = 10;
+constexpr int kMaxCalls = 200;
+
+double g_reals[kSlots][kBufferElements];
+int g_ints[kSlots][kBufferElements];
+short g_shorts[kSlots][kBufferElements];
+unsigned char g_bytes[kSlots][kBufferElements];
+char g_texts[kSlots][kBufferElements];
+FILE *g_null_stream = nullptr;
+std::string g_folder;
+
+const double kSpecialReals[] = {
+    0.0, 1.0, -1.0, 0.5, 2.0, 10.0, 100.0, -100.0, 1e6, -1e6, 1e300, -1e300, DBL_MIN, 4.9e-324, 1.12e39,
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), 2147483647.0, -2147483648.0, 360.0, 45.0, 90.0,
+};
+const int kSpecialInts[] = {0, 1, -1, 2, 3, 4, 5, 10, 100, 255, 256, 1000, INT_MIN, INT_MAX, INT_MIN + 1,
+                            INT_MAX - 1, 2147483646, -32768, 65535};
+
+void projection_cb(double *x, double *y)
+{
+    *x = *x * 2.0 - *y;
+    *y = std::sqrt(std::fabs(*y));
+}
+
+void pie_cb(int, double, double, int *, int *, double *, int *, int *, int *, int *) {}
+
+} // namespace
+
+// The argument source of one call.
+class Args {
+public:
+    Args(const uint8_t *data, size_t size) : p_(data), end_(data + size) {}
+    bool more() const { return p_ < end_; }
+    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
+    uint32_t u32()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
+        return v;
+    }
+
+    void begin(bool counted)
+    {
+        counted_ = counted;
+        budget_ = kCountBudget;
+        slot_ = 0;
+    }
+
+    int integer()
+    {
+        const uint8_t sel = byte();
+        int v;
+        if (sel < 96) v = kSpecialInts[sel % (sizeof kSpecialInts / sizeof kSpecialInts[0])];
+        else if (sel < 200) v = static_cast<int16_t>((byte() << 8) | byte());
+        else v = static_cast<int>(u32());
+        if (counted_ && v > 0) {
+            if (v > budget_) v = budget_;
+            budget_ = budget_ / v > 0 ? budget_ / v : 1;
+        }
+        return v;
+    }
+    long long_integer() { return integer(); }
+    short short_integer() { return static_cast<short>(integer()); }
+
+    double real()
+    {
+        const uint8_t sel = byte();
+        if (sel < 96) return kSpecialReals[sel % (sizeof kSpecialReals / sizeof kSpecialReals[0])];
+        if (sel < 200) return static_cast<int16_t>((byte() << 8) | byte()) / 16.0;
+        uint64_t bits = (static_cast<uint64_t>(u32()) << 32) | u32();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    float real32() { return static_cast<float>(real()); }
+
+    const char *cstr();
+    char *outstr()
+    {
+        const char *from = cstr();
+        char *t = g_texts[next_slot()];
+        std::strncpy(t, from, kBufferElements - 1);
+        t[kBufferElements - 1] = '\0';
+        return t;
+    }
+
+    double *dbuf()
+    {
+        double *b = g_reals[next_slot()];
+        const uint8_t mode = byte();
+        const double a = real(), step = mode % 4 == 0 ? real() : 1.0;
+        for (size_t i = 0; i < kBufferElements; ++i) {
+            if (mode % 4 == 1) b[i] = a;
+            else if (mode % 4 == 2) b[i] = (i % 7 == 3) ? a : static_cast<double>(i % 97) - 10.0;
+            else b[i] = a + step * static_cast<double>(i);
+        }
+        return b;
+    }
+    int *ibuf()
+    {
+        int *b = g_ints[next_slot()];
+        const uint8_t mode = byte();
+        const int a = integer();
+        for (size_t i = 0; i < kBufferElements; ++i)
+            b[i] = mode % 3 == 0 ? a : mode % 3 == 1 ? static_cast<int>(i % 17) - 2 : static_cast<int>(i) + 1;
+        return b;
+    }
+    short *sbuf()
+    {
+        short *b = g_shorts[next_slot()];
+        const uint8_t v = byte();
+        for (size_t i = 0; i < kBufferElements; ++i) b[i] = static_cast<short>(v * static_cast<int>(i));
+        return b;
+    }
+    unsigned char *ubuf()
+    {
+        unsigned char *b = g_bytes[next_slot()];
+        const uint8_t v = byte();
+        for (size_t i = 0; i < kBufferElements; ++i) b[i] = static_cast<unsigned char>(v + i);
+        return b;
+    }
+    FILE *file() { return g_null_stream; }
+    ProjectionCallback projection_callback() { return byte() % 2 ? projection_cb : nullptr; }
+    PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
+
+private:
+    int next_slot() { return slot_++ % kSlots; }
+
+    const uint8_t *p_, *end_;
+    bool counted_ = false;
+    int budget_ = kCountBudget;
+    int slot_ = 0;
+};
+
+namespace {
+
+struct Routine {
+    const char *name;
+    void (*call)(Args &);
+};
+
+#include "api_dispatch.inc"
+
+} // namespace
+
+const char *Args::cstr()
+{
+    const uint8_t sel = byte();
+    constexpr size_t nk = sizeof kKeywords / sizeof kKeywords[0];
+    if (sel < 160) return kKeywords[(sel * 256u + byte()) % nk];
+    char *t = g_texts[next_slot()];
+    size_t len;
+    if (sel < 170) len = 0;
+    else if (sel < 180) len = 1000 + byte() % 64;
+    else len = byte() % 64;
+    for (size_t i = 0; i < len; ++i) {
+        const uint8_t b = sel < 180 && sel >= 170 ? 'A' : byte();
+        t[i] = static_cast<char>(b == 0 ? ' ' : b);
+    }
+    t[len] = '\0';
+    return t;
+}
+
+namespace {
+
+void setup_once()
+{
+    char folder[] = "/tmp/vexlar_api_fuzz_XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+    g_folder = folder;
+    setenv("PATH", "", 1);
+    setenv("VEXLAR_REGISTRY", (g_folder + "/registry").c_str(), 1);
+#ifdef VEXLAR_DATA_DIR
+    setenv("VEXLAR", VEXLAR_DATA_DIR, 1);
+#endif
+    g_null_stream = std::fopen("/dev/null", "w");
+    // The warnings of the library would drown the fuzzer's own report.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+}
+
+// Each input starts from a fresh record in an empty folder.
+void reset_library()
+{
+    if (getlev() != 0) vxlfin();
+    thrfin();
+    delglb();
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(g_folder, ec)) std::filesystem::remove_all(e.path(), ec);
+    if (chdir(g_folder.c_str()) != 0) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = (setup_once(), true);
+    (void)ready;
+    constexpr size_t count = sizeof kRoutines / sizeof kRoutines[0];
+    Args a(data, size);
+    for (int call = 0; call < kMaxCalls && a.more(); ++call) {
+        const size_t which = ((a.byte() << 8) | a.byte()) % count;
+        kRoutines[which].call(a);
+    }
+    reset_library();
+    return 0;
+}

@@ -53,7 +53,8 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
     const bool gl = s->win_record->win_opengl != 0;
     char face[kFaceLength + 1];
     face_of(name, face);
-    VxFontRequest request{face, size, gl ? 0 : angle * 10, contains(name, "Bold"), contains(name, "Italic")};
+    // Whole turns dropped first: tenths of any angle fit.
+    VxFontRequest request{face, size, gl ? 0 : (angle % 360) * 10, contains(name, "Bold"), contains(name, "Italic")};
     VxFont *font = vx_font_create(request);
     if (font == nullptr) return;
     // The window's earlier font goes; the one it had before the library's

@@ -21,6 +21,12 @@ SKIPPED = {
     "freeptr",
 }
 
+# Routines whose integer is a size the library allocates for the caller
+# (thrini's thread slots): held to the same budget as the counts of buffers.
+SIZED = {
+    "thrini",
+}
+
 ARG_KINDS = {
     "int": "integer",
     "long": "long_integer",
@@ -139,7 +145,7 @@ def main():
         kinds = [arg_kind(p) for p in params]
         if any(k is None for k in kinds):
             raise SystemExit(f"{header}: {name}: an argument of unknown kind: {args}")
-        counted = any(k in ("dbuf", "ibuf", "sbuf", "ubuf", "outstr") for k in kinds)
+        counted = name in SIZED or any(k in ("dbuf", "ibuf", "sbuf", "ubuf", "outstr") for k in kinds)
         lines.append(f"static void call_{name}(Args &a)")
         lines.append("{")
         lines.append(f"    a.begin({'true' if counted else 'false'});")

@@ -187,6 +187,12 @@ TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
                          messag("A", 100, 100);
                          vxlfin();
                      }, " <<<< Warning 2: Incorrect parameter in frmess!"});
+    cases.push_back({"text angle of a billion degrees in a window", [] {
+                         open_on("XWIN");
+                         angle(1021401296);
+                         messag("A", 100, 100);
+                         vxlfin();
+                     }, nullptr});
     for (const int n : {2147483646, INT_MIN, INT_MAX / 2 + 1})
         cases.push_back({"hworig on PostScript", [n] {
                              metafl("PS");

@@ -190,7 +190,7 @@ VXL_API void sclfac(double x)
 {
     PlotState *s = jqqlev(0, 0, "sclfac");
     if (s == nullptr) return;
-    if (!(x > 0.0)) {
+    if (!(x > 0.0) || !std::isfinite(x)) {
         warnin(s, 2);
         return;
     }

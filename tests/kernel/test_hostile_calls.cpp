@@ -187,6 +187,12 @@ TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
                          messag("A", 100, 100);
                          vxlfin();
                      }, " <<<< Warning 2: Incorrect parameter in frmess!"});
+    cases.push_back({"sclfac(inf)", [] {
+                         sclfac(kInf);
+                         open_on("PS");
+                         line(0, 0, 100, 100);
+                         vxlfin();
+                     }, " <<<< Warning 2: Incorrect parameter in sclfac!"});
     cases.push_back({"text angle of a billion degrees in a window", [] {
                          open_on("XWIN");
                          angle(1021401296);

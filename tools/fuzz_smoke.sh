@@ -26,7 +26,7 @@ run() {
   mkdir -p "$work/$name"
   echo "fuzzing $name for $seconds s"
   (cd "$work" && "$OLDPWD/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" \
-      -rss_limit_mb=4096 -print_final_stats=1 "$work/$name" "$@" 2>"$work/$name.log") || {
+      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$OLDPWD/" "$work/$name" "$@" 2>"$work/$name.log") || {
     tail -n 60 "$work/$name.log"
     echo "fuzz target $name failed"
     exit 1

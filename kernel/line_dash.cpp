@@ -21,6 +21,7 @@ namespace {
 constexpr double kWalkAlways = 4096.0;
 // A hundredth of a device unit: below what any writer puts in its file.
 constexpr double kSmallestDeviceStep = 0.01;
+constexpr double kManyPeriods = 100000.0;
 // While points are projected onto a 3D plane the visible part cannot be
 // told before projecting; a longer segment is walked dash by dash only for
 // this many dashes from each end, and what lies between is left out.
@@ -183,6 +184,11 @@ bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, do
     const double shown = std::hypot(bx - ax, by - ay);
     if (!std::isfinite(shown)) return false;
     const double period = (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum;
+    // Without a transformation the walk is already bounded by the window:
+    // only a window of very many periods needs the device's view.
+    const double window = std::hypot(static_cast<double>(s->clip_window[2]) - s->clip_window[0],
+                                      static_cast<double>(s->clip_window[3]) - s->clip_window[1]);
+    if (s->coord_transform_on != 1 && !(window / period > kManyPeriods)) return false;
     const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
     return period * (shown / length) * r < kSmallestDeviceStep;
 }

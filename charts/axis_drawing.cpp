@@ -45,6 +45,16 @@ enum { kEuGerman = 0, kEuAcute = 4 };
 constexpr double kMaxLabels = 10000;
 constexpr double kMaxTicks = 1000000;
 constexpr int kMaxMonthTicks = 100000;
+// Nor does an axis whose labels or ticks would lie closer together than its
+// plot units can show apart (one label, four ticks to a unit of its length):
+// on any page that is a wrong step, and the marks would only pile up bytes.
+constexpr double kLabelsPerUnit = 1;
+constexpr double kTicksPerUnit = 4;
+
+bool marks_fit(double count, int len, double per_unit, double most)
+{
+    return count < most && count <= per_unit * (std::fabs(static_cast<double>(len)) + 1.0);
+}
 
 constexpr int kLabelText = 81;
 
@@ -453,7 +463,7 @@ void markx(PlotState *s, double a, double e, double org, double step, int len, i
     const double dt = d / nticks;
     const double f = (len - 1) / (e - a);
     const double c0 = (org - a) / dt + 0.0001, c1 = (e - org) / dt + 0.0001;
-    if (!(std::fabs(c0) + std::fabs(c1) < kMaxTicks)) return;
+    if (!marks_fit(std::fabs(c0) + std::fabs(c1), len, kTicksPerUnit, kMaxTicks)) return;
     const int i0 = sat_int(c0), i1 = sat_int(c1);
     const int b = kind == 1 ? y : x;
     const int bmajor = tickpos == kTickCent ? b - major / 2 : b;
@@ -507,14 +517,14 @@ int labelx(PlotState *s, double a, double e, double org, double step, int len, i
     double bd = (kind == 1 ? y : x) + static_cast<double>(s->label_distance[i]) + tick_reach(s, i);
     const int B = sat_int(bd);
     const double steps = (e - org) / step + 0.0001;
-    int n = steps < kMaxLabels ? label_steps(e, org, step) : -1;
+    int n = marks_fit(steps, len, kLabelsPerUnit, kMaxLabels) ? label_steps(e, org, step) : -1;
     // Date labels on the first day of every month, quarter, ...: the
     // dates are counted in month steps, q is the nominal step in days.
     const int month_step = type == kDate ? s->label_date_step[i] : 0;
     double q = step;
     if (month_step != 0) {
         n = jqqnlb(s, org, e, month_step);
-        if (n > kMaxLabels) n = -1;
+        if (!marks_fit(n, len, kLabelsPerUnit, kMaxLabels + 1)) n = -1;
         qqxlab(s, org, e, &q, 0, month_step);
     }
     if (s->label_pos[i] == kLabelCent) n -= 1;

@@ -16,6 +16,7 @@
 #include "kernel/files.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
@@ -320,12 +321,14 @@ void vx_wmf_extent(const PlotState *s, double *res, int *nx, int *ny, int *resca
     double w, h;
     vx_oriented_page(s, &w, &h);
     *rescaled = 0;
-    *nx = static_cast<int>(w * *res + 0.5);
-    *ny = static_cast<int>(h * *res + 0.5);
+    // A scale factor beyond any page saturates the extent (a WMF then
+    // refuses the page) instead of overflowing it.
+    *nx = vx_device_int(w * *res);
+    *ny = vx_device_int(h * *res);
     if (s->dev_code == DEV_WMF && (*nx > kWmfMaxExtent || *ny > kWmfMaxExtent)) {
         *res = vx_page_scale(s);
-        *nx = static_cast<int>(w * *res + 0.5);
-        *ny = static_cast<int>(h * *res + 0.5);
+        *nx = vx_device_int(w * *res);
+        *ny = vx_device_int(h * *res);
         *rescaled = 1;
     }
 }
@@ -366,7 +369,7 @@ void wmf_clip(PlotState *s, int x1, int y1, int x2, int y2, int reset)
     sync_clip(s);
 }
 
-void wmf_point(PlotState *s, double u, double v, int op) { qqwmf4(s, static_cast<int>(u), static_cast<int>(v), op); }
+void wmf_point(PlotState *s, double u, double v, int op) { qqwmf4(s, sat_int(u), sat_int(v), op); }
 
 void wmf_colour(PlotState *s, int colour)
 {
@@ -396,7 +399,7 @@ bool hardware_widths(const PlotState *s) { return s->line_hardware_width == 1; }
 void wmf_line_width(PlotState *s, int n)
 {
     const double r = s->dev_resolution;
-    s->wmf_pen_width = (n > 2 && hardware_widths(s)) ? static_cast<int>(n * r) : static_cast<int>(2.5 * r);
+    s->wmf_pen_width = (n > 2 && hardware_widths(s)) ? sat_int(n * r) : sat_int(2.5 * r);
     qqsclr(s, s->colour_current);
     if (hardware_widths(s)) s->line_width = -n;
 }
@@ -405,13 +408,13 @@ void wmf_pen_width(PlotState *s, double x)
 {
     const double r = s->dev_resolution;
     if (!hardware_widths(s))
-        s->wmf_pen_width = static_cast<int>(2.5 * r);
+        s->wmf_pen_width = sat_int(2.5 * r);
     else if (x < 0.99)
-        s->wmf_pen_width = static_cast<int>(r * x * 2.5);
+        s->wmf_pen_width = sat_int(r * x * 2.5);
     else if (x < 3.0)
-        s->wmf_pen_width = static_cast<int>(2.5 * r);
+        s->wmf_pen_width = sat_int(2.5 * r);
     else
-        s->wmf_pen_width = static_cast<int>(r * x);
+        s->wmf_pen_width = sat_int(r * x);
     qqsclr(s, s->colour_current);
     if (hardware_widths(s)) s->line_width = vx_device_width_mark(x);
 }
@@ -421,7 +424,7 @@ void wmf_pen_width(PlotState *s, double x)
 void emf_line_width(PlotState *s, int n)
 {
     if (hardware_widths(s) && s->dev_window_system != 0) {
-        s->wmf_pen_width = std::max(1, static_cast<int>(n * s->dev_resolution));
+        s->wmf_pen_width = std::max(1, sat_int(n * s->dev_resolution));
         qqsclr(s, s->colour_current);
         s->line_width = -n;
     } else {

@@ -85,15 +85,42 @@ def routine_names(text):
     return [n for n, _ in declarations(text) if n not in SKIPPED]
 
 
-# The byte forms the fuzz target reads (see class Args).
+def keys(names):
+    """A 16-bit key for each name, from a hash of the name alone, so that an
+    input picks the same routine or keyword after the header gains others
+    (a clash takes the next free key)."""
+    taken, out = set(), {}
+    for name in names:
+        k = 0x811C9DC5
+        for b in name.encode("utf-8"):
+            k = ((k ^ b) * 0x01000193) & 0xFFFFFFFF
+        k = (k ^ (k >> 16)) & 0xFFFF
+        while k in taken:
+            k = (k + 1) & 0xFFFF
+        taken.add(k)
+        out[name] = k
+    return out
+
+
+# The byte forms the fuzz target reads (see class Args): the key of the
+# entry, high byte first.
 def pick_routine(names, name):
-    i = names.index(name)
-    return bytes([i >> 8, i & 0xFF])
+    k = keys(names)[name]
+    return bytes([k >> 8, k & 0xFF])
 
 
 def pick_keyword(words, word):
-    i = words.index(word)
-    return bytes([i >> 8, i & 0xFF])
+    # The fuzz target spreads the two bytes v (below 160 x 256) to keys as
+    # v * 8 / 5; find a v that lands between the key before and this one.
+    taken = keys(words)
+    k = taken[word]
+    below = max([t for t in taken.values() if t < k], default=-1)
+    for v in range(k * 5 // 8, -1, -1):
+        if v * 8 // 5 <= below:
+            break
+        if v * 8 // 5 <= k:
+            return bytes([v >> 8, v & 0xFF])
+    raise SystemExit(f"keyword {word!r} cannot be picked")
 
 
 def small_int(v):
@@ -153,18 +180,24 @@ def main():
         for i, k in enumerate(kinds):
             lines.append(f"    auto p{i} = a.{k}();")
             names.append(f"p{i}")
+        lines.append(f"    a.trace({', '.join([c_string(name)] + names)});")
         lines.append(f"    {name}({', '.join(names)});")
         lines.append("}")
         entries.append(name)
+    # Both tables in the order of their keys: an input's two bytes pick the
+    # entry with the next key up (see pick in the fuzz target).
+    routine_keys = keys(entries)
     lines.append("")
     lines.append("static const Routine kRoutines[] = {")
-    for name in entries:
-        lines.append(f"    {{{c_string(name)}, call_{name}}},")
+    for name in sorted(entries, key=routine_keys.get):
+        lines.append(f"    {{{routine_keys[name]}, {c_string(name)}, call_{name}}},")
     lines.append("};")
     lines.append("")
-    lines.append("static const char *const kKeywords[] = {")
-    for w in keywords(text):
-        lines.append(f"    {c_string(w)},")
+    words = keywords(text)
+    word_keys = keys(words)
+    lines.append("static const Keyword kKeywords[] = {")
+    for w in sorted(words, key=word_keys.get):
+        lines.append(f"    {{{word_keys[w]}, {c_string(w)}}},")
     lines.append("};")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

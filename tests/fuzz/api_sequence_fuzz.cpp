@@ -37,6 +37,7 @@ short g_shorts[kSlots][kBufferElements];
 unsigned char g_bytes[kSlots][kBufferElements];
 char g_texts[kSlots][kBufferElements];
 FILE *g_null_stream = nullptr;
+bool g_trace = false;
 std::string g_folder;
 
 const double kSpecialReals[] = {
@@ -151,10 +152,35 @@ public:
         return b;
     }
     FILE *file() { return g_null_stream; }
+
+    // With VEXLAR_FUZZ_TRACE set, each call is printed to standard error
+    // before it is made, so that a finding reads as a call sequence.
+    template <typename... Ts> void trace(const char *name, const Ts &...args)
+    {
+        if (!g_trace) return;
+        std::fprintf(stderr, "%s(", name);
+        const char *sep = "";
+        ((std::fputs(sep, stderr), show(args), sep = ", "), ...);
+        std::fputs(")\n", stderr);
+    }
     ProjectionCallback projection_callback() { return byte() % 2 ? projection_cb : nullptr; }
     PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
 
 private:
+    static void show(int v) { std::fprintf(stderr, "%d", v); }
+    static void show(long v) { std::fprintf(stderr, "%ld", v); }
+    static void show(short v) { std::fprintf(stderr, "%d", v); }
+    static void show(double v) { std::fprintf(stderr, "%.17g", v); }
+    static void show(float v) { std::fprintf(stderr, "%.9gf", static_cast<double>(v)); }
+    static void show(const char *v) { std::fprintf(stderr, "\"%.40s%s\"", v, std::strlen(v) > 40 ? "..." : ""); }
+    static void show(char *v) { show(static_cast<const char *>(v)); }
+    static void show(const double *v) { std::fprintf(stderr, "{%.17g, %.17g, %.17g, ...}", v[0], v[1], v[2]); }
+    static void show(double *v) { show(static_cast<const double *>(v)); }
+    static void show(const int *v) { std::fprintf(stderr, "{%d, %d, %d, ...}", v[0], v[1], v[2]); }
+    static void show(int *v) { show(static_cast<const int *>(v)); }
+    // Other buffers, streams and callbacks.
+    template <typename T> static void show(const T &v) { std::fputs(v == nullptr ? "NULL" : "pointer", stderr); }
+
     int next_slot() { return slot_++ % kSlots; }
 
     const uint8_t *p_, *end_;
@@ -166,9 +192,29 @@ private:
 namespace {
 
 struct Routine {
+    unsigned key;
     const char *name;
     void (*call)(Args &);
 };
+
+struct Keyword {
+    unsigned key;
+    const char *text;
+};
+
+// The entry with the first key at or above `key` (the first entry past
+// the last): keys come from the names, so an input keeps its meaning when
+// the header gains routines or keywords.
+template <typename T, size_t N> const T &pick(const T (&table)[N], unsigned key)
+{
+    size_t lo = 0, hi = N;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (table[mid].key < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return table[lo == N ? 0 : lo];
+}
 
 #include "api_dispatch.inc"
 
@@ -177,8 +223,8 @@ struct Routine {
 const char *Args::cstr()
 {
     const uint8_t sel = byte();
-    constexpr size_t nk = sizeof kKeywords / sizeof kKeywords[0];
-    if (sel < 160) return kKeywords[(sel * 256u + byte()) % nk];
+    // Two bytes below 160 x 256 spread over the whole key range.
+    if (sel < 160) return pick(kKeywords, (sel * 256u + byte()) * 8u / 5u).text;
     char *t = g_texts[next_slot()];
     size_t len;
     if (sel < 170) len = 0;
@@ -204,6 +250,7 @@ void setup_once()
 #ifdef VEXLAR_DATA_DIR
     setenv("VEXLAR", VEXLAR_DATA_DIR, 1);
 #endif
+    g_trace = std::getenv("VEXLAR_FUZZ_TRACE") != nullptr;
     g_null_stream = std::fopen("/dev/null", "w");
     // The warnings of the library would drown the fuzzer's own report.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
@@ -226,11 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = (setup_once(), true);
     (void)ready;
-    constexpr size_t count = sizeof kRoutines / sizeof kRoutines[0];
     Args a(data, size);
     for (int call = 0; call < kMaxCalls && a.more(); ++call) {
-        const size_t which = ((a.byte() << 8) | a.byte()) % count;
-        kRoutines[which].call(a);
+        const unsigned key = (a.byte() << 8) | a.byte();
+        pick(kRoutines, key).call(a);
     }
     reset_library();
     return 0;

@@ -150,6 +150,16 @@ TEST(HostileCalls, WorkIsBoundedByWhatThePageShows)
              messag("A", 100, 100);
              vxlfin();
          }, nullptr},
+        {"axis of 100,000 ticks", [] {
+             open_on("VXMF");
+             graf(-1000000, 624, 0, 10, 0, 2, 1, 6.25);
+             vxlfin();
+         }, nullptr},
+        {"axis of 9,900 labels", [] {
+             open_on("VXMF");
+             graf(-1000000, 0, -1000000, 101, 0, 2, 1, 6.25);
+             vxlfin();
+         }, nullptr},
         {"turned text frame of INT_MAX strokes far off the page", [] {
              open_on("VXMF");
              frmess(INT_MAX);
@@ -193,6 +203,17 @@ TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
                          line(0, 0, 100, 100);
                          vxlfin();
                      }, " <<<< Warning 2: Incorrect parameter in sclfac!"});
+    // A finite factor too large for any page: a WMF refuses the page, an
+    // EMF saturates its extent.
+    for (const char *device : {"WMF", "EMF"})
+        cases.push_back({device, [device] {
+                             sclfac(1.12e39);
+                             open_on(device);
+                             line(0, 0, 100, 100);
+                             linwid(5);
+                             messag("A", 100, 100);
+                             vxlfin();
+                         }, std::strcmp(device, "WMF") == 0 ? " <<<< Warning 2: Incorrect parameter in vxlini!" : nullptr});
     cases.push_back({"text angle of a billion degrees in a window", [] {
                          open_on("XWIN");
                          angle(1021401296);

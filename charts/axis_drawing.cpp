@@ -638,7 +638,7 @@ void namex(PlotState *s, const char *name, int len, int side, int x, int y, int 
 {
     if (name == nullptr || name[0] == '\0') return;
     const int i = axis_index(kind);
-    int D = s->name_distance[i] + tick_reach(s, i);
+    double D = static_cast<double>(s->name_distance[i]) + tick_reach(s, i);
     if (s->label_type[i] != kNone) D += s->label_distance[i];
     const int nh = s->name_height;
     const int saved = s->text_height;
@@ -649,33 +649,36 @@ void namex(PlotState *s, const char *name, int len, int side, int x, int y, int 
     int t = 0;
     switch (s->name_justification[i]) {
     case 0:
-        t = sat_int((len - L) * 0.5);
+        t = sat_int((static_cast<double>(len) - L) * 0.5);
         break;
     case 2:
-        t = len - L;
+        t = sat_int(static_cast<double>(len) - L);
         break;
     default:
         break;
     }
-    const int E = extent;
-    int tx, ty, angle = 0;
+    // Sums in doubles: an axis placed at the end of the int range puts its
+    // name beyond it, where it saturates.
+    const double E = extent, Dd = D, X = x, Y = y, T = t;
+    double tx, ty;
+    int angle = 0;
     if (kind == 1) {
-        tx = x + t;
-        ty = side == 0 ? D + y + E + H - nh : D + y - nh - E - Dp;
+        tx = X + T;
+        ty = side == 0 ? Dd + Y + E + H - nh : Dd + Y - nh - E - Dp;
     } else if (side == 1) {
         angle = 90;
-        tx = D + x - E - H;
-        ty = y - t;
+        tx = Dd + X - E - H;
+        ty = Y - T;
     } else if (s->name_y_rotated == 0) {
         angle = 270;
-        tx = D + x + E + H;
-        ty = t + 1 + y - len;
+        tx = Dd + X + E + H;
+        ty = T + 1 + Y - len;
     } else {
         angle = 90;
-        tx = D + x + E + Dp;
-        ty = y - t;
+        tx = Dd + X + E + Dp;
+        ty = Y - T;
     }
-    dtext(s, name, tx, ty, angle, nh);
+    dtext(s, name, sat_int(tx), sat_int(ty), angle, nh);
 }
 
 void daxis(PlotState *s, double a, double e, double org, double step, int len, const char *name, int side, int x,

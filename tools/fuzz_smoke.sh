@@ -38,4 +38,8 @@ run png_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/png"
 run fits_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/fits"
 run ttf_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/ttf"
 run bdf_read_fuzz "$reader_seconds" 10 "$PWD/data/fonts"
+run image_file_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/image_file"
+for reader in own gshhs mapg; do
+  run "map_${reader}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/map_$reader"
+done
 echo "fuzz smoke run passed"

@@ -203,6 +203,14 @@ TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
                          line(0, 0, 100, 100);
                          vxlfin();
                      }, " <<<< Warning 2: Incorrect parameter in sclfac!"});
+    for (const int at : {INT_MAX - 1, INT_MIN + 1})
+        cases.push_back({"single axes at the end of the int range", [at] {
+                             open_on("VXMF");
+                             xaxis(0, 10, 0, 2, 500, "Name", 0, at, at);
+                             yaxis(0, 10, 0, 2, 500, "Name", 1, at, at);
+                             yaxlg(1, 100, 1, 1, 500, "Name", 0, at, at);
+                             vxlfin();
+                         }, nullptr});
     // A finite factor too large for any page: a WMF refuses the page, an
     // EMF saturates its extent.
     for (const char *device : {"WMF", "EMF"})

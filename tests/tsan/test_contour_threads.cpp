@@ -35,6 +35,9 @@ TEST(ThreadModeRaces, ContourPointsInEveryThread)
 {
     std::vector<std::vector<double>> want;
     for (int i = 0; i < 8; ++i) want.push_back(trace(1 + 0.25 * i, 1.5));
+    // Without the record of the traces above: thrini refuses to start
+    // after a routine made one, and the threads would share it.
+    delglb();
     thrini(8);
     std::atomic<int> bad{0};
     std::vector<std::thread> ts;

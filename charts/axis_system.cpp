@@ -5,6 +5,7 @@
 // every plotting routine makes against the axis scaling.
 #include "charts/axes.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,13 @@ int erraxs(PlotState *s, double a, double e, double org, double step, int len, i
     }
     if (len <= 1) {
         warnin(s, 11);
+        return 1;
+    }
+    // An axis must leave room in the int range for its ticks, labels and
+    // name around it: a quarter of the range is more than any page.
+    constexpr int kReach = INT_MAX / 4;
+    if (len > kReach || x > kReach || x < -kReach || y > kReach || y < -kReach) {
+        warnin(s, 2);
         return 1;
     }
     if (static_cast<long long>(x) + s->origin_x < 0) warni1(s, 4, x);

@@ -282,6 +282,17 @@ VXL_API void gridmp(int nx, int ny)
     if (s == nullptr) return;
     const int code = s->proj_type;
     const GridLimits g = grid_limits(s);
+    // More grid lines than the axis has plot units would only fill the map
+    // (and could take hours): such a count is refused.
+    const auto too_many = [](double lo, double hi, double step, int n, int len) {
+        const double lines = std::fabs(hi - lo) / (std::fabs(step) / n);
+        return n > 0 && step != 0 && !(lines <= std::fabs(static_cast<double>(len)) + 1.0);
+    };
+    if (too_many(g.west, g.east, s->axis_scaling[0][3], nx, s->axis_length[0]) ||
+        too_many(g.south, g.north, s->axis_scaling[1][3], ny, s->axis_length[1])) {
+        warnin(s, 2);
+        return;
+    }
     const bool clip = !is_elliptical_projection(code);
     const bool straight = code <= 9;
     const int colour = s->colour_current;

@@ -211,6 +211,19 @@ TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
                              yaxlg(1, 100, 1, 1, 500, "Name", 0, at, at);
                              vxlfin();
                          }, nullptr});
+    cases.push_back({"colour bar at INT_MIN", [] {
+                         open_on("VXMF");
+                         zaxlg(1, 100, 1, 1, 500, "Z", 0, 0, 100, INT_MIN);
+                         vxlfin();
+                     }, " <<<< Warning 2: Incorrect parameter in zaxlg!"});
+    cases.push_back({"map grid of INT_MAX lines per label", [] {
+                         open_on("VXMF");
+                         grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+                         gridmp(1, INT_MAX);
+                         gridmp(INT_MAX, 1);
+                         endgrf();
+                         vxlfin();
+                     }, " <<<< Warning 2: Incorrect parameter in gridmp!"});
     // A finite factor too large for any page: a WMF refuses the page, an
     // EMF saturates its extent.
     for (const char *device : {"WMF", "EMF"})

@@ -17,8 +17,9 @@ packages=(
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
   fonts-urw-base35 fonts-dejavu-core otf2bdf
-  # clang builds the libFuzzer targets in tests/fuzz
-  clang
+  # clang builds the libFuzzer targets in tests/fuzz (the fuzzer and
+  # sanitizer runtimes are only recommended by clang)
+  clang libclang-rt-dev
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

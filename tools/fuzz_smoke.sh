@@ -4,10 +4,14 @@
 # sequence that runs longer than its time-out fails. Skipped (exit 0, with a
 # note) where clang++ is not installed.
 #   tools/fuzz_smoke.sh [API_SECONDS] [READER_SECONDS]
+# The mutations follow a fixed seed (VEXLAR_FUZZ_SEED, default 1), so that a
+# CI run explores the same inputs each time; long runs with any seed are for
+# tests/fuzz/README.md's way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 api_seconds=${1:-60}
 reader_seconds=${2:-30}
+seed=${VEXLAR_FUZZ_SEED:-1}
 if ! command -v clang++ >/dev/null; then
   echo "fuzz smoke run skipped: clang++ is not installed"
   exit 0
@@ -25,7 +29,7 @@ run() {
   shift 3
   mkdir -p "$work/$name"
   echo "fuzzing $name for $seconds s"
-  (cd "$work" && "$OLDPWD/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" \
+  (cd "$work" && "$OLDPWD/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
       -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$OLDPWD/" "$work/$name" "$@" 2>"$work/$name.log") || {
     tail -n 60 "$work/$name.log"
     echo "fuzz target $name failed"

@@ -74,6 +74,14 @@ TextLine &TextLine::num(int v, int width, int zero)
 
 TextLine &TextLine::fix(double v, int ndig, int width)
 {
+    // Coordinates and colour values: the integer path, no general formatter.
+    if (reserve(VX_FIXED_TEXT_SIZE)) {
+        const int n = vx_fixed_text(v, ndig, width, data() + length_);
+        if (n >= 0) {
+            length_ += static_cast<std::size_t>(n);
+            return *this;
+        }
+    }
     // A finite double has at most 309 digits before the point; ndig after it.
     const int digits = ndig > 0 ? ndig : 0;
     const std::size_t need = 320 + static_cast<std::size_t>(digits) + static_cast<std::size_t>(width > 0 ? width : 0);
@@ -121,7 +129,10 @@ void ByteSink::put(const void *bytes, std::size_t n)
             return;
         }
     } else if (length + n > capacity || block == nullptr) {
-        const std::size_t need = length + n;
+        // Half as much again each time (whole steps): appending stays
+        // linear in the total, however many small pieces come.
+        std::size_t need = length + n;
+        if (capacity <= SIZE_MAX / 3 && need < capacity + capacity / 2) need = capacity + capacity / 2;
         const std::size_t steps = need / grow_step + (need % grow_step != 0 ? 1 : 0);
         if (steps > SIZE_MAX / grow_step) {
             fail(SINK_NO_MEMORY);

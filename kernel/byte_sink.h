@@ -30,8 +30,12 @@ enum SinkError : int {
 
 class TextLine {
 public:
-    TextLine() = default;
-    explicit TextLine(const char *text) { add(text); }
+    TextLine() { small_[0] = '\0'; }
+    explicit TextLine(const char *text)
+    {
+        small_[0] = '\0';
+        add(text);
+    }
     ~TextLine();
     TextLine(const TextLine &) = delete;
     TextLine &operator=(const TextLine &) = delete;
@@ -57,7 +61,9 @@ private:
     bool reserve(std::size_t more);
     char *data() { return heap_ != nullptr ? heap_ : small_; }
 
-    char small_[256] = {};
+    // Only the used part and its NUL are ever read: the rest stays
+    // uncleared, lines are built by the million.
+    char small_[256];
     char *heap_ = nullptr;
     std::size_t length_ = 0;
     std::size_t capacity_ = sizeof small_;
@@ -71,7 +77,7 @@ struct ByteSink {
     char *block = nullptr;         // memory mode: the bytes
     std::size_t capacity = 0;      // size of block
     std::size_t length = 0;        // bytes taken (or counted)
-    std::size_t grow_step = 0;     // memory: block grows in steps of this; 0 fixed
+    std::size_t grow_step = 0;     // memory: block grows by half, in whole steps of this; 0 fixed
     int error = SINK_OK;           // SinkError: the first failure, kept
 
     bool ok() const { return error == SINK_OK; }

@@ -145,6 +145,85 @@ int qqfcha(double x, int ndig, char *out, int size, int width)
     return sink.finish();
 }
 
+namespace {
+
+// Exact powers of ten for the decimals of the fixed path; equal to the
+// pow(10, ndig) of the general formatter.
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr int kFixedMaxDigits = 9;
+constexpr int kFixedMaxWidth = 24;
+// Below this the rounded value and its tenths stay exact in a double, so
+// the general formatter's fmod/floor digits are the integer's digits.
+constexpr double kFixedLimit = 1e13;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+} // namespace
+
+int vx_fixed_text(double x, int ndig, int width, char *out)
+{
+    if (ndig < 0 || ndig > kFixedMaxDigits || width > kFixedMaxWidth) return -1;
+    if (!(x > -kFixedLimit && x < kFixedLimit)) return -1;  // NaN too
+    bool neg = x < 0;
+    const double m = std::fabs(x);
+    // The rounding of the general formatter, step for step: for a value
+    // that is not negative, the conversion to an integer is its floor.
+    const double scaled = m * kPow10[ndig];
+    const double half_up = scaled + 0.5;
+    if (!(half_up < kFixedLimit)) return -1;
+    uint64_t v = static_cast<uint64_t>(half_up);
+    if (neg && width <= 0 && v == 0) neg = false;
+
+    // The digits, least significant first, two at a time.
+    char digits[16];
+    int i = 0;
+    while (v >= 100) {
+        const unsigned pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        digits[i++] = kDigitPairs[2 * pair + 1];
+        digits[i++] = kDigitPairs[2 * pair];
+    }
+    if (v >= 10) {
+        digits[i++] = kDigitPairs[2 * v + 1];
+        digits[i++] = kDigitPairs[2 * v];
+    } else {
+        digits[i++] = static_cast<char>('0' + v);
+    }
+
+    const int body = ndig >= i ? 2 + ndig : i + 1;
+    const int len = (neg ? 1 : 0) + body;
+    int pos = 0;
+    for (int k = len; k < width; ++k) out[pos++] = ' ';
+    if (neg) out[pos++] = '-';
+    if (ndig >= i) {
+        out[pos++] = '0';
+        out[pos++] = '.';
+        for (int k = i; k < ndig; ++k) out[pos++] = '0';
+        while (i > 0) out[pos++] = digits[--i];
+    } else {
+        const int whole = i - ndig;
+        for (int k = 0; k < whole; ++k) out[pos++] = digits[--i];
+        out[pos++] = '.';
+        while (i > 0) out[pos++] = digits[--i];
+    }
+    out[pos] = '\0';
+    return pos;
+}
+
+int vx_format_fixed(double x, int ndig, char *out, int size, int width)
+{
+    char text[VX_FIXED_TEXT_SIZE];
+    const int n = (size > 0 && out != nullptr) ? vx_fixed_text(x, ndig, width, text) : -1;
+    if (n < 0) return qqfcha(x, ndig, out, size, width);
+    const int k = n < size - 1 ? n : size - 1;
+    std::memcpy(out, text, static_cast<size_t>(k));
+    out[k] = '\0';
+    return k;
+}
+
 int qqicha(int n, char *out, int size, int width, int zero)
 {
     Sink sink{out, size};

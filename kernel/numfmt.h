@@ -19,6 +19,22 @@
 // characters written.
 int qqfcha(double x, int ndig, char *out, int size, int width);
 
+// The fixed-decimals path of the writers (coordinates, colour values,
+// metafile fields): the text qqfcha(x, ndig, out, size, width) gives, built
+// by integer arithmetic: the value is scaled and rounded once in the same
+// floating-point steps, then its digits come from one integer. It takes
+// 0 <= ndig <= 9, width <= 24 and values whose scaled magnitude stays below
+// 10^13 (NaN, infinities and larger values are not its business); out holds
+// at least VX_FIXED_TEXT_SIZE bytes and receives the text and a NUL.
+// Returns the length, or -1 when the value is outside that range and
+// nothing was written.
+constexpr int VX_FIXED_TEXT_SIZE = 32;
+int vx_fixed_text(double x, int ndig, int width, char *out);
+
+// qqfcha through the fixed-decimals path where it applies: the same text
+// for every input.
+int vx_format_fixed(double x, int ndig, char *out, int size, int width);
+
 // Format n into out (size bytes with the NUL). With width > 0 the text is
 // right-aligned in min(width, size - 1) characters, filled with "0" when
 // zero is 1 and n is not negative, else with blanks. Returns the number of

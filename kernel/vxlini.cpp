@@ -22,6 +22,13 @@ namespace {
 // Length of a plot unit's page on the paper: the longer side of the
 // default page, which DOWN scaling refers the window size to.
 constexpr double kPageLong = 2969.0;
+// The output line buffer of the text formats (80 characters, a line feed
+// and a NUL) carries the plot file's stdio buffer behind it, so that the
+// lines leave in large writes. It is freed only after the file is closed
+// (vxlfin, abandon_plot, release_plot_files).
+constexpr std::size_t kLineBufferBytes = 82;
+constexpr std::size_t kFileBufferBytes = 1 << 16;
+
 // Default paper sides of the PostScript family in plot units.
 constexpr double kPaperLong = 5600.0, kPaperShort = 3900.0;
 
@@ -179,7 +186,7 @@ bool vxli02(PlotState *s)
     // Writers with files of their own open them in vxli03; VIRT has none.
     if (ops->plot_file == PlotFile::Own || ops->plot_file == PlotFile::None) return false;
     if (ops->line_buffer != LineBuffer::None) {
-        s->file_line_buffer = static_cast<char *>(std::calloc(82, 1));
+        s->file_line_buffer = static_cast<char *>(std::calloc(kLineBufferBytes + kFileBufferBytes, 1));
         if (s->file_line_buffer == nullptr) {
             fail(s, 53, false);
             return false;
@@ -197,6 +204,8 @@ bool vxli02(PlotState *s)
         fail(s, status != 0 ? status : 36, false);
         return false;
     }
+    if (s->file_line_buffer != nullptr)
+        std::setvbuf(s->file_plot_stream, s->file_line_buffer + kLineBufferBytes, _IOFBF, kFileBufferBytes);
     return true;
 }
 

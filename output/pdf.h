@@ -107,6 +107,13 @@ struct PdfWriter {
     // The object table could not grow: the document is incomplete. Reported
     // when it is closed.
     uint8_t table_failed;
+    // Kept from stream to stream of a document and freed with it: the
+    // allocated size of stream_buffer (stream_capacity is the part in use),
+    // the deflater and the buffer of its output.
+    int64_t stream_allocated;
+    struct libdeflate_compressor *deflater;
+    char *packed;
+    int64_t packed_allocated;
 };
 
 // ---- Document layer --------------------------------------------------------

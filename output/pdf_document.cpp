@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "kernel/clock.h"
 #include "kernel/files.h"
@@ -91,26 +91,54 @@ void collect(PdfWriter *w, const char *bytes, int n)
 
 // ---- Streams -------------------------------------------------------------------
 
-// Deflate in one call (zlib stream, default level); the compressed length,
-// or -1.
-int64_t deflate_once(const char *in, int n, char *out, int64_t capacity)
+// The fastest level of the deflater: on plot content it takes a fraction of
+// the time of zlib's default and the streams come out a few per cent
+// larger.
+constexpr int kDeflateLevel = 1;
+
+// A block of at least need bytes in *block (allocated size *allocated),
+// kept when it is large enough, else replaced by one of at least twice the
+// size (its bytes are not kept). False when memory fails.
+bool reserve_block(char **block, int64_t *allocated, int64_t need)
 {
-    z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return -1;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
-    z.avail_in = static_cast<uInt>(n);
-    z.next_out = reinterpret_cast<Bytef *>(out);
-    z.avail_out = static_cast<uInt>(capacity);
-    const int rc = deflate(&z, Z_FINISH);
-    const int64_t produced = static_cast<int64_t>(z.total_out);
-    if (deflateEnd(&z) != Z_OK || rc != Z_STREAM_END) return -1;
-    return produced;
+    if (*block != nullptr && *allocated >= need) return true;
+    int64_t size = *allocated > 0 && *allocated <= INT64_MAX / 2 ? *allocated * 2 : 0;
+    if (size < need) size = need;
+    if (static_cast<uint64_t>(size) > SIZE_MAX) return false;
+    std::free(*block);
+    *block = static_cast<char *>(std::malloc(static_cast<std::size_t>(size)));
+    *allocated = *block != nullptr ? size : 0;
+    return *block != nullptr;
 }
 
-void free_stream_buffer(PdfWriter *w)
+// Collect the next stream in stream_buffer (bytes long); false when memory
+// fails, and the stream is then written as it comes.
+bool use_stream_buffer(PdfWriter *w, int32_t bytes)
 {
-    std::free(w->stream_buffer);
-    w->stream_buffer = nullptr;
+    w->stream_fill = 0;
+    w->stream_capacity = 0;
+    if (!reserve_block(&w->stream_buffer, &w->stream_allocated, bytes)) return false;
+    w->stream_capacity = bytes;
+    return true;
+}
+
+// Deflate the collected stream in one call into w->packed as a zlib
+// stream; the compressed length, or -1.
+int64_t deflate_collected(PdfWriter *w)
+{
+    if (w->deflater == nullptr) w->deflater = libdeflate_alloc_compressor(kDeflateLevel);
+    if (w->deflater == nullptr) return -1;
+    const std::size_t fill = static_cast<std::size_t>(w->stream_fill);
+    const std::size_t bound = libdeflate_zlib_compress_bound(w->deflater, fill);
+    if (bound > static_cast<std::size_t>(INT64_MAX) || !reserve_block(&w->packed, &w->packed_allocated, static_cast<int64_t>(bound)))
+        return -1;
+    const std::size_t produced = libdeflate_zlib_compress(w->deflater, w->stream_buffer, fill, w->packed, bound);
+    return produced > 0 ? static_cast<int64_t>(produced) : -1;
+}
+
+// The stream is written; its buffer stays for the next one.
+void end_stream_buffer(PdfWriter *w)
+{
     w->stream_fill = 0;
     w->stream_capacity = 0;
 }
@@ -120,25 +148,20 @@ void free_stream_buffer(PdfWriter *w)
 void write_collected(PdfWriter *w, bool image)
 {
     const int fill = w->stream_fill;
-    int64_t capacity = static_cast<int64_t>(fill) + fill / 100 + 13;
-    const int64_t bound = static_cast<int64_t>(compressBound(static_cast<uLong>(fill)));
-    if (bound > capacity) capacity = bound;
-    char *out = capacity <= UINT_MAX ? static_cast<char *>(std::malloc(static_cast<std::size_t>(capacity))) : nullptr;
-    const int64_t packed = out != nullptr ? deflate_once(w->stream_buffer, fill, out, capacity) : -1;
+    const int64_t packed = deflate_collected(w);
     const char *indent = image ? "   " : "";
     if (packed >= 0 && packed <= INT_MAX) {
         vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(static_cast<int>(packed)));
         vx_pdf_put(w, TextLine(indent).add("/Filter /FlateDecode"));
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "stream");
-        qqpdfbuf(w, out, static_cast<int>(packed));
+        qqpdfbuf(w, w->packed, static_cast<int>(packed));
     } else {
         vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(fill).add(" >>"));
         vx_pdf_put(w, "stream");
         qqpdfbuf(w, w->stream_buffer, fill);
     }
-    std::free(out);
-    free_stream_buffer(w);
+    end_stream_buffer(w);
 }
 
 void begin_stream_data(PdfWriter *w)
@@ -150,13 +173,7 @@ void begin_stream_data(PdfWriter *w)
 
 void begin_content(PdfWriter *w)
 {
-    free_stream_buffer(w);
-    w->compress = 0;
-    if (w->compress_wanted) {
-        w->stream_buffer = static_cast<char *>(std::malloc(kContentCapacity));
-        w->compress = w->stream_buffer != nullptr;
-        w->stream_capacity = w->compress ? kContentCapacity : 0;
-    }
+    w->compress = w->compress_wanted && use_stream_buffer(w, kContentCapacity);
     const int n = w->object_count;
     qqpdfobj(w, n, PDF_OBJ_CONTENT);
     if (!w->compress) {
@@ -185,14 +202,8 @@ void end_content(PdfWriter *w)
 
 void begin_image(PdfWriter *w)
 {
-    free_stream_buffer(w);
     const int32_t bytes = image_bytes(w);
-    w->compress = 0;
-    if (w->compress_wanted) {
-        w->stream_buffer = static_cast<char *>(std::malloc(static_cast<std::size_t>(bytes)));
-        w->compress = w->stream_buffer != nullptr;
-        w->stream_capacity = w->compress ? bytes : 0;
-    }
+    w->compress = w->compress_wanted && use_stream_buffer(w, bytes);
     qqpdfobj(w, w->object_count, PDF_OBJ_IMAGE);
     w->image_count += 1;
     vx_pdf_put(w, "<< /Type /XObject /Subtype /Image");
@@ -402,7 +413,7 @@ void discard_document(PdfWriter *w)
 {
     if (w->sink.file != nullptr) std::fclose(w->sink.file);
     w->sink.file = nullptr;
-    free_stream_buffer(w);
+    vx_pdf_free_streams(w);
     w->in_stream = 0;
     vx_pdf_free_bookmarks(w);
     qqpdfobj(w, -2, 0);
@@ -426,6 +437,19 @@ void vx_pdf_put(PdfWriter *w, const char *text)
 {
     qqpdfbuf(w, text, -1);
     qqpdfbuf(w, "\n", 1);
+}
+
+void vx_pdf_free_streams(PdfWriter *w)
+{
+    std::free(w->stream_buffer);
+    w->stream_buffer = nullptr;
+    w->stream_allocated = 0;
+    end_stream_buffer(w);
+    libdeflate_free_compressor(w->deflater);
+    w->deflater = nullptr;
+    std::free(w->packed);
+    w->packed = nullptr;
+    w->packed_allocated = 0;
 }
 
 PdfWriter *vx_pdf_open_writer(PlotState *s)
@@ -662,7 +686,7 @@ int vx_pdf_close(PdfWriter *w)
     }
     if (w->table_failed) warning = 53;
     vx_pdf_free_bookmarks(w);
-    free_stream_buffer(w);
+    vx_pdf_free_streams(w);
     qqpdfobj(w, -2, 0);
     return warning;
 }

@@ -45,6 +45,8 @@ int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rot
 // Write the head of the document: "%PDF-1.3", the first content stream and
 // the initial graphics state.
 void vx_pdf_write_head(PdfWriter *w);
+// Free the stream buffers and the deflater of a document.
+void vx_pdf_free_streams(PdfWriter *w);
 // Free the bookmarks (titles and array).
 void vx_pdf_free_bookmarks(PdfWriter *w);
 

@@ -15,7 +15,7 @@ namespace {
 void free_writer(PdfWriter *w, unsigned char *pixels)
 {
     qqpdfobj(w, -2, 0);
-    std::free(w->stream_buffer);
+    vx_pdf_free_streams(w);
     std::free(pixels);
     std::free(w);
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config libgtest-dev zlib1g-dev
+  build-essential cmake pkg-config libgtest-dev zlib1g-dev libdeflate-dev
   perl libperl-dev python3 python3-dev
   # independent readers used by the tests to check our output files
   ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx

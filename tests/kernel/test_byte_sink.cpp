@@ -87,6 +87,26 @@ TEST(ByteSink, MemoryGrowsInItsSteps)
     EXPECT_EQ(sink.block, nullptr);
 }
 
+// Many small appends: the block grows by half each time, so that the bytes
+// are copied a bounded number of times, not once per step.
+TEST(ByteSink, MemoryGrowsGeometrically)
+{
+    ByteSink sink = vx_memory_sink(10, 10);
+    std::size_t last = sink.capacity;
+    for (int i = 0; i < 100000; ++i) {
+        sink.put("x", 1);
+        if (sink.capacity != last) {
+            EXPECT_GE(sink.capacity, last + last / 2) << "at " << sink.length;
+            EXPECT_EQ(sink.capacity % 10, 0u);
+            last = sink.capacity;
+        }
+    }
+    EXPECT_TRUE(sink.ok());
+    EXPECT_EQ(sink.length, 100000u);
+    EXPECT_EQ(std::string(sink.block + 99990, 10), "xxxxxxxxxx");
+    vx_sink_free(&sink);
+}
+
 TEST(ByteSink, AFailedFileWriteIsKeptAndReportedOnce)
 {
     std::FILE *f = std::fopen("/dev/full", "wb");

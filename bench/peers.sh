@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The curve workload (1,000,000 points with axes) and the marker workload
+# (100,000 filled circles) of Vexlar side by side with the peer tools whose
+# scripts are in ../shared/peers/ (matplotlib, gnuplot and PLplot: Debian
+# packages gnuplot-nox python3-matplotlib python3-plplot plplot-driver-cairo).
+# Every program runs as a whole process under the peers' timer (timeit.py:
+# one warm-up run, then RUNS counted runs), all in one run of this script, so
+# that the ratio Vexlar / fastest peer holds on a loaded machine. Prints a
+# table of medians: wall seconds, peak MiB, and per row the ratio of
+# Vexlar's time and peak memory to the fastest peer's.
+#
+# Usage: bench/peers.sh [RUNS]       (default 5)
+# Environment: PEERS  the peers' folder (default ../shared/peers beside the
+#                     repository); a peer that is not installed is left out.
+#              BENCH_OUT  where the files go (default out/bench-peers).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+runs=${1:-5}
+peers=$(realpath -m "${PEERS:-$root/../shared/peers}")
+out=$(realpath -m "${BENCH_OUT:-$root/out/bench-peers}")
+build=build-bench
+mkdir -p "$out"
+export BENCH_OUT=$out BENCH_DATA=$out/data
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target bench_curve bench_markers >/dev/null
+
+# Debian's python3: the one that imports matplotlib and plplot.
+py=/usr/bin/python3
+timer="$py $peers/timeit.py"
+if [ ! -f "$peers/timeit.py" ]; then
+  echo "no peer scripts in $peers" >&2
+  exit 1
+fi
+have_mpl=0 have_plp=0 have_gp=0
+$py -c 'import matplotlib, numpy' 2>/dev/null && have_mpl=1
+$py -c 'import plplot' 2>/dev/null && have_plp=1
+command -v gnuplot >/dev/null && have_gp=1
+# Set-up, not timed: gnuplot's binary data and matplotlib's font cache.
+if [ $have_mpl = 1 ]; then
+  (cd "$peers" && $py gen_data.py "$BENCH_DATA" >/dev/null &&
+   $py -c 'import matplotlib; matplotlib.use("Agg"); import matplotlib.pyplot') || true
+fi
+
+# time LABEL COMMAND...: run it under the timer from the peers' folder and
+# print "LABEL median_wall median_peak".
+time_one() {
+  local label=$1
+  shift
+  local report
+  report=$(cd "$peers" && $timer -n "$runs" --timeout 600 -- "$@" 2>&1)
+  local wall peak
+  wall=$(awk '$1 == "A" && $2 == "wall" { print $5 }' <<<"$report")
+  peak=$(awk '$1 == "A" && $2 == "peak" { print $5 }' <<<"$report")
+  if [ -z "$wall" ]; then
+    echo "$label: no figures" >&2
+    return
+  fi
+  echo "$label $wall $peak"
+}
+
+# row WORKLOAD FORMAT VEXLAR_COMMAND -- PEER_LABEL PEER_COMMAND ; ...
+declare -a rows=()
+row() {
+  local workload=$1 format=$2 vexlar=$3
+  shift 3
+  local lines
+  lines=$(time_one vexlar $vexlar)
+  while [ $# -gt 0 ]; do
+    local tool=$1 need=$2 cmd=$3
+    shift 3
+    [ "${!need}" = 1 ] || continue
+    lines+=$'\n'$(time_one "$tool" $cmd)
+  done
+  rows+=("$workload|$format|$lines")
+}
+
+curve="$root/$build/bench/bench_curve"
+markers="$root/$build/bench/bench_markers"
+row curve PNG "$curve PNG $out/curve.png 1000000 peer" \
+  gnuplot-gd have_gp "gnuplot -c w1_gp.gp pnggd bin" \
+  gnuplot-cairo have_gp "gnuplot -c w1_gp.gp png bin" \
+  matplotlib have_mpl "$py w1_mpl.py png" \
+  plplot have_plp "$py w1_plp.py png"
+row curve PDF "$curve PDF $out/curve.pdf 1000000 peer" \
+  gnuplot-cairo have_gp "gnuplot -c w1_gp.gp pdf bin" \
+  matplotlib have_mpl "$py w1_mpl.py pdf" \
+  plplot have_plp "$py w1_plp.py pdf"
+row curve PostScript "$curve POST $out/curve.ps 1000000 peer" \
+  gnuplot have_gp "gnuplot -c w1_gp.gp ps bin" \
+  matplotlib have_mpl "$py w1_mpl.py ps" \
+  plplot have_plp "$py w1_plp.py ps" \
+  plplot-cairo have_plp "$py w1_plp.py pscairo"
+row curve metafile "$curve VXMF $out/curve.met 1000000 peer"
+row markers PNG "$markers PNG $out/markers.png" \
+  gnuplot-cairo have_gp "gnuplot -c w2_gp.gp png bin" \
+  matplotlib have_mpl "$py w2_mpl.py png scatter" \
+  plplot have_plp "$py w2_plp.py png poin"
+row markers PDF "$markers PDF $out/markers.pdf" \
+  gnuplot-cairo have_gp "gnuplot -c w2_gp.gp pdf bin" \
+  matplotlib have_mpl "$py w2_mpl.py pdf scatter" \
+  matplotlib-plot have_mpl "$py w2_mpl.py pdf plot" \
+  plplot have_plp "$py w2_plp.py pdf poin"
+row markers PostScript "$markers POST $out/markers.ps"
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
+printf '%-8s %-10s %-14s %8s %9s %14s %14s\n' workload format tool "wall s" "peak MiB" "Vexlar/fastest" "memory ratio"
+for r in "${rows[@]}"; do
+  IFS='|' read -r workload format lines <<<"$r"
+  vex_wall=$(awk '$1 == "vexlar" { print $2 }' <<<"$lines")
+  vex_peak=$(awk '$1 == "vexlar" { print $3 }' <<<"$lines")
+  best=$(awk '$1 != "vexlar" && NF == 3 { print $2, $1, $3 }' <<<"$lines" | sort -g | head -n 1)
+  while read -r tool wall peak; do
+    [ -n "$tool" ] || continue
+    ratio=""
+    mem=""
+    if [ "$tool" = vexlar ] && [ -n "$best" ]; then
+      read -r best_wall _ best_peak <<<"$best"
+      ratio=$(awk -v a="$vex_wall" -v b="$best_wall" 'BEGIN { printf "%.3f", a / b }')
+      mem=$(awk -v a="$vex_peak" -v b="$(awk '$1 != "vexlar" && NF == 3 { print $3 }' <<<"$lines" | sort -g | head -n 1)" \
+        'BEGIN { printf "%.3f", a / b }')
+    fi
+    printf '%-8s %-10s %-14s %8s %9s %14s %14s\n' "$workload" "$format" "$tool" "$wall" "$peak" "$ratio" "$mem"
+  done <<<"$lines"
+done

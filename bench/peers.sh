@@ -13,6 +13,7 @@
 # Environment: PEERS  the peers' folder (default ../shared/peers beside the
 #                     repository); a peer that is not installed is left out.
 #              BENCH_OUT  where the files go (default out/bench-peers).
+# The peers are installed by tools/deps.sh --bench.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,6 +24,8 @@ build=build-bench
 mkdir -p "$out"
 export BENCH_OUT=$out BENCH_DATA=$out/data
 
+# The peers from Debian when they are missing (as root or with sudo).
+bash tools/deps.sh --bench >/dev/null || echo "the peer tools could not be installed" >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target bench_curve bench_markers >/dev/null
 

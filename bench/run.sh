@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release build in build-bench/ and runs every benchmark: the
-# 1,000,000-point curve on each file format, 100,000 symbols on PNG, contour
+# 1,000,000-point curve on each file format (also with the peer tools' line
+# data, and 10,000,000 points on PNG and PostScript), 100,000 filled-circle
+# markers on PNG, PDF and PostScript, 100,000 symbols on PNG, contour
 # lines of a 1000 x 1000 matrix at 20 levels on PNG and PDF (from C and from
 # Python), crvmat of a 1000 x 1000 matrix on PNG, shaded contours of a 400 x
 # 400 grid at 20 levels on PNG and PDF, 1,000,000 segments of the 3D pen
@@ -26,6 +28,18 @@ for format in PNG PDF POST SVG VXMF; do
     echo "curve on $format: not available"
 done
 "$build/bench/bench_symbols" "$out/symbols.png"
+# The peer tools' workloads: every point of the line visible, and 100,000
+# filled circles (bench/peers.sh runs them beside the peers).
+for format in PNG PDF POST VXMF; do
+  "$build/bench/bench_curve" "$format" "$out/curve_peer.$(echo "$format" | tr 'A-Z' 'a-z')" 1000000 peer
+done
+for format in PNG PDF POST; do
+  "$build/bench/bench_markers" "$format" "$out/markers.$(echo "$format" | tr 'A-Z' 'a-z')"
+done
+# Scale: the same line with 10,000,000 points.
+for format in PNG POST; do
+  "$build/bench/bench_curve" "$format" "$out/curve_1e7.$(echo "$format" | tr 'A-Z' 'a-z')" 10000000 peer
+done
 for format in PNG PDF; do
   "$build/bench/bench_contour" "$format" "$out/contour.$(echo "$format" | tr 'A-Z' 'a-z')"
 done

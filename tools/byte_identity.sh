@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Byte-identity check: renders the example gallery and the test drawings of
 # tools/byte_identity_page.c with a base revision and with the working tree,
-# every file format the library writes, and compares the files byte by byte.
+# every file format the library writes, and compares the files byte by byte
+# (PDFs whose deflated streams differ: by their streams inflated by qpdf).
 #
 # Usage: bash tools/byte_identity.sh [BASE_REV]      (default: main)
 #
@@ -58,16 +59,28 @@ if ! diff <(cd "$base_dir/files" && find . -type f | sort) <(cd "$top/work" && f
     echo "the two runs wrote different sets of files"
     status=1
 fi
+# Two PDFs whose streams inflate to the same bytes: qpdf writes both again
+# with every stream uncompressed.
+same_pdf_content() {
+    command -v qpdf >/dev/null || return 1
+    cmp -s <(qpdf --static-id --stream-data=uncompress --object-streams=disable "$1" - 2>/dev/null) \
+           <(qpdf --static-id --stream-data=uncompress --object-streams=disable "$2" - 2>/dev/null)
+}
+
 same=0
+inflated=0
 while IFS= read -r f; do
     if [ -f "$top/work/$f" ]; then
         if cmp -s "$base_dir/files/$f" "$top/work/$f"; then
             same=$((same + 1))
+        elif [[ "$f" == *.pdf ]] && same_pdf_content "$base_dir/files/$f" "$top/work/$f"; then
+            # Deflated streams may differ by the compressor; what they hold may not.
+            inflated=$((inflated + 1))
         else
             echo "differs: $f"
             status=1
         fi
     fi
 done < <(cd "$base_dir/files" && find . -type f | sort)
-echo "$same files identical to $base_rev ($base_sha)"
+echo "$same files identical to $base_rev ($base_sha), $inflated more PDFs with identical inflated streams"
 exit $status

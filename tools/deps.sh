@@ -32,6 +32,12 @@ if [ "${1:-}" = "--generators" ]; then
   packages+=(r-cran-rnaturalearthdata r-base-core)
 fi
 
+# bench/peers.sh: the peer tools that the benchmarks are measured against
+# (tools/deps.sh --bench).
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(gnuplot-nox python3-matplotlib python3-numpy python3-plplot plplot-driver-cairo)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

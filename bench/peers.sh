@@ -11,7 +11,8 @@
 #
 # Usage: bench/peers.sh [RUNS]       (default 5)
 # Environment: PEERS  the peers' folder (default ../shared/peers beside the
-#                     repository); a peer that is not installed is left out.
+#                     repository, or beside the main repository of a
+#                     worktree); a peer that is not installed is left out.
 #              BENCH_OUT  where the files go (default out/bench-peers).
 # The peers are installed by tools/deps.sh --bench.
 set -uo pipefail
@@ -19,6 +20,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 runs=${1:-5}
 peers=$(realpath -m "${PEERS:-$root/../shared/peers}")
+# A git worktree elsewhere: beside the main repository.
+if [ -z "${PEERS:-}" ] && [ ! -d "$peers" ]; then
+  common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+  [ -n "$common" ] && peers=$(realpath -m "$common/../../shared/peers")
+fi
 out=$(realpath -m "${BENCH_OUT:-$root/out/bench-peers}")
 build=build-bench
 mkdir -p "$out"
@@ -76,7 +82,8 @@ row() {
     [ "${!need}" = 1 ] || continue
     lines+=$'\n'$(time_one "$tool" $cmd)
   done
-  rows+=("$workload|$format|$lines")
+  echo "$workload $format: $(tr '\n' ';' <<<"$lines")" >&2
+  rows+=("$workload|$format|$(tr '\n' ';' <<<"$lines")")
 }
 
 curve="$root/$build/bench/bench_curve"
@@ -111,6 +118,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
 printf '%-8s %-10s %-14s %8s %9s %14s %14s\n' workload format tool "wall s" "peak MiB" "Vexlar/fastest" "memory ratio"
 for r in "${rows[@]}"; do
   IFS='|' read -r workload format lines <<<"$r"
+  lines=$(tr ';' '\n' <<<"$lines")
   vex_wall=$(awk '$1 == "vexlar" { print $2 }' <<<"$lines")
   vex_peak=$(awk '$1 == "vexlar" { print $3 }' <<<"$lines")
   best=$(awk '$1 != "vexlar" && NF == 3 { print $2, $1, $3 }' <<<"$lines" | sort -g | head -n 1)

@@ -287,22 +287,6 @@ void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)
     stroked_box(s, x1, y1, x2, y2);
 }
 
-void qqftri(PlotState *s, const double x[3], const double y[3], int orientation, int colour)
-{
-    (void)orientation;
-    if (!finite_polygon(x, y, 3)) return;
-    qqsclr(s, colour);
-    const DeviceOps *ops = vx_ops(s);
-    if (ops->triangle != nullptr) {
-        const double px[3] = {x[0] + s->origin_x, x[1] + s->origin_x, x[2] + s->origin_x};
-        const double py[3] = {y[0] + s->origin_y, y[1] + s->origin_y, y[2] + s->origin_y};
-        ops->triangle(s, px, py);
-        return;
-    }
-    double px[3] = {x[0], x[1], x[2]}, py[3] = {y[0], y[1], y[2]};
-    dareaf(s, px, py, 3);
-}
-
 void dpixel(PlotState *s, double x, double y, int colour)
 {
     x += s->origin_x;

@@ -33,13 +33,16 @@ int pixel(double v)
 void qqftri(PlotState *s, const double x[3], const double y[3], int orientation, int colour)
 {
     (void)orientation;
+    // A triangle with a non-finite corner is not drawn, as a line through a
+    // non-finite point is not.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
     qqsclr(s, colour);
     const bool fast = fast_fill(s);
     if (fast && is_raster_device(s->dev_code)) {
         int u[3], v[3];
         const double r = s->dev_resolution;
         for (int i = 0; i < 3; ++i) {
-            if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
             if (s->page_orientation == 1) {
                 u[i] = pixel((s->origin_y + y[i]) * r);
                 v[i] = pixel((s->page_width - x[i] - s->origin_x) * r);

@@ -201,6 +201,8 @@ def check_ply(path):
     if any(block.data.max() >= len(mesh.points) for block in mesh.cells):
         return "a face refers to a missing vertex"
     return None
+
+
 def check_cgm(path):
     # The independent walker reads every element; a plot draws polylines.
     r = run([sys.executable, os.path.join(source, "tests", "output", "cgm_walker.py"), path])
@@ -211,9 +213,8 @@ def check_cgm(path):
 
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
           ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
-          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile, ".ply": check_ply}
-          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile}
-CHECKS[".cgm"] = check_cgm
+          ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile, ".ply": check_ply,
+          ".cgm": check_cgm}
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
          ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv"}
 

@@ -2225,10 +2225,9 @@ VXL_API void plyfin(const char *file, const char *object);
  * (versioned or refused by filmod). format: "PNG", "PPM" or "PS" (one
  * RGB image on a PostScript page, turned when wider than high), "PDF"
  * (the same on a one-page PDF), "IMAG" (the library's own image format,
- * the whole picture; see rimage); the keywords "TIFF", "BMP" and "GIF" are
- * recognised but their writers are not part of this build. Only the imgclp rectangle is written
- * when one is set. Warnings: 40 on another device or for a format without
- * writer (no file is made), 2 for an unknown format, 36 when the file
+ * the whole picture; see rimage), "TIFF", "BMP" and "GIF" (see rtiff,
+ * rbmp and rgif). Only the imgclp rectangle is written when one is set.
+ * Warnings: 40 on another device (no file is made), 2 for an unknown format, 36 when the file
  * cannot be made or written, 53 when memory runs out, 126 "ZLIB error"
  * when PNG compression fails. The plot stays open either way. */
 VXL_API void expimg(const char *file, const char *format);
@@ -2248,6 +2247,42 @@ VXL_API int rbfpng(char *buf, int nmax);
  * "OFF": white (truecolour) or palette entry 0 is written as transparent.
  * An unknown key gives warning 2. Level 0. */
 VXL_API void pngmod(const char *value, const char *key);
+/* expimg(file, "TIFF"): an uncompressed little-endian TIFF, one row per
+ * strip: RGB for image format RGB, bilevel for BIL (pixels of the page's
+ * background colour, white or black, get its bit), else 8-bit palette;
+ * the resolution of tifmod. Levels 1..3. */
+VXL_API void rtiff(const char *file);
+/* TIFF options, key "RESO": the resolution written into TIFF files per
+ * unit "INCH" or "CM" (defaults 100 per inch). A keyword outside its list
+ * gives warning 2 and changes nothing. Level 0. */
+VXL_API void tifmod(int value, const char *unit, const char *key);
+/* Where wtiff puts a TIFF file's pixels into the page: the pixel position
+ * of the file's first pixel (default 0, 0). Negative values give warning
+ * 2 with the smaller of the two. */
+VXL_API void tiforg(int x, int y);
+/* The part of a TIFF file that wtiff takes: x, y, width, height in pixels
+ * of the file. Negative x or y, or a width or height below 1, give warning
+ * 2 with the smaller value and keep the previous window. */
+VXL_API void tifwin(int x, int y, int width, int height);
+/* expimg(file, "BMP"): a Windows bitmap, 24 bits (blue, green, red) for
+ * image format RGB, else 8 bits with a 256-entry palette (the colour table,
+ * or the picture's own colours quantised when the raster is true colour);
+ * rows bottom first, the resolution of bmpmod. Levels 1..3. */
+VXL_API void rbmp(const char *file);
+/* BMP options, key "RESO": the resolution written into BMP files, value in
+ * pixels per metre (unit "METE") or per inch (unit "INCH", stored as
+ * value x 100 / 2.54 rounded); default 2500 per metre. A keyword outside
+ * its list gives warning 2 and changes nothing. Level 0. */
+VXL_API void bmpmod(int value, const char *unit, const char *key);
+/* expimg(file, "GIF"): one 256-colour image (the colour table, or the
+ * picture's own colours quantised when the raster is true colour), LZW
+ * compressed; GIF89a with the background colour transparent after
+ * gifmod("ON", "TRAN"), else GIF87a. Levels 1..3. */
+VXL_API void rgif(const char *file);
+/* GIF options, key "TRAN" (first four characters, any case) with "ON" or
+ * "OFF": the background colour is written as transparent. An unknown key
+ * or mode gives warning 2. Level 0. */
+VXL_API void gifmod(const char *value, const char *key);
 /* Bits per pixel: at level 0 of the screen, else of the current device
  * (24 on a raster device with image format RGB and on PPM, 8 on other
  * rasters). Levels 0..3. */

@@ -24,6 +24,7 @@
 #include "output/image_readers.h"
 #include "output/memory_raster.h"
 #include "output/raster_files.h"
+#include "output/tiff.h"
 
 namespace {
 
@@ -136,6 +137,28 @@ struct SavedImageSettings {
     }
 };
 
+// ldimg of a five-sample 16-bit TIFF: the raw samples, sized by the strips.
+int ldimg_raw5(PlotState *s, const char *file, short *array, int nmax, int nc)
+{
+    const int size = qqpltif(s, file, nullptr, 0, nc);
+    if (size < 0) {
+        vx_report_image_status(s, size);
+        return 0;
+    }
+    if (nmax == 0) return size;
+    if (nmax < size) {
+        qqerror(s, 123, "Not enough space in array");
+        return 0;
+    }
+    if (array == nullptr) return 0;
+    const int status = qqpltif(s, file, array, nmax, nc);
+    if (status < 0) {
+        vx_report_image_status(s, status);
+        return 0;
+    }
+    return status;
+}
+
 } // namespace
 
 int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, int bh, int iw, int ih)
@@ -202,6 +225,7 @@ VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
         warni1(s, 2, nc);
         return 0;
     }
+    if (kind == PROBE_TIFF_RAW5) return ldimg_raw5(s, file, array, nmax, nc);
     const ImageReader *reader = vx_image_reader(kind);
     if (reader == nullptr) {
         warnin(s, 56);

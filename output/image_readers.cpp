@@ -4,12 +4,19 @@
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "output/bmp.h"
+#include "output/gif.h"
 #include "output/png.h"
+#include "output/tiff.h"
 
 namespace {
 
 const ImageReader kReaders[] = {
     {PROBE_PNG, vx_png_size_file, qqpipng},
+    {PROBE_BMP, vx_bmp_size_file, qqpibmp},
+    {PROBE_GIF, vx_gif_size_file, qqpigif},
+    {PROBE_TIFF, vx_tiff_size_file, qqpitif},
+    {PROBE_TIFF_RAW5, vx_tiff_size_file, qqpitif},
 };
 
 } // namespace

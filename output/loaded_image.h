@@ -43,6 +43,23 @@ void qqRowStore(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, int x, i
 // Release the thread's loaded image and clear image_loaded.
 void vx_loaded_image_release(PlotState *s);
 
+// The loaded-image routines of the image inclusion. Statuses: 0, -2 no
+// memory, -3 no loaded image or a window outside it.
+//
+// Plot the thread's loaded image at (x, y) of device code's picture at a
+// size of new_width x new_height: unchanged when that is its own size, else
+// resampled bilinearly (a side of one pixel takes the first row or column).
+// Rows are composited with the image's alpha unless alpha_ignored, limited
+// to its target size. The loaded image is released in every case.
+int qqpiscl(PlotState *s, int code, int new_width, int new_height, int x, int y);
+// Replace the loaded image by its window x, y, width x height (which must
+// lie wholly inside it); on failure the old image stays.
+int qqpiwin(PlotState *s, int x, int y, int width, int height);
+// Copy count RGB triples of row y from column x of the loaded image into
+// destination (the caller keeps them inside the image); count -1 releases
+// the loaded image.
+void qqpgrow(PlotState *s, uint8_t *destination, int x, int y, int count);
+
 struct RasterPort {
     void *ctx = nullptr;
     // Read |rows| rows of count pixels from (x, y), walking upwards when rows

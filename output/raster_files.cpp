@@ -4,6 +4,7 @@
 // queries.
 #include "output/raster_files.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "include/vexlar.h"
@@ -15,10 +16,14 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/window_record.h"
+#include "output/bmp.h"
+#include "output/gif.h"
+#include "output/image_codec.h"
 #include "output/image_file.h"
 #include "output/memory_raster.h"
 #include "output/pdf.h"
 #include "output/png.h"
+#include "output/tiff.h"
 
 namespace {
 
@@ -66,6 +71,44 @@ int write_png(PlotState *s, std::FILE *f, int code, int x, int y, int width, int
     DevicePicture picture{s, code};
     PngSink sink = vx_file_sink(f);
     return qqppng(sink, png_spec(s, x, y, width, height), picture.port());
+}
+
+// The settings of the BMP, GIF and TIFF writers.
+ImageWriteSpec image_spec(const PlotState *s, int x, int y, int width, int height)
+{
+    ImageWriteSpec spec;
+    spec.x = x;
+    spec.y = y;
+    spec.width = width;
+    spec.height = height;
+    spec.image_format = s->image_format;
+    spec.bits_per_pixel = s->dev_bits_per_pixel;
+    spec.colour_table = s->colour_table;
+    spec.background = s->colour_background;
+    spec.transparency = s->gif_transparency;
+    spec.background_mode = s->dev_background_mode;
+    return spec;
+}
+
+using ImageWriter = int (*)(ByteSink &, const ImageWriteSpec &, const RasterPort &);
+
+int write_image(ImageWriter writer, const ImageWriteSpec &spec, PlotState *s, std::FILE *f, int code)
+{
+    DevicePicture picture{s, code};
+    ByteSink sink = vx_file_sink(f);
+    return writer(sink, spec, picture.port());
+}
+
+// The key of pngmod and gifmod: its first four characters, upper-cased,
+// must be "TRAN" (else warning 2 with the key).
+bool transparency_key(PlotState *s, const char *key)
+{
+    char k[5];
+    qqscpy(k, key != nullptr ? key : "", 4);
+    upstr(k);
+    if (std::strcmp(k, "TRAN") == 0) return true;
+    warnc1(s, 2, key != nullptr ? key : "");
+    return false;
 }
 
 void report(PlotState *s, int type, int status)
@@ -145,7 +188,8 @@ void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *heigh
 bool vx_raster_writer_built(int type)
 {
     return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS || type == RASTER_FILE_PDF ||
-           type == RASTER_FILE_IMAGE;
+           type == RASTER_FILE_IMAGE || type == RASTER_FILE_BMP || type == RASTER_FILE_GIF ||
+           type == RASTER_FILE_TIFF;
 }
 
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
@@ -179,8 +223,22 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
         // write theirs (qqwfil) once the screen driver reads windows.
         if (code > 100) qqvfil(s, f, name, 0, &status);
         break;
-    // The writers of the other types plug in here with their formats:
-    // TIFF (qqptif), BMP (qqpbmp) and GIF (qqpgif).
+    case RASTER_FILE_BMP: {
+        ImageWriteSpec spec = image_spec(s, x, y, width, height);
+        spec.resolution = s->bmp_resolution;
+        status = write_image(qqpbmp, spec, s, f, code);
+        break;
+    }
+    case RASTER_FILE_TIFF: {
+        ImageWriteSpec spec = image_spec(s, x, y, width, height);
+        spec.resolution = s->tiff_resolution;
+        spec.resolution_unit = s->tiff_resolution_unit;
+        status = write_image(qqptif, spec, s, f, code);
+        break;
+    }
+    case RASTER_FILE_GIF:
+        status = write_image(qqpgif, image_spec(s, x, y, width, height), s, f, code);
+        break;
     default:
         break;
     }
@@ -260,17 +318,93 @@ VXL_API int rbfpng(char *buffer, int capacity)
                                    png_spec(s, 0, 0, s->win_width, s->win_height), picture.port());
 }
 
+VXL_API void rtiff(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "rtiff");
+    if (s != nullptr) vx_export_page(s, name, RASTER_FILE_TIFF);
+}
+
+VXL_API void tifmod(int value, const char *unit, const char *key)
+{
+    PlotState *s = jqqlev(0, 0, "tifmod");
+    if (s == nullptr) return;
+    if (jqqind(s, "RESO", 1, key != nullptr ? key : "") == 0) return;
+    const int i = jqqind(s, "INCH+CM  ", 2, unit != nullptr ? unit : "");
+    if (i == 0) return;
+    s->tiff_resolution = value;
+    s->tiff_resolution_unit = i == 1 ? 2 : 3;
+}
+
+VXL_API void tiforg(int x, int y)
+{
+    PlotState *s = chkini("tiforg");
+    if (s == nullptr) return;
+    if (x < 0 || y < 0) {
+        warni1(s, 2, x < y ? x : y);
+        return;
+    }
+    s->tiff_origin[0] = x;
+    s->tiff_origin[1] = y;
+}
+
+VXL_API void tifwin(int x, int y, int width, int height)
+{
+    PlotState *s = chkini("tifwin");
+    if (s == nullptr) return;
+    if (x < 0 || y < 0) {
+        warni1(s, 2, x < y ? x : y);
+        return;
+    }
+    if (width < 1 || height < 1) {
+        warni1(s, 2, width < height ? width : height);
+        return;
+    }
+    s->tiff_window[0] = x;
+    s->tiff_window[1] = y;
+    s->tiff_window[2] = width;
+    s->tiff_window[3] = height;
+    s->tiff_window_set = 1;
+}
+
+VXL_API void rbmp(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "rbmp");
+    if (s != nullptr) vx_export_page(s, name, RASTER_FILE_BMP);
+}
+
+VXL_API void bmpmod(int value, const char *unit, const char *key)
+{
+    PlotState *s = jqqlev(0, 0, "bmpmod");
+    if (s == nullptr) return;
+    if (jqqind(s, "RESO", 1, key != nullptr ? key : "") == 0) return;
+    const int i = jqqind(s, "METE+INCH", 2, unit != nullptr ? unit : "");
+    if (i == 1) s->bmp_resolution = value;
+    if (i == 2) {
+        const double v = value * 100 / 2.54 + 0.5;
+        s->bmp_resolution = v >= INT32_MAX ? INT32_MAX : v <= INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+    }
+}
+
+VXL_API void rgif(const char *name)
+{
+    PlotState *s = jqqlev(1, 3, "rgif");
+    if (s != nullptr) vx_export_page(s, name, RASTER_FILE_GIF);
+}
+
+VXL_API void gifmod(const char *value, const char *key)
+{
+    PlotState *s = jqqlev(0, 0, "gifmod");
+    if (s == nullptr) return;
+    if (!transparency_key(s, key)) return;
+    const int i = jqqind(s, "OFF +ON  ", 2, value != nullptr ? value : "");
+    if (i != 0) s->gif_transparency = i - 1;
+}
+
 VXL_API void pngmod(const char *value, const char *key)
 {
     PlotState *s = jqqlev(0, 0, "pngmod");
     if (s == nullptr) return;
-    char k[5];
-    qqscpy(k, key != nullptr ? key : "", 4);
-    upstr(k);
-    if (std::strcmp(k, "TRAN") != 0) {
-        warnc1(s, 2, key != nullptr ? key : "");
-        return;
-    }
+    if (!transparency_key(s, key)) return;
     const int i = jqqind(s, "OFF +ON  ", 2, value != nullptr ? value : "");
     if (i != 0) s->png_transparency = i - 1;
 }

@@ -249,8 +249,9 @@ TEST(RasterFiles, RefusalsAndFailures)
     } cases[] = {
         {"POST", "PNG", "Warning 40:", false},
         {"VIRT", "JPEG", "Warning 2:", false},
-        {"VIRT", "TIFF", "Warning 40:", false},
-        {"VIRT", "bmp", "Warning 40:", false},
+        {"VIRT", "TIFF", nullptr, true},
+        {"VIRT", "bmp", nullptr, true},
+        {"VIRT", "Gif", nullptr, true},
         {"VIRT", "ppm", nullptr, true},
     };
     for (const Case &c : cases) {
@@ -265,7 +266,8 @@ TEST(RasterFiles, RefusalsAndFailures)
         EXPECT_NE(r.out.find(c.file_made ? "exists 1" : "exists 0"), std::string::npos) << c.format << r.out;
     }
     // A writer's file error is warning 36, whatever the format.
-    for (int type : {RASTER_FILE_PPM, RASTER_FILE_PNG, RASTER_FILE_PS}) {
+    for (int type : {RASTER_FILE_PPM, RASTER_FILE_PNG, RASTER_FILE_PS, RASTER_FILE_TIFF, RASTER_FILE_BMP,
+                     RASTER_FILE_GIF}) {
         auto r = run_in_tempdir_child([type] {
             PlotState *s = open_plot("VIRT", 1, 300, 200);
             FILE *f = std::fopen("/dev/full", "wb");

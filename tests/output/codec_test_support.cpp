@@ -1,0 +1,110 @@
+#include "output/codec_test_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "output/png_test_support.h"
+#include "support/capture.h"
+
+CodecFixtures::~CodecFixtures()
+{
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+bool CodecFixtures::ensure()
+{
+    if (tried_) return made_;
+    tried_ = true;
+    if (!have_pil() || !have_program("/usr/bin/convert")) return false;
+    dir_ = make_temp_dir();
+    int rc = 0;
+    const std::string out = run_command(std::string(VEXLAR_TEST_PYTHON) + " " + VEXLAR_SOURCE_DIR +
+                                            "/tests/output/" + script_ + " '" + dir_ + "' 2>&1",
+                                        &rc);
+    if (rc != 0) std::fprintf(stderr, "%s failed:\n%s\n", script_.c_str(), out.c_str());
+    made_ = rc == 0;
+    return made_;
+}
+
+std::vector<std::string> CodecFixtures::names() const
+{
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(dir_))
+        if (e.path().extension() == ".exp") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool CodecFixtures::expected(const std::string &name, int *width, int *height, std::vector<uint8_t> *rgb) const
+{
+    const std::vector<uint8_t> bytes = read_bytes(dir_ + "/" + name + ".exp");
+    const auto nl = std::find(bytes.begin(), bytes.end(), '\n');
+    if (nl == bytes.end()) return false;
+    const std::string head(bytes.begin(), nl);
+    if (std::sscanf(head.c_str(), "%d %d", width, height) != 2) return false;
+    rgb->assign(nl + 1, bytes.end());
+    return rgb->size() == static_cast<size_t>(*width) * *height * 3;
+}
+
+Decoded decode_bytes(ImageDecodeFn decode, const std::vector<uint8_t> &bytes)
+{
+    Decoded d;
+    ImageSource src = vx_memory_source(bytes.data(), bytes.size());
+    LoadedImage *img = nullptr;
+    d.status = decode(src, nullptr, 0, 0, 0, 0, &img);
+    if (img != nullptr) {
+        d.width = img->width;
+        d.height = img->height;
+        d.rgb.assign(img->rgb, img->rgb + static_cast<size_t>(img->width) * img->height * 3);
+        vx_loaded_image_free(img);
+    }
+    return d;
+}
+
+namespace {
+
+std::string check_one(ImageDecodeFn decode, const std::vector<uint8_t> &bytes, const std::set<int> &allowed,
+                      const char *what, size_t at)
+{
+    const Decoded d = decode_bytes(decode, bytes);
+    if (allowed.count(d.status) == 0)
+        return std::string(what) + " " + std::to_string(at) + ": status " + std::to_string(d.status);
+    if ((d.status == CODEC_OK) != !d.rgb.empty())
+        return std::string(what) + " " + std::to_string(at) + ": picture and status disagree";
+    TestRaster picture(24, 16);
+    const RasterPort port = picture.port();
+    ImageSource src = vx_memory_source(bytes.data(), bytes.size());
+    const int ps = decode(src, &port, 24, 16, static_cast<int>(at % 7) - 3, static_cast<int>(at % 5) - 2, nullptr);
+    if (ps != d.status)
+        return std::string(what) + " " + std::to_string(at) + ": plot mode " + std::to_string(ps) + ", load mode " +
+               std::to_string(d.status);
+    return "";
+}
+
+} // namespace
+
+std::string damage_sweep(ImageDecodeFn decode, const std::vector<uint8_t> &file, const std::set<int> &allowed,
+                         int corruptions)
+{
+    const size_t step = std::max<size_t>(1, file.size() / 600);
+    for (size_t n = 0; n < file.size(); n += step) {
+        const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+        if (std::string e = check_one(decode, cut, allowed, "prefix", n); !e.empty()) return e;
+    }
+    std::mt19937 rng(1234);
+    for (int k = 0; k < corruptions && !file.empty(); ++k) {
+        std::vector<uint8_t> bad = file;
+        const int flips = 1 + static_cast<int>(rng() % 4);
+        for (int j = 0; j < flips; ++j) {
+            const size_t at = rng() % bad.size();
+            bad[at] = static_cast<uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+        }
+        if (std::string e = check_one(decode, bad, allowed, "corruption", static_cast<size_t>(k)); !e.empty())
+            return e;
+    }
+    return "";
+}

@@ -44,6 +44,8 @@ int main(void)
         {"SVG", "all_formats.svg"},   {"IPE", "all_formats.ipe"},
         {"WMF", "all_formats.wmf"},   {"EMF", "all_formats.emf"},
         {"CGM", "all_formats.cgm"},
+        {"TIFF", "all_formats.tif"},  {"BMP", "all_formats.bmp"},
+        {"GIF", "all_formats.gif"},
     };
     for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
         draw(formats[i][0], formats[i][1]);

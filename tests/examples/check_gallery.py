@@ -21,7 +21,7 @@ EXPECTED = {
     "loglog.c": ["loglog.eps"],
     "exponents.c": ["exponents.ps"],
     "all_formats.c": ["all_formats." + e for e in ("ps", "eps", "pdf", "png", "ppm", "met", "plt", "java", "svg", "ipe",
-                                                      "wmf", "emf", "cgm")],
+                                                      "wmf", "emf", "cgm", "tif", "bmp", "gif")],
     "date_series.c": ["date_series.pdf"],
     "colour_bar.c": ["colour_bar.pdf"],
     "contour_lines.c": ["contour_lines.pdf", "contour_lines.png"],
@@ -67,6 +67,7 @@ EXPECTED = {
     "world_map.py": ["world_map_py.png"],
     "logo.c": ["logo.pdf"],
     "logo.py": ["logo_py.png"],
+    "all_formats.py": ["all_formats_py.gif"],
 }
 
 
@@ -112,6 +113,31 @@ def check_ppm(path):
     with Image.open(path) as im:
         im.load()
         return None if im.size[0] > 0 and im.size[1] > 0 else "empty image"
+
+
+def check_raster(path, tool):
+    """PIL decodes the picture and the format's own tool reads the file."""
+    with Image.open(path) as im:
+        im.load()
+        if im.size[0] == 0 or im.size[1] == 0:
+            return "empty image"
+        if len(im.convert("RGB").getcolors(1 << 16) or ()) < 2:
+            return "the picture has one colour"
+    r = run(tool + [path])
+    return None if r.returncode == 0 else r.stdout
+
+
+def check_tiff(path):
+    problem = check_raster(path, ["tiffinfo"])
+    return problem or check_raster(path, ["tiffdump"])
+
+
+def check_gif(path):
+    return check_raster(path, ["giftext"])
+
+
+def check_bmp(path):
+    return check_raster(path, ["/usr/bin/identify", "-verbose"])
 
 
 def check_met(path):
@@ -214,9 +240,10 @@ def check_cgm(path):
 CHECKS = {".png": check_png, ".pdf": check_pdf, ".ps": check_ps, ".eps": check_ps, ".ppm": check_ppm,
           ".met": check_met, ".plt": check_hpgl, ".java": check_java, ".svg": check_svg, ".ipe": check_ipe,
           ".img": check_img, ".wmf": check_metafile, ".emf": check_metafile, ".ply": check_ply,
-          ".cgm": check_cgm}
+          ".cgm": check_cgm, ".tif": check_tiff, ".gif": check_gif, ".bmp": check_bmp}
 TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": "hp2xx", ".java": "javac",
-         ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv"}
+         ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv", ".tif": "tiffinfo",
+         ".gif": "giftext", ".bmp": "/usr/bin/identify"}
 
 env = dict(os.environ)
 if env.get("VEXLAR_GALLERY_PRELOAD"):
@@ -252,7 +279,7 @@ for example, files in sorted(EXPECTED.items()):
 for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
              ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
              ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
-             ("zbuffer.ply", "zbuffer_py.ply")]:
+             ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -71,4 +71,17 @@ EOS
     like($out, qr/Not enough space in array in ldimg/, 'the message');
 };
 
+subtest 'TIFF, BMP and GIF files and their options' => sub {
+    my $out = child('Vexlar::tifmod(300, "CM", "RESO"); Vexlar::bmpmod(5000, "METE", "RESO"); '
+        . 'Vexlar::gifmod("ON", "TRAN"); Vexlar::imgfmt("RGB"); Vexlar::metafl("VIRT"); Vexlar::vxlini(); '
+        . 'Vexlar::tiforg(1, 2); Vexlar::tifwin(0, 0, 2, 2); Vexlar::imgini(); Vexlar::imgmod("RGB"); '
+        . 'Vexlar::wpixls([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120], 0, 0, 2, 2); Vexlar::imgfin(); '
+        . 'Vexlar::imgclp(0, 0, 2, 2); Vexlar::rtiff("p.tif"); Vexlar::rbmp("p.bmp"); Vexlar::rgif("p.gif"); '
+        . 'Vexlar::vxlfin(); for my $f ("p.tif", "p.bmp", "p.gif") { my @a; '
+        . 'my $n = Vexlar::ldimg($f, \\@a, 12, 0); print STDERR "$f $n: @a\\n" }');
+    for my $f ('p.tif', 'p.bmp', 'p.gif') {
+        like($out, qr/^\Q$f\E 12: 10 40 70 100 20 50 80 110 30 60 90 120$/m, "$f read back in planes");
+    }
+};
+
 done_testing();

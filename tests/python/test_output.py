@@ -205,6 +205,35 @@ vexlar.vxlfin()
         vexlar.wpixls(to_bytes([1] * 4), 0, 0, 2, 2)  # one byte a pixel now
 
 
+@needs("rtiff", "rbmp", "rgif", "tifmod", "bmpmod", "gifmod", "tiforg", "tifwin", "ldimg")
+class RasterFilesTest(InDir):
+
+    def test_tiff_bmp_gif_round_trip(self):
+        vexlar.tifmod(300, "CM", "RESO")
+        vexlar.bmpmod(100, "INCH", "RESO")
+        vexlar.gifmod("ON", "TRAN")
+        vexlar.imgfmt("RGB")
+        vexlar.metafl("VIRT")
+        vexlar.vxlini()
+        vexlar.tiforg(1, 2)
+        vexlar.tifwin(0, 0, 2, 2)
+        vexlar.imgini()
+        vexlar.imgmod("RGB")
+        vexlar.wpixls(to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]), 0, 0, 2, 2)
+        vexlar.imgfin()
+        vexlar.imgclp(0, 0, 2, 2)
+        for name, routine in (("p.tif", vexlar.rtiff), ("p.bmp", vexlar.rbmp), ("p.gif", vexlar.rgif)):
+            routine(name)
+        vexlar.vxlfin()
+        for name in ("p.tif", "p.bmp", "p.gif"):
+            self.assertEqual(vexlar.ldimg(name, -1), to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]),
+                             name)
+        with open(os.path.join(self.dir, "p.bmp"), "rb") as f:
+            self.assertEqual(f.read(42)[38:42], to_bytes([0x61, 0x0F, 0, 0]))  # 3937 pixels per metre
+        with open(os.path.join(self.dir, "p.gif"), "rb") as f:
+            self.assertEqual(f.read(6), b"GIF89a")
+
+
 @needs("ldimg", "imgini", "wpixls", "imgclp", "rpng")
 class LdimgTest(InDir):
 

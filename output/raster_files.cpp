@@ -111,6 +111,14 @@ bool transparency_key(PlotState *s, const char *key)
     return false;
 }
 
+// The key "RESO" and the unit of bmpmod and tifmod: the unit's place in
+// units (two of them), or 0 after warning 2.
+int resolution_unit(PlotState *s, const char *key, const char *unit, const char *units)
+{
+    if (jqqind(s, "RESO", 1, key != nullptr ? key : "") == 0) return 0;
+    return jqqind(s, units, 2, unit != nullptr ? unit : "");
+}
+
 void report(PlotState *s, int type, int status)
 {
     if (status == 0) return;
@@ -328,8 +336,7 @@ VXL_API void tifmod(int value, const char *unit, const char *key)
 {
     PlotState *s = jqqlev(0, 0, "tifmod");
     if (s == nullptr) return;
-    if (jqqind(s, "RESO", 1, key != nullptr ? key : "") == 0) return;
-    const int i = jqqind(s, "INCH+CM  ", 2, unit != nullptr ? unit : "");
+    const int i = resolution_unit(s, key, unit, "INCH+CM  ");
     if (i == 0) return;
     s->tiff_resolution = value;
     s->tiff_resolution_unit = i == 1 ? 2 : 3;
@@ -376,8 +383,7 @@ VXL_API void bmpmod(int value, const char *unit, const char *key)
 {
     PlotState *s = jqqlev(0, 0, "bmpmod");
     if (s == nullptr) return;
-    if (jqqind(s, "RESO", 1, key != nullptr ? key : "") == 0) return;
-    const int i = jqqind(s, "METE+INCH", 2, unit != nullptr ? unit : "");
+    const int i = resolution_unit(s, key, unit, "METE+INCH");
     if (i == 1) s->bmp_resolution = value;
     if (i == 2) {
         const double v = value * 100 / 2.54 + 0.5;

@@ -270,11 +270,12 @@ int qqTiffTags(TiffReader &t)
 // The header and the first directory.
 int open_directory(ImageSource &src, TiffReader &t)
 {
-    uint8_t head[8];
+    uint8_t head[4];
     if (!src.read(head, sizeof head)) return CODEC_MALFORMED;
     t.file = &src;
     t.file_is_little_endian = head[0] == 'I';
-    if (!src.seek(get32(t, head + 4))) return CODEC_MALFORMED;
+    uint32_t ifd = 0;
+    if (!qqTiffLong(t, &ifd) || !src.seek(ifd)) return CODEC_MALFORMED;
     return qqTiffTags(t);
 }
 

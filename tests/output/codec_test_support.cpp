@@ -1,7 +1,10 @@
 #include "output/codec_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -63,6 +66,36 @@ Decoded decode_bytes(ImageDecodeFn decode, const std::vector<uint8_t> &bytes)
         vx_loaded_image_free(img);
     }
     return d;
+}
+
+void expect_fixtures_decode(const CodecFixtures &fixtures, ImageDecodeFn decode,
+                            const std::vector<std::string> &required)
+{
+    const std::vector<std::string> names = fixtures.names();
+    for (const std::string &want : required)
+        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+    for (const std::string &name : names) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> want;
+        ASSERT_TRUE(fixtures.expected(name, &w, &h, &want)) << name;
+        const std::vector<uint8_t> file = read_bytes(fixtures.path(name));
+        const Decoded d = decode_bytes(decode, file);
+        ASSERT_EQ(d.status, CODEC_OK) << name;
+        EXPECT_EQ(d.width, w) << name;
+        EXPECT_EQ(d.height, h) << name;
+        size_t first_bad = 0;
+        while (first_bad < want.size() && first_bad < d.rgb.size() && want[first_bad] == d.rgb[first_bad]) ++first_bad;
+        EXPECT_TRUE(d.rgb == want) << name << ": first difference at byte " << first_bad;
+        // Plot mode draws the same rows, clipped to the target.
+        TestRaster plot(w + 4, h + 2);
+        const RasterPort port = plot.port();
+        ImageSource src = vx_memory_source(file.data(), file.size());
+        ASSERT_EQ(decode(src, &port, w + 4, h + 2, 3, 1, nullptr), CODEC_OK) << name;
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(0, std::memcmp(plot.at(3, y + 1), want.data() + static_cast<size_t>(y) * w * 3,
+                                     static_cast<size_t>(w) * 3))
+                << name << " row " << y;
+    }
 }
 
 namespace {

@@ -39,6 +39,12 @@ struct Decoded {
 };
 Decoded decode_bytes(ImageDecodeFn decode, const std::vector<uint8_t> &bytes);
 
+// Every fixture decodes (load mode) to its expected picture, and plot mode
+// draws the same rows at an offset into a larger picture; the names in
+// required must be among the fixtures. Reported through gtest.
+void expect_fixtures_decode(const CodecFixtures &fixtures, ImageDecodeFn decode,
+                            const std::vector<std::string> &required);
+
 // Feed every prefix of file (up to max_prefixes of them, evenly spread) and
 // a run of seeded byte corruptions to decode, in load and plot mode. Every
 // status must be in allowed; load and plot mode must agree; rows are drawn

@@ -194,30 +194,9 @@ CodecFixtures &bmp_fixtures()
 TEST(BmpRead, FixturesEqualIndependentDecoders)
 {
     if (!bmp_fixtures().ensure()) GTEST_SKIP() << "PIL and ImageMagick are needed";
-    const std::vector<std::string> names = bmp_fixtures().names();
-    for (const char *want : {"p1", "p4", "p8", "rgb24", "rgb24_v5", "p8_v5", "rle8_im", "rle4", "rle8", "top_down",
-                             "many_colours"})
-        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
-    for (const std::string &name : names) {
-        int w = 0, h = 0;
-        std::vector<uint8_t> want;
-        ASSERT_TRUE(bmp_fixtures().expected(name, &w, &h, &want)) << name;
-        const std::vector<uint8_t> file = read_bytes(bmp_fixtures().path(name));
-        const Decoded d = decode_bytes(vx_bmp_decode, file);
-        ASSERT_EQ(d.status, CODEC_OK) << name;
-        EXPECT_EQ(d.width, w) << name;
-        EXPECT_EQ(d.height, h) << name;
-        EXPECT_TRUE(d.rgb == want) << name;
-        // Plot mode draws the same rows, clipped to the target.
-        TestRaster plot(w + 4, h + 2);
-        const RasterPort port = plot.port();
-        ImageSource src = vx_memory_source(file.data(), file.size());
-        ASSERT_EQ(vx_bmp_decode(src, &port, w + 4, h + 2, 3, 1, nullptr), CODEC_OK) << name;
-        for (int y = 0; y < h; ++y)
-            ASSERT_EQ(0, std::memcmp(plot.at(3, y + 1), want.data() + static_cast<size_t>(y) * w * 3,
-                                     static_cast<size_t>(w) * 3))
-                << name << " row " << y;
-    }
+    expect_fixtures_decode(bmp_fixtures(), vx_bmp_decode,
+                           {"p1", "p4", "p8", "rgb24", "rgb24_v5", "p8_v5", "rle8_im", "rle4", "rle8", "top_down",
+                            "many_colours"});
 }
 
 // Refused and damaged files: the status of each, never a read or write

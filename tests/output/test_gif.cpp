@@ -211,29 +211,8 @@ CodecFixtures &gif_fixtures()
 TEST(GifRead, FixturesEqualPil)
 {
     if (!gif_fixtures().ensure()) GTEST_SKIP() << "PIL, ImageMagick and giflib tools are needed";
-    const std::vector<std::string> names = gif_fixtures().names();
-    for (const char *want :
-         {"im_plain", "im_interlaced", "im_comment", "im_16", "im_2", "pil_noise", "gb_local", "gb_noise"})
-        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
-    for (const std::string &name : names) {
-        int w = 0, h = 0;
-        std::vector<uint8_t> want;
-        ASSERT_TRUE(gif_fixtures().expected(name, &w, &h, &want)) << name;
-        const std::vector<uint8_t> file = read_bytes(gif_fixtures().path(name));
-        const Decoded d = decode_bytes(vx_gif_decode, file);
-        ASSERT_EQ(d.status, CODEC_OK) << name;
-        EXPECT_EQ(d.width, w) << name;
-        EXPECT_EQ(d.height, h) << name;
-        EXPECT_TRUE(d.rgb == want) << name;
-        TestRaster plot(w + 2, h + 3);
-        const RasterPort port = plot.port();
-        ImageSource src = vx_memory_source(file.data(), file.size());
-        ASSERT_EQ(vx_gif_decode(src, &port, w + 2, h + 3, 2, 3, nullptr), CODEC_OK) << name;
-        for (int y = 0; y < h; ++y)
-            ASSERT_EQ(0, std::memcmp(plot.at(2, y + 3), want.data() + static_cast<size_t>(y) * w * 3,
-                                     static_cast<size_t>(w) * 3))
-                << name << " row " << y;
-    }
+    expect_fixtures_decode(gif_fixtures(), vx_gif_decode,
+                           {"im_plain", "im_interlaced", "im_comment", "im_16", "im_2", "pil_noise", "gb_local", "gb_noise"});
 }
 
 // A GIF of one 3 x 1 image with the given minimum code size and codes,

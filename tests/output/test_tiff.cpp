@@ -261,36 +261,13 @@ CodecFixtures &tiff_fixtures()
 
 TEST(TiffRead, FixturesEqualPil)
 {
-    if (!tiff_fixtures().ensure() || !have_program("/usr/bin/tiffcp"))
-        GTEST_SKIP() << "PIL, ImageMagick and libtiff tools are needed";
-    const std::vector<std::string> names = tiff_fixtures().names();
-    for (const char *want : {"rgb", "palette", "grey8", "grey4", "grey2", "grey16", "rgb16", "bilevel",
-                             "white_is_zero", "float32", "rgb_lzw", "rgb_lzw_predictor", "rgb_packbits_short_strip",
-                             "rgb_big_endian", "rgb_tiles", "rgb_tiles_lzw", "palette_be_lzw_predictor",
-                             "palette_le_lzw_predictor", "grey16_big_endian", "rgb16_big_endian", "grey4_packbits",
-                             "bilevel_lzw", "float32_big_endian_tiles"})
-        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
-    for (const std::string &name : names) {
-        int w = 0, h = 0;
-        std::vector<uint8_t> want;
-        ASSERT_TRUE(tiff_fixtures().expected(name, &w, &h, &want)) << name;
-        const std::vector<uint8_t> file = read_bytes(tiff_fixtures().path(name));
-        const Decoded d = decode_bytes(vx_tiff_decode, file);
-        ASSERT_EQ(d.status, CODEC_OK) << name;
-        EXPECT_EQ(d.width, w) << name;
-        EXPECT_EQ(d.height, h) << name;
-        size_t first_bad = 0;
-        while (first_bad < want.size() && first_bad < d.rgb.size() && want[first_bad] == d.rgb[first_bad]) ++first_bad;
-        EXPECT_TRUE(d.rgb == want) << name << " first difference at byte " << first_bad;
-        TestRaster plot(w + 1, h + 2);
-        const RasterPort port = plot.port();
-        ImageSource src = vx_memory_source(file.data(), file.size());
-        ASSERT_EQ(vx_tiff_decode(src, &port, w + 1, h + 2, 1, 2, nullptr), CODEC_OK) << name;
-        for (int y = 0; y < h; ++y)
-            ASSERT_EQ(0, std::memcmp(plot.at(1, y + 2), want.data() + static_cast<size_t>(y) * w * 3,
-                                     static_cast<size_t>(w) * 3))
-                << name << " row " << y;
-    }
+    if (!tiff_fixtures().ensure() || !have_program("/usr/bin/tiffcp")) GTEST_SKIP() << "PIL, ImageMagick and libtiff tools are needed";
+    expect_fixtures_decode(tiff_fixtures(), vx_tiff_decode,
+                           {"rgb", "palette", "grey8", "grey4", "grey2", "grey16", "rgb16", "bilevel", "white_is_zero",
+                            "float32", "rgb_lzw", "rgb_lzw_predictor", "rgb_packbits_short_strip", "rgb_big_endian",
+                            "rgb_tiles", "rgb_tiles_lzw", "palette_be_lzw_predictor", "palette_le_lzw_predictor",
+                            "grey16_big_endian", "rgb16_big_endian", "grey4_packbits", "bilevel_lzw",
+                            "float32_big_endian_tiles"});
 }
 
 // A little-endian TIFF of width x height with the given entries; pixel

@@ -2218,6 +2218,76 @@ VXL_API int dbfmod(const char *mode);
  * polygons; warning 36 when the file cannot be created. */
 VXL_API void plyfin(const char *file, const char *object);
 
+/* ---- Lighting and materials -------------------------------------------- *
+ * With lighting on, shaded surfaces take their colours from up to eight
+ * point lights and a two-sided material: the scene ambient 0.2 times the
+ * material ambient, plus for every light that is on its ambient, diffuse
+ * and specular terms divided by c0 + c1 d + c2 d^2 (d the distance to the
+ * light); each component at most 1. Lights are numbered 1..8 (warning 2
+ * otherwise); negative values give warning 1, an unknown keyword warning
+ * 2, and nothing is stored. Levels 1..3 (litmod also warns at level 0 and
+ * stores). */
+
+/* Lighting "ON" or "OFF" (the default). */
+VXL_API void light(const char *keyword);
+/* Light n "ON" or "OFF"; light 1 is on by default. */
+VXL_API void litmod(int n, const char *keyword);
+/* Position of light n (default (4, -5, 4)): "ABS" absolute 3D coordinates
+ * of the axis box, "USER" user coordinates, "ANGL" azimuth and elevation
+ * in degrees and a distance as for the view point. Inside a 3D axis system
+ * the position is placed in it at once, else at the next graf3d. */
+VXL_API void litpos(int n, double x, double y, double z, const char *keyword);
+/* A property of light n: "AMBI", "DIFF", "SPEC" its colour (grey value;
+ * defaults 0, 1, 1), "CONS", "LINE", "QUAD" its attenuation c0, c1, c2
+ * (defaults 1, 0, 0; a c0 of 0 is stored as 1e-10). */
+VXL_API void litopt(int n, double value, const char *keyword);
+/* The colour of light n: "AMBI", "DIFF" or "SPEC". */
+VXL_API void litop3(int n, double r, double g, double b, const char *keyword);
+/* A property of the material: "AMBI", "DIFF", "SPEC" (grey values of the
+ * front side; defaults 0.2, 0.8, 0), "EXPO" the specular exponent of the
+ * sides chosen by setfce (default 0). */
+VXL_API void matopt(double value, const char *keyword);
+/* The colour "AMBI", "DIFF" or "SPEC" of the material on the sides chosen
+ * by setfce. */
+VXL_API void matop3(double r, double g, double b, const char *keyword);
+/* The colour of the absolute point (xp, yp, zp) with the unit normal (xn,
+ * yn, zn) under the current lighting, an explicit colour 0x01BBGGRR; the
+ * current colour with lighting off; 0 outside levels 1..3. */
+VXL_API int getlit(double xp, double yp, double zp, double xn, double yn, double zn);
+
+/* ---- Shaded surfaces ----------------------------------------------------- *
+ * Level 3 in a 3D axis system (warning 35 otherwise). Cells are coloured
+ * by their z values through the colour range (zscale's range, else the Z
+ * axis), or lit when lighting is on; shdmod "SURF" chooses one colour per
+ * cell ("FLAT", drawn back to front through a depth sort on every device)
+ * or colours interpolated between the corners ("SMOO", through a z-buffer
+ * on screens, raster devices and PostScript/PDF pages; warning 40 on other
+ * devices). survis chooses the sides, shdmod "CULL" which faces are left
+ * out, surmsh the mesh. A z-buffer or depth sort that the caller started
+ * is used and left open; cells with a corner that is not a number are left
+ * out. */
+
+/* The surface zmat (nx by ny, element i * ny + j at xray[i], yray[j]);
+ * nx or ny below 2: warning 2. */
+VXL_API void surshd(const double *xray, int nx, const double *yray, int ny, const double *zmat);
+/* The same with the colours of cmat (nx by ny) over its own range. */
+VXL_API void surshc(const double *xray, int nx, const double *yray, int ny, const double *zmat, const double *cmat);
+/* Triangles over n scattered points: triangle k has the vertices i1ray[k],
+ * i2ray[k], i3ray[k], numbered from 1 (a number outside 1..n: warning 2
+ * with it, nothing drawn); ntri <= 0 draws nothing. */
+VXL_API void surtri(const double *xray, const double *yray, const double *zray, int n, const int *i1ray,
+                    const int *i2ray, const int *i3ray, int ntri);
+/* The coordinate iopt (1 x, 2 y, 3 z) of a parametric surface at the
+ * parameters p and q; called during surfcp only. */
+typedef double (*ParametricSurfaceFunction)(double p, double q, int iopt);
+/* The parametric surface zfun over pmin..pmax and qmin..qmax in cells of
+ * pstep by qstep (a range from high to low takes a negative step). A step
+ * of 0, one leading away from the other limit, or a value that is not
+ * finite: warning 2; too many cells to sort: warning 53. Nothing drawn
+ * then. */
+VXL_API void surfcp(ParametricSurfaceFunction zfun, double pmin, double pmax, double pstep, double qmin,
+                    double qmax, double qstep);
+
 /* ---- Raster files and page export ----------------------------------- */
 
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,

@@ -33,6 +33,22 @@ void from_angles(const PlotState *s, const double in[3], double out[3])
     out[2] = r * std::sin(b);
 }
 
+// Light k's position in absolute coordinates of the box map, mode ABS.
+void convert_light(PlotState *s, const BoxMap &map, int k)
+{
+    const int m = s->light_pos_mode[k];
+    if (m != kEyeUser && m != kEyeAngle) return;
+    double p[3] = {s->light_pos[0][k], s->light_pos[1][k], s->light_pos[2][k]};
+    if (m == kEyeUser) {
+        for (int i = 0; i < 3; ++i) p[i] = map.at(i, p[i]);
+    } else {
+        const double in[3] = {p[0], p[1], p[2]};
+        from_angles(s, in, p);
+    }
+    for (int i = 0; i < 3; ++i) s->light_pos[i][k] = p[i];
+    s->light_pos_mode[k] = kEyeAbs;
+}
+
 bool inside_box(const PlotState *s, const double p[3])
 {
     for (int i = 0; i < 3; ++i) {
@@ -117,19 +133,15 @@ void svuabs(PlotState *s, double xa, double xe, double ya, double ye, double za,
         eye[2] = 2 * l[2];
     }
 
-    for (int k = 0; k < 8; ++k) {
-        const int m = s->light_pos_mode[k];
-        if (m != kEyeUser && m != kEyeAngle) continue;
-        double p[3] = {s->light_pos[0][k], s->light_pos[1][k], s->light_pos[2][k]};
-        if (m == kEyeUser) {
-            for (int i = 0; i < 3; ++i) p[i] = map.at(i, p[i]);
-        } else {
-            const double in[3] = {p[0], p[1], p[2]};
-            from_angles(s, in, p);
-        }
-        for (int i = 0; i < 3; ++i) s->light_pos[i][k] = p[i];
-        s->light_pos_mode[k] = kEyeAbs;
-    }
+    for (int k = 0; k < 8; ++k) convert_light(s, map, k);
+}
+
+void light_to_absolute(PlotState *s, int k)
+{
+    const double(*sc)[4] = s->axis3d_scaling;
+    const double *l = s->axis3d_box_len;
+    const BoxMap map = {{sc[0][0], sc[1][0], sc[2][0]}, {sc[0][1], sc[1][1], sc[2][1]}, {l[0], l[1], l[2]}};
+    convert_light(s, map, k);
 }
 
 int qqini3d(PlotState *s, int mode)

@@ -59,6 +59,9 @@ void grflab2(PlotState *s, const double v[12]);
 // is open).
 void open_box_plane(PlotState *s, const double p1[3], const double p2[3], const double p3[3]);
 int close_box_plane(PlotState *s);
+// Light k (0..7) given as USER or ANGL placed in absolute coordinates of
+// the current axis ranges, and marked ABS.
+void light_to_absolute(PlotState *s, int k);
 // 0 when a 3D drawer may go on (after flushing the polyline buffer); 1
 // after warning 35 outside a 3D axis system, and with mode >= 0 under
 // smooth shading after warning 40 on a device without a raster picture or,

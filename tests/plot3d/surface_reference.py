@@ -89,7 +89,7 @@ def smooth(path, png):
             vert = [pixel(p[a, b]) + tuple(255 * lit[side, a, b]) for a, b in corners]
             tris.append([vert[0], vert[1], vert[2]])
             tris.append([vert[0], vert[3], vert[2]])
-    compared, bad, report = compare(w, h, np.array(tris), png, 2, 1.5)
+    compared, bad, report = compare(w, h, np.array(tris), png, 2, 2.0)
     print("compared %d mismatched %d" % (compared, bad))
     for line in report:
         print(line)

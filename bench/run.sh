@@ -61,6 +61,9 @@ for format in PNG PDF; do
   "$build/bench/bench_pen3d" "$format" "$out/pen3d.$(echo "$format" | tr 'A-Z' 'a-z')"
 done
 "$build/bench/bench_zbuffer" "$out"
+for shading in FLAT SMOO; do
+  "$build/bench/bench_surface" "$shading" "$out/surface_$(echo "$shading" | tr 'A-Z' 'a-z').png"
+done
 "$build/bench/bench_depth_sort" "$out/depth_sort.pdf"
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)

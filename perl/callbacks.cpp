@@ -61,6 +61,7 @@ CV *guard_cv(void)
 std::mutex g_slot_lock;
 std::string g_projection;    // setcbk
 std::string g_pie;           // piecbk
+std::string g_function;      // surfcp (the surface function's slot)
 
 void store_name(std::string &slot, const char *name)
 {
@@ -153,6 +154,37 @@ void pie_body(void *data)
     LEAVE;
 }
 
+// ---- The parametric surface ----
+
+struct FunctionCall {
+    const char *name;
+    double p, q;
+    int iopt;
+    double result;
+};
+
+// Guarded: the sub receives p, q and iopt in scalar context; its one value
+// (undef counts as 0) is the coordinate.
+void function_body(void *data)
+{
+    FunctionCall *call = static_cast<FunctionCall *>(data);
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    XPUSHs(sv_2mortal(newSVnv(call->p)));
+    XPUSHs(sv_2mortal(newSVnv(call->q)));
+    XPUSHs(sv_2mortal(newSViv(call->iopt)));
+    PUTBACK;
+    const int count = call_pv(call->name, G_SCALAR);
+    SPAGAIN;
+    const double v = count == 1 ? POPn : 0.0;
+    PUTBACK;
+    call->result = v;
+    FREETMPS;
+    LEAVE;
+}
+
 } // namespace
 
 bool vxl_pl_guarded(void (*body)(void *), void *data)
@@ -219,6 +251,29 @@ XS_EXTERNAL(XS_Vexlar_piecbk)
     // Kept before the library checks its level, like setcbk's name.
     store_name(g_pie, vxl_pl_str(ST(0)));
     piecbk(vxl_piebck);
+    vxl_pl_after_call();
+    XSRETURN_EMPTY;
+}
+
+extern "C" double vxl_funcbck(double p, double q, int iopt)
+{
+    const std::string name = read_name(g_function);
+    FunctionCall call = {name.c_str(), p, q, iopt, 0.0};
+    // After a die the remaining points of the call get 0.
+    return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
+}
+
+XS_EXTERNAL(XS_Vexlar_surfcp)
+{
+    dXSARGS;
+    if (items != 7)
+        vxl_pl_usage(cv, "s, a1, a2, a3, b1, b2, b3");
+    const char *name = vxl_pl_str(ST(0));
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = vxl_pl_dbl(ST(i + 1));
+    store_name(g_function, name);
+    surfcp(vxl_funcbck, v[0], v[1], v[2], v[3], v[4], v[5]);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }

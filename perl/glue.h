@@ -47,6 +47,10 @@ extern "C" void vxl_callbck2(double *x, double *y);
 extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
                            int *nvy, int *idrw, int *iann);
 
+/* The trampoline of the parametric surface (surfcp): calls the sub named by
+ * the last Vexlar::surfcp with p, q and iopt and returns its value. */
+extern "C" double vxl_funcbck(double p, double q, int iopt);
+
 /* ---- Blocks handed to scripts ----
  * A wrapper that gives a script a block the library allocated hands it out
  * as an integer through vxl_pl_hand_out, which records it; Vexlar::freeptr

@@ -141,3 +141,45 @@ PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
     return vxp_none();
 }
 #endif
+
+#ifdef VXP_DUE_surfcp
+namespace {
+
+// The surface function's callable, shared by the surface routines that
+// take a function; set by each of them before it draws.
+PyObject *ocbfunc = NULL;
+
+// The parametric surface: the callable gets (p, q, iopt) and answers the
+// coordinate; an answer that is no number (or an exception, reported and
+// cleared) gives 0.0. The library calls it only inside surfcp, whose
+// wrapper holds the interpreter lock.
+double vxl_funcbck(double p, double q, int iopt)
+{
+    if (ocbfunc == NULL) return 0.0;
+    PyObject *res = call_for_library(ocbfunc, Py_BuildValue("(ddi)", p, q, iopt));
+    double v = 0.0;
+    if (res != NULL) {
+        long n;
+        if (PyFloat_Check(res))
+            v = PyFloat_AS_DOUBLE(res);
+        else if (vxp_as_long(res, &n))
+            v = (double)n;
+    }
+    Py_XDECREF(res);
+    return v;
+}
+
+} // namespace
+
+PyObject *vexlar_surfcp(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *fn = NULL;
+    double a1, a2, a3, b1, b2, b3;
+    if (!PyArg_ParseTuple(args, "Odddddd", &fn, &a1, &a2, &a3, &b1, &b2, &b3)) return NULL;
+    if (!check_callable(fn)) return NULL;
+    keep(&ocbfunc, fn);
+    surfcp(vxl_funcbck, a1, a2, a3, b1, b2, b3);
+    return vxp_none();
+}
+#endif

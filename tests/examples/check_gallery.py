@@ -62,6 +62,8 @@ EXPECTED = {
     "lic_texture.c": ["lic_texture.png"],
     "zbuffer.c": ["zbuffer.png", "zbuffer.pdf", "zbuffer.ply"],
     "zbuffer.py": ["zbuffer_py.png", "zbuffer_py.pdf", "zbuffer_py.ply"],
+    "shaded_surface.c": ["shaded_surface.png", "shaded_surface.pdf"],
+    "shaded_surface.py": ["shaded_surface_py.png", "shaded_surface_py.pdf"],
     "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
     "world_map.c": ["world_map.png", "world_map.pdf"],
     "world_map.py": ["world_map_py.png"],
@@ -279,7 +281,8 @@ for example, files in sorted(EXPECTED.items()):
 for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
              ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
              ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
-             ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif")]:
+             ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
+             ("shaded_surface.png", "shaded_surface_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

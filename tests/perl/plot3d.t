@@ -1,5 +1,6 @@
 # 3D coordinate subs: rel3pt, pos3pt and abs3pt write their results into
-# the arguments; the conversion functions return numbers.
+# the arguments; the conversion functions return numbers; surfcp calls a
+# sub of the script for the points of its surface.
 use strict;
 use warnings;
 use Test::More;
@@ -33,6 +34,28 @@ subtest 'functions' => sub {
     Vexlar::pos3pt(2, -3, 0.8, $xa, $ya, $za);
     is(Vexlar::x3drel(2, -3, 0.8), Vexlar::x3dabs($xa, $ya, $za), 'x3drel is x3dabs of the absolute point');
     is(Vexlar::y3drel(2, -3, 0.8), Vexlar::y3dabs($xa, $ya, $za), 'y3drel likewise');
+};
+
+my @calls;
+sub plane { push @calls, [@_]; return (@_[0, 1], $_[0] / 10)[$_[2] - 1] }
+sub nothing { return }
+sub surface_dies { die "surface failed\n" }
+
+subtest 'the parametric surface calls the sub named' => sub {
+    Vexlar::surfcp('plane', 0, 10, 5, -5, 5, 5);
+    # 2 by 2 cells, 4 corners of 3 coordinates, on both sides.
+    is(scalar @calls, 96, 'every corner of every cell');
+    is_deeply([sort { $a <=> $b } keys %{{map { $_->[2] => 1 } @calls}}], [1, 2, 3], 'x, y and z asked for');
+    is_deeply($calls[0], [0, -5, 1], 'the first corner first');
+    @calls = ();
+    Vexlar::surfcp('nothing', 0, 10, 5, -5, 5, 5);
+    is(scalar @calls, 0, 'a sub that returns nothing draws at 0');
+    my @r = eval { Vexlar::surfcp('surface_dies', 0, 10, 5, -5, 5, 5); 1 };
+    is($@, "surface failed\n", 'the die comes out after the call');
+    Vexlar::surfcp('plane', 0, 10, 5, -5, 5, 5);
+    is(scalar @calls, 96, 'the next call is clean');
+    eval { Vexlar::surfcp('plane', 0, 10) };
+    like($@, qr/Usage: Vexlar::surfcp\(s, a1, a2, a3, b1, b2, b3\)/, 'the usage');
 };
 
 Vexlar::endgrf();

@@ -1,11 +1,11 @@
-"""Python callables as library callbacks: registration and the projection
-trampoline."""
+"""Python callables as library callbacks: registration, the projection
+trampoline and the parametric surface function."""
 
 import os
 import unittest
 
 import vexlar
-from vxtest import needs, temp_dir
+from vxtest import needs, run_script, temp_dir
 
 
 @needs("setcbk")
@@ -46,6 +46,54 @@ class ProjectionCallbackTest(unittest.TestCase):
             finally:
                 vexlar.vxlfin()
         self.assertIn((10.0, 20.0), calls)
+
+
+SURFACE_PLOT = """
+import vexlar
+vexlar.metafl("PNG")
+vexlar.setfil("surface.png")
+vexlar.imgfmt("RGB")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.nograf()
+vexlar.graf3d(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0, 0.0, 6.0, 0.0, 1.0)
+calls = []
+%s
+vexlar.surfcp(f, 0.0, 4.0, 1.0, 0.0, 2.0, 1.0)
+vexlar.vxlfin()
+print("calls %%d %%s" %% (len(calls), sorted(set(c[2] for c in calls))))
+"""
+
+
+@needs("surfcp", "graf3d", "nograf", "imgfmt")
+class ParametricSurfaceTest(unittest.TestCase):
+
+    def plot(self, function):
+        with temp_dir() as d:
+            rc, out = run_script(SURFACE_PLOT % function, cwd=d)
+            self.assertEqual(rc, 0, out)
+            with open(os.path.join(d, "surface.png"), "rb") as f:
+                return out, f.read()
+
+    def test_the_callable_gives_the_coordinates(self):
+        floats = "def f(p, q, i):\n    calls.append((p, q, i))\n    return [p, q, p + q][i - 1] * 1.0"
+        out, picture = self.plot(floats)
+        # 4 by 2 cells, 4 corners of 3 coordinates, on both sides.
+        self.assertIn("calls 192 [1, 2, 3]", out)
+        # Whole numbers as ints give the same surface.
+        ints = "def f(p, q, i):\n    calls.append((p, q, i))\n    return int(round([p, q, p + q][i - 1]))"
+        self.assertEqual(self.plot(ints)[1], picture)
+        # An answer that is no number is 0.
+        out, flat = self.plot("def f(p, q, i):\n    return None if i == 3 else [p, q][i - 1]")
+        self.assertEqual(flat, self.plot("def f(p, q, i):\n    return [p, q, 0.0][i - 1]")[1])
+
+    def test_an_exception_is_reported_and_the_script_goes_on(self):
+        out, _ = self.plot("def f(p, q, i):\n    raise ValueError('bad point')")
+        self.assertIn("bad point", out)
+        self.assertIn("calls 0 []", out)
+
+    def test_only_callables_are_taken(self):
+        self.assertRaises(TypeError, vexlar.surfcp, 5, 0.0, 1.0, 0.5, 0.0, 1.0, 0.5)
 
 
 if __name__ == "__main__":

@@ -31,8 +31,8 @@ static void plot(const char *format, const char *file)
     vxlini();
     errmod("PROT", "OFF");
 
-    axspos(500, 1800);
-    axslen(1800, 1600);
+    axspos(700, 1750);
+    axslen(1400, 1400);
     name("X", "X");
     name("Y", "Y");
     name("Z", "Z");

@@ -27,8 +27,8 @@ def plot(fmt, file):
     vexlar.vxlini()
     vexlar.errmod("PROT", "OFF")
 
-    vexlar.axspos(500, 1800)
-    vexlar.axslen(1800, 1600)
+    vexlar.axspos(700, 1750)
+    vexlar.axslen(1400, 1400)
     vexlar.name("X", "X")
     vexlar.name("Y", "Y")
     vexlar.name("Z", "Z")

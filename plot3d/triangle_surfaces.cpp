@@ -17,7 +17,8 @@ namespace {
 // The absolute point of the parametric surface at (p, q).
 void surface_point(PlotState *s, ParametricSurfaceFunction f, double p, double q, double out[3])
 {
-    qqbas3(s, f(p, q, 1), f(p, q, 2), f(p, q, 3), &out[0], &out[1], &out[2]);
+    const double x = f(p, q, 1), y = f(p, q, 2);
+    qqbas3(s, x, y, f(p, q, 3), &out[0], &out[1], &out[2]);
 }
 
 // The number of steps of pstep from lo that the loop of a range may take
@@ -82,8 +83,9 @@ void qqsurfcp(PlotState *s, ParametricSurfaceFunction zfun, double pmin, double 
             const double cq[4] = {q, q, q + qstep, q + qstep};
             double x[4], y[4], z[4], w[4], rgb[12];
             for (int c = 0; c < 4; ++c) {
+                const double ux = zfun(cp[c], cq[c], 1), uy = zfun(cp[c], cq[c], 2);
                 w[c] = zfun(cp[c], cq[c], 3);
-                qqbas3(s, zfun(cp[c], cq[c], 1), zfun(cp[c], cq[c], 2), w[c], &x[c], &y[c], &z[c]);
+                qqbas3(s, ux, uy, w[c], &x[c], &y[c], &z[c]);
             }
             if (!painter.lit()) {
                 painter.cell(x, y, z, w, rgb, 4);

@@ -48,7 +48,10 @@ subtest 'the parametric surface calls the sub named' => sub {
     is_deeply([sort { $a <=> $b } keys %{{map { $_->[2] => 1 } @calls}}], [1, 2, 3], 'x, y and z asked for');
     is_deeply($calls[0], [0, -5, 1], 'the first corner first');
     @calls = ();
-    Vexlar::surfcp('nothing', 0, 10, 5, -5, 5, 5);
+    {
+        no warnings 'uninitialized';
+        Vexlar::surfcp('nothing', 0, 10, 5, -5, 5, 5);
+    }
     is(scalar @calls, 0, 'a sub that returns nothing draws at 0');
     my @r = eval { Vexlar::surfcp('surface_dies', 0, 10, 5, -5, 5, 5); 1 };
     is($@, "surface failed\n", 'the die comes out after the call');

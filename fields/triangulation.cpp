@@ -185,7 +185,7 @@ private:
     bool duplicate(int k) const;
     int drop_shared_edges();
     void sort_by_x();
-    bool radix_sort_by_x();
+    bool radix_sort_by_x(void *spare, std::size_t spare_bytes);
 
     // ---- The plain scan ----
     int scan_point(int p);
@@ -193,6 +193,10 @@ private:
     // ---- The mesh, over the points in the order by x ----
     enum Outcome { kDone, kScan, kFailed };
     // The mesh of the usual path; without it the scan does all the work.
+    // The triangles' storage is had before the sort, which uses it as its
+    // own scratch: memory is then touched for the first time once, not
+    // twice.
+    void reserve_mesh();
     void allocate_mesh();
     void start_mesh();
     Outcome insert_fast(int r, int *status);
@@ -257,7 +261,7 @@ bool Triangulation::allocate()
 // strict, so any sort gives the same one.
 void Triangulation::sort_by_x()
 {
-    if (!radix_sort_by_x()) {
+    if (!radix_sort_by_x(tri_.data(), tri_.empty() ? 0 : static_cast<std::size_t>(mesh_cap_) * sizeof(MeshTriangle))) {
         for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
         std::sort(pts_.data(), pts_.data() + n_,
                   [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
@@ -268,20 +272,29 @@ void Triangulation::sort_by_x()
 
 // A stable radix sort of the bits of x, ordered like the numbers, over
 // the points taken from the last: equal x then keep decreasing indices.
-// False for few points, or when its memory cannot be had.
-bool Triangulation::radix_sort_by_x()
+// Its two buffers go into spare when it is large enough. False for few
+// points, or when its memory cannot be had.
+bool Triangulation::radix_sort_by_x(void *spare, std::size_t spare_bytes)
 {
     constexpr int kBits = 11, kDigits = 6, kBuckets = 1 << kBits;
     if (n_ < 4096) return false;
     const std::size_t count = static_cast<std::size_t>(n_);
-    Scratch<KeyedPoint> from, to;
+    Scratch<KeyedPoint> own_from, own_to;
+    KeyedPoint *from = nullptr, *to = nullptr;
     std::vector<uint32_t> histogram;
     try {
         histogram.assign(static_cast<std::size_t>(kDigits) * kBuckets, 0);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    if (!from.allocate(count) || !to.allocate(count)) return false;
+    if (spare != nullptr && spare_bytes / sizeof(KeyedPoint) / 2 >= count) {
+        from = static_cast<KeyedPoint *>(spare); // plain storage, trivial types
+        to = from + count;
+    } else {
+        if (!own_from.allocate(count) || !own_to.allocate(count)) return false;
+        from = own_from.data();
+        to = own_to.data();
+    }
     for (std::size_t k = 0; k < count; ++k) {
         const int index = n_ - 1 - static_cast<int>(k);
         const double v = x_[index] + 0.0; // -0 sorts with +0
@@ -310,14 +323,18 @@ bool Triangulation::radix_sort_by_x()
     return true;
 }
 
-void Triangulation::allocate_mesh()
+void Triangulation::reserve_mesh()
 {
     // While the mesh holds, each point adds two triangles to the list.
     mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
+    if (!tri_.allocate(static_cast<std::size_t>(mesh_cap_))) mesh_cap_ = 0;
+}
+
+void Triangulation::allocate_mesh()
+{
     const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
     const std::size_t points = static_cast<std::size_t>(n_) + 3;
-    if (!tri_.allocate(cap) || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points))
-        return;
+    if (tri_.empty() || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points)) return;
     std::fill(incident_.data(), incident_.data() + points, -1);
     std::fill(fan_.data(), fan_.data() + points, FanEnds{-1, -1});
     try {
@@ -707,6 +724,7 @@ void Triangulation::start_mesh()
 
 int Triangulation::run(int *ntri)
 {
+    reserve_mesh();
     sort_by_x();
 
     double xmin = x_[0], xmax = x_[0], ymin = y_[0], ymax = y_[0];

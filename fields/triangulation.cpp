@@ -38,6 +38,9 @@ constexpr double kTol = 1e-8;
 // The 0.866 of the enclosing triangle, as a single-precision constant.
 constexpr double kCos30 = static_cast<double>(0.866f);
 
+// The next corner (or edge) of a triangle.
+constexpr int kNext[3] = {1, 2, 0};
+
 enum Status { kOk = 0, kSmall = 1, kNoMemory = 2, kEdgesFull = 3, kDegenerate = 4, kTrianglesFull = 5 };
 
 // Circumcircle of the triangle a, b, c (0-based point indices).
@@ -203,12 +206,13 @@ private:
     int locate(int r) const;
     void collect_cavity(int r, int start);
     int remove_cavity();
+    void sort_slots(int *slots) const;
     int add_fan(int r, bool *broken);
     void link_fan(bool *broken);
     int take_id();
     int row_of(double py) const;
     // The point number (from 1) of rank r.
-    int number(int r) const { return r < n_ ? order_[r] + 1 : r + 1; }
+    int number(int r) const { return order_[r] + 1; }
 
     double *x_, *y_;
     int n_;
@@ -216,7 +220,7 @@ private:
     int nmax_, m_;
     int count_ = 0;
 
-    Scratch<int> order_;
+    Scratch<int> order_; // point index by rank; the enclosing corners last
     Scratch<Ranked> pts_; // the points by rank, the enclosing corners last
     // The edge buffer and the hash of the scan hold m_ and 2 m_ entries;
     // they are written only as far as used, so that the memory a point
@@ -228,9 +232,13 @@ private:
     Scratch<uint8_t> complete_;
 
     bool fast_ = false;
-    Scratch<MeshTriangle> tri_;
+    // The triangle records, one before the first: a record that stands
+    // for "no neighbour", so that the searches need not test for it.
+    Scratch<MeshTriangle> tri_store_;
+    MeshTriangle *tri_ = nullptr;
     Scratch<int> slot_id_;
-    std::vector<int> free_ids_; // removed triangles, taken before fresh ones
+    Scratch<int> free_ids_; // removed triangles, taken before fresh ones
+    int free_size_ = 0;
     int next_id_ = 1;
     Scratch<int> incident_; // per rank: a live triangle with that corner
     // Per rank, while a fan is linked: the new triangle whose edge from the
@@ -238,7 +246,11 @@ private:
     Scratch<FanEnds> fan_;
     std::vector<int> row_hint_; // per row of the bounding box: last rank inserted in it, plus 1
     std::vector<FreshTriangle> fresh_;
-    std::vector<int> cavity_, cavity_slots_, stack_;
+    // The triangles of the hole (cavity_size_ of them), the search's
+    // stack, and the hole's slots.
+    Scratch<int> cavity_, stack_, cavity_slots_;
+    Scratch<int> kept_; // the edges of the hole that stay, by place in the buffer
+    int cavity_size_ = 0;
     int mark_now_ = 0;
     int mesh_cap_ = 0;
     double ymin_ = 0, row_scale_ = 0;
@@ -250,7 +262,7 @@ bool Triangulation::allocate()
     while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
     hash_size_ = h;
     const std::size_t slots = static_cast<std::size_t>(nmax_) + 1;
-    if (!order_.allocate(static_cast<std::size_t>(n_)) || !pts_.allocate(static_cast<std::size_t>(n_) + 3) ||
+    if (!order_.allocate(static_cast<std::size_t>(n_) + 3) || !pts_.allocate(static_cast<std::size_t>(n_) + 3) ||
         !edge_.allocate(static_cast<std::size_t>(m_)) || !hash_.allocate(h) || !complete_.allocate(slots))
         return false;
     std::fill(complete_.data(), complete_.data() + slots, 0);
@@ -261,13 +273,14 @@ bool Triangulation::allocate()
 // strict, so any sort gives the same one.
 void Triangulation::sort_by_x()
 {
-    if (!radix_sort_by_x(tri_.data(), tri_.empty() ? 0 : static_cast<std::size_t>(mesh_cap_) * sizeof(MeshTriangle))) {
+    if (!radix_sort_by_x(tri_store_.data(), tri_ == nullptr ? 0 : static_cast<std::size_t>(mesh_cap_ + 1) * sizeof(MeshTriangle))) {
         for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
         std::sort(pts_.data(), pts_.data() + n_,
                   [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
         for (int r = 0; r < n_; ++r) order_[r] = static_cast<int>(pts_[r].y);
     }
     for (int r = 0; r < n_; ++r) pts_[r] = Ranked{x_[order_[r]], y_[order_[r]]};
+    for (int r = n_; r < n_ + 3; ++r) order_[r] = r;
 }
 
 // A stable radix sort of the bits of x, ordered like the numbers, over
@@ -327,23 +340,29 @@ void Triangulation::reserve_mesh()
 {
     // While the mesh holds, each point adds two triangles to the list.
     mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
-    if (!tri_.allocate(static_cast<std::size_t>(mesh_cap_))) mesh_cap_ = 0;
+    if (tri_store_.allocate(static_cast<std::size_t>(mesh_cap_) + 1))
+        tri_ = tri_store_.data() + 1;
+    else
+        mesh_cap_ = 0;
 }
 
 void Triangulation::allocate_mesh()
 {
     const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
     const std::size_t points = static_cast<std::size_t>(n_) + 3;
-    if (tri_.empty() || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points)) return;
+    // The search pushes each triangle once, and writes one place past its
+    // top.
+    if (tri_ == nullptr || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points) ||
+        !cavity_.allocate(cap + 1) || !stack_.allocate(cap + 1) || !cavity_slots_.allocate(cap) || !free_ids_.allocate(cap + 1) ||
+        !kept_.allocate(static_cast<std::size_t>(m_)))
+        return;
+    free_ids_[0] = 0;
+    tri_[-1] = MeshTriangle{{-1, -1, -1}, {-1, -1, -1}, -1, 0, 0, 0, 0, true};
     std::fill(incident_.data(), incident_.data() + points, -1);
     std::fill(fan_.data(), fan_.data() + points, FanEnds{-1, -1});
     try {
         // Reserved, not written: only the part a hole needs is touched.
-        free_ids_.reserve(cap);
         fresh_.reserve(static_cast<std::size_t>(m_));
-        cavity_.reserve(cap);
-        cavity_slots_.reserve(cap);
-        stack_.reserve(cap);
     } catch (const std::bad_alloc &) {
         return;
     }
@@ -505,21 +524,26 @@ int Triangulation::locate(int r) const
     int t = hint > 0 ? incident_[hint - 1] : -1;
     if (t < 0) t = slot_id_[static_cast<std::size_t>(count_ - 1)];
     const long limit = 4L * count_ + 64;
+    // The edges are tried from edge step mod 3 on, so that the walk cannot
+    // circle; the point is behind edge k when side[k] is negative. All
+    // three sides are had first and the edge picked without a branch on
+    // each: which way a walk turns is a guess no predictor makes well.
+    int first = 0;
     for (long step = 0; step < limit; ++step) {
         const MeshTriangle &tr = tri_[t];
-        int next = -2;
-        for (int j = 0; j < 3; ++j) {
-            const int e = static_cast<int>((step + j) % 3);
-            const Ranked &a = pts_[tr.v[e]], &b = pts_[tr.v[(e + 1) % 3]];
-            const double o = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
-            if (o < 0) {
-                next = tr.nb[e];
-                break;
-            }
-        }
-        if (next == -2) return t;
+        const Ranked &c0 = pts_[tr.v[0]], &c1 = pts_[tr.v[1]], &c2 = pts_[tr.v[2]];
+        const double side[3] = {(c1.x - c0.x) * (py - c0.y) - (c1.y - c0.y) * (px - c0.x),
+                                (c2.x - c1.x) * (py - c1.y) - (c2.y - c1.y) * (px - c1.x),
+                                (c0.x - c2.x) * (py - c2.y) - (c0.y - c2.y) * (px - c2.x)};
+        const int second = kNext[first], third = kNext[second];
+        int e = side[third] < 0 ? third : -1;
+        e = side[second] < 0 ? second : e;
+        e = side[first] < 0 ? first : e;
+        if (e < 0) return t;
+        const int next = tr.nb[e];
         if (next < 0) return -1;
         t = next;
+        first = second;
     }
     return -1;
 }
@@ -532,26 +556,35 @@ int Triangulation::locate(int r) const
 void Triangulation::collect_cavity(int r, int start)
 {
     const double px = pts_[r].x, py = pts_[r].y;
-    ++mark_now_;
-    cavity_.clear();
-    stack_.clear();
-    stack_.push_back(start);
-    tri_[start].mark = mark_now_;
-    while (!stack_.empty()) {
-        const int t = stack_.back();
-        stack_.pop_back();
+    const int now = ++mark_now_;
+    // Pushes and finds are written unconditionally and counted by their
+    // test: the tests go either way at random, a branch on them mostly
+    // guesses wrong. The record before the first carries this search's
+    // mark, so "no neighbour" is never pushed.
+    tri_[-1].mark = now;
+    int *const found = cavity_.data(), *const stack = stack_.data();
+    int found_size = 0, top = 0;
+    stack[top++] = start;
+    tri_[start].mark = now;
+    while (top > 0) {
+        const int t = stack[--top];
         const MeshTriangle &tr = tri_[t];
         const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
         const bool listed = !tr.complete;
-        if (listed && !(ex >= tr.r2 - kTol) && ex + ey + kTol < tr.r2) cavity_.push_back(t);
+        found[found_size] = t;
+        found_size += static_cast<int>(listed & !(ex >= tr.r2 - kTol) & (ex + ey + kTol < tr.r2));
         if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
-        for (int u : tr.nb)
-            if (u >= 0 && tri_[u].mark != mark_now_) {
-                tri_[u].mark = mark_now_;
-                stack_.push_back(u);
-            }
+        for (int u : tr.nb) {
+            MeshTriangle &next = tri_[u];
+            const bool fresh = next.mark != now;
+            next.mark = now;
+            stack[top] = u;
+            top += static_cast<int>(fresh);
+        }
     }
-    for (int t : cavity_) tri_[t].mark = -1;
+    tri_[-1].mark = 0;
+    cavity_size_ = found_size;
+    for (int k = 0; k < found_size; ++k) tri_[found[k]].mark = -1;
 }
 
 // Remove the cavity in the order of the scan: slots ascending; a slot
@@ -561,13 +594,12 @@ void Triangulation::collect_cavity(int r, int start)
 // the hash the scan needs.
 int Triangulation::remove_cavity()
 {
-    cavity_slots_.clear();
-    for (int t : cavity_) cavity_slots_.push_back(tri_[t].slot);
-    std::sort(cavity_slots_.begin(), cavity_slots_.end());
+    int *const slots = cavity_slots_.data();
+    sort_slots(slots);
     edges_ = 0;
-    std::size_t lo = 0, hi = cavity_slots_.size();
+    int lo = 0, hi = cavity_size_;
     while (lo < hi) {
-        const int slot = cavity_slots_[lo++];
+        const int slot = slots[lo++];
         for (;;) {
             if (edges_ + 3 >= m_) return kEdgesFull;
             const MeshTriangle &tr = tri_[slot_id_[slot]];
@@ -576,11 +608,11 @@ int Triangulation::remove_cavity()
                 g.a = tr.v[e];
                 g.b = tr.v[(e + 1) % 3];
                 g.across = tr.nb[e];
-                g.gone = g.across >= 0 && tri_[g.across].mark == -1;
+                g.gone = tri_[g.across].mark == -1; // never so for "no neighbour"
             }
             const int last = count_ - 1;
             move_last_to(slot);
-            if (slot != last && lo < hi && cavity_slots_[hi - 1] == last) {
+            if (slot != last && lo < hi && slots[hi - 1] == last) {
                 --hi;
                 continue;
             }
@@ -590,14 +622,36 @@ int Triangulation::remove_cavity()
     return kOk;
 }
 
+// The slots of the hole, ascending. Holes are small: each slot is placed
+// by the count of smaller ones, without a branch on the comparisons.
+void Triangulation::sort_slots(int *slots) const
+{
+    constexpr int kSmall = 32;
+    const int size = cavity_size_;
+    if (size > kSmall) {
+        for (int k = 0; k < size; ++k) slots[k] = tri_[cavity_[k]].slot;
+        std::sort(slots, slots + size);
+        return;
+    }
+    int s[kSmall];
+    for (int k = 0; k < size; ++k) s[k] = tri_[cavity_[k]].slot;
+    for (int k = 0; k < size; ++k) {
+        int below = 0;
+        for (int j = 0; j < size; ++j) below += static_cast<int>(s[j] < s[k]);
+        slots[below] = s[k];
+    }
+}
+
 int Triangulation::take_id()
 {
-    if (!free_ids_.empty()) {
-        const int id = free_ids_.back();
-        free_ids_.pop_back();
-        return id;
-    }
-    return next_id_ < mesh_cap_ ? next_id_++ : -1;
+    // Each hole frees fewer triangles than its fan takes, so the source
+    // changes within every fan: taken without a branch on it.
+    const int reuse = static_cast<int>(free_size_ > 0);
+    free_size_ -= reuse;
+    const int freed = free_ids_[free_size_]; // free_ids_[0] is written at the start
+    const int id = reuse != 0 ? freed : next_id_;
+    next_id_ += 1 - reuse;
+    return id < mesh_cap_ ? id : -1;
 }
 
 // Join the kept edges to rank r; broken is set when the new triangles do
@@ -605,21 +659,27 @@ int Triangulation::take_id()
 // then.
 int Triangulation::add_fan(int r, bool *broken)
 {
-    const int holes = static_cast<int>(cavity_.size());
-    int kept = 0;
-    for (int e = 0; e < edges_; ++e) kept += edge_[e].gone ? 0 : 1;
-    if (kept != holes + 2) {
+    // The kept edges, in buffer order, listed without a branch on each.
+    int *const kept = kept_.data();
+    int kept_size = 0;
+    for (int e = 0; e < edges_; ++e) {
+        kept[kept_size] = e;
+        kept_size += static_cast<int>(!edge_[e].gone);
+    }
+    if (kept_size != cavity_size_ + 2) {
         // Not one ring of edges: the mesh is not what it should be, so the
         // list takes the edges the scan would keep.
         *broken = true;
         drop_shared_edges();
+        kept_size = 0;
+        for (int e = 0; e < edges_; ++e)
+            if (!edge_[e].gone) kept[kept_size++] = e;
     }
-    for (int t : cavity_) free_ids_.push_back(t);
+    for (int k = 0; k < cavity_size_; ++k) free_ids_[free_size_++] = cavity_[k];
     fresh_.clear();
     const int pv = number(r);
-    for (int e = 0; e < edges_; ++e) {
-        const HoleEdge &g = edge_[e];
-        if (g.gone) continue;
+    for (int q = 0; q < kept_size; ++q) {
+        const HoleEdge &g = edge_[kept[q]];
         if (count_ >= nmax_) return kTrianglesFull;
         const int a = g.a, b = g.b;
         const int slot = count_++;
@@ -639,15 +699,13 @@ int Triangulation::add_fan(int r, bool *broken)
         if (k.det < 0 && !k.degenerate) *broken = true;
         incident_[a] = id;
         incident_[b] = id;
-        if (g.across >= 0) {
-            MeshTriangle &u = tri_[g.across];
-            int j = 0;
-            while (j < 3 && !(u.v[j] == b && u.v[(j + 1) % 3] == a)) ++j;
-            if (j == 3)
-                *broken = true;
-            else
-                u.nb[j] = id;
-        }
+        // The neighbour's edge from b to a starts at its corner b. "No
+        // neighbour" has no corners: its record is left as it is.
+        MeshTriangle &u = tri_[g.across];
+        const int j = static_cast<int>(u.v[1] == b) + 2 * static_cast<int>(u.v[2] == b);
+        const bool linked = (u.v[j] == b) & (u.v[kNext[j]] == a);
+        u.nb[j] = linked ? id : u.nb[j];
+        *broken = *broken | (g.across >= 0 && !linked);
     }
     if (!*broken) link_fan(broken);
     if (*broken) {
@@ -689,20 +747,22 @@ Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
     const double px = pts_[r].x;
     // The scan examines the triangles of the last point for the first
     // time now: a degenerate one stops it, the others may be complete.
-    for (const FreshTriangle &f : fresh_)
-        if (f.degenerate) return kScan;
+    // (A degenerate one ends the mesh's use; the flags set before it are
+    // the scan's own.)
+    bool degenerate = false;
     for (const FreshTriangle &f : fresh_) {
+        degenerate |= f.degenerate;
         const double ex = (f.cx - px) * (f.cx - px);
-        if (ex >= f.r2 - kTol) {
-            complete_[static_cast<std::size_t>(f.slot)] = 1;
-            tri_[f.id].complete = true;
-        }
+        const bool complete = !f.degenerate && ex >= f.r2 - kTol;
+        complete_[static_cast<std::size_t>(f.slot)] = complete;
+        tri_[f.id].complete = complete;
     }
+    if (degenerate) return kScan;
     fresh_.clear();
     const int start = locate(r);
     if (start < 0) return kScan;
     collect_cavity(r, start);
-    if (cavity_.empty()) return kDone;
+    if (cavity_size_ == 0) return kDone;
     *status = remove_cavity();
     if (*status != kOk) return kFailed;
     bool broken = false;

@@ -88,18 +88,20 @@ int examine(const Circle &k, double px, double py)
 // megabytes and more are asked for in huge pages where the system gives
 // them: the insertions touch most of this memory for the first time, and a
 // page fault for every 4 KiB costs about as much as the triangulation.
+// Arrays sized for the worst case, of which a point uses a few entries
+// (sparse), keep small pages: a huge page would be zeroed whole for them.
 template <class T> class Scratch {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
 
 public:
     // False when the memory cannot be had.
-    bool allocate(std::size_t count)
+    bool allocate(std::size_t count, bool sparse = false)
     {
         constexpr std::size_t kHuge = std::size_t{2} << 20;
         data_.reset();
         if (count > SIZE_MAX / sizeof(T) - kHuge) return false;
         const std::size_t bytes = std::max<std::size_t>(count * sizeof(T), 1);
-        const std::size_t align = bytes >= kHuge ? kHuge : std::max<std::size_t>(alignof(T), 64);
+        const std::size_t align = bytes >= kHuge && !sparse ? kHuge : std::max<std::size_t>(alignof(T), 64);
         const std::size_t rounded = (bytes + align - 1) / align * align;
         void *p = std::aligned_alloc(align, rounded);
 #ifdef MADV_HUGEPAGE
@@ -263,7 +265,7 @@ bool Triangulation::allocate()
     hash_size_ = h;
     const std::size_t slots = static_cast<std::size_t>(nmax_) + 1;
     if (!order_.allocate(static_cast<std::size_t>(n_) + 3) || !pts_.allocate(static_cast<std::size_t>(n_) + 3) ||
-        !edge_.allocate(static_cast<std::size_t>(m_)) || !hash_.allocate(h) || !complete_.allocate(slots))
+        !edge_.allocate(static_cast<std::size_t>(m_), true) || !hash_.allocate(h, true) || !complete_.allocate(slots))
         return false;
     std::fill(complete_.data(), complete_.data() + slots, 0);
     return true;
@@ -353,8 +355,8 @@ void Triangulation::allocate_mesh()
     // The search pushes each triangle once, and writes one place past its
     // top.
     if (tri_ == nullptr || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points) ||
-        !cavity_.allocate(cap + 1) || !stack_.allocate(cap + 1) || !cavity_slots_.allocate(cap) || !free_ids_.allocate(cap + 1) ||
-        !kept_.allocate(static_cast<std::size_t>(m_)))
+        !cavity_.allocate(cap + 1, true) || !stack_.allocate(cap + 1, true) || !cavity_slots_.allocate(cap, true) ||
+        !free_ids_.allocate(cap + 1, true) || !kept_.allocate(static_cast<std::size_t>(m_), true))
         return;
     free_ids_[0] = 0;
     tri_[-1] = MeshTriangle{{-1, -1, -1}, {-1, -1, -1}, -1, 0, 0, 0, 0, true};

@@ -85,7 +85,7 @@ void qqshfmap(const PlotState *s, MapCopies *c)
     if (ya <= 89.9 && ye >= -89.9) copy(0, 1);
 }
 
-int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax)
+int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax, bool *overflow_out)
 {
     const double xa = s->axis_scaling[0][0], xe = s->axis_scaling[0][1];
     const double ya = s->axis_scaling[1][0], ye = s->axis_scaling[1][1];
@@ -133,7 +133,10 @@ int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n,
         }
     }
     put(x[count - 1], y[count - 1]);
-    if (overflow) map_overflow_message(s);
+    if (overflow && overflow_out != nullptr)
+        *overflow_out = true;
+    else if (overflow)
+        map_overflow_message(s);
     std::copy_n(wx, out, x);
     std::copy_n(wy, out, y);
     *n = out;
@@ -144,6 +147,12 @@ void map_overflow_message(PlotState *s)
 {
     qqserr(s, "Internal error: Overflow of map coordinates");
     warnin(s, 114);
+}
+
+void map_read_error(PlotState *s)
+{
+    qqserr(s, "Read error");
+    warnin(s, 119);
 }
 
 extern "C" {

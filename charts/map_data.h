@@ -42,11 +42,17 @@ void qqshfmap(const PlotState *s, MapCopies *c);
 // that they follow the projection. x, y and the work arrays wx, wy hold
 // nmax points each. 1 when nothing is left; else 0 with the clipped
 // polygon in x, y and its size in *n. More points than nmax: message 114
-// "Internal error: Overflow of map coordinates", the points that fit kept.
-int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax);
+// "Internal error: Overflow of map coordinates", the points that fit kept;
+// with overflow given, *overflow is set instead of the message, for a
+// caller that reports once for all its polygons.
+int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n, int nmax,
+             bool *overflow = nullptr);
 
 // Message 114 "Internal error: Overflow of map coordinates": a polygon had
 // more points than its buffer holds, the extra points were dropped.
 void map_overflow_message(PlotState *s);
+
+// Message 119 "Read error": a record of a map file cannot be read whole.
+void map_read_error(PlotState *s);
 
 #endif

@@ -3,11 +3,10 @@
 // current map axis system point by point as the readers deliver them.
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <vector>
 
 #include "charts/axes.h"
 #include "charts/map_data.h"
+#include "charts/map_shading.h"
 #include "charts/maps.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
@@ -25,10 +24,6 @@ constexpr int kBaseOwn = 0;
 constexpr int kBaseUser = 5;
 constexpr int kUserGshhs = 1;
 constexpr int kBorderFile = 0;
-constexpr int kContinentFile = 1;
-constexpr int kAntarctica = 1;
-// Points of one polygon of the own files that the outline keeps.
-constexpr int kPolygonCapacity = 4000;
 // A jump in longitude larger than this between two points of a line is a
 // crossing of the date line: the pen is lifted.
 constexpr double kDateLineJump = 15.0;
@@ -69,111 +64,6 @@ struct MapPen {
     }
 };
 
-// One polygon of the continent file, outlined closed.
-struct Outline {
-    explicit Outline(PlotState *state) : s(state) {}
-    PlotState *s;
-    std::vector<double> x, y, wx, wy;
-    int n = 0, id = 0;
-    bool overflow = false;
-
-    bool allocate()
-    {
-        try {
-            x.resize(kPolygonCapacity);
-            y.resize(kPolygonCapacity);
-            wx.resize(kPolygonCapacity);
-            wy.resize(kPolygonCapacity);
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-        return true;
-    }
-    void add(double lon, double lat)
-    {
-        if (n >= kPolygonCapacity) {
-            overflow = true;
-            return;
-        }
-        x[n] = lon;
-        y[n] = lat;
-        ++n;
-    }
-    void finish();
-};
-
-void Outline::finish()
-{
-    const int code = s->proj_type;
-    int count = n;
-    n = 0;
-    // An outline needs two points.
-    if (count < 2) return;
-    if (is_azimuthal_projection(code) && map_is_round(s)) {
-        if (qqchkazi(s, x.data(), y.data(), count) == 1) return;
-    } else if (code == kProjLinear || is_elliptical_projection(code)) {
-        const double *w0 = s->axis_scaling[0], *w1 = s->axis_scaling[1];
-        const int r = qqchkmap(x.data(), y.data(), count, w0[0], w0[1], w1[0], w1[1]);
-        if (r == 1) return;
-        if (r == -1 && code != kProjLinear &&
-            qqclpmap(s, x.data(), y.data(), wx.data(), wy.data(), &count, kPolygonCapacity) == 1)
-            return;
-        if (count < 2) return;
-    }
-    const bool antarctic_cut = id == kAntarctica && count > 500;
-    const int last = antarctic_cut ? count - 2 : count;
-    double px, py;
-    qqpos2(s, x[0], y[0], &px, &py);
-    strtqq(s, px, py);
-    for (int i = 1; i < last; ++i) {
-        qqpos2(s, x[i], y[i], &px, &py);
-        connqq(s, px, py);
-    }
-    if (!antarctic_cut) {
-        qqpos2(s, x[0], y[0], &px, &py);
-        connqq(s, px, py);
-    }
-}
-
-// The outlines of every polygon of map1.dat.
-void outline_continents(PlotState *s)
-{
-    Outline o(s);
-    if (!o.allocate()) {
-        warnin(s, 53);
-        return;
-    }
-    const bool clip = !is_elliptical_projection(s->proj_type);
-    const bool skip_antarctica = is_conical_projection(s->proj_type) && s->axis_scaling[1][0] > -0.1;
-    MapCopies c;
-    qqshfmap(s, &c);
-    if (clip) sclpax(s, 0);
-    for (int ix = 0; ix < c.nx; ++ix) {
-        for (int iy = 0; iy < c.ny; ++iy) {
-            FILE *f = sopnfl(s, kContinentFile);
-            if (f == nullptr) goto done;
-            OwnReader r(f);
-            int id = 0;
-            double lon = 0, lat = 0;
-            bool collect = false;
-            for (OwnReader::Item it; (it = r.next(&id, &lon, &lat)) != OwnReader::kEnd;) {
-                if (it == OwnReader::kStart) {
-                    o.finish();
-                    o.id = id;
-                    collect = !(skip_antarctica && id == kAntarctica);
-                } else if (collect) {
-                    o.add(lon + c.xshift[ix], lat * c.yfactor[iy] + c.yshift[iy]);
-                }
-            }
-            o.finish();
-            std::fclose(f);
-        }
-    }
-done:
-    if (clip) sclpax(s, 1);
-    if (o.overflow) map_overflow_message(s);
-}
-
 // The political borders of map0.dat: each polygon one open line.
 void qqborder(PlotState *s)
 {
@@ -210,12 +100,6 @@ done:
 
 // ---- GSHHS-format and MAPG files --------------------------------------------------
 
-void read_error(PlotState *s)
-{
-    qqserr(s, "Read error");
-    warnin(s, 119);
-}
-
 // One copy of the world from a GSHHS-format file; message 119 ends it at
 // a record that cannot be read whole.
 void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfactor)
@@ -226,12 +110,12 @@ void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfac
     GshhsHeader h;
     for (GshhsReader::Status st; (st = r.header(&h)) != GshhsReader::kEnd;) {
         if (st == GshhsReader::kError) {
-            read_error(s);
+            map_read_error(s);
             return;
         }
         if (h.level != level && level != 0 && level != kMapLevelRivers) {
             if (r.skip() != GshhsReader::kOk) {
-                read_error(s);
+                map_read_error(s);
                 return;
             }
             continue;
@@ -240,7 +124,7 @@ void draw_gshhs(PlotState *s, FILE *f, double xshift, double yshift, double yfac
         for (int32_t i = 0; i < h.n; ++i) {
             double lon, lat;
             if (r.point(&lon, &lat) != GshhsReader::kOk) {
-                read_error(s);
+                map_read_error(s);
                 return;
             }
             pen.point(lon, lon + xshift, lat * yfactor + yshift);
@@ -303,7 +187,7 @@ VXL_API void world(void)
             const int outline = s->pattern_outline, kind = s->pattern_kind;
             s->pattern_outline = 1;
             s->pattern_kind = 0;
-            outline_continents(s);
+            qqshdcon(s, kShadeAllPolygons);
             s->pattern_outline = outline;
             s->pattern_kind = kind;
         }

@@ -1563,6 +1563,32 @@ VXL_API void mapfil(const char *file, const char *keyword);
  * 118; a damaged GSHHS-format record: message 119 "Read error". Levels
  * 2..3. */
 VXL_API void world(void);
+/* Continents from the library's map1.dat, or land and sea from the
+ * GSHHS-format shorelines, outlined while pattern_outline is on and filled
+ * with the current pattern: "ALL" every polygon, "ANTA", "AFRI", "EURA"
+ * (= "EURO"), "AUST", "NORT", "SOUT" one continent, "LAKE" the lakes,
+ * "LAND" and "SEA" every polygon filled together as land or as the sea
+ * around it; "GSHL", "GSHI", "GSHH" land and lakes of low, intermediate
+ * and high resolution, "LSEA", "ISEA", "HSEA" the sea. Antarctica is left
+ * out on conical maps north of the equator. Unknown keywords: warning 2.
+ * More points than the buffers hold: the rest is dropped and message 114
+ * "Internal error: Overflow of map coordinates" is printed once. Levels
+ * 2..3. */
+VXL_API void shdmap(const char *keyword);
+/* Countries of Africa, Asia, Australia (states), Europe, North and South
+ * America, and the states of the USA: n polygon ids (0 selects every
+ * polygon; the highest ids are 52, 51, 14, 52, 32, 13 and 51), each with a
+ * shading pattern as for shdpat and a colour (-1 keeps the current one),
+ * stored as legend entries 1..n. The last entry that selects a polygon
+ * shades it. Bad ids or n give warning 2 and the shading still runs.
+ * Levels 2..3. */
+VXL_API void shdafr(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdasi(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdaus(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdeur(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdnor(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdsou(const int *ids, const long *patterns, const int *colours, int n);
+VXL_API void shdusa(const int *ids, const long *patterns, const int *colours, int n);
 
 /* ---- Areas, hatching and patterns ------------------------------------ */
 

@@ -31,48 +31,6 @@ namespace {
 
 using Points = MapPoints;
 
-std::string write_bytes(const std::string &path, const std::string &bytes)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr) << path;
-    if (f != nullptr) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
-}
-
-std::string little_endian(const std::vector<int32_t> &values)
-{
-    std::string b;
-    for (int32_t v : values) {
-        const uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) b += static_cast<char>((u >> (8 * i)) & 0xFF);
-    }
-    return b;
-}
-
-std::string big_endian(const std::vector<int32_t> &values)
-{
-    std::string b;
-    for (int32_t v : values) {
-        const uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 3; i >= 0; --i) b += static_cast<char>((u >> (8 * i)) & 0xFF);
-    }
-    return b;
-}
-
-// The own format's values of a point.
-int32_t lon_value(double lon) { return static_cast<int32_t>(std::lround((lon + 180) * 1000)); }
-int32_t lat_value(double lat) { return static_cast<int32_t>(std::lround((lat + 90) * 1000)); }
-
-// Values padded with -9000 to whole blocks of 20.
-std::vector<int32_t> blocks(std::vector<int32_t> v)
-{
-    while (v.size() % 20 != 0) v.push_back(-9000);
-    return v;
-}
-
 // ---- The own format, value by value ----------------------------------------------
 
 struct OwnCase {
@@ -135,15 +93,6 @@ TEST(MapOwnFormat, BlocksPairsSeparatorsAndEnd)
 }
 
 // ---- world on a linear map ----------------------------------------------------------
-
-// A temporary data directory with a map folder.
-std::string data_dir()
-{
-    const std::string dir = make_temp_dir();
-    mkdir((dir + "/map").c_str(), 0755);
-    return dir;
-}
-
 
 // world on a CYLI map of the whole world (or the map that axes opens) with
 // the data directory dir, after setup; the lines are the expected polylines
@@ -264,19 +213,6 @@ TEST(MapWorld, AntarcticOutlineRules)
         grafmp(-40, 40, -40, 20, 0, 60, 0, 20);
     });
     EXPECT_EQ(joined_strokes(north.strokes).size(), 1u) << north.out;
-}
-
-// One GSHHS-format record of the given version and level.
-std::string gshhs_record(int id, int version, int level, const Points &pts)
-{
-    std::vector<int32_t> v = {id, static_cast<int32_t>(pts.size()), level | version << 8, 0, 0, 0, 0, 0};
-    std::string b = big_endian(v);
-    b += std::string(version == 0 ? 4 : version >= 7 ? 12 : 0, '\x7f');
-    for (const auto &p : pts) {
-        const double lon = p.first < 0 ? p.first + 360 : p.first;
-        b += big_endian({static_cast<int32_t>(std::lround(lon * 1e6)), static_cast<int32_t>(std::lround(p.second * 1e6))});
-    }
-    return b;
 }
 
 TEST(MapWorld, GshhsRecordsByVersionAndLevel)

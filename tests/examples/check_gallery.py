@@ -67,6 +67,8 @@ EXPECTED = {
     "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
     "world_map.c": ["world_map.png", "world_map.pdf"],
     "world_map.py": ["world_map_py.png"],
+    "world_countries.c": ["world_countries.pdf", "world_countries.png"],
+    "world_countries.py": ["world_countries_py.png"],
     "logo.c": ["logo.pdf"],
     "logo.py": ["logo_py.png"],
     "all_formats.py": ["all_formats_py.gif"],

@@ -10,8 +10,9 @@
 # scattered points and tripts over it, 1,000,000 map points per projection
 # family, evenly spaced streamlines of a 200 x 200 field and 100,000
 # vectors with the automatic scale on PNG, a map curve of 1,000,000 points
-# and a world map, 200,000 z-buffer triangles on PNG and on a PDF page
-# raster, a depth sort of 500,000 polygons on PDF, and the call overhead
+# and a world map, every country of the regional map files shaded on
+# PNG, land and sea of the high-resolution shorelines on PDF, 200,000
+# z-buffer triangles on PNG and on a PDF page raster, a depth sort of 500,000 polygons on PDF, and the call overhead
 # of the Python and Perl modules.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
@@ -53,6 +54,8 @@ done
 "$build/bench/bench_map_lines" track "$out/map_track.pdf"
 if [ -f data/map/map1.dat ]; then
   VEXLAR="$PWD/data" "$build/bench/bench_map_lines" world "$out/world_map.png"
+  VEXLAR="$PWD/data" "$build/bench/bench_map_shading" countries "$out/map_countries.png"
+  VEXLAR="$PWD/data" "$build/bench/bench_map_shading" shore "$out/map_shore.pdf"
 else
   echo "world map: data/map not installed"
 fi

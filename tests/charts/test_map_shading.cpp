@@ -16,6 +16,7 @@
 #include "charts/axis_test_support.h"
 #include "charts/map_shading.h"
 #include "charts/map_test_support.h"
+#include "support/python_ref.h"
 #include "kernel/state.h"
 #include "vexlar.h"
 
@@ -503,6 +504,58 @@ TEST(MapShading, DamagedAndMissingFiles)
     });
     EXPECT_EQ(count_text(missing.out, "Warning 36"), 3) << missing.out;
     EXPECT_TRUE(missing.strokes.empty());
+}
+
+// ---- Land against sea on the library's shorelines ---------------------------------------
+
+// The 1:110m shorelines on a Mercator map to PNG: land first, then the sea
+// over it; tests/charts/map_shading_pixels.py checks 200 pixels away from
+// the coasts against point-in-polygon on the file's polygons.
+TEST(MapShading, LandAgainstSeaByPixels)
+{
+    const PlotRun r = run_plot(
+        [](PlotState *s) {
+            projct("MERC");
+            nograf();
+            grafmp(-180, 180, -180, 90, -80, 80, -80, 20);
+            std::printf("M %.17g %.17g %.17g %.17g %.17g %d\n", s->coord_deg_to_rad, s->coord_user_to_plot[1],
+                        s->coord_user_to_plot[2], s->coord_user_to_plot[3],
+                        (s->axis_scaling[0][0] + s->axis_scaling[0][1]) / 2, s->page_width);
+            noarln();
+            shdpat(16);
+            setrgb(0, 1, 0);
+            shdmap("GSHL");
+            setrgb(0, 0, 1);
+            shdmap("LSEA");
+            return 0;
+        },
+        "PNG");
+    const size_t at = r.out.find("M ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double k, f, cx, cy, lonc;
+    int page_width;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "M %lf %lf %lf %lf %lf %d", &k, &f, &cx, &cy, &lonc, &page_width), 6);
+    EXPECT_EQ(r.out.substr(0, at), "") << "no messages";
+    ASSERT_GT(r.file.size(), 24u);
+    const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(r.file[i])); };
+    const unsigned width = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+    const std::string dir = make_temp_dir();
+    const std::string png = write_bytes(dir + "/map.png", r.file);
+    char args[512];
+    std::snprintf(args, sizeof args, "'%s' '%s/map/gshhs_l.b' %.17g %.17g %.17g %.17g %.17g %.17g", png.c_str(),
+                  VEXLAR_SOURCE_DIR "/data", k, f, cx, cy, lonc, static_cast<double>(width) / page_width);
+    std::vector<std::string> lines;
+    if (!run_python_reference("tests/charts/map_shading_pixels.py", args, lines) || lines.empty())
+        GTEST_SKIP() << "python3 with numpy, PIL and shapely is not available";
+    int land = 0, sea = 0;
+    for (const std::string &l : lines) {
+        EXPECT_EQ(l.rfind("BAD", 0), std::string::npos) << l;
+        std::sscanf(l.c_str(), "land %d sea %d", &land, &sea);
+    }
+    EXPECT_EQ(land + sea, 200);
+    EXPECT_GT(land, 30);
+    EXPECT_GT(sea, 30);
+    std::remove(png.c_str());
 }
 
 } // namespace

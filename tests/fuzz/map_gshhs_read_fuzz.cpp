@@ -1,6 +1,7 @@
 // libFuzzer target of the GSHHS-format record reader: every input is read
 // record by record as world reads it, points of every level. A header's
-// point count never exceeds what the file holds. Built by
+// point count never exceeds what the file holds. The input is then shaded
+// as the shorelines, land and sea. Built by
 // tests/fuzz/CMakeLists.txt with clang only; not part of the test suite.
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "charts/map_readers.h"
+#include "map_shading_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -33,5 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (r.point(&lon, &lat) != GshhsReader::kError) std::abort();
     }
     std::fclose(f);
+    static const char *const kShorelines[] = {"GSHL", "LSEA", nullptr};
+    drive_shading(data, size, "gshhs_l.b", kShorelines, false);
     return 0;
 }

@@ -1,12 +1,14 @@
 // libFuzzer target of the own map format reader: every input is read as a
 // map file to its end; coordinates must come out within the ranges the
-// format can hold. Built by tests/fuzz/CMakeLists.txt with clang only; not
+// format can hold. The input is then shaded as the continent file and as
+// the map of Europe. Built by tests/fuzz/CMakeLists.txt with clang only; not
 // part of the test suite.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "charts/map_readers.h"
+#include "map_shading_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (r.next(&id, &lon, &lat) != OwnReader::kEnd) std::abort();
     std::fclose(f);
+    static const char *const kContinents[] = {"ALL", "EURA", "LAND", "SEA", nullptr};
+    drive_shading(data, size, "map1.dat", kContinents, false);
+    static const char *const kNone[] = {nullptr};
+    drive_shading(data, size, "map2.dat", kNone, true);
     return 0;
 }

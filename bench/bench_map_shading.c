@@ -1,0 +1,74 @@
+/* Map shading. "countries": a Hammer map of the world with every country
+ * and state of the seven regional map files shaded, each in a pattern and
+ * colour of its own, and outlined, to PNG; the goal is at most 0.15 s for
+ * the whole process. "shore": land and sea from the high-resolution
+ * shorelines (gshhs_h.b) on a Mercator map to PDF; the goal is at most
+ * 0.5 s. Each prints its time and the time over the goal. VEXLAR must name
+ * the data directory. Usage: bench_map_shading countries|shore FILE */
+#include <stdio.h>
+#include <string.h>
+
+#include "bench_common.h"
+#include "vexlar.h"
+
+typedef void (*shader)(const int *, const long *, const int *, int);
+
+static void report(const char *name, double seconds, double goal)
+{
+    bench_report(name, seconds);
+    printf("%-36s %9.2f\n", "time / goal", seconds / goal);
+}
+
+static int countries(const char *file)
+{
+    static const shader routines[7] = {shdafr, shdasi, shdaus, shdeur, shdnor, shdsou, shdusa};
+    static const int highest[7] = {52, 51, 14, 52, 32, 13, 51};
+    int ids[52], colours[52];
+    long patterns[52];
+    const double t0 = bench_now();
+    bench_open("PNG", file);
+    projct("HAMM");
+    grafmp(-180.0, 180.0, -180.0, 60.0, -90.0, 90.0, -90.0, 30.0);
+    for (int r = 0; r < 7; ++r) {
+        for (int i = 0; i < highest[r]; ++i) {
+            ids[i] = i + 1;
+            patterns[i] = 1 + (i + r) % 17;
+            colours[i] = 20 + (37 * i + 11 * r) % 230;
+        }
+        routines[r](ids, patterns, colours, highest[r]);
+    }
+    endgrf();
+    vxlfin();
+    report("countries of 7 regions, Hammer, PNG", bench_now() - t0, 0.15);
+    return 0;
+}
+
+static int shore(const char *file)
+{
+    const double t0 = bench_now();
+    bench_open("PDF", file);
+    projct("MERC");
+    grafmp(-180.0, 180.0, -180.0, 60.0, -80.0, 80.0, -80.0, 20.0);
+    noarln();
+    shdpat(16);
+    color("BLUE");
+    shdmap("HSEA");
+    color("GREEN");
+    shdmap("GSHH");
+    endgrf();
+    vxlfin();
+    report("land and sea, gshhs_h, Mercator, PDF", bench_now() - t0, 0.5);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s countries|shore FILE\n", argv[0]);
+        return 2;
+    }
+    if (strcmp(argv[1], "countries") == 0) return countries(argv[2]);
+    if (strcmp(argv[1], "shore") == 0) return shore(argv[2]);
+    fprintf(stderr, "unknown workload %s\n", argv[1]);
+    return 2;
+}

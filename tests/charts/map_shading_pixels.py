@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Land against sea on a PNG map drawn by shdmap("GSHL") and then
+shdmap("LSEA") on a Mercator map: 200 sample points at least 2 pixels from
+any shoreline, each decided by point-in-polygon on the shoreline file's
+polygons (read here with a reader of its own), must have the land colour or
+the sea colour in the picture.
+
+Usage: map_shading_pixels.py PNG GSHHS K F CX CY LON_CENTRE SCALE
+(K the degree factor, F the map scale, CX CY the map centre in plot units,
+SCALE pixels per plot unit). Prints "land N sea M" and one "BAD" line per
+wrong pixel; exit 77 when shapely or PIL is missing."""
+
+import math
+import random
+import struct
+import sys
+
+try:
+    import numpy as np
+    from PIL import Image
+    from shapely.geometry import Point, Polygon
+    from shapely.ops import unary_union
+except ImportError:
+    sys.exit(77)
+
+png, gshhs = sys.argv[1], sys.argv[2]
+k, f, cx, cy, lonc, scale = (float(v) for v in sys.argv[3:9])
+LAND, SEA = (0, 255, 0), (0, 0, 255)
+SEA_MINIMUM = 20  # the sea leaves out polygons of this many points or fewer
+
+
+def records(path):
+    data = open(path, "rb").read()
+    pos = 0
+    while pos + 32 <= len(data):
+        n, flag = struct.unpack(">ii", data[pos + 4:pos + 12])
+        version = (flag >> 8) & 0xFF
+        pos += 32 + (4 if version == 0 else 12 if version >= 7 else 0)
+        pts = np.frombuffer(data[pos:pos + 8 * n], dtype=">i4").reshape(-1, 2) * 1e-6
+        pos += 8 * n
+        lon = np.where(pts[:, 0] > 180, pts[:, 0] - 360, pts[:, 0])
+        yield flag & 0xFF, lon, pts[:, 1]
+
+
+def project(lon, lat):
+    """The Mercator map in pixels."""
+    lat = np.clip(lat, -89.9, 89.9)
+    x = (np.asarray(lon) - lonc) * k
+    y = np.log(np.tan((np.asarray(lat) * 0.5 + 45.0) * k))
+    return (x * f + cx) * scale, (cy - y * f) * scale
+
+
+land, lakes, coasts = [], [], []
+for level, lon, lat in records(gshhs):
+    if level not in (1, 2) or len(lon) < 3:
+        continue
+    px, py = project(lon, lat)
+    ring = Polygon(zip(px, py)).buffer(0)
+    coasts.append(ring.boundary)
+    if len(lon) > SEA_MINIMUM:
+        (land if level == 1 else lakes).append(ring)
+land_area = unary_union(land).difference(unary_union(lakes))
+coast = unary_union(coasts)
+
+image = Image.open(png).convert("RGB")
+rng = random.Random(5)
+counts = {"land": 0, "sea": 0}
+taken = 0
+while taken < 200:
+    lon, lat = rng.uniform(-175, 175), rng.uniform(-75, 75)
+    px, py = project(lon, lat)
+    p = Point(float(px), float(py))
+    if coast.distance(p) < 2.0:
+        continue
+    taken += 1
+    want = "land" if land_area.contains(p) else "sea"
+    counts[want] += 1
+    got = image.getpixel((int(round(float(px))), int(round(float(py)))))
+    if got != (LAND if want == "land" else SEA):
+        print("BAD %s at %.3f %.3f pixel %.1f %.1f colour %s" % (want, lon, lat, px, py, got))
+print("land %d sea %d" % (counts["land"], counts["sea"]))

@@ -51,10 +51,10 @@ static int shore(const char *file)
     grafmp(-180.0, 180.0, -180.0, 60.0, -80.0, 80.0, -80.0, 20.0);
     noarln();
     shdpat(16);
-    color("BLUE");
-    shdmap("HSEA");
     color("GREEN");
     shdmap("GSHH");
+    color("BLUE");
+    shdmap("HSEA");
     endgrf();
     vxlfin();
     report("land and sea, gshhs_h, Mercator, PDF", bench_now() - t0, 0.5);

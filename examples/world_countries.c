@@ -47,10 +47,12 @@ static void land_and_sea(void)
     grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 30.0);
     noarln();
     shdpat(16);
-    color("BLUE");
-    shdmap("LSEA");
+    /* Land first: the sea, filled as the complement of every shoreline,
+     * then covers the lakes. */
     color("GREEN");
     shdmap("GSHL");
+    color("BLUE");
+    shdmap("LSEA");
     color("FORE");
     gridmp(1, 1);
     title();

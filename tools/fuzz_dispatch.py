@@ -39,6 +39,7 @@ ARG_KINDS = {
     "double *": "dbuf",
     "const int *": "ibuf",
     "int *": "ibuf",
+    "const long *": "lbuf",
     "short *": "sbuf",
     "const short *": "sbuf",
     "unsigned char *": "ubuf",
@@ -172,7 +173,7 @@ def main():
         kinds = [arg_kind(p) for p in params]
         if any(k is None for k in kinds):
             raise SystemExit(f"{header}: {name}: an argument of unknown kind: {args}")
-        counted = name in SIZED or any(k in ("dbuf", "ibuf", "sbuf", "ubuf", "outstr") for k in kinds)
+        counted = name in SIZED or any(k in ("dbuf", "ibuf", "lbuf", "sbuf", "ubuf", "outstr") for k in kinds)
         lines.append(f"static void call_{name}(Args &a)")
         lines.append("{")
         lines.append(f"    a.begin({'true' if counted else 'false'});")

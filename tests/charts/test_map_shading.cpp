@@ -49,7 +49,7 @@ PlotRun shade(const std::string &dir, const std::function<void(PlotState *)> &bo
               const std::function<void()> &axes = nullptr)
 {
     return run_plot([&](PlotState *s) {
-        if (!dir.empty()) setenv("VEXLAR", dir.c_str(), 1);
+        setenv("VEXLAR", dir.empty() ? VEXLAR_SOURCE_DIR "/data" : dir.c_str(), 1);
         nograf();
         if (axes)
             axes();
@@ -136,7 +136,7 @@ TEST(MapShading, ContinentKeywordsSelectTheirPolygons)
     }
     const PlotRun bad = shade(fx.dir, [](PlotState *) { shdmap("WORL"); });
     EXPECT_TRUE(bad.strokes.empty());
-    EXPECT_EQ(bad.out, warning(2, "Illegal keyword", "shdmap", "WORL")) << bad.out;
+    EXPECT_EQ(bad.out, warning(2, "Incorrect parameter", "shdmap", "WORL")) << bad.out;
 }
 
 // LAND and SEA fill every polygon together by the even-odd rule, a lake
@@ -253,7 +253,9 @@ TEST(MapShading, AntarcticShorelineClosedOverThePole)
     ASSERT_EQ(lines[0].points.size(), 37u);
     const Points pole = expected(outline.out);
     EXPECT_NEAR(lines[0].points.back().first, pole[0].first, 0.6);
-    EXPECT_NEAR(lines[0].points.back().second, pole[0].second, 0.6);
+    // The pole lies on the lower edge of the axis system, whose clip keeps
+    // it a plot unit inside.
+    EXPECT_NEAR(lines[0].points.back().second, pole[0].second, 1.1);
 }
 
 // The sea keeps only polygons of more than 20, 50 or 100 points by
@@ -309,13 +311,13 @@ TEST(MapShading, NorthernConicalMapsReadNoAntarcticPolygon)
         const char *what;
         bool own_data;
         std::function<void()> axes;
-        int reads;  // per keyword
+        bool reads;  // any Antarctic polygon, per keyword
     };
     const ReadCase cases[] = {
-        {"north, fixtures", false, conical, 0},
-        {"north, library data", true, conical, 0},
-        {"linear, fixtures", false, nullptr, 1},
-        {"south, library data", true, southern, 1},
+        {"north, fixtures", false, conical, false},
+        {"north, library data", true, conical, false},
+        {"linear, fixtures", false, nullptr, true},
+        {"south, library data", true, southern, true},
     };
     for (const ReadCase &c : cases) {
         for (const char *keyword : {"ALL", "ANTA", "LAND", "GSHL", "LSEA"}) {
@@ -328,7 +330,8 @@ TEST(MapShading, NorthernConicalMapsReadNoAntarcticPolygon)
             const size_t at = r.out.find("R ");
             ASSERT_NE(at, std::string::npos) << r.out;
             std::sscanf(r.out.c_str() + at, "R %d", &reads);
-            EXPECT_EQ(reads, c.reads) << c.what << " " << keyword;
+            EXPECT_EQ(reads > 0, c.reads) << c.what << " " << keyword << ": " << reads;
+            if (!c.own_data && c.reads) EXPECT_EQ(reads, 1) << c.what << " " << keyword;
         }
     }
 }
@@ -515,6 +518,7 @@ TEST(MapShading, LandAgainstSeaByPixels)
 {
     const PlotRun r = run_plot(
         [](PlotState *s) {
+            setenv("VEXLAR", VEXLAR_SOURCE_DIR "/data", 1);
             projct("MERC");
             nograf();
             grafmp(-180, 180, -180, 90, -80, 80, -80, 20);

@@ -33,6 +33,7 @@ constexpr int kMaxCalls = 200;
 
 double g_reals[kSlots][kBufferElements];
 int g_ints[kSlots][kBufferElements];
+long g_longs[kSlots][kBufferElements];
 short g_shorts[kSlots][kBufferElements];
 unsigned char g_bytes[kSlots][kBufferElements];
 char g_texts[kSlots][kBufferElements];
@@ -135,6 +136,16 @@ public:
         const int a = integer();
         for (size_t i = 0; i < kBufferElements; ++i)
             b[i] = mode % 3 == 0 ? a : mode % 3 == 1 ? static_cast<int>(i % 17) - 2 : static_cast<int>(i) + 1;
+        return b;
+    }
+    // Patterns: the built-in ones, valid codes and values beyond 32 bits.
+    long *lbuf()
+    {
+        long *b = g_longs[next_slot()];
+        const uint8_t mode = byte();
+        const long a = long_integer() * (mode % 4 == 3 ? 4294967296L : 1L);
+        for (size_t i = 0; i < kBufferElements; ++i)
+            b[i] = mode % 4 == 0 ? a : mode % 4 == 1 ? static_cast<long>(i % 19) - 1 : a + 1000 * static_cast<long>(i);
         return b;
     }
     short *sbuf()

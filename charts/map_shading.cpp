@@ -418,11 +418,14 @@ bool europe_part_of(int selected, int id)
 
 bool valid_pattern(long pattern) { return pattern >= 0 && (pattern <= 17 || vx_pattern_code_valid(pattern)); }
 
-// The pattern and colour of entry j (a bad pattern leaves the current one).
-void select_entry(PlotState *s, const long *patterns, const int *colours, int j)
+// The pattern and colour of entry j; a bad pattern and the colour -1 take
+// the caller's.
+void select_entry(PlotState *s, const long *patterns, const int *colours, int j, int64_t pattern, int colour)
 {
-    if (valid_pattern(patterns[j]) && s->pattern_current != patterns[j]) qqshdpat(s, patterns[j]);
-    if (colours[j] != -1 && s->colour_current != colours[j]) qqsclr(s, colours[j]);
+    const int64_t p = valid_pattern(patterns[j]) ? patterns[j] : pattern;
+    const int c = colours[j] != -1 ? colours[j] : colour;
+    if (s->pattern_current != p) qqshdpat(s, p);
+    if (s->colour_current != c) qqsclr(s, c);
 }
 
 void warn_pattern(PlotState *s, long value)
@@ -544,7 +547,7 @@ void qqshdmap(PlotState *s, const int *ids, const long *patterns, const int *col
     s->legend_entry_is_area = 1;
     for (int j = 0; j < n; ++j) {
         if (!valid_pattern(patterns[j])) warn_pattern(s, patterns[j]);
-        select_entry(s, patterns, colours, j);
+        select_entry(s, patterns, colours, j, pattern, colour);
         slegnd(s, j + 1);
     }
     if (n < 1) {
@@ -571,7 +574,7 @@ void qqshdmap(PlotState *s, const int *ids, const long *patterns, const int *col
             [&](MapPolygon &poly, int id) {
                 if (!poly.visible(true)) return;
                 poly.convert();
-                select_entry(s, patterns, colours, entry_of(id));
+                select_entry(s, patterns, colours, entry_of(id), pattern, colour);
                 if (s->pattern_outline == 1) arealx(s, poly.x.data(), poly.y.data(), poly.n);
                 if (s->pattern_kind != 0) dareaf(s, poly.x.data(), poly.y.data(), poly.n);
             });

@@ -1580,7 +1580,8 @@ VXL_API void shdmap(const char *keyword);
  * polygon; the highest ids are 52, 51, 14, 52, 32, 13 and 51), each with a
  * shading pattern as for shdpat and a colour (-1 keeps the current one),
  * stored as legend entries 1..n. The last entry that selects a polygon
- * shades it. Bad ids or n give warning 2 and the shading still runs.
+ * shades it. Bad ids, n or patterns give warning 2 and the shading still
+ * runs (an entry with a bad pattern takes the current one).
  * Levels 2..3. */
 VXL_API void shdafr(const int *ids, const long *patterns, const int *colours, int n);
 VXL_API void shdasi(const int *ids, const long *patterns, const int *colours, int n);

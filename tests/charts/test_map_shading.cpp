@@ -386,15 +386,16 @@ TEST(MapShading, RegionalEntriesSelectAndColourPolygons)
     }
 }
 
-// Each entry is a legend entry with its pattern and colour; the caller's
-// pattern and colour come back; n below 1 stores nothing and bad ids warn
-// while the shading runs.
+// Each entry is a legend entry with its pattern and colour; the colour -1
+// and a pattern that is no pattern code take the caller's, who gets both
+// back; n below 1 stores nothing; bad ids and patterns warn while the
+// shading runs.
 TEST(MapShading, RegionalLegendEntriesAndWarnings)
 {
     const std::string dir = region_fixture();
     const PlotRun r = shade(dir, [](PlotState *s) {
         const int ids[3] = {15, 16, 53};
-        const long patterns[3] = {16, 45120, 3};
+        const long patterns[3] = {16, 45120, 4294967312L};
         const int colours[3] = {3, -1, 7};
         char buf[240];
         legini(buf, 3, 80);
@@ -408,8 +409,10 @@ TEST(MapShading, RegionalLegendEntriesAndWarnings)
         shdeur(ids, patterns, colours, 0);
         std::printf("N %d\n", s->legend_stored_count);
     });
-    EXPECT_EQ(messages(r.out), warning(2, "Incorrect parameter", "shdeur", " 53") + "N 3\nP 16 C 3\nP 45120 C 3\nP 3 C 7\n" +
-                                   "now 5 9\n" + warning(2, "Incorrect parameter", "shdeur", " 0") + "N 3\n");
+    EXPECT_EQ(messages(r.out), warning(2, "Incorrect parameter", "shdeur", " 53") +
+                                   warning(2, "Incorrect parameter", "shdeur", " 4294967312") +
+                                   "N 3\nP 16 C 3\nP 45120 C 9\nP 5 C 7\nnow 5 9\n" +
+                                   warning(2, "Incorrect parameter", "shdeur", " 0") + "N 3\n");
     EXPECT_FALSE(r.strokes.empty()) << "the shading ran";
 }
 

@@ -1,8 +1,9 @@
 /*
  * The C side of the Europe map that tests/perl/map_shading.t draws from
  * Perl and Python: europe_plot DEVICE FILE shades four countries of Europe
- * on a conformal conic map, one of them with a pattern code beyond 32 bits,
- * and draws their legend into FILE.
+ * on a conformal conic map, one of them with the pattern 2^32 + 16 (no
+ * pattern code: warning 2 and the caller's pattern), and draws their
+ * legend into FILE.
  */
 #include <stdio.h>
 
@@ -15,7 +16,7 @@ int main(int argc, char **argv)
         return 2;
     }
     static const int ids[4] = {11, 12, 29, 15};
-    static const long patterns[4] = {16, 5000000045120L, 3, 17};
+    static const long patterns[4] = {16, 4294967312L, 3, 17};
     static const int colours[4] = {60, 200, -1, 100};
     char buf[4 * 10 + 1];
     metafl(argv[1]);

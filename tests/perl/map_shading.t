@@ -1,7 +1,9 @@
 # The regional shading routines from Perl: the same Europe map from C
 # (tests/perl/europe_plot.c), Perl and Python, byte for byte, with a
-# pattern code beyond 32 bits that only reaches the library whole when the
-# modules pass 64-bit patterns; and arrays shorter than the count.
+# pattern of 2^32 + 16 that reaches the library whole only when the modules
+# pass 64-bit patterns (whole it is no pattern code: warning 2 with the
+# value and the caller's pattern; cut to 32 bits it would be the solid
+# pattern 16); and arrays shorter than the count.
 use strict;
 use warnings;
 use Test::More;
@@ -22,7 +24,7 @@ Vexlar::leglin($b, 'Italy', 3);
 Vexlar::leglin($b, 'Denmark', 4);
 Vexlar::projct('CONF');
 Vexlar::grafmp(-10.0, 30.0, -10.0, 10.0, 35.0, 60.0, 35.0, 5.0);
-Vexlar::shdeur([11, 12, 29, 15], [16, 5000000045120, 3, 17], [60, 200, -1, 100], 4);
+Vexlar::shdeur([11, 12, 29, 15], [16, 4294967312, 3, 17], [60, 200, -1, 100], 4);
 Vexlar::legend($b, 7);
 Vexlar::endgrf();
 Vexlar::vxlfin();
@@ -42,7 +44,7 @@ vexlar.leglin("", "Italy", 3)
 vexlar.leglin("", "Denmark", 4)
 vexlar.projct("CONF")
 vexlar.grafmp(-10.0, 30.0, -10.0, 10.0, 35.0, 60.0, 35.0, 5.0)
-vexlar.shdeur([11, 12, 29, 15], [16, 5000000045120, 3, 17], [60, 200, -1, 100], 4)
+vexlar.shdeur([11, 12, 29, 15], [16, 4294967312, 3, 17], [60, 200, -1, 100], 4)
 vexlar.legend("", 7)
 vexlar.endgrf()
 vexlar.vxlfin()
@@ -65,6 +67,7 @@ subtest 'the Europe map on PDF from C, Perl and Python' => sub {
     is($c_status, 0, 'the C program ran') or diag($c_err);
     my $c_file = slurp("$c_dir/$file");
     ok(defined $c_file && length $c_file > 1000, 'C wrote the map');
+    like($c_out, qr/Warning 2: Incorrect parameter in shdeur!   \( 4294967312\)/, 'the whole pattern reached C');
     for my $lang (@languages) {
         my ($name, $command) = @$lang;
         my $d = temp_dir();
@@ -74,9 +77,9 @@ subtest 'the Europe map on PDF from C, Perl and Python' => sub {
         my $bytes = slurp("$d/$file");
         ok(defined $bytes && $bytes eq ($c_file // ''), "$name wrote the same bytes as C");
     }
-    # The same script with the pattern cut to 32 bits draws another
-    # hatching: the comparison above sees a truncated pattern.
-    my $cut = $perl_script =~ s/5000000045120/658112576/r;
+    # The same script with the pattern cut to 32 bits draws another map:
+    # the comparison above sees a truncated pattern.
+    my $cut = $perl_script =~ s/4294967312/16/r;
     my $d = temp_dir();
     run([$^X, '-MVexlar', '-e', $cut, 'PDF', $file], dir => $d);
     my $bytes = slurp("$d/$file");

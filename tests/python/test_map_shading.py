@@ -1,11 +1,11 @@
 """The shading routines from Python: the regional routines take their
 patterns as 64-bit integers and refuse arrays shorter than the count with
-the converter's ValueError before the library is called."""
+the array converter's error before the library is called."""
 
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs
+from vxtest import PlotTestCase, needs, run_script
 
 ROUTINES = ("shdafr", "shdasi", "shdaus", "shdeur", "shdnor", "shdsou", "shdusa")
 
@@ -23,18 +23,25 @@ class RegionalShadingTest(PlotTestCase):
         PlotTestCase.tearDown(self)
 
     def test_short_arrays_raise_before_the_call(self):
+        # The array converter's error for a sequence shorter than the count.
         for name in ROUTINES:
             routine = getattr(vexlar, name)
             for ids, patterns, colours in (([1, 2], [16], [3, 4]), ([1], [16, 3], [3]), ([1, 2], [16, 3], [3])):
-                with self.assertRaises(ValueError):
+                with self.assertRaises(MemoryError) as caught:
                     routine(ids, patterns, colours, 2)
+                self.assertEqual(str(caught.exception), "out of range")
 
-    def test_patterns_beyond_32_bits_are_taken(self):
-        # Accepted whole: a value cut to 32 bits would not be a valid code
-        # of the same hatching; the byte comparison with C is in
-        # tests/perl/map_shading.t.
-        vexlar.shdeur([11], [5000000045120], [3], 1)
-        vexlar.shdmap("ALL")
+    def test_patterns_reach_the_library_whole(self):
+        # 2^32 + 16 is no pattern code: the library names the whole value;
+        # cut to 32 bits it would be the solid pattern without a warning.
+        rc, out = run_script(
+            "import vexlar\n"
+            "vexlar.metafl('VXMF'); vexlar.setfil('p.met'); vexlar.vxlini(); vexlar.errmod('PROT', 'OFF')\n"
+            "vexlar.projct('CONF'); vexlar.grafmp(-10.0, 30.0, -10.0, 10.0, 35.0, 60.0, 35.0, 5.0)\n"
+            "vexlar.shdeur([11], [4294967312], [3], 1)\n"
+            "vexlar.endgrf(); vexlar.vxlfin()\n", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Warning 2: Incorrect parameter in shdeur!   ( 4294967312)", out)
 
 
 if __name__ == "__main__":

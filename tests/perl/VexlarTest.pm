@@ -8,7 +8,7 @@ use warnings;
 use Exporter 'import';
 use File::Temp qw(tempdir);
 
-our @EXPORT_OK = qw(run perl_run source_file rows declared_routines written_subs temp_dir slurp);
+our @EXPORT_OK = qw(run perl_run source_file rows declared_routines written_subs temp_dir slurp script_languages);
 
 sub source_file { return "$ENV{VEXLAR_SOURCE_DIR}/$_[0]" }
 
@@ -82,6 +82,23 @@ sub declared_routines {
         $names{$1} = 1 if $line =~ /^VXL_API\b[^(]*?\b(\w+)\s*\(/;
     }
     return %names;
+}
+
+# The commands that run the same drawing from Perl and, when the build has
+# the Python module, from Python: [name, sub] pairs whose sub takes the
+# script's arguments and returns the command.
+sub script_languages {
+    my ($perl_script, $python_script) = @_;
+    my @languages = (['perl', sub { [$^X, '-MVexlar', '-e', $perl_script, @_] }]);
+    if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
+        my $asan = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
+        my $python = $ENV{VEXLAR_PYTHON} // 'python3';
+        push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", "ASAN_OPTIONS=$asan", $python, '-c',
+            $python_script, @_] }];
+    } else {
+        Test::More::diag('the Python module is not built: Perl against C only');
+    }
+    return @languages;
 }
 
 1;

@@ -9,7 +9,7 @@ use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(run perl_run temp_dir slurp);
+use VexlarTest qw(run perl_run temp_dir slurp script_languages);
 
 my $perl_script = <<'END';
 my ($device, $file) = @ARGV;
@@ -50,15 +50,7 @@ vexlar.endgrf()
 vexlar.vxlfin()
 END
 
-my @languages = (['perl', sub { [$^X, '-MVexlar', '-e', $perl_script, @_] }]);
-if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
-    my $asan = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
-    my $python = $ENV{VEXLAR_PYTHON} // 'python3';
-    push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", "ASAN_OPTIONS=$asan", $python, '-c',
-        $python_script, @_] }];
-} else {
-    diag('the Python module is not built: Perl against C only');
-}
+my @languages = script_languages($perl_script, $python_script);
 
 subtest 'the Europe map on PDF from C, Perl and Python' => sub {
     my $file = 'europe.pdf';

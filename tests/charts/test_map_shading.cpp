@@ -290,6 +290,36 @@ TEST(MapShading, SeaDropsPolygonsUnderTheMinimumSize)
     }
 }
 
+// A sea polygon that crosses the date line twice in the far north: the
+// piece beyond it lies on the eastern edge in the polygon and once more on
+// the western edge as a polygon of its own, so that neither side of the
+// map between them becomes land.
+TEST(MapShading, SeaAcrossTheDateLineInTheNorth)
+{
+    Points ring;
+    for (int lon = 100; lon <= 170; lon += 10) ring.push_back({lon, 65});
+    ring.push_back({179, 65});
+    for (const auto &p : Points{{-179, 68}, {-175, 66}, {-170, 68}, {-170, 72}, {-175, 74}, {-179, 72}}) ring.push_back(p);
+    ring.push_back({179, 72});
+    for (int lon = 170; lon >= 100; lon -= 10) ring.push_back({lon, 75});
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/gshhs_l.b", gshhs_record(1, 7, 1, ring));
+    struct SeaCase {
+        double lon, lat;
+        bool sea;
+    };
+    const SeaCase cases[] = {{-175, 70, false}, {150, 70, false}, {175, 70, false}, {0, 70, true}, {-120, 70, true}};
+    const PlotRun r = shade(dir, [&](PlotState *s) {
+        for (const SeaCase &c : cases) expect_at(s, c.lon, c.lat);
+        shdmap("LSEA");
+    });
+    const Points at = expected(r.out);
+    ASSERT_EQ(at.size(), std::size(cases));
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_EQ(covered(r.strokes, at[i].first, at[i].second), cases[i].sea) << cases[i].lon << " " << cases[i].lat;
+    EXPECT_EQ(messages(r.out), "");
+}
+
 // Antarctica is neither read nor drawn on a conical map from 20 to 70
 // degrees north, from the fixture files and from the library's data; a
 // map that shows the south reads it.
@@ -331,7 +361,9 @@ TEST(MapShading, NorthernConicalMapsReadNoAntarcticPolygon)
             ASSERT_NE(at, std::string::npos) << r.out;
             std::sscanf(r.out.c_str() + at, "R %d", &reads);
             EXPECT_EQ(reads > 0, c.reads) << c.what << " " << keyword << ": " << reads;
-            if (!c.own_data && c.reads) EXPECT_EQ(reads, 1) << c.what << " " << keyword;
+            if (!c.own_data && c.reads) {
+                EXPECT_EQ(reads, 1) << c.what << " " << keyword;
+            }
         }
     }
 }

@@ -2361,6 +2361,13 @@ VXL_API void tiforg(int x, int y);
  * of the file. Negative x or y, or a width or height below 1, give warning
  * 2 with the smaller value and keep the previous window. */
 VXL_API void tifwin(int x, int y, int width, int height);
+/* Write the pixels of an uncompressed TIFF file as the TIFF writer lays
+ * it out (palette, RGB or grey) into the picture through image mode, at
+ * the origin of tiforg, limited to the window of tifwin. A palette file's
+ * colour map becomes the colour table. Screens, PostScript and rasters
+ * only (else warning 40); warning 36 when the file cannot be read, 56 for
+ * any other layout or a file cut short, 53 without memory. Levels 1..3. */
+VXL_API void wtiff(const char *file);
 /* expimg(file, "BMP"): a Windows bitmap, 24 bits (blue, green, red) for
  * image format RGB, else 8 bits with a 256-entry palette (the colour table,
  * or the picture's own colours quantised when the raster is true colour);

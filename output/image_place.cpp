@@ -159,6 +159,62 @@ int ldimg_raw5(PlotState *s, const char *file, short *array, int nmax, int nc)
     return status;
 }
 
+// An image on a screen or raster that is windowed or scaled: loaded,
+// cut down to the include window, then drawn by qqpiscl at the window's
+// own size (into the box), over the whole picture (VIEW) or at the box's
+// size in pixels (PAGE).
+int include_scaled(PlotState *s, const ImageReader &reader, const char *name, int bw, int bh, int x, int y,
+                   bool *outside)
+{
+    int status = reader.read(s, name, nullptr, s->win_width, s->win_height, 0, 0);
+    if (status >= 0 && s->image_loaded == nullptr) status = CODEC_MALFORMED;
+    if (status >= 0 && s->file_include_window_set == 1) {
+        const int32_t *w = s->file_include_window;
+        status = qqpiwin(s, w[0], w[1], w[2], w[3]);
+        *outside = status == CODEC_MALFORMED;
+    }
+    if (status < 0) {
+        vx_loaded_image_release(s);
+        return status;
+    }
+    const LoadedImage *img = s->image_loaded;
+    int nw = img->width, nh = img->height;
+    if (s->file_include_scaling == 2) {
+        nw = s->win_width;
+        nh = s->win_height;
+        x = 0;
+        y = 0;
+    } else if (s->file_include_scaling == 1) {
+        const double r = s->dev_resolution;
+        const bool portrait = s->page_orientation == 1;
+        nw = static_cast<int>((portrait ? bh : bw) * r + 0.5);
+        nh = static_cast<int>((portrait ? bw : bh) * r + 0.5);
+    }
+    return qqpiscl(s, s->dev_code, nw, nh, x, y);
+}
+
+// Every other case: the rows go straight into the picture at the box
+// position; an include window then cuts the picture (the image raster of
+// a PostScript or PDF page, which is the image's own) down to itself.
+int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, bool *outside)
+{
+    DevicePicture picture{s, s->dev_code};
+    const RasterPort port = picture.port();
+    int status = reader.read(s, name, &port, s->win_width, s->win_height, x, y);
+    if (status >= 0 && s->file_include_window_set == 1 && s->dev_code > 100) {
+        const int32_t *w = s->file_include_window;
+        int st = 0;
+        qqvwin(s, w[0], w[1], w[2], w[3], &st);
+        if (st == 0) {
+            s->win_width = w[2];
+            s->win_height = w[3];
+        }
+        *outside = st == -3;
+        status = st;
+    }
+    return status;
+}
+
 } // namespace
 
 int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, int bh, int iw, int ih)
@@ -181,22 +237,15 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
         saved.restore(s);
         return -2;
     }
-    // Read straight into the picture at the box position; an include
-    // window then cuts the picture down to itself.
-    DevicePicture picture{s, s->dev_code};
-    const RasterPort port = picture.port();
-    int status = reader->read(s, name, &port, s->win_width, s->win_height, x, y);
-    if (status >= 0 && s->file_include_window_set == 1 && s->dev_code > 100) {
-        const int32_t *w = s->file_include_window;
-        int st = 0;
-        qqvwin(s, w[0], w[1], w[2], w[3], &st);
-        if (st == 0) {
-            s->win_width = w[2];
-            s->win_height = w[3];
-        }
-        status = st;
-    }
-    if (status == -3)
+    const bool window = s->file_include_window_set == 1;
+    const bool picture_of_its_own = s->dev_code <= 100 || is_raster_device(s->dev_code);
+    // A window that does not lie inside the image has a message of its
+    // own; a damaged file is reported as the reader's status.
+    bool outside = false;
+    const int status = picture_of_its_own && (s->file_include_scaling != 0 || window)
+                           ? include_scaled(s, *reader, name, bw, bh, x, y, &outside)
+                           : include_direct(s, *reader, name, x, y, &outside);
+    if (outside)
         qqerror(s, 123, "clipping window is outside of image");
     else
         vx_report_image_status(s, status);

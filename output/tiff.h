@@ -51,6 +51,11 @@ int vx_tiff_size_file(const char *path, int32_t *width, int32_t *height);
 int qqpltif(PlotState *s, const char *path, int16_t *destination, int capacity, int component);
 int vx_tiff_raw5(ImageSource &src, int16_t *destination, int capacity, int component);
 
+// n pixels of a grey row (photometric 1 BlackIsZero, or 0 WhiteIsZero with
+// black and white exchanged) of 1, 2, 4 or 8 bits per sample, most
+// significant bits first, as RGB triples.
+void vx_tiff_grey_row(const uint8_t *row, std::size_t n, uint32_t bits, int photometric, uint8_t *rgb);
+
 // The decoders, exposed for their tests: bytes produced into destination
 // (at most capacity); *status 0, TIFF_OVERFLOW or CODEC_NO_MEMORY.
 std::size_t qqTiffLZW(const uint8_t *source, std::size_t length, uint8_t *destination, std::size_t capacity,

@@ -718,3 +718,12 @@ int qqpltif(PlotState *, const char *path, int16_t *destination, int capacity, i
     vx_close_source(&src);
     return status;
 }
+
+void vx_tiff_grey_row(const uint8_t *row, std::size_t n, uint32_t bits, int photometric, uint8_t *rgb)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        uint8_t v = level(sample_at(row, k, bits), bits);
+        if (photometric == 0) v = static_cast<uint8_t>(255 - v);
+        rgb[3 * k] = rgb[3 * k + 1] = rgb[3 * k + 2] = v;
+    }
+}

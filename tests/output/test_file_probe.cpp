@@ -51,6 +51,9 @@ TEST(FileProbe, FilesOfOtherPrograms)
                            {"pil_grey.tif", PROBE_TIFF, 4, 4},
                            {"be_long.tif", PROBE_TIFF, 300, 70000},
                            {"raw5.tif", PROBE_TIFF_RAW5, 2, 2},
+                           {"be_short.tif", PROBE_TIFF, 12, 7},
+                           {"be_raw5.tif", PROBE_TIFF_RAW5, 3, 2},
+                           {"raw5_packed.tif", PROBE_TIFF, 2, 2},
                            {"no_entries.tif", PROBE_TIFF, 0, 0},
                            {"dir_past_end.tif", PROBE_TIFF, 0, 0},
                            {"not42.tif", PROBE_VXMETA, 0, 0},
@@ -87,6 +90,9 @@ TEST(FileProbe, FilesOfOurWriters)
             {"HPGL", "a.hpg", nullptr},      {"HPGL", "aris.hpg", [] { hpgmod("ARIS", "PLOT"); }},
             {"PNG", "a.png", nullptr},       {"SVG", "a.svg", nullptr},
             {"EMF", "a.emf", nullptr},
+            {"TIFF", "a.tif", nullptr},      {"BMP", "a.bmp", nullptr},
+            {"GIF", "a.gif", nullptr},       {"TIFF", "bil.tif", [] { imgfmt("BIL"); }},
+            {"TIFF", "rgb.tif", [] { imgfmt("RGB"); }},
         };
         for (const Plot &p : plots) {
             metafl(p.device);
@@ -112,6 +118,11 @@ TEST(FileProbe, FilesOfOurWriters)
                            {"a.png", PROBE_PNG, 853, 603},
                            {"a.svg", PROBE_VXMETA, 0, 0},
                            {"a.emf", PROBE_VXMETA, 0, 0},
+                           {"a.tif", PROBE_TIFF, 853, 603},
+                           {"bil.tif", PROBE_TIFF, 853, 603},
+                           {"rgb.tif", PROBE_TIFF, 853, 603},
+                           {"a.bmp", PROBE_BMP, 853, 603},
+                           {"a.gif", PROBE_GIF, 853, 603},
                        });
     // The public numbers of filtyp, and filsiz's sizes of raster files only.
     struct Public {

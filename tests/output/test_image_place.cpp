@@ -57,6 +57,7 @@ struct PilImages {
             "for x in range(1, 6): f.putpixel((x, 1), (255, 0, 0))\n"
             "for x in range(1, 4): f.putpixel((x, 4), (255, 0, 0))\n"
             "save('f', f)\n"
+            "for ext in ('bmp', 'gif', 'tif'): f.save(d + '/f.' + ext)\n"
             "stripe = Image.new('RGB', (4, 1))\n"
             "stripe.putdata([(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)])\n"
             "save('stripe', stripe)\n",
@@ -286,4 +287,91 @@ TEST(IncludedImages, DrawIntoTheBoxAndRestoreTheSettings)
     EXPECT_NE(out.find("clipping window is outside of image"), std::string::npos) << out;
     EXPECT_EQ(s->win_width, 60);
     end_image_plot();
+}
+
+// The image branch of incfil on a raster, for a file of every reader: an
+// include window at its own size in the box, the scalings PAGE (the box's
+// size in pixels) and VIEW (the whole picture), a window scaled into the
+// box. The picture is painted exactly there, with the window's corners at
+// its corners; unscaled, pixel for pixel.
+TEST(IncludedImages, WindowsAndScalingsOfEveryFormat)
+{
+    NEED_IMAGES();
+    struct Mode {
+        const char *name, *scaling;
+        int window[4];  // x, y, width, height; width 0 for none
+    } modes[] = {
+        {"a window at its own size", "OFF", {1, 1, 5, 4}},
+        {"the box's size", "PAGE", {0, 0, 0, 0}},
+        {"a window into the box's size", "ON", {1, 0, 4, 5}},
+        {"the whole picture", "VIEW", {0, 0, 0, 0}},
+    };
+    const auto f = g_images.rgb("f");
+    constexpr uint32_t kGreen = 0x00FF00u;
+    for (const char *ext : {"png", "bmp", "gif", "tif"}) {
+        for (const Mode &m : modes) {
+            SCOPED_TRACE(std::string(ext) + ": " + m.name);
+            PlotState *s = open_image_plot("VIRT", 1, 60, 40);
+            qqvfll(s, 0, 0, 59, 39, 3);
+            const double r = s->dev_resolution;
+            frame(0);
+            filbox(static_cast<int>(10 / r), static_cast<int>(s->page_height / 2), static_cast<int>(30 / r),
+                   static_cast<int>(15 / r));
+            const bool window = m.window[2] > 0;
+            if (window) filwin(m.window[0], m.window[1], m.window[2], m.window[3]);
+            filopt(m.scaling, "SCAL");
+            const std::string path = g_images.dir + "/f." + ext;
+            EXPECT_EQ(capture_stdout([&] { incfil(path.c_str()); }), "");
+            filopt("OFF", "SCAL");
+            const int wx = window ? m.window[0] : 0, wy = window ? m.window[1] : 0;
+            const int ww = window ? m.window[2] : 7, wh = window ? m.window[3] : 9;
+            const auto source = [&](int x, int y) {
+                const uint8_t *p = f.data() + 3 * ((wy + y) * 7 + wx + x);
+                return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+            };
+            const int32_t *box = s->file_include_box;
+            int x0 = static_cast<int>(box[0] * r + 0.5), y0 = static_cast<int>(box[1] * r + 0.5), nw = ww, nh = wh;
+            if (std::strcmp(m.scaling, "VIEW") == 0) {
+                x0 = y0 = 0;
+                nw = 60;
+                nh = 40;
+            } else if (std::strcmp(m.scaling, "OFF") != 0) {
+                nw = static_cast<int>(box[2] * r + 0.5);
+                nh = static_cast<int>(box[3] * r + 0.5);
+            }
+            int outside = 0, unequal = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    const bool in = x >= x0 && x < x0 + nw && y >= y0 && y < y0 + nh;
+                    if (in != (pixel(s, x, y) != kGreen)) ++outside;
+                    if (in && nw == ww && nh == wh && pixel(s, x, y) != source(x - x0, y - y0)) ++unequal;
+                }
+            EXPECT_EQ(outside, 0) << x0 << "," << y0 << " " << nw << "x" << nh;
+            EXPECT_EQ(unequal, 0);
+            EXPECT_EQ(pixel(s, x0, y0), source(0, 0));
+            EXPECT_EQ(pixel(s, x0 + nw - 1, y0), source(ww - 1, 0));
+            EXPECT_EQ(pixel(s, x0, y0 + nh - 1), source(0, wh - 1));
+            EXPECT_EQ(pixel(s, x0 + nw - 1, y0 + nh - 1), source(ww - 1, wh - 1));
+            end_image_plot();
+        }
+    }
+}
+
+// A damaged image is reported as such, with or without an include window;
+// only a window outside the image gets the window's message.
+TEST(IncludedImages, DamagedFilesAreNoWindowError)
+{
+    NEED_IMAGES();
+    const std::vector<uint8_t> whole = read_bytes(g_images.png("f"));
+    const std::string cut = g_images.dir + "/cut.png";
+    write_bytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size()) - 20));
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window);
+        PlotState *s = open_image_plot("VIRT", 1, 60, 40);
+        if (window) filwin(0, 0, 3, 3);
+        const std::string out = capture_stdout([&] { incfil(cut.c_str()); });
+        EXPECT_NE(out.find("Syntax error in image file"), std::string::npos) << out;
+        EXPECT_EQ(out.find("clipping window"), std::string::npos) << out;
+        end_image_plot();
+    }
 }

@@ -93,6 +93,7 @@ TEST(FileProbe, FilesOfOurWriters)
             {"TIFF", "a.tif", nullptr},      {"BMP", "a.bmp", nullptr},
             {"GIF", "a.gif", nullptr},       {"TIFF", "bil.tif", [] { imgfmt("BIL"); }},
             {"TIFF", "rgb.tif", [] { imgfmt("RGB"); }},
+            {"IMAG", "a.img", nullptr},
         };
         for (const Plot &p : plots) {
             metafl(p.device);
@@ -123,6 +124,7 @@ TEST(FileProbe, FilesOfOurWriters)
                            {"rgb.tif", PROBE_TIFF, 853, 603},
                            {"a.bmp", PROBE_BMP, 853, 603},
                            {"a.gif", PROBE_GIF, 853, 603},
+                           {"a.img", PROBE_OWN_IMAGE, 853, 603},
                        });
     // The public numbers of filtyp, and filsiz's sizes of raster files only.
     struct Public {

@@ -39,9 +39,8 @@ void write_page(int fmt)
 }
 
 // The value of a SHORT entry of a little-endian file set to v.
-void patch_short(const char *path, uint32_t tag, uint16_t v)
+void set_short(std::vector<uint8_t> &t, uint32_t tag, uint16_t v)
 {
-    std::vector<uint8_t> t = read_bytes(path);
     const uint32_t n = vx_le16(t.data() + 8);
     for (uint32_t i = 0; i < n; ++i) {
         uint8_t *e = t.data() + 10 + 12 * i;
@@ -49,7 +48,6 @@ void patch_short(const char *path, uint32_t tag, uint16_t v)
         e[8] = static_cast<uint8_t>(v & 0xFF);
         e[9] = static_cast<uint8_t>(v >> 8);
     }
-    write_bytes(path, t);
 }
 
 struct Placement {
@@ -120,7 +118,11 @@ TEST(Wtiff, WriterPagesEqualPil)
         {"RGB at an origin", 1, nullptr, {5, 3, 0, 0, 0, 0}},
         {"palette: the colour map becomes the table", 0, nullptr, {0, 0, 0, 0, 0, 0}},
         {"bilevel reads as grey", 2, nullptr, {7, 2, 0, 0, 0, 0}},
-        {"photometric 0 exchanges black and white", 2, [] { patch_short("page.tif", 262, 0); }, {0, 0, 0, 0, 0, 0}},
+        {"photometric 0 exchanges black and white", 2, [] {
+             std::vector<uint8_t> t = read_bytes("page.tif");
+             set_short(t, 262, 0);
+             write_bytes("page.tif", t);
+         }, {0, 0, 0, 0, 0, 0}},
         {"a window reaching past the image takes width - x pixels", 1, nullptr, {0, 0, 10, 4, 100, 20}},
         {"a palette window inside the image", 0, nullptr, {3, 3, 12, 6, 20, 9}},
         {"a grey window past the bottom", 2, nullptr, {0, 0, 9, 30, 20, 40}},
@@ -181,60 +183,38 @@ TEST(Wtiff, OneRowAndWindowCounts)
 // and the picture of a refused file stays as it was.
 TEST(Wtiff, RefusedFiles)
 {
+    using Bytes = std::vector<uint8_t>;
     struct Case {
         const char *name;
-        std::function<void()> make;  // writes f.tif from page.tif
+        std::function<void(Bytes &)> edit;  // makes f.tif from page.tif; null: no f.tif
         const char *device;
         const char *printed;
     } cases[] = {
-        {"a missing file", [] {}, "VIRT", "Warning 36: File error"},
-        {"a big-endian file",
-         [] {
-             std::vector<uint8_t> t = read_bytes("page.tif");
-             t[0] = t[1] = 'M';
-             write_bytes("f.tif", t);
-         },
-         "VIRT", "Warning 56: Incorrect file format"},
-        {"a directory of 12 entries",
-         [] {
-             std::vector<uint8_t> t = read_bytes("page.tif");
-             t[8] = 12;
-             write_bytes("f.tif", t);
-         },
-         "VIRT", "Warning 56: Incorrect file format"},
-        {"compressed rows",
-         [] {
-             std::vector<uint8_t> t = read_bytes("page.tif");
-             write_bytes("f.tif", t);
-             patch_short("f.tif", 259, 5);
-         },
-         "VIRT", "Warning 56: Incorrect file format"},
-        {"a second directory",
-         [] {
-             std::vector<uint8_t> t = read_bytes("page.tif");
-             t[10 + 12 * size_t{t[8]}] = 8;
-             write_bytes("f.tif", t);
-         },
-         "VIRT", "Warning 56: Incorrect file format"},
+        {"a missing file", nullptr, "VIRT", "Warning 36: File error"},
+        {"a big-endian file", [](Bytes &t) { t[0] = t[1] = 'M'; }, "VIRT", "Warning 56: Incorrect file format"},
+        {"a directory of 12 entries", [](Bytes &t) { t[8] = 12; }, "VIRT", "Warning 56: Incorrect file format"},
+        {"compressed rows", [](Bytes &t) { set_short(t, 259, 5); }, "VIRT", "Warning 56: Incorrect file format"},
+        {"a second directory", [](Bytes &t) { t[10 + 12 * size_t{t[8]}] = 8; }, "VIRT",
+         "Warning 56: Incorrect file format"},
         {"an RGB file with 14 entries",
-         [] {
-             std::vector<uint8_t> t = read_bytes("page.tif");
+         [](Bytes &t) {
              t[8] = 14;
-             write_bytes("f.tif", t);
-             patch_short("f.tif", 262, 2);
+             set_short(t, 262, 2);
          },
          "VIRT", "Warning 56: Incorrect file format"},
-        {"a PNG file",
-         [] { write_bytes("f.tif", std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}); },
-         "VIRT", "Warning 56: Incorrect file format"},
-        {"a vector device", [] { write_bytes("f.tif", read_bytes("page.tif")); }, "SVG",
-         "Warning 40: File format and output device are incompatible"},
+        {"a PNG file", [](Bytes &t) { t = Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }, "VIRT",
+         "Warning 56: Incorrect file format"},
+        {"a vector device", [](Bytes &) {}, "SVG", "Warning 40: File format and output device are incompatible"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ChildResult r = run_in_tempdir_child([&c] {
             write_page(0);
-            c.make();
+            if (c.edit) {
+                Bytes t = read_bytes("page.tif");
+                c.edit(t);
+                write_bytes("f.tif", t);
+            }
             const bool raster = std::strcmp(c.device, "VIRT") == 0;
             const std::string printed =
                 raster ? read_into_view("f.tif", {0, 0, 0, 0, 0, 0}) : read_into_file("f.tif", c.device, "out");

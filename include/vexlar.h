@@ -243,7 +243,11 @@ VXL_API void incfil(const char *file);
  * Any level; reset by vxlini. */
 VXL_API void filbox(int x, int y, int width, int height);
 /* The part of an included image to take, in its pixels: x, y, width,
- * height, checked as filbox (no page check). Any level; reset by vxlini. */
+ * height, checked as filbox (no page check). On screens and rasters the
+ * part goes into the box at its own size, or scaled as filopt's SCAL says
+ * (PAGE: to the box, VIEW: to the whole picture); a part not wholly inside
+ * the image gives message 123 "clipping window is outside of image". Any
+ * level; reset by vxlini. */
 VXL_API void filwin(int x, int y, int width, int height);
 /* Colours of replayed metafiles: "ALL" as stored (default) or "NONE" in
  * the current colour. Any level; reset by vxlini. */

@@ -199,7 +199,7 @@ VXL_API void wtiff(const char *file)
     }
     // Image mode that the caller started stays on afterwards.
     const bool own_mode = s->image_mode_on == 0;
-    if (!vx_image_mode_begin(s) && own_mode) return;
+    if (own_mode && !vx_image_mode_begin(s)) return;
     // The rows carry indexes for a palette file and RGB triples otherwise,
     // whatever pixel format the caller has chosen.
     const int32_t rgb_pixels = s->image_rgb_pixels;

@@ -129,6 +129,7 @@ TEST(Wtiff, WriterPagesEqualPil)
         {"an origin past the picture writes what fits", 1, nullptr, {60, 40, 0, 0, 0, 0}},
         {"palette rows stay indexes under imgmod RGB", 0, nullptr, {0, 0, 0, 0, 0, 0}, [] { imgmod("RGB"); }},
         {"RGB rows stay triples under imgmod IND", 1, nullptr, {2, 2, 0, 0, 0, 0}, [] { imgmod("IND"); }},
+        {"inside the caller's image mode, without warning 54", 1, nullptr, {0, 0, 0, 0, 0, 0}, [] { imgini(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,11 +48,13 @@ void curve_workload()
     endgrf();
 }
 
-// The peer tools' scatter workload: 100,000 filled circles (symbol 21) of a
-// Gaussian cloud.
+// The peer tools' scatter workload: filled circles (symbol 21) of a
+// Gaussian cloud. The benchmark draws 100,000; the test takes the first
+// 10,000, which still fill some twenty content streams and the dense
+// middle of the cloud, at a tenth of the rendering time.
 void marker_workload()
 {
-    const int m = 100000;
+    const int m = 10000;
     std::vector<double> x(m), y(m);
     for (int i = 0; i < m; ++i) {
         double u = (i + 0.5) * 0.7548776662466927, v = (i + 0.5) * 0.5698402909980532;

@@ -114,6 +114,11 @@ struct PdfWriter {
     struct libdeflate_compressor *deflater;
     char *packed;
     int64_t packed_allocated;
+    // Content streams being deflated by worker threads, written out in
+    // order before any later byte of the document (pdf_deflate.cpp); the
+    // writing-out is under way (draining).
+    struct PdfDeflatePipeline *deflate_pipeline;
+    uint8_t draining;
 };
 
 // ---- Document layer --------------------------------------------------------

@@ -44,11 +44,15 @@ bool image_stream_open(const PdfWriter *w)
 
 int32_t image_bytes(const PdfWriter *w) { return w->image_width * w->image_height * 3; }
 
+void drain(PdfWriter *w, bool all);
+
 // ---- Sink ----------------------------------------------------------------------
 
-// Bytes to the file or the memory document; offset counts them.
+// Bytes to the file or the memory document; offset counts them. Streams
+// deflated beside the drawing come first: they precede these bytes.
 void emit(PdfWriter *w, const char *bytes, int n)
 {
+    if (w->deflate_pipeline != nullptr && !w->draining) drain(w, true);
     if (static_cast<int64_t>(w->offset) + n > INT32_MAX) {
         // Offsets beyond the int range cannot be recorded: the document
         // stays incomplete and says so when it is closed or read out.
@@ -58,6 +62,15 @@ void emit(PdfWriter *w, const char *bytes, int n)
     w->sink.put(bytes, static_cast<std::size_t>(n));
     w->offset += n;
 }
+
+// The document's length so far, once the streams in flight are written.
+int32_t document_offset(PdfWriter *w)
+{
+    drain(w, true);
+    return w->offset;
+}
+
+void continue_content(PdfWriter *w);
 
 // Bytes of an open compressed stream. An image keeps exactly its pixel
 // bytes; a content stream that would overflow its buffer is ended and
@@ -73,8 +86,7 @@ void collect(PdfWriter *w, const char *bytes, int n)
     }
     while (n > 0) {
         if (w->stream_fill > 0 && static_cast<int64_t>(w->stream_fill) + n > w->stream_capacity) {
-            qqpdfadd(w, 1, 2);
-            qqpdfadd(w, 1, 1);
+            continue_content(w);
             if (!w->compress) {
                 emit(w, bytes, n);
                 return;
@@ -143,30 +155,34 @@ void end_stream_buffer(PdfWriter *w)
     w->stream_capacity = 0;
 }
 
-// The dictionary and data of a collected stream: deflated when that works,
-// else the raw bytes with their length.
-void write_collected(PdfWriter *w, bool image)
+// The dictionary and data of a collected stream: the packed bytes when
+// deflate worked (packed >= 0), else the fill raw bytes with their length.
+void write_stream_data(PdfWriter *w, bool image, const char *packed_bytes, int64_t packed, const char *raw, int fill)
 {
-    const int fill = w->stream_fill;
-    const int64_t packed = deflate_collected(w);
     const char *indent = image ? "   " : "";
     if (packed >= 0 && packed <= INT_MAX) {
         vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(static_cast<int>(packed)));
         vx_pdf_put(w, TextLine(indent).add("/Filter /FlateDecode"));
         vx_pdf_put(w, ">>");
         vx_pdf_put(w, "stream");
-        qqpdfbuf(w, w->packed, static_cast<int>(packed));
+        qqpdfbuf(w, packed_bytes, static_cast<int>(packed));
     } else {
         vx_pdf_put(w, TextLine(image ? "   /Length" : "<< /Length").word(fill).add(" >>"));
         vx_pdf_put(w, "stream");
-        qqpdfbuf(w, w->stream_buffer, fill);
+        qqpdfbuf(w, raw, fill);
     }
+}
+
+void write_collected(PdfWriter *w, bool image)
+{
+    const int64_t packed = deflate_collected(w);
+    write_stream_data(w, image, w->packed, packed, w->stream_buffer, w->stream_fill);
     end_stream_buffer(w);
 }
 
 void begin_stream_data(PdfWriter *w)
 {
-    w->stream_start = w->offset;
+    w->stream_start = document_offset(w);
     w->in_stream = 1;
     w->stream_fill = 0;
 }
@@ -198,6 +214,85 @@ void end_content(PdfWriter *w)
     qqpdfobj(w, w->object_count, PDF_OBJ_OTHER);
     vx_pdf_put(w, TextLine().word(length));
     vx_pdf_put(w, "endobj");
+}
+
+// ---- Streams deflated beside the drawing -----------------------------------------
+
+// The table entry of object n (its kind and the page's content streams);
+// its offset is taken when its first line is written (object_header).
+int enter_object(PdfWriter *w, int n, int kind)
+{
+    int failed = 0;
+    if (n >= w->object_capacity && w->object_capacity <= INT_MAX - kTableStep) {
+        const int capacity = w->object_capacity + kTableStep;
+        int32_t *offsets = static_cast<int32_t *>(std::realloc(w->object_offsets, capacity * sizeof(int32_t)));
+        if (offsets != nullptr) w->object_offsets = offsets;
+        uint8_t *kinds = offsets != nullptr ? static_cast<uint8_t *>(std::realloc(w->object_kinds, capacity)) : nullptr;
+        if (kinds != nullptr) {
+            w->object_kinds = kinds;
+            w->object_capacity = capacity;
+        }
+    }
+    if (n < w->object_capacity) {
+        w->object_kinds[n] = static_cast<uint8_t>(kind);
+    } else {
+        w->table_failed = 1;
+        failed = 1;
+    }
+    if (kind == PDF_OBJ_CONTENT) {
+        w->page_stream_count += 1;
+        w->page_last_stream = n;
+    }
+    w->object_count += 1;
+    return failed;
+}
+
+// The offset of object n and its first line.
+void object_header(PdfWriter *w, int n)
+{
+    const int32_t offset = document_offset(w);
+    if (n < w->object_capacity) w->object_offsets[n] = offset;
+    vx_pdf_put(w, TextLine().word(n).add(" 0 obj"));
+}
+
+// Write out the streams in flight in their order (all, or the oldest):
+// each one's object end and the first line of the content object after it.
+void drain(PdfWriter *w, bool all)
+{
+    if (w->draining || vx_pdf_deflate_pending(w) == 0) return;
+    w->draining = 1;
+    // The bytes go to the file, not into the open stream.
+    const uint8_t in_stream = w->in_stream;
+    w->in_stream = 0;
+    PdfDeflated d;
+    while (vx_pdf_deflate_next(w, &d)) {
+        write_stream_data(w, false, d.packed, d.packed_size, d.raw, d.fill);
+        vx_pdf_put(w, "endstream");
+        vx_pdf_put(w, "endobj");
+        if (d.next_object < w->object_capacity) w->object_offsets[d.next_object] = w->offset;
+        vx_pdf_put(w, TextLine().word(d.next_object).add(" 0 obj"));
+        if (!all) break;
+    }
+    w->in_stream = in_stream;
+    w->draining = 0;
+}
+
+// A full content buffer: the page goes on in a new content stream. The
+// full one is deflated by a worker where one can be had, else in place.
+void continue_content(PdfWriter *w)
+{
+    if (w->compress) {
+        if (vx_pdf_deflate_full(w)) drain(w, false);
+        const int n = w->object_count;
+        if (vx_pdf_deflate_start(w, n, kContentCapacity)) {
+            enter_object(w, n, PDF_OBJ_CONTENT);
+            w->stream_fill = 0;
+            w->stream_capacity = kContentCapacity;
+            return;
+        }
+    }
+    qqpdfadd(w, 1, 2);
+    qqpdfadd(w, 1, 1);
 }
 
 void begin_image(PdfWriter *w)
@@ -318,7 +413,8 @@ void write_page(PdfWriter *w)
 // Record the offset of a reserved object (1 or 2) and write its first line.
 void begin_reserved(PdfWriter *w, int n)
 {
-    if (w->object_offsets != nullptr && n < w->object_capacity) w->object_offsets[n] = w->offset;
+    const int32_t offset = document_offset(w);
+    if (w->object_offsets != nullptr && n < w->object_capacity) w->object_offsets[n] = offset;
     vx_pdf_put(w, TextLine().word(n).add(" 0 obj"));
 }
 
@@ -374,7 +470,7 @@ int write_information(PdfWriter *w)
 
 void write_xref_and_trailer(PdfWriter *w, int information)
 {
-    const int start = w->offset;
+    const int start = document_offset(w);
     const int count = w->object_count;
     vx_pdf_put(w, "xref");
     vx_pdf_put(w, TextLine("0").word(count));
@@ -447,6 +543,8 @@ void vx_pdf_free_streams(PdfWriter *w)
     end_stream_buffer(w);
     libdeflate_free_compressor(w->deflater);
     w->deflater = nullptr;
+    vx_pdf_deflate_release(w);
+    w->draining = 0;
     std::free(w->packed);
     w->packed = nullptr;
     w->packed_allocated = 0;
@@ -509,30 +607,8 @@ int qqpdfobj(PdfWriter *w, int n, int kind)
         return 0;
     }
     if (w->object_offsets == nullptr || n < 0) return 1;
-    int failed = 0;
-    if (n >= w->object_capacity && w->object_capacity <= INT_MAX - kTableStep) {
-        const int capacity = w->object_capacity + kTableStep;
-        int32_t *offsets = static_cast<int32_t *>(std::realloc(w->object_offsets, capacity * sizeof(int32_t)));
-        if (offsets != nullptr) w->object_offsets = offsets;
-        uint8_t *kinds = offsets != nullptr ? static_cast<uint8_t *>(std::realloc(w->object_kinds, capacity)) : nullptr;
-        if (kinds != nullptr) {
-            w->object_kinds = kinds;
-            w->object_capacity = capacity;
-        }
-    }
-    if (n < w->object_capacity) {
-        w->object_offsets[n] = w->offset;
-        w->object_kinds[n] = static_cast<uint8_t>(kind);
-    } else {
-        w->table_failed = 1;
-        failed = 1;
-    }
-    if (kind == PDF_OBJ_CONTENT) {
-        w->page_stream_count += 1;
-        w->page_last_stream = n;
-    }
-    vx_pdf_put(w, TextLine().word(n).add(" 0 obj"));
-    w->object_count += 1;
+    const int failed = enter_object(w, n, kind);
+    object_header(w, n);
     return failed;
 }
 

@@ -50,4 +50,31 @@ void vx_pdf_free_streams(PdfWriter *w);
 // Free the bookmarks (titles and array).
 void vx_pdf_free_bookmarks(PdfWriter *w);
 
+// ---- Content streams deflated by worker threads (pdf_deflate.cpp) ----------
+
+// A stream handed back in order: its zlib stream (packed_size bytes, -1
+// when deflate failed), its collected bytes, and the content object that
+// continues the page after it. The buffers stay until the next start.
+struct PdfDeflated {
+    const char *packed;
+    int64_t packed_size;
+    const char *raw;
+    int32_t fill;
+    int32_t next_object;
+};
+
+// Hand the collected content stream (stream_buffer, stream_fill) to a
+// worker; the writer gets an empty buffer of capacity bytes for the
+// content object next_object. False (nothing changed) when every slot is
+// in flight, or memory or a thread cannot be had.
+bool vx_pdf_deflate_start(PdfWriter *w, int next_object, int32_t capacity);
+// Every slot is in flight: the oldest stream must be written out first.
+bool vx_pdf_deflate_full(const PdfWriter *w);
+// Streams in flight.
+int vx_pdf_deflate_pending(const PdfWriter *w);
+// Wait for the oldest stream in flight and hand it back; false when none.
+bool vx_pdf_deflate_next(PdfWriter *w, PdfDeflated *out);
+// Wait for every worker and free the slots (the streams are dropped).
+void vx_pdf_deflate_release(PdfWriter *w);
+
 #endif

@@ -338,6 +338,61 @@ TEST(PdfDocument, CompressedPageIsSplitIntoContentStreams)
     EXPECT_GT(first_page_content(plain).size(), 300000u);
 }
 
+TEST(PdfDocument, StreamsDeflatedBesideTheDrawingKeepTheirPlace)
+{
+    // Long pages fill more content streams than are deflated at once; a
+    // font, an image, a new page and the document end come while streams
+    // are still being deflated and must follow them in the file.
+    const auto draw = [](PlotState *s) {
+        long_path(s, 200000);
+        character(s, 'x', 10, 10);
+        image(s, 2, 1, pixels(6, 1), 1, 2, 3, 4);
+        long_path(s, 100000);
+        xjdraw(s, 0, 0, 4);
+        long_path(s, 150000);
+    };
+    Plot packed, plain;
+    make_plot(packed, nullptr, draw, true);
+    make_plot(plain, nullptr, draw, false);
+    expect_valid(packed);
+    expect_valid(plain);
+    const std::vector<int> pages = packed.doc.pages();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(plain.doc.pages().size(), 2u);
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        EXPECT_TRUE(packed.doc.page_content(pages[k]) == plain.doc.page_content(plain.doc.pages()[k])) << "page " << k;
+    const std::vector<int> images = packed.doc.objects_with("/Subtype /Image");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(packed.doc.object(images[0])->data, std::string("\x01\x08\x0f\x16\x1d\x24", 6));
+    int streams = 0;
+    for (const auto &[n, o] : packed.doc.objects) {
+        if (!o.has_stream || o.dict.find("/Subtype /Image") != std::string::npos) continue;
+        streams += 1;
+        EXPECT_NE(o.dict.find("/Filter /FlateDecode"), std::string::npos) << "object " << n;
+    }
+    EXPECT_GE(streams, 12);
+    // The objects stand in the file in the order of their numbers, but
+    // for the reserved ones at the end.
+    std::vector<int> sorted = packed.doc.order;
+    std::sort(sorted.begin(), sorted.end() - 3);
+    EXPECT_EQ(packed.doc.order, sorted);
+
+    // The same document kept in memory, and made again: the same bytes.
+    Plot memory, again;
+    make_plot(memory, [] { pdfmod("ON", "BUFF"); }, draw, true, [] {
+        const int n = pdfbuf(nullptr, 0);
+        std::vector<char> buffer(static_cast<std::size_t>(n > 0 ? n : 1));
+        const int got = pdfbuf(buffer.data(), n);
+        FILE *f = std::fopen("memory.pdf", "wb");
+        std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got > 0 ? got : 0), f);
+        std::fclose(f);
+    });
+    EXPECT_EQ(memory.exit_code, 0) << memory.out;
+    EXPECT_TRUE(read_file(memory.dir + "/memory.pdf") == packed.bytes);
+    make_plot(again, nullptr, draw, true);
+    EXPECT_TRUE(again.bytes == packed.bytes);
+}
+
 TEST(PdfDocument, ObjectTableGrowsPastItsFirstHundred)
 {
     Plot p;

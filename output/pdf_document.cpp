@@ -525,7 +525,23 @@ void vx_pdf_put(PdfWriter *w, const TextLine &line)
 {
     // A line that could not be built leaves the document incomplete.
     if (line.failed()) w->sink.fail(SINK_NO_MEMORY);
-    qqpdfbuf(w, line.text(), line.length());
+    vx_pdf_put_text(w, line.text(), line.length());
+}
+
+void vx_pdf_put_text(PdfWriter *w, const char *text, int n)
+{
+    // The common case in one step: the line and its line feed fit in the
+    // open content stream's buffer. Otherwise the line feed is a piece of
+    // its own, so a stream is split where it always was.
+    if (w->in_stream && w->compress && n >= 0 && static_cast<int64_t>(w->stream_fill) + n < w->stream_capacity &&
+        !image_stream_open(w)) {
+        char *to = w->stream_buffer + w->stream_fill;
+        std::memcpy(to, text, static_cast<std::size_t>(n));
+        to[n] = '\n';
+        w->stream_fill += n + 1;
+        return;
+    }
+    qqpdfbuf(w, text, n);
     qqpdfbuf(w, "\n", 1);
 }
 

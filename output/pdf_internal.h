@@ -11,6 +11,8 @@
 // unless it starts the line).
 void vx_pdf_put(PdfWriter *w, const char *text);
 void vx_pdf_put(PdfWriter *w, const TextLine &line);
+// The n bytes of text (no line feed among them) and a line feed.
+void vx_pdf_put_text(PdfWriter *w, const char *text, int n);
 
 // The writer of the thread when it holds an open document, else null.
 PdfWriter *vx_pdf_open_writer(PlotState *s);

@@ -8,6 +8,7 @@
 
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
+#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
@@ -57,6 +58,28 @@ int byte_value(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // ---- Paths -----------------------------------------------------------------------
 
+// "x y m" or "x y l": the two numbers with two decimals. Markers and long
+// curves are millions of these lines, built here without a TextLine; the
+// numbers the fixed-decimals path does not take go the general way.
+void put_point(PdfWriter *w, double x, double y, char op)
+{
+    char line[2 * VX_FIXED_TEXT_SIZE + 4];
+    const int nx = vx_fixed_text(x, 2, 0, line);
+    if (nx >= 0) {
+        line[nx] = ' ';
+        const int ny = vx_fixed_text(y, 2, 0, line + nx + 1);
+        if (ny >= 0) {
+            int n = nx + 1 + ny;
+            line[n++] = ' ';
+            line[n++] = op;
+            vx_pdf_put_text(w, line, n);
+            return;
+        }
+    }
+    const char text[3] = {' ', op, '\0'};
+    vx_pdf_put(w, TextLine().word(x, 2).word(y, 2).add(text));
+}
+
 void draw_to(PdfWriter *w, double a, double b)
 {
     const float fa = static_cast<float>(a), fb = static_cast<float>(b);
@@ -65,8 +88,8 @@ void draw_to(PdfWriter *w, double a, double b)
         if (w->path_state == 2) return;  // a repeated point
         d = kDot;                        // a dot after a move
     }
-    if (w->path_state == 3) vx_pdf_put(w, TextLine().word(w->last_point[0] - d, 2).word(w->last_point[1], 2).add(" m"));
-    vx_pdf_put(w, TextLine().word(a + d, 2).word(b, 2).add(" l"));
+    if (w->path_state == 3) put_point(w, w->last_point[0] - d, w->last_point[1], 'm');
+    put_point(w, a + d, b, 'l');
     w->path_open = 1;
     w->last_point[0] = fa;
     w->last_point[1] = fb;

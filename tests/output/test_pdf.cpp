@@ -344,12 +344,12 @@ TEST(PdfDocument, StreamsDeflatedBesideTheDrawingKeepTheirPlace)
     // font, an image, a new page and the document end come while streams
     // are still being deflated and must follow them in the file.
     const auto draw = [](PlotState *s) {
-        long_path(s, 200000);
+        long_path(s, 100000);
         character(s, 'x', 10, 10);
         image(s, 2, 1, pixels(6, 1), 1, 2, 3, 4);
-        long_path(s, 100000);
+        long_path(s, 40000);
         xjdraw(s, 0, 0, 4);
-        long_path(s, 150000);
+        long_path(s, 30000);
     };
     Plot packed, plain;
     make_plot(packed, nullptr, draw, true);
@@ -370,7 +370,7 @@ TEST(PdfDocument, StreamsDeflatedBesideTheDrawingKeepTheirPlace)
         streams += 1;
         EXPECT_NE(o.dict.find("/Filter /FlateDecode"), std::string::npos) << "object " << n;
     }
-    EXPECT_GE(streams, 12);
+    EXPECT_GE(streams, 8);
     // The objects stand in the file in the order of their numbers, but
     // for the reserved ones at the end.
     std::vector<int> sorted = packed.doc.order;

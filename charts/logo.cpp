@@ -1,7 +1,11 @@
 // The vector logo (qzmopl) and its settings: the outline of charts/
 // logo_outline.cpp scaled into a square box, turned about the box centre,
 // its background and lettering hatched with vertical lines and outlined.
+// The logo images (zqtlogo): GIF files of the data directory's zqt folder,
+// included into a box of their own size.
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "charts/logo.h"
 #include "include/vexlar.h"
@@ -10,6 +14,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -73,6 +78,19 @@ void outline(PlotState *s, const double *x, const double *y, int n)
     arealx(s, ox, oy, n);
 }
 
+// The logo images: size, then width and height of the box for NOTE and
+// for TEXT (the files are logo<size>.gif and logo<size>t.gif).
+struct LogoImage {
+    int size;
+    int box[2][2];
+};
+constexpr LogoImage kLogoImages[] = {
+    {100, {{100, 40}, {100, 58}}}, {125, {{124, 52}, {124, 71}}},  {150, {{149, 65}, {148, 82}}},
+    {175, {{176, 76}, {176, 96}}}, {200, {{200, 100}, {200, 120}}}, {300, {{300, 130}, {300, 170}}},
+};
+
+constexpr int kDirectoryMax = 256;
+
 } // namespace
 
 extern "C" {
@@ -123,6 +141,49 @@ VXL_API void qzmopl(int corner)
     for (int k = 0; k < kLogoParts; ++k)
         outline(s, x + kLogoPartFirst[k] - 1, y + kLogoPartFirst[k] - 1, kLogoPartPoints[k]);
     qqsclr(s, colour);
+}
+
+VXL_API void zqtlogo(int x, int y, int size, const char *keyword)
+{
+    PlotState *s = jqqlev(1, 3, "zqtlogo");
+    if (s == nullptr) return;
+    if ((s->dev_code > 100 && s->dev_code <= 500) || s->dev_code > 700) {
+        warnin(s, 40);
+        return;
+    }
+    const int kind = jqqind(s, "NOTE+TEXT", 2, keyword);
+    if (kind == 0) return;
+    const LogoImage *image = nullptr;
+    for (const LogoImage &li : kLogoImages)
+        if (li.size == size) image = &li;
+    if (image == nullptr) {
+        qqerror(s, 152, "Bad size for ZQT logo");
+        return;
+    }
+    const int scale = is_postscript_family(s->dev_code) ? 3 : 1;
+    const int width = image->box[kind - 1][0] * scale, height = image->box[kind - 1][1] * scale;
+
+    std::string dir(kDirectoryMax + 1, '\0');
+    vx_data_directory(s, dir.data(), kDirectoryMax);
+    dir.resize(std::strlen(dir.c_str()));
+    const std::string path = dir + "/zqt/logo" + std::to_string(size) + (kind == 2 ? "t" : "") + ".gif";
+
+    // A box that filbox refuses (off the page) leaves the logo out rather
+    // than spreading it over the box that was set before.
+    const int box_set = s->file_include_box_set;
+    int box[4];
+    std::memcpy(box, s->file_include_box, sizeof box);
+    s->file_include_box_set = 0;
+    filbox(x, y, width, height);
+    if (s->file_include_box_set == 0) {
+        s->file_include_box_set = box_set;
+        std::memcpy(s->file_include_box, box, sizeof box);
+        return;
+    }
+    const int frame = s->axis_frame_width;
+    s->axis_frame_width = 0;
+    incfil(path.c_str());
+    s->axis_frame_width = frame;
 }
 
 VXL_API void kmvpos(int x, int y)

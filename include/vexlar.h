@@ -2593,6 +2593,15 @@ VXL_API void nofill(void);
  * stored. Background 0: no background. */
 VXL_API void kmvclr(int background, int foreground);
 VXL_API void colkmv(int background, int foreground);
+/* Include a logo image of the data directory's zqt folder with its
+ * upper-left corner at x, y: size 100, 125, 150, 175, 200 or 300 (else
+ * message 152), keyword "NOTE" the mark alone or "TEXT" the mark with the
+ * word Vexlar under it (else warning 2). The box has the image's own size
+ * (three times as large on PostScript and PDF) and no frame; a box off the
+ * page gives filbox's warning and nothing is drawn, a missing file incfil's
+ * warning. Devices other than screens, raster files and PostScript or PDF
+ * give warning 40. Levels 1..3. */
+VXL_API void zqtlogo(int x, int y, int size, const char *keyword);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the outline table of the Vexlar mark, charts/logo_outline.cpp.
+"""Writes the outline table of the Vexlar mark, charts/logo_outline.cpp, and
+the logo images and icon that the library draws from it.
 
 The mark is our own design, drawn in a square of 52 units (y downwards): a
 letter X under a bar chart's first bars on the left, a hexagon and an
@@ -21,14 +22,33 @@ back, so an even-odd fill of points 8-76 is the lettering alone and of all
 
     /usr/bin/python3 tools/gen_logo.py           # write the table
     /usr/bin/python3 tools/gen_logo.py --check   # verify it
+
+The images of zqtlogo (data/zqt/logo<size>.gif and logo<size>t.gif) and
+the menu icon (data/icons/vexlar48.png) are drawn by the library itself:
+tools/logo_images.cpp, built as the target logo_images, puts the vector
+mark on a raster page of the image's size and writes it with the library's
+GIF and PNG writers. This script runs it, checks the files with PIL (and
+giflib's giftext where installed) and puts them in place:
+
+    /usr/bin/python3 tools/gen_logo.py --images build/tests/logo_images
+    /usr/bin/python3 tools/gen_logo.py --images build/tests/logo_images --check
 """
 
 import argparse
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLE = os.path.join(HERE, "..", "charts", "logo_outline.cpp")
+DATA = os.path.join(HERE, "..", "data")
+
+# The logo images: size, (width, height) of the mark alone and with the word.
+IMAGES = [(100, (100, 40), (100, 58)), (125, (124, 52), (124, 71)), (150, (149, 65), (148, 82)),
+          (175, (176, 76), (176, 96)), (200, (200, 100), (200, 120)), (300, (300, 130), (300, 170))]
+ICON = ("icons/vexlar48.png", (48, 48))
 
 SIDE = 52
 MIDDLE = 26
@@ -119,10 +139,80 @@ const signed char kLogoOutline[kLogoPoints][2] = {
 """ % "\n".join(rows)
 
 
+def image_files():
+    """(path below data/, (width, height), format) of every generated image."""
+    files = []
+    for size, note, text in IMAGES:
+        files.append(("zqt/logo%d.gif" % size, note, "GIF"))
+        files.append(("zqt/logo%dt.gif" % size, text, "GIF"))
+    files.append(ICON + ("PNG",))
+    return files
+
+
+def read_problems(path, size, kind):
+    """What an independent reader finds wrong with one image, or None."""
+    from PIL import Image
+    try:
+        with Image.open(path) as im:
+            im.load()
+            if im.format != kind:
+                return "%s is %s, not %s" % (path, im.format, kind)
+            if im.size != size:
+                return "%s is %dx%d, not %dx%d" % ((path,) + im.size + size)
+            if len(set(im.convert("RGB").getdata())) < 2:
+                return "%s shows no mark" % path
+    except OSError as e:
+        return "%s: %s" % (path, e)
+    if kind == "GIF" and shutil.which("giftext"):
+        r = subprocess.run(["giftext", path], capture_output=True, text=True)
+        want = "Screen Size - Width = %d, Height = %d." % size
+        if r.returncode != 0 or want not in r.stdout or "Image #1" not in r.stdout:
+            return "giftext cannot read %s: %s" % (path, (r.stderr or r.stdout)[-300:])
+    return None
+
+
+def images(program, check):
+    with tempfile.TemporaryDirectory(prefix="vexlar-logo-") as tmp:
+        r = subprocess.run([program, tmp], capture_output=True, text=True)
+        if r.returncode != 0 or r.stdout.strip() or r.stderr.strip():
+            print("gen_logo: %s failed:\n%s%s" % (program, r.stdout, r.stderr), file=sys.stderr)
+            return 1
+        problems = []
+        for name, size, kind in image_files():
+            problems.append(read_problems(os.path.join(tmp, name), size, kind))
+        problems = [p for p in problems if p]
+        if problems:
+            print("gen_logo: " + "\n".join(problems), file=sys.stderr)
+            return 1
+        if check:
+            differ = []
+            for name, _, _ in image_files():
+                committed = os.path.join(DATA, name)
+                with open(os.path.join(tmp, name), "rb") as f:
+                    fresh = f.read()
+                if not os.path.exists(committed) or open(committed, "rb").read() != fresh:
+                    differ.append(name)
+            if differ:
+                print("gen_logo: differ from a fresh drawing: " + " ".join(differ), file=sys.stderr)
+                return 1
+            print("gen_logo: images as drawn")
+            return 0
+        for name, _, _ in image_files():
+            target = os.path.join(DATA, name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(tmp, name), target + ".tmp")
+            os.replace(target + ".tmp", target)
+        print("gen_logo: wrote %d images into %s" % (len(image_files()), os.path.normpath(DATA)))
+        return 0
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--images", metavar="PROGRAM", help="draw the images with this build of tools/logo_images.cpp")
     args = ap.parse_args(argv)
+    if args.images:
+        return images(args.images, args.check)
     points = outline()
     verify(points)
     text = table(points)

@@ -1,16 +1,20 @@
 // The vector logo: where qzmopl puts its box, its turn about the box
 // centre, the background that colour 0 leaves out, its fills against PIL's
-// even-odd fill of the outline, and the setters' range checks.
+// even-odd fill of the outline, and the setters' range checks. The logo
+// images of zqtlogo: their boxes, the files they take and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "charts/axis_test_support.h"
 #include "charts/logo.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
@@ -220,6 +224,132 @@ TEST(Logo, SettersOutOfRangeChangeNothing)
         return 0;
     });
     EXPECT_NE(reset_run.out.find("R 0 1 300 1 0"), std::string::npos) << reset_run.out;
+}
+
+// The pixels of the memory raster that differ from its first pixel (the
+// page's background), as counts inside and outside the w x h pixels from
+// the pixel of the plot point x, y.
+void count_drawn(PlotState *s, int x, int y, int w, int h, long *inside, long *outside)
+{
+    const WindowRecord *r = s->win_record;
+    *inside = *outside = 0;
+    const int x1 = nxpixl(x, y), y1 = nypixl(x, y);
+    const uint8_t background = r->dev_image[0];
+    for (int py = 0; py < s->win_height; ++py)
+        for (int px = 0; px < s->win_width; ++px) {
+            if (r->dev_image[py * r->dev_bytes_per_row + px] == background) continue;
+            ++*(px >= x1 && px < x1 + w && py >= y1 && py < y1 + h ? inside : outside);
+        }
+}
+
+// zqtlogo takes logo<size>[t].gif of the data directory's zqt folder into a
+// box of the image's size, tripled on PostScript and PDF, without a frame.
+// Raster devices take the image's pixels as they are at the box corner.
+TEST(LogoImages, IncludesTheImageIntoItsBox)
+{
+    struct Case {
+        const char *device;
+        int size;
+        const char *keyword;
+        int w, h;          // the image in pixels
+        int scale;         // of the box in plot units
+        const char *mark;  // what the file shows of the image, on PostScript and PDF
+    };
+    const Case cases[] = {
+        {"PNG", 175, "text", 176, 96, 1, nullptr},
+        {"PNG", 150, "NOTE", 149, 65, 1, nullptr},
+        {"PNG", 300, "TEXT", 300, 170, 1, nullptr},
+        {"GIF", 100, "note", 100, 40, 1, nullptr},
+        {"POST", 175, "TEXT", 176, 96, 3, "/ImageMatrix [176 0 0 -96 0 96]"},
+        {"PDF", 125, "TEXT", 124, 71, 3, "/Width 124 /Height 71 "},
+        {"PDF", 200, "NOTE", 200, 100, 3, "/Width 200 /Height 100 "},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.device) + " " + std::to_string(c.size) + " " + c.keyword;
+        const PlotRun r = run_plot([&](PlotState *s) {
+            frame(3);
+            zqtlogo(700, 400, c.size, c.keyword);
+            std::printf("B %d %d %d %d %d F %d\n", s->file_include_box_set, s->file_include_box[0],
+                        s->file_include_box[1], s->file_include_box[2], s->file_include_box[3], s->axis_frame_width);
+            if (c.mark == nullptr) {
+                long inside = 0, outside = 0;
+                count_drawn(s, 700, 400, c.w, c.h, &inside, &outside);
+                std::printf("P %ld %ld\n", inside, outside);
+            }
+            return 0;
+        }, c.device);
+        EXPECT_EQ(r.out.find("<<<<"), std::string::npos) << what << r.out;
+        char want[64];
+        std::snprintf(want, sizeof want, "B 1 700 400 %d %d F 3", c.w * c.scale, c.h * c.scale);
+        EXPECT_NE(r.out.find(want), std::string::npos) << what << r.out;
+        if (c.mark != nullptr) {
+            EXPECT_NE(r.file.find(c.mark), std::string::npos) << what;
+            // The frame of frame(3) would follow the image as drawn lines.
+            if (std::string(c.device) == "POST") EXPECT_EQ(r.file.find(" d p"), std::string::npos) << what;
+            continue;
+        }
+        long inside = 0, outside = -1;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("P "), "P %ld %ld", &inside, &outside), 2) << what << r.out;
+        // The white page of the image is the raster's background colour
+        // too; the mark covers a good part of it.
+        EXPECT_GT(inside, c.w * c.h / 5) << what;
+        EXPECT_EQ(outside, 0) << what << ": drawn outside the image (a frame?)";
+    }
+}
+
+TEST(LogoImages, RefusalsDrawNothing)
+{
+    struct Case {
+        const char *what;
+        const char *device;
+        std::function<void()> call;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"size 120", "PNG", [] { zqtlogo(100, 100, 120, "TEXT"); },
+         " <<<< Warning 152: Bad size for ZQT logo in zqtlogo!"},
+        {"bad keyword", "PNG", [] { zqtlogo(100, 100, 175, "WORD"); }, "Warning 2: Incorrect parameter in zqtlogo!"},
+        {"text metafile", "VXMF", [] { zqtlogo(100, 100, 175, "TEXT"); },
+         " <<<< Warning 40: File format and output device are incompatible in zqtlogo!"},
+        {"SVG", "SVG", [] { zqtlogo(100, 100, 175, "TEXT"); },
+         " <<<< Warning 40: File format and output device are incompatible in zqtlogo!"},
+        {"HPGL", "HPGL", [] { zqtlogo(100, 100, 175, "NOTE"); },
+         " <<<< Warning 40: File format and output device are incompatible in zqtlogo!"},
+        {"box off the page", "PNG", [] { zqtlogo(2900, 100, 300, "TEXT"); }, "Warning 2"},
+        {"missing file", "PNG",
+         [] {
+             setenv("VEXLAR", ".", 1);
+             zqtlogo(100, 100, 175, "TEXT");
+         },
+         "Warning 36"},
+        {"not at level 0", "PNG",
+         [] {
+             vxlfin();
+             zqtlogo(100, 100, 175, "TEXT");
+         },
+         "Warning 3"},
+    };
+    for (const Case &c : cases) {
+        const PlotRun r = run_plot([&](PlotState *s) {
+            filbox(10, 20, 30, 40);  // kept by a refused logo
+            c.call();
+            if (s->plot_level == 0) return 0;
+            std::printf("B %d %d %d %d %d\n", s->file_include_box_set, s->file_include_box[0], s->file_include_box[1],
+                        s->file_include_box[2], s->file_include_box[3]);
+            if (s->win_record != nullptr && s->win_record->dev_image != nullptr) {
+                long inside = 0, outside = 0;
+                count_drawn(s, 0, 0, 0, 0, &inside, &outside);
+                std::printf("P %ld\n", inside + outside);
+            }
+            return 0;
+        }, c.device);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << r.out;
+        const bool refused_early = std::string(c.what) != "missing file";
+        if (r.out.find("B ") != std::string::npos && refused_early)
+            EXPECT_NE(r.out.find("B 1 10 20 30 40"), std::string::npos) << c.what << r.out;
+        if (r.out.find("P ") != std::string::npos) EXPECT_NE(r.out.find("P 0"), std::string::npos) << c.what << r.out;
+        EXPECT_TRUE(r.strokes.empty()) << c.what;
+    }
 }
 
 } // namespace

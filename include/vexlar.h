@@ -1268,6 +1268,21 @@ VXL_API void curvy3(double x, const double *y, const double *z, int n);
 VXL_API void colray(const double *z, int *ncol, int n);
 /* The colour index of z on the Z scaling; 0 outside level 3. */
 VXL_API int nzposn(double z);
+/* Colour plots of figures whose corners carry values z: crvqdr fills the
+ * n / 4 quadrilaterals of four consecutive points (x, y, z); crvtri the
+ * ntri triangles whose corners are the point numbers i1, i2, i3 (from 1,
+ * as triang gives them) of n points. With shdmod("FLAT", "SURF") (the
+ * default) each figure takes the colour of the mean of its corner values;
+ * with "SMOO" the corner colours are interpolated in a z-buffer raster
+ * (started for the call unless zbfini started one), and the axis frame is
+ * drawn again over it. surmsh adds outlines ("ON", "LINE") or draws only
+ * them ("ONLY"). Figures with a NaN corner are left out. Warnings: 2 for n
+ * below 4 (crvqdr), ntri below 1 or a point number outside 1..n (crvtri),
+ * nothing drawn; 35 inside graf3d; 40 for smooth shading on devices
+ * without pixels (HPGL, SVG, the metafiles, ...). Level 3. */
+VXL_API void crvqdr(const double *x, const double *y, const double *z, int n);
+VXL_API void crvtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+                    const int *i3, int ntri);
 
 /* ---- Polar axis systems and Smith charts ---------------------------------- */
 /* grafp (and its other name polar) opens a polar axis system: a circle of

@@ -85,6 +85,35 @@ void qqshdpat(PlotState *s, int64_t n)
     s->pattern_current = n;
 }
 
+bool interpolates_colours(PlotState *s)
+{
+    const DeviceOps *ops = vx_ops(s);
+    return ops->plot_file == PlotFile::None || ops->pixel_pictures;
+}
+
+bool begin_call_zbuffer(PlotState *s, CallZBuffer *z)
+{
+    z->temporary = s->zbuf_active != 1;
+    z->saved_mode = s->zbuf_mode;
+    if (!z->temporary) return true;
+    s->zbuf_mode = 0;
+    int error = 0;
+    qqzzbf(s, 0, &error);
+    if (error == 0) return true;
+    s->zbuf_mode = z->saved_mode;
+    // What started is ended again.
+    if (s->zbuf_active == 1) qqzzbf(s, 1, &error);
+    return false;
+}
+
+void end_call_zbuffer(PlotState *s, const CallZBuffer &z)
+{
+    if (!z.temporary) return;
+    s->zbuf_mode = z.saved_mode;
+    int error = 0;
+    qqzzbf(s, 1, &error);
+}
+
 extern "C" {
 
 VXL_API void shdpat(long n)
@@ -207,26 +236,12 @@ VXL_API void trifll(const double *x, const double *y)
 VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
 {
     PlotState *s = chkini("triflc");
-    // Only screens, the PostScript family and the rasters hold pixels to
-    // interpolate colours in.
-    const DeviceOps *ops = vx_ops(s);
-    if (ops->plot_file != PlotFile::None && !ops->pixel_pictures) {
+    if (!interpolates_colours(s)) {
         warnin(s, 40);
         return;
     }
-    const bool temporary = s->zbuf_active != 1;
-    const uint8_t saved_mode = s->zbuf_mode;
-    if (temporary) {
-        s->zbuf_mode = 0;
-        int error = 0;
-        qqzzbf(s, 0, &error);
-        if (error != 0) {
-            s->zbuf_mode = saved_mode;
-            // What started is ended again.
-            if (s->zbuf_active == 1) qqzzbf(s, 1, &error);
-            return;
-        }
-    }
+    CallZBuffer zbuffer;
+    if (!begin_call_zbuffer(s, &zbuffer)) return;
     s->image_full_area_plot = 1;
     const int colour = s->colour_current;
     // Only whole triangles: a last one or two points are left over.
@@ -237,11 +252,7 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
         qqtric(s, tx, ty, tc);
     }
     if (s->colour_current != colour) qqsclr(s, colour);
-    if (temporary) {
-        s->zbuf_mode = saved_mode;
-        int error = 0;
-        qqzzbf(s, 1, &error);
-    }
+    end_call_zbuffer(s, zbuffer);
     s->image_full_area_plot = 0;
 }
 

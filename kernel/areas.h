@@ -98,4 +98,19 @@ void qqzzbf(PlotState *s, int mode, int *error);
 // the colours of its vertices interpolated.
 void qqtric(PlotState *s, const double x[3], const double y[3], const int colours[3]);
 
+// The z-buffer of one call of the 2D colour routines (triflc, crvqdr,
+// crvtri): when none is active one is started with zbuf_mode 0 for the
+// call, else the active one is used as it is. False when it cannot be
+// started (nothing is left running then).
+struct CallZBuffer {
+    bool temporary;
+    uint8_t saved_mode;
+};
+bool begin_call_zbuffer(PlotState *s, CallZBuffer *z);
+// Ends what begin_call_zbuffer started and restores zbuf_mode.
+void end_call_zbuffer(PlotState *s, const CallZBuffer &z);
+// Whether the device holds pixels to interpolate colours in: screens, the
+// memory rasters and the PostScript family's page raster.
+bool interpolates_colours(PlotState *s);
+
 #endif

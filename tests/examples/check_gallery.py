@@ -72,6 +72,7 @@ EXPECTED = {
     "logo.c": ["logo.pdf"],
     "logo.py": ["logo_py.png"],
     "all_formats.py": ["all_formats_py.gif"],
+    "smooth_triangles.py": ["smooth_triangles_py.png"],
 }
 
 

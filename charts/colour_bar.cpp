@@ -86,6 +86,17 @@ void stand_alone_bar(const char *routine, double a, double b, double org, double
 
 } // namespace
 
+PlotState *colour_plot_guard(const char *routine)
+{
+    PlotState *s = jqqlev(3, 3, routine);
+    if (s == nullptr) return nullptr;
+    if (s->axis_system_type == 3) {
+        warnin(s, 35);
+        return nullptr;
+    }
+    return s;
+}
+
 // ---- The z scaling and its colours --------------------------------------------------
 
 void setzpa(PlotState *s, double za, double ze)

@@ -7,6 +7,9 @@
 
 struct PlotState;
 
+// The guard of the colour plots (crvmat, curve3, crvqdr, ...): level 3
+// outside a 3D axis system (warning 35 there); null when refused.
+PlotState *colour_plot_guard(const char *routine);
 // Store the Z range (start and end of the Z scaling, exponents on a
 // logarithmic Z axis), its true range and the colour indices per z unit
 // (0 for a range shorter than coord_epsilon).

@@ -27,18 +27,6 @@ namespace {
 
 enum { kRect = 0, kSymb = 1, kPixe = 2 };
 
-// The guard of the plotting routines: level 3 in a 2D colour system.
-PlotState *colour_plot_guard(const char *routine)
-{
-    PlotState *s = jqqlev(3, 3, routine);
-    if (s == nullptr) return nullptr;
-    if (s->axis_system_type == 3) {
-        warnin(s, 35);
-        return nullptr;
-    }
-    return s;
-}
-
 // One symbol in the colour of z at the user point (x, y); nothing for a
 // missing value or a point that has no plot position.
 void colour_symbol(PlotState *s, double x, double y, double z)

@@ -162,25 +162,13 @@ void draw_figures(PlotState *s, const FigureList &list)
     }
 }
 
-// The guard of both routines: level 3 outside a 3D axis system.
-PlotState *figure_guard(const char *routine)
-{
-    PlotState *s = jqqlev(3, 3, routine);
-    if (s == nullptr) return nullptr;
-    if (s->axis_system_type == 3) {
-        warnin(s, 35);
-        return nullptr;
-    }
-    return s;
-}
-
 } // namespace
 
 extern "C" {
 
 VXL_API void crvqdr(const double *x, const double *y, const double *z, int n)
 {
-    PlotState *s = figure_guard("crvqdr");
+    PlotState *s = colour_plot_guard("crvqdr");
     if (s == nullptr) return;
     // Fewer than four points make no quadrilateral.
     if (n < 4) {
@@ -194,7 +182,7 @@ VXL_API void crvqdr(const double *x, const double *y, const double *z, int n)
 VXL_API void crvtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
                     const int *i3, int ntri)
 {
-    PlotState *s = figure_guard("crvtri");
+    PlotState *s = colour_plot_guard("crvtri");
     if (s == nullptr) return;
     if (ntri < 1) {
         warni1(s, 2, ntri);

@@ -157,8 +157,8 @@ void draw_figures(PlotState *s, const FigureList &list)
     s->image_full_area_plot = 0;
     if (smooth && s->axis_frame_width != 0 && s->axis_no_draw == 0) {
         const int ny = s->axis_length[1];
-        dframe(s, s->axis_pos[0], sat_int(static_cast<double>(s->axis_pos[1]) + 1 - ny), s->axis_length[0], ny, s->axis_frame_width,
-               0.0);
+        const int top = sat_int(static_cast<double>(s->axis_pos[1]) + 1 - ny);
+        dframe(s, s->axis_pos[0], top, s->axis_length[0], ny, s->axis_frame_width, 0.0);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "charts/axes.h"
 #include "charts/label_scope.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,10 +56,6 @@ bool marks_fit(double count, int len, double per_unit, double most)
 }
 
 constexpr int kLabelText = 81;
-
-// The tick-line direction toggle: shared by every thread, it only decides
-// which end of a tick is drawn first.
-std::atomic<int> rvline_toggle{0};
 
 int axis_index(int kind) { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
 
@@ -295,7 +290,12 @@ void endpar(int n, int mode, int *first, int *last, int *inc)
 
 void rvline(PlotState *s, int x1, int y1, int x2, int y2)
 {
-    if (rvline_toggle.fetch_xor(1) == 0) lineqq(s, x1, y1, x2, y2);
+    // Each tick starts where the one before ended, so a pen plotter never
+    // travels back. The toggle is the plot's own: a process-wide one made
+    // a plot's bytes depend on what other threads and earlier plots drew.
+    const bool reversed = s->axis_tick_reversed != 0;
+    s->axis_tick_reversed = reversed ? 0 : 1;
+    if (!reversed) lineqq(s, x1, y1, x2, y2);
     else lineqq(s, x2, y2, x1, y1);
 }
 

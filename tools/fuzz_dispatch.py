@@ -48,6 +48,7 @@ ARG_KINDS = {
     "FILE *": "file",
     "ProjectionCallback": "projection_callback",
     "PieCallback": "pie_callback",
+    "ParametricSurfaceFunction": "parametric_surface_callback",
 }
 
 

@@ -57,6 +57,15 @@ void projection_cb(double *x, double *y)
 
 void pie_cb(int, double, double, int *, int *, double *, int *, int *, int *, int *) {}
 
+// A saddle for the parametric surfaces (x, y and z by iopt), with a pole
+// so that non-finite points reach the library too.
+double parametric_surface_cb(double p, double q, int iopt)
+{
+    if (iopt == 1) return p;
+    if (iopt == 2) return q;
+    return p * q / (p - q);
+}
+
 } // namespace
 
 // The argument source of one call.
@@ -176,6 +185,7 @@ public:
     }
     ProjectionCallback projection_callback() { return byte() % 2 ? projection_cb : nullptr; }
     PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
+    ParametricSurfaceFunction parametric_surface_callback() { return byte() % 2 ? parametric_surface_cb : nullptr; }
 
 private:
     static void show(int v) { std::fprintf(stderr, "%d", v); }

@@ -70,11 +70,7 @@ std::string file_name(const std::string &dir, int thread)
 
 } // namespace
 
-// Off for now: about one run in two, one or more of the four files differ
-// from the same plot made alone, with the deflate workers switched off as
-// well, so the fault lies in what the plotting threads share, not in the
-// workers. Turn it back on with the fix.
-TEST(ThreadModeRaces, DISABLED_LongPdfPagesDeflatedInEveryThread)
+TEST(ThreadModeRaces, LongPdfPagesDeflatedInEveryThread)
 {
     setenv("VEXLAR_FIXED_TIME", "2026-01-02T03:04:05", 1);
     char tmpl[] = "/tmp/vexlar_tsan_pdf_XXXXXX";

@@ -301,16 +301,11 @@ def python_wrapper(row):
             parse_args.append("&" + a(p.name))
     L.append('    if (!PyArg_ParseTuple(args, "%s"%s))' % (row.format, "".join(", " + x for x in parse_args)))
     L.append("        return NULL;")
-    fails = []
     if row.skip != "-":
         for clause in row.skip.split(";"):
             cond, _, val = clause.partition("=>")
-            val = val.strip()
-            if val == "fail":
-                fails.append(e.expr(cond, "cond"))
-            else:
-                L.append("    if (%s)" % e.expr(cond, "cond"))
-                L.append("        return %s;" % py_literal(val))
+            L.append("    if (%s)" % e.expr(cond, "cond"))
+            L.append("        return %s;" % py_literal(val.strip()))
     for p, t in e.short_bytes():
         L.append("    if (l_%s < %s)" % (p.name, e.expr(t.size, "size")))
         L.append("        return %s;" % py_literal(t.value))
@@ -335,11 +330,6 @@ def python_wrapper(row):
         for p, t in convs:
             conds.append("((%s) && !p_%s)" % (e.expr(t.cond, "cond"), p.name) if t.cond else "!p_" + p.name)
         L.append("    if (%s) {" % " || ".join(conds))
-        L.extend("        " + f for f in frees)
-        L.append("        return NULL;")
-        L.append("    }")
-    for cond in fails:
-        L.append("    if (%s) {" % cond)
         L.extend("        " + f for f in frees)
         L.append("        return NULL;")
         L.append("    }")

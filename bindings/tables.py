@@ -458,7 +458,7 @@ def check_row(row):
                     if n not in names:
                         errs.append("%s: skip names %s" % (where, n))
                 val = val.strip()
-                if not row.hand and not re.match(r"^(None|-?\d+|fail)$", val):
+                if not row.hand and not re.match(r"^(None|-?\d+)$", val):
                     errs.append("%s: skip value %s needs a hand-written wrapper" % (where, val))
     return errs
 

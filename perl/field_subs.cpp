@@ -7,9 +7,10 @@
 
 namespace {
 
-// The output buffers of a contour-points routine. The library refuses
-// capacities below its minimum with its own warning; the wrapper only keeps
-// its storage sizes valid.
+// The output buffers of a contour-points routine. The library takes a
+// capacity below 1 as 1, so every buffer has room for at least one element
+// whatever the script passed; what goes back is still bounded by the
+// script's capacities.
 struct LineBuffers {
     int maxpts, maxray;
     double *xpts, *ypts;
@@ -18,9 +19,10 @@ struct LineBuffers {
 
 LineBuffers alloc_lines(int maxpts, int maxray)
 {
-    return LineBuffers{maxpts, maxray, static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double))),
-                       static_cast<double *>(vxl_pl_alloc(std::max(maxpts, 0), sizeof(double))),
-                       static_cast<int *>(vxl_pl_alloc(std::max(maxray, 0), sizeof(int)))};
+    const long points = std::max(maxpts, 1), lines = std::max(maxray, 1);
+    return LineBuffers{maxpts, maxray, static_cast<double *>(vxl_pl_alloc(points, sizeof(double))),
+                       static_cast<double *>(vxl_pl_alloc(points, sizeof(double))),
+                       static_cast<int *>(vxl_pl_alloc(lines, sizeof(int)))};
 }
 
 void free_lines(LineBuffers &b)

@@ -157,10 +157,12 @@ PyObject *vexlar_splmod(PyObject *self, PyObject *args)
 #endif
 
 #ifdef VXP_DUE_spline
-// The output lists must hold nspline items; the routine delivers one point
-// more, which is stored too. The work arrays have room for the larger of
-// the mirror's count and the library's own (set from another thread or
-// from C), so the routine never writes past them.
+// The routine delivers the calling thread's spline count plus one points
+// (that count may differ from the mirror after a refused splmod, or when
+// another thread or C code set it), and the output lists must hold that
+// many items before anything is called. The work arrays have room for the
+// larger of the mirror's count and the library's own, so the routine never
+// writes past them.
 PyObject *vexlar_spline(PyObject *self, PyObject *args)
 {
     (void)self;
@@ -168,11 +170,12 @@ PyObject *vexlar_spline(PyObject *self, PyObject *args)
     int n = 0, npt = 0;
     if (!PyArg_ParseTuple(args, "OOiOO", &o_x, &o_y, &n, &o_xray, &o_yray)) return NULL;
     if (n <= 0) return Py_BuildValue("i", 0);
+    const int delivered = vxl_spline_points() + 1;
     const int count = nspline > vxl_spline_points() ? nspline : vxl_spline_points();
     double *x = dbl_array(&o_x, n);
     double *y = dbl_array(&o_y, n);
-    double *given_x = dbl_array(&o_xray, nspline);
-    double *given_y = dbl_array(&o_yray, nspline);
+    double *given_x = dbl_array(&o_xray, delivered);
+    double *given_y = dbl_array(&o_yray, delivered);
     double *xray = (double *)vxp_alloc((long)count + 1, sizeof(double));
     double *yray = (double *)vxp_alloc((long)count + 1, sizeof(double));
     PyObject *res = NULL;

@@ -205,7 +205,7 @@ PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
     short *buf = NULL;
     int got = 0;
     if (n > 0) {
-        buf = (short *)malloc((size_t)n * sizeof(short));
+        buf = (short *)calloc((size_t)n, sizeof(short));
         if (buf == NULL) return vxp_no_memory("out of memory in ldimg");
         got = ldimg(file, buf, n, nc);
     }
@@ -216,10 +216,12 @@ PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
     } else {
         res = PyList_New(got > 0 ? got : 0);
         for (int i = 0; res != NULL && i < got; ++i) {
+            // The elements are unsigned 16-bit values.
+            const long value = (unsigned short)buf[i];
 #if VXP_PY3
-            PyObject *v = PyLong_FromLong(buf[i]);
+            PyObject *v = PyLong_FromLong(value);
 #else
-            PyObject *v = PyInt_FromLong(buf[i]);
+            PyObject *v = PyInt_FromLong(value);
 #endif
             if (v == NULL) {
                 Py_DECREF(res);

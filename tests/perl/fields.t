@@ -41,6 +41,34 @@ subtest 'overflows: the counts of the stored points only' => sub {
     is_deeply(\@keep, [7, 7], 'nothing written back');
 };
 
+subtest 'two lines of 5 and 7 points into empty arrays' => sub {
+    my @m = ([2, 0, 0], [2, 0, 2], [2, 0, 0]);
+    my (@xp, @yp, @iray);
+    is(Vexlar::conpts([0, 1, 2], 3, [0, 1, 2], 3, \@m, 0.5, \@xp, \@yp, 40, \@iray, 5), 2, 'two lines');
+    is_deeply(\@iray, [5, 7], 'of 5 and 7 points');
+    is_deeply([@xp[0 .. 4]], [1.75, 1.5, 1, 0.5, 0.25], 'the first line');
+    is_deeply([scalar @xp, scalar @yp], [12, 12], '12 points written back');
+};
+
+subtest 'capacities of 0' => sub {
+    # The routines take a capacity below 1 as 1: the subs give them room
+    # for that element and write back nothing of it.
+    my @x = (0, 2, 2, 0, 1);
+    my @y = (0, 0, 2, 2, 1);
+    my (@i1, @i2, @i3);
+    my $ntri = Vexlar::triang([@x, 0, 0, 0], [@y, 0, 0, 0], 5, \@i1, \@i2, \@i3, 11);
+    for my $case ([0, 4], [10, 0], [0, 0]) {
+        my ($maxpts, $maxray) = @$case;
+        my (@xp, @yp, @iray) = ();
+        Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, \@xp, \@yp, $maxpts, \@iray, $maxray);
+        is(scalar(@xp) + scalar(@yp), 0, "conpts $maxpts, $maxray: no point back");
+        ok(@iray <= $maxray, "conpts $maxpts, $maxray: no more line counts than room");
+        (@xp, @yp, @iray) = ();
+        Vexlar::tripts(\@x, \@y, \@y, 5, \@i1, \@i2, \@i3, $ntri, 0.5, \@xp, \@yp, $maxpts, \@iray, $maxray);
+        is(scalar(@xp) + scalar(@yp), 0, "tripts $maxpts, $maxray: no point back");
+    }
+};
+
 subtest 'conpts takes eleven arguments' => sub {
     eval { Vexlar::conpts(\@grid, $n, \@grid, $n, \@z, 1.7, [], [], 10, []) };
     like($@, qr/^Usage: Vexlar::conpts\(x1ray, nx, x2ray, ny, xmat, zlev, xpts, ypts, maxpts, nray, maxray\)/);

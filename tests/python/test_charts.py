@@ -246,6 +246,48 @@ class SplineListsTest(unittest.TestCase):
         vexlar.splmod(3, 2)
         self.assertEqual(vexlar.spline(x, y, 5, [0.0] * 11, [0.0] * 11), 11)
 
+    def test_the_lists_follow_the_librarys_count(self):
+        # An order the library refuses with a valid point count: the mirror
+        # takes the count, the library keeps its 200.
+        x, y = [0, 1, 2, 3, 4], [1, 3, 2, 5, 4]
+        vexlar.splmod(11, 300)
+        self.assertEqual(vexlar.spline(x, y, 5, [0.0] * 201, [0.0] * 201), 201)
+        vexlar.splmod(3, 50)
+        xr, yr = [7.0] * 50, [7.0] * 51
+        self.assertRaises(Exception, vexlar.spline, x, y, 5, xr, yr)
+        self.assertEqual((xr, yr), ([7.0] * 50, [7.0] * 51), "a list too short for 51 points: nothing written")
+
+    def test_each_thread_its_own_count(self):
+        rc, out = run_script("""
+import sys, threading, vexlar
+vexlar.thrini(2)
+vexlar.metafl("VIRT")
+vexlar.vxlini()
+vexlar.splmod(3, 50)
+x, y = [0, 1, 2, 3, 4], [1, 3, 2, 5, 4]
+seen = []
+
+def other():
+    vexlar.metafl("VIRT")
+    vexlar.vxlini()
+    seen.append(vexlar.spline(x, y, 5, [0.0] * 201, [0.0] * 201))
+    vexlar.vxlfin()
+
+t = threading.Thread(target=other)
+t.start()
+t.join()
+# The other thread's vxlini reset the module's count to 200; this thread
+# still has 50.
+xr, yr = [0.0] * 51, [0.0] * 51
+seen.append(vexlar.spline(x, y, 5, xr, yr))
+seen.append(xr[50])
+vexlar.vxlfin()
+vexlar.thrfin()
+sys.stdout.write("%r\\n" % (seen,))
+""")
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(out.strip().splitlines()[-1], "[201, 51, 4.0]")
+
     def test_short_lists_fail_in_python(self):
         vexlar.splmod(3, 10)
         self.assertRaises(Exception, vexlar.spline, [0, 1, 2, 3], [0, 1, 0, 1], 4, [0.0] * 5, [0.0] * 11)

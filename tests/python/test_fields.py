@@ -33,6 +33,15 @@ class ContourPointsTest(unittest.TestCase):
         vexlar.conpts(GRID, N, GRID, N, flat, 0.9, b[0], b[1], 200, b[2], 2)
         self.assertEqual(a, b)
 
+    def test_two_lines_of_five_and_seven_points_into_empty_lists(self):
+        z = [[2.0, 0.0, 0.0], [2.0, 0.0, 2.0], [2.0, 0.0, 0.0]]
+        xpts, ypts, iray = [0.0] * 40, [0.0] * 40, [0] * 5
+        self.assertEqual(vexlar.conpts([0.0, 1.0, 2.0], 3, [0.0, 1.0, 2.0], 3, z, 0.5, xpts, ypts, 40, iray, 5), 2)
+        self.assertEqual(iray, [5, 7, 0, 0, 0])
+        self.assertEqual((xpts[:5], ypts[:5]), ([1.75, 1.5, 1.0, 0.5, 0.25], [2.0, 1.5, 1.25, 1.5, 2.0]))
+        self.assertEqual((xpts[5], ypts[5], xpts[11], ypts[11]), (0.0, 0.75, 2.0, 0.75))
+        self.assertEqual(xpts[12:] + ypts[12:], [0.0] * 56)
+
     def test_capacities_below_one_are_skipped(self):
         iray = [5]
         self.assertEqual(vexlar.conpts(GRID, N, GRID, N, PARABOLOID, 1.7, [], [], 0, iray, 1), 0)
@@ -203,6 +212,24 @@ vexlar.stmtri([1.0] * 4, [0.0] * 4, x[:4], y[:4], 4, i1[:ntri], i2[:ntri], i3[:n
         on_grid = quiet_plot(self, STREAMS % "vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], 1)", "plot.met")
         on_triangles = quiet_plot(self, STREAMS % tri, "plot.met")
         self.assertEqual(on_triangles, on_grid)
+
+    def test_a_negative_start_point_count_returns_none(self):
+        # Nothing drawn, no exception: the host would report a missing one
+        # as SystemError.
+        calls = """
+for call in (lambda: vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], -1),
+             lambda: vexlar.stmtri([1.0] * 3, [0.0] * 3, [0.0, 1.0, 0.0], [0.0, 0.0, 1.0], 3,
+                                   [1], [2], [3], 1, [0.0], [0.5], -2)):
+    assert call() is None
+"""
+        if hasattr(vexlar, "stream3d"):
+            calls += """
+u3 = [[[1.0] * 3] * 3] * 3
+w3 = [[[0.0] * 3] * 3] * 3
+assert vexlar.stream3d(u3, w3, w3, 3, 3, 3, grid, grid, grid, [0.0], [0.5], [0.5], -1) is None
+"""
+        none = quiet_plot(self, STREAMS % "pass", "plot.met")
+        self.assertEqual(quiet_plot(self, STREAMS % calls, "plot.met"), none)
 
 
 if __name__ == "__main__":

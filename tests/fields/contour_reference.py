@@ -59,4 +59,5 @@ def main():
     case(x, y, rng.uniform(0.0, 1.0, (15, 12)), 0.5)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,13 +1,16 @@
 # One drawing made from C (tests/perl/reference_plot.c), from Perl with
 # perl -MVexlar -e, and from Python where its module is built: the plot
 # files and the end-of-run protocols must be the same bytes.  Steps whose
-# routine is not built yet are left out on every side alike.
+# routine is not built yet are left out on every side alike.  Then one
+# drawing per family of routines (output, charts and maps, fields, 3D),
+# the calls of tests/bindings/families.json, against family_plot.c.
 use strict;
 use warnings;
 use Test::More;
 use FindBin;
+use JSON::PP;
 use lib $FindBin::Bin;
-use VexlarTest qw(run temp_dir slurp);
+use VexlarTest qw(run temp_dir slurp source_file);
 
 # The drawing, step by step, as reference_plot.c makes it; FILE and DEVICE
 # stand for the arguments of the run.
@@ -57,28 +60,65 @@ if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
     diag('the Python module is not built: Perl against C only');
 }
 
+# The C program's run, then each language's script in a directory of its
+# own: the same steps, the same file bytes, the same protocol.
+sub same_as_c {
+    my ($c_command, $script, $ext) = @_;
+    my $c_dir = temp_dir();
+    my ($c_out, $c_steps, $c_status) = run([@$c_command, "plot.$ext"], dir => $c_dir);
+    is($c_status, 0, 'the C program ran');
+    my $c_file = slurp("$c_dir/plot.$ext");
+    note("steps: $c_steps");
+    note("the library writes no such bytes yet: the files are compared empty or missing")
+        unless defined $c_file && length $c_file;
+    for my $lang (@languages) {
+        my ($name, $command) = @$lang;
+        my $d = temp_dir();
+        my ($out, $made, $status) = run($command->($script->($name, "plot.$ext")), dir => $d);
+        is($status, 0, "$name ran");
+        is($made, $c_steps, "$name made the steps that C made");
+        my $file = slurp("$d/plot.$ext");
+        ok((defined $file) == (defined $c_file) && ($file // '') eq ($c_file // ''),
+            "$name wrote the same bytes as C (" . length($file // '') . ')');
+        is($out, $c_out, "$name printed the same protocol");
+    }
+}
+
 for my $device (qw(VXMF PNG SVG IPE PS PDF)) {
     subtest "the drawing on $device" => sub {
-        my $ext = lc $device;
-        my $c_dir = temp_dir();
-        my ($c_out, $c_steps, $c_status) = run([$ENV{VEXLAR_C_REFERENCE}, $device, "plot.$ext"], dir => $c_dir);
-        is($c_status, 0, 'the C program ran');
-        my $c_file = slurp("$c_dir/plot.$ext");
-        note("steps: $c_steps");
-        note("the library writes no $device bytes yet: the files are compared empty or missing")
-            unless defined $c_file && length $c_file;
-        for my $lang (@languages) {
-            my ($name, $command) = @$lang;
-            my $d = temp_dir();
-            my ($out, $made, $status) = run($command->(script($name, $device, "plot.$ext")), dir => $d);
-            is($status, 0, "$name ran");
-            is($made, $c_steps, "$name made the steps that C made");
-            my $file = slurp("$d/plot.$ext");
-            ok((defined $file) == (defined $c_file) && ($file // '') eq ($c_file // ''),
-                "$name wrote the same bytes as C (" . length($file // '') . ')');
-            is($out, $c_out, "$name printed the same protocol");
-        }
+        same_as_c([$ENV{VEXLAR_C_REFERENCE}, $device], sub { script($_[0], $device, $_[1]) }, lc $device);
     };
+}
+
+# A family's calls as a script: the arguments as JSON, which reads as Perl
+# and as Python alike (numbers, strings, lists, nested lists).
+my $json = JSON::PP->new->canonical->allow_nonref;
+
+sub family_script {
+    my ($lang, $steps, $device, $file) = @_;
+    my @lines;
+    for my $s (@$steps) {
+        my ($name, @args) = @$s;
+        my $args = join(', ', map { !ref && $_ eq 'DEVICE' ? qq("$device") : !ref && $_ eq 'FILE' ? qq("$file")
+            : $json->encode($_) } @args);
+        push @lines, $lang eq 'perl'
+            ? qq(Vexlar::$name($args); print STDERR "$name ";)
+            : qq(vexlar.$name($args)\nsys.stderr.write("$name "));
+    }
+    return $lang eq 'perl'
+        ? join("\n", @lines, 'print STDERR "\n";')
+        : join("\n", 'import sys', 'import vexlar', @lines, 'sys.stderr.write("\n")');
+}
+
+my $families = $json->decode(slurp(source_file('tests/bindings/families.json')));
+for my $family (sort keys %$families) {
+    for my $device (qw(VXMF PNG SVG PS PDF)) {
+        subtest "the $family drawing on $device" => sub {
+            plan(skip_all => 'family_plot is not built') unless $ENV{VEXLAR_FAMILY_PLOT};
+            same_as_c([$ENV{VEXLAR_FAMILY_PLOT}, $family, $device],
+                sub { family_script($_[0], $families->{$family}, $device, $_[1]) }, lc $device);
+        };
+    }
 }
 
 done_testing();

@@ -73,6 +73,9 @@ EXPECTED = {
     "logo.py": ["logo_py.png"],
     "all_formats.py": ["all_formats_py.gif"],
     "smooth_triangles.py": ["smooth_triangles_py.png"],
+    "fields_tour.c": ["fields_tour.png"],
+    "fields_tour.py": ["fields_tour_py.png"],
+    "fields_tour.pl": ["fields_tour_pl.png"],
 }
 
 
@@ -285,7 +288,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
              ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
              ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
-             ("shaded_surface.png", "shaded_surface_py.png")]:
+             ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
+             ("fields_tour.png", "fields_tour_pl.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -12,6 +12,9 @@
 #include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -114,6 +117,27 @@ template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetc
     return ok;
 }
 
+// The first n of the native doubles that obj holds in one block (an
+// array.array("d"), a float64 vector of numpy), copied at once: what reading
+// them one item at a time gives, without an object per item. False, and no
+// exception, for anything else.
+bool copy_double_block(PyObject *obj, double *a, int n)
+{
+    if (!PyObject_CheckBuffer(obj)) return false;
+    Py_buffer view;
+    if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    const char *f = view.format != NULL ? view.format : "B";
+    const bool doubles = view.ndim == 1 && view.itemsize == (Py_ssize_t)sizeof(double) &&
+                         (strcmp(f, "d") == 0 || strcmp(f, "@d") == 0 || strcmp(f, "=d") == 0) &&
+                         view.len / (Py_ssize_t)sizeof(double) >= n;
+    if (doubles) memcpy(a, view.buf, (size_t)n * sizeof(double));
+    PyBuffer_Release(&view);
+    return doubles;
+}
+
 template <typename T> T *seq_array(PyObject *obj, int n)
 {
     PendingError pending;
@@ -122,6 +146,12 @@ template <typename T> T *seq_array(PyObject *obj, int n)
     if (len < n) return fail<T>(PyExc_MemoryError, "out of range");
     T *a = alloc_elems<T>(n);
     if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
+    if constexpr (std::is_same_v<T, double>) {
+        if (n > 0 && copy_double_block(obj, a, n)) {
+            pending.restore();
+            return a;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if (!take_item(obj, i, Elem<T>::fetch_error(), &a[i])) {
             free(a);

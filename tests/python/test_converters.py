@@ -3,6 +3,7 @@ vexlar_probe and through the module's own array wrappers: accepted numbers,
 every error of the converters' table, the rule that the last failing
 converter's exception stands, and the write-back into the script's lists."""
 
+import array
 import sys
 import unittest
 
@@ -63,6 +64,12 @@ class ArrayTest(ProbeCase):
             ("long", [2 ** 40, -(2 ** 40)], 2, [2 ** 40, -(2 ** 40)]),
             ("dbl", [1, 2, 3, 4, "never read"], 4, [1.0, 2.0, 3.0, 4.0]),  # longer: the rest unread
             ("int", [object()], 0, []),  # a count of 0 reads no item
+            # Blocks of native doubles are copied whole; other blocks item by
+            # item, with the same values.
+            ("dbl", array.array("d", [0.1, -2.5, 1e300, 7.0]), 3, [0.1, -2.5, 1e300]),
+            ("dbl", array.array("f", [0.5, -2.25]), 2, [0.5, -2.25]),
+            ("dbl", array.array("i", [3, -4]), 2, [3.0, -4.0]),
+            ("int", array.array("d", [3.0]), 0, []),
         ]
         for kind, seq, n, expected in cases:
             self.assertEqual(probe.array(kind, seq, n), expected, (kind, seq))
@@ -85,6 +92,8 @@ class ArrayTest(ProbeCase):
             ("int", Flaky([1, 2], bad=1), 2, (MemoryError, "sequence error")),
             ("long", Flaky([1, 2], bad=0), 2, (MemoryError, "sequence error")),
             ("dbl", [1.0], -1, NO_MEM),
+            ("dbl", array.array("d", [1.0, 2.0]), 3, RANGE),
+            ("int", array.array("d", [1.5]), 1, NO_INT),
         ]
         if not PY3:
             cases.append(("int", [eval("5L")], 1, NO_INT))  # the arbitrary-precision type

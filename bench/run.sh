@@ -12,8 +12,9 @@
 # vectors with the automatic scale on PNG, a map curve of 1,000,000 points
 # and a world map, every country of the regional map files shaded on
 # PNG, land and sea of the high-resolution shorelines on PDF, 200,000
-# z-buffer triangles on PNG and on a PDF page raster, a depth sort of 500,000 polygons on PDF, and the call overhead
-# of the Python and Perl modules.
+# z-buffer triangles on PNG and on a PDF page raster, a depth sort of 500,000 polygons on PDF, the call overhead
+# of the Python and Perl modules, and the 1,000,000-point curve on PNG from
+# Python and Perl against C.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,3 +78,6 @@ fi
 if [ -d "$build/perl/lib" ]; then
   perl -I"$build/perl/lib" bench/bench_bindings.pl
 fi
+# The 1,000,000-point curve on PNG from Python and Perl against the same
+# program in C, whole processes.
+python3 bench/bench_scripts.py "$build" "$out"

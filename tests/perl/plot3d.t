@@ -63,4 +63,31 @@ subtest 'the parametric surface calls the sub named' => sub {
 
 Vexlar::endgrf();
 Vexlar::vxlfin();
+subtest 'isopts: a flat 3D array gives the nested one\'s triangles; capacity 0 counts' => sub {
+    plan(skip_all => 'isopts is not built yet') unless defined &Vexlar::isopts;
+    Vexlar::metafl('VXMF');
+    Vexlar::setfil("$dir/iso.met");
+    Vexlar::vxlini();
+    Vexlar::graf3d(0, 2, 0, 1, 0, 2, 0, 1, 0, 2, 0, 1);
+    my @g = (0, 1, 2);
+    my @nested = map { my $x = $_; [map { my $y = $_; [map { ($x - 1)**2 + ($y - 1)**2 + ($_ - 1)**2 } @g] } @g] } @g;
+    my @flat = map { map { @$_ } @$_ } @nested;
+    my (@r1, @r2);
+    for my $w (\@nested, \@flat) {
+        my (@x, @y, @z);
+        my $n = Vexlar::isopts(\@g, 3, \@g, 3, \@g, 3, $w, 0.5, \@x, \@y, \@z, 600);
+        push @r1, $n;
+        push @r2, [\@x, \@y, \@z];
+    }
+    ok($r1[0] > 0 && $r1[0] % 3 == 0, "$r1[0] vertices, three a triangle");
+    is($r1[1], $r1[0], 'as many from the flat array');
+    is_deeply($r2[1], $r2[0], 'the same vertices');
+    my @keep = (7);
+    my $count = Vexlar::isopts(\@g, 3, \@g, 3, \@g, 3, \@flat, 0.5, \@keep, \@keep, \@keep, 0);
+    is($count * 3, $r1[0], 'capacity 0: the number of triangles');
+    is_deeply(\@keep, [7], 'nothing written');
+    Vexlar::endgrf();
+    Vexlar::vxlfin();
+};
+
 done_testing();

@@ -38,5 +38,28 @@ class Coordinates3dTest(PlotTestCase):
         self.assertEqual(vexlar.rel3pt(*point), (vexlar.x3dabs(*absolute), vexlar.y3dabs(*absolute)))
 
 
+@needs("graf3d", "isopts")
+class IsoSurfaceListsTest(PlotTestCase):
+
+    def test_a_flat_3d_array_gives_the_nested_ones_triangles(self):
+        vexlar.errmod("PROT", "OFF")
+        vexlar.graf3d(0.0, 2.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)
+        g = [0.0, 1.0, 2.0]
+        nested = [[[(x - 1) ** 2 + (y - 1) ** 2 + (z - 1) ** 2 for z in g] for y in g] for x in g]
+        flat = [w for plane in nested for row in plane for w in row]
+        results = []
+        for w in (nested, flat):
+            lists = [[0.0] * 600 for _ in range(3)]
+            n = vexlar.isopts(g, 3, g, 3, g, 3, w, 0.5, lists[0], lists[1], lists[2], 600)
+            results.append((n, lists))
+        self.assertGreater(results[0][0], 0)
+        self.assertEqual(results[0][0] % 3, 0)
+        self.assertEqual(results[1], results[0])
+        # No room: the count only, as 0 without a call, the lists untouched.
+        keep = [7.0]
+        self.assertEqual(vexlar.isopts(g, 3, g, 3, g, 3, flat, 0.5, keep, keep, keep, 0), 0)
+        self.assertEqual(keep, [7.0])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2334,6 +2334,34 @@ typedef double (*ParametricSurfaceFunction)(double p, double q, int iopt);
 VXL_API void surfcp(ParametricSurfaceFunction zfun, double pmin, double pmax, double pstep, double qmin,
                     double qmax, double qstep);
 
+/* Shaded solids inside the 3D axis system (positions in user coordinates,
+ * sizes in user units converted along the axis named). They need the
+ * z-buffer (or image mode) under smooth shading, else message 115; a bad
+ * count or a value that is not finite: warning 2; sizes that vanish in
+ * the box: nothing drawn. */
+/* A sphere of radius r (along X) in n longitude and m latitude segments. */
+VXL_API void sphe3d(double xm, double ym, double zm, double r, int n, int m);
+/* A cuboid with its edges xl, yl, zl along X, Y and Z; without rotation it
+ * is cut at the box walls. */
+VXL_API void quad3d(double xm, double ym, double zm, double xl, double yl, double zl);
+/* A regular polyhedron of edge xl (along X): kind "CUBE", "TETR", "OCTA",
+ * "DODE" or "ICOS". */
+VXL_API void plat3d(double xm, double ym, double zm, double xl, const char *kind);
+/* A tube of radius r (along X) from point 1 to point 2, nsk1 segments
+ * around and nsk2 along, without end caps; pike3d narrows it to a tip at
+ * point 2. Equal points draw nothing. */
+VXL_API void tube3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1, int nsk2);
+VXL_API void pike3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1, int nsk2);
+/* The mantle of an upright cone on the base centre (xm, ym, zm) with the
+ * base radius r (along X): its apex lies at the larger of h1 and h2 (along
+ * Z), and it is cut at the smaller one (a frustum when they differ). */
+VXL_API void cone3d(double xm, double ym, double zm, double r, double h1, double h2, int nsk1, int nsk2);
+/* The mantle of an upright cylinder on the bottom centre (xm, ym, zm). */
+VXL_API void cyli3d(double xm, double ym, double zm, double r, double h, int nsk1, int nsk2);
+/* A horizontal ring of radii r1 <= r2 (a full disk for r1 = 0), nsk1
+ * segments around and nsk2 across; r1 > r2: warning 2. */
+VXL_API void disk3d(double xm, double ym, double zm, double r1, double r2, int nsk1, int nsk2);
+
 /* ---- Raster files and page export ----------------------------------- */
 
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,

@@ -1,0 +1,86 @@
+"""Measures the solid captured in a PLY file: read by meshio, checked
+against a parser of its own (ply_reference.py), then measured with numpy
+and scipy.
+
+Usage: solid_reference.py FILE
+
+Prints one line per measure:
+  vertices N / faces M
+  edges MIN MAX          face edge lengths (zero-length edges left out)
+  radius MIN MAX         vertex distances from the middle of their box
+  volume V               scipy ConvexHull volume of the vertices
+  outward K              faces whose normal points away from that middle
+  corners C              the corner counts of the faces, sorted and joined
+  level Z RHO            per height Z (to 1e-6, upwards) the largest
+                         distance RHO of its vertices from the Z axis
+Exits with 1 when meshio and the own parser disagree, 2 without meshio.
+"""
+import os
+import subprocess
+import sys
+
+import numpy as np
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    run = subprocess.run([sys.executable, os.path.join(here, "ply_reference.py"), sys.argv[1]],
+                         stdout=subprocess.PIPE, universal_newlines=True)
+    if run.returncode != 0:
+        print(run.stdout.strip())
+        sys.exit(run.returncode)
+    if run.stdout.startswith("vertices 0\n"):
+        print("vertices 0")
+        print("faces 0")
+        return
+    import meshio
+    from scipy.spatial import ConvexHull
+
+    mesh = meshio.read(sys.argv[1], file_format="ply")
+    pts = np.asarray(mesh.points, dtype=float)
+    faces = []
+    for block in mesh.cells:
+        faces += [list(map(int, c)) for c in block.data]
+    print("vertices %d" % len(pts))
+    print("faces %d" % len(faces))
+    if len(pts) == 0:
+        return
+    # The middle of the bounding box: the centre of every symmetric solid,
+    # however its vertices crowd (at the poles of a sphere, say).
+    centre = (pts.min(axis=0) + pts.max(axis=0)) / 2
+    edges = []
+    outward = 0
+    for f in faces:
+        p = pts[f]
+        for k in range(len(f)):
+            d = np.linalg.norm(p[(k + 1) % len(f)] - p[k])
+            if d > 1e-9:
+                edges.append(d)
+        # Newell's normal: well defined for any simple polygon, also with
+        # coincident corners.
+        n = np.zeros(3)
+        for k in range(len(f)):
+            a, b = p[k], p[(k + 1) % len(f)]
+            n += np.array([(a[1] - b[1]) * (a[2] + b[2]), (a[2] - b[2]) * (a[0] + b[0]),
+                           (a[0] - b[0]) * (a[1] + b[1])])
+        if np.dot(n, p.mean(axis=0) - centre) > 0:
+            outward += 1
+    if edges:
+        print("edges %.9g %.9g" % (min(edges), max(edges)))
+    r = np.linalg.norm(pts - centre, axis=1)
+    print("radius %.9g %.9g" % (r.min(), r.max()))
+    try:
+        print("volume %.9g" % ConvexHull(pts).volume)
+    except Exception:  # flat or too few points
+        print("volume 0")
+    print("outward %d" % outward)
+    print("corners %s" % ",".join(str(c) for c in sorted(len(f) for f in faces)))
+    levels = {}
+    for p in pts:
+        z = round(p[2], 6) + 0.0
+        levels[z] = max(levels.get(z, 0.0), float(np.hypot(p[0], p[1])))
+    for z in sorted(levels):
+        print("level %.6f %.6f" % (z, levels[z]))
+
+
+main()

@@ -1,0 +1,377 @@
+// Shaded solids: the polyhedra tables proved closed, outward and of the
+// right size; spheres, cuboids and polyhedra measured through the PLY
+// capture (edges, radii, hull volumes, face orientation, faces per side);
+// the cuboid cut at the box walls; mesh modes and culling; the settings a
+// solid changes and restores; and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "output/png_test_support.h"
+#include "plot3d/solids.h"
+#include "plot3d/zbuffer.h"
+#include "support/capture.h"
+#include "vexlar.h"
+
+namespace {
+
+const double kSqrt5 = std::sqrt(5.0);
+
+// ---- The tables ----------------------------------------------------------------
+
+struct Vec {
+    double x, y, z;
+};
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double norm(Vec a) { return std::sqrt(dot(a, a)); }
+
+TEST(Solids, PolyhedraTablesAreClosedOutwardAndExact)
+{
+    const double e = 1.7;
+    struct Case {
+        int kind;
+        const char *name;
+        int vertices, faces, corners;
+        double volume;  // for the edge 1
+    } cases[] = {
+        {1, "tetrahedron", 4, 4, 3, 1 / (6 * std::sqrt(2.0))},
+        {2, "octahedron", 6, 8, 3, std::sqrt(2.0) / 3},
+        {3, "dodecahedron", 20, 12, 5, (15 + 7 * kSqrt5) / 4},
+        {4, "icosahedron", 12, 20, 3, 5 * (3 + kSqrt5) / 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Polyhedron &p = polyhedron(c.kind);
+        ASSERT_EQ(p.vertex_count, c.vertices);
+        ASSERT_EQ(p.face_count, c.faces);
+        ASSERT_EQ(p.corners, c.corners);
+        std::vector<Vec> v(p.vertex_count);
+        for (int k = 0; k < p.vertex_count; ++k) {
+            double a[3];
+            polyhedron_vertex(p, e, k, a);
+            v[k] = {a[0], a[1], a[2]};
+        }
+        // Every directed edge once, and its reverse once: closed, and
+        // every face turned the same way as its neighbours.
+        std::set<std::pair<int, int>> directed;
+        double volume = 0;
+        for (int f = 0; f < p.face_count; ++f) {
+            const unsigned char *ix = p.faces + f * p.corners;
+            Vec centre{0, 0, 0};
+            for (int k = 0; k < p.corners; ++k) {
+                const Vec a = v[ix[k]], b = v[ix[(k + 1) % p.corners]];
+                EXPECT_NEAR(norm(b - a), e, 1e-12) << "face " << f << " edge " << k;
+                EXPECT_TRUE(directed.insert({ix[k], ix[(k + 1) % p.corners]}).second) << "face " << f;
+                centre = {centre.x + a.x / p.corners, centre.y + a.y / p.corners, centre.z + a.z / p.corners};
+            }
+            // Plane normal of the first three corners: outward, and every
+            // corner in that plane.
+            const Vec n = cross(v[ix[1]] - v[ix[0]], v[ix[2]] - v[ix[1]]);
+            EXPECT_GT(dot(n, centre), 0) << "face " << f << " turned inwards";
+            for (int k = 3; k < p.corners; ++k) EXPECT_NEAR(dot(n, v[ix[k]] - v[ix[0]]), 0, 1e-12);
+            for (int k = 1; k + 1 < p.corners; ++k)
+                volume += dot(v[ix[0]], cross(v[ix[k]], v[ix[k + 1]])) / 6;
+        }
+        for (const auto &d : directed) EXPECT_EQ(directed.count({d.second, d.first}), 1u);
+        EXPECT_NEAR(volume, c.volume * e * e * e, 1e-12 * volume);
+    }
+}
+
+// ---- The PLY capture -------------------------------------------------------------
+
+struct Measure {
+    int rc = -1;
+    std::string raw;
+    std::map<std::string, std::vector<double>> values;
+    std::string corners;
+    double get(const std::string &key, int i = 0) const
+    {
+        const auto it = values.find(key);
+        return it == values.end() || static_cast<int>(it->second.size()) <= i ? NAN : it->second[i];
+    }
+};
+
+// A plot on VIRT with the 3D axis system -1..1 in a box of 2: user and
+// absolute coordinates agree, and every face is kept (no culling). setup
+// runs before the capture starts, draw inside it; the solid_reference
+// script measures what was captured.
+Measure measure(const std::function<void()> &draw, const std::function<void()> &setup = [] {})
+{
+    const std::string dir = make_temp_dir();
+    metafl("VIRT");
+    imgfmt("RGB");
+    capture_stdout([] { vxlini(); });
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    shdmod("OFF", "CULL");
+    setup();
+    plyini("STAN");
+    draw();
+    const std::string path = dir + "/solid.ply";
+    plyfin(path.c_str(), "obj");
+    capture_stdout([] { vxlfin(); });
+    Measure m;
+    m.raw = run_command(std::string("/usr/bin/python3 ") + VEXLAR_SOURCE_DIR + "/tests/plot3d/solid_reference.py " +
+                            path,
+                        &m.rc);
+    std::istringstream in(m.raw);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string key;
+        l >> key;
+        if (key == "corners") {
+            l >> m.corners;
+            continue;
+        }
+        double d;
+        while (l >> d) m.values[key].push_back(d);
+    }
+    return m;
+}
+
+double cube(double e) { return e * e * e; }
+
+TEST(Solids, CapturedSolidsHaveTheirSizes)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> draw;
+        int faces;
+        double edge;    // every edge, or 0: not checked
+        double volume;  // hull volume
+        double radius;  // every vertex from the centre, or 0
+    };
+    const double e = 0.8;
+    const Case cases[] = {
+        {"tetrahedron", [&] { plat3d(0.1, -0.1, 0.2, e, "TETR"); }, 4, e, cube(e) / (6 * std::sqrt(2.0)), 0},
+        {"octahedron", [&] { plat3d(0.1, -0.1, 0.2, e, "octa"); }, 8, e, std::sqrt(2.0) / 3 * cube(e), 0},
+        {"dodecahedron", [&] { plat3d(0.1, -0.1, 0.2, e / 2, "Dode"); }, 12, e / 2,
+         (15 + 7 * kSqrt5) / 4 * cube(e / 2), 0},
+        {"icosahedron", [&] { plat3d(0.1, -0.1, 0.2, e, "ICOS"); }, 20, e, 5 * (3 + kSqrt5) / 12 * cube(e), 0},
+        {"cube", [&] { plat3d(0.1, -0.1, 0.2, e, "cube"); }, 6, e, cube(e), 0},
+        {"cuboid", [] { quad3d(0.1, 0, -0.1, 0.4, 0.6, 0.8); }, 6, 0, 0.4 * 0.6 * 0.8, 0},
+        {"sphere", [] { sphe3d(0.1, 0.2, -0.1, 0.5, 24, 12); }, 24 * 12, 0, 0, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        EXPECT_EQ(m.get("outward"), c.faces) << m.raw;
+        if (c.edge > 0) {
+            EXPECT_NEAR(m.get("edges", 0), c.edge, 1e-6);
+            EXPECT_NEAR(m.get("edges", 1), c.edge, 1e-6);
+        }
+        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume);
+        if (c.radius > 0) {
+            EXPECT_NEAR(m.get("radius", 0), c.radius, 1e-6);
+            EXPECT_NEAR(m.get("radius", 1), c.radius, 1e-6);
+        }
+    }
+}
+
+TEST(Solids, SidesCullingMeshModesAndClamping)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> draw;
+        double faces;
+        double volume;  // or 0: not checked
+    };
+    const Case cases[] = {
+        // Closed surfaces show their outer side under AUTO, both under BOTH.
+        {"sphere AUTO", [] {}, [] { sphe3d(0, 0, 0, 0.5, 8, 4); }, 32, 0},
+        {"sphere BOTH", [] { survis("BOTH"); }, [] { sphe3d(0, 0, 0, 0.5, 8, 4); }, 64, 0},
+        {"sphere BOTT", [] { survis("BOTT"); }, [] { sphe3d(0, 0, 0, 0.5, 8, 4); }, 32, 0},
+        {"polyhedron BOTH", [] { survis("BOTH"); }, [] { plat3d(0, 0, 0, 0.5, "ICOS"); }, 40, 0},
+        // One segment each way: a single face from pole to pole.
+        {"sphere 1 x 1", [] {}, [] { sphe3d(0, 0, 0, 0.5, 1, 1); }, 1, 0},
+        // Outlines and points fill nothing.
+        {"LINE", [] { surmsh("LINE"); }, [] { quad3d(0, 0, 0, 0.5, 0.5, 0.5); }, 0, 0},
+        {"POIN", [] { surmsh("POIN"); }, [] { plat3d(0, 0, 0, 0.5, "DODE"); }, 0, 0},
+        {"ONLY", [] { surmsh("ONLY"); }, [] { quad3d(0, 0, 0, 0.5, 0.5, 0.5); }, 6, 0},
+        // A cuboid larger than the box is cut at its walls; after a
+        // rotation it is left whole for the polygon clipping.
+        {"clamped", [] {}, [] { quad3d(0, 0, 0, 3, 3, 3); }, 6, 8},
+        {"rotated", [] { rot3d(10, 0, 0); }, [] { quad3d(0, 0, 0, 3, 3, 3); }, 6, 27},
+        {"rotated back", [] { rot3d(0, 0, 0); }, [] { quad3d(0, 0, 0, 3, 3, 3); }, 6, 8},
+        {"user transformation", [] { tr3shf(0.1, 0, 0); }, [] { quad3d(0, 0, 0, 3, 3, 3); }, 6, 27},
+        // Sizes that vanish, and equal points, draw nothing.
+        {"zero radius", [] {}, [] { sphe3d(0, 0, 0, 0, 8, 4); }, 0, 0},
+        {"zero edge", [] {}, [] { quad3d(0, 0, 0, 0.5, 0, 0.5); }, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw, c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume);
+    }
+    // Culling keeps the faces turned one way: those kept by ON and by FRON
+    // together make the solid, and neither keeps all of it.
+    for (const char *kind : {"CUBE", "ICOS", "DODE"}) {
+        SCOPED_TRACE(kind);
+        const auto draw = [&] { plat3d(0, 0, 0, 0.5, kind); };
+        const Measure all = measure(draw);
+        const Measure back = measure(draw, [] { shdmod("ON", "CULL"); });
+        const Measure front = measure(draw, [] { shdmod("FRON", "CULL"); });
+        EXPECT_GT(back.get("faces"), 0);
+        EXPECT_GT(front.get("faces"), 0);
+        EXPECT_EQ(back.get("faces") + front.get("faces"), all.get("faces"));
+    }
+}
+
+// The area of the regular n-gon of circumradius r.
+double ngon(int n, double r) { return n / 2.0 * r * r * std::sin(2 * M_PI / n); }
+
+TEST(Solids, TubesConesCylindersAndDisks)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> draw;
+        double faces;
+        double volume;                // hull volume, or 0: not checked
+        std::vector<double> levels;   // (z, largest distance from the Z axis) upwards, or none
+    };
+    const double r = 0.4;
+    const double slant = std::sqrt(0.7 * 0.7 + 0.5 * 0.5 + 0.3 * 0.3);
+    const Case cases[] = {
+        // Open surfaces show both sides under AUTO.
+        {"tube", [] {}, [] { tube3d(-0.3, -0.2, -0.1, 0.4, 0.3, 0.2, 0.2, 12, 3); }, 72, ngon(12, 0.2) * slant, {}},
+        {"tube TOP", [] { survis("TOP"); }, [] { tube3d(-0.3, -0.2, -0.1, 0.4, 0.3, 0.2, 0.2, 12, 3); }, 36, 0, {}},
+        {"tube equal points", [] {}, [] { tube3d(0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.2, 12, 3); }, 0, 0, {}},
+        {"pike", [] { survis("TOP"); }, [] { pike3d(0, 0, -0.5, 0, 0, 0.5, 0.2, 8, 2); }, 16, ngon(8, 0.2) / 3,
+         {-0.5, 0.2, 0, 0.1, 0.5, 0}},
+        // Rings r, 3r/4, r/2, r/4 and the apex, whichever height comes first.
+        {"cone", [] { survis("TOP"); }, [&] { cone3d(0, 0, -0.5, r, 1, 1, 16, 4); }, 64, ngon(16, r) / 3,
+         {-0.5, r, -0.25, 0.75 * r, 0, 0.5 * r, 0.25, 0.25 * r, 0.5, 0}},
+        // Two heights: the frustum of the cone with its apex at the larger
+        // one, cut at the smaller.
+        {"frustum", [] { survis("TOP"); }, [&] { cone3d(0, 0, -0.5, r, 0.5, 1, 16, 2); }, 32,
+         0.5 / 3 * (ngon(16, r) + ngon(16, r / 2) + std::sqrt(ngon(16, r) * ngon(16, r / 2))),
+         {-0.5, r, -0.25, 0.75 * r, 0, 0.5 * r}},
+        {"frustum reversed", [] { survis("TOP"); }, [&] { cone3d(0, 0, -0.5, r, 1, 0.5, 16, 2); }, 32, 0,
+         {-0.5, r, -0.25, 0.75 * r, 0, 0.5 * r}},
+        // Only the mantle: every vertex at the radius, none on the axis.
+        {"cylinder", [] { survis("TOP"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 32, ngon(16, r),
+         {-0.5, r, 0, r, 0.5, r}},
+        {"cylinder BOTH", [] { survis("BOTH"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 64, 0, {}},
+        {"cylinder BOTT", [] { survis("BOTT"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 32, 0, {}},
+        {"ring", [] { survis("TOP"); }, [] { disk3d(0, 0, 0.2, 0.2, 0.6, 12, 2); }, 24, 0, {0.2, 0.6}},
+        {"full disk", [] { survis("TOP"); }, [] { disk3d(0, 0, 0.2, 0, 0.6, 12, 2); }, 24, 0, {0.2, 0.6}},
+        {"LINE", [] { surmsh("LINE"); }, [&] { cone3d(0, 0, -0.5, r, 1, 1, 16, 4); }, 0, 0, {}},
+        {"POIN", [] { surmsh("POIN"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 0, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw, c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume) << m.raw;
+        if (c.levels.empty()) continue;
+        const auto it = m.values.find("level");
+        ASSERT_NE(it, m.values.end()) << m.raw;
+        ASSERT_EQ(it->second.size(), c.levels.size()) << m.raw;
+        for (std::size_t k = 0; k < c.levels.size(); ++k) EXPECT_NEAR(it->second[k], c.levels[k], 2e-6) << k;
+    }
+}
+
+// ---- State and refusals ----------------------------------------------------------
+
+void graf3d_plain()
+{
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+}
+
+TEST(Solids, SettingsComeBackAfterEverySolid)
+{
+    metafl("VIRT");
+    capture_stdout([] { vxlini(); });
+    graf3d_plain();
+    PlotState *s = qqgglb();
+    color("RED");
+    surmsh("ON");
+    const int colour = s->colour_current;
+    const int64_t pattern = s->pattern_current;
+    const int mesh[2] = {s->surface_mesh_colour[0], s->surface_mesh_colour[1]};
+    survis("BOTH");
+    litmod(1, "ON");
+    for (const auto &draw : std::vector<std::function<void()>>{
+             [] { sphe3d(0, 0, 0, 0.3, 8, 4); },      // inside the box: drawn without clipping
+             [] { sphe3d(0.9, 0, 0, 0.3, 8, 4); },    // reaching out of it
+             [] { quad3d(0, 0, 0, 3, 1, 1); }, [] { plat3d(0, 0, 0, 0.4, "DODE"); }}) {
+        draw();
+        EXPECT_EQ(s->plot3d_clip_mode, 0);
+        EXPECT_EQ(s->colour_current, colour);
+        EXPECT_EQ(s->pattern_current, pattern);
+        EXPECT_EQ(s->surface_mesh_colour[0], mesh[0]);
+        EXPECT_EQ(s->surface_mesh_colour[1], mesh[1]);
+    }
+    capture_stdout([] { vxlfin(); });
+}
+
+TEST(Solids, Refusals)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> draw;
+        const char *out;
+    };
+    const double nan = NAN, inf = INFINITY;
+    const Case cases[] = {
+        {"no longitude segments", [] {}, [] { sphe3d(0, 0, 0, 0.5, 0, 5); },
+         " <<<< Warning 2: Incorrect parameter in sphe3d!\n"},
+        {"NaN centre", [] {}, [&] { sphe3d(nan, 0, 0, 0.5, 8, 4); },
+         " <<<< Warning 2: Incorrect parameter in sphe3d!\n"},
+        {"infinite edge", [] {}, [&] { quad3d(0, 0, 0, inf, 1, 1); },
+         " <<<< Warning 2: Incorrect parameter in quad3d!\n"},
+        {"unknown polyhedron", [] {}, [] { plat3d(0, 0, 0, 0.5, "PENT"); },
+         " <<<< Warning 2: Incorrect parameter in plat3d!   (PENT)\n"},
+        {"disk radii reversed", [] {}, [] { disk3d(0, 0, 0, 0.5, 0.2, 8, 2); },
+         " <<<< Warning 2: Incorrect parameter in disk3d!\n"},
+        {"no cone segments", [] {}, [] { cone3d(0, 0, 0, 0.5, 1, 1, 8, 0); },
+         " <<<< Warning 2: Incorrect parameter in cone3d!\n"},
+        {"NaN tube end", [] {}, [&] { tube3d(0, 0, 0, 0, nan, 1, 0.1, 8, 2); },
+         " <<<< Warning 2: Incorrect parameter in tube3d!\n"},
+        {"smooth without z-buffer", [] { shdmod("SMOO", "SURF"); }, [] { sphe3d(0, 0, 0, 0.5, 8, 4); },
+         " <<<< Warning 115: No initialization of z-buffer in sphe3d!\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        metafl("VIRT");
+        capture_stdout([] { vxlini(); });
+        errmod("PROT", "OFF");
+        graf3d_plain();
+        c.setup();
+        plyini("STAN");
+        EXPECT_EQ(capture_stdout(c.draw), c.out);
+        PlotState *s = qqgglb();
+        EXPECT_TRUE(s->obj3d_ply_mesh == nullptr || s->obj3d_ply_mesh->face_count == 0);
+        plyfin((make_temp_dir() + "/x.ply").c_str(), "obj");
+        capture_stdout([] { vxlfin(); });
+    }
+    // Outside a 3D axis system.
+    metafl("VIRT");
+    capture_stdout([] { vxlini(); });
+    errmod("PROT", "OFF");
+    EXPECT_EQ(capture_stdout([] { sphe3d(0, 0, 0, 0.5, 8, 4); }).substr(0, 20), " <<<< Warning 3: Inc");
+    capture_stdout([] { vxlfin(); });
+}
+
+} // namespace

@@ -2347,6 +2347,11 @@ VXL_API void quad3d(double xm, double ym, double zm, double xl, double yl, doubl
 /* A regular polyhedron of edge xl (along X): kind "CUBE", "TETR", "OCTA",
  * "DODE" or "ICOS". */
 VXL_API void plat3d(double xm, double ym, double zm, double xl, const char *kind);
+/* The side faces of a pyramid of n = 3 or 4 base corners with the base
+ * edge xl (along X) on the base centre (xm, ym, zm): complete with its apex
+ * h1 (along Z) above the base when h1 = h2, else the frustum of height
+ * min(h1, h2) cut from the pyramid of height max(h1, h2). */
+VXL_API void pyra3d(double xm, double ym, double zm, double xl, double h1, double h2, int n);
 /* A tube of radius r (along X) from point 1 to point 2, nsk1 segments
  * around and nsk2 along, without end caps; pike3d narrows it to a tip at
  * point 2. Equal points draw nothing. */

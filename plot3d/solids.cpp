@@ -291,6 +291,35 @@ void qqplat3d(PlotState *s, double xm, double ym, double zm, double e, int kind,
     }
 }
 
+void qqpyra3d(PlotState *s, double xa, double ya, double za, double e, double hlow, double hhigh, int n, int side)
+{
+    static constexpr unsigned char kApexFaces[2][4][3] = {{{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
+                                                          {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}};
+    static constexpr unsigned char kCutFaces[2][4][4] = {{{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}},
+                                                         {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}};
+    const double sqrt3 = 1.7320508075688772, two_sqrt3 = 3.4641016151377544;
+    const double tri[3][2] = {{-e / 2, -e / two_sqrt3}, {e / 2, -e / two_sqrt3}, {0, e / sqrt3}};
+    const double sq[4][2] = {{-e / 2, -e / 2}, {e / 2, -e / 2}, {e / 2, e / 2}, {-e / 2, e / 2}};
+    const bool complete = hlow == hhigh;
+    const double top = complete ? 0 : (hhigh - hlow) / hhigh;
+    double px[8], py[8], pz[8];
+    for (int k = 0; k < n; ++k) {
+        const double *b = n == 3 ? tri[k] : sq[k];
+        px[k] = b[0], py[k] = b[1], pz[k] = -hlow / 2;
+        px[n + k] = b[0] * top, py[n + k] = b[1] * top, pz[n + k] = hlow / 2;
+    }
+    const int points = complete ? n + 1 : 2 * n;
+    qqtrf3d(s, px, py, pz, points, xa, ya, za + hlow / 2);
+    SolidPass pass(s, side);
+    for (int f = 0; f < n; ++f) {
+        const int corners = complete ? 3 : 4;
+        const unsigned char *ix = complete ? kApexFaces[n - 3][f] : kCutFaces[n - 3][f];
+        double x[4], y[4], z[4];
+        for (int k = 0; k < corners; ++k) x[k] = px[ix[k]], y[k] = py[ix[k]], z[k] = pz[ix[k]];
+        pass.face(x, y, z, corners);
+    }
+}
+
 void qqtube3d(PlotState *s, double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1,
               int nsk2, int taper, int side)
 {
@@ -483,6 +512,18 @@ void tube_or_pike(const char *name, double x1, double y1, double z1, double x2, 
 } // namespace
 
 extern "C" {
+
+VXL_API void pyra3d(double xm, double ym, double zm, double xl, double h1, double h2, int n)
+{
+    PlotState *s = solid_guard("pyra3d", n == 3 || n == 4, {xm, ym, zm, xl, h1, h2});
+    if (s == nullptr || qqini3d(s, 1) != 0) return;
+    double xa, ya, za;
+    qqpos3(s, xm, ym, zm, &xa, &ya, &za);
+    const double e = solid_length(s, 0, xl), a = solid_length(s, 2, h1), b = solid_length(s, 2, h2);
+    const double low = std::fmin(a, b), high = std::fmax(a, b);
+    if (!(e >= s->coord_epsilon && high >= s->coord_epsilon) || !finite3(xa, ya, za)) return;
+    solid_frame(s, SolidSurface::Open, false, [&](int side) { qqpyra3d(s, xa, ya, za, e, low, high, n, side); });
+}
 
 VXL_API void tube3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1, int nsk2)
 {

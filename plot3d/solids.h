@@ -42,6 +42,10 @@ void qqtube3d(PlotState *s, double x1, double y1, double z1, double x2, double y
 // when f < e).
 void qqcone3d(PlotState *s, double xa, double ya, double za, double r, double e, double f, int nsk1, int nsk2,
               int side);
+// The side faces of a pyramid of n (3 or 4) base corners and base edge e on
+// the absolute base centre (xa, ya, za): complete with its apex hhigh
+// above the base when hlow equals hhigh, else cut at the height hlow.
+void qqpyra3d(PlotState *s, double xa, double ya, double za, double e, double hlow, double hhigh, int n, int side);
 // The ring r1 <= radius <= r2 in the horizontal plane through (xa, ya, za).
 void qqdisk3d(PlotState *s, double xa, double ya, double za, double r1, double r2, int nsk1, int nsk2, int side);
 

@@ -16,6 +16,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "kernel/window_record.h"
 #include "output/png_test_support.h"
 #include "plot3d/solids.h"
 #include "plot3d/zbuffer.h"
@@ -273,6 +274,13 @@ TEST(Solids, TubesConesCylindersAndDisks)
         {"cylinder BOTT", [] { survis("BOTT"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 32, 0, {}},
         {"ring", [] { survis("TOP"); }, [] { disk3d(0, 0, 0.2, 0.2, 0.6, 12, 2); }, 24, 0, {0.2, 0.6}},
         {"full disk", [] { survis("TOP"); }, [] { disk3d(0, 0, 0.2, 0, 0.6, 12, 2); }, 24, 0, {0.2, 0.6}},
+        // A complete triangular pyramid with its apex 2 above the base, and
+        // a square frustum of height 1 whose top edge is half the base edge.
+        {"pyramid", [] { survis("TOP"); }, [] { pyra3d(0, 0, -1, 1, 2, 2, 3); }, 3, std::sqrt(3.0) / 4 * 2 / 3,
+         {-1, 1 / std::sqrt(3.0), 1, 0}},
+        {"pyramid AUTO", [] {}, [] { pyra3d(0, 0, -1, 1, 2, 2, 3); }, 6, 0, {}},
+        {"frustum of a pyramid", [] { survis("TOP"); }, [] { pyra3d(0, 0, -0.5, 1, 1, 2, 4); }, 4,
+         (1 + 0.25 + 0.5) / 3, {-0.5, std::sqrt(0.5), 0.5, std::sqrt(0.5) / 2}},
         {"LINE", [] { surmsh("LINE"); }, [&] { cone3d(0, 0, -0.5, r, 1, 1, 16, 4); }, 0, 0, {}},
         {"POIN", [] { surmsh("POIN"); }, [&] { cyli3d(0, 0, -0.5, r, 1, 16, 2); }, 0, 0, {}},
     };
@@ -287,6 +295,54 @@ TEST(Solids, TubesConesCylindersAndDisks)
         ASSERT_NE(it, m.values.end()) << m.raw;
         ASSERT_EQ(it->second.size(), c.levels.size()) << m.raw;
         for (std::size_t k = 0; k < c.levels.size(); ++k) EXPECT_NEAR(it->second[k], c.levels[k], 2e-6) << k;
+    }
+}
+
+// The picture of a lit, smooth drawing through the z-buffer of a raster.
+std::vector<uint8_t> smooth_picture(const std::function<void()> &draw)
+{
+    metafl("VIRT");
+    imgfmt("RGB");
+    capture_stdout([] { vxlini(); });
+    errmod("PROT", "OFF");
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    shdmod("SMOO", "SURF");
+    litmod(1, "ON");
+    zbfini();
+    draw();
+    zbffin();
+    const WindowRecord *r = qqgglb()->win_record;
+    const std::size_t bytes = static_cast<std::size_t>(r->dev_pixel_width) * r->dev_pixel_height * 3;
+    std::vector<uint8_t> pixels(r->dev_image, r->dev_image + bytes);
+    capture_stdout([] { vxlfin(); });
+    return pixels;
+}
+
+TEST(Solids, SolidsInsideTheBoxLookTheSameUnclipped)
+{
+    // Inside the box the cone, the cylinder and the sphere switch clipping
+    // off for themselves; what they draw must not change by it.
+    const std::vector<std::function<void()>> solids = {
+        [] { cone3d(0.1, 0, -0.4, 0.3, 0.8, 0.8, 24, 6); },
+        [] { cyli3d(-0.2, 0.1, -0.3, 0.25, 0.6, 24, 3); },
+        [] { sphe3d(0, 0, 0, 0.4, 24, 12); },
+    };
+    for (std::size_t k = 0; k < solids.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> world = smooth_picture(solids[k]);
+        const std::vector<uint8_t> none = smooth_picture([&] {
+            clip3d("NONE");
+            solids[k]();
+        });
+        ASSERT_EQ(world.size(), none.size());
+        std::size_t differ = 0, painted = 0;
+        for (std::size_t i = 0; i < world.size(); ++i) {
+            differ += world[i] != none[i];
+            painted += world[i] != world[0];
+        }
+        EXPECT_GT(painted, 3000u);
+        EXPECT_EQ(differ, 0u);
     }
 }
 
@@ -347,6 +403,8 @@ TEST(Solids, Refusals)
          " <<<< Warning 2: Incorrect parameter in disk3d!\n"},
         {"no cone segments", [] {}, [] { cone3d(0, 0, 0, 0.5, 1, 1, 8, 0); },
          " <<<< Warning 2: Incorrect parameter in cone3d!\n"},
+        {"pyramid of five", [] {}, [] { pyra3d(0, 0, 0, 0.5, 1, 1, 5); },
+         " <<<< Warning 2: Incorrect parameter in pyra3d!\n"},
         {"NaN tube end", [] {}, [&] { tube3d(0, 0, 0, 0, nan, 1, 0.1, 8, 2); },
          " <<<< Warning 2: Incorrect parameter in tube3d!\n"},
         {"smooth without z-buffer", [] { shdmod("SMOO", "SURF"); }, [] { sphe3d(0, 0, 0, 0.5, 8, 4); },

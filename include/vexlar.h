@@ -2220,8 +2220,8 @@ VXL_API void zscale(double zmin, double zmax);
 /* Resolution factor 1..10 of the z-buffer on PostScript and PDF pages;
  * warning 2 otherwise. */
 VXL_API void zbfscl(double factor);
-/* Sizes of 3D symbols in user units; each size below 1e-35 gives warning 2
- * and keeps its old value. The sizes are used from now on. */
+/* Edges of cube 3D symbols in absolute 3D units; each size below 1e-35
+ * gives warning 2 and keeps its old value. The sizes are used from now on. */
 VXL_API void setres3d(double xl, double yl, double zl);
 
 /* ---- Hidden surfaces: z-buffer, depth sort, PLY mesh ------------------ */
@@ -2341,6 +2341,12 @@ VXL_API void surfcp(ParametricSurfaceFunction zfun, double pmin, double pmax, do
  * the box: nothing drawn. */
 /* A sphere of radius r (along X) in n longitude and m latitude segments. */
 VXL_API void sphe3d(double xm, double ym, double zm, double r, int n, int m);
+/* A torus (or the part from a1 to a2 degrees) about the vertical axis
+ * through (xm, ym, zm), inner and outer radius r1 < r2 (along X), height h
+ * (along Z), n points around and m about the tube (n, m >= 2); a2 <= a1:
+ * warning 8. */
+VXL_API void torus3d(double xm, double ym, double zm, double r1, double r2, double h, double a1, double a2, int n,
+                     int m);
 /* A cuboid with its edges xl, yl, zl along X, Y and Z; without rotation it
  * is cut at the box walls. */
 VXL_API void quad3d(double xm, double ym, double zm, double xl, double yl, double zl);
@@ -2366,6 +2372,19 @@ VXL_API void cyli3d(double xm, double ym, double zm, double r, double h, int nsk
 /* A horizontal ring of radii r1 <= r2 (a full disk for r1 = 0), nsk1
  * segments around and nsk2 across; r1 > r2: warning 2. */
 VXL_API void disk3d(double xm, double ym, double zm, double r1, double r2, int nsk1, int nsk2);
+/* The 3D symbol nsym (0 cube, 1 tetrahedron, 2 octahedron, 3 dodecahedron,
+ * 4 icosahedron, 5 sphere) centred at the user point (x, y, z); its
+ * messages name "sym3d". Other numbers: warning 2. */
+VXL_API void symb3d(int nsym, double x, double y, double z);
+/* The size of 3D symbols in absolute 3D units (> 0, else warning 2);
+ * cubes take it again after setres3d or autres3d. */
+VXL_API void hsym3d(double size);
+/* The radius of 3D curves drawn as tubes, in absolute 3D units (> 0, else
+ * warning 2). */
+VXL_API void thkc3d(double radius);
+/* One shaded triangle of three user points; seen from behind it shows the
+ * bottom side's colours, or nothing when back faces are culled. */
+VXL_API void tria3d(const double *x, const double *y, const double *z);
 
 /* ---- Raster files and page export ----------------------------------- */
 

@@ -16,6 +16,7 @@
 #include "kernel/state.h"
 #include "plot3d/lighting.h"
 #include "plot3d/plot3d.h"
+#include "plot3d/shaded_surfaces.h"
 #include "plot3d/zbuffer.h"
 
 // ---- The regular polyhedra ---------------------------------------------------------
@@ -129,80 +130,67 @@ namespace {
 // The most corners of a face (the dodecahedron's pentagons).
 constexpr int kMaxCorners = 5;
 
-// One side of a solid: remembers the colours it changes and draws faces of
-// absolute, placed corners as the mesh mode, culling and lighting say.
-class SolidPass {
-public:
-    SolidPass(PlotState *s, int side) : s_(s), side_(side)
-    {
-        saved_colour_ = s->colour_current;
-        saved_mesh_ = s->surface_mesh_colour[0];
-        if (s->surface_mesh_colour[0] == -1) s->surface_mesh_colour[0] = s->colour_current;
-        const int mode = s->surface_mesh_mode;
-        lit_ = s->light_on != 0 && mode != 2;
-        base_colour_ = s->colour_current;
-        double r[1], g[1], b[1];
-        if (mode == 2 || (s->light_on == 0 && mode <= 1)) qqclr3d(s, &base_colour_, r, g, b, 1);
-        // The fractions go with every fill (the PLY capture keeps them).
-        qqgrgb(s, base_colour_, &base_rgb_[0], &base_rgb_[1], &base_rgb_[2]);
-    }
-    ~SolidPass()
-    {
-        qqsclr(s_, saved_colour_);
-        s_->surface_mesh_colour[0] = saved_mesh_;
-    }
-    SolidPass(const SolidPass &) = delete;
-    SolidPass &operator=(const SolidPass &) = delete;
+} // namespace
 
-    // A face of n corners. With reference points (cx, cy, cz), the lighting
-    // normal of a corner runs from its reference point to it; without, the
-    // face's plane gives it. cull_from is the first of the three corners
-    // the back-face test takes.
-    void face(double *x, double *y, double *z, int n, const double *cx = nullptr, const double *cy = nullptr,
-              const double *cz = nullptr, int cull_from = 0)
-    {
-        for (int k = 0; k < n; ++k)
-            if (!finite3(x[k], y[k], z[k])) return;
-        const int cull = s_->surface_cull_mode;
-        if (cull != 0 && jqqbfc(s_, x + cull_from, y + cull_from, z + cull_from, side_) == cull) return;
-        const int mode = s_->surface_mesh_mode;
-        const int mesh = s_->surface_mesh_colour[0];
-        if (mode == 3) {
-            qqdl3d(s_, x, y, z, n, mesh);
-            return;
-        }
-        if (mode == 4) {
-            int colours[kMaxCorners];
-            for (int k = 0; k < n; ++k) colours[k] = mesh;
-            qqdp3d(s_, x, y, z, colours, n);
-            return;
-        }
-        double r[kMaxCorners], g[kMaxCorners], b[kMaxCorners];
-        int colour = base_colour_;
-        if (lit_) {
-            if (cx != nullptr) qqlitn3d(s_, x, y, z, cx, cy, cz, r, g, b, n, &colour, side_);
-            else qqlit3d(s_, x, y, z, r, g, b, n, &colour, side_);
-            if (!raster_output(s_)) {
-                // The fill is the explicit colour of the mean; the corners
-                // carry it too.
-                double m[3];
-                qqgrgb(s_, colour, &m[0], &m[1], &m[2]);
-                for (int k = 0; k < n; ++k) r[k] = m[0], g[k] = m[1], b[k] = m[2];
-            }
-        } else {
-            for (int k = 0; k < n; ++k) r[k] = base_rgb_[0], g[k] = base_rgb_[1], b[k] = base_rgb_[2];
-        }
-        qqds3d(s_, x, y, z, r, g, b, n, colour);
-    }
+SolidPass::SolidPass(PlotState *s, int side, bool always_fill) : s_(s), side_(side)
+{
+    saved_colour_ = s->colour_current;
+    saved_mesh_ = s->surface_mesh_colour[0];
+    if (s->surface_mesh_colour[0] == -1) s->surface_mesh_colour[0] = s->colour_current;
+    mode_ = always_fill && s->surface_mesh_mode >= 3 ? 0 : s->surface_mesh_mode;
+    const int mode = mode_;
+    lit_ = s->light_on != 0 && mode != 2;
+    base_colour_ = s->colour_current;
+    double r[1], g[1], b[1];
+    if (mode == 2 || (s->light_on == 0 && mode <= 1)) qqclr3d(s, &base_colour_, r, g, b, 1);
+    // The fractions go with every fill (the PLY capture keeps them).
+    qqgrgb(s, base_colour_, &base_rgb_[0], &base_rgb_[1], &base_rgb_[2]);
+}
 
-private:
-    PlotState *s_;
-    int side_;
-    int saved_colour_, saved_mesh_;
-    bool lit_;
-    int base_colour_;
-    double base_rgb_[3];
-};
+SolidPass::~SolidPass()
+{
+    qqsclr(s_, saved_colour_);
+    s_->surface_mesh_colour[0] = saved_mesh_;
+}
+
+void SolidPass::face(double *x, double *y, double *z, int n, const double *cx, const double *cy, const double *cz,
+                     int cull_from)
+{
+    for (int k = 0; k < n; ++k)
+        if (!finite3(x[k], y[k], z[k])) return;
+    const int cull = s_->surface_cull_mode;
+    if (cull != 0 && jqqbfc(s_, x + cull_from, y + cull_from, z + cull_from, side_) == cull) return;
+    const int mode = mode_;
+    const int mesh = s_->surface_mesh_colour[0];
+    if (mode == 3) {
+        qqdl3d(s_, x, y, z, n, mesh);
+        return;
+    }
+    if (mode == 4) {
+        int colours[kMaxCorners];
+        for (int k = 0; k < n; ++k) colours[k] = mesh;
+        qqdp3d(s_, x, y, z, colours, n);
+        return;
+    }
+    double r[kMaxCorners], g[kMaxCorners], b[kMaxCorners];
+    int colour = base_colour_;
+    if (lit_) {
+        if (cx != nullptr) qqlitn3d(s_, x, y, z, cx, cy, cz, r, g, b, n, &colour, side_);
+        else qqlit3d(s_, x, y, z, r, g, b, n, &colour, side_);
+        if (!raster_output(s_)) {
+            // The fill is the explicit colour of the mean; the corners
+            // carry it too.
+            double m[3];
+            qqgrgb(s_, colour, &m[0], &m[1], &m[2]);
+            for (int k = 0; k < n; ++k) r[k] = m[0], g[k] = m[1], b[k] = m[2];
+        }
+    } else {
+        for (int k = 0; k < n; ++k) r[k] = base_rgb_[0], g[k] = base_rgb_[1], b[k] = base_rgb_[2];
+    }
+    qqds3d(s_, x, y, z, r, g, b, n, colour);
+}
+
+namespace {
 
 // No rotation of rot3d is switched on.
 bool no_rotation(const PlotState *s)
@@ -235,6 +223,45 @@ void qqsphe3d(PlotState *s, double xm, double ym, double zm, double r, int n, in
             qqtrf3d(s, x, y, z, 4, xm, ym, zm);
             // The first two corners of the lowest band meet at the pole.
             pass.face(x, y, z, 4, ccx, ccy, ccz, i == 0 ? 1 : 0);
+        }
+    }
+}
+
+void qqtoru3d(PlotState *s, double xm, double ym, double zm, double r1, double r2, double h, double a1, double a2,
+              int n, int m, int side)
+{
+    const double du = (a2 - a1) / (n - 1), dv = 2 * s->coord_pi / (m - 1);
+    // The placed torus point at the angles (u, v).
+    const auto point = [&](double u, double v, double *x, double *y, double *z) {
+        qqzfun3d(u, v, r1, r2, h, x, y, z);
+        qqtrf3d(s, x, y, z, 1, xm, ym, zm);
+    };
+    SolidPass pass(s, side);
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = 0; j + 1 < m; ++j) {
+            const double u[4] = {a1 + i * du, a1 + (i + 1) * du, a1 + (i + 1) * du, a1 + i * du};
+            const double v[4] = {j * dv, j * dv, (j + 1) * dv, (j + 1) * dv};
+            double x[4], y[4], z[4], cx[4], cy[4], cz[4];
+            for (int k = 0; k < 4; ++k) {
+                point(u[k], v[k], &x[k], &y[k], &z[k]);
+                // The normal from two tangents through points a hundredth
+                // of a step to either side; the lighting takes it as the
+                // way from a reference point to the vertex.
+                double p[4][3];
+                point(u[k] - du / 100, v[k], &p[0][0], &p[0][1], &p[0][2]);
+                point(u[k] + du / 100, v[k], &p[1][0], &p[1][1], &p[1][2]);
+                point(u[k], v[k] - dv / 100, &p[2][0], &p[2][1], &p[2][2]);
+                point(u[k], v[k] + dv / 100, &p[3][0], &p[3][1], &p[3][2]);
+                double tu[3], tv[3];
+                for (int c = 0; c < 3; ++c) tu[c] = p[0][c] - p[1][c], tv[c] = p[2][c] - p[3][c];
+                double nv[3] = {tu[1] * tv[2] - tu[2] * tv[1], tu[2] * tv[0] - tu[0] * tv[2],
+                                tu[0] * tv[1] - tu[1] * tv[0]};
+                const double len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+                if (len > 1e-30)
+                    for (double &c : nv) c /= len;
+                cx[k] = x[k] - nv[0], cy[k] = y[k] - nv[1], cz[k] = z[k] - nv[2];
+            }
+            pass.face(x, y, z, 4, cx, cy, cz);
         }
     }
 }
@@ -453,6 +480,29 @@ VXL_API void sphe3d(double xm, double ym, double zm, double r, int n, int m)
     if (!finite3(xa, ya, za)) return;
     const bool inside = qqcsph3d(s, xa, ya, za, ra) == 1;
     solid_frame(s, SolidSurface::Closed, inside, [&](int side) { qqsphe3d(s, xa, ya, za, ra, n, m, side); });
+}
+
+VXL_API void torus3d(double xm, double ym, double zm, double r1, double r2, double h, double a1, double a2, int n,
+                     int m)
+{
+    PlotState *s = solid_guard("torus3d", r1 < r2 && n >= 2 && m >= 2, {xm, ym, zm, r1, r2, h, a1, a2});
+    if (s == nullptr) return;
+    const double eps = s->coord_epsilon;
+    if (!(a2 - a1 >= eps)) {
+        warnin(s, 8);
+        return;
+    }
+    if (qqini3d(s, 1) != 0) return;
+    const double ra = solid_length(s, 0, r1), rb = solid_length(s, 0, r2), ha = solid_length(s, 2, h);
+    if (!(rb >= eps && ha >= eps)) return;
+    double xa, ya, za;
+    qqpos3(s, xm, ym, zm, &xa, &ya, &za);
+    if (!finite3(xa, ya, za)) return;
+    const bool complete = a2 - a1 + eps >= 360;
+    const double rad = s->coord_deg_to_rad;
+    const double u1 = a1 * rad, u2 = complete ? u1 + 360 * rad : a2 * rad;
+    solid_frame(s, complete ? SolidSurface::Closed : SolidSurface::Open, false,
+                [&](int side) { qqtoru3d(s, xa, ya, za, ra, rb, ha, u1, u2, n, m, side); });
 }
 
 VXL_API void quad3d(double xm, double ym, double zm, double xl, double yl, double zl)

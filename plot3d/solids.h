@@ -30,16 +30,25 @@ void polyhedron_vertex(const Polyhedron &p, double e, int k, double v[3]);
 // ---- Workers (absolute placement and sizes) -------------------------------------
 
 void qqsphe3d(PlotState *s, double xm, double ym, double zm, double r, int n, int m, int side);
+// A torus about the vertical axis through the absolute centre: inner and
+// outer radius r1 < r2, height h, from the angle a1 to a2 (radians) in n
+// points around and m points about the tube (n - 1 by m - 1 faces).
+void qqtoru3d(PlotState *s, double xm, double ym, double zm, double r1, double r2, double h, double a1, double a2,
+              int n, int m, int side);
 void qqquad3d(PlotState *s, double xm, double ym, double zm, double xl, double yl, double zl, int side);
 void qqplat3d(PlotState *s, double xm, double ym, double zm, double e, int kind, int side);
-// A tube (taper 0) or pike (taper 1, radius r at the first point, 0 at the
-// second) between two absolute points, nsk1 segments around and nsk2
-// along, without end caps.
+// A tube from the absolute point (x1, y1, z1) to (x2, y2, z2) of absolute
+// radius r, without end caps: nsk1 >= 1 segments around, nsk2 >= 1 along.
+// taper 0 keeps the radius (tube); taper 1 narrows it from r at the first
+// point to 0 at the second (pike). side: 0 the outer surface, 1 the inner.
+// The points must differ; the user transformation is applied here.
 void qqtube3d(PlotState *s, double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1,
               int nsk2, int taper, int side);
-// The mantle of the cone of base radius r standing on the absolute point
-// (xa, ya, za) with its apex e above, up to the height f <= e (a frustum
-// when f < e).
+// The mantle of an upright cone standing on the absolute base centre
+// (xa, ya, za) with the absolute base radius r: its apex lies e above the
+// base, and the mantle is cut at the height f (0 < f <= e; a frustum when
+// f < e). nsk1 >= 1 segments around, nsk2 >= 1 rings up to f; side as for
+// qqtube3d.
 void qqcone3d(PlotState *s, double xa, double ya, double za, double r, double e, double f, int nsk1, int nsk2,
               int side);
 // The side faces of a pyramid of n (3 or 4) base corners and base edge e on
@@ -48,6 +57,47 @@ void qqcone3d(PlotState *s, double xa, double ya, double za, double r, double e,
 void qqpyra3d(PlotState *s, double xa, double ya, double za, double e, double hlow, double hhigh, int n, int side);
 // The ring r1 <= radius <= r2 in the horizontal plane through (xa, ya, za).
 void qqdisk3d(PlotState *s, double xa, double ya, double za, double r1, double r2, int nsk1, int nsk2, int side);
+
+// ---- 3D symbols ---------------------------------------------------------------
+
+// The 3D symbol nsym (0 cube, 1 tetrahedron, 2 octahedron, 3 dodecahedron,
+// 4 icosahedron, 5 sphere; taken modulo 6, so 7 is a tetrahedron) centred
+// at the absolute point (x, y, z), before the user transformation, which
+// the workers apply. Its size comes from hsym3d, setres3d or autres3d.
+// Both sides as survis asks; -1 and other negative numbers draw nothing.
+void qqsym3d(PlotState *s, int nsym, double x, double y, double z);
+
+// ---- One side of a solid -------------------------------------------------------
+
+// One pass over the faces of a side (0 outer, 1 inner): remembers the
+// current colour and the top mesh colour and gives them back at the end;
+// draws each face of absolute, placed corners as the mesh mode, culling
+// and lighting say. With always_fill the mesh modes LINE and POIN fill
+// the faces as OFF does (the vertex primitives have no outline or point
+// drawing of their own).
+class SolidPass {
+public:
+    SolidPass(PlotState *s, int side, bool always_fill = false);
+    ~SolidPass();
+    SolidPass(const SolidPass &) = delete;
+    SolidPass &operator=(const SolidPass &) = delete;
+
+    // A face of n <= 5 corners. With reference points (cx, cy, cz), the
+    // lighting normal of a corner runs from its reference point to it;
+    // without, the face's plane gives it. cull_from is the first of the
+    // three corners the back-face test takes.
+    void face(double *x, double *y, double *z, int n, const double *cx = nullptr, const double *cy = nullptr,
+              const double *cz = nullptr, int cull_from = 0);
+
+private:
+    PlotState *s_;
+    int side_;
+    int mode_;
+    int saved_colour_, saved_mesh_;
+    bool lit_;
+    int base_colour_;
+    double base_rgb_[3];
+};
 
 // ---- The frame of a public solid routine -----------------------------------------
 

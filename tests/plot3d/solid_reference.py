@@ -2,7 +2,7 @@
 against a parser of its own (ply_reference.py), then measured with numpy
 and scipy.
 
-Usage: solid_reference.py FILE
+Usage: solid_reference.py FILE [--points]
 
 Prints one line per measure:
   vertices N / faces M
@@ -13,6 +13,9 @@ Prints one line per measure:
   corners C              the corner counts of the faces, sorted and joined
   level Z RHO            per height Z (to 1e-6, upwards) the largest
                          distance RHO of its vertices from the Z axis
+  colour R G B           each distinct vertex colour (0..255), sorted
+  first R G B / last R G B   the colour of the first and of the last face
+  point X Y Z            with --points: each vertex
 Exits with 1 when meshio and the own parser disagree, 2 without meshio.
 """
 import os
@@ -81,6 +84,16 @@ def main():
         levels[z] = max(levels.get(z, 0.0), float(np.hypot(p[0], p[1])))
     for z in sorted(levels):
         print("level %.6f %.6f" % (z, levels[z]))
+    if "--points" in sys.argv[2:]:
+        for p in pts:
+            print("point %.9g %.9g %.9g" % tuple(p))
+    data = mesh.point_data
+    if all(k in data for k in ("red", "green", "blue")):
+        for c in sorted({(int(r), int(g), int(b)) for r, g, b in zip(data["red"], data["green"], data["blue"])}):
+            print("colour %d %d %d" % c)
+        if faces:
+            for key, f in (("first", faces[0]), ("last", faces[-1])):
+                print("%s %d %d %d" % (key, data["red"][f[0]], data["green"][f[0]], data["blue"][f[0]]))
 
 
 main()

@@ -18,6 +18,7 @@
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
 #include "output/png_test_support.h"
+#include "plot3d/shaded_surfaces.h"
 #include "plot3d/solids.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"
@@ -107,7 +108,8 @@ struct Measure {
 // absolute coordinates agree, and every face is kept (no culling). setup
 // runs before the capture starts, draw inside it; the solid_reference
 // script measures what was captured.
-Measure measure(const std::function<void()> &draw, const std::function<void()> &setup = [] {})
+Measure measure(const std::function<void()> &draw, const std::function<void()> &setup = [] {},
+                const char *flags = "")
 {
     const std::string dir = make_temp_dir();
     metafl("VIRT");
@@ -124,7 +126,7 @@ Measure measure(const std::function<void()> &draw, const std::function<void()> &
     capture_stdout([] { vxlfin(); });
     Measure m;
     m.raw = run_command(std::string("/usr/bin/python3 ") + VEXLAR_SOURCE_DIR + "/tests/plot3d/solid_reference.py " +
-                            path,
+                            path + " " + flags,
                         &m.rc);
     std::istringstream in(m.raw);
     std::string line;
@@ -346,6 +348,242 @@ TEST(Solids, SolidsInsideTheBoxLookTheSameUnclipped)
     }
 }
 
+// ---- The torus -----------------------------------------------------------------
+
+TEST(Solids, TorusPointsFollowTheTorusFormula)
+{
+    // Every grid point of the angles is a vertex and every vertex a grid
+    // point: 13 points from 30 to 300 degrees, 9 about the tube.
+    const double pi = 3.1415927410125732, rad = 0.01745329277777778;
+    const double centre[3] = {0.1, -0.2, 0.05}, r1 = 0.2, r2 = 0.6, h = 0.4;
+    const int n = 13, m = 9;
+    const Measure got =
+        measure([&] { torus3d(centre[0], centre[1], centre[2], r1, r2, h, 30, 300, n, m); }, [] { survis("TOP"); },
+                "--points");
+    ASSERT_EQ(got.rc, 0) << got.raw;
+    EXPECT_EQ(got.get("faces"), (n - 1) * (m - 1));
+    const std::vector<double> &pts = got.values.at("point");
+    ASSERT_EQ(pts.size() % 3, 0u);
+    std::vector<Vec> grid, seen;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j) {
+            double x, y, z;
+            qqzfun3d(30 * rad + i * 270 * rad / (n - 1), j * 2 * pi / (m - 1), r1, r2, h, &x, &y, &z);
+            grid.push_back({x + centre[0], y + centre[1], z + centre[2]});
+        }
+    for (std::size_t k = 0; k < pts.size(); k += 3) seen.push_back({pts[k], pts[k + 1], pts[k + 2]});
+    const auto near_one = [](const Vec &p, const std::vector<Vec> &set) {
+        for (const Vec &q : set)
+            if (norm(p - q) < 1e-6) return true;
+        return false;
+    };
+    for (const Vec &p : grid) EXPECT_TRUE(near_one(p, seen)) << p.x << " " << p.y << " " << p.z;
+    for (const Vec &p : seen) EXPECT_TRUE(near_one(p, grid)) << p.x << " " << p.y << " " << p.z;
+}
+
+TEST(Solids, TorusSidesAndCounts)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> draw;
+        int faces;
+    };
+    const Case cases[] = {
+        // A complete torus is closed: only its outer side under AUTO.
+        {"complete", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 13, 9); }, 12 * 8},
+        {"more than complete", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, -90, 400, 13, 9); }, 12 * 8},
+        {"complete BOTH", [] { survis("BOTH"); }, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 13, 9); },
+         2 * 12 * 8},
+        // A part shows its inside through the cut ends.
+        {"half", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 180, 13, 9); }, 2 * 12 * 8},
+        {"half TOP", [] { survis("TOP"); }, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 180, 13, 9); }, 12 * 8},
+        {"half BOTT", [] { survis("BOTT"); }, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 180, 13, 9); }, 12 * 8},
+        // Two points each way make one step: a single face.
+        {"two by two", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 2, 2); }, 1},
+        {"outlines", [] { surmsh("LINE"); }, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 13, 9); }, 0},
+        {"flat", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0, 0, 360, 13, 9); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw, c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+    }
+}
+
+// ---- 3D symbols and the triangle ----------------------------------------------------
+
+TEST(Solids, SymbolsHaveTheirKindsAndSizes)
+{
+    // The default symbol size is the single-precision 0.08.
+    const double size = 0.07999999821186066;
+    struct Case {
+        const char *what;
+        std::function<void()> draw;
+        int faces;
+        double edge;    // every edge, or 0: not checked
+        double volume;  // hull volume, or 0
+        double radius;  // every vertex from the centre, or 0
+    };
+    const auto sym = [](int n) { return [n] { qqsym3d(qqgglb(), n, 0.3, -0.2, 0.1); }; };
+    const Case cases[] = {
+        {"cube", [] { symb3d(0, 0.3, -0.2, 0.1); }, 6, size, cube(size), 0},
+        {"tetrahedron", [] { symb3d(1, 0.3, -0.2, 0.1); }, 4, 1.25 * size, 0, 0},
+        {"octahedron", [] { symb3d(2, 0.3, -0.2, 0.1); }, 8, size, 0, 0},
+        {"dodecahedron", [] { symb3d(3, 0.3, -0.2, 0.1); }, 12, 0.5 * size, 0, 0},
+        {"icosahedron", [] { symb3d(4, 0.3, -0.2, 0.1); }, 20, 0.800000011920929 * size, 0, 0},
+        {"sphere", [] { symb3d(5, 0.3, -0.2, 0.1); }, 50, 0, 0, 0.625 * size},
+        {"sphere of hsym3d", [] { hsym3d(0.2); symb3d(5, 0, 0, 0); }, 50, 0, 0, 0.125},
+        {"both sides", [] { survis("BOTH"); symb3d(0, 0, 0, 0); }, 12, size, 0, 0},
+        // The number is taken modulo 6 with the sign kept.
+        {"number 7", sym(7), 4, 1.25 * size, 0, 0},
+        {"number 11", sym(11), 50, 0, 0, 0.625 * size},
+        {"number -1", sym(-1), 0, 0, 0, 0},
+        {"number -3", sym(-3), 0, 0, 0, 0},
+        {"number -6", sym(-6), 6, size, 0, 0},
+        // setres3d sizes cubes only, in absolute units; hsym3d takes them
+        // back to its own size.
+        {"setres3d cube", [] { setres3d(0.1, 0.2, 0.3); symb3d(0, 0, 0, 0); }, 6, 0, 0.1 * 0.2 * 0.3, 0},
+        {"setres3d octahedron", [] { setres3d(0.1, 0.2, 0.3); symb3d(2, 0, 0, 0); }, 8, size, 0, 0},
+        {"hsym3d after setres3d", [] { setres3d(0.1, 0.2, 0.3); hsym3d(0.1); symb3d(0, 0, 0, 0); }, 6, 0.1,
+         0.001, 0},
+        // autres3d divides the box sides (2 each) into steps.
+        {"autres3d cube", [] { autres3d(3, 5, 9); symb3d(0, 0, 0, 0); }, 6, 0, 1 * 0.5 * 0.25, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        if (c.edge > 0) {
+            EXPECT_NEAR(m.get("edges", 0), c.edge, 1e-6);
+            EXPECT_NEAR(m.get("edges", 1), c.edge, 1e-6);
+        }
+        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume);
+        if (c.radius > 0) {
+            EXPECT_NEAR(m.get("radius", 0), c.radius, 1e-6);
+            EXPECT_NEAR(m.get("radius", 1), c.radius, 1e-6);
+        }
+    }
+}
+
+TEST(Solids, SymbolSizeSettings)
+{
+    metafl("VIRT");
+    capture_stdout([] { vxlini(); });
+    errmod("PROT", "OFF");
+    PlotState *s = qqgglb();
+    EXPECT_EQ(s->obj3d_symbol_size, 0.07999999821186066);
+    EXPECT_EQ(s->obj3d_tube_radius, 0.03999999910593033);
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+        double size, radius;
+        int mode;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"setres3d", [] { setres3d(0.1, 0.2, 0.3); }, 0.07999999821186066, 0.03999999910593033, 1, ""},
+        {"hsym3d", [] { hsym3d(0.25); }, 0.25, 0.03999999910593033, 0, ""},
+        {"hsym3d 0", [] { hsym3d(0); }, 0.25, 0.03999999910593033, 0,
+         " <<<< Warning 2: Incorrect parameter in hsym3d!\n"},
+        {"hsym3d infinite", [] { hsym3d(INFINITY); }, 0.25, 0.03999999910593033, 0,
+         " <<<< Warning 2: Incorrect parameter in hsym3d!\n"},
+        {"thkc3d", [] { thkc3d(0.5); }, 0.25, 0.5, 0, ""},
+        {"thkc3d -1", [] { thkc3d(-1); }, 0.25, 0.5, 0, " <<<< Warning 2: Incorrect parameter in thkc3d!\n"},
+        {"thkc3d NaN", [] { thkc3d(NAN); }, 0.25, 0.5, 0, " <<<< Warning 2: Incorrect parameter in thkc3d!\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(capture_stdout(c.call), c.out);
+        EXPECT_EQ(s->obj3d_symbol_size, c.size);
+        EXPECT_EQ(s->obj3d_tube_radius, c.radius);
+        EXPECT_EQ(s->obj3d_symbol_size_mode, c.mode);
+    }
+    capture_stdout([] { vxlfin(); });
+    // Outside a plot the setters warn and store all the same.
+    EXPECT_NE(capture_stdout([] { hsym3d(0.3); }).find("Warning 3"), std::string::npos);
+    EXPECT_NE(capture_stdout([] { thkc3d(0.3); }).find("Warning 3"), std::string::npos);
+}
+
+TEST(Solids, TriangleFacesCullingAndSides)
+{
+    // Counter-clockwise seen from above, where the default view point is.
+    const auto up = [] {
+        const double x[3] = {0, 0.5, 0}, y[3] = {0, 0, 0.5}, z[3] = {0, 0, 0};
+        tria3d(x, y, z);
+    };
+    const auto down = [] {
+        const double x[3] = {0, 0, 0.5}, y[3] = {0, 0.5, 0}, z[3] = {0, 0, 0};
+        tria3d(x, y, z);
+    };
+    const auto colours = [] { surclr(intrgb(1, 0, 0), intrgb(0, 0, 1)); };
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> draw;
+        int faces;
+        std::vector<double> colour;  // the one vertex colour, or none
+    };
+    const Case cases[] = {
+        {"facing, culled back faces", [&] { colours(); shdmod("ON", "CULL"); }, up, 1, {255, 0, 0}},
+        {"away, culled back faces", [&] { colours(); shdmod("ON", "CULL"); }, down, 0, {}},
+        {"facing, culled front faces", [&] { colours(); shdmod("FRON", "CULL"); }, up, 0, {}},
+        {"away, culled front faces", [&] { colours(); shdmod("FRON", "CULL"); }, down, 1, {0, 0, 255}},
+        {"away, no culling", colours, down, 1, {0, 0, 255}},
+        {"facing, no culling", colours, up, 1, {255, 0, 0}},
+        // visible sides are not the triangle's business
+        {"facing, bottom side only", [&] { colours(); survis("BOTT"); }, up, 1, {255, 0, 0}},
+        {"outline only", [] { surmsh("LINE"); }, up, 0, {}},
+        {"points only", [] { surmsh("POIN"); }, down, 0, {}},
+        // The user transformation moves the vertices.
+        {"shifted", [] { tr3shf(0, 0, 0.25); }, up, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(c.draw, c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        if (!c.colour.empty()) {
+            const auto it = m.values.find("colour");
+            ASSERT_NE(it, m.values.end()) << m.raw;
+            EXPECT_EQ(it->second, c.colour) << m.raw;
+        }
+    }
+    EXPECT_EQ(measure(up, [] { tr3shf(0, 0, 0.25); }).get("level", 0), 0.25);
+}
+
+TEST(Solids, SymbolsReachingOutOfTheBoxAreClipped)
+{
+    // The octahedron's corners reach farther than half its edge: one whose
+    // corner passes the wall is cut there, while one well inside draws the
+    // same with and without clipping.
+    const auto at = [](double x) {
+        return [x] {
+            hsym3d(0.4);
+            symb3d(2, x, 0, 0);
+        };
+    };
+    struct Case {
+        const char *what;
+        double x;
+        bool differs;
+    };
+    for (const Case &c : {Case{"inside", 0.3, false}, Case{"corner outside", 0.75, true}}) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> world = smooth_picture(at(c.x));
+        const std::vector<uint8_t> none = smooth_picture([&] {
+            clip3d("NONE");
+            at(c.x)();
+        });
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < world.size(); ++i) differ += world[i] != none[i];
+        if (c.differs) EXPECT_GT(differ, 30u);
+        else EXPECT_EQ(differ, 0u);
+    }
+}
+
 // ---- State and refusals ----------------------------------------------------------
 
 void graf3d_plain()
@@ -409,6 +647,31 @@ TEST(Solids, Refusals)
          " <<<< Warning 2: Incorrect parameter in tube3d!\n"},
         {"smooth without z-buffer", [] { shdmod("SMOO", "SURF"); }, [] { sphe3d(0, 0, 0, 0.5, 8, 4); },
          " <<<< Warning 115: No initialization of z-buffer in sphe3d!\n"},
+        {"torus radii reversed", [] {}, [] { torus3d(0, 0, 0, 2, 1, 0.4, 0, 360, 8, 8); },
+         " <<<< Warning 2: Incorrect parameter in torus3d!\n"},
+        {"torus of one point around", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 1, 8); },
+         " <<<< Warning 2: Incorrect parameter in torus3d!\n"},
+        {"NaN torus height", [] {}, [&] { torus3d(0, 0, 0, 0.2, 0.6, nan, 0, 360, 8, 8); },
+         " <<<< Warning 2: Incorrect parameter in torus3d!\n"},
+        {"empty torus angles", [] {}, [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 90, 90, 8, 8); },
+         " <<<< Warning 8: Start angle greater/equal end angle in torus3d!\n"},
+        {"smooth torus without z-buffer", [] { shdmod("SMOO", "SURF"); },
+         [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 8, 8); },
+         " <<<< Warning 115: No initialization of z-buffer in torus3d!\n"},
+        {"symbol number 6", [] {}, [] { symb3d(6, 0, 0, 0); },
+         " <<<< Warning 2: Incorrect parameter in sym3d!   ( 6)\n"},
+        {"symbol number -1", [] {}, [] { symb3d(-1, 0, 0, 0); },
+         " <<<< Warning 2: Incorrect parameter in sym3d!   ( -1)\n"},
+        {"NaN symbol point", [] {}, [&] { symb3d(1, 0, nan, 0); },
+         " <<<< Warning 2: Incorrect parameter in sym3d!\n"},
+        {"smooth symbol without z-buffer", [] { shdmod("SMOO", "SURF"); }, [] { symb3d(5, 0, 0, 0); },
+         " <<<< Warning 115: No initialization of z-buffer in sym3d!\n"},
+        {"infinite triangle corner", [] {},
+         [&] {
+             const double x[3] = {0, 1, inf}, y[3] = {0, 0, 1}, z[3] = {0, 0, 0};
+             tria3d(x, y, z);
+         },
+         " <<<< Warning 2: Incorrect parameter in tria3d!\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -429,6 +692,8 @@ TEST(Solids, Refusals)
     capture_stdout([] { vxlini(); });
     errmod("PROT", "OFF");
     EXPECT_EQ(capture_stdout([] { sphe3d(0, 0, 0, 0.5, 8, 4); }).substr(0, 20), " <<<< Warning 3: Inc");
+    EXPECT_NE(capture_stdout([] { symb3d(1, 0, 0, 0); }).find("Warning 3: Incorrect level in sym3d"),
+              std::string::npos);
     capture_stdout([] { vxlfin(); });
 }
 

@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
 work=$(mktemp -d)

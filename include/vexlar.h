@@ -2385,6 +2385,36 @@ VXL_API void thkc3d(double radius);
 /* One shaded triangle of three user points; seen from behind it shows the
  * bottom side's colours, or nothing when back faces are culled. */
 VXL_API void tria3d(const double *x, const double *y, const double *z);
+/* ---- Mesh surfaces -------------------------------------------------------- *
+ * Level 3 in a 3D axis system (warning 35 otherwise). A surface drawn as a
+ * net of lines from the view point's side to the far side, hidden lines
+ * removed by a floating horizon unless nohide was called; surclr colours
+ * the parts seen from above and below (the current colour comes back
+ * afterwards), survis "TOP" or "BOTT" keeps one side, shlsur leaves the
+ * horizon in force for later lines. Inside a z-buffer or image mode the
+ * lines are depth-tested instead and neither horizon nor side colours
+ * apply. A value that is not a number breaks its lines. */
+
+/* The surface zmat (nx by ny, element i * ny + j at xray[i], yray[j]; each
+ * array monotonic), as lines by suropt ("BOTH", "XISO", "YISO"), or as 3D
+ * bars from the Z axis start under polcrv "BARS" (values below the Z axis
+ * minimum give no bar). nx or ny below 2: warning 2. */
+VXL_API void surfce(const double *xray, int nx, const double *yray, int ny, const double *zmat);
+/* The matrix zmat (nx by ny) spread evenly over sursze's range, else the X
+ * and Y axes (exponents on logarithmic axes). ixpts > 0: that many lines of
+ * constant X per matrix cell, interpolated; ixpts < 0: a line at every
+ * |ixpts|-th column only; 0: no lines of constant X. iypts likewise for Y.
+ * Both 0 draw nothing. nx or ny below 2: warning 2. */
+VXL_API void surmat(const double *zmat, int nx, int ny, int ixpts, int iypts);
+/* The height z of a surface at the user point (x, y); called during surfun
+ * only. */
+typedef double (*SurfaceFunction)(double x, double y);
+/* The surface zfun over the range of surmat: lines of constant X every
+ * xdelta, sampled every ydelta / iypts, and lines of constant Y every
+ * ydelta, sampled every xdelta / ixpts; ixpts 0 leaves out the lines of
+ * constant Y, iypts 0 those of constant X. A delta not positive or a count
+ * negative: warning 2, nothing drawn. */
+VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, double ydelta);
 
 /* ---- Raster files and page export ----------------------------------- */
 

@@ -61,7 +61,7 @@ CV *guard_cv(void)
 std::mutex g_slot_lock;
 std::string g_projection;    // setcbk
 std::string g_pie;           // piecbk
-std::string g_function;      // surfcp (the surface function's slot)
+std::string g_function;      // surfcp, surfun (the surface function's slot)
 
 void store_name(std::string &slot, const char *name)
 {
@@ -159,12 +159,12 @@ void pie_body(void *data)
 struct FunctionCall {
     const char *name;
     double p, q;
-    int iopt;
+    int iopt; // -1: the surface z = f(x, y) of surfun, called with p and q only
     double result;
 };
 
-// Guarded: the sub receives p, q and iopt in scalar context; its one value
-// (undef counts as 0) is the coordinate.
+// Guarded: the sub receives p, q and iopt (or x and y) in scalar context;
+// its one value (undef counts as 0) is the coordinate.
 void function_body(void *data)
 {
     FunctionCall *call = static_cast<FunctionCall *>(data);
@@ -174,7 +174,8 @@ void function_body(void *data)
     PUSHMARK(SP);
     XPUSHs(sv_2mortal(newSVnv(call->p)));
     XPUSHs(sv_2mortal(newSVnv(call->q)));
-    XPUSHs(sv_2mortal(newSViv(call->iopt)));
+    if (call->iopt >= 0)
+        XPUSHs(sv_2mortal(newSViv(call->iopt)));
     PUTBACK;
     const int count = call_pv(call->name, G_SCALAR);
     SPAGAIN;
@@ -274,6 +275,29 @@ XS_EXTERNAL(XS_Vexlar_surfcp)
         v[i] = vxl_pl_dbl(ST(i + 1));
     store_name(g_function, name);
     surfcp(vxl_funcbck, v[0], v[1], v[2], v[3], v[4], v[5]);
+    vxl_pl_after_call();
+    XSRETURN_EMPTY;
+}
+
+extern "C" double vxl_func2bck(double x, double y)
+{
+    const std::string name = read_name(g_function);
+    FunctionCall call = {name.c_str(), x, y, -1, 0.0};
+    return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
+}
+
+XS_EXTERNAL(XS_Vexlar_surfun)
+{
+    dXSARGS;
+    if (items != 5)
+        vxl_pl_usage(cv, "s, i1, a1, i2, a2");
+    const char *name = vxl_pl_str(ST(0));
+    const int i1 = vxl_pl_int(ST(1));
+    const double a1 = vxl_pl_dbl(ST(2));
+    const int i2 = vxl_pl_int(ST(3));
+    const double a2 = vxl_pl_dbl(ST(4));
+    store_name(g_function, name);
+    surfun(vxl_func2bck, i1, a1, i2, a2);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }

@@ -50,6 +50,9 @@ extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *n
 /* The trampoline of the parametric surface (surfcp): calls the sub named by
  * the last Vexlar::surfcp with p, q and iopt and returns its value. */
 extern "C" double vxl_funcbck(double p, double q, int iopt);
+/* The trampoline of the mesh surface (surfun): calls the sub named by the
+ * last Vexlar::surfun or Vexlar::surfcp with x and y and returns its value. */
+extern "C" double vxl_func2bck(double x, double y);
 
 /* ---- Blocks handed to scripts ----
  * A wrapper that gives a script a block the library allocated hands it out

@@ -142,21 +142,22 @@ PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
 }
 #endif
 
-#ifdef VXP_DUE_surfcp
+#if defined(VXP_DUE_surfcp) || defined(VXP_DUE_surfun)
 namespace {
 
 // The surface function's callable, shared by the surface routines that
 // take a function; set by each of them before it draws.
 PyObject *ocbfunc = NULL;
 
-// The parametric surface: the callable gets (p, q, iopt) and answers the
-// coordinate; an answer that is no number (or an exception, reported and
-// cleared) gives 0.0. The library calls it only inside surfcp, whose
-// wrapper holds the interpreter lock.
-double vxl_funcbck(double p, double q, int iopt)
+// A callable's answer as the library's double: an answer that is no number
+// (or an exception, reported and cleared) gives 0.0.
+double surface_value(PyObject *args)
 {
-    if (ocbfunc == NULL) return 0.0;
-    PyObject *res = call_for_library(ocbfunc, Py_BuildValue("(ddi)", p, q, iopt));
+    if (ocbfunc == NULL) {
+        Py_XDECREF(args);
+        return 0.0;
+    }
+    PyObject *res = call_for_library(ocbfunc, args);
     double v = 0.0;
     if (res != NULL) {
         long n;
@@ -170,6 +171,17 @@ double vxl_funcbck(double p, double q, int iopt)
 }
 
 } // namespace
+#endif
+
+#ifdef VXP_DUE_surfcp
+namespace {
+
+// The parametric surface: the callable gets (p, q, iopt) and answers the
+// coordinate. The library calls it only inside surfcp, whose wrapper holds
+// the interpreter lock.
+double vxl_funcbck(double p, double q, int iopt) { return surface_value(Py_BuildValue("(ddi)", p, q, iopt)); }
+
+} // namespace
 
 PyObject *vexlar_surfcp(PyObject *self, PyObject *args)
 {
@@ -180,6 +192,29 @@ PyObject *vexlar_surfcp(PyObject *self, PyObject *args)
     if (!check_callable(fn)) return NULL;
     keep(&ocbfunc, fn);
     surfcp(vxl_funcbck, a1, a2, a3, b1, b2, b3);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_surfun
+namespace {
+
+// The mesh surface: the callable gets (x, y) and answers z. Called only
+// inside surfun, whose wrapper holds the interpreter lock.
+double vxl_funcbck2(double x, double y) { return surface_value(Py_BuildValue("(dd)", x, y)); }
+
+} // namespace
+
+PyObject *vexlar_surfun(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *fn = NULL;
+    int i1, i2;
+    double a1, a2;
+    if (!PyArg_ParseTuple(args, "Oidid", &fn, &i1, &a1, &i2, &a2)) return NULL;
+    if (!check_callable(fn)) return NULL;
+    keep(&ocbfunc, fn);
+    surfun(vxl_funcbck2, i1, a1, i2, a2);
     return vxp_none();
 }
 #endif

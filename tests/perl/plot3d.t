@@ -1,6 +1,6 @@
 # 3D coordinate subs: rel3pt, pos3pt and abs3pt write their results into
-# the arguments; the conversion functions return numbers; surfcp calls a
-# sub of the script for the points of its surface.
+# the arguments; the conversion functions return numbers; surfcp and surfun
+# call a sub of the script for the points of their surfaces.
 use strict;
 use warnings;
 use Test::More;
@@ -59,6 +59,21 @@ subtest 'the parametric surface calls the sub named' => sub {
     is(scalar @calls, 96, 'the next call is clean');
     eval { Vexlar::surfcp('plane', 0, 10) };
     like($@, qr/Usage: Vexlar::surfcp\(s, a1, a2, a3, b1, b2, b3\)/, 'the usage');
+};
+
+sub mesh { push @calls, [@_]; return $_[0] / 10 }
+
+subtest 'the mesh surface calls the sub named with x and y' => sub {
+    @calls = ();
+    Vexlar::surfun('mesh', 1, 5, 1, 5);
+    # Three lines of constant X of three points, and between each two of
+    # them three rungs of two points.
+    is(scalar @calls, 21, 'every point of every line');
+    is_deeply([grep { @$_ != 2 } @calls], [], 'two arguments each');
+    my @r = eval { Vexlar::surfun('surface_dies', 1, 5, 1, 5); 1 };
+    is($@, "surface failed\n", 'the die comes out after the call');
+    eval { Vexlar::surfun('mesh', 1, 5) };
+    like($@, qr/Usage: Vexlar::surfun\(s, i1, a1, i2, a2\)/, 'the usage');
 };
 
 Vexlar::endgrf();

@@ -96,5 +96,45 @@ class ParametricSurfaceTest(unittest.TestCase):
         self.assertRaises(TypeError, vexlar.surfcp, 5, 0.0, 1.0, 0.5, 0.0, 1.0, 0.5)
 
 
+MESH_PLOT = """
+import vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("mesh.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.nograf()
+vexlar.graf3d(0.0, 10.0, 0.0, 2.0, -5.0, 5.0, -5.0, 5.0, 0.0, 1.0, 0.0, 1.0)
+calls = []
+%s
+vexlar.surfun(f, 1, 5.0, 1, 5.0)
+vexlar.vxlfin()
+print("calls %%d" %% len(calls))
+"""
+
+
+@needs("surfun", "graf3d", "nograf")
+class MeshSurfaceTest(unittest.TestCase):
+
+    def plot(self, function):
+        with temp_dir() as d:
+            rc, out = run_script(MESH_PLOT % function, cwd=d)
+            self.assertEqual(rc, 0, out)
+            return out
+
+    def test_the_callable_gives_the_heights(self):
+        # Three lines of constant X of three points, and between each two
+        # of them three rungs of two points.
+        out = self.plot("def f(x, y):\n    calls.append((x, y))\n    return x / 10.0")
+        self.assertIn("calls 21", out)
+
+    def test_an_exception_is_reported_and_the_script_goes_on(self):
+        out = self.plot("def f(x, y):\n    raise ValueError('bad height')")
+        self.assertIn("bad height", out)
+        self.assertIn("calls 0", out)
+
+    def test_only_callables_are_taken(self):
+        self.assertRaises(TypeError, vexlar.surfun, 5, 1, 0.5, 1, 0.5)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -182,10 +182,11 @@ void surfce_bars(PlotState *s, const MatrixSurface &m, const std::vector<int> &x
             const double z = m.value(i, j);
             if (!(z >= zmin)) continue;
             // Drawn against the bars before it, then raising the horizon
-            // by its own edges.
+            // by its own edges; without the horizon once.
             s->line_horizon_update = kDrawOnly;
             bar_outline(pen, m.x[i], m.y[j], z, hx, hy, base);
             qqstrk(s);
+            if (s->line_hidden_mode != 1) continue;
             s->line_horizon_update = kRaiseOnly;
             bar_outline(pen, m.x[i], m.y[j], z, hx, hy, base);
             qqstrk(s);

@@ -303,6 +303,44 @@ TEST(MeshSurfaces, SideColoursAndTheColourAfterwards)
     }
 }
 
+TEST(MeshSurfaces, BarsStandOnTheZAxisStart)
+{
+    // On a logarithmic Z axis from 10^0 every bar starts at 1; a value below
+    // the axis gives no bar.
+    const double x[3] = {-0.5, 0, 0.5}, y[3] = {-0.5, 0, 0.5};
+    const double z[9] = {10, 100, 0.5, 2, 500, 30, 4, 50, 200};
+    const MetaDrawing d = draw_on_vxmeta([&](PlotState *s) {
+        nograf();
+        axsscl("LOG", "Z");
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, 0, 3, 0, 1);
+        nohide();
+        polcrv("BARS");
+        surfce(x, 3, y, 3, z);
+        const double h = 0.75 * 0.5 / 2;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (double top : {z[3 * i + j], 1.0})
+                    for (int corner = 0; corner < 4; ++corner) {
+                        double xp, yp;
+                        qqrel3(s, x[i] + (corner & 1 ? h : -h), y[j] + (corner & 2 ? h : -h), top, &xp, &yp);
+                        std::printf("%.6f %.6f\n", xp, yp);
+                    }
+    });
+    ASSERT_TRUE(d.ok) << d.error;
+    std::istringstream in(d.out);
+    std::vector<std::array<double, 2>> corners;
+    for (std::array<double, 2> p; in >> p[0] >> p[1];) corners.push_back(p);
+    // A path round each bar and its last edge.
+    EXPECT_EQ(d.polylines.size(), 16u);
+    for (const MetaPolyline &pl : d.polylines)
+        for (const MetaPoint &p : pl.points) {
+            bool found = false;
+            for (size_t k = 0; k < corners.size(); ++k)
+                found |= k / 8 != 2 && std::hypot(corners[k][0] - p.x, corners[k][1] - p.y) < 1.5;
+            EXPECT_TRUE(found) << p.x << " " << p.y;
+        }
+}
+
 double tilted(double x, double y) { return 0.3 * x + 0.2 * y; }
 
 TEST(MeshSurfaces, FunctionLinesReachTheEndOfTheRange)

@@ -303,6 +303,49 @@ TEST(MeshSurfaces, SideColoursAndTheColourAfterwards)
     }
 }
 
+TEST(MeshSurfaces, SubLinesBetweenTheColumns)
+{
+    // Without hidden lines the two directions come in passes of their own:
+    // surmat's sub-lines pass through the matrix rows (columns) only, those
+    // of surfun are sampled finer. With hidden lines one pass of lines and
+    // rungs draws the same net, less what is hidden.
+    const Grid g(5, 5);
+    struct Case {
+        bool hide;
+        std::function<void()> draw;
+        size_t lines, points;
+    };
+    const Case cases[] = {
+        {false, [&] { surmat(g.z.data(), g.nx, g.ny, 2, 2); }, 18, 5},
+        {true, [&] { surmat(g.z.data(), g.nx, g.ny, 2, 2); }, 0, 0},
+        {false, [] { surfun(ridge, 2, 0.5, 2, 0.5); }, 10, 9},
+        {true, [] { surfun(ridge, 2, 0.5, 2, 0.5); }, 0, 0},
+    };
+    double lengths[2] = {0, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hide);
+        const MetaDrawing d = draw_on_vxmeta([&](PlotState *) {
+            graf3d_plain();
+            if (!c.hide) nohide();
+            c.draw();
+        });
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.out, "");
+        double length = 0;
+        for (const MetaPolyline &pl : d.polylines) {
+            if (!c.hide) EXPECT_EQ(pl.points.size(), c.points);
+            for (size_t k = 1; k < pl.points.size(); ++k)
+                length += std::hypot(pl.points[k].x - pl.points[k - 1].x, pl.points[k].y - pl.points[k - 1].y);
+        }
+        if (!c.hide) EXPECT_EQ(d.polylines.size(), c.lines);
+        lengths[c.hide] = length;
+        if (c.hide) {
+            EXPECT_LT(lengths[1], lengths[0]);
+            EXPECT_GT(lengths[1], 0.5 * lengths[0]);
+        }
+    }
+}
+
 TEST(MeshSurfaces, BarsStandOnTheZAxisStart)
 {
     // On a logarithmic Z axis from 10^0 every bar starts at 1; a value below

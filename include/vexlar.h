@@ -2416,6 +2416,16 @@ typedef double (*SurfaceFunction)(double x, double y);
  * negative: warning 2, nothing drawn. */
 VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, double ydelta);
 
+/* The triangles of the surface where w (nx by ny by nz, element
+ * (i * ny + j) * nz + k at x[i], y[j], z[k]; each array strictly monotone,
+ * else message 124) takes the level wlev, from the cells within the axis
+ * ranges (cells across a range border cut there), each turned to face the
+ * viewer: up to nmax vertices, three per triangle, in xtri, ytri, ztri and
+ * their number in *ntri. nmax 0 counts the triangles of all cells instead.
+ * Cells with a value that is not a number are left out. */
+VXL_API void isopts(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz,
+                    const double *wmat, double wlev, double *xtri, double *ytri, double *ztri, int nmax, int *ntri);
+
 /* ---- Raster files and page export ----------------------------------- */
 
 /* Export the current picture of a raster device (TIFF, IMAG, VIRT, PNG,

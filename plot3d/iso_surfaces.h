@@ -20,4 +20,29 @@ extern const uint8_t itrray[128][13];
 // The triangles of each class.
 extern const uint8_t ntrray[15];
 
+struct PlotState;
+
+// The grid of an iso-surface: coordinates and values w[(ix * ny + iy) * nz + iz].
+struct IsoGrid {
+    const double *x, *y, *z, *w;
+    int nx, ny, nz;
+};
+
+// The point of the edge P0 P1 where the values w0, w1 meet the level.
+void qqcub2(double x0, double y0, double z0, double w0, double x1, double y1, double z1, double w1, double level,
+            double *x, double *y, double *z);
+// Clip a cell (corners and values, changed in place) to the axis ranges:
+// 1 when it lies outside them, else 0.
+int qqcub0(const PlotState *s, double x[8], double y[8], double z[8], double w[8]);
+// The triangles of a cell at the level: mode 1 counts them, mode 2 also
+// writes their vertices (three per triangle, user coordinates) into vx, vy,
+// vz, which hold 12.
+int qqcub1(const double x[8], const double y[8], const double z[8], const double w[8], double level, int mode,
+           double *vx, double *vy, double *vz);
+// The triangles of all cells, unclipped.
+int64_t jqqcu0(const IsoGrid &g, double level);
+// The corners of cell (ix, iy, iz) with their values; false when a value is
+// not a number.
+bool iso_cell(const IsoGrid &g, int ix, int iy, int iz, double x[8], double y[8], double z[8], double w[8]);
+
 #endif

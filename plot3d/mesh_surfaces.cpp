@@ -303,6 +303,9 @@ Steps steps(double start, double end, double delta)
     return {start, delta, end, static_cast<int64_t>(n < most ? n : most) + 1};
 }
 
+// The most values of the function that one surface asks for.
+constexpr double kMostFunctionSamples = 5.0e7;
+
 struct FunctionSurface {
     SurfaceFunction f;
     Steps x, y;     // the lines
@@ -394,6 +397,13 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
     FunctionSurface fs{zfun, steps(x0, x1, xdelta), steps(y0, y1, ydelta), {}, {}};
     if (iypts > 0) fs.ys = steps(y0, y1, ydelta / iypts);
     if (ixpts > 0) fs.xs = steps(x0, x1, xdelta / ixpts);
+    // Steps too fine for any page would keep the function busy for hours.
+    const double samples = static_cast<double>(fs.x.count) * static_cast<double>(fs.ys.count) +
+                           static_cast<double>(fs.y.count) * static_cast<double>(fs.xs.count);
+    if (samples > kMostFunctionSamples) {
+        warnin(s, 2);
+        return;
+    }
     mesh_begin(s);
     reset_horizon(s);
     MeshPen pen{s};

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -17,10 +18,13 @@
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "output/png_test_support.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "plot3d/plot3d.h"
+#include "plot3d/zbuffer.h"
+#include "support/capture.h"
 #include "support/meta_plot.h"
 #include "vexlar.h"
 
@@ -250,6 +254,68 @@ double line_after_surface(const std::function<void()> &setup)
     return length_in(d, 200);
 }
 
+// The mesh pixels of a hilly surface seen from low down, drawn to PNG
+// with or without hidden lines, measured by an independent numpy
+// rasteriser of the surface's depth: how many of them lie within one pixel
+// of a grid line that the surface does not cover.
+struct HiddenLineScore {
+    int mesh = 0, visible = 0, reference = 0;
+};
+
+HiddenLineScore hidden_line_score(bool hide, const std::string &dir)
+{
+    const int n = 25;
+    std::vector<double> x(n), y(n), z(n * n);
+    for (int i = 0; i < n; ++i) x[i] = y[i] = -1 + 2.0 * i / (n - 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) z[i * n + j] = 0.7 * std::sin(3 * x[i]) * std::cos(2.5 * y[j]);
+    const std::string png = dir + (hide ? "/hidden.png" : "/all.png");
+    metafl("PNG");
+    setfil(png.c_str());
+    filmod("DELE");
+    capture_stdout([] { vxlini(); });
+    view3d(-3.5, -6.0, 1.6, "ABS");
+    graf3d_plain();
+    if (!hide) nohide();
+    surfce(x.data(), n, y.data(), n, z.data());
+    PlotState *s = qqgglb();
+    std::ostringstream grid;
+    grid << s->win_width << " " << s->win_height << " " << n << " " << n << "\n";
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double xa, ya, za, px, py, u, v, X, Y, Z, W;
+            qqpos3(s, x[i], y[j], z[i * n + j], &xa, &ya, &za);
+            project_abs3d(s, xa, ya, za, &px, &py);
+            plot_to_raster(s, px, py, &u, &v);
+            qqgsc3(s, xa, ya, za, &X, &Y, &Z, &W);
+            grid << u << " " << v << " " << Z / W << "\n";
+        }
+    capture_stdout([] { vxlfin(); });
+    std::ofstream(dir + "/grid.txt") << grid.str();
+    int rc = 0;
+    const std::string out = run_command(std::string("/usr/bin/python3 ") + VEXLAR_SOURCE_DIR +
+                                            "/tests/plot3d/hidden_line_reference.py " + dir + "/grid.txt " + png,
+                                        &rc);
+    HiddenLineScore r;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(std::sscanf(out.c_str(), "mesh %d visible %d reference %d", &r.mesh, &r.visible, &r.reference), 3)
+        << out;
+    return r;
+}
+
+TEST(MeshSurfaces, HiddenLinesAgreeWithAnIndependentDepthRaster)
+{
+    const std::string dir = make_temp_dir();
+    const HiddenLineScore hidden = hidden_line_score(true, dir);
+    ASSERT_GT(hidden.mesh, 2000);
+    EXPECT_GE(hidden.visible, 0.98 * hidden.mesh) << hidden.visible << " of " << hidden.mesh;
+    // The reference must tell hidden lines apart: drawn all, the lines
+    // behind the hills are far off it.
+    const HiddenLineScore all = hidden_line_score(false, dir);
+    EXPECT_GT(all.mesh, hidden.mesh * 1.15);
+    EXPECT_LT(all.visible, 0.9 * all.mesh) << all.visible << " of " << all.mesh;
+}
+
 TEST(MeshSurfaces, KeptHorizonHidesLaterLines)
 {
     const double free_line = line_after_surface([] {});
@@ -437,6 +503,8 @@ TEST(MeshSurfaces, Refusals)
         {"a negative count", [&] { graf3d_plain(); surfun(tilted, -1, 0.5, 1, 0.5); },
          warning(2, "Incorrect parameter", "surfun")},
         {"both counts 0", [&] { graf3d_plain(); surfun(tilted, 0, 0.5, 0, 0.5); }, ""},
+        {"steps finer than any page", [&] { graf3d_plain(); surfun(tilted, 1, 1e-300, 1000, 0.5); },
+         warning(2, "Incorrect parameter", "surfun")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2425,6 +2425,13 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
  * Cells with a value that is not a number are left out. */
 VXL_API void isopts(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz,
                     const double *wmat, double wlev, double *xtri, double *ytri, double *ztri, int nmax, int *ntri);
+/* The same surface drawn shaded: lit from the gradient of w when lighting
+ * is on, through a z-buffer (smooth shading, raster pictures only, else
+ * warning 40) or a depth sort (flat shading) that it opens itself unless
+ * one is open; the sides by survis, back faces culled by shdmod's "CULL"
+ * option, outlined or dotted by surmsh. */
+VXL_API void suriso(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz,
+                    const double *wmat, double wlev);
 
 /* ---- Raster files and page export ----------------------------------- */
 

@@ -36,11 +36,21 @@ void qqcub2(double x0, double y0, double z0, double w0, double x1, double y1, do
 int qqcub0(const PlotState *s, double x[8], double y[8], double z[8], double w[8]);
 // The triangles of a cell at the level: mode 1 counts them, mode 2 also
 // writes their vertices (three per triangle, user coordinates) into vx, vy,
-// vz, which hold 12.
-int qqcub1(const double x[8], const double y[8], const double z[8], const double w[8], double level, int mode,
-           double *vx, double *vy, double *vz);
+// vz, and mode 0 writes the vertices in absolute coordinates and, into nx,
+// ny, nz, the normals of the gradients gx, gy, gz at the crossings; the
+// vertex and normal arrays hold 12.
+int qqcub1(PlotState *s, const double x[8], const double y[8], const double z[8], const double w[8], double level,
+           int mode, const double *gx, const double *gy, const double *gz, double *vx, double *vy, double *vz,
+           double *nx, double *ny, double *nz);
 // The triangles of all cells, unclipped.
 int64_t jqqcu0(const IsoGrid &g, double level);
+// The gradients of w at the eight corners of cell (ix, iy, iz), by central
+// differences (one-sided at the borders and next to values that are not
+// numbers). Along a row (ix > 0 after ix - 1) the arrays keep the corners
+// that the cells share, and only corners 1, 2, 5, 6 are computed.
+void qqgngr(const IsoGrid &g, int ix, int iy, int iz, double gx[8], double gy[8], double gz[8]);
+// One drawing pass of suriso: side 1 is the back of the surface.
+void qqsuriso(PlotState *s, const IsoGrid &g, double level, int back);
 // The corners of cell (ix, iy, iz) with their values; false when a value is
 // not a number.
 bool iso_cell(const IsoGrid &g, int ix, int iy, int iz, double x[8], double y[8], double z[8], double w[8]);

@@ -41,6 +41,11 @@ bool shaded_begin(PlotState *s, int64_t polygons, double za, double ze, ShadedFr
     if (qqini3d(s, 0) != 0) return false;
     if (s->shade_zscale_on == 1) setzpa(s, s->shade_z_range[0], s->shade_z_range[1]);
     else setzpa(s, za, ze);
+    return hidden_surface_begin(s, polygons, f);
+}
+
+bool hidden_surface_begin(PlotState *s, int64_t polygons, ShadedFrame *f, int mesh_limit)
+{
     f->pattern = s->pattern_current;
     int status = 0;
     if (s->shade_surface_mode == 1) {
@@ -54,7 +59,7 @@ bool shaded_begin(PlotState *s, int64_t polygons, double za, double ze, ShadedFr
         f->own_zbuffer = true;
         return true;
     }
-    if (s->zbuf_active == 1 || s->image_mode_on == 1 || s->surface_mesh_mode > 2) return true;
+    if (s->zbuf_active == 1 || s->image_mode_on == 1 || s->surface_mesh_mode > mesh_limit) return true;
     if (s->depth_sort_active != 1) {
         const int64_t capacity = shaded_capacity(s, polygons);
         if (capacity > kDepthSortLimit) {
@@ -79,7 +84,7 @@ void shaded_end(PlotState *s, const ShadedFrame &f)
 
 // ---- The cell painter ----------------------------------------------------------
 
-CellPainter::CellPainter(PlotState *s, int side) : s_(s), side_(side)
+CellPainter::CellPainter(PlotState *s, int side, bool follow_z) : s_(s), side_(side)
 {
     saved_colour_ = s->colour_current;
     saved_mesh_ = s->surface_mesh_colour[0];
@@ -87,7 +92,7 @@ CellPainter::CellPainter(PlotState *s, int side) : s_(s), side_(side)
     if (s->surface_mesh_colour[0] == -1) s->surface_mesh_colour[0] = s->colour_current;
     const int mode = s->surface_mesh_mode;
     lit_ = s->light_on != 0 && mode <= 1;
-    follow_z_ = s->surface_zscale_off == 0;
+    follow_z_ = follow_z && s->surface_zscale_off == 0;
     smooth_ = s->shade_surface_mode == 1;
     base_colour_ = s->colour_current;
     base_rgb_[0] = base_rgb_[1] = base_rgb_[2] = 0;
@@ -141,6 +146,13 @@ void CellPainter::cell(double *x, double *y, double *z, const double *w, const d
         if (!finite3(x[k], y[k], z[k])) return;
     const int cull = s_->surface_cull_mode;
     if (cull != 0 && jqqbfc(s_, x, y, z, side_) == cull) return;
+    draw(x, y, z, w, rgb, n);
+}
+
+void CellPainter::draw(double *x, double *y, double *z, const double *w, const double *rgb, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (!finite3(x[k], y[k], z[k])) return;
     const int mode = s_->surface_mesh_mode;
     const int mesh = s_->surface_mesh_colour[0];
     if (mode == 3) {

@@ -24,6 +24,11 @@ struct ShadedFrame {
 // show; warning 53 beyond the store's limit). False when nothing may be
 // drawn; nothing is left open then.
 bool shaded_begin(PlotState *s, int64_t polygons, double za, double ze, ShadedFrame *f);
+// The same without the 3D checks and the colour range: only the
+// hidden-surface method. Flat shading collects into a depth sort only
+// while the mesh mode is at most mesh_limit (outlines and points of the
+// higher modes need none).
+bool hidden_surface_begin(PlotState *s, int64_t polygons, ShadedFrame *f, int mesh_limit = 2);
 // The most polygons a depth sort holds.
 constexpr int64_t kDepthSortLimit = 0x7FFFFFFF;
 // The room a depth sort needs for a surface of that many polygons: twice
@@ -42,7 +47,9 @@ void shaded_passes(PlotState *s, Pass pass);
 // say.
 class CellPainter {
 public:
-    CellPainter(PlotState *s, int side);
+    // Colours follow the values w unless follow_z is false or the z scale
+    // is switched off.
+    CellPainter(PlotState *s, int side, bool follow_z = true);
     ~CellPainter();
     CellPainter(const CellPainter &) = delete;
     CellPainter &operator=(const CellPainter &) = delete;
@@ -60,6 +67,9 @@ public:
     // outline, points or a filled polygon. Corners that are not finite make
     // the cell skipped.
     void cell(double *x, double *y, double *z, const double *w, const double *rgb, int n);
+    // The same without the back-face test, for drawers that cull by a
+    // test of their own.
+    void draw(double *x, double *y, double *z, const double *w, const double *rgb, int n);
 
 private:
     PlotState *s_;

@@ -1,9 +1,12 @@
-// Iso-surfaces: the marching-cubes case tables, case by case, and the
-// triangles of isopts on a sphere.
+// Iso-surfaces: the marching-cubes case tables, case by case, the
+// triangles of isopts on a sphere against scikit-image and numpy, the
+// gradients of the normals, and the passes, culling and refusals of
+// suriso (its triangles counted in the PLY mesh they reach).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +15,11 @@
 #include <utility>
 
 #include "charts/axis_test_support.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "plot3d/zbuffer.h"
+#include "support/capture.h"
+#include "support/python_ref.h"
 #include "plot3d/iso_surfaces.h"
 #include "support/meta_plot.h"
 #include "vexlar.h"
@@ -144,12 +152,219 @@ TEST(IsoSurfaces, SphereTriangles)
         double area = 0;
         ASSERT_EQ(std::sscanf(triangles(c.axes, f, r, 9 * count).c_str(), "%d %lf", &n, &area), 2);
         EXPECT_NEAR(area, c.area, 0.01 * c.area);
-        if (c.area == sphere) EXPECT_EQ(n, 3 * count);
+        if (c.area == sphere) {
+            EXPECT_EQ(n, 3 * count);
+        }
     }
     // Levels outside the values, a short store.
     EXPECT_EQ(triangles(box, f, -1, 0), "0 0.0000\n");
     EXPECT_EQ(triangles(box, f, 2, 300), "0 0.0000\n");
     EXPECT_EQ(triangles(box, f, r, 7).substr(0, 2), "7 ");
+}
+
+// The vertices of isopts on the sphere field of n points at the level,
+// checked by scikit-image's marching cubes and numpy's edge crossings.
+TEST(IsoSurfaces, SphereAgreesWithScikitImageAndTheGridCrossings)
+{
+    struct Case {
+        int n;
+        double level;
+        bool compare_area;
+    };
+    // 21 points put 0.5 on the grid: a level equal to corner values.
+    for (const Case &c : {Case{50, 0.8, true}, Case{21, 0.5, false}}) {
+        SCOPED_TRACE(c.n);
+        const SphereField f(c.n);
+        const std::string dir = make_temp_dir(), path = dir + "/triangles.txt";
+        const MetaDrawing d = draw_on_vxmeta([&](PlotState *) {
+            nograf();
+            graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+            int count = 0;
+            isopts(f.c.data(), f.n, f.c.data(), f.n, f.c.data(), f.n, f.w.data(), c.level, nullptr, nullptr, nullptr,
+                   0, &count);
+            std::vector<double> x(3 * count), y(x.size()), z(x.size());
+            int n = 0;
+            isopts(f.c.data(), f.n, f.c.data(), f.n, f.c.data(), f.n, f.w.data(), c.level, x.data(), y.data(),
+                   z.data(), 3 * count, &n);
+            std::FILE *out = std::fopen(path.c_str(), "w");
+            std::fprintf(out, "%d %.17g\n", f.n, c.level);
+            for (int k = 0; k < n; ++k) std::fprintf(out, "%.17g %.17g %.17g\n", x[k], y[k], z[k]);
+            std::fclose(out);
+            std::printf("%d\n", n);
+        });
+        ASSERT_TRUE(d.ok) << d.error;
+        ASSERT_GT(std::atoi(d.out.c_str()), 300) << d.out;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(run_python_reference("tests/plot3d/iso_reference.py", path, lines));
+        double ours = 0, theirs = 0;
+        int off = -1;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "area %lf skimage %lf off-edge %d", &ours, &theirs, &off), 3)
+            << lines[0];
+        EXPECT_EQ(off, 0) << lines[0];
+        EXPECT_TRUE(std::isfinite(ours)) << lines[0];
+        if (c.compare_area) {
+            EXPECT_NEAR(ours, theirs, 0.01 * theirs) << lines[0];
+        }
+    }
+}
+
+// The gradients of a cell along a row, partly taken over from the cell
+// before, equal central differences of x^2 y + z^3 on an uneven grid
+// (one-sided on the borders and on an axis of two points).
+TEST(IsoSurfaces, CornerGradientsAlongARow)
+{
+    const std::vector<double> x = {-1, -0.7, -0.1, 0.4, 1.2}, y = {0, 0.5, 2}, z = {-2, 1};
+    std::vector<double> w;
+    for (double a : x)
+        for (double b : y)
+            for (double c : z) w.push_back(a * a * b + c * c * c);
+    const IsoGrid g{x.data(), y.data(), z.data(), w.data(), 5, 3, 2};
+    const auto diff = [](const std::vector<double> &c, int m, const std::function<double(int)> &v) {
+        const int lo = m > 0 ? m - 1 : m, hi = m + 1 < static_cast<int>(c.size()) ? m + 1 : m;
+        return (v(hi) - v(lo)) / (c[hi] - c[lo]);
+    };
+    const auto at = [&](int i, int j, int l) { return w[(i * 3 + j) * 2 + l]; };
+    const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int iy = 0; iy < 2; ++iy) {
+        double gx[8], gy[8], gz[8];
+        for (int ix = 0; ix < 4; ++ix) {
+            qqgngr(g, ix, iy, 0, gx, gy, gz);
+            for (int k = 0; k < 8; ++k) {
+                SCOPED_TRACE(testing::Message() << "cell " << ix << " " << iy << " corner " << k);
+                const int i = ix + corner[k][0], j = iy + corner[k][1], l = corner[k][2];
+                EXPECT_DOUBLE_EQ(gx[k], diff(x, i, [&](int a) { return at(a, j, l); }));
+                EXPECT_DOUBLE_EQ(gy[k], diff(y, j, [&](int b) { return at(i, b, l); }));
+                EXPECT_DOUBLE_EQ(gz[k], 3.0);  // (1 - (-8)) / 3 on two points
+            }
+        }
+    }
+}
+
+// suriso on VIRT with lighting, its filled triangles collected in a PLY
+// mesh: their number, and whether every vertex is finite.
+struct Drawn {
+    int triangles = -1;
+    bool finite = true;
+    std::string out;
+};
+
+Drawn suriso_triangles(const SphereField &f, double level, const std::function<void()> &settings)
+{
+    metafl("VIRT");
+    imgfmt("RGB");
+    capture_stdout([] { vxlini(); });
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    light("ON");
+    survis("AUTO");
+    shdmod("OFF", "CULL");
+    shdmod("FLAT", "SURF");
+    surmsh("OFF");
+    settings();
+    plyini("STAN");
+    Drawn r;
+    r.out = capture_stdout([&] { suriso(f.c.data(), f.n, f.c.data(), f.n, f.c.data(), f.n, f.w.data(), level); });
+    const PlyMesh *m = qqgglb()->obj3d_ply_mesh;
+    r.triangles = m != nullptr ? m->face_count : 0;
+    for (int k = 0; m != nullptr && k < m->vertex_count; ++k)
+        r.finite = r.finite && std::isfinite(m->x[k]) && std::isfinite(m->y[k]) && std::isfinite(m->z[k]);
+    const std::string dir = make_temp_dir();
+    capture_stdout([&] {
+        plyfin((dir + "/m.ply").c_str(), "iso");
+        vxlfin();
+    });
+    return r;
+}
+
+TEST(IsoSurfaces, SurisoPassesAndCulling)
+{
+    const SphereField f(12);
+    const double r = 0.7;
+    int count = 0;
+    const MetaDrawing d = draw_on_vxmeta([&](PlotState *) {
+        nograf();
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+        isopts(f.c.data(), f.n, f.c.data(), f.n, f.c.data(), f.n, f.w.data(), r, nullptr, nullptr, nullptr, 0, &count);
+        std::printf("%d", count);
+    });
+    ASSERT_TRUE(d.ok) << d.error;
+    count = std::atoi(d.out.c_str());
+    ASSERT_GT(count, 100);
+    struct Case {
+        const char *what;
+        std::function<void()> settings;
+        int triangles;
+    };
+    const auto sides = [](const char *v, const char *cull, const char *shading) {
+        return [=] {
+            survis(v);
+            shdmod(cull, "CULL");
+            shdmod(shading, "SURF");
+        };
+    };
+    const Case cases[] = {
+        {"both passes", sides("AUTO", "OFF", "FLAT"), 2 * count},
+        {"both sides", sides("BOTH", "OFF", "SMOO"), 2 * count},
+        {"top only", sides("TOP", "OFF", "FLAT"), count},
+        {"bottom only", sides("BOTT", "OFF", "SMOO"), count},
+        // Culled, each triangle faces the viewer on exactly one side.
+        {"culled back faces", sides("AUTO", "ON", "FLAT"), count},
+        {"culled front faces", sides("AUTO", "FRON", "SMOO"), count},
+        {"outlines fill nothing", [] { surmsh("LINE"); }, 0},
+        {"a level above every value", [] {}, -2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Drawn got = suriso_triangles(f, c.triangles == -2 ? 5.0 : r, c.settings);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.triangles, c.triangles == -2 ? 0 : c.triangles);
+        EXPECT_TRUE(got.finite);
+    }
+    // Culling against the view: the culled passes keep fewer than all.
+    const Drawn top_culled = suriso_triangles(f, r, sides("TOP", "ON", "FLAT"));
+    EXPECT_GT(top_culled.triangles, count / 4);
+    EXPECT_LT(top_culled.triangles, 3 * count / 4);
+}
+
+// Values that are not numbers leave out the cells around them; a level on
+// the values of whole grid planes gives no vertex that is not finite.
+TEST(IsoSurfaces, NanValuesAndLevelsOnCorners)
+{
+    SphereField f(12);
+    const auto count = [&](const SphereField &field, double level) {
+        const MetaDrawing d = draw_on_vxmeta([&](PlotState *) {
+            nograf();
+            graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+            int n = 0;
+            isopts(field.c.data(), field.n, field.c.data(), field.n, field.c.data(), field.n, field.w.data(), level,
+                   nullptr, nullptr, nullptr, 0, &n);
+            std::printf("%d", n);
+        });
+        EXPECT_TRUE(d.ok) << d.error;
+        return std::atoi(d.out.c_str());
+    };
+    const int whole = count(f, 0.7);
+    // A point on the surface: the eight cells around it hold triangles.
+    int hole = -1;
+    for (int k = 0; k < f.n * f.n * f.n && hole < 0; ++k)
+        if (std::fabs(f.w[k] - 0.7) < 0.08 && k / (f.n * f.n) > 0 && k / (f.n * f.n) < f.n - 1) hole = k;
+    ASSERT_GE(hole, 0);
+    f.w[hole] = std::nan("");
+    const int holed = count(f, 0.7);
+    EXPECT_LT(holed, whole);
+    EXPECT_GT(holed, whole - 8 * 5);
+    const Drawn d = suriso_triangles(f, 0.7, [] {});
+    EXPECT_EQ(d.triangles, 2 * holed);
+    EXPECT_TRUE(d.finite);
+
+    // w = x + y + z on integers: the level 1 runs through grid points.
+    SphereField plane(5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (int l = 0; l < 5; ++l) plane.w[(i * 5 + j) * 5 + l] = i + j + l;
+    const Drawn on = suriso_triangles(plane, 4, [] {});
+    EXPECT_GT(on.triangles, 0);
+    EXPECT_TRUE(on.finite);
 }
 
 TEST(IsoSurfaces, Refusals)
@@ -168,6 +383,14 @@ TEST(IsoSurfaces, Refusals)
         {"two points on an axis are enough", [&](int *n) { isopts(f.c.data(), 2, f.c.data(), 3, f.c.data(), 3, f.w.data(), 0.5, x, y, z, 0, n); }, ""},
         {"one point on an axis", [&](int *n) { isopts(f.c.data(), 1, f.c.data(), 3, f.c.data(), 3, f.w.data(), 0.5, x, y, z, 9, n); },
          warning(2, "Incorrect parameter", "isopts")},
+        {"suriso: a grid coordinate out of order", [&](int *) { suriso(f.c.data(), 3, bent, 3, f.c.data(), 3, f.w.data(), 0.5); },
+         " <<<< Warning 124: Arrays must be monoton in suriso"},
+        {"suriso: one point on an axis", [&](int *) { suriso(f.c.data(), 3, f.c.data(), 3, f.c.data(), 1, f.w.data(), 0.5); },
+         warning(2, "Incorrect parameter", "suriso")},
+        {"suriso: smooth shading on a vector file", [&](int *) { shdmod("SMOO", "SURF"); suriso(f.c.data(), 3, f.c.data(), 3, f.c.data(), 3, f.w.data(), 0.5); },
+         warning(40, "File format and output device are incompatible", "suriso")},
+        {"conshd3d: smooth shading on a vector file", [&](int *) { shdmod("SMOO", "SURF"); conshd3d(f.c.data(), 3, f.c.data(), 3, f.w.data(), bent, 1); },
+         warning(40, "File format and output device are incompatible", "conshd3d")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,6 +109,9 @@ struct ShadeSaved {
 };
 ShadeSaved shade_begin(PlotState *s, const double *L, int nlev, double zmin, double zmax);
 void shade_end(PlotState *s, const ShadeSaved &saved);
+// The legend entries 1 .. nlev of the band colours of the ascending levels
+// L, as areas, each in its colour (the current colour is left changed).
+void shade_legend(PlotState *s, const double *L, int nlev);
 
 // The band of z among the nlev ascending levels L: 0 for z <= L[0], nlev
 // above L[nlev - 1], else the k with L[k - 1] < z <= L[k].

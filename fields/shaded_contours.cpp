@@ -315,6 +315,13 @@ ShadeSaved shade_begin(PlotState *s, const double *L, int nlev, double zmin, dou
     const ShadeSaved saved{s->colour_current, s->pattern_current};
     s->coord_internal_flag = 1;
     qqshdpat(s, 16);
+    shade_legend(s, L, nlev);
+    sclpax(s, 0);
+    return saved;
+}
+
+void shade_legend(PlotState *s, const double *L, int nlev)
+{
     s->legend_entry_is_area = 1;
     for (int k = 1; k <= nlev; ++k) {
         const int c = qqcnt4(s, L, nlev, k);
@@ -322,8 +329,6 @@ ShadeSaved shade_begin(PlotState *s, const double *L, int nlev, double zmin, dou
         qqsclr(s, c);
         slegnd(s, k);
     }
-    sclpax(s, 0);
-    return saved;
 }
 
 void shade_end(PlotState *s, const ShadeSaved &saved)

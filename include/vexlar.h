@@ -2034,6 +2034,16 @@ VXL_API void conpts(const double *x, int n, const double *y, int m, const double
 VXL_API void conshd(const double *x, int n, const double *y, int m, const double *z, const double *zlev, int nlev);
 /* The same on a curvilinear grid: x, y and z are n by m matrices. */
 VXL_API void conshd2(const double *x, const double *y, const double *z, int n, int m, const double *zlev, int nlev);
+/* The surface z (n by m, element i * m + j at x[i], y[j]) in the current
+ * 3D axis system, coloured by the bands between the levels zlev (a value
+ * on a level belongs to the band above it; band colours as conshd's cell
+ * method) and lit when lighting is on; hidden parts removed by a z-buffer
+ * (smooth shading, raster pictures only, else warning 40) or a depth sort
+ * (flat shading) opened unless one is open. With surmsh "ON" the contour
+ * lines are drawn on the surface. Cells with a NaN corner stay empty.
+ * Warnings: 2 for n or m below 2 or nlev below 1; 124 "Identical levels"
+ * for two levels closer than the coordinate tolerance; 162 as conshd. */
+VXL_API void conshd3d(const double *x, int n, const double *y, int m, const double *z, const double *zlev, int nlev);
 /* The colours of the levels of shaded contours, by the levels' positions
  * in zlev; only the low 8 bits of each value count (colour indices). n
  * below 0 or above 256: warning 2 and no change. */

@@ -399,33 +399,6 @@ TEST(ShadedSurfaces, SmoothLitSurfaceEqualsAnIndependentRenderer)
     EXPECT_GT(compared, 20000) << all;
 }
 
-// The mean colours of a picture in blocks of a bx by by grid over the whole
-// page, and whether each block holds a pixel of the background colour bg.
-struct Blocks {
-    std::vector<double> mean;
-    std::vector<bool> touches_background;
-};
-
-Blocks block_means(const Picture &p, int bx, int by, const unsigned char bg[3])
-{
-    Blocks b;
-    const std::size_t count = static_cast<std::size_t>(bx) * by;
-    b.mean.assign(count * 3, 0);
-    b.touches_background.assign(count, false);
-    std::vector<int> n(count, 0);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const std::size_t k = static_cast<std::size_t>(y * by / p.height) * bx + x * bx / p.width;
-            const unsigned char *c = p.at(x, y);
-            for (int i = 0; i < 3; ++i) b.mean[3 * k + i] += c[i];
-            if (c[0] == bg[0] && c[1] == bg[1] && c[2] == bg[2]) b.touches_background[k] = true;
-            ++n[k];
-        }
-    for (std::size_t k = 0; k < count; ++k)
-        for (int i = 0; i < 3; ++i) b.mean[3 * k + i] /= n[k] > 0 ? n[k] : 1;
-    return b;
-}
-
 TEST(ShadedSurfaces, SmoothSurfaceOnPostScriptAndPdfPagesLooksLikeThePng)
 {
     if (!have_program(kGs)) GTEST_SKIP() << "Ghostscript is missing";
@@ -453,29 +426,11 @@ TEST(ShadedSurfaces, SmoothSurfaceOnPostScriptAndPdfPagesLooksLikeThePng)
     ASSERT_TRUE(render_ps(dir + "/page.PS", &ps));
     // Blocks wholly inside the surface on the PNG (black page) and on the
     // PDF page (white paper) have close colours.
-    const unsigned char black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
-    const Blocks want = block_means(png, 84, 60, black);
-    const Blocks got = block_means(pdf, 84, 60, white);
-    int inside = 0, off = 0;
-    double worst = 0;
-    for (std::size_t k = 0; k < want.touches_background.size(); ++k) {
-        if (want.touches_background[k] || got.touches_background[k]) continue;
-        ++inside;
-        double d = 0;
-        for (int c = 0; c < 3; ++c) d = std::fmax(d, std::fabs(want.mean[3 * k + c] - got.mean[3 * k + c]));
-        off += d > 12;
-        worst = std::fmax(worst, d);
-    }
-    EXPECT_GT(inside, 100);
-    EXPECT_EQ(off, 0) << "of " << inside << ", worst " << worst;
+    const BlockComparison b = compare_blocks(png, pdf, 84, 60, 12);
+    EXPECT_GT(b.inside, 100);
+    EXPECT_EQ(b.off, 0) << "of " << b.inside << ", worst " << b.worst;
     // The PostScript paper shows as much surface as the PDF page.
-    auto painted = [](const Picture &p) {
-        long n = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) n += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] < 3 * 250;
-        return n;
-    };
-    const double on_pdf = static_cast<double>(painted(pdf)), on_ps = static_cast<double>(painted(ps));
+    const double on_pdf = static_cast<double>(painted_pixels(pdf)), on_ps = static_cast<double>(painted_pixels(ps));
     EXPECT_GT(on_pdf, 5000);
     EXPECT_NEAR(on_ps / on_pdf, 1.0, 0.05);
 }

@@ -1,6 +1,7 @@
 #include "support/page_render.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "output/png_test_support.h"
@@ -107,4 +108,60 @@ double mismatch(const Picture &a, const Picture &b, int ox, int oy)
             if (total > 0 && static_cast<double>(bad) / total < best) best = static_cast<double>(bad) / total;
         }
     return best;
+}
+
+namespace {
+
+// The mean colours of a picture in blocks of a bx by by grid over the whole
+// page, and whether each block holds a pixel of the background colour bg.
+struct Blocks {
+    std::vector<double> mean;
+    std::vector<bool> touches_background;
+};
+
+Blocks block_means(const Picture &p, int bx, int by, const unsigned char bg[3])
+{
+    Blocks b;
+    const std::size_t count = static_cast<std::size_t>(bx) * by;
+    b.mean.assign(count * 3, 0);
+    b.touches_background.assign(count, false);
+    std::vector<int> n(count, 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y * by / p.height) * bx + x * bx / p.width;
+            const unsigned char *c = p.at(x, y);
+            for (int i = 0; i < 3; ++i) b.mean[3 * k + i] += c[i];
+            if (c[0] == bg[0] && c[1] == bg[1] && c[2] == bg[2]) b.touches_background[k] = true;
+            ++n[k];
+        }
+    for (std::size_t k = 0; k < count; ++k)
+        for (int i = 0; i < 3; ++i) b.mean[3 * k + i] /= n[k] > 0 ? n[k] : 1;
+    return b;
+}
+
+} // namespace
+
+BlockComparison compare_blocks(const Picture &on_black, const Picture &on_white, int bx, int by, double tolerance)
+{
+    const unsigned char black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
+    const Blocks want = block_means(on_black, bx, by, black);
+    const Blocks got = block_means(on_white, bx, by, white);
+    BlockComparison r;
+    for (std::size_t k = 0; k < want.touches_background.size(); ++k) {
+        if (want.touches_background[k] || got.touches_background[k]) continue;
+        ++r.inside;
+        double d = 0;
+        for (int c = 0; c < 3; ++c) d = std::fmax(d, std::fabs(want.mean[3 * k + c] - got.mean[3 * k + c]));
+        r.off += d > tolerance;
+        r.worst = std::fmax(r.worst, d);
+    }
+    return r;
+}
+
+long painted_pixels(const Picture &p)
+{
+    long n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) n += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] < 3 * 250;
+    return n;
 }

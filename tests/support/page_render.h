@@ -39,4 +39,17 @@ Picture turned_back(const Picture &p);
 // line one pixel apart.
 double mismatch(const Picture &a, const Picture &b, int ox, int oy);
 
+// A raster picture on a black page against a rendering of the same plot on
+// white paper, both divided into bx by by blocks over the whole page: the
+// blocks that hold no background pixel on either (inside the drawing), how
+// many of them differ in a mean channel by more than tolerance, and the
+// largest difference.
+struct BlockComparison {
+    int inside = 0, off = 0;
+    double worst = 0;
+};
+BlockComparison compare_blocks(const Picture &on_black, const Picture &on_white, int bx, int by, double tolerance);
+// The pixels of a page on white paper that are not (nearly) white.
+long painted_pixels(const Picture &p);
+
 #endif

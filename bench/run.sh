@@ -69,6 +69,9 @@ for shading in FLAT SMOO; do
   "$build/bench/bench_surface" "$shading" "$out/surface_$(echo "$shading" | tr 'A-Z' 'a-z').png"
 done
 "$build/bench/bench_depth_sort" "$out/depth_sort.pdf"
+"$build/bench/bench_isosurface" suriso "$out/isosurface.png"
+"$build/bench/bench_isosurface" surmat "$out/mesh_surface.pdf"
+"$build/bench/bench_isosurface" conshd3d "$out/contours_on_surface.png"
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
 if [ -n "$py3" ]; then

@@ -76,6 +76,10 @@ EXPECTED = {
     "fields_tour.c": ["fields_tour.png"],
     "fields_tour.py": ["fields_tour_py.png"],
     "fields_tour.pl": ["fields_tour_pl.png"],
+    "isosurface.c": ["isosurface.png"],
+    "isosurface.py": ["isosurface_py.png"],
+    "mesh_surface.c": ["mesh_surface.pdf"],
+    "contours_on_surface.py": ["contours_on_surface_py.png"],
 }
 
 
@@ -289,7 +293,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
              ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
              ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
-             ("fields_tour.png", "fields_tour_pl.png")]:
+             ("fields_tour.png", "fields_tour_pl.png"),
+             ("shaded_surface.png", "shaded_surface_py.png"), ("isosurface.png", "isosurface_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

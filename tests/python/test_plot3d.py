@@ -1,6 +1,7 @@
 """3D coordinate functions: the results the C routines write through
 pointers come back as tuples, the functions as numbers."""
 
+import math
 import unittest
 
 import vexlar
@@ -59,6 +60,37 @@ class IsoSurfaceListsTest(PlotTestCase):
         keep = [7.0]
         self.assertEqual(vexlar.isopts(g, 3, g, 3, g, 3, flat, 0.5, keep, keep, keep, 0), 0)
         self.assertEqual(keep, [7.0])
+
+
+@needs("graf3d", "isopts", "suriso", "conshd3d")
+class SurfacesTest(PlotTestCase):
+    """Iso-surfaces and shaded contours on surfaces from flat lists."""
+
+    def setUp(self):
+        PlotTestCase.setUp(self)
+        vexlar.errmod("PROT", "OFF")
+        vexlar.graf3d(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0)
+        self.c = [-1 + 2.0 * i / 9 for i in range(10)]
+        self.w = [math.sqrt(a * a + b * b + d * d) for a in self.c for b in self.c for d in self.c]
+
+    def test_isopts_returns_triangles_on_the_level(self):
+        c = self.c
+        x, y, z = [0.0] * 3000, [0.0] * 3000, [0.0] * 3000
+        n = vexlar.isopts(c, 10, c, 10, c, 10, self.w, 0.7, x, y, z, 3000)
+        self.assertGreater(n, 30)
+        self.assertEqual(n % 3, 0)
+        for a, b, d in zip(x[:n], y[:n], z[:n]):
+            self.assertLess(abs(math.sqrt(a * a + b * b + d * d) - 0.7), 0.05)
+        # A store too short for all keeps what fits.
+        self.assertEqual(vexlar.isopts(c, 10, c, 10, c, 10, self.w, 0.7, x, y, z, 7), 7)
+
+    def test_suriso_and_conshd3d_draw_and_check_their_arrays(self):
+        c = self.c
+        vexlar.suriso(c, 10, c, 10, c, 10, self.w, 0.7)
+        z = [a * b for a in c for b in c]
+        vexlar.conshd3d(c, 10, c, 10, z, [-0.5, 0.0, 0.5], 3)
+        self.assertRaises(Exception, vexlar.suriso, c, 10, c, 10, c, 10, self.w[:50], 0.7)
+        self.assertRaises(Exception, vexlar.conshd3d, c, 10, c, 10, z, [0.0], 3)
 
 
 if __name__ == "__main__":

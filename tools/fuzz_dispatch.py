@@ -49,6 +49,7 @@ ARG_KINDS = {
     "ProjectionCallback": "projection_callback",
     "PieCallback": "pie_callback",
     "ParametricSurfaceFunction": "parametric_surface_callback",
+    "SurfaceFunction": "surface_callback",
 }
 
 

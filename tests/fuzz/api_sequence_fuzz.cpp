@@ -66,6 +66,9 @@ double parametric_surface_cb(double p, double q, int iopt)
     return p * q / (p - q);
 }
 
+// A height field for the mesh surfaces, with a pole on a line as well.
+double surface_cb(double x, double y) { return x * y / (x + y) - std::sin(x); }
+
 } // namespace
 
 // The argument source of one call.
@@ -186,6 +189,7 @@ public:
     ProjectionCallback projection_callback() { return byte() % 2 ? projection_cb : nullptr; }
     PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
     ParametricSurfaceFunction parametric_surface_callback() { return byte() % 2 ? parametric_surface_cb : nullptr; }
+    SurfaceFunction surface_callback() { return byte() % 2 ? surface_cb : nullptr; }
 
 private:
     static void show(int v) { std::fprintf(stderr, "%d", v); }

@@ -23,7 +23,6 @@
 #include "plot3d/plot3d.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"
-#include "support/child.h"
 #include "support/meta_plot.h"
 #include "support/page_render.h"
 #include "vexlar.h"
@@ -321,34 +320,21 @@ TEST(ContourSurfaces, SmoothRenderingsOnPagesLookLikeThePng)
     };
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k == 0 ? "suriso" : "conshd3d");
-        const std::string dir = make_temp_dir();
-        for (const char *device : {"PNG", "PDF", "PS"}) {
-            const ChildResult r = run_child([&] {
-                metafl(device);
-                setfil((dir + "/page." + device).c_str());
-                imgfmt("RGB");
-                vxlini();
-                errmod("PROT", "OFF");
+        // Band borders and the lit colours of a block may differ a little
+        // between the picture and the page's image.
+        const ThreePages p = draw_on_three_pages(
+            [&] {
                 nograf();
                 graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
                 light("ON");
                 shdmod("SMOO", "SURF");
                 draws[k]();
-                vxlfin();
-                return 0;
-            });
-            ASSERT_EQ(r.exit_code, 0) << device << r.out;
-        }
-        Picture png, pdf, ps;
-        ASSERT_TRUE(read_png_picture(dir + "/page.PNG", &png));
-        ASSERT_TRUE(render_pdf_gs(dir + "/page.PDF", &pdf));
-        ASSERT_TRUE(render_ps(dir + "/page.PS", &ps));
-        // Band borders and the lit colours of a block may differ a little
-        // between the picture and the page's image.
-        const BlockComparison b = compare_blocks(png, pdf, 84, 60, 16);
-        EXPECT_GT(b.inside, 60);
-        EXPECT_EQ(b.off, 0) << "of " << b.inside << ", worst " << b.worst;
-        const double on_pdf = static_cast<double>(painted_pixels(pdf)), on_ps = static_cast<double>(painted_pixels(ps));
+            },
+            84, 60, 16);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_GT(p.blocks.inside, 60);
+        EXPECT_EQ(p.blocks.off, 0) << "of " << p.blocks.inside << ", worst " << p.blocks.worst;
+        const double on_pdf = static_cast<double>(p.painted_pdf), on_ps = static_cast<double>(p.painted_ps);
         EXPECT_GT(on_pdf, 3000);
         EXPECT_NEAR(on_ps / on_pdf, 1.0, 0.05);
     }

@@ -403,34 +403,21 @@ TEST(ShadedSurfaces, SmoothSurfaceOnPostScriptAndPdfPagesLooksLikeThePng)
 {
     if (!have_program(kGs)) GTEST_SKIP() << "Ghostscript is missing";
     const Grid g(30, 30, [](double x, double y) { return 0.6 * std::sin(2 * x) * std::cos(1.5 * y); });
-    const std::string dir = make_temp_dir();
-    for (const char *device : {"PNG", "PDF", "PS"}) {
-        const ChildResult r = run_child([&] {
-            metafl(device);
-            setfil((dir + "/page." + device).c_str());
-            imgfmt("RGB");
-            vxlini();
-            errmod("PROT", "OFF");
+    const ThreePages p = draw_on_three_pages(
+        [&] {
             graf3d_plain();
             light("ON");
             shdmod("SMOO", "SURF");
             surshd(g.x.data(), g.nx, g.y.data(), g.ny, g.z.data());
-            vxlfin();
-            return 0;
-        });
-        ASSERT_EQ(r.exit_code, 0) << device << r.out;
-    }
-    Picture png, pdf, ps;
-    ASSERT_TRUE(read_png_picture(dir + "/page.PNG", &png));
-    ASSERT_TRUE(render_pdf_gs(dir + "/page.PDF", &pdf));
-    ASSERT_TRUE(render_ps(dir + "/page.PS", &ps));
+        },
+        84, 60, 12);
+    ASSERT_TRUE(p.ok) << p.error;
     // Blocks wholly inside the surface on the PNG (black page) and on the
     // PDF page (white paper) have close colours.
-    const BlockComparison b = compare_blocks(png, pdf, 84, 60, 12);
-    EXPECT_GT(b.inside, 100);
-    EXPECT_EQ(b.off, 0) << "of " << b.inside << ", worst " << b.worst;
+    EXPECT_GT(p.blocks.inside, 100);
+    EXPECT_EQ(p.blocks.off, 0) << "of " << p.blocks.inside << ", worst " << p.blocks.worst;
     // The PostScript paper shows as much surface as the PDF page.
-    const double on_pdf = static_cast<double>(painted_pixels(pdf)), on_ps = static_cast<double>(painted_pixels(ps));
+    const double on_pdf = static_cast<double>(p.painted_pdf), on_ps = static_cast<double>(p.painted_ps);
     EXPECT_GT(on_pdf, 5000);
     EXPECT_NEAR(on_ps / on_pdf, 1.0, 0.05);
 }

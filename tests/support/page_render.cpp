@@ -6,6 +6,8 @@
 
 #include "output/png_test_support.h"
 #include "support/capture.h"
+#include "support/child.h"
+#include "vexlar.h"
 
 const char *const kGs = "/usr/bin/gs";
 const char *const kPdftoppm = "/usr/bin/pdftoppm";
@@ -164,4 +166,37 @@ long painted_pixels(const Picture &p)
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) n += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] < 3 * 250;
     return n;
+}
+
+ThreePages draw_on_three_pages(const std::function<void()> &body, int bx, int by, double tolerance)
+{
+    ThreePages r;
+    const std::string dir = make_temp_dir();
+    for (const char *device : {"PNG", "PDF", "PS"}) {
+        const ChildResult c = run_child([&] {
+            metafl(device);
+            setfil((dir + "/page." + device).c_str());
+            imgfmt("RGB");
+            vxlini();
+            errmod("PROT", "OFF");
+            body();
+            vxlfin();
+            return 0;
+        });
+        if (c.exit_code != 0) {
+            r.error = std::string(device) + ": " + c.out;
+            return r;
+        }
+    }
+    Picture png, pdf, ps;
+    if (!read_png_picture(dir + "/page.PNG", &png) || !render_pdf_gs(dir + "/page.PDF", &pdf) ||
+        !render_ps(dir + "/page.PS", &ps)) {
+        r.error = "a page could not be read back";
+        return r;
+    }
+    r.blocks = compare_blocks(png, pdf, bx, by, tolerance);
+    r.painted_pdf = painted_pixels(pdf);
+    r.painted_ps = painted_pixels(ps);
+    r.ok = true;
+    return r;
 }

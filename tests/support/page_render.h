@@ -4,6 +4,7 @@
 #define VEXLAR_TESTS_SUPPORT_PAGE_RENDER_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,19 @@ struct BlockComparison {
 BlockComparison compare_blocks(const Picture &on_black, const Picture &on_white, int bx, int by, double tolerance);
 // The pixels of a page on white paper that are not (nearly) white.
 long painted_pixels(const Picture &p);
+
+// One drawing on PNG, and on PDF and PostScript pages (whose 3D output is a
+// page raster), each made by body in a child process between vxlini and
+// vxlfin with the protocol off, then read back: the PNG as it is, the pages
+// rendered by Ghostscript. The blocks of the PNG against the PDF page, and
+// the painted pixels of both pages. ok is false with a reason in error when
+// a child or a reader fails.
+struct ThreePages {
+    bool ok = false;
+    std::string error;
+    BlockComparison blocks;
+    long painted_pdf = 0, painted_ps = 0;
+};
+ThreePages draw_on_three_pages(const std::function<void()> &body, int bx, int by, double tolerance);
 
 #endif

@@ -41,4 +41,15 @@ static void bench_open(const char *format, const char *file)
     errmod("PROT", "OFF");
 }
 
+/* The same for a raster format with RGB pictures. */
+static void bench_open_rgb(const char *format, const char *file)
+{
+    metafl(format);
+    setfil(file);
+    filmod("DELETE");
+    imgfmt("RGB");
+    vxlini();
+    errmod("PROT", "OFF");
+}
+
 #endif

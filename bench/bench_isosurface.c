@@ -31,12 +31,7 @@ static double run_suriso(const char *file)
                 const double a = x[i] - 0.6, b = x[i] + 0.6, r2 = x[j] * x[j] + x[k] * x[k];
                 w[((size_t)i * N + j) * N + k] = exp(-1.5 * (a * a + r2)) + exp(-1.5 * (b * b + r2));
             }
-    metafl("PNG");
-    setfil(file);
-    filmod("DELETE");
-    imgfmt("RGB");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open_rgb("PNG", file);
     axes();
     light("ON");
     shdmod("SMOO", "SURF");
@@ -72,12 +67,7 @@ static double run_conshd3d(const char *file)
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) z[i * N + j] = sin(1.5 * x[i]) * cos(x[j]) * exp(-0.2 * (x[i] * x[i] + x[j] * x[j]));
     for (int k = 0; k < LEVELS; ++k) levels[k] = -0.95 + 0.1 * k;
-    metafl("PNG");
-    setfil(file);
-    filmod("DELETE");
-    imgfmt("RGB");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open_rgb("PNG", file);
     axes();
     light("ON");
     conshd3d(x, N, x, N, z, levels, LEVELS);

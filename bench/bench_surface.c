@@ -22,12 +22,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) z[i * N + j] = sin(x[i] * 1.3) * cos(y[j]) * exp(-0.1 * (x[i] * x[i] + y[j] * y[j]));
 
-    metafl("PNG");
-    setfil(file);
-    filmod("DELETE");
-    imgfmt("RGB");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open_rgb("PNG", file);
     nograf();
     graf3d(-3., 3., -3., 1., -3., 3., -3., 1., -1., 1., -1., 0.5);
     light("ON");

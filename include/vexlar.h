@@ -2041,8 +2041,9 @@ VXL_API void conshd2(const double *x, const double *y, const double *z, int n, i
  * (smooth shading, raster pictures only, else warning 40) or a depth sort
  * (flat shading) opened unless one is open. With surmsh "ON" the contour
  * lines are drawn on the surface. Cells with a NaN corner stay empty.
- * Warnings: 2 for n or m below 2 or nlev below 1; 124 "Identical levels"
- * for two levels closer than the coordinate tolerance; 162 as conshd. */
+ * Warnings: 2 for n or m below 2, nlev below 1 or a level that is not a
+ * number; 124 "Identical levels" for two levels closer than the
+ * coordinate tolerance; 162 as conshd. */
 VXL_API void conshd3d(const double *x, int n, const double *y, int m, const double *z, const double *zlev, int nlev);
 /* The colours of the levels of shaded contours, by the levels' positions
  * in zlev; only the low 8 bits of each value count (colour indices). n

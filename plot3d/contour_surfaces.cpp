@@ -253,6 +253,12 @@ VXL_API void conshd3d(const double *x, int n, const double *y, int m, const doub
         return;
     }
     if (x == nullptr || y == nullptr || z == nullptr || zlev == nullptr) return;
+    // A level that is no number has no place among the others.
+    for (int k = 0; k < nlev; ++k)
+        if (std::isnan(zlev[k])) {
+            warnin(s, 2);
+            return;
+        }
     std::vector<double> L, order;
     if (!contour_sort_levels(s, zlev, nlev, L, order)) return;
     for (int k = 0; k + 1 < nlev; ++k)

@@ -258,7 +258,7 @@ TEST(ContourSurfaces, MeshLinesRunAlongTheContourLines)
 TEST(ContourSurfaces, Refusals)
 {
     const Grid g(3, 3, [](double x, double y) { return x + y; });
-    const double same[2] = {0.5, 0.5}, two[2] = {0, 1};
+    const double same[2] = {0.5, 0.5}, two[2] = {0, 1}, nan_level[2] = {0, std::nan("")};
     struct Case {
         const char *what;
         std::function<void()> call;
@@ -270,6 +270,7 @@ TEST(ContourSurfaces, Refusals)
     const std::vector<Case> cases = {
         {"identical levels", shade(3, 3, same, 2), " <<<< Warning 124: Identical levels in conshd3d"},
         {"no levels", shade(3, 3, two, 0), warning(2, "Incorrect parameter", "conshd3d")},
+        {"a level that is no number", shade(3, 3, nan_level, 2), warning(2, "Incorrect parameter", "conshd3d")},
         {"one column", shade(1, 3, two, 2), warning(2, "Incorrect parameter", "conshd3d")},
         {"fewer colours than levels",
          [&] {

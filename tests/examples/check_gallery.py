@@ -294,7 +294,7 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
              ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
              ("fields_tour.png", "fields_tour_pl.png"),
-             ("shaded_surface.png", "shaded_surface_py.png"), ("isosurface.png", "isosurface_py.png")]:
+             ("isosurface.png", "isosurface_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -2393,6 +2393,19 @@ VXL_API void hsym3d(double size);
 /* The radius of 3D curves drawn as tubes, in absolute 3D units (> 0, else
  * warning 2). */
 VXL_API void thkc3d(double radius);
+/* n vertices in user coordinates drawn as kind: "TRIA" triangles, "TSTR" a
+ * triangle strip, "POLY" a fan around the first vertex, "QUAD"
+ * quadrilaterals, "QSTR" a strip of quadrilaterals on pairs, "POIN" points,
+ * "LINE" separate lines on pairs, "CURV" an open and "PLIN" a closed
+ * polyline. Incomplete last polygons or pairs are left out; n < 1 draws
+ * nothing; another kind or a value that is not finite: warning 2. vtx3d
+ * fills in the surface colour (lit with one normal per polygon), vtxc3d in
+ * the colours ic (never lit; segments take their first vertex's colour,
+ * "LINE" the current one), vtxn3d lit with the unit normals xn, yn, zn. */
+VXL_API void vtx3d(const double *x, const double *y, const double *z, int n, const char *kind);
+VXL_API void vtxc3d(const double *x, const double *y, const double *z, const int *ic, int n, const char *kind);
+VXL_API void vtxn3d(const double *x, const double *y, const double *z, const double *xn, const double *yn,
+                    const double *zn, int n, const char *kind);
 /* One shaded triangle of three user points; seen from behind it shows the
  * bottom side's colours, or nothing when back faces are culled. */
 VXL_API void tria3d(const double *x, const double *y, const double *z);

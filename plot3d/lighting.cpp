@@ -26,31 +26,6 @@ double clamp_unit(double v)
     return v > 1 ? 1 : v;
 }
 
-// Step 3 of lighting a polygon: the mean of the vertex colours as the fill
-// colour, or as every vertex colour under flat shading on a raster.
-void finish_polygon(PlotState *s, double *r, double *g, double *b, int n, int *colour)
-{
-    double mr = 0, mg = 0, mb = 0;
-    for (int i = 0; i < n; ++i) {
-        mr += r[i];
-        mg += g[i];
-        mb += b[i];
-    }
-    mr /= n;
-    mg /= n;
-    mb /= n;
-    if (!raster_output(s)) {
-        *colour = lit_colour_value(mr, mg, mb);
-        return;
-    }
-    if (s->shade_surface_mode == 1) return;
-    for (int i = 0; i < n; ++i) {
-        r[i] = mr;
-        g[i] = mg;
-        b[i] = mb;
-    }
-}
-
 // The light number n (1..8) as an index; -1 after warning 2.
 int light_index(PlotState *s, int n) { return jqqval(s, n, 1, kLights) == 0 ? n - 1 : -1; }
 
@@ -86,6 +61,30 @@ bool front_addressed(const PlotState *s) { return s->light_face_side != 1; }
 bool back_addressed(const PlotState *s) { return s->light_face_side != 0; }
 
 } // namespace
+
+void finish_polygon(PlotState *s, double *r, double *g, double *b, int n, int *colour)
+{
+    double mr = 0, mg = 0, mb = 0;
+    for (int i = 0; i < n; ++i) {
+        mr += r[i];
+        mg += g[i];
+        mb += b[i];
+    }
+    mr /= n;
+    mg /= n;
+    mb /= n;
+    if (!raster_output(s)) {
+        *colour = lit_colour_value(mr, mg, mb);
+        return;
+    }
+    if (s->shade_surface_mode == 1) return;
+    for (int i = 0; i < n; ++i) {
+        r[i] = mr;
+        g[i] = mg;
+        b[i] = mb;
+    }
+}
+
 
 int lit_colour_value(double r, double g, double b)
 {

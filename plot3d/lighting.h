@@ -49,6 +49,11 @@ int jqqbfc(const PlotState *s, const double *x, const double *y, const double *z
 void qqgnvc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
             double *nx, double *ny, double *nz, int side);
 
+// The last step of colouring a polygon of n vertex colours: without a
+// z-buffer or image mode *colour becomes the explicit colour of their
+// mean; with one, flat shading gives every vertex the mean and smooth
+// shading keeps them.
+void finish_polygon(PlotState *s, double *r, double *g, double *b, int n, int *colour);
 // The explicit colour (0x01BBGGRR) of three fractions, each clamped to
 // 0..1; a component that is not a number counts as 0.
 int lit_colour_value(double r, double g, double b);

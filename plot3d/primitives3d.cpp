@@ -283,6 +283,35 @@ void qqdl3d(PlotState *s, const double *x, const double *y, const double *z, int
     }
 }
 
+bool open_polyline3d(PlotState *s, const double *x, const double *y, const double *z, int n, int colour, bool joined)
+{
+    const bool raster = raster_path(s);
+    bool pen_on_line = joined;
+    for (int i = 0; i + 1 < n; ++i) {
+        double ex[2] = {x[i], x[i + 1]}, ey[2] = {y[i], y[i + 1]}, ez[2] = {z[i], z[i + 1]};
+        Projected p[2];
+        if (!clip_segment(s, ex, ey, ez, p)) {
+            pen_on_line = false;
+            continue;
+        }
+        if (raster) {
+            raster_line(s, p[0], p[1], colour);
+            continue;
+        }
+        if (colour != s->colour_current) {
+            qqsclr(s, colour);
+            pen_on_line = false;
+        }
+        // A start cut off by clipping is not where the pen stands.
+        const bool continues = pen_on_line && p[0].px + s->origin_x == s->line_current_x &&
+                               p[0].py + s->origin_y == s->line_current_y;
+        if (!continues) strtqq(s, p[0].px, p[0].py);
+        connqq(s, p[1].px, p[1].py);
+        pen_on_line = true;
+    }
+    return pen_on_line && !raster;
+}
+
 void qqdp3d(PlotState *s, const double *x, const double *y, const double *z, const int *colour, int n)
 {
     int h = s->curve_symbol_size / 5;

@@ -129,6 +129,11 @@ void qqds3d(PlotState *s, const double *x, const double *y, const double *z, con
             const double *b, int n, int colour);
 // The closed outline of n absolute points.
 void qqdl3d(PlotState *s, const double *x, const double *y, const double *z, int n, int colour);
+// The open polyline of n absolute points in one colour: one stroke as long
+// as clipping leaves it whole. joined: the pen stands at the first point
+// (where a piece drawn before ended). Returns whether the pen stands at
+// the last point afterwards, for the next piece to join.
+bool open_polyline3d(PlotState *s, const double *x, const double *y, const double *z, int n, int colour, bool joined);
 // A cross marker at each absolute point, in its own colour.
 void qqdp3d(PlotState *s, const double *x, const double *y, const double *z, const int *colour, int n);
 // qqln3d is declared in plot3d/plot3d.h.

@@ -15,7 +15,8 @@ Prints one line per measure:
                          distance RHO of its vertices from the Z axis
   colour R G B           each distinct vertex colour (0..255), sorted
   first R G B / last R G B   the colour of the first and of the last face
-  point X Y Z            with --points: each vertex
+  point X Y Z            with --points: each corner of each face, face by
+                         face
 Exits with 1 when meshio and the own parser disagree, 2 without meshio.
 """
 import os
@@ -85,8 +86,9 @@ def main():
     for z in sorted(levels):
         print("level %.6f %.6f" % (z, levels[z]))
     if "--points" in sys.argv[2:]:
-        for p in pts:
-            print("point %.9g %.9g %.9g" % tuple(p))
+        for f in faces:
+            for p in pts[f]:
+                print("point %.9g %.9g %.9g" % tuple(p))
     data = mesh.point_data
     if all(k in data for k in ("red", "green", "blue")):
         for c in sorted({(int(r), int(g), int(b)) for r, g, b in zip(data["red"], data["green"], data["blue"])}):

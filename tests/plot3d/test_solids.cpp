@@ -22,6 +22,7 @@
 #include "plot3d/solids.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"
+#include "support/vxmeta.h"
 #include "vexlar.h"
 
 namespace {
@@ -145,6 +146,23 @@ Measure measure(const std::function<void()> &draw, const std::function<void()> &
 }
 
 double cube(double e) { return e * e * e; }
+
+// Draws on the text metafile and returns its strokes.
+std::vector<MetaPolyline> metafile_strokes(const std::function<void()> &draw)
+{
+    const std::string path = make_temp_dir() + "/vertex.met";
+    metafl("VXMF");
+    setfil(path.c_str());
+    capture_stdout([] { vxlini(); });
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    draw();
+    capture_stdout([] { vxlfin(); });
+    VxMeta m;
+    std::string error;
+    EXPECT_TRUE(read_vxmeta(path, &m, &error)) << error;
+    return m.polylines;
+}
 
 TEST(Solids, CapturedSolidsHaveTheirSizes)
 {
@@ -345,6 +363,75 @@ TEST(Solids, SolidsInsideTheBoxLookTheSameUnclipped)
         }
         EXPECT_GT(painted, 3000u);
         EXPECT_EQ(differ, 0u);
+    }
+}
+
+TEST(Solids, VisibleSidesInnerFirst)
+{
+    // Unlit faces take the top colour outside and, between the exchanges
+    // of top and bottom settings, the bottom colour inside: the colours of
+    // the first and the last face tell which side was drawn first.
+    const std::vector<double> red = {255, 0, 0}, blue = {0, 0, 255};
+    struct Case {
+        const char *what;
+        const char *sides;
+        std::function<void()> draw;
+        int faces;
+        std::vector<double> first, last;
+    };
+    const auto sphere = [] { sphe3d(0, 0, 0, 0.5, 8, 4); };
+    const auto cylinder = [] { cyli3d(0, 0, -0.5, 0.4, 1, 8, 2); };
+    const auto half_torus = [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 180, 5, 5); };
+    const auto symbol = [] { symb3d(3, 0, 0, 0); };
+    const Case cases[] = {
+        {"sphere", "AUTO", sphere, 32, red, red},
+        {"sphere", "TOP", sphere, 32, red, red},
+        {"sphere", "BOTT", sphere, 32, blue, blue},
+        {"sphere", "BOTH", sphere, 64, blue, red},
+        {"cylinder", "AUTO", cylinder, 32, blue, red},
+        {"cylinder", "TOP", cylinder, 16, red, red},
+        {"cylinder", "BOTT", cylinder, 16, blue, blue},
+        {"cylinder", "BOTH", cylinder, 32, blue, red},
+        {"half torus", "AUTO", half_torus, 32, blue, red},
+        {"symbol", "BOTH", symbol, 24, blue, red},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.sides);
+        const Measure m = measure(c.draw, [&] {
+            surclr(intrgb(1, 0, 0), intrgb(0, 0, 1));
+            survis(c.sides);
+        });
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
+        EXPECT_EQ(m.values.at("first"), c.first) << m.raw;
+        EXPECT_EQ(m.values.at("last"), c.last) << m.raw;
+    }
+}
+
+TEST(Solids, SmoothShadingNeedsAPixelDevice)
+{
+    // On a vector file smooth shading has no pixels to interpolate on: every
+    // routine refuses with warning 40 and draws nothing.
+    const double x[3] = {0, 0.5, 0}, y[3] = {0, 0, 0.5}, z[3] = {0, 0, 0};
+    const std::vector<std::pair<const char *, std::function<void()>>> calls = {
+        {"sphe3d", [] { sphe3d(0, 0, 0, 0.5, 8, 4); }},
+        {"torus3d", [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 8, 8); }},
+        {"cone3d", [] { cone3d(0, 0, 0, 0.5, 1, 1, 8, 2); }},
+        {"sym3d", [] { symb3d(1, 0, 0, 0); }},
+        {"tria3d", [&] { tria3d(x, y, z); }},
+        {"vtx3d", [&] { vtx3d(x, y, z, 3, "TRIA"); }},
+    };
+    for (const auto &call : calls) {
+        SCOPED_TRACE(call.first);
+        std::string out;
+        const std::vector<MetaPolyline> strokes = metafile_strokes([&] {
+            errmod("PROT", "OFF");
+            shdmod("SMOO", "SURF");
+            out = capture_stdout(call.second);
+        });
+        EXPECT_TRUE(strokes.empty());
+        EXPECT_EQ(out, std::string(" <<<< Warning 40: File format and output device are incompatible in ") +
+                           call.first + "!\n");
     }
 }
 
@@ -584,6 +671,212 @@ TEST(Solids, SymbolsReachingOutOfTheBoxAreClipped)
     }
 }
 
+// ---- Vertex primitives -------------------------------------------------------------
+
+// Vertex k of the lists below: on a wavy circle inside the box, so that no
+// three are in line.
+Vec spiral(int k) { return {0.5 * std::cos(k * 0.9), 0.5 * std::sin(k * 0.9), 0.3 * std::sin(k * 0.5) - 0.2}; }
+
+struct VertexArrays {
+    std::vector<double> x, y, z, xn, yn, zn;
+    std::vector<int> colours;
+    explicit VertexArrays(int n)
+    {
+        for (int k = 0; k < n; ++k) {
+            const Vec p = spiral(k);
+            x.push_back(p.x), y.push_back(p.y), z.push_back(p.z);
+            xn.push_back(0), yn.push_back(0), zn.push_back(1);
+            colours.push_back(10 * (k + 1));
+        }
+    }
+};
+
+TEST(Solids, VertexPolygonKindsWalkTheirLists)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        char routine;  // p plain, c colours, n normals
+        int n;
+        const char *kind;
+        std::vector<int> corners;  // the vertex numbers of the faces, in order
+        int per_face;
+    };
+    const Case cases[] = {
+        {"triangles", [] {}, 'p', 5, "TRIA", {0, 1, 2}, 3},
+        {"triangles in lower case", [] {}, 'p', 6, "tria", {0, 1, 2, 3, 4, 5}, 3},
+        {"strip", [] {}, 'p', 5, "TSTR", {0, 1, 2, 2, 1, 3, 2, 3, 4}, 3},
+        {"strip with colours", [] {}, 'c', 6, "TSTR", {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}, 3},
+        {"strip with normals", [] {}, 'n', 5, "TSTR", {0, 1, 2, 2, 1, 3, 2, 3, 4}, 3},
+        {"fan", [] {}, 'p', 5, "POLY", {0, 1, 2, 0, 2, 3, 0, 3, 4}, 3},
+        {"fan with colours", [] {}, 'c', 5, "POLY", {0, 1, 2, 0, 2, 3, 0, 3, 4}, 3},
+        {"quadrilaterals", [] {}, 'p', 11, "QUAD", {0, 1, 2, 3, 4, 5, 6, 7}, 4},
+        {"quadrilateral strip of 6", [] {}, 'p', 6, "QSTR", {0, 1, 3, 2, 2, 3, 5, 4}, 4},
+        {"quadrilateral strip of 7", [] {}, 'n', 7, "QSTR", {0, 1, 3, 2, 2, 3, 5, 4}, 4},
+        {"two vertices", [] {}, 'p', 2, "TRIA", {}, 3},
+        {"one vertex strip", [] {}, 'p', 1, "QSTR", {}, 4},
+        {"no vertices", [] {}, 'p', 0, "TRIA", {}, 3},
+        // The mesh modes LINE and POIN fill the polygons all the same.
+        {"outline mesh mode", [] { surmsh("LINE"); }, 'p', 3, "TRIA", {0, 1, 2}, 3},
+        {"point mesh mode", [] { surmsh("POIN"); }, 'n', 3, "TRIA", {0, 1, 2}, 3},
+        // Both sides: the inner one first; vtxc3d draws one side only.
+        {"both sides", [] { survis("BOTH"); }, 'p', 3, "TRIA", {0, 1, 2, 0, 1, 2}, 3},
+        {"both sides with colours", [] { survis("BOTH"); }, 'c', 3, "TRIA", {0, 1, 2}, 3},
+        // Points and lines make no faces.
+        {"points", [] {}, 'p', 4, "POIN", {}, 3},
+        {"polyline", [] {}, 'c', 4, "PLIN", {}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VertexArrays v(c.n);
+        const Measure m = measure(
+            [&] {
+                if (c.routine == 'p') vtx3d(v.x.data(), v.y.data(), v.z.data(), c.n, c.kind);
+                if (c.routine == 'c') vtxc3d(v.x.data(), v.y.data(), v.z.data(), v.colours.data(), c.n, c.kind);
+                if (c.routine == 'n')
+                    vtxn3d(v.x.data(), v.y.data(), v.z.data(), v.xn.data(), v.yn.data(), v.zn.data(), c.n, c.kind);
+            },
+            c.setup, "--points");
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.get("faces"), static_cast<double>(c.corners.size() / c.per_face)) << m.raw;
+        const auto it = m.values.find("point");
+        const std::vector<double> pts = it == m.values.end() ? std::vector<double>() : it->second;
+        ASSERT_EQ(pts.size(), 3 * c.corners.size()) << m.raw;
+        for (std::size_t k = 0; k < c.corners.size(); ++k) {
+            const Vec want = spiral(c.corners[k]);
+            EXPECT_LT(norm(Vec{pts[3 * k], pts[3 * k + 1], pts[3 * k + 2]} - want), 1e-6) << "corner " << k;
+        }
+    }
+}
+
+TEST(Solids, VertexColoursAndNormals)
+{
+    const VertexArrays v(3);
+    const int rgb[3] = {intrgb(1, 0, 0), intrgb(0, 1, 0), intrgb(0, 0, 1)};
+    const auto coloured = [&] { vtxc3d(v.x.data(), v.y.data(), v.z.data(), rgb, 3, "TRIA"); };
+    const auto in_zbuffer = [](const char *shading) {
+        return [shading] {
+            shdmod(shading, "SURF");
+            zbfini();
+        };
+    };
+    // The z-buffer keeps vertex colours under smooth shading and gives
+    // every vertex the mean under flat shading; lighting leaves them be.
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::vector<double> colours;
+    };
+    const Case cases[] = {
+        {"smooth", in_zbuffer("SMOO"), {0, 0, 255, 0, 255, 0, 255, 0, 0}},
+        {"smooth and lit",
+         [&] {
+             in_zbuffer("SMOO")();
+             light("ON");
+         },
+         {0, 0, 255, 0, 255, 0, 255, 0, 0}},
+        {"flat", in_zbuffer("FLAT"), {85, 85, 85}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measure m = measure(
+            [&] {
+                coloured();
+                zbffin();
+            },
+            c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        const auto it = m.values.find("colour");
+        ASSERT_NE(it, m.values.end()) << m.raw;
+        EXPECT_EQ(it->second, c.colours) << m.raw;
+    }
+    // Lit with the vertex normals: the normal of the face gives what vtx3d
+    // gives from the face; the reversed normal another colour.
+    const auto lit = [] { light("ON"); };
+    std::vector<double> face_colour, along, against;
+    {
+        const Vec n = cross(spiral(1) - spiral(0), spiral(2) - spiral(1));
+        const double len = norm(n);
+        VertexArrays w(3);
+        for (int k = 0; k < 3; ++k) w.xn[k] = n.x / len, w.yn[k] = n.y / len, w.zn[k] = n.z / len;
+        face_colour = measure([&] { vtx3d(w.x.data(), w.y.data(), w.z.data(), 3, "TRIA"); }, lit).values["colour"];
+        along = measure([&] { vtxn3d(w.x.data(), w.y.data(), w.z.data(), w.xn.data(), w.yn.data(), w.zn.data(), 3,
+                                     "TRIA"); },
+                        lit)
+                    .values["colour"];
+        for (int k = 0; k < 3; ++k) w.xn[k] = -w.xn[k], w.yn[k] = -w.yn[k], w.zn[k] = -w.zn[k];
+        against = measure([&] { vtxn3d(w.x.data(), w.y.data(), w.z.data(), w.xn.data(), w.yn.data(), w.zn.data(),
+                                       3, "TRIA"); },
+                          lit)
+                      .values["colour"];
+    }
+    ASSERT_EQ(face_colour.size(), 3u);
+    EXPECT_EQ(along, face_colour);
+    EXPECT_NE(against, face_colour);
+}
+
+TEST(Solids, VertexPointsAndLines)
+{
+    struct Case {
+        const char *what;
+        bool colours;
+        int n;
+        const char *kind;
+        std::vector<int> points;   // points per stroke
+        std::vector<int> colour;   // colour per stroke, or none
+        bool closed;               // the last stroke ends where the first begins
+    };
+    const Case cases[] = {
+        // Three chunks of at most 100 points join into one polyline.
+        {"polyline of 250", false, 250, "CURV", {250}, {}, false},
+        {"closed polyline of 250", false, 250, "PLIN", {251}, {}, true},
+        {"closed polyline of 100", false, 100, "plin", {101}, {}, true},
+        {"lines of 5", false, 5, "LINE", {2, 2}, {}, false},
+        {"lines of 1", false, 1, "LINE", {}, {}, false},
+        {"polyline of 1", false, 1, "CURV", {}, {}, false},
+        // Each segment in the colour of its first vertex, the closing one
+        // in the last vertex's; lines in the current colour.
+        {"coloured polyline", true, 5, "CURV", {2, 2, 2, 2}, {10, 20, 30, 40}, false},
+        {"coloured closed polyline", true, 3, "PLIN", {2, 2, 2}, {10, 20, 30}, true},
+        {"coloured lines", true, 4, "LINE", {2, 2}, {255, 255}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VertexArrays v(c.n);
+        std::vector<int> colours = v.colours;
+        const std::vector<MetaPolyline> strokes = metafile_strokes([&] {
+            if (c.colours) vtxc3d(v.x.data(), v.y.data(), v.z.data(), colours.data(), c.n, c.kind);
+            else vtx3d(v.x.data(), v.y.data(), v.z.data(), c.n, c.kind);
+        });
+        // The device passes long polylines on in pieces of 100 points; a
+        // piece of one colour that starts where the last one ended goes on
+        // with it.
+        std::vector<int> points, colour;
+        for (std::size_t k = 0; k < strokes.size(); ++k) {
+            const MetaPolyline &p = strokes[k];
+            if (k > 0 && p.colour == colour.back()) {
+                const MetaPoint a = strokes[k - 1].points.back(), b = p.points.front();
+                if (a.x == b.x && a.y == b.y) {
+                    points.back() += static_cast<int>(p.points.size()) - 1;
+                    continue;
+                }
+            }
+            points.push_back(static_cast<int>(p.points.size()));
+            colour.push_back(p.colour);
+        }
+        EXPECT_EQ(points, c.points);
+        if (!c.colour.empty()) EXPECT_EQ(colour, c.colour);
+        if (c.closed && !strokes.empty()) {
+            const MetaPoint a = strokes.front().points.front(), b = strokes.back().points.back();
+            EXPECT_NEAR(a.x, b.x, 1e-6);
+            EXPECT_NEAR(a.y, b.y, 1e-6);
+        }
+    }
+    // Points: a cross of two strokes each.
+    const VertexArrays v(3);
+    EXPECT_EQ(metafile_strokes([&] { vtx3d(v.x.data(), v.y.data(), v.z.data(), 3, "POIN"); }).size(), 6u);
+}
+
 // ---- State and refusals ----------------------------------------------------------
 
 void graf3d_plain()
@@ -658,6 +951,31 @@ TEST(Solids, Refusals)
         {"smooth torus without z-buffer", [] { shdmod("SMOO", "SURF"); },
          [] { torus3d(0, 0, 0, 0.2, 0.6, 0.4, 0, 360, 8, 8); },
          " <<<< Warning 115: No initialization of z-buffer in torus3d!\n"},
+        {"unknown vertex kind", [] {},
+         [] {
+             const double x[3] = {0, 1, 0};
+             vtx3d(x, x, x, 3, "TRIS");
+         },
+         " <<<< Warning 2: Incorrect parameter in vtx3d!   (TRIS)\n"},
+        {"NaN vertex", [] {},
+         [&] {
+             const double x[3] = {0, 0.5, 0}, y[3] = {0, 0, 0.5}, z[3] = {0, nan, 0};
+             const int c[3] = {1, 2, 3};
+             vtxc3d(x, y, z, c, 3, "TRIA");
+         },
+         " <<<< Warning 2: Incorrect parameter in vtxc3d!\n"},
+        {"infinite normal", [] {},
+         [&] {
+             const double x[3] = {0, 0.5, 0}, y[3] = {0, 0, 0.5}, n[3] = {0, 0, 1}, m[3] = {0, inf, 0};
+             vtxn3d(x, y, n, n, m, n, 3, "TSTR");
+         },
+         " <<<< Warning 2: Incorrect parameter in vtxn3d!\n"},
+        {"smooth vertices without z-buffer", [] { shdmod("SMOO", "SURF"); },
+         [] {
+             const double x[3] = {0, 0.5, 0};
+             vtx3d(x, x, x, 3, "CURV");
+         },
+         " <<<< Warning 115: No initialization of z-buffer in vtx3d!\n"},
         {"symbol number 6", [] {}, [] { symb3d(6, 0, 0, 0); },
          " <<<< Warning 2: Incorrect parameter in sym3d!   ( 6)\n"},
         {"symbol number -1", [] {}, [] { symb3d(-1, 0, 0, 0); },

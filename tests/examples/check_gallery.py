@@ -80,6 +80,9 @@ EXPECTED = {
     "isosurface.py": ["isosurface_py.png"],
     "mesh_surface.c": ["mesh_surface.pdf"],
     "contours_on_surface.py": ["contours_on_surface_py.png"],
+    "solids.c": ["solids.png", "solids.pdf"],
+    "solids.py": ["solids_py.png", "solids_py.pdf"],
+    "vertex_mesh.py": ["vertex_mesh_py.png"],
 }
 
 
@@ -294,7 +297,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
              ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
              ("fields_tour.png", "fields_tour_pl.png"),
-             ("isosurface.png", "isosurface_py.png")]:
+             ("isosurface.png", "isosurface_py.png"),
+             ("solids.png", "solids_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -147,6 +147,21 @@ Measure measure(const std::function<void()> &draw, const std::function<void()> &
 
 double cube(double e) { return e * e * e; }
 
+// Every edge of the captured faces is edge, the hull holds volume, every
+// vertex lies at radius from the middle; a size of 0 is not checked.
+void expect_sizes(const Measure &m, double edge, double volume, double radius)
+{
+    if (edge > 0) {
+        EXPECT_NEAR(m.get("edges", 0), edge, 1e-6) << m.raw;
+        EXPECT_NEAR(m.get("edges", 1), edge, 1e-6) << m.raw;
+    }
+    if (volume > 0) EXPECT_NEAR(m.get("volume"), volume, 1e-5 * volume) << m.raw;
+    if (radius > 0) {
+        EXPECT_NEAR(m.get("radius", 0), radius, 1e-6) << m.raw;
+        EXPECT_NEAR(m.get("radius", 1), radius, 1e-6) << m.raw;
+    }
+}
+
 // Draws on the text metafile and returns its strokes.
 std::vector<MetaPolyline> metafile_strokes(const std::function<void()> &draw)
 {
@@ -191,15 +206,7 @@ TEST(Solids, CapturedSolidsHaveTheirSizes)
         ASSERT_EQ(m.rc, 0) << m.raw;
         EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
         EXPECT_EQ(m.get("outward"), c.faces) << m.raw;
-        if (c.edge > 0) {
-            EXPECT_NEAR(m.get("edges", 0), c.edge, 1e-6);
-            EXPECT_NEAR(m.get("edges", 1), c.edge, 1e-6);
-        }
-        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume);
-        if (c.radius > 0) {
-            EXPECT_NEAR(m.get("radius", 0), c.radius, 1e-6);
-            EXPECT_NEAR(m.get("radius", 1), c.radius, 1e-6);
-        }
+        expect_sizes(m, c.edge, c.volume, c.radius);
     }
 }
 
@@ -543,15 +550,7 @@ TEST(Solids, SymbolsHaveTheirKindsAndSizes)
         const Measure m = measure(c.draw);
         ASSERT_EQ(m.rc, 0) << m.raw;
         EXPECT_EQ(m.get("faces"), c.faces) << m.raw;
-        if (c.edge > 0) {
-            EXPECT_NEAR(m.get("edges", 0), c.edge, 1e-6);
-            EXPECT_NEAR(m.get("edges", 1), c.edge, 1e-6);
-        }
-        if (c.volume > 0) EXPECT_NEAR(m.get("volume"), c.volume, 1e-5 * c.volume);
-        if (c.radius > 0) {
-            EXPECT_NEAR(m.get("radius", 0), c.radius, 1e-6);
-            EXPECT_NEAR(m.get("radius", 1), c.radius, 1e-6);
-        }
+        expect_sizes(m, c.edge, c.volume, c.radius);
     }
 }
 

@@ -126,6 +126,9 @@ void qqsbuf(PlotState *s, const char *bytes, int n);
 // not fit starts a new line, and a word longer than a line is written on a
 // line of its own. n = -1 writes the buffered line (even an empty one).
 void qpsbuf(PlotState *s, const char *text, int n);
+// qpsbuf of the text "x y op " (op: n characters without a blank), built
+// without a line: the vertices of the PostScript paths, by the million.
+void vx_pack_point(PlotState *s, int x, int y, const char *op, int n);
 // Write what the line buffer still holds (vxlfin): a record is padded with
 // blanks to its full length, a text line ended with a line feed.
 void vx_end_line_buffer(PlotState *s);

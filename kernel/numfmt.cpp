@@ -224,8 +224,41 @@ int vx_format_fixed(double x, int ndig, char *out, int size, int width)
     return k;
 }
 
+int vx_int_text(int n, char *out)
+{
+    int pos = 0;
+    // The magnitude unsigned: -INT_MIN does not fit in an int.
+    uint32_t m = static_cast<uint32_t>(n);
+    if (n < 0) {
+        out[pos++] = '-';
+        m = 0u - m;
+    }
+    static constexpr uint32_t kTens[] = {10u, 100u, 1000u, 10000u, 100000u,
+                                         1000000u, 10000000u, 100000000u, 1000000000u};
+    int count = 1;
+    while (count < 10 && m >= kTens[count - 1]) ++count;
+    pos += count;
+    out[pos] = '\0';
+    // The digits from the right, two at a time.
+    int i = pos;
+    while (m >= 100) {
+        const unsigned pair = m % 100;
+        m /= 100;
+        out[--i] = kDigitPairs[2 * pair + 1];
+        out[--i] = kDigitPairs[2 * pair];
+    }
+    if (m >= 10) {
+        out[--i] = kDigitPairs[2 * m + 1];
+        out[--i] = kDigitPairs[2 * m];
+    } else {
+        out[--i] = static_cast<char>('0' + m);
+    }
+    return pos;
+}
+
 int qqicha(int n, char *out, int size, int width, int zero)
 {
+    if (width <= 0 && out != nullptr && size >= VX_INT_TEXT_SIZE) return vx_int_text(n, out);
     Sink sink{out, size};
     const bool neg = n < 0;
     // The magnitude in a wider type: -INT_MIN does not fit in an int.

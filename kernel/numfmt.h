@@ -41,6 +41,13 @@ int vx_format_fixed(double x, int ndig, char *out, int size, int width);
 // characters written. Every int is handled, INT_MIN included.
 int qqicha(int n, char *out, int size, int width, int zero);
 
+// The text qqicha(n, out, size, 0, 0) gives, for writers that format
+// integers by the million: out holds at least VX_INT_TEXT_SIZE bytes and
+// receives the digits (a "-" first when n < 0) and a NUL. Returns the
+// length (at most 11).
+constexpr int VX_INT_TEXT_SIZE = 12;
+int vx_int_text(int n, char *out);
+
 // Apply a number mode (text_number_mode: decimal character, thousands
 // separator or "0", sign character or "0", equal spacing) to the formatted
 // mantissa text[0..length). The first "." becomes the decimal character; with

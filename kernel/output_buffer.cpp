@@ -14,6 +14,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/device_ops.h"
 #include "kernel/messages.h"
+#include "kernel/numfmt.h"
 #include "kernel/state.h"
 
 namespace {
@@ -123,6 +124,38 @@ void qpsbuf(PlotState *s, const char *text, int n)
         if (!lone_blank || last) append_word(s, text + start, word, len);
         start = i + 1;
     }
+}
+
+void vx_pack_point(PlotState *s, int x, int y, const char *op, int n)
+{
+    if (!buffer_ready(s) || n < 1) return;
+    char last[16];
+    if (n > static_cast<int>(sizeof last) - 1) {
+        // Longer than an operator of the paths: the general packer.
+        TextLine line;
+        line.num(x).add(" ").num(y).add(" ").add(op, n).add(" ");
+        vx_plot_pack(s, line);
+        return;
+    }
+    if (s->file_line_fill < 0 || s->file_line_fill > kMaxLine) s->file_line_fill = 0;
+    const int len = line_length(s);
+    char word[VX_INT_TEXT_SIZE + 1];
+    for (int v : {x, y}) {
+        if (s->file_line_fill + VX_INT_TEXT_SIZE <= len) {
+            // Room for any number and its blank: straight into the line.
+            char *at = s->file_line_buffer + s->file_line_fill;
+            const int k = vx_int_text(v, at);
+            at[k] = ' ';
+            s->file_line_fill += k + 1;
+            continue;
+        }
+        int k = vx_int_text(v, word);
+        word[k++] = ' ';
+        append_word(s, word, k, len);
+    }
+    for (int i = 0; i < n; ++i) last[i] = op[i];
+    last[n] = ' ';
+    append_word(s, last, n + 1, len);
 }
 
 void vx_end_line_buffer(PlotState *s)

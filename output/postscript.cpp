@@ -243,9 +243,7 @@ void write_path(PlotState *s)
     for (int i = 0; i < n; ++i) {
         int u = x[i];
         if (dot) u = widen(u, i == 0 ? -2 : 2);
-        TextLine token;
-        token.num(u).add(" ").num(y[i]).add(i == 0 ? " u " : " d ");
-        vx_plot_pack(s, token);
+        vx_pack_point(s, u, y[i], i == 0 ? "u" : "d", 1);
     }
     qpsbuf(s, "p ", 2);
 }
@@ -514,9 +512,7 @@ bool postscript_polygon(PlotState *s, double *x, double *y, int n)
         const int k = i < n ? i : 0;
         double u, v;
         vx_map_point(s, DeviceMapping::Paper, x[k] + s->origin_x, y[k] + s->origin_y, &u, &v);
-        TextLine token;
-        token.num(vx_device_int(u)).add(" ").num(vx_device_int(v)).add(i == 0 ? " u " : " d ");
-        vx_plot_pack(s, token);
+        vx_pack_point(s, vx_device_int(u), vx_device_int(v), i == 0 ? "u" : "d", 1);
     }
     qpsbuf(s, "eofill ", 7);
     return true;

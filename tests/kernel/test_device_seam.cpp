@@ -170,6 +170,40 @@ TEST(OutputBuffer, WordLongerThanTheLineGetsALineOfItsOwn)
     EXPECT_EQ(p.state()->file_line_fill, 80);
 }
 
+// The vertices of the PostScript paths are packed without a line of text:
+// the file must be the one the general packer makes of "x y op ", for every
+// line length (words longer than a short line included) and every width of
+// number.
+TEST(OutputBuffer, PointWordsPackLikeTheirText)
+{
+    const int values[] = {0, 7, -7, 42, 999, -1000, 12345, 853, 603, INT_MAX, INT_MIN, -99999};
+    const std::string long_op(20, 'o');
+    for (int len : {80, 79, 13, 12, 11, 5, 1}) {
+        auto draw = [&](bool packer) {
+            TextPlot p(DEV_POST, 1.0);
+            p.state()->file_line_len = len;
+            qpsbuf(p.state(), "start ", 6);
+            int k = 0;
+            for (int round = 0; round < 40; ++round) {
+                for (int v : values) {
+                    const int w = values[(k++ * 5) % (sizeof values / sizeof *values)];
+                    const std::string op = round == 7 ? long_op : (k % 3 == 0 ? "u" : "d");
+                    if (packer) {
+                        vx_pack_point(p.state(), v, w, op.c_str(), static_cast<int>(op.size()));
+                    } else {
+                        const std::string text = std::to_string(v) + " " + std::to_string(w) + " " + op + " ";
+                        qpsbuf(p.state(), text.c_str(), static_cast<int>(text.size()));
+                    }
+                }
+            }
+            return p.text();
+        };
+        const std::string want = draw(false);
+        EXPECT_EQ(draw(true), want) << "line length " << len;
+        EXPECT_NE(want.find("-2147483648 "), std::string::npos);
+    }
+}
+
 TEST(OutputBuffer, ByteSplitters)
 {
     int16_t lo, hi;

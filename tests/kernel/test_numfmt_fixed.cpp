@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/numfmt.h"
 
@@ -170,6 +171,42 @@ TEST(FixedDecimals, RandomValuesOfTheWritersRangesGiveTheGeneralText)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(declined, 0);
+}
+
+// The integer path of the writers: the text of qqicha's general form (and
+// of printf) for every int, INT_MIN included.
+TEST(IntegerText, EdgeAndRandomValuesGiveTheGeneralText)
+{
+    std::vector<int> values = {0, 1, -1, 9, -9, 10, -10, 99, 100, -100, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+    for (long long p = 1; p <= 1000000000LL; p *= 10) {
+        for (long long d : {-1LL, 0LL, 1LL}) {
+            values.push_back(static_cast<int>(p + d));
+            values.push_back(static_cast<int>(-(p + d)));
+        }
+    }
+    Random r{20261216};
+    for (int i = 0; i < 1000000; ++i) {
+        const uint64_t bits = r.next();
+        // All magnitudes alike: a random number of significant bits.
+        values.push_back(static_cast<int>(static_cast<uint32_t>(bits) >> (bits >> 59)));
+    }
+    int mismatches = 0;
+    for (int v : values) {
+        char want[32], fast[VX_INT_TEXT_SIZE], general[32];
+        std::snprintf(want, sizeof want, "%d", v);
+        std::memset(fast, '#', sizeof fast);
+        const int n = vx_int_text(v, fast);
+        const int m = qqicha(v, general, sizeof general, 0, 0);
+        if ((n != static_cast<int>(std::strlen(want)) || std::strcmp(fast, want) != 0 || m != n ||
+             std::strcmp(general, want) != 0) &&
+            ++mismatches <= 10)
+            ADD_FAILURE() << want << ": \"" << fast << "\" and \"" << general << "\"";
+    }
+    EXPECT_EQ(mismatches, 0);
+    // A buffer too small for the number still gets as much as fits.
+    char small[4];
+    EXPECT_EQ(qqicha(-12345, small, sizeof small, 0, 0), 3);
+    EXPECT_STREQ(small, "-12");
 }
 
 }  // namespace

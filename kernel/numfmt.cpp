@@ -2,6 +2,7 @@
 // number-format settings.
 #include "kernel/numfmt.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -161,6 +162,92 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Powers of ten 10^1 .. 10^13: the digit count of an integral part.
+constexpr uint64_t kTens64[] = {10ull,          100ull,          1000ull,          10000ull,         100000ull,
+                                1000000ull,     10000000ull,     100000000ull,     1000000000ull,    10000000000ull,
+                                100000000000ull, 1000000000000ull, 10000000000000ull};
+constexpr int kMaxWholeDigits = 14;
+
+// The eight decimal digits of v < 10^8, zeros in front, as the bytes of
+// one word (the most significant digit in the lowest byte): both halves of
+// four digits split into pairs and then into digits side by side, with
+// multiplications that stand for the divisions by 100 and 10 in this
+// range. Returns the digit values 0..9, not yet characters.
+uint64_t eight_digits(uint32_t v)
+{
+    const uint64_t merged = static_cast<uint64_t>(v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+    const uint64_t top = ((merged * 10486ull) >> 20) & ((0x7Full << 32) | 0x7Full);
+    const uint64_t bottom = merged - 100ull * top;
+    const uint64_t hundreds = (bottom << 16) + top;
+    uint64_t tens = (hundreds * 103ull) >> 10;
+    tens &= (0xFull << 48) | (0xFull << 32) | (0xFull << 16) | 0xFull;
+    tens += (hundreds - 10ull * tens) << 8;
+    return tens;
+}
+
+// v split at the point: the divisions by constants, one per count of
+// decimals.
+template <int N> void split_at(uint64_t v, uint64_t *whole, uint64_t *frac)
+{
+    constexpr uint64_t p = static_cast<uint64_t>(kPow10[N]);
+    *whole = v / p;
+    *frac = v % p;
+}
+
+void split_decimals(uint64_t v, int ndig, uint64_t *whole, uint64_t *frac)
+{
+    switch (ndig) {
+    case 0: split_at<0>(v, whole, frac); return;
+    case 1: split_at<1>(v, whole, frac); return;
+    case 2: split_at<2>(v, whole, frac); return;
+    case 3: split_at<3>(v, whole, frac); return;
+    case 4: split_at<4>(v, whole, frac); return;
+    case 5: split_at<5>(v, whole, frac); return;
+    case 6: split_at<6>(v, whole, frac); return;
+    case 7: split_at<7>(v, whole, frac); return;
+    case 8: split_at<8>(v, whole, frac); return;
+    default: split_at<9>(v, whole, frac); return;
+    }
+}
+
+// The last count decimal digits of v, zeros in front, ending before end.
+// In 32 bits where the value fits: the divisions by 100 are cheaper.
+template <typename Unsigned> void put_digits(char *end, Unsigned v, int count)
+{
+    for (; count >= 2; count -= 2) {
+        const unsigned pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[2 * pair];
+        end[1] = kDigitPairs[2 * pair + 1];
+    }
+    if (count == 1) end[-1] = static_cast<char>('0' + v % 10);
+}
+
+// More than eight digits or seven decimals: the integral part and the decimals, each
+// written from the right, two digits at a time, straight into their places.
+[[gnu::noinline]] int long_fixed_text(uint64_t v, bool neg, int ndig, int width, char *out)
+{
+    uint64_t whole, frac;
+    split_decimals(v, ndig, &whole, &frac);
+    int count = 1;
+    while (count < kMaxWholeDigits && whole >= kTens64[count - 1]) ++count;
+    const int len = (neg ? 1 : 0) + count + 1 + ndig;
+    int pos = 0;
+    for (int k = len; k < width; ++k) out[pos++] = ' ';
+    if (neg) out[pos++] = '-';
+    char *end = out + pos + count;
+    if (whole <= UINT32_MAX)
+        put_digits(end, static_cast<uint32_t>(whole), count);
+    else
+        put_digits(end, whole, count);
+    *end = '.';
+    put_digits(end + 1 + ndig, static_cast<uint32_t>(frac), ndig);
+    pos += count + 1 + ndig;
+    out[pos] = '\0';
+    return pos;
+}
+
 } // namespace
 
 int vx_fixed_text(double x, int ndig, int width, char *out)
@@ -177,40 +264,29 @@ int vx_fixed_text(double x, int ndig, int width, char *out)
     uint64_t v = static_cast<uint64_t>(half_up);
     if (neg && width <= 0 && v == 0) neg = false;
 
-    // The digits, least significant first, two at a time.
-    char digits[16];
-    int i = 0;
-    while (v >= 100) {
-        const unsigned pair = static_cast<unsigned>(v % 100);
-        v /= 100;
-        digits[i++] = kDigitPairs[2 * pair + 1];
-        digits[i++] = kDigitPairs[2 * pair];
-    }
-    if (v >= 10) {
-        digits[i++] = kDigitPairs[2 * v + 1];
-        digits[i++] = kDigitPairs[2 * v];
-    } else {
-        digits[i++] = static_cast<char>('0' + v);
+    if (std::endian::native == std::endian::little && v < 100000000u && ndig <= 7) {
+        // Up to eight digits: all of them in one word, then the integral
+        // part (at least one digit) and the decimals copied out of it.
+        const uint64_t digits = eight_digits(static_cast<uint32_t>(v));
+        const int significant = digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
+        const int shown = significant > ndig ? significant : ndig + 1;
+        const int len = (neg ? 1 : 0) + shown + 1;
+        char text[16] = {};
+        const uint64_t chars = digits + 0x3030303030303030ull;
+        std::memcpy(text, &chars, 8);
+        int pos = 0;
+        for (int k = len; k < width; ++k) out[pos++] = ' ';
+        if (neg) out[pos++] = '-';
+        std::memcpy(out + pos, text + 8 - shown, 8);
+        pos += shown - ndig;
+        out[pos++] = '.';
+        std::memcpy(out + pos, text + 8 - ndig, 8);
+        pos += ndig;
+        out[pos] = '\0';
+        return pos;
     }
 
-    const int body = ndig >= i ? 2 + ndig : i + 1;
-    const int len = (neg ? 1 : 0) + body;
-    int pos = 0;
-    for (int k = len; k < width; ++k) out[pos++] = ' ';
-    if (neg) out[pos++] = '-';
-    if (ndig >= i) {
-        out[pos++] = '0';
-        out[pos++] = '.';
-        for (int k = i; k < ndig; ++k) out[pos++] = '0';
-        while (i > 0) out[pos++] = digits[--i];
-    } else {
-        const int whole = i - ndig;
-        for (int k = 0; k < whole; ++k) out[pos++] = digits[--i];
-        out[pos++] = '.';
-        while (i > 0) out[pos++] = digits[--i];
-    }
-    out[pos] = '\0';
-    return pos;
+    return long_fixed_text(v, neg, ndig, width, out);
 }
 
 int vx_format_fixed(double x, int ndig, char *out, int size, int width)

@@ -25,7 +25,8 @@ int qqfcha(double x, int ndig, char *out, int size, int width);
 // floating-point steps, then its digits come from one integer. It takes
 // 0 <= ndig <= 9, width <= 24 and values whose scaled magnitude stays below
 // 10^13 (NaN, infinities and larger values are not its business); out holds
-// at least VX_FIXED_TEXT_SIZE bytes and receives the text and a NUL.
+// at least VX_FIXED_TEXT_SIZE bytes and receives the text and a NUL (the
+// bytes after the NUL may be overwritten).
 // Returns the length, or -1 when the value is outside that range and
 // nothing was written.
 constexpr int VX_FIXED_TEXT_SIZE = 32;

@@ -96,6 +96,27 @@ void raster_span(WindowRecord *r, const RasterInk &ink, const RasterBox &box, in
     }
 }
 
+void raster_column(WindowRecord *r, const RasterInk &ink, const RasterBox &box, int64_t x, int64_t y1, int64_t y2)
+{
+    if (x < box.x1 || x > box.x2) return;
+    const int64_t a = std::max<int64_t>(y1, box.y1), b = std::min<int64_t>(y2, box.y2);
+    if (a > b) return;
+    uint8_t *p = r->dev_pixels + raster_offset(r, static_cast<int>(x), static_cast<int>(a));
+    const std::size_t stride = static_cast<std::size_t>(r->dev_bytes_per_row);
+    const int64_t n = b - a + 1;
+    if (r->dev_true_colour == 0) {
+        for (int64_t i = 0; i < n; ++i, p += stride) *p = ink.index;
+        return;
+    }
+    const uint8_t alpha = r->dev_alpha;
+    for (int64_t i = 0; i < n; ++i, p += stride) {
+        p[0] = ink.rgb[0];
+        p[1] = ink.rgb[1];
+        p[2] = ink.rgb[2];
+        p[3] = alpha;
+    }
+}
+
 void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int place_mode, int background_mode,
             int format, int *failure)
 {

@@ -103,6 +103,8 @@ inline void raster_put_in(WindowRecord *r, const RasterInk &ink, const RasterBox
 
 // Fill row y from x1 to x2, cut to box (a box inside the raster).
 void raster_span(WindowRecord *r, const RasterInk &ink, const RasterBox &box, int64_t y, int64_t x1, int64_t x2);
+// Fill column x from y1 to y2, cut to box (a box inside the raster).
+void raster_column(WindowRecord *r, const RasterInk &ink, const RasterBox &box, int64_t x, int64_t y1, int64_t y2);
 
 // A polyline of two or more points with a pen of width 4 or more: filled
 // segment outlines with the pen's caps and joins (raster_draw_wide.cpp).

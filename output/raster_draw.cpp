@@ -38,11 +38,10 @@ void straight_run(WindowRecord *r, const RasterInk &ink, bool horizontal, int64_
     if (a > b) return;
     auto run = [&](int64_t f) {
         if (f < fixed_lo || f > fixed_hi) return;
-        if (horizontal) {
+        if (horizontal)
             raster_span(r, ink, box, f, a, b);
-            return;
-        }
-        for (int64_t v = a; v <= b; ++v) raster_put(r, ink, static_cast<int>(f), static_cast<int>(v));
+        else
+            raster_column(r, ink, box, f, a, b);
     };
     run(fixed);
     for (int j = 2; j <= width; ++j) run(fixed + pen_offset(j));
@@ -252,6 +251,19 @@ void qqvdraw(WindowRecord *r, const int *x, const int *y, int n)
         return;
     }
     const bool fast = w == 1 && r->dev_clip_active == 0;
+    if (w == 1) {
+        // Dense curves are mostly short vertical runs: those go straight to
+        // the column fill, cut to the box that holds for the whole line.
+        const RasterBox box = raster_line_box(r);
+        if (box.empty()) return;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (x[i] == x[i + 1] && y[i] != y[i + 1])
+                raster_column(r, ink, box, x[i], std::min(y[i], y[i + 1]), std::max(y[i], y[i + 1]));
+            else
+                thin_segment(r, ink, x[i], y[i], x[i + 1], y[i + 1], w, fast);
+        }
+        return;
+    }
     for (int i = 0; i + 1 < n; ++i) thin_segment(r, ink, x[i], y[i], x[i + 1], y[i + 1], w, fast);
 }
 

@@ -153,6 +153,13 @@ void vx_pack_point(PlotState *s, int x, int y, const char *op, int n)
         word[k++] = ' ';
         append_word(s, word, k, len);
     }
+    if (s->file_line_fill + n + 1 <= len) {
+        char *at = s->file_line_buffer + s->file_line_fill;
+        for (int i = 0; i < n; ++i) at[i] = op[i];
+        at[n] = ' ';
+        s->file_line_fill += n + 1;
+        return;
+    }
     for (int i = 0; i < n; ++i) last[i] = op[i];
     last[n] = ' ';
     append_word(s, last, n + 1, len);

@@ -170,6 +170,9 @@ TEST(RasterLines, StraightRunsWithPenAndClip)
         // The run's row is the clip rectangle's bottom row: rows y and y - 1.
         {3, false, 2, "........\n..####..\n..####..\n........\n........\n"},
         {3, true, -1, "........\n.###....\n.###....\n.###....\n.###....\n"},
+        // Thin vertical runs are filled as columns, cut to the clip rectangle.
+        {1, true, -1, "........\n..#.....\n..#.....\n..#.....\n..#.....\n"},
+        {1, true, 2, "........\n..#.....\n..#.....\n........\n........\n"},
     };
     for (const Case &c : cases) {
         TestRasterRecord t(8, 5, true);
@@ -190,6 +193,33 @@ TEST(RasterLines, StraightRunsWithPenAndClip)
     t.clip(0, 0, 7, 2);
     draw(t, {1, 3, 6, 3});
     EXPECT_EQ(t.painted_count(), 0);
+
+    // Thin columns on both kinds of raster: a column outside the clip
+    // rectangle draws nothing, one through the whole int range fills its
+    // column and nothing else, and a polyline of columns and steps paints
+    // what its segments drawn one by one paint.
+    for (bool true_colour : {false, true}) {
+        TestRasterRecord a(8, 5, true_colour), b(8, 5, true_colour);
+        for (TestRasterRecord *r : {&a, &b}) {
+            qqvclr(r->get(), 3);
+            r->clip(0, 0, 5, 4);
+        }
+        draw(a, {7, 0, 7, 4});
+        EXPECT_EQ(a.painted_count(), 0) << true_colour;
+        draw(a, {4, INT_MIN, 4, INT_MAX});
+        EXPECT_EQ(a.picture(0, 0, 7, 4), "....#...\n....#...\n....#...\n....#...\n....#...\n") << true_colour;
+        const std::vector<int> line = {0, 4, 0, 1, 1, 0, 1, 3, 3, 3, 3, 3, 3, 0, 6, 0, 6, 4, 7, 4, 7, 0};
+        TestRasterRecord one(8, 5, true_colour), apart(8, 5, true_colour);
+        for (TestRasterRecord *r : {&one, &apart}) {
+            qqvclr(r->get(), 3);
+            r->clip(0, 0, 6, 4);
+        }
+        draw(one, line);
+        for (size_t i = 0; i + 3 < line.size(); i += 2)
+            draw(apart, {line[i], line[i + 1], line[i + 2], line[i + 3]});
+        EXPECT_EQ(one.bytes(), apart.bytes()) << true_colour;
+        EXPECT_EQ(one.picture(0, 0, 7, 4), ".#.####.\n##.#..#.\n##.#..#.\n####..#.\n#.....#.\n") << true_colour;
+    }
 }
 
 // ---- Thin lines ----------------------------------------------------------------

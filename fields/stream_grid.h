@@ -9,12 +9,9 @@
 #include <functional>
 #include <vector>
 
-struct PlotState;
+#include "fields/streamlines.h"
 
-namespace vx {
-class StreamField;
-struct TraceSettings;
-} // namespace vx
+struct PlotState;
 
 struct StreamCell {
     std::vector<double> points; // dimension values per point, in registration order
@@ -54,6 +51,23 @@ int qqseed4(PlotState *s, const double *xs, const double *ys, const double *zs, 
 // b, placed at a (side 1) or b (side 2).
 void qqstm3(const double *a, const double *b, int side, double offset, double *seed);
 
+// The field of a new streamline: a point joins only where the separation
+// grid finds no registered point closer than factor times the distance.
+class SeparatedField : public vx::StreamField {
+public:
+    SeparatedField(vx::StreamField &inner, const PlotState *s, double factor)
+        : vx::StreamField(inner.dimension()), inner_(inner), s_(s), factor_(factor)
+    {
+    }
+    bool direction(const double *p, double *d) override { return inner_.direction(p, d); }
+    bool accepts(const double *p) override { return inner_.accepts(p) && qqseed3(s_, p, factor_) == 0; }
+
+private:
+    vx::StreamField &inner_;
+    const PlotState *s_;
+    double factor_;
+};
+
 // Evenly spaced streamlines of the 2D field f over box (x_min, x_max,
 // y_min, y_max), traced with step h, drawn with qqstm2: the first
 // streamline from the first of the nfirst seeds (first_seed(k, p) gives
@@ -62,5 +76,14 @@ void qqstm3(const double *a, const double *b, int side, double offset, double *s
 // Warning 53 when the grid or the work arrays cannot be had.
 void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
                       long nfirst, const std::function<void(long, double *)> &first_seed);
+
+// Evenly spaced streamlines of the 3D field f over box (x_min, x_max,
+// y_min, y_max, z_min, z_max) at separation d (user units), traced with
+// step h, each handed to draw: the first streamline as in 2D, then
+// streamlines from candidates on circles around the stored points of the
+// registered ones (qqstm33d), stream_seed_directions of them per point.
+void seed_streamlines3d(PlotState *s, vx::StreamField &f, const double *box, double d, double h,
+                        const vx::TraceSettings &t, long nfirst, const std::function<void(long, double *)> &first_seed,
+                        const std::function<void(const vx::TraceArrays &)> &draw);
 
 #endif

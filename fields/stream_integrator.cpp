@@ -158,9 +158,11 @@ double GridField::x_extent() const
     return b - a;
 }
 
+namespace {
+
 // The interval of x in a: the last one when it still holds x, else by
 // index arithmetic on even coordinates or the search of qqitrv.
-bool GridField::locate(const double *a, int n, bool even, double x, int *last) const
+bool locate_interval(const double *a, int n, bool even, double x, int *last)
 {
     if (!(x == x)) return false;
     if (in_interval(a, *last, x)) return true;
@@ -180,6 +182,18 @@ bool GridField::locate(const double *a, int n, bool even, double x, int *last) c
     return true;
 }
 
+bool within(const double *a, int n, double x)
+{
+    return (a[0] <= x && x <= a[n - 1]) || (a[n - 1] <= x && x <= a[0]);
+}
+
+} // namespace
+
+bool GridField::locate(const double *a, int n, bool even, double x, int *last) const
+{
+    return locate_interval(a, n, even, x, last);
+}
+
 bool GridField::direction(const double *p, double *d)
 {
     if (!locate(xv_, nx_, even_x_, p[0], &ci_) || !locate(yv_, ny_, even_y_, p[1], &cj_)) return false;
@@ -193,6 +207,49 @@ bool GridField::direction(const double *p, double *d)
     d[0] = blend(u_);
     d[1] = blend(v_);
     return unit_direction(d, 2);
+}
+
+// ---- The 3D grid field -----------------------------------------------------------------
+
+GridField3::GridField3(const double *u, const double *v, const double *w, int nx, int ny, int nz,
+                       const double *xv, const double *yv, const double *zv)
+    : StreamField(3), c_{u, v, w}, a_{xv, yv, zv}, n_{nx, ny, nz},
+      even_{evenly_spaced(xv, nx), evenly_spaced(yv, ny), evenly_spaced(zv, nz)}
+{
+}
+
+bool GridField3::inside(const double *p) const
+{
+    return within(a_[0], n_[0], p[0]) && within(a_[1], n_[1], p[1]) && within(a_[2], n_[2], p[2]);
+}
+
+void GridField3::bounds(double *box) const
+{
+    for (int k = 0; k < 3; ++k) {
+        box[2 * k] = a_[k][0];
+        box[2 * k + 1] = a_[k][n_[k] - 1];
+        qqextr(&box[2 * k], &box[2 * k + 1]);
+    }
+}
+
+bool GridField3::direction(const double *p, double *d)
+{
+    double t[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!locate_interval(a_[k], n_[k], even_[k], p[k], &cell_[k])) return false;
+        const double *a = a_[k];
+        t[k] = (p[k] - a[cell_[k]]) / (a[cell_[k] + 1] - a[cell_[k]]);
+    }
+    const std::size_t ny = static_cast<std::size_t>(n_[1]), nz = static_cast<std::size_t>(n_[2]);
+    const std::size_t k000 = (static_cast<std::size_t>(cell_[0]) * ny + cell_[1]) * nz + cell_[2];
+    const std::size_t di = ny * nz, dj = nz;
+    // Bilinear in x and y on the lower and the upper z plane, then linear
+    // in z.
+    auto plane = [&](const double *c, std::size_t k) {
+        return (1 - t[1]) * ((1 - t[0]) * c[k] + t[0] * c[k + di]) + t[1] * ((1 - t[0]) * c[k + dj] + t[0] * c[k + di + dj]);
+    };
+    for (int m = 0; m < 3; ++m) d[m] = (1 - t[2]) * plane(c_[m], k000) + t[2] * plane(c_[m], k000 + 1);
+    return unit_direction(d, 3);
 }
 
 // ---- The triangle field --------------------------------------------------------------

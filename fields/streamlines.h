@@ -45,15 +45,15 @@ TraceSettings trace_settings(const PlotState *s, double closure_distance);
 void trace_streamline(StreamField &f, const double *start, double h, const TraceSettings &t, double *const *out,
                       int *nfwd, int *nbwd);
 
-// The work arrays of one 2D streamline (2 max_points points per
-// coordinate) and the counts of its parts.
+// The work arrays of one streamline (2 max_points points per coordinate;
+// z only in 3D) and the counts of its parts.
 struct TraceArrays {
-    std::vector<double> x, y;
-    double *out[2];
+    std::vector<double> x, y, z;
+    double *out[3];
     int nfwd = 0, nbwd = 0;
-    explicit TraceArrays(int max_points)
+    explicit TraceArrays(int max_points, int dimension = 2)
         : x(2 * static_cast<std::size_t>(max_points)), y(2 * static_cast<std::size_t>(max_points)),
-          out{x.data(), y.data()}
+          z(dimension == 3 ? 2 * static_cast<std::size_t>(max_points) : 0), out{x.data(), y.data(), z.data()}
     {
     }
     TraceArrays(const TraceArrays &) = delete;
@@ -81,6 +81,27 @@ private:
     int nx_, ny_;
     bool even_x_, even_y_;
     int ci_ = 0, cj_ = 0;
+};
+
+// A field on a 3D grid (qqstm13d): monotone coordinates xv (nx), yv (ny),
+// zv (nz), components u, v, w with element (i, j, k) at (i ny + j) nz + k,
+// interpolated trilinearly. The cell found last is tried first.
+class GridField3 : public StreamField {
+public:
+    GridField3(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xv,
+               const double *yv, const double *zv);
+    bool direction(const double *p, double *d) override;
+    bool accepts(const double *p) override { return inside(p); }
+    bool inside(const double *p) const;
+    // The box of the first and last coordinates: x_min, x_max, y_min, y_max,
+    // z_min, z_max.
+    void bounds(double *box) const;
+
+private:
+    const double *c_[3], *a_[3];
+    int n_[3];
+    bool even_[3];
+    int cell_[3] = {0, 0, 0};
 };
 
 // A field at the points of a triangulation: components u, v per point,
@@ -111,6 +132,22 @@ private:
 // stores them) as two polylines, with arrows along the flow when they are
 // switched on.
 void qqstm2(PlotState *s, const double *xs, const double *ys, int nfwd, int nbwd);
+
+// The 3D counterpart of qqstm2 inside a 3D axis system: both parts as 3D
+// polylines through the 3D pen, arrows by qqvec3 with head only.
+void qqstm23d(PlotState *s, const double *xs, const double *ys, const double *zs, int nfwd, int nbwd);
+// The streamline of the 3D grid field through (x0, y0, z0): the run along
+// the field (count1 points) then the run against it (count2), each with the
+// start point first and at most stream_max_points points; mode 1 stops near
+// the streamlines registered in the separation grid.
+void qqstm03d(PlotState *s, const double *u, const double *v, const double *w, int nx, int ny, int nz,
+              const double *xp, const double *yp, const double *zp, double x0, double y0, double z0, int mode,
+              double *xray, double *yray, double *zray, int *count1, int *count2);
+// The candidate seed on the circle of radius d (user units of the X axis)
+// around a (side 1) or b (side 2), in the plane perpendicular to the
+// segment from a to b, at angle (radians) in that plane. 1 when a and b
+// coincide in the box (no candidate), else 0.
+int qqstm33d(PlotState *s, const double *a, const double *b, int side, double d, double angle, double *seed);
 
 // Barycentric test of (px, py) in the triangle (x1, y1), (x2, y2), (x3,
 // y3): 1 when inside (edges included), with the weights wu of the third and

@@ -2173,6 +2173,60 @@ VXL_API void stmtri(const double *u, const double *v, const double *x, const dou
 VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const double *xv, const double *yv, double x0,
                     double y0, double *xray, double *yray, int nmax, int *n);
 
+/* ---- 3D streamlines, 3D vectors and 3D vector fields ------------------- */
+
+/* Streamlines of the 3D field u, v, w (element (i, j, k) at (i ny + j) nz
+ * + k) over the strictly monotone coordinates xv (nx), yv (ny), zv (nz):
+ * n > 0 from the start points (xs, ys, zs) (message 180 for one outside
+ * the grid), n = 0 evenly spaced seeds of their own, n < 0 nothing. Level
+ * 3 in a 3D axis system (warning 35 elsewhere); nx, ny or nz below 2:
+ * warning 2; coordinates not monotone: warning 124; arrows of form -2
+ * under smooth shading on a device without a raster picture: warning 40
+ * and nothing drawn. */
+VXL_API void stream3d(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xv,
+                      const double *yv, const double *zv, const double *xs, const double *ys, const double *zs,
+                      int n);
+/* The points of one streamline of the 3D grid field from (x0, y0, z0), in
+ * flow direction, at most nmax (nmax / 2 per direction) in xray, yray,
+ * zray; n gets their count. nx, ny, nz below 2 or nmax below 4: warning
+ * 2; coordinates not monotone: warning 124; a start outside the grid:
+ * message 180; n is 0 after each of these. Levels 1..3. */
+VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xv,
+                      const double *yv, const double *zv, double x0, double y0, double z0, double *xray,
+                      double *yray, double *zray, int nmax, int *n);
+/* One arrow from (x1, y1, z1) to (x2, y2, z2), absolute 3D coordinates,
+ * with arrow code ivec: -2 a shaded cone head, -1 the head of vecopt, 0 to
+ * 9999 a coded 2D head. Level 3; ivec out of range: warning 2. */
+VXL_API void vectr3(double x1, double y1, double z1, double x2, double y2, double z2, int ivec);
+/* Vectors (u, v, w) at the n points (xp, yp, zp), scaled by vecopt's
+ * SCAL or, when that is 0, so that the longest vector is as long as the
+ * closest distance between two points inside the axes. Level 3 in a 3D
+ * axis system (warning 35 elsewhere); ivec outside -2..9999 or n below 1:
+ * warning 2; points not positive on a log axis: warning 27; code -2 under
+ * smooth shading on a device without a raster picture: warning 40. Points
+ * that are not finite are left out. */
+VXL_API void vecf3d(const double *u, const double *v, const double *w, const double *xp, const double *yp,
+                    const double *zp, int n, int ivec);
+/* The same for vectors on a grid: element (i, j, k) at (i ny + j) nz + k
+ * stands at (xp[i], yp[j], zp[k]); nx, ny or nz below 1: warning 2. */
+VXL_API void vecmat3d(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xp,
+                      const double *yp, const double *zp, int ivec);
+/* Arrows from (x1, y1, z1) to (x2, y2, z2) (user coordinates) with arrow
+ * code ivec, in the colour of their length under vecclr(-2). Checks as
+ * vecf3d; a pair not positive on a log axis is skipped with warning 27. */
+VXL_API void field3d(const double *x1, const double *y1, const double *z1, const double *x2, const double *y2,
+                     const double *z2, int n, int ivec);
+/* Bars from z1 to z2 (limited to the Z range) centred at (x, y) with full
+ * widths xw, yw in colours colour (-1 the current colour), as the three
+ * faces that face the viewer, depth sorted (into a collection the script
+ * opened, which stays open) and outlined in the bar border colour; one
+ * legend entry per colour in order of first use. A bar whose centre lies
+ * outside the X or Y range, or with a value that is not a number, is left
+ * out. Level 3 in a 3D axis system (warning 35 elsewhere); n below 1:
+ * warning 2; values not positive on a log axis: warning 27. */
+VXL_API void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
+                    const double *yw, const int *colour, int n);
+
 /* ---- Line integral convolution ------------------------------------------ */
 
 /* The texture itmat (nx by ny, element (i, j) at i ny + j) averaged along

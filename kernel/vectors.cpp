@@ -106,15 +106,18 @@ double direction(double dx, double dy)
     return a;
 }
 
-void coded_arrow(PlotState *s, double x1, double y1, double x2, double y2, double dx, double dy, int ivec, int mode)
+// no_shaft leaves out the whole shaft (mode 2, or one drawn already);
+// shaft_done also the shortened shaft of the forms that end it at the head.
+void coded_arrow(PlotState *s, double x1, double y1, double x2, double y2, double dx, double dy, int ivec, int mode,
+                 bool no_shaft, bool shaft_done)
 {
     const int w = ivec / 1000, l = ivec / 100 % 10, f = ivec / 10 % 10, p = ivec % 10;
     if (p == 0) {
-        if (mode != 2) shaft(s, {x1, y1}, {x2, y2});
+        if (!no_shaft) shaft(s, {x1, y1}, {x2, y2});
         return;
     }
     const bool full_shaft = f == 0 || f == 2 || f == 3;
-    if (full_shaft && mode != 2) shaft(s, {x1, y1}, {x2, y2});
+    if (full_shaft && !no_shaft) shaft(s, {x1, y1}, {x2, y2});
     if (f > 5) return warni1(s, 2, f);
     if (p > 3) return warni1(s, 2, p);
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -123,7 +126,7 @@ void coded_arrow(PlotState *s, double x1, double y1, double x2, double y2, doubl
     const double a = direction(dx, dy);
     const Axis ax{{x1, y1}, a, std::sin(a), std::cos(a)};
     const bool notched = f == 4 || f == 5;
-    if (!full_shaft) {
+    if (!full_shaft && !shaft_done) {
         const double from = p == 1 ? 0.0 : (p == 2 && notched ? 2.0 * t / 3.0 : t);
         const double to = notched ? len - 2.0 * t / 3.0 : len - t;
         shaft(s, ax.at(from), ax.at(to));
@@ -152,17 +155,18 @@ void stroke(PlotState *s, const BarbFrame &f, double u1, double v1, double u2, d
 
 } // namespace
 
-void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode)
+void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode, bool shaft_done)
 {
     const double dx = x2 - x1, dy = y1 - y2;
     if (std::fabs(dx) < 0.001 && std::fabs(dy) < 0.001) return;
     KeepCurrentColour keep(s);
+    const bool no_shaft = mode == 2 || shaft_done;
     if (ivec == -1) {
-        if (mode != 2) shaft(s, {x1, y1}, {x2, y2});
+        if (!no_shaft) shaft(s, {x1, y1}, {x2, y2});
         settings_head(s, x1, y1, x2, y2, dx, dy, mode);
         return;
     }
-    coded_arrow(s, x1, y1, x2, y2, dx, dy, ivec, mode);
+    coded_arrow(s, x1, y1, x2, y2, dx, dy, ivec, mode, no_shaft, shaft_done);
 }
 
 extern "C" {

@@ -11,7 +11,8 @@ struct PlotState;
 // shaft for plain lines, code -1 and forms 0, 2, 3, and a code -1 head
 // curve_symbol_size long (streamlines). A form above 5 or a position above
 // 3: warning 2 with the digit, no head. Shorter than 0.001 both ways:
-// nothing.
-void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode);
+// nothing. shaft_done: the caller drew the shaft already (clipped), so
+// only the heads are drawn, sized as the mode says.
+void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode, bool shaft_done = false);
 
 #endif

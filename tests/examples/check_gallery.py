@@ -83,6 +83,8 @@ EXPECTED = {
     "solids.c": ["solids.png", "solids.pdf"],
     "solids.py": ["solids_py.png", "solids_py.pdf"],
     "vertex_mesh.py": ["vertex_mesh_py.png"],
+    "flow3d.c": ["flow3d.png"],
+    "bars3d.c": ["bars3d.pdf"],
 }
 
 

@@ -1,6 +1,6 @@
 """The closest approach of two different streamlines, for the tests of
 evenly spaced streamlines, found with scipy's k-d tree. The argument is a
-file of lines "line x y", one per drawn point. Prints the smallest distance
+file of lines "line x y" or "line x y z", one per drawn point. Prints the smallest distance
 between points of different lines, or "inf" when no two lines come within
 the given bound (second line of the file: "bound B")."""
 import sys
@@ -14,13 +14,13 @@ def main():
         bound = float(f.readline().split()[1])
         rows = [line.split() for line in f if line.strip()]
     groups = np.array([int(r[0]) for r in rows])
-    pts = np.array([[float(r[1]), float(r[2])] for r in rows])
+    pts = np.array([[float(v) for v in r[1:]] for r in rows])
     pairs = cKDTree(pts).query_pairs(bound, output_type="ndarray")
     pairs = pairs[groups[pairs[:, 0]] != groups[pairs[:, 1]]]
     if len(pairs) == 0:
         print("inf")
         return
-    d = np.hypot(*(pts[pairs[:, 0]] - pts[pairs[:, 1]]).T)
+    d = np.linalg.norm(pts[pairs[:, 0]] - pts[pairs[:, 1]], axis=1)
     print(repr(float(d.min())))
 
 

@@ -255,19 +255,25 @@ TEST(Streamlines3d, HelixFollowsTheReferenceWithFourthOrderError)
     EXPECT_GT(error[0] / error[1], 12.0);
     EXPECT_LT(error[0] / error[1], 20.0);
 
-    // With the default step every point lies on the reference curve.
+    // With the default step every point lies on the reference curve, within
+    // the fourth-order error of 200 steps.
+    // The backward run leaves the box at z = 0 after 48 steps.
     const Points p = points_of(g, 0.5, 0, 0.5, 400, [] { stmmod("RK4", "INTE"); });
-    ASSERT_EQ(p.n, 399);
+    int start = -1;
+    for (int k = 0; k < p.n && start < 0; ++k)
+        if (p.x[k] == 0.5 && p.y[k] == 0 && p.z[k] == 0.5) start = k;
+    ASSERT_EQ(start, 48);
+    ASSERT_EQ(p.n, start + 200);
     std::vector<double> lengths;
     const double h = 2 * static_cast<double>(0.01f);
     for (int k = 0; k < 200; ++k) lengths.push_back(k * h);
     std::vector<std::vector<double>> ref;
     ASSERT_TRUE(helix_reference(0.5, 0, 0.5, lengths, ref));
     for (int k = 0; k < 200; ++k) {
-        const int at = 198 + k;
-        EXPECT_NEAR(p.x[at], ref[k][0], 1e-9) << k;
-        EXPECT_NEAR(p.y[at], ref[k][1], 1e-9) << k;
-        EXPECT_NEAR(p.z[at], ref[k][2], 1e-9) << k;
+        const int at = start + k;
+        EXPECT_NEAR(p.x[at], ref[k][0], 5e-8) << k;
+        EXPECT_NEAR(p.y[at], ref[k][1], 5e-8) << k;
+        EXPECT_NEAR(p.z[at], ref[k][2], 5e-8) << k;
     }
 }
 
@@ -520,7 +526,7 @@ TEST(Streamlines3d, StreamDrawsAndRefuses)
                  1);
         return 0;
     });
-    EXPECT_EQ(flat.out, warning(3, "Incorrect level", "stream3d"));
+    EXPECT_EQ(flat.out, warning(3, "Incorrect level", "stream3d", " 2"));
 }
 
 TEST(Streamlines3d, SmoothConesNeedARasterDevice)

@@ -73,8 +73,8 @@ TEST(Vectors3d, ArrowCodesAndOptions)
         bool drawn;
     };
     const Case cases[] = {
-        {"code 10000", 10000, nullptr, warning(2, "Incorrect parameter", "vectr3"), false},
-        {"code -3", -3, nullptr, warning(2, "Incorrect parameter", "vectr3"), false},
+        {"code 10000", 10000, nullptr, warning(2, "Incorrect parameter", "vectr3", " 10000"), false},
+        {"code -3", -3, nullptr, warning(2, "Incorrect parameter", "vectr3", " -3"), false},
         {"code -1", -1, nullptr, "", true},
         {"coded head", 1201, nullptr, "", true},
         {"cone", -2, nullptr, "", true},
@@ -210,15 +210,15 @@ TEST(Vectors3d, FieldRefusals)
     };
     const Case cases[] = {
         {"vecf3d n 0", [&] { vecf3d(u, u, u, x, y, z, 0, -1); }, warning(2, "Incorrect parameter", "vecf3d", " 0")},
-        {"vecf3d code -3", [&] { vecf3d(u, u, u, x, y, z, 2, -3); }, warning(2, "Incorrect parameter", "vecf3d")},
+        {"vecf3d code -3", [&] { vecf3d(u, u, u, x, y, z, 2, -3); }, warning(2, "Incorrect parameter", "vecf3d", " -3")},
         {"vecmat3d nx 0", [&] { vecmat3d(u, u, u, 0, 2, 2, g, g, g, -1); },
          warning(2, "Incorrect parameter", "vecmat3d", " 0")},
         {"vecmat3d ny -1", [&] { vecmat3d(u, u, u, 2, -1, 2, g, g, g, -1); },
-         warning(2, "Incorrect parameter", "vecmat3d", "-1")},
+         warning(2, "Incorrect parameter", "vecmat3d", " -1")},
         {"field3d n -2", [&] { field3d(x, y, z, x, y, z, -2, -1); },
-         warning(2, "Incorrect parameter", "field3d", "-2")},
+         warning(2, "Incorrect parameter", "field3d", " -2")},
         {"field3d code 10000", [&] { field3d(x, y, z, x, y, z, 2, 10000); },
-         warning(2, "Incorrect parameter", "field3d")},
+         warning(2, "Incorrect parameter", "field3d", " 10000")},
         {"vecmat3d on a log axis", [&] {
              endgrf();
              axsscl("LOG", "X");
@@ -240,7 +240,7 @@ TEST(Vectors3d, FieldRefusals)
         vecf3d(u, u, u, x, y, z, 2, -1);
         return 0;
     });
-    EXPECT_EQ(flat.out, warning(3, "Incorrect level", "vecf3d"));
+    EXPECT_EQ(flat.out, warning(3, "Incorrect level", "vecf3d", " 2"));
 }
 
 TEST(Vectors3d, ShadedArrowsChooseTheirHiddenSurfaces)
@@ -262,13 +262,13 @@ TEST(Vectors3d, ShadedArrowsChooseTheirHiddenSurfaces)
         smooth();
         vecf3d(u, v, w, x, y, z, 2, -2);
         std::printf("zbuffer %d\n", s->zbuf_active);
-    }, "POST");
+    }, "PS");
     EXPECT_EQ(ps.out, "zbuffer 0\n");
     EXPECT_NE(ps.file.find("/ImageType 4"), std::string::npos);
     const PlotRun flat = in_cube([&](PlotState *s) {
         vecf3d(u, v, w, x, y, z, 2, -2);
         std::printf("sort %d\n", s->depth_sort_active);
-    }, "POST");
+    }, "PS");
     EXPECT_EQ(flat.out, "sort 0\n");
     EXPECT_EQ(flat.file.find("/ImageType 4"), std::string::npos);
     // A depth sort the caller opened stays open.
@@ -277,7 +277,7 @@ TEST(Vectors3d, ShadedArrowsChooseTheirHiddenSurfaces)
         field3d(x, y, z, u, v, w, 2, -2);
         std::printf("sort %d\n", s->depth_sort_active);
         dbffin();
-    }, "POST");
+    }, "PS");
     EXPECT_EQ(open.out, "sort 1\n");
 }
 
@@ -292,7 +292,7 @@ TEST(Vectors3d, ColoursByLength)
         std::vector<int> want;  // the colours of the three arrows
     };
     // Equal lengths: every arrow in the lower colour of the scale.
-    const Case cases[] = {{"equal lengths", y2, {1, 1, 1}}, {"rising lengths", y3, {1, 128, 254}}};
+    const Case cases[] = {{"equal lengths", y2, {1}}, {"rising lengths", y3, {1, 128, 254}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const PlotRun r = in_cube([&](PlotState *s) {
@@ -300,13 +300,12 @@ TEST(Vectors3d, ColoursByLength)
             field3d(x1, y1, z1, x2, c.y2, z2, 3, -1);
             std::printf("colour %d\n", s->colour_current);
         });
+        // The arrows in turn, equal neighbours counted once.
         std::vector<int> colours;
         for (const Stroke &st : r.strokes)
             if (colours.empty() || colours.back() != st.colour) colours.push_back(st.colour);
         EXPECT_EQ(r.out, "colour 255\n");
-        ASSERT_GE(colours.size(), 1u);
-        std::vector<int> arrows(colours.begin() + 1, colours.end());
-        EXPECT_EQ(arrows, c.want);
+        EXPECT_EQ(colours, c.want);
     }
 }
 

@@ -93,6 +93,10 @@ bool unit_direction(double *d, int n)
     return true;
 }
 
+KeepMaxPoints::KeepMaxPoints(PlotState *s) : s_(s), saved_(s->stream_max_points) {}
+
+KeepMaxPoints::~KeepMaxPoints() { s_->stream_max_points = saved_; }
+
 TraceSettings trace_settings(const PlotState *s, double closure_distance)
 {
     TraceSettings t;

@@ -23,19 +23,6 @@
 
 namespace {
 
-// Keeps stream_max_points for the duration of a call that changes it.
-class KeepMaxPoints {
-public:
-    explicit KeepMaxPoints(PlotState *s) : s_(s), saved_(s->stream_max_points) {}
-    ~KeepMaxPoints() { s_->stream_max_points = saved_; }
-    KeepMaxPoints(const KeepMaxPoints &) = delete;
-    KeepMaxPoints &operator=(const KeepMaxPoints &) = delete;
-
-private:
-    PlotState *s_;
-    int32_t saved_;
-};
-
 // The checks of a grid field shared by stream and stmpts: counts, then
 // monotone coordinates.
 bool grid_field_ok(PlotState *s, int nx, int ny, const double *xv, const double *yv)
@@ -245,7 +232,7 @@ VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const doub
     if (ny < 2) return warni1(s, 2, ny);
     if (nmax < 4) return warni1(s, 2, nmax);
     if (!grid_field_ok(s, nx, ny, xv, yv)) return;
-    KeepMaxPoints keep(s);
+    vx::KeepMaxPoints keep(s);
     s->stream_max_points = nmax / 2;
     vx::GridField f(u, v, nx, ny, xv, yv);
     if (!f.inside(x0, y0)) return qqerror(s, 180, "Starting point is outside");

@@ -126,6 +126,19 @@ private:
     int last_ = -1;
 };
 
+// Keeps stream_max_points for the duration of a call that changes it.
+class KeepMaxPoints {
+public:
+    explicit KeepMaxPoints(PlotState *s);
+    ~KeepMaxPoints();
+    KeepMaxPoints(const KeepMaxPoints &) = delete;
+    KeepMaxPoints &operator=(const KeepMaxPoints &) = delete;
+
+private:
+    PlotState *s_;
+    int saved_;
+};
+
 } // namespace vx
 
 // Draw a traced streamline (user coordinates, parts as trace_streamline

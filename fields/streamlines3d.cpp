@@ -20,19 +20,6 @@
 
 namespace {
 
-// Keeps stream_max_points for the duration of a call that changes it.
-class KeepMaxPoints {
-public:
-    explicit KeepMaxPoints(PlotState *s) : s_(s), saved_(s->stream_max_points) {}
-    ~KeepMaxPoints() { s_->stream_max_points = saved_; }
-    KeepMaxPoints(const KeepMaxPoints &) = delete;
-    KeepMaxPoints &operator=(const KeepMaxPoints &) = delete;
-
-private:
-    PlotState *s_;
-    int32_t saved_;
-};
-
 // The checks of a 3D grid field: counts, then monotone coordinates.
 bool grid3_ok(PlotState *s, int nx, int ny, int nz, const double *xv, const double *yv, const double *zv)
 {
@@ -217,7 +204,7 @@ VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx,
         if (c < 2) return warni1(s, 2, c);
     if (nmax < 4) return warni1(s, 2, nmax);
     if (!grid3_ok(s, nx, ny, nz, xv, yv, zv)) return;
-    KeepMaxPoints keep(s);
+    vx::KeepMaxPoints keep(s);
     s->stream_max_points = nmax / 2;
     vx::GridField3 f(u, v, w, nx, ny, nz, xv, yv, zv);
     const double start[3] = {x0, y0, z0};

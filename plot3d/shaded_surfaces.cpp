@@ -48,17 +48,7 @@ bool hidden_surface_begin(PlotState *s, int64_t polygons, ShadedFrame *f, int me
 {
     f->pattern = s->pattern_current;
     int status = 0;
-    if (s->shade_surface_mode == 1) {
-        if (s->zbuf_active == 1) return true;
-        qqzzbf(s, 0, &status);
-        if (status != 0) {
-            // Started without depths, or not at all: nothing is drawn.
-            if (s->zbuf_active == 1) qqzzbf(s, 1, &status);
-            return false;
-        }
-        f->own_zbuffer = true;
-        return true;
-    }
+    if (s->shade_surface_mode == 1) return zbuffer_for_drawing(s, &f->own_zbuffer);
     if (s->zbuf_active == 1 || s->image_mode_on == 1 || s->surface_mesh_mode > mesh_limit) return true;
     if (s->depth_sort_active != 1) {
         const int64_t capacity = shaded_capacity(s, polygons);
@@ -71,6 +61,21 @@ bool hidden_surface_begin(PlotState *s, int64_t polygons, ShadedFrame *f, int me
         f->own_depth_sort = true;
     }
     qqshdpat(s, kSolidPattern);
+    return true;
+}
+
+bool zbuffer_for_drawing(PlotState *s, bool *own)
+{
+    *own = false;
+    if (s->zbuf_active == 1) return true;
+    int status = 0;
+    qqzzbf(s, 0, &status);
+    if (status != 0) {
+        // Started without depths, or not at all: nothing is drawn.
+        if (s->zbuf_active == 1) qqzzbf(s, 1, &status);
+        return false;
+    }
+    *own = true;
     return true;
 }
 

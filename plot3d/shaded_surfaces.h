@@ -34,6 +34,10 @@ constexpr int64_t kDepthSortLimit = 0x7FFFFFFF;
 // The room a depth sort needs for a surface of that many polygons: twice
 // that when both sides may show.
 int64_t shaded_capacity(const PlotState *s, int64_t polygons);
+// A z-buffer for one drawing when none is active: own tells whether this
+// call started it. False when it could not be started; nothing is left
+// open then.
+bool zbuffer_for_drawing(PlotState *s, bool *own);
 // Close what shaded_begin opened and select the pattern again.
 void shaded_end(PlotState *s, const ShadedFrame &f);
 // The passes of a surface: the bottom (side 1) between two exchanges of

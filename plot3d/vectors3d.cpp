@@ -23,6 +23,7 @@
 #include "kernel/strings.h"
 #include "kernel/vectors.h"
 #include "plot3d/plot3d.h"
+#include "plot3d/shaded_surfaces.h"
 #include "plot3d/zbuffer.h"
 
 namespace {
@@ -157,7 +158,7 @@ double closest_squared(std::vector<Point3> p)
     const double cell = std::sqrt(bound);
     double span = 0;
     for (int k = 0; k < 3; ++k) span = std::max(span, (hi[k] - lo[k]) / cell);
-    if (!std::isfinite(span) || span > 1e15) return all_pairs(p);
+    if (!std::isfinite(span) || span > 1e18) return all_pairs(p);
     using Key = std::array<int64_t, 3>;
     std::vector<std::pair<Key, uint32_t>> cells(p.size());
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -285,14 +286,7 @@ bool shaded_arrows_begin(PlotState *s, ShadedArrows *f)
             warnin(s, 40);
             return false;
         }
-        if (s->zbuf_active == 1) return true;
-        qqzzbf(s, 0, &status);
-        if (status != 0) {
-            if (s->zbuf_active == 1) qqzzbf(s, 1, &status);
-            return false;
-        }
-        f->own_zbuffer = true;
-        return true;
+        return zbuffer_for_drawing(s, &f->own_zbuffer);
     }
     if (s->zbuf_active == 1 || s->image_mode_on == 1 || s->depth_sort_active == 1 || s->surface_mesh_mode >= 3)
         return true;

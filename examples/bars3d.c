@@ -23,8 +23,8 @@ int main(void)
     filmod("DELETE");
     vxlini();
     errmod("PROT", "OFF");
-    axspos(500, 1700);
-    axslen(1500, 1500);
+    axspos(600, 1850);
+    axslen(1300, 1300);
     name("Year", "X");
     name("Region", "Y");
     name("Sales", "Z");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "include/vexlar.h"
+#include "kernel/areas.h"
 #include "kernel/device_seam.h"
 #include "kernel/index_sort.h"
 #include "kernel/line_pipeline.h"
@@ -84,9 +85,17 @@ void outline(PlotState *s, const double *x, const double *y, int n, int value, i
     qqstrk(s);
 }
 
+// The shading pattern of solid fills.
+constexpr int64_t kSolidPattern = 16;
+
 void draw_collection(PlotState *s)
 {
     const int saved = s->colour_current;
+    // The surfaces and solids that filled the collection selected the solid
+    // pattern only while they ran; the script's own pattern (empty by
+    // default) would draw the faces as nothing.
+    const int64_t pattern = s->pattern_current;
+    if (pattern != kSolidPattern) qqshdpat(s, kSolidPattern);
     int ignored = 0, count = 0;
     qqsini(s, 2, 0, &ignored);
     qqsini(s, 3, 0, &count);
@@ -105,6 +114,7 @@ void draw_collection(PlotState *s)
     }
     qqsini(s, 1, 0, &ignored);
     if (s->colour_current != saved) qqsclr(s, saved);
+    if (s->pattern_current != pattern) qqshdpat(s, pattern);
 }
 
 void release_store(PlotState *s)

@@ -306,6 +306,53 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
         with open(pa, "rb") as fa, open(pb, "rb") as fb:
             if fa.read() != fb.read():
                 failures.append("%s and %s differ" % (a, b))
+
+
+def solid_mask(path, background):
+    """The pixels of coloured or shaded objects: neither the page's
+    background nor the pure black or white of lines and text."""
+    import numpy as np
+    a = np.asarray(Image.open(path).convert("RGB")).astype(int)
+    hi, lo = a.max(axis=2), a.min(axis=2)
+    return ~((hi <= 8) | (lo >= 247) | (np.abs(a - background).max(axis=2) <= 8))
+
+
+def near(mask, reach):
+    import numpy as np
+    grown = mask.copy()
+    for dy in range(-reach, reach + 1):
+        for dx in range(-reach, reach + 1):
+            grown |= np.roll(np.roll(mask, dy, axis=0), dx, axis=1)
+    return grown
+
+
+# The solids' smooth PNG (z-buffer) and their depth-sorted PDF, rendered by
+# Ghostscript at the PNG's size, show the same silhouettes.
+png, pdf = os.path.join(out, "solids.png"), os.path.join(out, "solids.pdf")
+if os.path.exists(png) and os.path.exists(pdf):
+    w, h = Image.open(png).size
+    with open(pdf, "rb") as f:
+        box = re.search(rb"/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)", f.read())
+    rendered = os.path.join(out, "solids_pdf.png")
+    # The page's long side spans the PNG's width (the page is turned).
+    side = max(abs(float(box.group(3)) - float(box.group(1))), abs(float(box.group(4)) - float(box.group(2)))) if box else 0
+    r = run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=png16m", "-r%.4f" % (72.0 * w / side if side else 72),
+             "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + rendered, pdf])
+    if not box or r.returncode != 0 or not os.path.exists(rendered) or Image.open(rendered).size[0] < w - 2:
+        failures.append("solids.pdf: Ghostscript could not render it at the PNG's size: " + r.stdout[:500])
+    else:
+        a = solid_mask(png, Image.open(png).convert("RGB").getpixel((0, 0)))
+        b = solid_mask(rendered, (255, 255, 255))
+        rows, cols = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
+        a, b = a[:rows, :cols], b[:rows, :cols]
+        if a.sum() < 5000:
+            failures.append("solids.png shows almost no solids (%d pixels)" % a.sum())
+        else:
+            lost = (a & ~near(b, 2)).sum() / float(a.sum())
+            extra = (b & ~near(a, 2)).sum() / float(max(b.sum(), 1))
+            if lost > 0.03 or extra > 0.03:
+                failures.append("solids.png and solids.pdf differ in silhouette: %.1f%% of the PNG's solid pixels "
+                                "and %.1f%% of the PDF's lie apart" % (100 * lost, 100 * extra))
 shutil.rmtree(out)
 if failures:
     sys.exit("\n".join(failures))

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -276,3 +277,56 @@ TEST(DepthSort, CollectionsModesAndMessages)
 }
 
 } // namespace
+
+namespace {
+
+// The fills of a shaded surface on an uncompressed PDF page, drawn alone
+// or collected by the script's own depth sort, with the script's pattern.
+int surface_triangles(const std::string &file, bool collected, int pattern, int *pattern_after)
+{
+    static const double x[3] = {-1, 0, 1}, y[3] = {-1, 0, 1};
+    static const double z[9] = {0, 0.5, 0, 0.5, 1, 0.5, 0, 0.5, 0};
+    metafl("PDF");
+    pdfmod("OFF", "COMP");
+    setfil(file.c_str());
+    filmod("DELETE");
+    vxlini();
+    errmod("PROT", "OFF");
+    shdpat(pattern);
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, 0, 1, 0, 1);
+    shdmod("OFF", "CULL");
+    if (collected) dbfini();
+    surshd(x, 3, y, 3, z);
+    if (collected) dbffin();
+    *pattern_after = getpat();
+    endgrf();
+    vxlfin();
+    FILE *f = std::fopen(file.c_str(), "r");
+    if (f == nullptr) return -1;
+    int count = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strcmp(line, "f*\n") == 0 || std::strcmp(line, "f\n") == 0) ++count;
+    std::fclose(f);
+    return count;
+}
+
+} // namespace
+
+// The faces a script collects between dbfini and dbffin are filled when
+// the collection is drawn, whatever pattern the script has selected, and
+// the script's pattern is current again afterwards.
+TEST(DepthSort, CollectedFacesAreFilledWithTheScriptsPattern)
+{
+    const std::string dir = make_temp_dir();
+    for (int pattern : {0, 5, 16}) {
+        SCOPED_TRACE(pattern);
+        int after_alone = -1, after_collected = -1;
+        const int alone = surface_triangles(dir + "/alone.pdf", false, pattern, &after_alone);
+        const int collected = surface_triangles(dir + "/collected.pdf", true, pattern, &after_collected);
+        EXPECT_GE(alone, 8);
+        EXPECT_EQ(collected, alone);
+        EXPECT_EQ(after_alone, pattern);
+        EXPECT_EQ(after_collected, pattern);
+    }
+}

@@ -3,6 +3,9 @@
  * peak memory is that format's.
  *
  * Usage: bench_curve FORMAT FILE [POINTS] [smooth|peer]
+ *   FORMAT DATA: only the data are made, nothing is drawn: the part of the
+ *         whole process that is not the library's (start-up, the caller's
+ *         arrays and sines), to set beside the formats' times;
  *   smooth (default): y = sin(7x) exp(-0.2x) over x = 0..10, 1,000,000 points;
  *   peer: the peer tools' line workload (W1), x = 0..N-1 and
  *         y = sin(x/1000) + 0.1 sin(0.37x), whose every point shows on the
@@ -34,6 +37,12 @@ int main(int argc, char **argv)
         }
     }
 
+    if (strcmp(format, "DATA") == 0) {
+        printf("%.17g\n", y[n - 1]);  /* the values are used */
+        free(x);
+        free(y);
+        return 0;
+    }
     const double t0 = bench_now();
     bench_open(format, file);
     if (peer) {

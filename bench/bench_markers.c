@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
@@ -28,6 +29,13 @@ int main(int argc, char **argv)
         y[i] = r * sin(2 * M_PI * u);
     }
 
+    /* DATA: the cloud alone, the part of the process that is not drawing. */
+    if (strcmp(format, "DATA") == 0) {
+        printf("%.17g\n", x[M - 1] + y[M - 1]);
+        free(x);
+        free(y);
+        return 0;
+    }
     const double t0 = bench_now();
     bench_open(format, file);
     name("x", "X");

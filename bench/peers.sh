@@ -7,7 +7,8 @@
 # one warm-up run, then RUNS counted runs), all in one run of this script, so
 # that the ratio Vexlar / fastest peer holds on a loaded machine. Prints a
 # table of medians: wall seconds, peak MiB, and per row the ratio of
-# Vexlar's time and peak memory to the fastest peer's.
+# Vexlar's time and peak memory to the fastest peer's; the "data only" rows
+# are the floor of the Vexlar rows: the same programs drawing nothing.
 #
 # Usage: bench/peers.sh [RUNS]       (default 5)
 # Environment: PEERS  the peers' folder (default ../shared/peers beside the
@@ -113,11 +114,16 @@ row markers PDF "$markers PDF $out/markers.pdf" \
   matplotlib-plot have_mpl "$py w2_mpl.py pdf plot" \
   plplot have_plp "$py w2_plp.py pdf poin"
 row markers PostScript "$markers POST $out/markers.ps"
+# The floor of Vexlar's rows: the same processes making their data and
+# drawing nothing (start-up, loading the library, the caller's arrays).
+row curve "data only" "$curve DATA - 1000000 peer"
+row markers "data only" "$markers DATA -"
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
 printf '%-8s %-10s %-14s %8s %9s %14s %14s\n' workload format tool "wall s" "peak MiB" "Vexlar/fastest" "memory ratio"
 for r in "${rows[@]}"; do
   IFS='|' read -r workload format lines <<<"$r"
+  format=${format// /-}
   lines=$(tr ';' '\n' <<<"$lines")
   vex_wall=$(awk '$1 == "vexlar" { print $2 }' <<<"$lines")
   vex_peak=$(awk '$1 == "vexlar" { print $3 }' <<<"$lines")

@@ -24,12 +24,14 @@
 #include "kernel/vectors.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/shaded_surfaces.h"
+#include "plot3d/solids.h"
 #include "plot3d/zbuffer.h"
 
 namespace {
 
 constexpr int kFieldMode = 1;
 constexpr double kTiny = 1e-35;
+constexpr int kConeAround = 10, kConeAlong = 5;
 
 double distance3(const double *a, const double *b)
 {
@@ -43,11 +45,23 @@ void shaft3d(PlotState *s, const double *a, const double *b)
     qqcn3d(s, b[0], b[1], b[2]);
 }
 
-// The shaded cone of a -2 head, base radius r around base, apex at tip.
-// HOOK: the cone is drawn by the tube worker of the solids (a pike of 10
-// segments around and 5 along, both sides of an open surface); until that
-// worker is part of the library a -2 arrow shows its shaft alone.
-void cone_head(PlotState *, const double *, const double *, double) {}
+// The shaded cone of a -2 head: a pike of 10 segments around and 5 along
+// from the base circle of radius r around base to the apex at tip, in the
+// vector colour when one is set, with the sides of an open surface.
+void cone_head(PlotState *s, const double *base, const double *tip, double r)
+{
+    KeepCurrentColour keep(s);
+    if (s->vector_colour >= 0) qqsclr(s, s->vector_colour);
+    // The head stays on its shaft: rot3d turns solids about their own
+    // middle, which would point the cone away from the line it ends.
+    uint8_t *on = s->view3d_rotation_on;
+    const uint8_t rotation[3] = {on[0], on[1], on[2]};
+    on[0] = on[1] = on[2] = 0;
+    solid_frame(s, SolidSurface::Open, false, [&](int side) {
+        qqtube3d(s, base[0], base[1], base[2], tip[0], tip[1], tip[2], r, kConeAround, kConeAlong, 1, side);
+    });
+    for (int k = 0; k < 3; ++k) on[k] = rotation[k];
+}
 
 void cone_arrow(PlotState *s, const double *a, const double *b, int mode)
 {
@@ -327,7 +341,11 @@ VXL_API void vectr3(double x1, double y1, double z1, double x2, double y2, doubl
     PlotState *s = jqqlev(3, 3, "vectr3");
     if (s == nullptr || jqqval(s, ivec, -2, 9999) != 0) return;
     if (qqini3d(s, -1) != 0) return;
+    // A shaded cone needs the hidden-surface set-up of a field's cones.
+    ShadedArrows frame;
+    if (ivec == -2 && !shaded_arrows_begin(s, &frame)) return;
     qqvec3(s, x1, y1, z1, x2, y2, z2, ivec, 0);
+    shaded_arrows_end(s, frame);
 }
 
 VXL_API void vecf3d(const double *u, const double *v, const double *w, const double *xp, const double *yp,

@@ -1,10 +1,12 @@
-// 3D arrows and vector fields: the arrow codes and options of vectr3,
-// clipping of arrows with 2D heads, the automatic length scale against a
+// 3D arrows and vector fields: the arrow codes and options of vectr3, the
+// shaded cone heads measured through the PLY capture, clipping of arrows
+// with 2D heads, the automatic length scale against a
 // brute-force reference, the refusals of vecf3d, vecmat3d and field3d, the
 // hidden-surface set-up of shaded arrows and the colours by length.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -14,7 +16,9 @@
 
 #include "charts/axis_test_support.h"
 #include "kernel/state.h"
+#include "output/png_test_support.h"
 #include "plot3d/vectors3d.h"
+#include "support/capture.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
@@ -102,6 +106,168 @@ TEST(Vectors3d, ArrowCodesAndOptions)
         vectr3(-0.5, 0, 0, 0.5, 0, 0, -2);
     });
     EXPECT_EQ(count_segment(head_only.strokes, a.first, a.second, b.first, b.second), 0);
+}
+
+// ---- Cone heads through the PLY capture -------------------------------------------
+
+// What the capture holds after draw: the solid_reference measures, the
+// corners face by face, and what the drawing printed.
+struct Cone {
+    int rc = -1;
+    std::string raw, out;
+    int faces = -1;
+    std::vector<std::array<double, 2>> levels;  // (z, largest distance from the Z axis) upwards
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::string> colours;
+    int colour_after = -1;
+};
+
+// A plot on VIRT in the cube (user units are absolute units), with all
+// faces kept; setup runs before the capture starts.
+Cone capture_cone(const std::function<void()> &draw, const std::function<void()> &setup = nullptr)
+{
+    const std::string dir = make_temp_dir();
+    metafl("VIRT");
+    imgfmt("RGB");
+    capture_stdout([] { vxlini(); });
+    cube3d();
+    shdmod("OFF", "CULL");
+    if (setup) setup();
+    plyini("STAN");
+    Cone c;
+    c.out = capture_stdout(draw);
+    c.colour_after = getclr();
+    const std::string path = dir + "/cone.ply";
+    plyfin(path.c_str(), "obj");
+    capture_stdout([] { vxlfin(); });
+    c.raw = run_command(std::string("/usr/bin/python3 ") + VEXLAR_SOURCE_DIR + "/tests/plot3d/solid_reference.py " +
+                            path + " --points",
+                        &c.rc);
+    std::istringstream in(c.raw);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string key;
+        l >> key;
+        if (key == "faces") l >> c.faces;
+        if (key == "level") {
+            std::array<double, 2> v{};
+            l >> v[0] >> v[1];
+            c.levels.push_back(v);
+        }
+        if (key == "point") {
+            std::array<double, 3> v{};
+            l >> v[0] >> v[1] >> v[2];
+            c.points.push_back(v);
+        }
+        if (key == "colour") c.colours.push_back(line.substr(7));
+    }
+    return c;
+}
+
+// The base radius of a head of length len under the head angle in degrees.
+double cone_radius(double degrees, double len) { return std::tan(degrees * M_PI / 180) * len; }
+
+// The levels of an upright cone from base z0 to apex z1 of base radius r
+// in five rings.
+std::vector<std::array<double, 2>> upright(double z0, double z1, double r)
+{
+    std::vector<std::array<double, 2>> v;
+    for (int k = 0; k <= 5; ++k) v.push_back({z0 + k * (z1 - z0) / 5, r * (5 - k) / 5});
+    return v;
+}
+
+TEST(Vectors3d, ConeHeadsAreShadedPikes)
+{
+    // The arrow runs up the Z axis from -0.5 to 0.5: the head is a cone of
+    // 10 x 5 facets per side, its apex at the tip.
+    const auto arrow = [] { vectr3(0, 0, -0.5, 0, 0, 0.5, -2); };
+    const double r = cone_radius(20, 0.25);
+    struct Case {
+        const char *name;
+        std::function<void()> setup;
+        int faces;
+        std::vector<std::array<double, 2>> levels;
+    };
+    const Case cases[] = {
+        // An open surface: inside and outside under AUTO.
+        {"defaults", nullptr, 100, upright(0.25, 0.5, r)},
+        {"TOP", [] { survis("TOP"); }, 50, upright(0.25, 0.5, r)},
+        {"BOTT", [] { survis("BOTT"); }, 50, upright(0.25, 0.5, r)},
+        {"head as long as the vector", [] { vecopt(1, "LENG"); }, 100, upright(-0.5, 0.5, cone_radius(20, 1))},
+        {"angle 40, size 1.5", [] {
+             vecopt(40, "ANGL");
+             vecopt(1.5, "SIZE");
+         },
+         100, upright(0.5 - 0.375, 0.5, cone_radius(40, 0.375))},
+        {"no head angle", [] { vecopt(0, "ANGL"); }, 0, {}},
+        // rot3d turns solids about their middle; a head stays on its shaft.
+        {"object rotation", [] { rot3d(30, 40, 50); }, 100, upright(0.25, 0.5, r)},
+        // The user transformation moves the whole arrow once.
+        {"user shift", [] { tr3shf(0, 0, 0.2); }, 100, upright(0.45, 0.7, r)},
+        {"user rotation", [] { tr3rot(0, 0, 90); }, 100, upright(0.25, 0.5, r)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cone m = capture_cone(arrow, c.setup);
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        EXPECT_EQ(m.out, "");
+        EXPECT_EQ(m.faces, c.faces) << m.raw;
+        if (c.faces == 0) continue;
+        ASSERT_EQ(m.levels.size(), c.levels.size()) << m.raw;
+        for (std::size_t k = 0; k < c.levels.size(); ++k) {
+            EXPECT_NEAR(m.levels[k][0], c.levels[k][0], 2e-6) << k;
+            EXPECT_NEAR(m.levels[k][1], c.levels[k][1], 2e-6) << k;
+        }
+    }
+}
+
+TEST(Vectors3d, SlantedConeHeadsFollowTheirShaft)
+{
+    // Every corner lies on the cone of length len and base radius r along
+    // the arrow, and the corner furthest along is the tip.
+    const double a[3] = {-0.4, 0.3, -0.2}, b[3] = {0.5, -0.1, 0.6};
+    double axis[3], d = 0;
+    for (int k = 0; k < 3; ++k) d += (b[k] - a[k]) * (b[k] - a[k]);
+    d = std::sqrt(d);
+    for (int k = 0; k < 3; ++k) axis[k] = (b[k] - a[k]) / d;
+    const double len = 0.25 * d, r = cone_radius(20, len);
+    const Cone m = capture_cone([&] { vectr3(a[0], a[1], a[2], b[0], b[1], b[2], -2); }, [] { survis("TOP"); });
+    ASSERT_EQ(m.rc, 0) << m.raw;
+    EXPECT_EQ(m.faces, 50);
+    ASSERT_EQ(m.points.size(), 200u);
+    double furthest = -1;
+    std::array<double, 3> apex{};
+    for (const auto &p : m.points) {
+        double along = 0, off = 0;
+        for (int k = 0; k < 3; ++k) along += (p[k] - a[k]) * axis[k];
+        for (int k = 0; k < 3; ++k) {
+            const double q = p[k] - a[k] - along * axis[k];
+            off += q * q;
+        }
+        const double t = (along - (d - len)) / len;  // 0 at the base, 1 at the tip
+        EXPECT_GE(t, -1e-6);
+        EXPECT_LE(t, 1 + 1e-6);
+        EXPECT_NEAR(std::sqrt(off), r * (1 - t), 1e-6);
+        if (along > furthest) furthest = along, apex = p;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(apex[k], b[k], 1e-6);
+}
+
+TEST(Vectors3d, ConeHeadsTakeTheVectorColour)
+{
+    const auto arrow = [] {
+        color("GREEN");
+        vectr3(0, 0, -0.5, 0, 0, 0.5, -2);
+    };
+    // Unlit: the cone in the vector colour when one is set, else in the
+    // current colour, which is current again afterwards.
+    const Cone own = capture_cone(arrow);
+    const Cone red = capture_cone(arrow, [] { vecclr(intrgb(1, 0, 0)); });
+    ASSERT_EQ(own.rc, 0) << own.raw;
+    ASSERT_EQ(red.rc, 0) << red.raw;
+    EXPECT_EQ(own.colours, std::vector<std::string>{"0 255 0"}) << own.raw;
+    EXPECT_EQ(red.colours, std::vector<std::string>{"255 0 0"}) << red.raw;
+    EXPECT_EQ(red.colour_after, own.colour_after);
 }
 
 TEST(Vectors3d, ClippedArrowsWithTwoDimensionalHeads)
@@ -243,42 +409,150 @@ TEST(Vectors3d, FieldRefusals)
     EXPECT_EQ(flat.out, warning(3, "Incorrect level", "vecf3d", " 2"));
 }
 
+// A bad value takes out its own arrow and no other: NaN start points
+// (counted by the point check when NaN handling is on) and vectors, and a
+// field3d arrow reaching a non-positive value on a logarithmic axis.
+TEST(Vectors3d, BadValuesSkipOnlyTheirArrow)
+{
+    const double nan = std::nan("");
+    const double x[3] = {-0.5, 0.1, 0.4}, y[3] = {0, 0.2, -0.3}, z[3] = {0.1, 0, 0.2};
+    const double u[3] = {0.3, 0.1, -0.2}, v[3] = {0.1, 0.2, 0.2}, w[3] = {0.2, -0.1, 0.1};
+    const double xn[3] = {-0.5, nan, 0.4}, un[3] = {0.3, nan, -0.2};
+    // The first and last of the three, alone.
+    const double x2[2] = {-0.5, 0.4}, y2[2] = {0, -0.3}, z2[2] = {0.1, 0.2};
+    const double u2[2] = {0.3, -0.2}, v2[2] = {0.1, 0.2}, w2[2] = {0.2, 0.1};
+    const double ex[3] = {x[0] + u[0], x[1] + u[1], x[2] + u[2]}, ey[3] = {y[0] + v[0], y[1] + v[1], y[2] + v[2]},
+                 ez[3] = {z[0] + w[0], z[1] + w[1], z[2] + w[2]};
+    const double ex2[2] = {ex[0], ex[2]}, ey2[2] = {ey[0], ey[2]}, ez2[2] = {ez[0], ez[2]};
+    // A 2 x 1 x 1 grid whose second vector is NaN, and its first alone.
+    const double gx[2] = {-0.5, 0.5}, g0[1] = {0}, gu[2] = {0.3, nan}, gv[2] = {0.1, 0.1}, gw[2] = {0.2, 0.2};
+    struct Case {
+        const char *name;
+        std::function<void()> bad, good;
+        std::string out;  // what the bad call prints
+        int nan_count;
+    };
+    const Case cases[] = {
+        // A fixed scale: the NaN vector's point would count in the spacing.
+        {"vecf3d NaN point", [&] { vecf3d(u, v, w, xn, y, z, 3, -1); },
+         [&] { vecf3d(u2, v2, w2, x2, y2, z2, 2, -1); }, "", 1},
+        {"vecf3d NaN vector", [&] {
+             vecopt(0.5, "SCAL");
+             vecf3d(un, v, w, x, y, z, 3, 1201);
+         },
+         [&] {
+             vecopt(0.5, "SCAL");
+             vecf3d(u2, v2, w2, x2, y2, z2, 2, 1201);
+         },
+         "", 0},
+        {"vecmat3d NaN vector", [&] {
+             vecopt(1, "SCAL");
+             vecmat3d(gu, gv, gw, 2, 1, 1, gx, g0, g0, -1);
+         },
+         [&] {
+             vecopt(1, "SCAL");
+             vecf3d(gu, gv, gw, gx, g0, g0, 1, -1);
+         },
+         "", 0},
+        {"field3d NaN end", [&] {
+             const double exn[3] = {ex[0], nan, ex[2]};
+             field3d(x, y, z, exn, ey, ez, 3, -1);
+         },
+         [&] { field3d(x2, y2, z2, ex2, ey2, ez2, 2, -1); }, "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlotRun bad = in_cube([&](PlotState *s) {
+            c.bad();
+            std::printf("nan %d\n", s->msg_nan_count);
+        }, "VXMF", [] { nancrv("ON"); });
+        const PlotRun good = in_cube([&](PlotState *) { c.good(); });
+        EXPECT_EQ(bad.out, c.out + "nan " + std::to_string(c.nan_count) + "\n");
+        EXPECT_GT(ink(good), ink(in_cube([](PlotState *) {})));
+        EXPECT_EQ(bad.strokes.size(), good.strokes.size());
+        EXPECT_EQ(ink(bad), ink(good));
+    }
+    // On a logarithmic X axis the arrow reaching x <= 0 is refused with
+    // warning 27; the arrows before and after it are drawn.
+    const auto log_x = [] {
+        nograf();
+        axsscl("LOG", "X");
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    };
+    const double lx1[3] = {0.2, 0.5, 2}, lx2[3] = {2, -1, 5}, ly[3] = {0, 0.5, -0.5}, lz[3] = {0, 0.2, -0.2};
+    const double kx1[2] = {0.2, 2}, kx2[2] = {2, 5}, ky[2] = {0, -0.5}, kz[2] = {0, -0.2};
+    const auto on_log = [&](const std::function<void()> &draw) {
+        return run_plot([&](PlotState *) {
+            log_x();
+            draw();
+            return 0;
+        });
+    };
+    const PlotRun with_bad = on_log([&] { field3d(lx1, ly, lz, lx2, ly, lz, 3, -1); });
+    const PlotRun without = on_log([&] { field3d(kx1, ky, kz, kx2, ky, kz, 2, -1); });
+    EXPECT_EQ(with_bad.out, warning(27, "Non positive values for log scaling", "field3d"));
+    EXPECT_EQ(without.out, "");
+    EXPECT_EQ(ink(with_bad), ink(without));
+    EXPECT_GT(ink(without), ink(on_log([] {})));
+}
+
 TEST(Vectors3d, ShadedArrowsChooseTheirHiddenSurfaces)
 {
     const double x[2] = {-0.5, 0}, y[2] = {0, 0.5}, z[2] = {0, 0}, u[2] = {0.3, 0.2}, v[2] = {0.1, 0.2},
                  w[2] = {0.2, 0.1};
     const auto smooth = [] { shdmod("SMOOTH", "SURFACE"); };
-    for (const char *device : {"VXMF", "HPGL"}) {
-        SCOPED_TRACE(device);
-        const PlotRun r = in_cube([&](PlotState *) {
+    struct Caller {
+        const char *name;
+        std::function<void()> draw;
+    };
+    // One arrow, a field at scattered points and arrows between points
+    // share the set-up.
+    const Caller callers[] = {
+        {"vectr3", [] { vectr3(-0.5, 0, 0, 0.3, 0.1, 0.2, -2); }},
+        {"vecf3d", [&] { vecf3d(u, v, w, x, y, z, 2, -2); }},
+        {"field3d", [&] { field3d(x, y, z, u, v, w, 2, -2); }},
+    };
+    for (const Caller &c : callers) {
+        SCOPED_TRACE(c.name);
+        for (const char *device : {"VXMF", "HPGL", "CGM", "SVG"}) {
+            SCOPED_TRACE(device);
+            const PlotRun base = in_cube([](PlotState *) {}, device);
+            const PlotRun r = in_cube([&](PlotState *) {
+                smooth();
+                c.draw();
+            }, device);
+            EXPECT_EQ(r.out, warning(40, "File format and output device are incompatible", c.name));
+            EXPECT_EQ(r.file.size(), base.file.size());
+        }
+        // On PostScript the z-buffer of the arrows writes a page raster;
+        // flat shading sorts the cone facets and fills them as polygons.
+        const PlotRun ps = in_cube([&](PlotState *s) {
             smooth();
-            vecf3d(u, v, w, x, y, z, 2, -2);
-        }, device);
-        EXPECT_EQ(r.out, warning(40, "File format and output device are incompatible", "vecf3d"));
+            c.draw();
+            std::printf("zbuffer %d\n", s->zbuf_active);
+        }, "PS");
+        EXPECT_EQ(ps.out, "zbuffer 0\n");
+        EXPECT_NE(ps.file.find("/ImageType 4"), std::string::npos);
+        const PlotRun flat = in_cube([&](PlotState *s) {
+            c.draw();
+            std::printf("sort %d\n", s->depth_sort_active);
+        }, "PS");
+        EXPECT_EQ(flat.out, "sort 0\n");
+        EXPECT_EQ(flat.file.find("/ImageType 4"), std::string::npos);
+        const PlotRun shaft = in_cube([&](PlotState *) {
+            vecopt(0, "ANGL");
+            c.draw();
+        }, "PS");
+        EXPECT_GT(flat.file.size(), shaft.file.size() + 1000);
+        // A depth sort the caller opened stays open.
+        const PlotRun open = in_cube([&](PlotState *s) {
+            dbfini();
+            c.draw();
+            std::printf("sort %d\n", s->depth_sort_active);
+            dbffin();
+        }, "PS");
+        EXPECT_EQ(open.out, "sort 1\n");
     }
-    // On PostScript the z-buffer of the field writes a page raster; flat
-    // shading does not.
-    const PlotRun ps = in_cube([&](PlotState *s) {
-        smooth();
-        vecf3d(u, v, w, x, y, z, 2, -2);
-        std::printf("zbuffer %d\n", s->zbuf_active);
-    }, "PS");
-    EXPECT_EQ(ps.out, "zbuffer 0\n");
-    EXPECT_NE(ps.file.find("/ImageType 4"), std::string::npos);
-    const PlotRun flat = in_cube([&](PlotState *s) {
-        vecf3d(u, v, w, x, y, z, 2, -2);
-        std::printf("sort %d\n", s->depth_sort_active);
-    }, "PS");
-    EXPECT_EQ(flat.out, "sort 0\n");
-    EXPECT_EQ(flat.file.find("/ImageType 4"), std::string::npos);
-    // A depth sort the caller opened stays open.
-    const PlotRun open = in_cube([&](PlotState *s) {
-        dbfini();
-        field3d(x, y, z, u, v, w, 2, -2);
-        std::printf("sort %d\n", s->depth_sort_active);
-        dbffin();
-    }, "PS");
-    EXPECT_EQ(open.out, "sort 1\n");
 }
 
 TEST(Vectors3d, ColoursByLength)

@@ -529,6 +529,23 @@ TEST(Streamlines3d, StreamDrawsAndRefuses)
     EXPECT_EQ(flat.out, warning(3, "Incorrect level", "stream3d", " 2"));
 }
 
+// A line that winds slowly up a vortex neither leaves the box soon nor
+// closes: its runs end at the point limit.
+TEST(Streamlines3d, RunsEndAtThePointLimit)
+{
+    const Field3 vortex = [](double x, double y, double, double *d) { d[0] = 0.5 - y, d[1] = x - 0.5, d[2] = 0.02; };
+    const Grid3 g = cube(5, vortex);
+    const std::size_t base = points_of(streams3d(g, {}, {}, {}, nullptr, "VXMF", 1).strokes);
+    const PlotRun free_run = streams3d(g, {0.8}, {0.5}, {0.5});
+    const PlotRun limited = streams3d(g, {0.8}, {0.5}, {0.5}, [] { stmopt(100, "POIN"); });
+    EXPECT_EQ(limited.out, "");
+    EXPECT_GT(points_of(free_run.strokes), base + 1000);
+    // Two polylines from the start, forwards and backwards, of at most
+    // 100 points each.
+    EXPECT_GT(points_of(limited.strokes), base + 150);
+    EXPECT_LE(points_of(limited.strokes), base + 200);
+}
+
 TEST(Streamlines3d, SmoothConesNeedARasterDevice)
 {
     const Grid3 g = cube(3, along_x);

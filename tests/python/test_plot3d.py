@@ -5,7 +5,7 @@ import math
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs
+from vxtest import PlotTestCase, needs, quiet_plot
 
 ROUTINES = ("graf3d", "pos3pt", "rel3pt", "abs3pt", "x3dpos", "y3dpos", "z3dpos", "x3dabs", "y3dabs",
             "x3drel", "y3drel", "tr3shf", "tr3res")
@@ -91,6 +91,90 @@ class SurfacesTest(PlotTestCase):
         vexlar.conshd3d(c, 10, c, 10, z, [-0.5, 0.0, 0.5], 3)
         self.assertRaises(Exception, vexlar.suriso, c, 10, c, 10, c, 10, self.w[:50], 0.7)
         self.assertRaises(Exception, vexlar.conshd3d, c, 10, c, 10, z, [0.0], 3)
+
+
+# A vortex about the vertical line through (0.5, 0.5) that rises slowly:
+# linear, so that the trilinear interpolation is exact. Its X part depends
+# on y only and its Y part on x only: a grid read with its indices in
+# another order gives another field. (ARROWS below draws the same one.)
+VORTEX_GRID = [0.0, 0.5, 1.0]
+
+
+def vortex(x, y, z):
+    return 0.5 - y, x - 0.5, 0.05
+
+
+def vortex_lists():
+    g = VORTEX_GRID
+    return [[[[vortex(a, b, c)[m] for c in g] for b in g] for a in g] for m in range(3)]
+
+
+def flat(nested):
+    return [w for plane in nested for row in plane for w in row]
+
+
+@needs("graf3d", "stmpts3d")
+class StreamPoints3dTest(PlotTestCase):
+    """A 3D field given as nested lists [i][j][k] or flat ones."""
+
+    def setUp(self):
+        PlotTestCase.setUp(self)
+        vexlar.errmod("PROT", "OFF")
+        vexlar.graf3d(0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5)
+
+    def test_stmpts3d_returns_three_lists_of_a_helix(self):
+        g = VORTEX_GRID
+        results = []
+        for lists in (vortex_lists(), [flat(c) for c in vortex_lists()]):
+            x, y, z = [0.0] * 300, [0.0] * 300, [0.0] * 300
+            n = vexlar.stmpts3d(lists[0], lists[1], lists[2], 3, 3, 3, g, g, g, 0.8, 0.5, 0.5, x, y, z, 300)
+            results.append((n, x, y, z))
+        n, x, y, z = results[0]
+        self.assertEqual(results[1], results[0])
+        self.assertGreater(n, 100)
+        self.assertLessEqual(n, 299)
+        # Every point on the circle of radius 0.3, rising from upstream to
+        # downstream; nothing written beyond the count.
+        for a, b in zip(x[:n], y[:n]):
+            self.assertAlmostEqual(math.hypot(a - 0.5, b - 0.5), 0.3, delta=1e-4)
+        self.assertTrue(all(z[k] < z[k + 1] for k in range(n - 1)))
+        self.assertEqual(x[n:] + y[n:] + z[n:], [0.0] * (3 * (300 - n)))
+
+
+
+ARROWS = """
+import vexlar
+vexlar.metafl("VXMF")
+vexlar.setfil("plot.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.graf3d(0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5, 0.0, 1.0, 0.0, 0.5)
+g = [0.0, 0.5, 1.0]
+u = [[[0.5 - b for c in g] for b in g] for a in g]
+v = [[[a - 0.5 for c in g] for b in g] for a in g]
+w = [[[0.05 for c in g] for b in g] for a in g]
+flat = lambda m: [x for plane in m for row in plane for x in row]
+points = [(a, b, c) for a in g for b in g for c in g]
+%s
+vexlar.endgrf()
+vexlar.vxlfin()
+"""
+
+
+@needs("graf3d", "vecmat3d", "vecf3d")
+class VectorGridTest(unittest.TestCase):
+
+    def test_vecmat3d_puts_component_i_j_k_at_the_grid_point(self):
+        grid = quiet_plot(self, ARROWS % "vexlar.vecmat3d(u, v, w, 3, 3, 3, g, g, g, 1201)", "plot.met")
+        flat = quiet_plot(self, ARROWS % "vexlar.vecmat3d(flat(u), flat(v), flat(w), 3, 3, 3, g, g, g, 1201)",
+                          "plot.met")
+        scattered = quiet_plot(self, ARROWS % (
+            "vexlar.vecf3d(flat(u), flat(v), flat(w), [p[0] for p in points], [p[1] for p in points], "
+            "[p[2] for p in points], 27, 1201)"), "plot.met")
+        none = quiet_plot(self, ARROWS % "pass", "plot.met")
+        self.assertGreater(len(grid), len(none) + 1000)
+        self.assertEqual(flat, grid)
+        self.assertEqual(scattered, grid)
 
 
 if __name__ == "__main__":

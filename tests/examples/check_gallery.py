@@ -84,6 +84,7 @@ EXPECTED = {
     "solids.py": ["solids_py.png", "solids_py.pdf"],
     "vertex_mesh.py": ["vertex_mesh_py.png"],
     "flow3d.c": ["flow3d.png"],
+    "flow3d.py": ["flow3d_py.png"],
     "bars3d.c": ["bars3d.pdf"],
 }
 
@@ -300,7 +301,7 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
              ("fields_tour.png", "fields_tour_pl.png"),
              ("isosurface.png", "isosurface_py.png"),
-             ("solids.png", "solids_py.png")]:
+             ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -2196,7 +2196,9 @@ VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx,
                       double *yray, double *zray, int nmax, int *n);
 /* One arrow from (x1, y1, z1) to (x2, y2, z2), absolute 3D coordinates,
  * with arrow code ivec: -2 a shaded cone head, -1 the head of vecopt, 0 to
- * 9999 a coded 2D head. Level 3; ivec out of range: warning 2. */
+ * 9999 a coded 2D head. Level 3; ivec out of range: warning 2; code -2
+ * under smooth shading on a device without a raster picture: warning 40.
+ * The cone ignores the object rotation of rot3d. */
 VXL_API void vectr3(double x1, double y1, double z1, double x2, double y2, double z2, int ivec);
 /* Vectors (u, v, w) at the n points (xp, yp, zp), scaled by vecopt's
  * SCAL or, when that is 0, so that the longest vector is as long as the

@@ -16,6 +16,7 @@
 
 #include "charts/axis_test_support.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
 #include "output/png_test_support.h"
 #include "plot3d/vectors3d.h"
 #include "support/capture.h"
@@ -182,11 +183,15 @@ TEST(Vectors3d, ConeHeadsAreShadedPikes)
     // 10 x 5 facets per side, its apex at the tip.
     const auto arrow = [] { vectr3(0, 0, -0.5, 0, 0, 0.5, -2); };
     const double r = cone_radius(20, 0.25);
+    // The head alone that streamlines draw: as long as the 3D symbol size.
+    const auto head = [] { qqvec3(qqgglb(), 0, 0, -0.5, 0, 0, 0.5, -2, 2); };
+    const double symbol = 0.07999999821186066;
     struct Case {
         const char *name;
         std::function<void()> setup;
         int faces;
         std::vector<std::array<double, 2>> levels;
+        std::function<void()> draw = nullptr;
     };
     const Case cases[] = {
         // An open surface: inside and outside under AUTO.
@@ -205,10 +210,16 @@ TEST(Vectors3d, ConeHeadsAreShadedPikes)
         // The user transformation moves the whole arrow once.
         {"user shift", [] { tr3shf(0, 0, 0.2); }, 100, upright(0.45, 0.7, r)},
         {"user rotation", [] { tr3rot(0, 0, 90); }, 100, upright(0.25, 0.5, r)},
+        {"streamline head", nullptr, 100, upright(0.5 - symbol, 0.5, cone_radius(20, symbol)), head},
+        {"streamline head, hsym3d and size", [] {
+             hsym3d(0.2);
+             vecopt(1.5, "SIZE");
+         },
+         100, upright(0.2, 0.5, cone_radius(20, 0.3)), head},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Cone m = capture_cone(arrow, c.setup);
+        const Cone m = capture_cone(c.draw ? c.draw : arrow, c.setup);
         ASSERT_EQ(m.rc, 0) << m.raw;
         EXPECT_EQ(m.out, "");
         EXPECT_EQ(m.faces, c.faces) << m.raw;

@@ -140,6 +140,16 @@ TEST(Bars3d, RangesAndSkippedBars)
         b.yw.push_back(0.2);
         b.colour.push_back(5);
     }
+    // A NaN top or width takes out its bar only.
+    for (int k = 0; k < 2; ++k) {
+        b.x.push_back(-0.7);
+        b.y.push_back(0.5);
+        b.z1.push_back(0);
+        b.z2.push_back(k == 0 ? std::nan("") : 0.5);
+        b.xw.push_back(0.2);
+        b.yw.push_back(k == 1 ? std::nan("") : 0.2);
+        b.colour.push_back(5);
+    }
     const Faces skipped = faces_of(b, eye);
     EXPECT_EQ(skipped.corners.size(), 9u);
     EXPECT_NE(skipped.out.find("out of axis scaling"), std::string::npos);

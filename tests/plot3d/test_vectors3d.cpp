@@ -279,6 +279,18 @@ TEST(Vectors3d, ConeHeadsTakeTheVectorColour)
     EXPECT_EQ(own.colours, std::vector<std::string>{"0 255 0"}) << own.raw;
     EXPECT_EQ(red.colours, std::vector<std::string>{"255 0 0"}) << red.raw;
     EXPECT_EQ(red.colour_after, own.colour_after);
+    // Colours by length: the short arrow's cone in the lowest colour of the
+    // scale, the long one's in the highest, each cone in one colour.
+    const double x1[2] = {-0.5, 0.5}, y1[2] = {0, 0}, z1[2] = {-0.5, -0.5}, z2[2] = {0, 0.5};
+    const Cone by_length = capture_cone([&] { field3d(x1, y1, z1, x1, y1, z2, 2, -2); }, [] { vecclr(-2); });
+    ASSERT_EQ(by_length.rc, 0) << by_length.raw;
+    EXPECT_EQ(by_length.faces, 200);
+    EXPECT_EQ(by_length.colours.size(), 2u) << by_length.raw;
+    const auto first = by_length.raw.find("first "), last = by_length.raw.find("last ");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(by_length.raw.substr(first + 6, by_length.raw.find('\n', first) - first - 6),
+              by_length.raw.substr(last + 5, by_length.raw.find('\n', last) - last - 5));
 }
 
 TEST(Vectors3d, ClippedArrowsWithTwoDimensionalHeads)

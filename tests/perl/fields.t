@@ -1,6 +1,6 @@
 # Contour routines from Perl: the hand-written conpts and tripts write back
 # only what the library stored; contur, conmat, conshd and crvmat take array
-# references.
+# references; streamline points and 3D fields.
 use strict;
 use warnings;
 use Test::More;
@@ -173,6 +173,55 @@ subtest 'streamlines: stmpts writes back the points, stream draws' => sub {
     }
     ok(length $file{given} > length($file{none}) + 200, 'stream drew from the start point');
     ok(length $file{seeded} > 10 * length($file{given}), 'stream placed its own start points');
+};
+
+# A vortex about the vertical line through (0.5, 0.5) that rises slowly,
+# as nested array references [i][j][k]: its X part depends on y only and
+# its Y part on x only, so that another order of the indices gives
+# another field.
+subtest '3D fields: stmpts3d writes back three arrays, vecmat3d reads [i][j][k]' => sub {
+    my @g = (0, 0.5, 1);
+    my @u = map { [map { my $y = $_; [map { 0.5 - $y } @g] } @g] } @g;
+    my @v = map { my $x = $_; [map { [map { $x - 0.5 } @g] } @g] } @g;
+    my @w = map { [map { [map { 0.05 } @g] } @g] } @g;
+    my %file;
+    for my $how (qw(points grid scattered)) {
+        my $path = "$dir/field3d-$how.met";
+        open_plot($path);
+        Vexlar::graf3d(0, 1, 0, 0.5, 0, 1, 0, 0.5, 0, 1, 0, 0.5);
+        if ($how eq 'points') {
+            my (@x, @y, @z);
+            my $n = Vexlar::stmpts3d(\@u, \@v, \@w, 3, 3, 3, \@g, \@g, \@g, 0.8, 0.5, 0.5, \@x, \@y, \@z, 300);
+            ok($n > 100 && $n <= 299, "stmpts3d returns the count ($n)");
+            is_deeply([scalar(@x), scalar(@y), scalar(@z)], [$n, $n, $n], 'and writes back that many points');
+            my $off = grep { abs(sqrt(($x[$_] - 0.5)**2 + ($y[$_] - 0.5)**2) - 0.3) > 1e-4 } 0 .. $n - 1;
+            is($off, 0, 'on the circle of radius 0.3');
+            my $falling = grep { $z[$_ + 1] <= $z[$_] } 0 .. $n - 2;
+            is($falling, 0, 'rising from upstream to downstream');
+        }
+        if ($how eq 'grid') { Vexlar::vecmat3d(\@u, \@v, \@w, 3, 3, 3, \@g, \@g, \@g, 1201) }
+        if ($how eq 'scattered') {
+            my (@px, @py, @pz, @fu, @fv, @fw);
+            for my $i (0 .. 2) {
+                for my $j (0 .. 2) {
+                    for my $k (0 .. 2) {
+                        push @px, $g[$i];
+                        push @py, $g[$j];
+                        push @pz, $g[$k];
+                        push @fu, $u[$i][$j][$k];
+                        push @fv, $v[$i][$j][$k];
+                        push @fw, $w[$i][$j][$k];
+                    }
+                }
+            }
+            Vexlar::vecf3d(\@fu, \@fv, \@fw, \@px, \@py, \@pz, 27, 1201);
+        }
+        Vexlar::endgrf();
+        Vexlar::vxlfin();
+        $file{$how} = slurp($path);
+    }
+    ok(length $file{grid} > length($file{points}) + 1000, 'vecmat3d drew the arrows');
+    is($file{grid}, $file{scattered}, 'the arrows of vecf3d at the grid points');
 };
 
 subtest 'txture returns the texture' => sub {

@@ -318,6 +318,28 @@ TEST(Vectors3d, ClippedArrowsWithTwoDimensionalHeads)
     EXPECT_EQ(ink(unclipped), ink(base) + 2 + 3);
 }
 
+// The user transformation moves an arrow once, whatever its head, and is
+// in force again afterwards: the same file as the moved arrow drawn
+// without it.
+TEST(Vectors3d, UserTransformationMovesTheArrowOnce)
+{
+    for (const int code : {-2, -1, 1201}) {
+        SCOPED_TRACE(code);
+        const PlotRun moved = in_cube([&](PlotState *s) {
+            tr3shf(0.2, -0.1, 0.3);
+            vectr3(-0.5, 0, 0, 0.3, 0.2, 0.1, code);
+            std::printf("on %d\n", s->plot3d_user_matrix_on);
+        });
+        const PlotRun placed = in_cube([&](PlotState *) {
+            vectr3(-0.3, -0.1, 0.3, 0.5, 0.1, 0.4, code);
+            std::printf("on 1\n");
+        });
+        EXPECT_EQ(moved.out, "on 1\n");
+        EXPECT_GT(moved.file.size(), in_cube([](PlotState *) {}).file.size());
+        EXPECT_EQ(moved.file, placed.file);
+    }
+}
+
 // The scale vecf3d finds for the points, printed by a child.
 double scale_of(const std::vector<double> &p, const std::vector<double> &v)
 {

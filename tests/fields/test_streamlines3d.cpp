@@ -1,7 +1,8 @@
 // Streamlines of 3D fields: the points stmpts3d returns on uniform and
 // helical fields against scipy, the refusals, the candidate seeds on
 // circles around a segment, the evenly spaced seeding (distances checked
-// with a k-d tree) and what stream3d draws and prints.
+// with a k-d tree), what stream3d draws and prints, the point limit of its
+// runs and the direction of its cone heads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "fields/stream_grid.h"
 #include "fields/streamlines.h"
 #include "kernel/state.h"
+#include "plot3d/zbuffer.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 
@@ -544,6 +546,52 @@ TEST(Streamlines3d, RunsEndAtThePointLimit)
     // 100 points each.
     EXPECT_GT(points_of(limited.strokes), base + 150);
     EXPECT_LE(points_of(limited.strokes), base + 200);
+}
+
+// The cone heads of a line along +x, both of its forward and of its
+// backward run, point downstream: their apex on the line lies beyond
+// their base ring.
+TEST(Streamlines3d, ConeHeadsPointDownstream)
+{
+    const Grid3 g = cube(3, along_x);
+    // The child reads the capture: per cone of 50 faces, the x of its apex
+    // (the corner on the line) against the largest x of its ring.
+    const PlotRun cones = run_plot([&](PlotState *s) {
+        nograf();
+        graf3d(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
+        stmmod("ON", "ARRO");
+        stmopt(-2, "ARRO");
+        survis("TOP");
+        shdmod("OFF", "CULL");
+        plyini("STAN");
+        const double s0 = 0.5;
+        stream3d(g.u.data(), g.v.data(), g.w.data(), 3, 3, 3, g.x.data(), g.y.data(), g.z.data(), &s0, &s0, &s0, 1);
+        const PlyMesh *m = s->obj3d_ply_mesh;
+        int downstream = 0, upstream = 0, faces = m != nullptr ? m->face_count : 0;
+        double apex = NAN, ring = -1;
+        for (int w = 0, f = 0; f < faces; ++f) {
+            const int n = m->faces[w++];
+            for (int k = 0; k < n; ++k, ++w) {
+                const int v = m->faces[w];
+                const bool on_line = std::fabs(m->y[v] - 0.5) < 1e-6 && std::fabs(m->z[v] - 0.5) < 1e-6;
+                if (on_line) apex = m->x[v];
+                else ring = std::fmax(ring, m->x[v]);
+            }
+            if (f % 50 == 49) {
+                (apex > ring ? downstream : upstream) += 1;
+                apex = NAN, ring = -1;
+            }
+        }
+        std::printf("faces %d downstream %d upstream %d\n", faces, downstream, upstream);
+        plyfin("cones.ply", "cones");
+        return 0;
+    });
+    int faces = 0, down = 0, up = -1;
+    std::sscanf(cones.out.c_str(), "faces %d downstream %d upstream %d", &faces, &down, &up);
+    EXPECT_EQ(faces % 50, 0) << cones.out;
+    EXPECT_GE(down, 4) << cones.out;
+    EXPECT_EQ(down * 50, faces) << cones.out;
+    EXPECT_EQ(up, 0) << cones.out;
 }
 
 TEST(Streamlines3d, SmoothConesNeedARasterDevice)

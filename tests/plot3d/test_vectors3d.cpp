@@ -437,6 +437,14 @@ TEST(Vectors3d, FieldRefusals)
              vecmat3d(u, u, u, 2, 2, 2, lg, g, g, -1);
          },
          warning(27, "Non positive values for log scaling", "vecmat3d")},
+        {"vecf3d on a log axis", [&] {
+             endgrf();
+             axsscl("LOG", "Z");
+             graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+             const double zp[2] = {1, 0};
+             vecf3d(u, u, u, lg, lg, zp, 2, -1);
+         },
+         warning(27, "Non positive values for log scaling", "vecf3d")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

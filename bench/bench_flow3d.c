@@ -3,7 +3,10 @@
  * scattered vectors with the automatic length scale to PNG. The closest
  * pair behind the scale is found with a cell grid, so ten times the
  * vectors should take about ten times as long, not a hundred: the ratio of
- * the two times is printed. The data are made before each clock starts.
+ * the two times is printed. Last, 10,000 tube segments: one curv3d curve
+ * of 10,001 points on a helix, drawn as a shaded tube (shdmod "3D" "CURV",
+ * radius 0.02, so 8 facets a segment) to PNG. The data are made before
+ * each clock starts.
  * Usage: bench_flow3d [OUT_DIR] */
 #include <math.h>
 #include <stdio.h>
@@ -60,6 +63,32 @@ static double time_vecf3d(const char *dir, int n)
     return t;
 }
 
+/* One curve of n + 1 points along a helix that winds 40 times through the
+ * box: n tube segments with mitred joints. */
+static void time_tubes(const char *dir, int n)
+{
+    double *p = malloc(sizeof(double) * 3 * (size_t)(n + 1));
+    if (p == NULL) exit(1);
+    double *x = p, *y = p + n + 1, *z = p + 2 * (n + 1);
+    for (int k = 0; k <= n; ++k) {
+        const double t = (double)k / n, a = 80.0 * 3.14159265358979 * t;
+        x[k] = 0.8 * cos(a);
+        y[k] = 0.8 * sin(a);
+        z[k] = -0.9 + 1.8 * t;
+    }
+    char file[1024];
+    path(file, sizeof file, dir, "curv3d_tubes.png");
+    const double t0 = bench_now();
+    open_box(file);
+    shdmod("3D", "CURV");
+    thkc3d(0.02);
+    curv3d(x, y, z, n + 1);
+    endgrf();
+    vxlfin();
+    bench_report("curv3d 10,000 tube segments, PNG", bench_now() - t0);
+    free(p);
+}
+
 int main(int argc, char **argv)
 {
     const char *dir = argc > 1 ? argv[1] : ".";
@@ -86,6 +115,8 @@ int main(int argc, char **argv)
 
     const double small = time_vecf3d(dir, 10000), large = time_vecf3d(dir, 100000);
     printf("%-36s %9.2f (10 for n log n, 100 for all pairs)\n", "vecf3d 100,000 / 10,000 vectors", large / small);
+
+    time_tubes(dir, 10000);
 
     free(g);
     free(f);

@@ -234,27 +234,11 @@ void draw_symbols(const CurveData &d, int saved_colour)
 
 void run_curve(PlotState *s, const double *x, const double *y, int n)
 {
-    const int change = s->curve_attribute_change;
-    const bool change_colour = change == CHANGE_COLO || change == CHANGE_BOTH;
-    const bool change_line = change == CHANGE_LINE || change == CHANGE_BOTH;
-    const int pos = std::clamp(s->curve_cycle_pos, 1, 30) - 1;
-
     const int saved_check = s->curve_check_points;
     const int64_t saved_pattern = s->pattern_current;
-    const int saved_colour = s->colour_current;
     s->coord_internal_flag = 1;
-    if (change_colour) qqsclr(s, s->curve_colour_cycle[pos]);
-
-    const int saved_style = s->line_style;
-    const int saved_count = s->line_dash_count;
-    int saved_dashes[10];
-    std::copy(std::begin(s->line_dash_pattern), std::end(s->line_dash_pattern), saved_dashes);
-    if (change_line) vx_set_line_style(s, std::clamp(s->curve_line_style_cycle[pos], 0, 7));
-
-    if (s->curve_legend_pending == 1) {
-        slegnd(s, s->curve_legend_number);
-        s->curve_legend_pending = 0;
-    }
+    const CurveCycle cycle = curve_cycle_begin(s);
+    const int saved_colour = cycle.saved_colour;
 
     const int nan_before = s->msg_nan_count;
     chkscl(s, x, y, n);
@@ -307,11 +291,7 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
     sclpax(s, 1);
 
     s->axis_smith_admittance = saved_admittance;
-    if (s->colour_current != saved_colour) qqsclr(s, saved_colour);
-    if (change_line) {
-        vx_set_dash_pattern(s, saved_dashes, saved_count);
-        s->line_style = saved_style;
-    }
+    curve_cycle_end(s, cycle);
     s->curve_check_points = saved_check;
     s->coord_internal_flag = 0;
 }
@@ -337,6 +317,35 @@ void chnatt_state(PlotState *s)
         s->curve_symbol = m > 0 ? s->curve_symbol % m + 1 : 0;
     }
     s->curve_legend_pending = 1;
+}
+
+CurveCycle curve_cycle_begin(PlotState *s)
+{
+    CurveCycle c;
+    const int change = s->curve_attribute_change;
+    c.change_colour = change == CHANGE_COLO || change == CHANGE_BOTH;
+    c.change_line = change == CHANGE_LINE || change == CHANGE_BOTH;
+    const int pos = std::clamp(s->curve_cycle_pos, 1, 30) - 1;
+    c.saved_colour = s->colour_current;
+    if (c.change_colour) qqsclr(s, s->curve_colour_cycle[pos]);
+    c.saved_style = s->line_style;
+    c.saved_count = s->line_dash_count;
+    std::copy(std::begin(s->line_dash_pattern), std::end(s->line_dash_pattern), c.saved_dashes);
+    if (c.change_line) vx_set_line_style(s, std::clamp(s->curve_line_style_cycle[pos], 0, 7));
+    if (s->curve_legend_pending == 1) {
+        slegnd(s, s->curve_legend_number);
+        s->curve_legend_pending = 0;
+    }
+    return c;
+}
+
+void curve_cycle_end(PlotState *s, const CurveCycle &c)
+{
+    if (s->colour_current != c.saved_colour) qqsclr(s, c.saved_colour);
+    if (c.change_line) {
+        vx_set_dash_pattern(s, c.saved_dashes, c.saved_count);
+        s->line_style = c.saved_style;
+    }
 }
 
 void curve_count_attributes(PlotState *s)

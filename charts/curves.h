@@ -17,6 +17,24 @@ void chnatt_state(PlotState *s);
 // change interval change them.
 void curve_count_attributes(PlotState *s);
 
+// The attributes one curve takes from the cycles, and what they replaced.
+struct CurveCycle {
+    bool change_colour;  // curve_attribute_change COLO or BOTH
+    bool change_line;    // LINE or BOTH
+    int saved_colour;
+    int saved_style;
+    int saved_count;
+    int saved_dashes[10];
+};
+// The start of a curve (2D, map or 3D): the colour and line style of
+// curve_cycle_pos made current as curve_attribute_change asks, the colour,
+// line style and dash pattern in force before saved; then the pending
+// legend entry stored with these attributes.
+CurveCycle curve_cycle_begin(PlotState *s);
+// The end of that curve: the colour back when it differs, and after a line
+// style change the saved line style and dash pattern.
+void curve_cycle_end(PlotState *s, const CurveCycle &c);
+
 // The spline of curve_interpolation (SPLI or PSPL) through the n points,
 // drawn with the line pipeline; warnings 31, 32, 38 or 53 and nothing
 // drawn when it cannot be made.

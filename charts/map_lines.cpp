@@ -4,17 +4,14 @@
 // curve and the grid of meridians and parallels.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "charts/axes.h"
 #include "charts/curves.h"
-#include "charts/legend.h"
 #include "charts/maps.h"
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
-#include "kernel/line_styles.h"
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -24,7 +21,6 @@
 namespace {
 
 enum LineMode { kStraight = 0, kInterpolated = 1, kGreatCircle = 2 };
-enum AttributeChange { CHANGE_NONE = 0, CHANGE_COLO, CHANGE_LINE, CHANGE_BOTH };
 constexpr int kLinearInterpolation = 0;
 
 // Great circles are drawn in steps of 0.01 radians.
@@ -242,22 +238,8 @@ VXL_API void curvmp(const double *lon, const double *lat, int n)
     }
     if (jqqlog(s, lon, lat, n) != 0) return;
 
-    const int change = s->curve_attribute_change;
-    const bool change_colour = change == CHANGE_COLO || change == CHANGE_BOTH;
-    const bool change_line = change == CHANGE_LINE || change == CHANGE_BOTH;
-    const int pos = std::clamp(s->curve_cycle_pos, 1, 30) - 1;
-    const int saved_colour = s->colour_current;
     const int saved_check = s->curve_check_points;
-    const int saved_style = s->line_style;
-    const int saved_count = s->line_dash_count;
-    int saved_dashes[10];
-    std::copy(std::begin(s->line_dash_pattern), std::end(s->line_dash_pattern), saved_dashes);
-    if (change_colour) qqsclr(s, s->curve_colour_cycle[pos]);
-    if (change_line) vx_set_line_style(s, std::clamp(s->curve_line_style_cycle[pos], 0, 7));
-    if (s->curve_legend_pending == 1) {
-        slegnd(s, s->curve_legend_number);
-        s->curve_legend_pending = 0;
-    }
+    const CurveCycle cycle = curve_cycle_begin(s);
     chkscl(s, lon, lat, n);
     const bool clip = !is_elliptical_projection(s->proj_type);
     if (clip) sclpax(s, 0);
@@ -266,11 +248,7 @@ VXL_API void curvmp(const double *lon, const double *lat, int n)
     if (s->curve_marker_step != 0) curve_symbols(s, lon, lat, n);
     if (s->curve_marker_step >= 0) curve_line(s, lon, lat, n);
 
-    if (s->colour_current != saved_colour) qqsclr(s, saved_colour);
-    if (change_line) {
-        vx_set_dash_pattern(s, saved_dashes, saved_count);
-        s->line_style = saved_style;
-    }
+    curve_cycle_end(s, cycle);
     s->curve_check_points = saved_check;
     curve_count_attributes(s);
     if (clip) sclpax(s, 1);

@@ -2194,6 +2194,24 @@ VXL_API void stream3d(const double *u, const double *v, const double *w, int nx,
 VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xv,
                       const double *yv, const double *zv, double x0, double y0, double z0, double *xray,
                       double *yray, double *zray, int nmax, int *n);
+/* A curve through the n points (x, y, z) in user coordinates of the 3D
+ * axis system, with the symbols, attribute cycles, legend entry and
+ * thickness of curve: thin lines broken at curve gaps and at points that
+ * are not finite, or with shdmod("3D", "CURV") a shaded tube of the radius
+ * of thkc3d; with shdmod("3D", "SYMB") the symbols are 3D symbols.
+ * Interpolations other than "LINE" give warning 14 and straight lines.
+ * Level 3 in a 3D axis system (else warning 3 or 35); n below 1: warning 2;
+ * values not positive on a log axis: warning 27; tubes or 3D symbols under
+ * smooth shading on a device without a raster picture: warning 40. */
+VXL_API void curv3d(const double *x, const double *y, const double *z, int n);
+/* A shaded tube through the n points with the absolute radius r[i] at
+ * point i; the segment from point i to i + 1 takes colour[i] (-1 the
+ * current colour). n below 2: warning 2; other checks as curv3d. */
+VXL_API void crvt3d(const double *x, const double *y, const double *z, const double *r, const int *colour, int n);
+/* The 3D symbol of marker at each of the n points, in the colour of w on
+ * the colour scale (from zscale, else from the range of w); points outside
+ * the box are left out unless clip3d("NONE"). Checks as curv3d. */
+VXL_API void curv4d(const double *x, const double *y, const double *z, const double *w, int n);
 /* One arrow from (x1, y1, z1) to (x2, y2, z2), absolute 3D coordinates,
  * with arrow code ivec: -2 a shaded cone head, -1 the head of vecopt, 0 to
  * 9999 a coded 2D head. Level 3; ivec out of range: warning 2; code -2
@@ -2275,7 +2293,7 @@ VXL_API void shdmod(const char *option, const char *key);
 VXL_API void surclr(int itop, int ibot);
 /* Mesh colour of the side chosen by setfce; below -1: warning 2. */
 VXL_API void mshclr(int icolor);
-/* Mesh lines on 3D tubes: n >= 4 lines, fewer switch them off. */
+/* Facets around 3D curve tubes: n >= 4, fewer choose them by the radius. */
 VXL_API void mshcrv(int n);
 /* Mesh surfaces without hidden-line removal. */
 VXL_API void nohide(void);

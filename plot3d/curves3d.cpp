@@ -403,9 +403,9 @@ VXL_API void crvt3d(const double *x, const double *y, const double *z, const dou
 {
     PlotState *s = curve3d_guard("crvt3d", n, 2, {x, y, z, r, colour});
     if (s == nullptr || jqqlg3(s, x, y, z, n) != 0) return;
+    const int64_t pattern = s->pattern_current;
     ShadedFrame frame;
     if (!solids_begin(s, tube_polygons(s, n, r, n), &frame)) return;
-    const int64_t pattern = s->pattern_current;
     chksc3(s, x, y, z, n);
     solid_frame(s, SolidSurface::Closed, false,
                 [&](int side) { qqcurv3d(s, x, y, z, n, r, n, colour, n, side); });

@@ -425,6 +425,88 @@ TEST(Curves3d, Curv4dColoursByTheFourthValue)
               spread.get("last", 0) * 65536 + spread.get("last", 1) * 256 + spread.get("last", 2));
 }
 
+TEST(Curves3d, SegmentColoursOfCrvt3d)
+{
+    const double x[3] = {-0.5, 0, 0.5}, y[3] = {0, 0.3, 0}, z[3] = {0, 0, 0.2}, r[3] = {0.1, 0.1, 0.1};
+    // The colour of a single segment drawn in colour c.
+    const auto alone = [&](int c) {
+        const int colours[2] = {c, c};
+        return capture([&] { crvt3d(x, y, z, r, colours, 2); }, [] { setclr(50); }, "solid_reference.py");
+    };
+    const Capture current = alone(50), other = alone(200);
+    const int colours[3] = {-1, 200, 0};
+    const Capture both = capture([&] { crvt3d(x, y, z, r, colours, 3); }, [] { setclr(50); }, "solid_reference.py");
+    ASSERT_EQ(both.rc, 0) << both.raw;
+    EXPECT_EQ(both.get("faces"), 40);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(both.get("first", k), current.get("first", k)) << "-1 is the colour current at the call";
+        EXPECT_EQ(both.get("last", k), other.get("last", k)) << "the last point's colour is not used";
+    }
+    EXPECT_NE(current.get("first", 0) * 65536 + current.get("first", 1) * 256 + current.get("first", 2),
+              other.get("first", 0) * 65536 + other.get("first", 1) * 256 + other.get("first", 2));
+}
+
+// The settings the 3D curves change while they draw.
+struct Settings {
+    int colour, style, sides, mesh, internal, check;
+    long long pattern;
+    double diffuse[6];
+    bool operator==(const Settings &o) const
+    {
+        for (int k = 0; k < 6; ++k)
+            if (diffuse[k] != o.diffuse[k]) return false;
+        return colour == o.colour && style == o.style && sides == o.sides && mesh == o.mesh &&
+               internal == o.internal && check == o.check && pattern == o.pattern;
+    }
+};
+
+Settings settings(const PlotState *s)
+{
+    Settings t{s->colour_current, s->line_style, s->surface_visible_sides, s->surface_mesh_colour[0],
+               s->coord_internal_flag, s->curve_check_points, static_cast<long long>(s->pattern_current), {}};
+    for (int k = 0; k < 3; ++k) t.diffuse[k] = s->light_material_diffuse[k], t.diffuse[3 + k] = s->light_material_diffuse_back[k];
+    return t;
+}
+
+TEST(Curves3d, SettingsComeBackAfterTheCall)
+{
+    const double x[3] = {-0.5, 0, 0.5}, y[3] = {0, 0.3, 0}, z[3] = {0, 0, 0.2}, r[3] = {0.1, 0.2, 0.1},
+                 w[3] = {1, 2, 3};
+    const int c[3] = {30, 90, 200};
+    struct Case {
+        const char *name;
+        std::function<void()> setup, call;
+    };
+    const Case cases[] = {
+        {"curv3d tubes and 3D symbols, lit",
+         [] { light("ON"); tubes_on(); shdmod("3D", "SYMB"); incmrk(1); chncrv("BOTH"); mrkclr(7); },
+         [&] { curv3d(x, y, z, 3); }},
+        {"curv3d lines with symbols", [] { incmrk(2); chncrv("LINE"); lintyp(4); }, [&] { curv3d(x, y, z, 3); }},
+        {"crvt3d lit, both sides", [] { light("ON"); survis("BOTH"); }, [&] { crvt3d(x, y, z, r, c, 3); }},
+        {"crvt3d unlit, outlines", [] { surmsh("ON"); }, [&] { crvt3d(x, y, z, r, c, 3); }},
+        {"curv4d lit", [] { light("ON"); }, [&] { curv4d(x, y, z, w, 3); }},
+        {"curv4d smooth in a z-buffer", [] { shdmod("SMOOTH", "SURFACE"); }, [&] { curv4d(x, y, z, w, 3); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const PlotRun run = run_plot(
+            [&](PlotState *s) {
+                nograf();
+                graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+                setclr(150);
+                shdpat(3);
+                k.setup();
+                const Settings before = settings(s);
+                k.call();
+                std::printf("%s %d %d\n", settings(s) == before ? "same" : "changed", s->zbuf_active,
+                            s->depth_sort_active);
+                return 0;
+            },
+            "PNG");
+        EXPECT_EQ(run.out, "same 0 0\n");
+    }
+}
+
 TEST(Curves3d, SmoothTubesNeedARasterPicture)
 {
     const double x[3] = {-0.5, 0, 0.5}, y[3] = {0, 0.3, 0}, z[3] = {0, 0, 0.2};

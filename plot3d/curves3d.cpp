@@ -209,7 +209,8 @@ void curve_symbols3d(PlotState *s, const double *x, const double *y, const doubl
         } else {
             double xp, yp;
             project_abs3d(s, xa, ya, za, &xp, &yp);
-            if (std::isfinite(xp) && std::isfinite(yp)) dsymbl(s, s->curve_symbol, sat_int(xp + 0.5), sat_int(yp + 0.5));
+            if (std::isfinite(xp) && std::isfinite(yp))
+                dsymbl(s, s->curve_symbol, sat_int(xp + 0.5), sat_int(yp + 0.5));
         }
     }
     if (marker != -1) qqsclr(s, colour_before);
@@ -235,9 +236,9 @@ void draw_curve3d(PlotState *s, const double *x, const double *y, const double *
     const double radius = s->obj3d_tube_radius;
     const int64_t pattern = s->pattern_current;
     const int colour = s->colour_current;
+    const int64_t polygons = tubes ? tube_polygons(s, n, &radius, 1) : 0;
     ShadedFrame frame;
-    if ((tubes || s->plot3d_curve_symbols_3d == 1) && !solids_begin(s, tubes ? tube_polygons(s, n, &radius, 1) : 0, &frame))
-        return;
+    if ((tubes || s->plot3d_curve_symbols_3d == 1) && !solids_begin(s, polygons, &frame)) return;
     const int saved_check = s->curve_check_points;
     s->coord_internal_flag = 1;
     const CurveCycle cycle = curve_cycle_begin(s);

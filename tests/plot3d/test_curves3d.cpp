@@ -226,6 +226,60 @@ TEST(Curves3d, RepeatedPointsLeaveNoEmptySegment)
     }
 }
 
+TEST(Curves3d, SharpTurnsEndSquareInsteadOfSpiking)
+{
+    const auto setup = [] { tubes_on(); thkc3d(0.05); };
+    struct Case {
+        const char *name;
+        double angle;  // degrees the curve turns at the middle point
+        bool mitred;
+    };
+    const Case cases[] = {{"right angle", 90, true}, {"150 degrees", 150, true}, {"160 degrees", 160, false},
+                          {"turning back", 179, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double a = c.angle * std::acos(-1.0) / 180;
+        const std::vector<double> p = {-0.5, 0, 0, 0, 0, 0, 0.5 * std::cos(a), 0.5 * std::sin(a), 0};
+        const Capture m = capture(tube(p), setup, "tube_reference.py", path_args(p));
+        ASSERT_EQ(m.rc, 0) << m.raw;
+        ASSERT_EQ(m.at.count(1), 1u) << m.raw;
+        EXPECT_EQ(m.get("faces"), 20);
+        // A mitre shares one ring in the bisecting plane, reaching out to
+        // r / cos(turn / 2) at most; square ends keep a ring each (meeting
+        // only where they cross), every corner one radius from the joint.
+        if (c.mitred) {
+            EXPECT_EQ(m.get("vertices"), 30) << m.raw;
+            EXPECT_LT(m.at.at(1)[1], 1e-6);
+            EXPECT_GT(m.at.at(1)[3], 0.05 + 1e-3);
+            EXPECT_LE(m.at.at(1)[3], 0.05 / std::cos(a / 2) + 1e-6);
+        } else {
+            EXPECT_GE(m.get("vertices"), 38) << m.raw;
+            EXPECT_GE(m.at.at(1)[0], 18);
+            EXPECT_NEAR(m.at.at(1)[2], 0.05, 1e-6);
+            EXPECT_NEAR(m.at.at(1)[3], 0.05, 1e-6);
+        }
+    }
+}
+
+TEST(Curves3d, TubesFollowTheUserTransformationAndStayWhole)
+{
+    const auto setup = [] { tubes_on(); thkc3d(0.05); };
+    const std::vector<double> p = {-0.5, 0, 0, 0, 0.2, 0.1, 0.4, 0.3, -0.2};
+    const std::vector<double> shifted = {-0.3, 0.1, 0, 0.2, 0.3, 0.1, 0.6, 0.4, -0.2};
+    const Capture plain = capture(tube(p), setup);
+    const Capture moved = capture(tube(p), [&] { setup(); tr3shf(0.2, 0.1, 0); });
+    const Capture there = capture(tube(shifted), setup);
+    ASSERT_EQ(moved.rc, 0) << moved.raw;
+    EXPECT_EQ(moved.digest, there.digest) << "the user transformation moves the tube";
+    // The object rotation turns a solid about its own centre; a tube turned
+    // segment by segment about their middles would fall apart at every
+    // joint, so curves do not take it.
+    const Capture turned = capture(tube(p), [&] { setup(); rot3d(30, 20, 0); });
+    EXPECT_EQ(turned.get("components"), 1) << turned.raw;
+    EXPECT_EQ(turned.get("boundary"), 20);
+    EXPECT_EQ(turned.digest, plain.digest);
+}
+
 TEST(Curves3d, GapsAndPointsThatAreNotFiniteSplitTheTube)
 {
     // Square open ends on both sides of the break: every vertex stands on
@@ -464,7 +518,10 @@ Settings settings(const PlotState *s)
 {
     Settings t{s->colour_current, s->line_style, s->surface_visible_sides, s->surface_mesh_colour[0],
                s->coord_internal_flag, s->curve_check_points, static_cast<long long>(s->pattern_current), {}};
-    for (int k = 0; k < 3; ++k) t.diffuse[k] = s->light_material_diffuse[k], t.diffuse[3 + k] = s->light_material_diffuse_back[k];
+    for (int k = 0; k < 3; ++k) {
+        t.diffuse[k] = s->light_material_diffuse[k];
+        t.diffuse[3 + k] = s->light_material_diffuse_back[k];
+    }
     return t;
 }
 

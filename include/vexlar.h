@@ -2293,7 +2293,8 @@ VXL_API void shdmod(const char *option, const char *key);
 VXL_API void surclr(int itop, int ibot);
 /* Mesh colour of the side chosen by setfce; below -1: warning 2. */
 VXL_API void mshclr(int icolor);
-/* Facets around 3D curve tubes: n >= 4, fewer choose them by the radius. */
+/* Facets around 3D curve tubes: n >= 4 (at most 3600 are drawn); fewer
+ * choose them by the radius. */
 VXL_API void mshcrv(int n);
 /* Mesh surfaces without hidden-line removal. */
 VXL_API void nohide(void);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -36,6 +36,10 @@ namespace {
 constexpr int kLinearInterpolation = 0;
 constexpr int kFewestFacets = 8;
 constexpr int kMostFacets = 40;
+// mshcrv takes any count; beyond a facet per tenth of a degree a tube
+// looks no rounder, and a count near the largest int would keep a call
+// busy for hours.
+constexpr int kFacetLimit = 3600;
 // A joint turning the curve by more than this (its cosine) is not mitred:
 // the mitre would reach more than four radii beyond the joint, and a curve
 // that turns back on itself would grow a spike. Both segments end square.
@@ -103,7 +107,7 @@ Frame carried_frame(const Frame &f, V d)
 // Facets around a tube of nr radii.
 int tube_facets(const PlotState *s, const double *r, int nr)
 {
-    if (s->obj3d_tube_mesh_lines != 0) return s->obj3d_tube_mesh_lines;
+    if (s->obj3d_tube_mesh_lines != 0) return std::min(s->obj3d_tube_mesh_lines, kFacetLimit);
     double largest = 0;
     for (int i = 0; i < nr; ++i)
         if (std::isfinite(r[i])) largest = std::max(largest, std::fabs(r[i]));
@@ -150,23 +154,18 @@ void place(const PlotState *s, V p, double *x, double *y, double *z)
     if (s->plot3d_user_matrix_on == 1) apply_user_matrix(s, x, y, z);
 }
 
-// The settings of a hidden-surface frame for solid geometry: smooth
-// shading needs a device with a raster picture (warning 40 elsewhere) and
-// draws into a z-buffer; flat shading collects into a depth sort when
-// neither a z-buffer nor the image mode is active.
-bool solids_begin(PlotState *s, int64_t polygons, ShadedFrame *f)
+// The hidden-surface frame of solid geometry: smooth shading needs a
+// device with a raster picture (warning 40 elsewhere) and draws into a
+// z-buffer; flat shading collects into a depth sort when neither a
+// z-buffer nor the image mode is active. The sort starts with its default
+// room and grows with the tube.
+bool solids_begin(PlotState *s, ShadedFrame *f)
 {
     if (s->shade_surface_mode == 1 && !vx_ops(s)->pixel_pictures) {
         warnin(s, 40);
         return false;
     }
-    return hidden_surface_begin(s, polygons, f);
-}
-
-// The depth-sort room of a tube through n points.
-int64_t tube_polygons(const PlotState *s, int n, const double *r, int nr)
-{
-    return static_cast<int64_t>(std::max(n - 1, 0)) * tube_facets(s, r, nr);
+    return hidden_surface_begin(s, 0, f);
 }
 
 // The line style that a curve with these cycle settings draws with.
@@ -236,9 +235,8 @@ void draw_curve3d(PlotState *s, const double *x, const double *y, const double *
     const double radius = s->obj3d_tube_radius;
     const int64_t pattern = s->pattern_current;
     const int colour = s->colour_current;
-    const int64_t polygons = tubes ? tube_polygons(s, n, &radius, 1) : 0;
     ShadedFrame frame;
-    if ((tubes || s->plot3d_curve_symbols_3d == 1) && !solids_begin(s, polygons, &frame)) return;
+    if ((tubes || s->plot3d_curve_symbols_3d == 1) && !solids_begin(s, &frame)) return;
     const int saved_check = s->curve_check_points;
     s->coord_internal_flag = 1;
     const CurveCycle cycle = curve_cycle_begin(s);
@@ -383,8 +381,7 @@ void qqcurv3d(PlotState *s, const double *x, const double *y, const double *z, i
         pass.reset();
         std::copy_n(diffuse, 3, s->light_material_diffuse);
         if (s->colour_current != call_colour) qqsclr(s, call_colour);
-    } catch (const std::exception &) {
-        // No room for the rings of so many facets.
+    } catch (const std::bad_alloc &) {
         warnin(s, 53);
     }
 }
@@ -406,7 +403,7 @@ VXL_API void crvt3d(const double *x, const double *y, const double *z, const dou
     if (s == nullptr || jqqlg3(s, x, y, z, n) != 0) return;
     const int64_t pattern = s->pattern_current;
     ShadedFrame frame;
-    if (!solids_begin(s, tube_polygons(s, n, r, n), &frame)) return;
+    if (!solids_begin(s, &frame)) return;
     chksc3(s, x, y, z, n);
     solid_frame(s, SolidSurface::Closed, false,
                 [&](int side) { qqcurv3d(s, x, y, z, n, r, n, colour, n, side); });
@@ -436,7 +433,7 @@ VXL_API void curv4d(const double *x, const double *y, const double *z, const dou
     std::copy_n(s->light_material_diffuse, 3, front);
     std::copy_n(s->light_material_diffuse_back, 3, back);
     ShadedFrame frame;
-    if (solids_begin(s, 0, &frame)) {
+    if (solids_begin(s, &frame)) {
         s->coord_internal_flag = 1;
         chksc3(s, x, y, z, n);
         for (int i = 0; i < n; ++i) {

@@ -6,8 +6,8 @@
 struct PlotState;
 
 // One side (0 outer, 1 inner) of the tube along the n user points: k
-// facets around each segment (obj3d_tube_mesh_lines, else int(200 x the
-// largest radius) held to 8..40), segments meeting in mitred joints,
+// facets around each segment (obj3d_tube_mesh_lines up to 3600, else
+// int(200 x the largest radius) held to 8..40), segments meeting in mitred joints,
 // broken with open ends at curve gaps and at points that are not finite;
 // segments shorter than coord_epsilon leave no facets. r holds nr absolute
 // radii: one per point when nr = n, else r[0] for the whole tube. Segment

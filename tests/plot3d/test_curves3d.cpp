@@ -130,6 +130,7 @@ TEST(Curves3d, TubeFacetsFollowTheRadius)
         {"default radius", tubes_on, curve, 8, 0.04},
         {"a thin tube has 8", radius(0.01), curve, 8, 0.01},
         {"mshcrv", [&] { radius(0.5)(); mshcrv(12); }, curve, 12, 0.5},
+        {"mshcrv beyond the limit", [&] { radius(0.5)(); mshcrv(2000000000); }, curve, 3600, 0.5},
         {"crvt3d counts by the largest radius", [] {},
          [&] {
              const double r[2] = {0.05, -0.15};

@@ -6,7 +6,6 @@
 #include "plot3d/curves3d.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include "kernel/colours.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -306,9 +304,10 @@ void qqcurv3d(PlotState *s, const double *x, const double *y, const double *z, i
         std::copy_n(s->light_material_diffuse, 3, diffuse);
         const bool lit = s->light_on != 0 && s->surface_mesh_mode != 2;
 
+        std::vector<V> start(k + 1), end(k + 1);
+        // Everything is allocated: from here on settings change.
         std::optional<SolidPass> pass;
         pass.emplace(s, side);
-        std::vector<V> start(k + 1), end(k + 1);
         bool joined = false;  // start holds the joint ring of the segment before
         bool framed = false;  // frame belongs to the segment drawn before
         Frame frame{};

@@ -308,6 +308,37 @@ TEST(Curves3d, GapsAndPointsThatAreNotFiniteSplitTheTube)
     }
 }
 
+TEST(Curves3d, LinesBreakAtGapsAndPointsThatAreNotFinite)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> setup;
+        std::vector<double> x;
+        std::vector<size_t> points;  // of each stroke
+    };
+    const Case cases[] = {
+        {"whole", [] {}, {-0.6, -0.2, 0.2, 0.6}, {4}},
+        {"NaN point", [] {}, {-0.6, -0.2, kNaN, 0.2, 0.6}, {2, 2}},
+        {"NaN point counted", [] { nancrv("ON"); }, {-0.6, -0.2, kNaN, 0.2, 0.6}, {2, 2}},
+        {"gap", [] { gapsiz(0.3, "X"); }, {-0.6, -0.4, 0.2, 0.4, 0.6}, {2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlotRun r = run_plot([&](PlotState *) {
+            nograf();
+            graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+            c.setup();
+            const std::vector<double> y(c.x.size(), 0.1), z(c.x.size(), 0.2);
+            curv3d(c.x.data(), y.data(), z.data(), static_cast<int>(c.x.size()));
+            return 0;
+        });
+        EXPECT_EQ(r.out, "");
+        std::vector<size_t> points;
+        for (const Stroke &st : r.strokes) points.push_back(st.points.size());
+        EXPECT_EQ(points, c.points);
+    }
+}
+
 TEST(Curves3d, NaNPointsAreCountedWhileNaNHandlingIsOn)
 {
     const double x[4] = {-0.5, kNaN, 0.2, 0.5}, y[4] = {0, 0, kNaN, 0}, z[4] = {0, 0, 0, 0}, w[4] = {1, 2, 3, 4};

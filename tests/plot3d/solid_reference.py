@@ -26,6 +26,21 @@ import sys
 import numpy as np
 
 
+def read_mesh(path):
+    """A PLY file read by meshio, its vertices (an n x 3 array) and its faces
+    (lists of vertex numbers); prints their counts."""
+    import meshio
+
+    mesh = meshio.read(path, file_format="ply")
+    pts = np.asarray(mesh.points, dtype=float)
+    faces = []
+    for block in mesh.cells:
+        faces += [list(map(int, c)) for c in block.data]
+    print("vertices %d" % len(pts))
+    print("faces %d" % len(faces))
+    return mesh, pts, faces
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     run = subprocess.run([sys.executable, os.path.join(here, "ply_reference.py"), sys.argv[1]],
@@ -37,16 +52,9 @@ def main():
         print("vertices 0")
         print("faces 0")
         return
-    import meshio
     from scipy.spatial import ConvexHull
 
-    mesh = meshio.read(sys.argv[1], file_format="ply")
-    pts = np.asarray(mesh.points, dtype=float)
-    faces = []
-    for block in mesh.cells:
-        faces += [list(map(int, c)) for c in block.data]
-    print("vertices %d" % len(pts))
-    print("faces %d" % len(faces))
+    mesh, pts, faces = read_mesh(sys.argv[1])
     if len(pts) == 0:
         return
     # The middle of the bounding box: the centre of every symmetric solid,
@@ -98,4 +106,5 @@ def main():
                 print("%s %d %d %d" % (key, data["red"][f[0]], data["green"][f[0]], data["blue"][f[0]]))
 
 
-main()
+if __name__ == "__main__":
+    main()

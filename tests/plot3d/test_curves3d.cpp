@@ -17,6 +17,7 @@
 #include "charts/axis_test_support.h"
 #include "kernel/state.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "output/png_test_support.h"
 #include "vexlar.h"
 
@@ -48,11 +49,7 @@ Capture capture(const std::function<void()> &draw, const std::function<void()> &
                 const std::string &script = "tube_reference.py", const std::string &args = "")
 {
     const std::string dir = make_temp_dir();
-    metafl("VIRT");
-    imgfmt("RGB");
-    capture_stdout([] { vxlini(); });
-    nograf();
-    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    open_unit_box3d();
     shdmod("OFF", "CULL");
     setup();
     plyini("STAN");

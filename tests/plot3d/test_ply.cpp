@@ -14,6 +14,7 @@
 #include "output/png_test_support.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "vexlar.h"
 
 namespace {
@@ -31,11 +32,7 @@ struct PlyRun {
 PlyRun ply_run(const std::function<void(PlotState *)> &body)
 {
     const std::string dir = make_temp_dir();
-    metafl("VIRT");
-    imgfmt("RGB");
-    capture_stdout([] { vxlini(); });
-    nograf();
-    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    open_unit_box3d();
     plyini("STAN");
     body(qqgglb());
     const std::string path = dir + "/mesh.ply";

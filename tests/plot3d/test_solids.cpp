@@ -22,6 +22,7 @@
 #include "plot3d/solids.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"
+#include "support/open_plot.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
 
@@ -113,11 +114,7 @@ Measure measure(const std::function<void()> &draw, const std::function<void()> &
                 const char *flags = "")
 {
     const std::string dir = make_temp_dir();
-    metafl("VIRT");
-    imgfmt("RGB");
-    capture_stdout([] { vxlini(); });
-    nograf();
-    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    open_unit_box3d();
     shdmod("OFF", "CULL");
     setup();
     plyini("STAN");

@@ -23,17 +23,11 @@ import sys
 
 import numpy as np
 
+from solid_reference import read_mesh
+
 
 def main():
-    import meshio
-
-    mesh = meshio.read(sys.argv[1], file_format="ply")
-    pts = np.asarray(mesh.points, dtype=float)
-    faces = []
-    for block in mesh.cells:
-        faces += [list(map(int, c)) for c in block.data]
-    print("vertices %d" % len(pts))
-    print("faces %d" % len(faces))
+    _, pts, faces = read_mesh(sys.argv[1])
 
     edges = {}
     for f in faces:

@@ -13,3 +13,12 @@ void OpenPlotTest::SetUp()
 }
 
 void OpenPlotTest::TearDown() { capture_stdout([] { vxlfin(); }); }
+
+void open_unit_box3d()
+{
+    metafl("VIRT");
+    imgfmt("RGB");
+    capture_stdout([] { vxlini(); });
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+}

@@ -14,4 +14,9 @@ protected:
     void TearDown() override;
 };
 
+// Starts a plot on the virtual device with an RGB picture and a 3D axis
+// system of -1..1 on every axis without axes, so that user and absolute 3D
+// coordinates agree: the frame in which the tests measure 3D objects.
+void open_unit_box3d();
+
 #endif

@@ -271,16 +271,20 @@ int vx_fixed_text(double x, int ndig, int width, char *out)
         const int significant = digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
         const int shown = significant > ndig ? significant : ndig + 1;
         const int len = (neg ? 1 : 0) + shown + 1;
-        char text[16] = {};
+        // The digit characters, first digit in the lowest byte; the last
+        // n of them are the word shifted down by 8 - n bytes (zeros come
+        // in behind). Shifting in the register rather than copying out of
+        // a stored word spares a load that waits for the store.
         const uint64_t chars = digits + 0x3030303030303030ull;
-        std::memcpy(text, &chars, 8);
+        const uint64_t integral = chars >> (8 * (8 - shown));
+        const uint64_t decimals = ndig == 0 ? 0 : chars >> (8 * (8 - ndig));
         int pos = 0;
         for (int k = len; k < width; ++k) out[pos++] = ' ';
         if (neg) out[pos++] = '-';
-        std::memcpy(out + pos, text + 8 - shown, 8);
+        std::memcpy(out + pos, &integral, 8);
         pos += shown - ndig;
         out[pos++] = '.';
-        std::memcpy(out + pos, text + 8 - ndig, 8);
+        std::memcpy(out + pos, &decimals, 8);
         pos += ndig;
         out[pos] = '\0';
         return pos;

@@ -379,7 +379,7 @@ void qqst3d(PlotState *s, double x, double y, double z)
         default: clipped = 0; break;
         }
     }
-    double xp, yp;
+    double xp = 0, yp = 0;  // set when clip_to_plot succeeds
     if (clipped == 0 && !clip_to_plot(s, q[0], q[1], q[3], &xp, &yp)) clipped = 1;
     if (s->plot3d_clip_mode == kClipEye) set_pen(s, q[0], q[1], q[2], q[3], clipped);
     else set_pen(s, x, y, z, 1, clipped);

@@ -73,6 +73,7 @@ done
 "$build/bench/bench_isosurface" surmat "$out/mesh_surface.pdf"
 "$build/bench/bench_isosurface" conshd3d "$out/contours_on_surface.png"
 "$build/bench/bench_solids" "$out"
+"$build/bench/bench_flow3d" "$out"
 
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
 if [ -n "$py3" ]; then

@@ -15,6 +15,7 @@
 #include "charts/colour_bar.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
+#include "kernel/colours.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/figures.h"
@@ -52,6 +53,19 @@ void cone_head(PlotState *s, const double *base, const double *tip, double r)
 {
     KeepCurrentColour keep(s);
     if (s->vector_colour >= 0) qqsclr(s, s->vector_colour);
+    // Lit solids take the colour of their material. A colour chosen for
+    // the vectors (vecclr, or their length) becomes the material of the
+    // head for the while, or lit heads would all come out alike, the
+    // shafts coloured and the cones grey.
+    double front[3], back[3];
+    std::copy_n(s->light_material_diffuse, 3, front);
+    std::copy_n(s->light_material_diffuse_back, 3, back);
+    const bool tinted = s->light_on != 0 && s->vector_colour != -1;
+    if (tinted) {
+        double *f = s->light_material_diffuse;
+        qqgrgb(s, s->colour_current, &f[0], &f[1], &f[2]);
+        std::copy_n(f, 3, s->light_material_diffuse_back);
+    }
     // The head stays on its shaft: rot3d turns solids about their own
     // middle, which would point the cone away from the line it ends.
     uint8_t *on = s->view3d_rotation_on;
@@ -61,6 +75,10 @@ void cone_head(PlotState *s, const double *base, const double *tip, double r)
         qqtube3d(s, base[0], base[1], base[2], tip[0], tip[1], tip[2], r, kConeAround, kConeAlong, 1, side);
     });
     for (int k = 0; k < 3; ++k) on[k] = rotation[k];
+    if (tinted) {
+        std::copy_n(front, 3, s->light_material_diffuse);
+        std::copy_n(back, 3, s->light_material_diffuse_back);
+    }
 }
 
 void cone_arrow(PlotState *s, const double *a, const double *b, int mode)

@@ -291,6 +291,31 @@ TEST(Vectors3d, ConeHeadsTakeTheVectorColour)
     ASSERT_NE(last, std::string::npos);
     EXPECT_NE(by_length.raw.substr(first + 6, by_length.raw.find('\n', first) - first - 6),
               by_length.raw.substr(last + 5, by_length.raw.find('\n', last) - last - 5));
+
+    // Lit: a head takes its material's colour, grey by default, unless a
+    // colour is chosen for the vectors: that one tints the material for
+    // the head alone. A red head, then one of the current colour: the
+    // vertices are red shades and then greys again.
+    const Cone lit = capture_cone(
+        [] {
+            color("GREEN");
+            vecclr(intrgb(1, 0, 0));
+            vectr3(-0.5, 0, -0.5, -0.5, 0, 0.5, -2);
+            vecclr(-1);
+            vectr3(0.5, 0, -0.5, 0.5, 0, 0.5, -2);
+        },
+        [] { light("ON"); });
+    ASSERT_EQ(lit.rc, 0) << lit.raw;
+    int reds = 0, greys = 0;
+    for (const std::string &c : lit.colours) {
+        int r = 0, g = 0, b = 0;
+        std::istringstream(c) >> r >> g >> b;
+        if (r == g && g == b) ++greys;
+        else if (r > g && g == b) ++reds;
+        else ADD_FAILURE() << "neither red nor grey: " << c;
+    }
+    EXPECT_GT(reds, 0) << lit.raw;
+    EXPECT_GT(greys, 0) << lit.raw;
 }
 
 TEST(Vectors3d, ClippedArrowsWithTwoDimensionalHeads)

@@ -20,10 +20,11 @@ using Buffer = std::unique_ptr<uint8_t[], FreeDeleter>;
 
 Buffer allocate(std::size_t n) { return Buffer(static_cast<uint8_t *>(std::malloc(n > 0 ? n : 1))); }
 
-// A screen palette slot as a colour index.
+// A screen palette slot as a colour index. The offset comes from the file:
+// the arithmetic is wide enough for any value it holds.
 uint8_t slot_to_index(uint8_t slot, int offset)
 {
-    const int v = slot == offset ? 0 : 2 * (slot - offset) - 1;
+    const int64_t v = slot == offset ? 0 : 2 * (static_cast<int64_t>(slot) - offset) - 1;
     return static_cast<uint8_t>(v & 0xFF);
 }
 

@@ -149,6 +149,12 @@ TEST(OwnImageFormat, LoaderConvertsDepthsAndSizes)
          {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0}},
         {"palette slots (type 0, offset 10)", 0, own_file("WIN  ", {4, 1, 8, 4, 8, 32, 0, 0, 10}, {10, 11, 12, 13}),
          {0, 1, 3, 5, 0}},
+        // The offset is the file's: one far outside the byte range maps the
+        // slots by the same rule, without the arithmetic overflowing.
+        {"palette slots, an offset far below", 0, own_file("WIN  ", {2, 1, 8, 2, 8, 32, 0, 0, -2000000000}, {3, 10}),
+         {5, 19, 0, 0, 0}},
+        {"palette slots, an offset far above", 0, own_file("WIN  ", {2, 1, 8, 2, 8, 32, 0, 0, 2000000001}, {3, 10}),
+         {3, 17, 0, 0, 0}},
         {"indexes into true colour", 1, own_file("GL   ", {3, 1, 8, 3, 8, 32, 0, 1, 0}, {2, 3, 4}),
          {0xFF0000, 0x00FF00, 0x0000FF, 0, 0}},
         {"a larger file: the raster's part", 0,

@@ -31,12 +31,7 @@ static double draw(const char *format, const char *file, void (*scene)(void))
 {
     const double t0 = bench_now();
     const int raster = strcmp(format, "PNG") == 0;
-    metafl(format);
-    setfil(file);
-    filmod("DELETE");
-    imgfmt("RGB");
-    vxlini();
-    errmod("PROT", "OFF");
+    bench_open_rgb(format, file);
     nograf();
     graf3d(-1., 1., -1., 0.5, -1., 1., -1., 0.5, -1., 1., -1., 0.5);
     light("ON");

@@ -25,6 +25,19 @@ constexpr int kFileNameMax = 256;
 constexpr double kDensifyAbove = 2.0;
 constexpr double kDensifyPerDegree = 5.0;
 
+// A shoreline or river file that is missing, replaced by a coarser one.
+constexpr int kCoarserMapFile = 140;
+
+// The shoreline file of number 21-24 (low, intermediate, high, full), or
+// the river file of that resolution when the level is RIVE.
+std::string shoreline_name(const PlotState *s, int number)
+{
+    static const char *const kResolution = "lihf";
+    std::string name = s->map_level == kMapLevelRivers ? "wdb_rivers_" : "gshhs_";
+    name += kResolution[number - 21];
+    return name + ".b";
+}
+
 FILE *open_or_warn(PlotState *s, const std::string &path, const char *mode)
 {
     FILE *f = vx_fopen(path.c_str(), mode);
@@ -43,14 +56,11 @@ FILE *sopnfl(PlotState *s, int number)
         }
         return open_or_warn(s, s->map_file_name, s->map_file_kind == 1 ? "rb" : "r");
     }
-    static const char *const kResolution = "lihf";
     std::string name;
     if (number >= 0 && number <= 8) {
         name = "map" + std::to_string(number) + ".dat";
     } else if (number >= 21 && number <= 24) {
-        name = s->map_level == kMapLevelRivers ? "wdb_rivers_" : "gshhs_";
-        name += kResolution[number - 21];
-        name += ".b";
+        name = shoreline_name(s, number);
     } else {
         warnc1(s, 36, std::to_string(number).c_str());
         return nullptr;
@@ -63,7 +73,21 @@ FILE *sopnfl(PlotState *s, int number)
         warnc1(s, 36, path.c_str());
         return nullptr;
     }
-    return open_or_warn(s, path, "rb");
+    if (number <= 21) return open_or_warn(s, path, "rb");
+    if (FILE *f = vx_fopen(path.c_str(), "rb")) return f;
+    // The finer shorelines are installed only where their data was at
+    // hand: the next coarser file that is there draws instead, and the
+    // caller is told which one.
+    for (int coarser = number - 1; coarser >= 21; --coarser) {
+        const std::string used = shoreline_name(s, coarser);
+        if (FILE *f = vx_fopen((dir + "/map/" + used).c_str(), "rb")) {
+            qqserr(s, ("Map file missing, drawn from " + used).c_str());
+            warnc1(s, kCoarserMapFile, path.c_str());
+            return f;
+        }
+    }
+    warnc1(s, 36, path.c_str());
+    return nullptr;
 }
 
 void qqshfmap(const PlotState *s, MapCopies *c)

@@ -9,6 +9,13 @@ them):
   node_modules/world-atlas  2.0.2  Natural Earth countries and land, TopoJSON
   node_modules/us-atlas     3.0.1  US Census state boundaries, TopoJSON
   r-cran-rnaturalearthdata  states50, the Australian states (read with Rscript)
+and, for the shoreline and river files, the GSHHG data (LGPL) of the Debian
+packages gmt-gshhg-low (crude, low, intermediate), gmt-gshhg-high and
+gmt-gshhg-full in /usr/share/gmt-gshhg, read with python3-netcdf4.
+Shorelines and rivers of low and intermediate resolution are committed; the
+high and full ones are written at install time where the packages are:
+
+    /usr/bin/python3 tools/gen_map_data.py --shorelines hf --out DIR
 
     /usr/bin/python3 tools/gen_map_data.py            # write data/map/
     /usr/bin/python3 tools/gen_map_data.py --check    # compare with data/map/
@@ -32,11 +39,17 @@ sys.path.insert(0, os.path.join(HERE, "mapdata"))
 
 import continents  # noqa: E402
 import formats  # noqa: E402
+import gshhg  # noqa: E402
 import topojson  # noqa: E402
 
 WORLD_ATLAS = "2.0.2"
 US_ATLAS = "3.0.1"
 SKIPPED = 77
+# Shoreline and river resolutions kept in the repository; the finer ones
+# are written at install time.
+COMMITTED_SHORES = "li"
+GSHHG_VERSION_TEXT = "2.3.7"
+GSHHG_PACKAGE = {"l": "gmt-gshhg-low", "i": "gmt-gshhg-low", "h": "gmt-gshhg-high", "f": "gmt-gshhg-full"}
 
 # Point and polygon limits of the readers that buffer polygons.
 CONTINENT_POLYGON_POINTS = 4000
@@ -293,16 +306,6 @@ def antarctic_coast(points):
     return dedupe([(x + shift, y) for x, y in line])
 
 
-def shore_antarctic(coast):
-    """A coast from one side of the date line to the other as a shoreline
-    record: started near the prime meridian and closed, so that the jump
-    across the date line lies inside it, where readers close it along the
-    pole."""
-    k = min(range(len(coast)), key=lambda i: abs(coast[i][0]))
-    ring = coast[k:] + coast[1:k]  # coast[0] and coast[-1] are one place
-    return ring + ring[:1]
-
-
 def with_pole(coast):
     """The coast closed along the pole: the last two points of the polygon."""
     return coast + [(coast[-1][0], -90.0), (coast[0][0], -90.0)]
@@ -537,70 +540,67 @@ def australian_states(src):
     return own_file(records, AUSTRALIA_HIGHEST, "map6.dat"), table, records
 
 
-# ---- Shorelines -------------------------------------------------------------------------
+# ---- Shorelines and rivers of the GSHHG data ---------------------------------------------
 
-def land_rings(src, name):
-    """[(level, ring, antarctic)] of a land topology: exteriors at level 1,
-    holes at level 2."""
-    topo = src.topology("world-atlas", name)
-    arcs = topojson.decode_arcs(topo)
-    out = []
-    polar = []
-    for g in topo["objects"]["land"]["geometries"]:
-        for poly in source_polygons(arcs, g, name, polar):
-            ext = dedupe(list(poly.exterior.coords))
-            out.append((1, ext, False))
-            for hole in poly.interiors:
-                out.append((2, dedupe(list(hole.coords)), False))
-    return [(1, coast, True) for coast in polar] + out
+def gshhg_missing(root, resolutions):
+    """What is not installed for the shorelines of these resolutions, or None."""
+    try:
+        import netCDF4  # noqa: F401
+    except ImportError:
+        return "python3-netcdf4"
+    for res in resolutions:
+        for kind in ("GSHHS", "river"):
+            if not os.path.exists(gshhg.path(kind, res, root)):
+                return "%s (%s)" % (GSHHG_PACKAGE[res], gshhg.path(kind, res, root))
+    return None
 
 
-def micro(points):
-    return dedupe([(round(x * 1e6) / 1e6, round(y * 1e6) / 1e6) for x, y in points])
+def fit_ring(points, limit, what):
+    """A closed ring of micro-degree points simplified, without crossing
+    itself, until it holds at most limit points; and the tolerance."""
+    for t in [x for x in TOLERANCES if x > 0]:
+        ring = simplify_ring([(x * 1e-6, y * 1e-6) for x, y in points[:-1]], t)
+        ring = [(int(round(x * 1e6)), int(round(y * 1e6))) for x, y in ring]
+        ring = dedupe(ring)
+        if len(ring) + 1 <= limit:
+            return ring + ring[:1], t
+    raise Refused("%s: %d points do not fit in %d" % (what, len(points), limit))
 
 
-def shore_rings(ring, what):
-    """Closed rings on the micro-degree grid of the shoreline files, valid
-    once read: a ring the rounding spoils is repaired into its parts."""
-    geometry, _, _ = shapely_modules()
-    q = micro(ring)
-    if len(q) < 3:
-        return []
-    if geometry.Polygon(q).is_valid:
-        return [q + q[:1]]
-    out = []
-    for part in repair(geometry.Polygon(q), what):
-        r = micro(list(part.exterior.coords))
-        if len(r) < 3:
-            continue
-        if not geometry.Polygon(r).is_valid:
-            raise Refused("%s: a ring stays invalid on the micro-degree grid" % what)
-        out.append(r + r[:1])
-    return out
-
-
-def shore_file(rings, limits, what):
-    """GSHHS-format records of the rings, simplified until each polygon and
-    the sea fill's collection fit the limits; returns bytes and the
-    tolerance used."""
-    start = limits.get("start", 0.0) if limits else 0.0
-    for t in [x for x in TOLERANCES if x >= start] if limits else [0.0]:
-        records = []
-        for level, ring, antarctic in rings:
-            if antarctic:
-                pts = shore_antarctic(micro(simplify_line(ring, t)))
-                records.append((len(records), level, pts))
-                continue
-            for pts in shore_rings(simplify_ring(ring, t) if t > 0 else list(ring), what):
-                records.append((len(records), level, pts))
-        if limits is None:
-            return formats.encode_gshhs(records), t, records
-        if any(len(p) > limits["points"] for _, _, p in records):
-            continue
-        sea = [len(p) for _, _, p in records if len(p) > limits["sea_min"]]
-        if len(sea) <= limits["sea_polygons"] and sum(sea) <= limits["sea_points"]:
-            return formats.encode_gshhs(records), t, records
-    raise Refused("%s: the shorelines do not fit the limits %r" % (what, limits))
+def gshhg_files(res, root):
+    """{name: bytes} of the shoreline and river files of one resolution,
+    and the line for data/map/README.md."""
+    name = "gshhs_%s.b" % res
+    try:
+        records = gshhg.shore_records(res, root)
+    except gshhg.Unjoined as e:
+        raise Refused("%s: %s" % (name, e))
+    limits = SHORE_LIMITS[res]
+    fitted = []
+    if limits:
+        for r in records:
+            if len(r["points"]) > limits["points"]:
+                before = len(r["points"])
+                r["points"], t = fit_ring(r["points"], limits["points"], "%s polygon %d" % (name, r["id"]))
+                fitted.append("polygon %d from %d to %d points (tolerance %g degrees)" % (
+                    r["id"], before, len(r["points"]), t))
+        sea = [len(r["points"]) for r in records if r["level"] in (1, 2) and len(r["points"]) > limits["sea_min"]]
+        if len(sea) > limits["sea_polygons"] or sum(sea) > limits["sea_points"]:
+            raise Refused("%s: the sea fill would take %d polygons of %d points" % (name, len(sea), sum(sea)))
+    for r in records:
+        if r["points"][0] != r["points"][-1] or len(r["points"]) < 4:
+            raise Refused("%s: polygon %d is not a closed ring" % (name, r["id"]))
+    rivers = gshhg.river_records(res, root)
+    levels = sorted(set(r["level"] for r in records))
+    note = ("- `%s`, `wdb_rivers_%s.b`: GSHHG %s resolution, %d shoreline polygons (levels %s: land, lake,"
+            " island in a lake, pond; Antarctica by its ice front) of %d points, and %d river lines"
+            " (level the WDB-II class, 1-11) of %d points%s." % (
+                name, res, {"l": "low", "i": "intermediate", "h": "high", "f": "full"}[res], len(records),
+                ", ".join(str(v) for v in levels), sum(len(r["points"]) for r in records), len(rivers),
+                sum(len(r["points"]) for r in rivers),
+                "; simplified to fit the readers: " + ", ".join(fitted) if fitted else ""))
+    return {name: formats.encode_gshhs_records(records),
+            "wdb_rivers_%s.b" % res: formats.encode_gshhs_records(rivers)}, note
 
 
 # ---- README ------------------------------------------------------------------------------
@@ -611,6 +611,11 @@ def readme(tables, notes):
              "Regenerate with:", "",
              "    bash tools/deps.sh --generators",
              "    /usr/bin/python3 tools/gen_map_data.py", "",
+             "The shoreline and river files of high and full resolution (`gshhs_h.b`, `gshhs_f.b`,"
+             " `wdb_rivers_h.b`, `wdb_rivers_f.b`) are not in the repository: `cmake --install`"
+             " writes them into the installed map folder when `gmt-gshhg-high` and `gmt-gshhg-full`"
+             " are installed. Without them the library draws from the next coarser file it finds"
+             " and says so with a warning.", "",
              "## Sources and licences", "",
              "- npm `world-atlas` %s: Natural Earth countries and land at 1:110m, 1:50m and 1:10m"
              " (TopoJSON). Natural Earth data is in the public domain; the package is under the ISC"
@@ -618,7 +623,12 @@ def readme(tables, notes):
              "- npm `us-atlas` %s: US Census Bureau cartographic boundaries of the states (public"
              " domain, package under the ISC licence)." % US_ATLAS,
              "- Debian `r-cran-rnaturalearthdata`: Natural Earth admin-1 units at 1:50m (`states50`),"
-             " for the Australian states (public domain).", "",
+             " for the Australian states (public domain).",
+             "- Debian `gmt-gshhg-low` (and `gmt-gshhg-high`, `gmt-gshhg-full` for the files written"
+             " at install time): GSHHG %s, shorelines from the World Vector Shoreline and WDB-II"
+             " and rivers from WDB-II, under the GNU Lesser General Public License (LGPL 3 or"
+             " later). The shoreline and river files are derived from it and are under the same"
+             " licence." % GSHHG_VERSION_TEXT, "",
              "## Files", ""]
     lines += notes
     for title, rows in tables:
@@ -629,7 +639,7 @@ def readme(tables, notes):
 
 # ---- Main -----------------------------------------------------------------------------------
 
-def generate(src):
+def generate(src, gshhg_root=gshhg.GSHHG_DIR):
     """{file name: bytes} of the whole data set, verified."""
     files = {}
     notes = []
@@ -661,18 +671,13 @@ def generate(src):
     notes.append("- `map2.dat` .. `map8.dat`: countries at 1:50m (US states from the Census boundaries,"
                  " Australian states from `states50`), the outer ring of each part on the 0.001-degree"
                  " grid; enclaves are their own polygons. Ids in the tables below.")
-    for res, name in (("l", "land-110m"), ("i", "land-50m"), ("h", "land-10m"), ("f", "land-10m")):
-        data, t, records = shore_file(land_rings(src, name), SHORE_LIMITS[res], "gshhs_%s.b" % res)
-        files["gshhs_%s.b" % res] = data
-        notes.append("- `gshhs_%s.b`: Natural Earth land at %s, %d records (level 1 land, level 2 the"
-                     " lakes that are holes in it), tolerance %g degrees." % (res, name[5:], len(records), t))
-    for res in "lihf":
-        files["wdb_rivers_%s.b" % res] = b""
-    notes.append("- `wdb_rivers_{l,i,h,f}.b`: empty. No river layer in the public domain is packaged"
-                 " for Debian or npm; an empty file is a valid file of no records.")
-    notes.append("- Rivers and most lakes are missing for the same reason: the lakes are only those"
-                 " that are holes in the land or in the union of the countries (the Caspian Sea and"
-                 " a few others).")
+    missing = gshhg_missing(gshhg_root, COMMITTED_SHORES)
+    if missing:
+        raise Missing(missing)
+    for res in COMMITTED_SHORES:
+        shore, note = gshhg_files(res, gshhg_root)
+        files.update(shore)
+        notes.append(note)
     files["README.md"] = readme(tables, notes).encode("utf-8")
     verify(files)
     return files
@@ -710,25 +715,49 @@ def default_sources():
     return os.environ.get("VEXLAR_MAP_SOURCES") or os.path.join(os.path.expanduser("~"), ".cache", "vexlar", "mapsrc")
 
 
+class Missing(Exception):
+    """A source that is not installed."""
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--sources", default=default_sources())
+    ap.add_argument("--gshhg", default=gshhg.GSHHG_DIR, help="folder of the binned GSHHG files")
     ap.add_argument("--out", default=os.path.join(HERE, "..", "data", "map"))
     ap.add_argument("--australia", help="states exported beforehand (lines of Rscript's export)")
+    ap.add_argument("--shorelines", metavar="RES",
+                    help="only the shoreline and river files of these resolutions (of lihf)")
     ap.add_argument("--check", action="store_true", help="compare a fresh generation with --out")
     args = ap.parse_args(argv)
     src = Sources(args.sources, args.australia)
-    missing = src.missing()
-    if missing:
-        print("gen_map_data: sources not installed: %s" % missing)
-        return SKIPPED
+    only = args.shorelines
+    if only is not None and (not only or any(r not in "lihf" for r in only)):
+        ap.error("--shorelines takes letters of lihf")
+    if only is None and src.missing() and args.check and not gshhg_missing(args.gshhg, COMMITTED_SHORES):
+        # Without the Natural Earth sources the shorelines can still be
+        # checked on their own.
+        print("gen_map_data: sources not installed: %s; checking the shorelines only" % src.missing())
+        only = COMMITTED_SHORES
     try:
-        files = generate(src)
+        if only is not None:
+            missing = gshhg_missing(args.gshhg, only)
+            if missing:
+                raise Missing(missing)
+            files = {}
+            for res in only:
+                files.update(gshhg_files(res, args.gshhg)[0])
+        else:
+            if src.missing():
+                raise Missing(src.missing())
+            files = generate(src, args.gshhg)
+    except Missing as e:
+        print("gen_map_data: sources not installed: %s" % e)
+        return SKIPPED
     except Refused as e:
         print("gen_map_data: refused: %s" % e, file=sys.stderr)
         return 1
     total = sum(len(b) for b in files.values())
-    if total > 40 * 1024 * 1024:
+    if total > 40 * 1024 * 1024 and only is None:
         print("gen_map_data: refused: %d bytes of data" % total, file=sys.stderr)
         return 1
     if args.check:

@@ -38,8 +38,18 @@ def records(path):
         pos += 32 + (4 if version == 0 else 12 if version >= 7 else 0)
         pts = np.frombuffer(data[pos:pos + 8 * n], dtype=">i4").reshape(-1, 2) * 1e-6
         pos += 8 * n
-        lon = np.where(pts[:, 0] > 180, pts[:, 0] - 360, pts[:, 0])
-        yield flag & 0xFF, lon, pts[:, 1]
+        # Longitudes as stored: a polygon across the date line runs on
+        # past 180 in one piece; copies one turn east and west cover the
+        # map. A ring around the pole (one jump across the date line) is
+        # closed along the pole there.
+        lon, lat = pts[:, 0], pts[:, 1]
+        jumps = np.nonzero(np.abs(np.diff(lon)) > 180)[0]
+        if len(jumps) == 1 and lat.max() < -60:
+            i = jumps[0] + 1
+            lon = np.concatenate([lon[:i], [lon[i - 1], lon[i]], lon[i:]])
+            lat = np.concatenate([lat[:i], [-90.0, -90.0], lat[i:]])
+        for shift in (-360, 0, 360):
+            yield flag & 0xFF, lon + shift, lat
 
 
 def project(lon, lat):
@@ -52,7 +62,7 @@ def project(lon, lat):
 
 land, lakes, coasts = [], [], []
 for level, lon, lat in records(gshhs):
-    if level not in (1, 2) or len(lon) < 3:
+    if level not in (1, 2) or len(lon) < 3 or lon.max() < -200 or lon.min() > 200:
         continue
     px, py = project(lon, lat)
     ring = Polygon(zip(px, py)).buffer(0)

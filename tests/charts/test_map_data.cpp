@@ -386,6 +386,46 @@ TEST(MapWorld, MessagesOfMissingAndDamagedFiles)
     }
 }
 
+// A missing shoreline or river file of a finer resolution is replaced by
+// the next coarser one that is there, with a warning that names the
+// missing file and the one drawn; the low file has nothing coarser.
+TEST(MapWorld, MissingFinerFilesFallBackToCoarserOnes)
+{
+    const Points coast = {{10, 10}, {20, 10}, {20, 20}};
+    const Points river = {{-30, 5}, {-25, 6}};
+    struct FallbackCase {
+        const char *what, *base, *level;
+        std::vector<std::string> present;  // files of the map folder
+        const char *missing, *used;        // used null: no warning
+        std::vector<Points> lines;
+    };
+    const FallbackCase cases[] = {
+        {"full from intermediate", "GSHF", "ALL", {"gshhs_l.b", "gshhs_i.b"}, "gshhs_f.b", "gshhs_i.b", {coast}},
+        {"high from low", "GSHH", "LAND", {"gshhs_l.b"}, "gshhs_h.b", "gshhs_l.b", {coast}},
+        {"rivers, full from low", "GSHF", "RIVE", {"gshhs_i.b", "wdb_rivers_l.b"}, "wdb_rivers_f.b", "wdb_rivers_l.b",
+         {river}},
+        {"present: no warning", "GSHH", "ALL", {"gshhs_l.b", "gshhs_h.b"}, nullptr, nullptr, {coast}},
+        {"nothing coarser: the file error", "GSHI", "RIVE", {"gshhs_l.b", "gshhs_i.b"}, "wdb_rivers_i.b", nullptr, {}},
+    };
+    for (const FallbackCase &c : cases) {
+        const std::string dir = data_dir();
+        for (const std::string &name : c.present)
+            write_bytes(dir + "/map/" + name, gshhs_record(1, 7, 1, name.rfind("wdb", 0) == 0 ? river : coast));
+        const PlotRun r = draw_world(dir, [&] {
+            mapbas(c.base);
+            maplev(c.level);
+        }, c.lines);
+        std::string want;
+        if (c.used != nullptr)
+            want = " <<<< Warning 140: Map file missing, drawn from " + std::string(c.used) + " in world!   (" + dir +
+                   "/map/" + c.missing + ")\n";
+        else if (c.missing != nullptr)
+            want = warning(36, "File error", "world", dir + "/map/" + c.missing);
+        EXPECT_EQ(messages(r.out), want) << c.what;
+        expect_lines(r, c.lines, 1e-3, c.what);
+    }
+}
+
 TEST(MapWorld, DataDirectoryTooLongIsRefused)
 {
     const std::string dir = data_dir();

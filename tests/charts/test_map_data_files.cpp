@@ -63,9 +63,9 @@ std::vector<std::string> read_with_library(const std::string &name)
 
 TEST(MapDataFiles, LibraryReadersAgreeWithTheStructReader)
 {
-    const char *files[] = {"map0.dat", "map1.dat", "map2.dat", "map3.dat", "map4.dat", "map5.dat",
-                           "map6.dat", "map7.dat", "map8.dat", "gshhs_l.b", "gshhs_i.b", "gshhs_h.b",
-                           "gshhs_f.b", "wdb_rivers_l.b", "wdb_rivers_i.b", "wdb_rivers_h.b", "wdb_rivers_f.b"};
+    const char *files[] = {"map0.dat", "map1.dat", "map2.dat", "map3.dat",  "map4.dat",       "map5.dat",
+                           "map6.dat", "map7.dat", "map8.dat", "gshhs_l.b", "gshhs_i.b",      "wdb_rivers_l.b",
+                           "wdb_rivers_i.b"};
     for (const char *name : files) {
         std::vector<std::string> ref;
         ASSERT_TRUE(run_python_reference("tests/charts/map_data_reference.py", kMapDir + name, ref)) << name;
@@ -73,28 +73,32 @@ TEST(MapDataFiles, LibraryReadersAgreeWithTheStructReader)
         const std::vector<std::string> ours = read_with_library(name);
         ASSERT_EQ(ours.size(), ref.size()) << name;
         for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], ref[i]) << name << " line " << i;
-        if (std::string(name).find("rivers") == std::string::npos) EXPECT_GT(ours.size(), 1u) << name;
+        EXPECT_GT(ours.size(), 1u) << name;
     }
 }
 
 // world with every data base, level and map kind reads the committed
-// files without a message and draws lines (the river files are empty).
+// files and draws lines; the high and full files are installed only where
+// the data is at hand, and without them the intermediate ones draw with a
+// warning.
 TEST(MapDataFiles, WorldDrawsEveryBaseWithoutMessages)
 {
     struct Case {
         const char *what, *base, *level, *mode, *projection;
         double lat;  // latitude range -lat..lat
         bool lines;
+        const char *finer;  // the high or full file the base asks for
     };
     const Case cases[] = {
-        {"own coastlines", "VEXL", "ALL", "COAS", "HAMM", 90, true},
-        {"own coastlines and borders", "VEXL", "ALL", "BOTH", "CYLI", 90, true},
-        {"borders", "VEXL", "ALL", "BORD", "ORTH", 90, true},
-        {"shorelines, low", "GSHL", "ALL", "COAS", "HAMM", 90, true},
-        {"shorelines, intermediate, land", "GSHI", "LAND", "COAS", "MERC", 80, true},
-        {"shorelines, high, lakes", "GSHH", "LAKE", "COAS", "CYLI", 90, true},
-        {"shorelines, full", "GSHF", "BOTH", "COAS", "MOLL", 90, true},
-        {"rivers", "GSHL", "RIVE", "COAS", "HAMM", 90, false},
+        {"own coastlines", "VEXL", "ALL", "COAS", "HAMM", 90, true, nullptr},
+        {"own coastlines and borders", "VEXL", "ALL", "BOTH", "CYLI", 90, true, nullptr},
+        {"borders", "VEXL", "ALL", "BORD", "ORTH", 90, true, nullptr},
+        {"shorelines, low", "GSHL", "ALL", "COAS", "HAMM", 90, true, nullptr},
+        {"shorelines, intermediate, land", "GSHI", "LAND", "COAS", "MERC", 80, true, nullptr},
+        {"shorelines, high, lakes", "GSHH", "LAKE", "COAS", "CYLI", 90, true, "gshhs_h.b"},
+        {"shorelines, full", "GSHF", "BOTH", "COAS", "MOLL", 90, true, "gshhs_f.b"},
+        {"rivers, low", "GSHL", "RIVE", "COAS", "HAMM", 90, true, nullptr},
+        {"rivers, intermediate", "GSHI", "RIVE", "COAS", "CYLI", 90, true, nullptr},
     };
     for (const Case &c : cases) {
         const PlotRun r = run_plot([&](PlotState *) {
@@ -109,8 +113,53 @@ TEST(MapDataFiles, WorldDrawsEveryBaseWithoutMessages)
             return 0;
         });
         EXPECT_EQ(r.exit_code, 0) << c.what;
-        EXPECT_EQ(r.out, "") << c.what;
+        std::string want;
+        FILE *finer = c.finer != nullptr ? std::fopen((kMapDir + c.finer).c_str(), "rb") : nullptr;
+        if (finer != nullptr)
+            std::fclose(finer);
+        else if (c.finer != nullptr)
+            want = std::string(" <<<< Warning 140: Map file missing, drawn from ") +
+                   "gshhs_i.b" + " in world!   (" + VEXLAR_SOURCE_DIR +
+                   "/data/map/" + c.finer + ")\n";
+        EXPECT_EQ(r.out, want) << c.what;
         EXPECT_EQ(!r.strokes.empty(), c.lines) << c.what << ": " << r.strokes.size() << " lines";
+    }
+}
+
+// The lakes and rivers of the low shorelines: maplev "LAKE" draws lake
+// outlines in a window around each of the great lakes, and "RIVE" river
+// lines in the basins of great rivers. The Caspian is a lake, not a sea:
+// "LAND" draws nothing around it.
+TEST(MapDataFiles, LakesAndRiversWhereTheyAre)
+{
+    struct Window {
+        const char *what, *level;
+        double xa, xe, ya, ye;
+        bool lines;
+    };
+    const Window windows[] = {
+        {"Caspian Sea", "LAKE", 46, 55, 36, 48, true},
+        {"Great Lakes", "LAKE", -93, -75, 41, 49, true},
+        {"Lake Victoria", "LAKE", 31, 35, -3.5, 0.7, true},
+        {"Lake Baikal", "LAKE", 103, 110.5, 51, 56, true},
+        {"Caspian Sea: no sea shore around it", "LAND", 46, 55, 36, 48, false},
+        {"Amazon", "RIVE", -70, -50, -8, 0, true},
+        {"Mississippi", "RIVE", -95, -88, 30, 40, true},
+        {"Nile", "RIVE", 30, 34, 15, 25, true},
+    };
+    for (const Window &w : windows) {
+        const PlotRun r = run_plot([&](PlotState *) {
+            setenv("VEXLAR", (std::string(VEXLAR_SOURCE_DIR) + "/data").c_str(), 1);
+            nograf();
+            projct("CYLI");
+            grafmp(w.xa, w.xe, w.xa, w.xe - w.xa, w.ya, w.ye, w.ya, w.ye - w.ya);
+            mapbas("GSHL");
+            maplev(w.level);
+            world();
+            return 0;
+        });
+        EXPECT_EQ(r.out, "") << w.what;
+        EXPECT_EQ(!r.strokes.empty(), w.lines) << w.what << ": " << r.strokes.size() << " lines";
     }
 }
 

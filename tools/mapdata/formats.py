@@ -107,6 +107,41 @@ def encode_gshhs(polygons, version=7):
     return out
 
 
+# Header fields of the shoreline data beyond the level and version, as the
+# flag word packs them: Greenwich bits (1 across the prime meridian, 2
+# across the date line) from bit 16, the source (1 World Vector Shoreline,
+# 0 WDB-II) at bit 24 and the river-lake bit at 25.
+GREENWICH_SHIFT = 16
+SOURCE_SHIFT = 24
+RIVER_SHIFT = 25
+# The version byte of the records written from the GSHHG data.
+GSHHG_VERSION = 12
+
+
+def gshhs_flag(level, version, greenwich=0, source=0, river=0):
+    return ((level & 0xFF) | (version & 0xFF) << 8 | (greenwich & 3) << GREENWICH_SHIFT
+            | (source & 1) << SOURCE_SHIFT | (river & 1) << RIVER_SHIFT)
+
+
+def encode_gshhs_records(records, version=GSHHG_VERSION):
+    """Bytes of records given as dicts with id, level, points (integer
+    micro-degrees, as they are to be stored), area and area_full (1/10 km^2),
+    container, ancestor, greenwich, source and river: the 32-byte header
+    (id, n, flag, west, east, south, north, area), then area_full,
+    container and ancestor, then the points."""
+    assert version >= 7
+    out = []
+    for r in records:
+        pts = r["points"]
+        xs = [x for x, _ in pts]
+        ys = [y for _, y in pts]
+        flag = gshhs_flag(r["level"], version, r["greenwich"], r["source"], r["river"])
+        out.append(struct.pack(">11i", r["id"], len(pts), flag, min(xs), max(xs), min(ys), max(ys), r["area"],
+                               r["area_full"], r["container"], r["ancestor"]))
+        out.append(struct.pack(">%di" % (2 * len(pts)), *[v for p in pts for v in p]))
+    return b"".join(out)
+
+
 def decode_gshhs(data):
     """[(id, level, [(lon, lat), ...])] of GSHHS-format records; a record
     cut short ends the list with the points that were whole."""

@@ -8,6 +8,12 @@ Groups (each prints "ok NAME" or "FAIL NAME: why"):
   ascend, every id lies in its file's range and every row of the id tables
   in data/map/README.md has polygons;
 - capacities: the point and polygon limits of the readers that buffer;
+- shorelines: the shoreline and river files read with a reader of their
+  own: every header against its points (count, bounding box, level,
+  version, Greenwich and source bits), closed rings, each polygon's
+  container one level up, the areas of the headers against the areas of
+  the points, the land area (level 1 minus level 2) against the GSHHG
+  figure, and the great lakes where they are;
 - sources: the Hausdorff distance of each polygon to its source polygon
   stays within the simplification tolerance (only where the generator's
   sources are installed);
@@ -17,6 +23,7 @@ Groups (each prints "ok NAME" or "FAIL NAME: why"):
 Usage: check_map_data.py SOURCE_DIR. Exit 77 without python3-shapely.
 """
 
+import math
 import os
 import re
 import struct
@@ -85,12 +92,15 @@ def layout():
         end = values.index(-9000)
         assert all(v == -9000 for v in values[end:]), "map%d.dat: padding after -9000" % number
         assert values[end - 1] == -1 and values[end - 2] >= 0, "map%d.dat: no dummy id and separator" % number
-    for res in "lihf":
+    for res in gen.COMMITTED_SHORES:
         for name in ("gshhs_%s.b" % res, "wdb_rivers_%s.b" % res):
             data = read(name)
             records = formats.decode_gshhs(data)
             size = sum(32 + 12 + 8 * len(p) for _, _, p in records)
-            assert size == len(data), "%s: %d bytes of records in %d" % (name, size, len(data))
+            assert records and size == len(data), "%s: %d bytes of records in %d" % (name, size, len(data))
+    for res in "hf":
+        for name in ("gshhs_%s.b" % res, "wdb_rivers_%s.b" % res):
+            assert not os.path.exists(os.path.join(MAP, name)), "%s is written at install time only" % name
 
 
 def polygons():
@@ -115,20 +125,6 @@ def polygons():
     assert len(antarctic) == 1 and len(antarctic[0]) > 500, "map1.dat: Antarctica is not closed at the pole"
     borders = own(0)
     assert borders and all(len(line) >= 2 for _, line in borders), "map0.dat: borders of fewer than 2 points"
-    for res in "lihf":
-        for pid, level, ring in formats.decode_gshhs(read("gshhs_%s.b" % res)):
-            assert level in (1, 2), "gshhs_%s.b record %d: level %d" % (res, pid, level)
-            assert ring[0] == ring[-1], "gshhs_%s.b record %d is not closed" % (res, pid)
-            jumps = [i for i in range(len(ring) - 1) if abs(ring[i][0] - ring[i + 1][0]) > 180]
-            if max(p[1] for p in ring) < -60 and jumps:
-                # Antarctica: readers close it along the pole at its jump
-                # across the date line.
-                assert len(jumps) == 1, "gshhs_%s.b record %d crosses the date line %d times" % (
-                    res, pid, len(jumps))
-                i = jumps[0]
-                ring = ring[:i + 1] + [(ring[i][0], -90), (ring[i + 1][0], -90)] + ring[i + 1:]
-            poly = geometry.Polygon(ring)
-            assert poly.is_valid, "gshhs_%s.b record %d: invalid" % (res, pid)
 
 
 def capacities():
@@ -138,12 +134,158 @@ def capacities():
     assert max(len(r) for _, r in polys) <= gen.CONTINENT_POLYGON_POINTS, "map1.dat: a polygon too large"
     for number in range(2, 9):
         assert max(len(r) for _, r in own(number)) <= gen.REGION_POLYGON_POINTS, "map%d.dat" % number
-    for res in "lih":
+    for res in gen.COMMITTED_SHORES:
         lim = gen.SHORE_LIMITS[res]
         sizes = [len(p) for _, _, p in formats.decode_gshhs(read("gshhs_%s.b" % res))]
-        sea = [n for n in sizes if n > lim["sea_min"]]
+        sea = [len(p) for _, level, p in formats.decode_gshhs(read("gshhs_%s.b" % res))
+               if level in (1, 2) and len(p) > lim["sea_min"]]
         assert max(sizes) <= lim["points"], "gshhs_%s.b: a polygon of %d points" % (res, max(sizes))
         assert len(sea) <= lim["sea_polygons"] and sum(sea) <= lim["sea_points"], "gshhs_%s.b: sea fill" % res
+
+# ---- Shorelines and rivers --------------------------------------------------------
+
+EARTH_RADIUS = 6371.0072  # km, the sphere of the earth's area
+
+
+def records(name):
+    """Every record of a shoreline or river file, read here with struct
+    alone: header fields, the extra fields of version 7 and above, the
+    points in micro-degrees as stored. The file must be used up whole."""
+    data = read(name)
+    out = []
+    pos = 0
+    while pos < len(data):
+        assert pos + 44 <= len(data), "%s: a header cut short at byte %d" % (name, pos)
+        rid, n, flag, west, east, south, north, area, area_full, container, ancestor = \
+            struct.unpack(">11i", data[pos:pos + 44])
+        pos += 44
+        assert n > 0 and pos + 8 * n <= len(data), "%s record %d: %d points" % (name, rid, n)
+        pts = struct.unpack(">%di" % (2 * n), data[pos:pos + 8 * n])
+        pos += 8 * n
+        out.append(dict(id=rid, flag=flag, level=flag & 0xFF, version=(flag >> 8) & 0xFF,
+                        greenwich=(flag >> 16) & 3, source=(flag >> 24) & 1, river=(flag >> 25) & 1,
+                        box=(west, east, south, north), area=area, area_full=area_full, container=container,
+                        ancestor=ancestor, xs=pts[0::2], ys=pts[1::2]))
+    return out
+
+
+def ring_area(xs, ys):
+    """km^2 of a ring of micro-degrees on the sphere; a ring with a jump
+    across the date line is closed along the pole there first."""
+    lon = [x * 1e-6 for x in xs]
+    lat = [y * 1e-6 for y in ys]
+    jumps = [i for i in range(len(lon) - 1) if abs(lon[i + 1] - lon[i]) > 180]
+    if jumps:
+        i = jumps[0] + 1
+        pole = -90.0 if max(lat) < 0 else 90.0
+        lon = lon[:i] + [lon[i - 1], lon[i]] + lon[i:]
+        lat = lat[:i] + [pole, pole] + lat[i:]
+    total = 0.0
+    for k in range(len(lon) - 1):
+        total += math.radians(lon[k + 1] - lon[k]) * (2 + math.sin(math.radians(lat[k])) +
+                                                     math.sin(math.radians(lat[k + 1])))
+    return abs(total) * EARTH_RADIUS ** 2 / 2
+
+
+def check_header(name, r, levels):
+    xs, ys = r["xs"], r["ys"]
+    what = "%s record %d" % (name, r["id"])
+    assert r["box"] == (min(xs), max(xs), min(ys), max(ys)), "%s: bounding box %r" % (what, r["box"])
+    assert r["level"] in levels, "%s: level %d" % (what, r["level"])
+    assert r["version"] == formats.GSHHG_VERSION, "%s: version %d" % (what, r["version"])
+    assert r["flag"] >> 26 == 0, "%s: flag 0x%x" % (what, r["flag"])
+    assert all(-90000000 <= y <= 90000000 for y in ys) and all(-360000000 <= x <= 360000000 for x in xs), what
+    jump = any(abs(a - b) > 180000000 for a, b in zip(xs, xs[1:]))
+    west, east = min(xs), max(xs)
+    greenwich = (1 if west < 0 < east else 0) | (2 if jump or any(west < m < east for m in (-180000000, 180000000))
+                                                  else 0)
+    assert r["greenwich"] == (3 if jump else greenwich), "%s: Greenwich bits %d" % (what, r["greenwich"])
+
+
+def shorelines():
+    for res in gen.COMMITTED_SHORES:
+        name = "gshhs_%s.b" % res
+        recs = records(name)
+        by_id = {r["id"]: r for r in recs}
+        assert len(by_id) == len(recs), "%s: ids repeat" % name
+        land = lakes = 0.0
+        for r in recs:
+            what = "%s record %d" % (name, r["id"])
+            check_header(name, r, (1, 2, 3, 4))
+            xs, ys = r["xs"], r["ys"]
+            assert len(xs) >= 4 and (xs[0], ys[0]) == (xs[-1], ys[-1]), "%s is not closed" % what
+            jumps = sum(1 for a, b in zip(xs, xs[1:]) if abs(a - b) > 180000000)
+            # Only Antarctica goes around the pole: one jump at the date
+            # line, where the readers close it along the pole.
+            assert jumps == 0 or (jumps == 1 and max(ys) < -60000000), "%s: %d jumps" % (what, jumps)
+            assert r["source"] == (1 if r["level"] == 1 else 0) and r["river"] == 0, "%s: source bits" % what
+            if r["level"] == 1:
+                assert r["container"] == -1, "%s: land inside %d" % (what, r["container"])
+            else:
+                up = by_id.get(r["container"])
+                assert up is not None and up["level"] == r["level"] - 1, \
+                    "%s: level %d inside %r" % (what, r["level"], up and up["level"])
+            assert r["area"] > 0 and r["area_full"] > 0, "%s: areas %d, %d" % (what, r["area"], r["area_full"])
+            km2 = ring_area(xs, ys)
+            if r["area"] > 100000:  # 10,000 km^2 and more: the points give the area of the header
+                assert abs(km2 - r["area"] / 10.0) < 0.03 * km2, "%s: %.0f km^2 of points, %.0f in the header" % (
+                    what, km2, r["area"] / 10.0)
+            if r["level"] == 1:
+                land += km2
+            elif r["level"] == 2:
+                lakes += km2
+        header = sum(r["area"] for r in recs if r["level"] == 1) - sum(r["area"] for r in recs if r["level"] == 2)
+        figure = gshhg_land_area(res)
+        for got, where in ((land - lakes, "the points"), (header / 10.0, "the headers")):
+            assert abs(got - figure) < 0.02 * figure, "%s: land %.0f km^2 by %s, GSHHG %.0f" % (
+                name, got, where, figure)
+        print("  %s: land %.4g km^2 (points), %.4g (headers), GSHHG %.4g" % (name, land - lakes, header / 10.0, figure))
+        for lake, lon, lat, km2 in GREAT_LAKES:
+            found = [r for r in recs if r["level"] == 2 and r["box"][2] <= lat * 1e6 <= r["box"][3]
+                     and any(r["box"][0] <= (lon + turn) * 1e6 <= r["box"][1] for turn in (-360, 0, 360))]
+            inside = [r["area"] / 10.0 for r in found
+                      if any(geometry.Polygon([(x * 1e-6, y * 1e-6) for x, y in zip(r["xs"], r["ys"])]).contains(
+                          geometry.Point(lon + turn, lat)) for turn in (-360, 0, 360))]
+            assert len(inside) == 1 and abs(inside[0] - km2) < 0.25 * km2, "%s: %s %r km^2" % (name, lake, inside)
+        rivers = records("wdb_rivers_%s.b" % res)
+        for r in rivers:
+            check_header("wdb_rivers_%s.b" % res, r, range(1, 12))
+            assert len(r["xs"]) >= 2 and r["area"] == 0 and r["container"] == -1, "rivers %d" % r["id"]
+        classes = set(r["level"] for r in rivers)
+        assert {1, 2, 3, 4} <= classes, "wdb_rivers_%s.b: classes %s" % (res, sorted(classes))
+
+
+# Lakes that every committed resolution has: a point inside, and km^2 near
+# their published areas (the shorelines join Lakes Superior, Michigan and
+# Huron into one).
+GREAT_LAKES = [("Caspian Sea", 51.0, 42.0, 371000), ("Lakes Superior, Michigan, Huron", -87.5, 47.7, 199700),
+               ("Lake Victoria", 33.0, -1.0, 68800), ("Lake Baikal", 108.0, 53.5, 31500)]
+# The land of the GSHHG data (level 1 less level 2, Antarctica by its ice
+# front), km^2, as the data's own polygon areas give it at low resolution.
+GSHHG_LAND_KM2 = {"l": 147088745, "i": 147211911}
+
+
+def gshhg_land_area(res):
+    """The land area of the data's own area tables where the package is
+    installed, else the figure recorded here from it."""
+    try:
+        import netCDF4
+        d = netCDF4.Dataset(os.path.join("/usr/share/gmt-gshhg", "binned_GSHHS_%s.nc" % res))
+    except (ImportError, OSError):
+        return GSHHG_LAND_KM2[res]
+    d.set_auto_mask(False)
+    words = d.variables["Embedded_npts_levels_exit_entry_for_a_segment"][:]
+    ids = d.variables["Id_of_GSHHS_ID"][:]
+    level = {}
+    for w, i in zip(words.tolist(), ids.tolist()):
+        level[i] = (w >> 6) & 7
+    km2 = d.variables["The_km_squared_area_of_polygons"][:].tolist()
+    frac = d.variables["Micro_fraction_of_full_resolution_area"][:].tolist()
+    area = sum(km2[i] * frac[i] * 1e-6 * (1 if lv == 1 else -1) for i, lv in level.items() if lv in (1, 2))
+    d.close()
+    assert abs(area - GSHHG_LAND_KM2[res]) < 1, "GSHHG land %.0f, recorded %.0f" % (area, GSHHG_LAND_KM2[res])
+    return area
+
 
 
 def distance(a, b):
@@ -226,7 +368,8 @@ def refusals():
 check("layout", layout)
 check("polygons", polygons)
 check("capacities", capacities)
+check("shorelines", shorelines)
 check("sources", hausdorff)
 check("refusals", refusals)
-print("%d passed, %d failed" % (5 - len(failures), len(failures)))
+print("%d passed, %d failed" % (6 - len(failures), len(failures)))
 sys.exit(1 if failures else 0)

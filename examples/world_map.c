@@ -1,8 +1,9 @@
 /* world_map.c - the world on a Hammer map.
  *
- * Coastlines and political borders from the library's map files, a grid
- * of meridians and parallels every 30 degrees, and the great-circle route
- * from Lisbon to Tokyo drawn as a map curve. Written to PNG and PDF. */
+ * Coastlines and political borders from the library's map files, the
+ * rivers of the low-resolution shoreline data in blue, a grid of meridians
+ * and parallels every 30 degrees, and the great-circle route from Lisbon
+ * to Tokyo drawn as a map curve. Written to PNG and PDF. */
 #include <vexlar.h>
 
 static void draw(void)
@@ -21,6 +22,14 @@ static void draw(void)
     labels("MAP", "XY");
     labdig(-1, "XY");
     grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 30.0);
+    /* The rivers of the low-resolution shoreline data in blue, under the
+     * coastlines and borders of the own map files. */
+    mapbas("GSHL");
+    maplev("RIVE");
+    setrgb(0.25, 0.45, 0.85);
+    world();
+    color("FORE");
+    mapbas("VEXL");
     mapopt("BOTH", "WORL");
     world();
     gridmp(1, 1);

@@ -1,7 +1,8 @@
 # world_map.py - the world on a Hammer map, from Python.
 #
 # The same map as world_map.c: coastlines and borders from the library's
-# map files, a 30-degree grid and the great circle from Lisbon to Tokyo.
+# map files, the rivers in blue, a 30-degree grid and the great circle from
+# Lisbon to Tokyo.
 import vexlar
 
 vexlar.metafl("PNG")
@@ -19,6 +20,14 @@ vexlar.projct("HAMM")
 vexlar.labels("MAP", "XY")
 vexlar.labdig(-1, "XY")
 vexlar.grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 30.0)
+# The rivers of the low-resolution shoreline data in blue, under the
+# coastlines and borders of the own map files.
+vexlar.mapbas("GSHL")
+vexlar.maplev("RIVE")
+vexlar.setrgb(0.25, 0.45, 0.85)
+vexlar.world()
+vexlar.color("FORE")
+vexlar.mapbas("VEXL")
 vexlar.mapopt("BOTH", "WORL")
 vexlar.world()
 vexlar.gridmp(1, 1)

@@ -24,12 +24,14 @@ packages=(
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with
 # --generators: two npm packages, pinned, in a scratch folder outside the
-# repository, and the Natural Earth data package of R.
+# repository, the Natural Earth data package of R, and the GSHHG shorelines
+# and rivers with the netCDF reader of Python (gmt-gshhg-high and
+# gmt-gshhg-full only for the files that cmake --install writes).
 if [ "${1:-}" = "--generators" ]; then
   mapsrc=${VEXLAR_MAP_SOURCES:-$HOME/.cache/vexlar/mapsrc}
   mkdir -p "$mapsrc"
   npm install --prefix "$mapsrc" --no-save --no-audit --no-fund world-atlas@2.0.2 us-atlas@3.0.1
-  packages+=(r-cran-rnaturalearthdata r-base-core)
+  packages+=(r-cran-rnaturalearthdata r-base-core gmt-gshhg-low python3-netcdf4)
 fi
 
 # bench/peers.sh: the peer tools that the benchmarks are measured against

@@ -58,7 +58,7 @@ constexpr double kSeaCrossingJump = 100.0;
 constexpr double kSeaCrossingLatitude = 60.0;
 constexpr double kSeaWestEdge = -179.99000549316406;
 
-enum ShorelineLevel { kLand = 1, kLake = 2 };
+enum ShorelineLevel { kLand = 1, kLake = 2, kIslandInLake = 3, kPondOnIsland = 4 };
 
 struct ShorelineCapacity {
     int polygon;       // points of one polygon
@@ -362,7 +362,10 @@ bool Shoreline::read(FILE *f)
     for (GshhsReader::Status st; (st = r.header(&h)) != GshhsReader::kEnd;) {
         if (st == GshhsReader::kError) return false;
         const bool antarctic = h.north < kAntarcticNorth;
-        if ((h.level != kLand && h.level != kLake) || (antarctic && skip_antarctica)) {
+        // Every level of the hierarchy takes part: filled one over the
+        // other, and in the sea's even-odd fill an island in a lake comes
+        // out as land again and a pond on it as water.
+        if (h.level < kLand || h.level > kPondOnIsland || (antarctic && skip_antarctica)) {
             if (r.skip() != GshhsReader::kOk) return false;
             continue;
         }

@@ -60,16 +60,20 @@ def project(lon, lat):
     return (x * f + cx) * scale, (cy - y * f) * scale
 
 
-land, lakes, coasts = [], [], []
+# By level: land, lake, island in a lake, pond on that island. The sea's
+# even-odd fill leaves land on the land less its lakes and on the islands
+# in lakes less their ponds.
+levels, coasts = {1: [], 2: [], 3: [], 4: []}, []
 for level, lon, lat in records(gshhs):
-    if level not in (1, 2) or len(lon) < 3 or lon.max() < -200 or lon.min() > 200:
+    if level not in levels or len(lon) < 3 or lon.max() < -200 or lon.min() > 200:
         continue
     px, py = project(lon, lat)
     ring = Polygon(zip(px, py)).buffer(0)
     coasts.append(ring.boundary)
     if len(lon) > SEA_MINIMUM:
-        (land if level == 1 else lakes).append(ring)
-land_area = unary_union(land).difference(unary_union(lakes))
+        levels[level].append(ring)
+land_area = unary_union(levels[1]).difference(unary_union(levels[2])).union(
+    unary_union(levels[3]).difference(unary_union(levels[4])))
 coast = unary_union(coasts)
 
 image = Image.open(png).convert("RGB")

@@ -290,6 +290,50 @@ TEST(MapShading, SeaDropsPolygonsUnderTheMinimumSize)
     }
 }
 
+// The four levels of the shorelines nested in each other: the land fill
+// covers them all, and the sea, by the even-odd rule, covers the sea, the
+// lake and the pond but neither the land nor the island in the lake.
+TEST(MapShading, ShorelineLevelsNestedInTheSea)
+{
+    const auto square = [](double half) {
+        Points p;
+        for (int side = 0; side < 4; ++side)
+            for (int i = 0; i < 8; ++i) {
+                const double t = -half + 2 * half * i / 8;
+                const double x[4] = {t, half, -t, -half}, y[4] = {-half, t, half, -t};
+                p.push_back({x[side], y[side]});
+            }
+        p.push_back(p.front());
+        return p;
+    };
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/gshhs_l.b", gshhs_record(1, 7, 1, square(60)) + gshhs_record(2, 7, 2, square(40)) +
+                                            gshhs_record(3, 7, 3, square(20)) + gshhs_record(4, 7, 4, square(8)));
+    // sea, land, lake, island in the lake, pond on the island
+    const double probes[5] = {120, 50, 30, 14, 0};
+    struct LevelCase {
+        const char *keyword;
+        bool covered[5];
+    };
+    const LevelCase cases[] = {
+        {"GSHL", {false, true, true, true, true}},
+        {"LSEA", {true, false, true, false, true}},
+    };
+    for (const LevelCase &c : cases) {
+        const PlotRun r = shade(dir, [&](PlotState *s) {
+            for (double x : probes) expect_at(s, x, 1);
+            noarln();
+            shdpat(16);
+            shdmap(c.keyword);
+        });
+        const Points p = expected(r.out);
+        ASSERT_EQ(p.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(covered(r.strokes, p[i].first, p[i].second), c.covered[i]) << c.keyword << " probe " << i;
+        EXPECT_EQ(messages(r.out), "") << c.keyword;
+    }
+}
+
 // A sea polygon that crosses the date line twice in the far north: the
 // piece beyond it lies on the eastern edge in the polygon and once more on
 // the western edge as a polygon of its own, so that neither side of the

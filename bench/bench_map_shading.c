@@ -1,9 +1,9 @@
 /* Map shading. "countries": a Hammer map of the world with every country
  * and state of the seven regional map files shaded, each in a pattern and
  * colour of its own, and outlined, to PNG; the goal is at most 0.15 s for
- * the whole process. "shore": land and sea from the high-resolution
- * shorelines (gshhs_h.b) on a Mercator map to PDF; the goal is at most
- * 0.5 s. Each prints its time and the time over the goal. VEXLAR must name
+ * the whole process. "shore": land and sea from the intermediate
+ * shorelines (gshhs_i.b, the finest in the repository) on a Mercator map
+ * to PDF; the goal is at most 0.5 s. Each prints its time and the time over the goal. VEXLAR must name
  * the data directory. Usage: bench_map_shading countries|shore FILE */
 #include <stdio.h>
 #include <string.h>
@@ -52,12 +52,12 @@ static int shore(const char *file)
     noarln();
     shdpat(16);
     color("GREEN");
-    shdmap("GSHH");
+    shdmap("GSHI");
     color("BLUE");
-    shdmap("HSEA");
+    shdmap("ISEA");
     endgrf();
     vxlfin();
-    report("land and sea, gshhs_h, Mercator, PDF", bench_now() - t0, 0.5);
+    report("land and sea, gshhs_i, Mercator, PDF", bench_now() - t0, 0.5);
     return 0;
 }
 

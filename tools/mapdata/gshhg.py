@@ -13,9 +13,9 @@ the id of the polygon they belong to (Id_of_GSHHS_ID) and a packed word
 none (a polygon whole inside its bin). Polygons are put back together by
 joining each segment's last point to the first point of the next segment
 of the same polygon, which lies on the same bin edge. River segments
-carry their class (Hierarchial_level_of_a_segment) but no id: a river is
-joined where one segment ends at a bin edge and exactly one segment of
-the same class starts there.
+carry their class (Hierarchial_level_of_a_segment) but no id, and come in
+short pieces: pieces of one class are joined where exactly one ends and
+exactly one starts at a place (where rivers meet they stay apart).
 
 Coordinates are kept as integer micro-degrees, longitudes 0..360 as the
 bins give them, so that points on a shared bin edge compare equal.
@@ -167,7 +167,6 @@ def join_ring(pid, segs):
         kept = ring[:-1]
     turn = ring[-1][0] - ring[0][0]
     return kept + [(kept[0][0] + turn, kept[0][1])]
-    return ring
 
 
 def river_lines(p):
@@ -246,18 +245,13 @@ def around_the_pole(ring):
     base = seq[0][0] - ((seq[0][0] + 180000000) % FULL_TURN - 180000000)
     seq = [(x - base, y) for x, y in seq]
     edge = 180000000 if turn > 0 else -180000000
-    out = []
-    for (x0, y0), (x1, y1) in zip(seq, seq[1:]):
-        out.append((x0, y0))
+    for i, ((x0, y0), (x1, y1)) in enumerate(zip(seq, seq[1:])):
         if (x0 - edge) * (x1 - edge) < 0 or x1 == edge:
-            y = y0 + (y1 - y0) * (edge - x0) // (x1 - x0) if x1 != x0 else y1
-            out.append((edge, y))
-            out.append((-edge, y))
-            seq_shift = -2 * edge
-            # the rest of the lap lies beyond the date line
-            rest = [(x + seq_shift, yy) for x, yy in seq[seq.index((x1, y1)):]]
-            out += rest
+            y = y0 + (y1 - y0) * (edge - x0) // (x1 - x0)
+            out = seq[:i + 1] + [(edge, y), (-edge, y)] + [(x - 2 * edge, yy) for x, yy in seq[i + 1:]]
             break
+    else:
+        raise Unjoined("a ring around the pole that never reaches the date line")
     dedup = [out[0]]
     for p in out[1:]:
         if p != dedup[-1]:

@@ -251,6 +251,8 @@ def shorelines():
         for r in rivers:
             check_header("wdb_rivers_%s.b" % res, r, range(1, 12))
             assert len(r["xs"]) >= 2 and r["area"] == 0 and r["container"] == -1, "rivers %d" % r["id"]
+            closed = len(r["xs"]) > 2 and (r["xs"][0], r["ys"][0]) == (r["xs"][-1], r["ys"][-1])
+            assert r["river"] == closed and r["source"] == 0, "rivers %d: river-lake and source bits" % r["id"]
         classes = set(r["level"] for r in rivers)
         assert {1, 2, 3, 4} <= classes, "wdb_rivers_%s.b: classes %s" % (res, sorted(classes))
 

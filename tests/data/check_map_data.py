@@ -92,15 +92,16 @@ def layout():
         end = values.index(-9000)
         assert all(v == -9000 for v in values[end:]), "map%d.dat: padding after -9000" % number
         assert values[end - 1] == -1 and values[end - 2] >= 0, "map%d.dat: no dummy id and separator" % number
-    for res in gen.COMMITTED_SHORES:
+    # The high and full files are written at install time; where they were
+    # written into the source tree they are checked too.
+    for res in "lihf":
         for name in ("gshhs_%s.b" % res, "wdb_rivers_%s.b" % res):
+            if res not in gen.COMMITTED_SHORES and not os.path.exists(os.path.join(MAP, name)):
+                continue
             data = read(name)
             records = formats.decode_gshhs(data)
             size = sum(32 + 12 + 8 * len(p) for _, _, p in records)
             assert records and size == len(data), "%s: %d bytes of records in %d" % (name, size, len(data))
-    for res in "hf":
-        for name in ("gshhs_%s.b" % res, "wdb_rivers_%s.b" % res):
-            assert not os.path.exists(os.path.join(MAP, name)), "%s is written at install time only" % name
 
 
 def polygons():

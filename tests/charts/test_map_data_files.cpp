@@ -113,14 +113,18 @@ TEST(MapDataFiles, WorldDrawsEveryBaseWithoutMessages)
             return 0;
         });
         EXPECT_EQ(r.exit_code, 0) << c.what;
+        // Without the file asked for, the next coarser one that is there.
+        const auto present = [](const std::string &name) {
+            FILE *f = std::fopen((kMapDir + name).c_str(), "rb");
+            if (f != nullptr) std::fclose(f);
+            return f != nullptr;
+        };
         std::string want;
-        FILE *finer = c.finer != nullptr ? std::fopen((kMapDir + c.finer).c_str(), "rb") : nullptr;
-        if (finer != nullptr)
-            std::fclose(finer);
-        else if (c.finer != nullptr)
-            want = std::string(" <<<< Warning 140: Map file missing, drawn from ") +
-                   "gshhs_i.b" + " in world!   (" + VEXLAR_SOURCE_DIR +
-                   "/data/map/" + c.finer + ")\n";
+        if (c.finer != nullptr && !present(c.finer)) {
+            const std::string used = present("gshhs_h.b") ? "gshhs_h.b" : "gshhs_i.b";
+            want = " <<<< Warning 140: Map file missing, drawn from " + used + " in world!   (" + kMapDir + c.finer +
+                   ")\n";
+        }
         EXPECT_EQ(r.out, want) << c.what;
         EXPECT_EQ(!r.strokes.empty(), c.lines) << c.what << ": " << r.strokes.size() << " lines";
     }

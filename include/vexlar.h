@@ -1948,6 +1948,43 @@ VXL_API void pievec(int arrow, const char *mode);
  * (> 0) of external labels. */
 VXL_API void pieval(double x, const char *key);
 
+/* ---- Quick plots ------------------------------------------------------ *
+ * A whole plot in one call. Each opens the plot when none is open (on the
+ * screen when no device was chosen: metafl("cons")), frames the page,
+ * scales its axes from the data (or from qplscl), draws, writes the title
+ * lines and ends the plot. Settings made before apply. Levels 0..3: inside
+ * an open axis system the scaling and the axis system are refused with
+ * warning 3 and the drawing goes into the system already there. A count
+ * below 1 gives warning 2 and draws nothing. Matrices hold nx rows of ny
+ * values: z[i ny + j] belongs to the point (i + 1, j + 1). */
+
+/* A curve of the n points. */
+VXL_API void qplot(const double *x, const double *y, int n);
+/* Several curves in one axis system: "FIRS" opens the plot and leaves it
+ * open, "NEXT" adds a curve, "LAST" adds the last one and ends the plot.
+ * NEXT and LAST without an axis system: warning 3; another option:
+ * warning 2. */
+VXL_API void qplcrv(const double *x, const double *y, int n, const char *opt);
+/* The n points as symbols. */
+VXL_API void qplsca(const double *x, const double *y, int n);
+/* A pie chart of the n values, segments filled, values outside. */
+VXL_API void qplpie(const double *x, int n);
+/* n bars (at most 100: message 112 beyond) of the heights y at 1..n, each
+ * labelled with its value; Y spans 1.5 times the values and 0. */
+VXL_API void qplbar(const double *y, int n);
+/* A colour plot of the matrix. */
+VXL_API void qplclr(const double *z, int nx, int ny);
+/* A mesh surface of the matrix. */
+VXL_API void qplsur(const double *z, int nx, int ny);
+/* nlev contour lines of the matrix, evenly spaced from its minimum to its
+ * maximum (nlev 1: the minimum); nlev below 1: message 113 and 8 levels. */
+VXL_API void qplcon(const double *z, int nx, int ny, int nlev);
+/* A fixed scaling (start, end, first label, step) of the axes named in the
+ * first three characters of axes ("X", "XY", "XYZ", ...) for all later
+ * quick plots, kept beyond vxlini; "XRE", "YRE", "ZRE" return one axis to
+ * automatic scaling, "RES" all three. */
+VXL_API void qplscl(double a, double e, double first, double step, const char *axes);
+
 /* ---- Symbols ---------------------------------------------------------- *
  * 24 built-in symbols (0..23) and one user symbol, drawn centred on a
  * point in the symbol size (hsymbl) and angle (symrot). */

@@ -1,6 +1,7 @@
 // What the Perl and Python modules read of the library's state beyond the
 // public routines.  No host header here: Perl's headers and the library's
 // share macro names.
+#include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 
@@ -35,4 +36,11 @@ int vxl_spline_points(void)
     // which is what spline delivers (plus one); 200 before the first plot.
     const PlotState *s = qqgglb();
     return s != nullptr ? s->curve_spline_points : 200;
+}
+
+void vxl_clip_to_axes(int on)
+{
+    // The quick plots' colour rectangles stay inside the axis system.
+    PlotState *s = qqgglb();
+    if (s != nullptr) sclpax(s, on ? 0 : 1);
 }

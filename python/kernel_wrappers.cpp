@@ -16,7 +16,8 @@
 #ifdef VXP_DUE_vxlini
 // A plot that this call started resets the library's spline count and pixel
 // mode; a refused call (a plot already open) or a device that failed to open
-// leaves both, and so the mirrors keep their values too.
+// leaves both, and so the mirrors keep their values too.  The quick-plot
+// variables set so far apply to a plot that this call started.
 PyObject *vexlar_vxlini(PyObject *self, PyObject *args)
 {
     (void)self;
@@ -28,6 +29,9 @@ PyObject *vexlar_vxlini(PyObject *self, PyObject *args)
     if (before == 0 && getlev() == 1) {
         nspline = 200;
         imgop = 0;
+#ifdef VXP_DUE_setvar
+        vxp_apply_quick_vars();
+#endif
     }
     return vxp_none();
 }

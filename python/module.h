@@ -35,6 +35,14 @@ long vxl_legend_bytes(void);
  * (200 before the first plot); bindings/library_state.cpp. */
 int vxl_spline_points(void);
 
+/* Clip to the current axis system (on 1) or back to the clipping window
+ * before (on 0), in pairs; bindings/library_state.cpp. */
+void vxl_clip_to_axes(int on);
+
+/* Every set quick-plot variable applied to the open plot (nothing at level
+ * 0); quick_plots.cpp. */
+void vxp_apply_quick_vars(void);
+
 /* Raise MemoryError with the message; NULL for the wrapper to return. */
 PyObject *vxp_no_memory(const char *message);
 

@@ -117,25 +117,61 @@ template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetc
     return ok;
 }
 
-// The first n of the native doubles that obj holds in one block (an
-// array.array("d"), a float64 vector of numpy), copied at once: what reading
-// them one item at a time gives, without an object per item. False, and no
-// exception, for anything else.
+// The native doubles that obj holds in one C-ordered block (an
+// array.array("d"), a float64 array of numpy) of ndim dimensions, ndim one
+// of those that accept: what walking its items gives, copied at once.
+// false, and no exception, for anything else, which then takes the walk.
+class DoubleBlock {
+public:
+    DoubleBlock(PyObject *obj, const int *accept, int naccept)
+    {
+        if (!PyObject_CheckBuffer(obj)) return;
+        if (PyObject_GetBuffer(obj, &view_, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
+            PyErr_Clear();
+            return;
+        }
+        held_ = true;
+        const char *f = view_.format != NULL ? view_.format : "B";
+        if (view_.itemsize != (Py_ssize_t)sizeof(double) ||
+            (strcmp(f, "d") != 0 && strcmp(f, "@d") != 0 && strcmp(f, "=d") != 0))
+            return;
+        bool dim = false;
+        for (int k = 0; k < naccept; ++k) dim = dim || view_.ndim == accept[k];
+        if (!dim) return;
+        // An empty dimension leaves the walk to report what it finds.
+        for (int k = 0; view_.shape != NULL && k < view_.ndim; ++k)
+            if (view_.shape[k] < 1) return;
+        count_ = view_.len / (Py_ssize_t)sizeof(double);
+        usable_ = count_ > 0;
+    }
+    ~DoubleBlock()
+    {
+        if (held_) PyBuffer_Release(&view_);
+    }
+    DoubleBlock(const DoubleBlock &) = delete;
+    DoubleBlock &operator=(const DoubleBlock &) = delete;
+
+    bool usable() const { return usable_; }
+    // Number of doubles in the block.
+    Py_ssize_t count() const { return count_; }
+    // The size of the first dimension.
+    Py_ssize_t outer() const { return view_.ndim > 0 && view_.shape != NULL ? view_.shape[0] : count_; }
+    void copy(double *a, Py_ssize_t n) const { memcpy(a, view_.buf, (size_t)n * sizeof(double)); }
+
+private:
+    Py_buffer view_;
+    bool held_ = false, usable_ = false;
+    Py_ssize_t count_ = 0;
+};
+
+const int kVector[] = {1};
+
 bool copy_double_block(PyObject *obj, double *a, int n)
 {
-    if (!PyObject_CheckBuffer(obj)) return false;
-    Py_buffer view;
-    if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
-        PyErr_Clear();
-        return false;
-    }
-    const char *f = view.format != NULL ? view.format : "B";
-    const bool doubles = view.ndim == 1 && view.itemsize == (Py_ssize_t)sizeof(double) &&
-                         (strcmp(f, "d") == 0 || strcmp(f, "@d") == 0 || strcmp(f, "=d") == 0) &&
-                         view.len / (Py_ssize_t)sizeof(double) >= n;
-    if (doubles) memcpy(a, view.buf, (size_t)n * sizeof(double));
-    PyBuffer_Release(&view);
-    return doubles;
+    DoubleBlock block(obj, kVector, 1);
+    if (!block.usable() || block.count() < n) return false;
+    block.copy(a, n);
+    return true;
 }
 
 template <typename T> T *seq_array(PyObject *obj, int n)
@@ -221,9 +257,32 @@ template <typename T, typename Store> T *fill_outer(PyObject *obj, Py_ssize_t ou
     return a;
 }
 
+// A whole block of doubles as a matrix (or a 3-D array) of at least
+// `needed` values: the block copied as the walk would store it.  NULL with
+// the walk's exception when it is too small or cannot be allocated.
+double *block_matrix(const DoubleBlock &block, int64_t needed, PendingError *pending)
+{
+    if (block.count() < needed) return fail<double>(PyExc_MemoryError, "out of range");
+    double *a = alloc_elems<double>(block.count());
+    if (a == NULL) return fail<double>(PyExc_MemoryError, "out of memory");
+    block.copy(a, block.count());
+    pending->restore();
+    return a;
+}
+
+// Matrices are walked as rows of numbers, or numbers alone: a flat or a 2-D
+// block is what such a walk reads.
+const int kMatrix[] = {1, 2};
+// 3-D arrays are walked as planes of rows of numbers, or numbers alone.
+const int kCube[] = {1, 3};
+
 template <typename T> T *seq_matrix(PyObject *obj, int nx, int ny)
 {
     PendingError pending;
+    if constexpr (std::is_same_v<T, double>) {
+        DoubleBlock block(obj, kMatrix, 2);
+        if (block.usable()) return block_matrix(block, (int64_t)nx * ny, &pending);
+    }
     const Py_ssize_t rows = outer_size(obj);
     if (rows < 0) return NULL;
     PyObject *first = PySequence_GetItem(obj, 0);
@@ -358,6 +417,14 @@ int *int_matrix(PyObject **obj, int nx, int ny) { return seq_matrix<int>(*obj, n
 double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz)
 {
     PendingError pending;
+    {
+        DoubleBlock block(*obj, kCube, 2);
+        int64_t needed;
+        if (block.usable()) {
+            if (!mul3(nx, ny, nz, &needed)) return fail<double>(PyExc_MemoryError, "out of range");
+            return block_matrix(block, needed, &pending);
+        }
+    }
     const Py_ssize_t outer = outer_size(*obj);
     if (outer < 0) return NULL;
     PyObject *first = PySequence_GetItem(*obj, 0);

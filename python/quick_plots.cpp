@@ -18,6 +18,11 @@
 
 #ifdef VXP_DUE_setvar
 
+// surf3 draws with rpoint, a public routine that no module wraps; the
+// header of every wrapped routine, against which the test build compiles
+// this file ahead of the library, therefore does not declare it.
+extern "C" void rpoint(double x, double y, double z, int nw, int nh);
+
 namespace {
 
 enum VarKind { VAR_INT = 1, VAR_DOUBLE = 2, VAR_STRING = 3 };

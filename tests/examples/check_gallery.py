@@ -86,6 +86,8 @@ EXPECTED = {
     "flow3d.c": ["flow3d.png"],
     "flow3d.py": ["flow3d_py.png"],
     "bars3d.c": ["bars3d.pdf"],
+    "quick_plots.c": ["quick_plots.png", "quick_plots_bars.png"],
+    "quick_plots.py": ["quick_plots_py.png", "quick_contour_py.png", "quick_surface_py.png"],
 }
 
 

@@ -369,16 +369,20 @@ vexlar.vxlfin()
 class ThreadTest(unittest.TestCase):
 
     def test_setvar_on_another_thread_while_quick_plots_run(self):
+        # The texts from the C allocator, where the sanitizer watches them.
         with temp_dir() as d:
-            rc, out = run_script(THREADS, cwd=d)
+            rc, out = run_script(THREADS, cwd=d, env={"PYTHONMALLOC": "malloc"})
         self.assertEqual(rc, 0, out)
         self.assertIn("done", out)
 
 
+# On PNG each quick plot first clears the raster of the one before: a
+# stretch with the lock released in which the setter thread replaces texts
+# that the plot is about to apply.
 THREADS = """
 import sys, threading, vexlar
-vexlar.metafl("VXMF")
-vexlar.setfil("p.met")
+vexlar.metafl("PNG")
+vexlar.setfil("p.png")
 stop = []
 def setter():
     i = 0

@@ -2,14 +2,16 @@
  * line (PNG, PDF, POST, SVG, VXMF, ...). One format per process, so that the
  * peak memory is that format's.
  *
- * Usage: bench_curve FORMAT FILE [POINTS] [smooth|peer]
+ * Usage: bench_curve FORMAT FILE [POINTS] [smooth|peer|quick]
  *   FORMAT DATA: only the data are made, nothing is drawn: the part of the
  *         whole process that is not the library's (start-up, the caller's
  *         arrays and sines), to set beside the formats' times;
  *   smooth (default): y = sin(7x) exp(-0.2x) over x = 0..10, 1,000,000 points;
  *   peer: the peer tools' line workload (W1), x = 0..N-1 and
  *         y = sin(x/1000) + 0.1 sin(0.37x), whose every point shows on the
- *         page, so that the figures compare with theirs. */
+ *         page, so that the figures compare with theirs;
+ *   quick: the smooth data drawn by the quick plot qplot, which scales the
+ *         axes to the data itself. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     const char *file = argc > 2 ? argv[2] : "bench_curve.out";
     const int n = argc > 3 ? atoi(argv[3]) : 1000000;
     const int peer = argc > 4 && strcmp(argv[4], "peer") == 0;
+    const int quick = argc > 4 && strcmp(argv[4], "quick") == 0;
     if (n < 2) return 1;
     double *x = malloc(sizeof(double) * n), *y = malloc(sizeof(double) * n);
     if (x == NULL || y == NULL) return 1;
@@ -44,6 +47,18 @@ int main(int argc, char **argv)
         return 0;
     }
     const double t0 = bench_now();
+    if (quick) {
+        metafl(format);
+        setfil(file);
+        filmod("DELETE");
+        qplot(x, y, n);
+        char label[64];
+        snprintf(label, sizeof label, "qplot %d points, %s", n, format);
+        bench_report(label, bench_now() - t0);
+        free(x);
+        free(y);
+        return 0;
+    }
     bench_open(format, file);
     if (peer) {
         name("x", "X");

@@ -5,6 +5,14 @@
 # 0.1 s more than C. The scripts report the time they spend on their own
 # before the first library call (interpreter modules, computing the values
 # in the language); the rest over C is what the module costs.
+#
+# Then the quick plots: C qplot of the same points, whole process (goal: at
+# most 0.1 s), and `python3 -c` with vexlar.plot of numpy arrays, whole
+# process with the numpy import (goal: at most 0.3 s); and the conversion of
+# a 1000 x 1000 numpy matrix, copied at once, against the walk over the same
+# values as nested lists, beside numpy's own copy of the matrix, and the
+# whole quick contour of it.  The numpy figures need an interpreter with
+# numpy that loads the module: PYTHON, or the system's python3.
 # Usage: bench_scripts.py BUILD_DIR OUT_DIR [PYTHON]
 import os
 import subprocess
@@ -47,3 +55,76 @@ for label, (t, own) in rows:
         "  %+.3f s over C (goal: at most +0.100 s), %.3f s of it the script's own, %+.3f s the module's" \
         % (t - c, own, t - c - own)
     sys.stdout.write("%-36s %9.3f s whole process%s\n" % (label, t, extra))
+
+
+# ---- Quick plots ----------------------------------------------------------
+
+def with_numpy():
+    """An interpreter that imports numpy and the module, or None."""
+    for exe in (python, "/usr/bin/python3"):
+        if subprocess.call([exe, "-c", "import numpy, vexlar"], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL) == 0:
+            return exe
+    return None
+
+
+QUICK_PLOT = """
+import numpy, vexlar
+x = 10.0 * numpy.arange(1000000, dtype=float) / 999999
+y = numpy.sin(x * 7.0) * numpy.exp(-0.2 * x)
+vexlar.metafl("PNG")
+vexlar.setfil(%r)
+vexlar.filmod("DELETE")
+vexlar.plot(x, y)
+vexlar.errmod("PROT", "OFF")
+vexlar.vxlfin()
+"""
+
+# contur at level 0 converts its arrays and is refused by the library at
+# once: the time of the conversion alone.
+CONVERSION = """
+import sys, time, numpy, vexlar
+x = numpy.linspace(-2.0, 2.0, 1000)
+y = numpy.linspace(-2.0, 2.0, 1000)
+z = numpy.sin(numpy.add.outer(x * x, y))
+nested = z.tolist()
+def best(f, runs=5):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter()
+        f()
+        times.append(time.perf_counter() - t0)
+    return min(times)
+block = best(lambda: vexlar.contur(x, 1000, y, 1000, z, 0.5))
+walk = best(lambda: vexlar.contur(x, 1000, y, 1000, nested, 0.5))
+copy = best(lambda: z.copy())
+vexlar.metafl("PNG")
+vexlar.setfil(%r)
+vexlar.filmod("DELETE")
+t0 = time.perf_counter()
+vexlar.contour(z, x, y)
+vexlar.errmod("PROT", "OFF")
+vexlar.vxlfin()
+whole = time.perf_counter() - t0
+sys.stdout.write("fig %%.6f %%.6f %%.6f %%.6f\\n" %% (block, walk, copy, whole))
+"""
+
+cq = best([os.path.join(build, "bench", "bench_curve"), "PNG", os.path.join(out, "qplot_c.png"), "1000000", "quick"])[0]
+sys.stdout.write("%-36s %9.3f s whole process (goal: at most 0.100 s)\n" % ("C qplot 1e6 points, PNG", cq))
+npy = with_numpy() if py_dirs else None
+if npy is None:
+    sys.stdout.write("Python quick plots: no interpreter with numpy loads the module\n")
+else:
+    t = best([npy, "-c", QUICK_PLOT % os.path.join(out, "plot_py.png")])[0]
+    imports = best([npy, "-c", "import numpy, vexlar"])[0]
+    sys.stdout.write("%-36s %9.3f s whole process with numpy's import (goal: at most 0.300 s); "
+                     "importing numpy and vexlar alone: %.3f s\n" % ("python3 -c vexlar.plot, numpy 1e6", t, imports))
+    r = subprocess.run([npy, "-c", CONVERSION % os.path.join(out, "contour_py.png")], env=env,
+                       stdout=subprocess.PIPE, check=True, universal_newlines=True).stdout
+    block, walk, copy, whole = [float(v) for line in r.splitlines() if line.startswith("fig ")
+                                for v in line.split()[1:]]
+    sys.stdout.write("%-36s %9.2f ms (numpy's own copy of it: %.2f ms)\n"
+                     % ("1000x1000 matrix copied at once", block * 1e3, copy * 1e3))
+    sys.stdout.write("%-36s %9.2f ms (%.1f times the block copy)\n"
+                     % ("the same values walked as lists", walk * 1e3, walk / block if block > 0 else 0.0))
+    sys.stdout.write("%-36s %9.3f s\n" % ("contour(z, x, y) of it to PNG", whole))

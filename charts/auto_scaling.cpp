@@ -272,6 +272,14 @@ VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, dou
         warnc1(s, 2, axis != nullptr ? axis : "");
         return;
     }
+    // A range without finite ends (or, on a logarithmic axis, whose ends
+    // overflow as powers of 10) has no scaling.
+    const bool log_axis = s->axis_scale_log[i] == 1;
+    if (!std::isfinite(x1) || !std::isfinite(x2) ||
+        (log_axis && (!std::isfinite(std::pow(10.0, x1 - 1)) || !std::isfinite(std::pow(10.0, x2 + 1))))) {
+        warnin(s, 2);
+        return;
+    }
     const int saved_scaling = s->axis_data_scaling[i];
     const double saved_min = s->axis_data_min[i], saved_max = s->axis_data_max[i];
     const int saved_ticks = s->tick_date_mode[i], saved_digits = s->label_digits[i];

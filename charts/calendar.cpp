@@ -366,6 +366,7 @@ VXL_API void trfdat(int n, int *day, int *month, int *year)
     if (s == nullptr) return;
     int d, m, y;
     calendar_date(s, n, &d, &m, &y);
+    if (s->axis_base_date_set != 1) return; // message 111; the outputs stay as they are
     if (day != nullptr) *day = d;
     if (month != nullptr) *month = m;
     if (year != nullptr) *year = y;

@@ -29,6 +29,52 @@ constexpr double kGreatCircleStep = 0.01;
 // do not close on themselves at -180 = 180.
 constexpr double kAzimuthalGridEast = static_cast<double>(179.9f);
 
+// The points of a great circle go to the map through a seam: on maps that
+// have one (all but the azimuthal and user projections), the longitudes
+// centre - 180 and centre + 180 are the two edges of the map. A line that
+// runs over one edge is drawn up to it and goes on from the other edge,
+// never back across the map.
+class SeamPen {
+public:
+    SeamPen(PlotState *s, double lon, double lat) : s_(s), prev_(lon), lat_(lat)
+    {
+        const int code = s->proj_type;
+        const double centre = (s->axis_scaling[0][0] + s->axis_scaling[0][1]) / 2;
+        west_ = centre - 180;
+        east_ = centre + 180;
+        on_ = !is_azimuthal_projection(code) && code != kProjUser && lon >= west_ && lon <= east_;
+    }
+    // Draw to (lon, lat); lon is continuous with the previous point (no
+    // jump of 360 between them).
+    void draw(double lon, double lat)
+    {
+        if (on_) {
+            const double from = prev_ + shift_, to = lon + shift_;
+            const double edge = to > east_ ? east_ : to < west_ ? west_ : from;
+            if (edge != from && to != from) {
+                const double t = (edge - from) / (to - from);
+                const double at = lat_ + t * (lat - lat_);
+                pjdraw(s_, edge, at);
+                shift_ += edge == east_ ? -360 : 360;
+                double px, py;
+                qqpos2(s_, edge == east_ ? west_ : east_, at, &px, &py);
+                strtqq(s_, px, py);
+            }
+        }
+        prev_ = lon;
+        lat_ = lat;
+        pjdraw(s_, lon + shift_, lat);
+    }
+    // The shift of the last point, a multiple of 360.
+    double shift() const { return shift_; }
+
+private:
+    PlotState *s_;
+    double prev_, lat_;
+    double west_ = 0, east_ = 0, shift_ = 0;
+    bool on_ = false;
+};
+
 void great_circle(PlotState *s, double lon, double lat)
 {
     const double k = s->coord_deg_to_rad;
@@ -38,6 +84,9 @@ void great_circle(PlotState *s, double lon, double lat)
     const double d = 2 * std::asin(std::sqrt(std::min(1.0, a * a + std::cos(lat1) * std::cos(lat2) * b * b)));
     const int m = static_cast<int>(std::min(d / kGreatCircleStep, 1e6));
     const double sin_d = std::sin(d);
+    SeamPen pen(s, s->map_last_point[0], s->map_last_point[1]);
+    // The longitude of the last point drawn, continued without jumps.
+    double last = s->map_last_point[0];
     // Between opposite points every great circle is one: the route is not
     // defined, and the end point is joined directly.
     if (m > 2 && sin_d > 1e-9) {
@@ -51,15 +100,28 @@ void great_circle(PlotState *s, double lon, double lat)
             const double z = fa * std::sin(lat1) + fb * std::sin(lat2);
             const double plat = std::atan2(z, std::sqrt(x * x + y * y)) / k;
             double plon = std::atan2(y, x) / k;
-            const double ref = s->map_last_point[0];
+            // Towards the longitude of map_last_point at this moment (the
+            // start point, or on azimuthal maps the previous point of the
+            // arc, since pjdraw moves it); on maps with a seam towards the
+            // previous point of the arc, which the pen carries over the
+            // seam.
+            const double ref = is_azimuthal_projection(s->proj_type) ? s->map_last_point[0] : last;
+            plon += 360 * std::round((ref - plon) / 360);
             if (plon - ref > 180)
                 plon -= 360;
             else if (ref - plon > 180)
                 plon += 360;
-            pjdraw(s, plon, plat);
+            pen.draw(plon, plat);
+            last = plon;
         }
     }
-    pjdraw(s, lon, lat);
+    // The end point, continued from the arc: where the arc went over the
+    // seam it comes back as the end point itself.
+    const double end = lon + 360 * std::round((last - lon) / 360);
+    if (pen.shift() != 0 || end != lon)
+        pen.draw(end, lat);
+    else
+        pjdraw(s, lon, lat);
     s->map_last_point[0] = lon;
     s->map_last_point[1] = lat;
 }

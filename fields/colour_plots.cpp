@@ -110,6 +110,23 @@ void matrix_grid(PlotState *s, const MatrixRange &r, int nx, int ny, int w, int 
     if (mesh != -1) qqsclr(s, colour);
 }
 
+// a (1 - t) + b t, where a value whose weight is 0 has no part: a NaN
+// there leaves the sample as it is (NaN times 0 would be NaN).
+double mix(double a, double b, double t)
+{
+    if (t == 0) return a;
+    if (t == 1) return b;
+    return (1 - t) * a + t * b;
+}
+
+// The bilinear interpolation of a cell at (t, u), on the same terms.
+double bilinear(double z00, double z01, double z10, double z11, double t, double u)
+{
+    if (t == 0) return mix(z00, z01, u);
+    if (u == 0) return mix(z00, z10, t);
+    return (1 - t) * (1 - u) * z00 + (1 - t) * u * z01 + t * (1 - u) * z10 + t * u * z11;
+}
+
 // The interpolated points of crvmat (RECT and PIXE).
 void matrix_points(PlotState *s, const double *zmat, int nx, int ny, int ixpts, int iypts, const MatrixRange &r,
                    int w, int h)
@@ -127,7 +144,7 @@ void matrix_points(PlotState *s, const double *zmat, int nx, int ny, int ixpts, 
                 for (int l = 0; l < iypts; ++l) {
                     const double u = static_cast<double>(l) / iypts;
                     const double y = r.y0 + j * dy + l * sdy;
-                    const double v = (1 - t) * (1 - u) * z00 + (1 - t) * u * z01 + t * (1 - u) * z10 + t * u * z11;
+                    const double v = bilinear(z00, z01, z10, z11, t, u);
                     if (exact) {
                         if (!std::isnan(v)) rpoint2(s, x, y, x + sdx, y + sdy, v);
                     } else {
@@ -135,14 +152,14 @@ void matrix_points(PlotState *s, const double *zmat, int nx, int ny, int ixpts, 
                     }
                 }
             }
-            if (!exact) colour_point(s, x, r.y1, (1 - t) * z(i, ny - 1) + t * z(i + 1, ny - 1), w, h);
+            if (!exact) colour_point(s, x, r.y1, mix(z(i, ny - 1), z(i + 1, ny - 1), t), w, h);
         }
     }
     if (exact) return;
     for (int j = 0; j < ny - 1; ++j)
         for (int l = 0; l < iypts; ++l) {
             const double u = static_cast<double>(l) / iypts;
-            colour_point(s, r.x1, r.y0 + j * dy + l * sdy, (1 - u) * z(nx - 1, j) + u * z(nx - 1, j + 1), w, h);
+            colour_point(s, r.x1, r.y0 + j * dy + l * sdy, mix(z(nx - 1, j), z(nx - 1, j + 1), u), w, h);
         }
     colour_point(s, r.x1, r.y1, z(nx - 1, ny - 1), w, h);
 }

@@ -1,19 +1,20 @@
 // Delaunay triangulation of scattered points (triang).
 //
-// The result is defined by a plain list discipline: points in order of
-// increasing x; for each point every triangle of the list that is not yet
-// complete is examined in slot order, a triangle whose circumcircle holds
-// the point is removed (its slot refilled by the last triangle, which is
-// examined next), a triangle whose circumcircle lies wholly left of the
-// point is flagged complete; the edges of the removed triangles minus the
-// shared ones become triangles with the point. Scanning the list for every
-// point is quadratic, so the usual path finds the same triangles through
-// the mesh instead: a walk from a hint triangle to the triangle that holds
-// the point, then the neighbours whose circles hold it. Their removal is
-// then replayed in the order the scan would meet them, so that the list
-// comes out the same. When the mesh cannot be trusted (a degenerate
-// triangle, a walk that does not end, a hole that is not one ring of
-// edges), the plain scan takes over.
+// Points are inserted one by one, along a Hilbert curve, into a mesh of
+// triangles that know their neighbours. The mesh also holds one "ghost"
+// triangle on every edge of the convex hull, whose third corner is a
+// vertex at infinity: a point outside the hull lies in the ghost triangles
+// of the hull edges it sees, so that the mesh always covers the hull of the
+// points inserted and no enclosing triangle is needed. For each point the
+// triangles whose circumcircle holds it (the ghosts whose edge it sees) are
+// found by a walk from the point inserted before and a search through
+// their neighbours; they are removed and the edges of the hole joined to
+// the point.
+//
+// Every decision is an exact orientation or in-circle sign, so the mesh
+// stays consistent whatever the data. The points are scaled by a power of
+// two (exact) to an extent near 1 first, so that no product of the tests
+// underflows or overflows.
 #include "fields/triangulation.h"
 
 #include <sys/mman.h>
@@ -28,61 +29,21 @@
 #include <type_traits>
 #include <vector>
 
+#include "fields/exact_predicates.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 
 namespace {
 
-constexpr double kTol = 1e-8;
-// The 0.866 of the enclosing triangle, as a single-precision constant.
-constexpr double kCos30 = static_cast<double>(0.866f);
+// Points closer than this part of the data's extent (in x and in y) to an
+// earlier one are the same point.
+constexpr double kSamePoint = 1e-8;
 
-// The next corner (or edge) of a triangle.
 constexpr int kNext[3] = {1, 2, 0};
+constexpr int kPrev[3] = {2, 0, 1};
 
 enum Status { kOk = 0, kSmall = 1, kNoMemory = 2, kEdgesFull = 3, kDegenerate = 4, kTrianglesFull = 5 };
-
-// Circumcircle of the triangle a, b, c (0-based point indices).
-struct Circle {
-    double det, cx, cy, r2;
-    bool degenerate;
-};
-
-// Circumcircle of the triangle with the corners a, b, c.
-Circle circle_through(double xa, double ya, double xb, double yb, double xc, double yc)
-{
-    Circle k{};
-    const double dx2 = xb - xa, dy2 = yb - ya, dx3 = xc - xa, dy3 = yc - ya;
-    k.det = dx2 * dy3 - dy2 * dx3;
-    k.degenerate = std::fabs(k.det) < kTol;
-    if (k.degenerate) return k;
-    const double f = 0.5 / k.det;
-    const double s2 = dx2 * dx2 + dy2 * dy2, s3 = dx3 * dx3 + dy3 * dy3;
-    const double ux = (dy3 * s2 - dy2 * s3) * f, uy = (dx2 * s3 - dx3 * s2) * f;
-    k.r2 = ux * ux + uy * uy;
-    k.cx = xa + ux;
-    k.cy = ya + uy;
-    return k;
-}
-
-// Circumcircle of the triangle a, b, c (0-based point indices).
-Circle circle_of(const double *x, const double *y, int a, int b, int c)
-{
-    return circle_through(x[a], y[a], x[b], y[b], x[c], y[c]);
-}
-
-// What the scan does with a triangle that is not complete: 1 flag it
-// complete (its circle lies left or right of the point), 2 remove it (the
-// point lies inside its circle), 0 leave it.
-int examine(const Circle &k, double px, double py)
-{
-    const double ex = (k.cx - px) * (k.cx - px);
-    if (ex >= k.r2 - kTol) return 1;
-    const double ey = (k.cy - py) * (k.cy - py);
-    if (ex + ey + kTol < k.r2) return 2;
-    return 0;
-}
 
 // Storage for a large working array, left unwritten. Arrays of a few
 // megabytes and more are asked for in huge pages where the system gives
@@ -127,162 +88,108 @@ struct KeyedPoint {
     int index;
 };
 
-// A point in the order by x. While a few points are being sorted, y holds
-// the point's index instead (exact in a double).
+// A point in the order by x (scaled). While a few points are being sorted,
+// y holds the point's index instead (exact in a double).
 struct Ranked {
     double x, y;
 };
 
-// A triangle of the mesh: its corners (ranks in the order by x), the
-// neighbours across the edges from corner k to corner k + 1 (-1 outside),
-// its slot in the list, the search mark (-1 once removed), its
-// circumcircle and a copy of its flag in the list, for the search; one
-// cache line.
-struct alignas(64) MeshTriangle {
+// A triangle of the mesh: its corners (ranks in the order by x; the vertex
+// at infinity is rank n), counter-clockwise, and the neighbours across the
+// edges from corner k to corner k + 1. A removed triangle has v[0] = -1.
+// mark is the number of the last search that met it.
+struct alignas(32) Triangle {
     int v[3];
     int nb[3];
-    int slot;
     int mark;
-    double cx, cy, r2;
-    bool complete;
 };
 
-// A triangle made by the last point, checked against the next one.
-struct FreshTriangle {
-    int id, slot;
-    double cx, r2;
-    bool degenerate;
-};
-
-// An edge of the hole: its points, the triangle across it (the mesh's;
-// -1 outside), whether it is shared and dropped, and its place in the
-// hash of the scan.
-struct HoleEdge {
-    int a, b, across, hashed;
-    bool gone;
-};
-
-struct FanEnds {
-    int first, second;
+// An edge of the hole, from a to b, and the triangle across it.
+struct RingEdge {
+    int a, b, out;
 };
 
 class Triangulation {
 public:
-    Triangulation(double *x, double *y, int n, int *i1, int *i2, int *i3, int nmax)
-        : x_(x), y_(y), n_(n), i1_(i1), i2_(i2), i3_(i3), nmax_(nmax), m_(std::max(n, 100))
+    Triangulation(const double *x, const double *y, int n, int *i1, int *i2, int *i3, int nmax)
+        : x_(x), y_(y), n_(n), i1_(i1), i2_(i2), i3_(i3), nmax_(nmax), ghost_(n)
     {
     }
 
-    // The working storage of the scan; false when it cannot be had.
+    // The working storage; false when it cannot be had.
     bool allocate();
     int run(int *ntri);
 
 private:
-    // ---- The list ----
-    void put(int slot, int a, int b, int c)
-    {
-        i1_[slot] = a;
-        i2_[slot] = b;
-        i3_[slot] = c;
-    }
-    // Move the last triangle into slot (the list's compaction).
-    void move_last_to(int slot);
-    bool duplicate(int k) const;
-    int drop_shared_edges();
     void sort_by_x();
     bool radix_sort_by_x(void *spare, std::size_t spare_bytes);
+    bool scale_points();
+    bool duplicate(int k) const;
+    void spatial_order(int kept);
 
-    // ---- The plain scan ----
-    int scan_point(int p);
-
-    // ---- The mesh, over the points in the order by x ----
-    enum Outcome { kDone, kScan, kFailed };
-    // The mesh of the usual path; without it the scan does all the work.
-    // The triangles' storage is had before the sort, which uses it as its
-    // own scratch: memory is then touched for the first time once, not
-    // twice.
-    void reserve_mesh();
-    void allocate_mesh();
-    void start_mesh();
-    Outcome insert_fast(int r, int *status);
-    int locate(int r) const;
-    void collect_cavity(int r, int start);
-    int remove_cavity();
-    void sort_slots(int *slots) const;
-    int add_fan(int r, bool *broken);
-    void link_fan(bool *broken);
+    bool start(int a, int b, int c);
+    int insert(int r);
+    bool is_ghost(int t) const
+    {
+        const Triangle &tr = tri_[t];
+        return tr.v[0] == ghost_ || tr.v[1] == ghost_ || tr.v[2] == ghost_;
+    }
+    int walk_fast(int r, int t) const;
+    int walk_exact(int r, int t) const;
+    bool conflict(int t, int r) const;
+    double orient(int a, int b, int r) const
+    {
+        return vx::orient2d(pts_[a].x, pts_[a].y, pts_[b].x, pts_[b].y, pts_[r].x, pts_[r].y);
+    }
     int take_id();
-    int row_of(double py) const;
-    // The point number (from 1) of rank r.
-    int number(int r) const { return order_[r] + 1; }
+    int output(int *ntri);
 
-    double *x_, *y_;
+    const double *x_, *y_;
     int n_;
     int *i1_, *i2_, *i3_;
-    int nmax_, m_;
-    int count_ = 0;
+    int nmax_;
+    int ghost_; // the rank of the vertex at infinity
+    double same_ = 0; // the distance of equal points, scaled
 
-    Scratch<int> order_; // point index by rank; the enclosing corners last
-    Scratch<Ranked> pts_; // the points by rank, the enclosing corners last
-    // The edge buffer and the hash of the scan hold m_ and 2 m_ entries;
-    // they are written only as far as used, so that the memory a point
-    // does not need is never touched.
-    Scratch<HoleEdge> edge_;
-    int edges_ = 0;
-    Scratch<int> hash_;
-    std::size_t hash_size_ = 0, hash_ready_ = 0;
-    Scratch<uint8_t> complete_;
-
-    bool fast_ = false;
-    // The triangle records, one before the first: a record that stands
-    // for "no neighbour", so that the searches need not test for it.
-    Scratch<MeshTriangle> tri_store_;
-    MeshTriangle *tri_ = nullptr;
-    Scratch<int> slot_id_;
-    Scratch<int> free_ids_; // removed triangles, taken before fresh ones
-    int free_size_ = 0;
-    int next_id_ = 1;
+    Scratch<int> order_; // point index by rank
+    Scratch<Ranked> pts_; // the points by rank, scaled
+    Scratch<Triangle> tri_;
+    int tri_cap_ = 0, next_id_ = 0;
     Scratch<int> incident_; // per rank: a live triangle with that corner
-    // Per rank, while a fan is linked: the new triangle whose edge from the
-    // hole starts at it, and the one whose edge ends at it.
-    Scratch<FanEnds> fan_;
-    std::vector<int> row_hint_; // per row of the bounding box: last rank inserted in it, plus 1
-    std::vector<FreshTriangle> fresh_;
-    // The triangles of the hole (cavity_size_ of them), the search's
-    // stack, and the hole's slots.
-    Scratch<int> cavity_, stack_, cavity_slots_;
-    Scratch<int> kept_; // the edges of the hole that stay, by place in the buffer
-    int cavity_size_ = 0;
+    // Per rank, while the ring of a hole is put in order: the edge that
+    // starts at it.
+    Scratch<int> fan_start_;
+    // The triangles of the hole, the search's stack, the edges of the hole
+    // and the new triangles.
+    Scratch<int> cavity_, stack_, fresh_;
+    Scratch<RingEdge> ring_;
+    Scratch<int> keep_; // the ranks to insert: those that are no duplicates
+    int last_ = 0; // the rank inserted last
     int mark_now_ = 0;
-    int mesh_cap_ = 0;
-    double ymin_ = 0, row_scale_ = 0;
 };
 
 bool Triangulation::allocate()
 {
-    std::size_t h = 1;
-    while (h < 2 * static_cast<std::size_t>(m_)) h *= 2;
-    hash_size_ = h;
-    const std::size_t slots = static_cast<std::size_t>(nmax_) + 1;
-    if (!order_.allocate(static_cast<std::size_t>(n_) + 3) || !pts_.allocate(static_cast<std::size_t>(n_) + 3) ||
-        !edge_.allocate(static_cast<std::size_t>(m_), true) || !hash_.allocate(h, true) || !complete_.allocate(slots))
-        return false;
-    std::fill(complete_.data(), complete_.data() + slots, 0);
-    return true;
+    const std::size_t points = static_cast<std::size_t>(n_) + 1;
+    // n points with h on the hull make 2 n - 2 - h triangles and h ghosts.
+    tri_cap_ = 2 * n_ + 8;
+    const std::size_t cap = static_cast<std::size_t>(tri_cap_);
+    return order_.allocate(points) && pts_.allocate(points) && tri_.allocate(cap) &&
+           incident_.allocate(points) && fan_start_.allocate(points) &&
+           cavity_.allocate(cap, true) && stack_.allocate(cap + 3, true) && fresh_.allocate(cap + 3, true) &&
+           ring_.allocate(cap + 3, true) && keep_.allocate(points);
 }
 
 // The order by increasing x, equal x by decreasing index. The order is
 // strict, so any sort gives the same one.
 void Triangulation::sort_by_x()
 {
-    if (!radix_sort_by_x(tri_store_.data(), tri_ == nullptr ? 0 : static_cast<std::size_t>(mesh_cap_ + 1) * sizeof(MeshTriangle))) {
+    if (!radix_sort_by_x(tri_.data(), static_cast<std::size_t>(tri_cap_) * sizeof(Triangle))) {
         for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
         std::sort(pts_.data(), pts_.data() + n_,
                   [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
         for (int r = 0; r < n_; ++r) order_[r] = static_cast<int>(pts_[r].y);
     }
-    for (int r = 0; r < n_; ++r) pts_[r] = Ranked{x_[order_[r]], y_[order_[r]]};
-    for (int r = n_; r < n_ + 3; ++r) order_[r] = r;
 }
 
 // A stable radix sort of the bits of x, ordered like the numbers, over
@@ -338,457 +245,11 @@ bool Triangulation::radix_sort_by_x(void *spare, std::size_t spare_bytes)
     return true;
 }
 
-void Triangulation::reserve_mesh()
+// The points by rank, scaled by a power of two that brings their extent
+// near 1 (while the largest coordinate stays far from overflowing). False
+// when all points coincide.
+bool Triangulation::scale_points()
 {
-    // While the mesh holds, each point adds two triangles to the list.
-    mesh_cap_ = std::min(nmax_, 2 * n_ + 1);
-    if (tri_store_.allocate(static_cast<std::size_t>(mesh_cap_) + 1))
-        tri_ = tri_store_.data() + 1;
-    else
-        mesh_cap_ = 0;
-}
-
-void Triangulation::allocate_mesh()
-{
-    const std::size_t cap = static_cast<std::size_t>(mesh_cap_);
-    const std::size_t points = static_cast<std::size_t>(n_) + 3;
-    // The search pushes each triangle once, and writes one place past its
-    // top.
-    if (tri_ == nullptr || !slot_id_.allocate(cap) || !incident_.allocate(points) || !fan_.allocate(points) ||
-        !cavity_.allocate(cap + 1, true) || !stack_.allocate(cap + 1, true) || !cavity_slots_.allocate(cap, true) ||
-        !free_ids_.allocate(cap + 1, true) || !kept_.allocate(static_cast<std::size_t>(m_), true))
-        return;
-    free_ids_[0] = 0;
-    tri_[-1] = MeshTriangle{{-1, -1, -1}, {-1, -1, -1}, -1, 0, 0, 0, 0, true};
-    std::fill(incident_.data(), incident_.data() + points, -1);
-    std::fill(fan_.data(), fan_.data() + points, FanEnds{-1, -1});
-    try {
-        // Reserved, not written: only the part a hole needs is touched.
-        fresh_.reserve(static_cast<std::size_t>(m_));
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    double ymax = pts_[0].y;
-    ymin_ = pts_[0].y;
-    for (int r = 1; r < n_; ++r) ymin_ = std::min(ymin_, pts_[r].y), ymax = std::max(ymax, pts_[r].y);
-    // About as many rows as points per row band across: the last point of
-    // a row then lies a few triangles from the next one in it.
-    const double w = pts_[n_ - 1].x - pts_[0].x, h = ymax - ymin_;
-    double rows = 1;
-    if (h > 0 && w > 0)
-        rows = std::sqrt(static_cast<double>(n_) * h / w);
-    else if (h > 0)
-        rows = n_;
-    if (!std::isfinite(rows)) rows = 1;
-    rows = std::clamp(rows, 1.0, static_cast<double>(n_));
-    try {
-        row_hint_.assign(static_cast<std::size_t>(rows), 0);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    row_scale_ = h > 0 ? rows / h : 0.0;
-    if (!std::isfinite(row_scale_)) row_scale_ = 0;
-    fast_ = true;
-}
-
-void Triangulation::move_last_to(int slot)
-{
-    const int last = count_ - 1;
-    if (slot != last) {
-        put(slot, i1_[last], i2_[last], i3_[last]);
-        complete_[slot] = complete_[last];
-        if (fast_) {
-            slot_id_[slot] = slot_id_[last];
-            tri_[slot_id_[slot]].slot = slot;
-        }
-    }
-    count_ = last;
-}
-
-bool Triangulation::duplicate(int k) const
-{
-    if (k < 1) return false;
-    const double px = pts_[k].x, py = pts_[k].y;
-    for (int j = k - 1; j >= 0; --j) {
-        if (!(std::fabs(px - pts_[j].x) < kTol)) return false;
-        if (std::fabs(py - pts_[j].y) < kTol) return true;
-    }
-    return false;
-}
-
-// Clear both edges of every pair that runs both ways: the first edge of
-// each such pair of points, and every later edge that runs against it.
-int Triangulation::drop_shared_edges()
-{
-    // A table of two to four slots per edge keeps the probes short.
-    std::size_t size = 16;
-    while (size < 2 * static_cast<std::size_t>(edges_)) size *= 2;
-    size = std::min(size, hash_size_);
-    if (size > hash_ready_) {
-        std::fill(hash_.data() + hash_ready_, hash_.data() + size, -1);
-        hash_ready_ = size;
-    }
-    const std::size_t mask = size - 1;
-    int kept = 0;
-    for (int e = 0; e < edges_; ++e) {
-        HoleEdge &g = edge_[e];
-        const int a = g.a, b = g.b;
-        const uint64_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-        uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
-        std::size_t slot = static_cast<std::size_t>(h ^ (h >> 32)) & mask;
-        g.gone = false;
-        for (;;) {
-            const int f = hash_[slot];
-            if (f < 0) {
-                hash_[slot] = e;
-                g.hashed = static_cast<int>(slot);
-                break;
-            }
-            HoleEdge &first = edge_[f];
-            if ((first.a == a && first.b == b) || (first.a == b && first.b == a)) {
-                g.hashed = -1;
-                if (first.a == b) {
-                    first.gone = true;
-                    g.gone = true;
-                }
-                break;
-            }
-            slot = (slot + 1) & mask;
-        }
-    }
-    for (int e = 0; e < edges_; ++e) {
-        if (edge_[e].hashed >= 0) hash_[static_cast<std::size_t>(edge_[e].hashed)] = -1;
-        if (!edge_[e].gone) ++kept;
-    }
-    return kept;
-}
-
-// ---- The plain scan ---------------------------------------------------------------
-
-int Triangulation::scan_point(int p)
-{
-    const double px = x_[p], py = y_[p];
-    edges_ = 0;
-    int slot = 0;
-    while (slot < count_) {
-        if (complete_[slot] != 0) {
-            ++slot;
-            continue;
-        }
-        const int a = i1_[slot] - 1, b = i2_[slot] - 1, c = i3_[slot] - 1;
-        const Circle k = circle_of(x_, y_, a, b, c);
-        if (k.degenerate) return kDegenerate;
-        const int what = examine(k, px, py);
-        if (what == 1) {
-            complete_[slot] = 1;
-        } else if (what == 2) {
-            if (edges_ + 3 >= m_) return kEdgesFull;
-            const int v[3] = {a + 1, b + 1, c + 1};
-            for (int e = 0; e < 3; ++e) {
-                edge_[edges_].a = v[e];
-                edge_[edges_].b = v[(e + 1) % 3];
-                ++edges_;
-            }
-            move_last_to(slot);
-            continue;
-        }
-        ++slot;
-    }
-    drop_shared_edges();
-    for (int e = 0; e < edges_; ++e) {
-        if (edge_[e].gone) continue;
-        if (count_ >= nmax_) return kTrianglesFull;
-        put(count_, edge_[e].a, edge_[e].b, p + 1);
-        complete_[count_] = 0;
-        ++count_;
-    }
-    return kOk;
-}
-
-// ---- The mesh -------------------------------------------------------------------------
-
-int Triangulation::row_of(double py) const
-{
-    const double r = (py - ymin_) * row_scale_;
-    const int rows = static_cast<int>(row_hint_.size());
-    if (!(r > 0)) return 0;
-    if (r >= rows - 1) return rows - 1;
-    return static_cast<int>(r);
-}
-
-// The triangle that holds rank r (inside or on an edge), walking from a
-// triangle near the last point inserted in r's row; -1 when the walk does
-// not end there.
-int Triangulation::locate(int r) const
-{
-    const double px = pts_[r].x, py = pts_[r].y;
-    const int hint = row_hint_[static_cast<std::size_t>(row_of(py))];
-    int t = hint > 0 ? incident_[hint - 1] : -1;
-    if (t < 0) t = slot_id_[static_cast<std::size_t>(count_ - 1)];
-    const long limit = 4L * count_ + 64;
-    // The edges are tried from edge step mod 3 on, so that the walk cannot
-    // circle; the point is behind edge k when side[k] is negative. All
-    // three sides are had first and the edge picked without a branch on
-    // each: which way a walk turns is a guess no predictor makes well.
-    int first = 0;
-    for (long step = 0; step < limit; ++step) {
-        const MeshTriangle &tr = tri_[t];
-        const Ranked &c0 = pts_[tr.v[0]], &c1 = pts_[tr.v[1]], &c2 = pts_[tr.v[2]];
-        const double side[3] = {(c1.x - c0.x) * (py - c0.y) - (c1.y - c0.y) * (px - c0.x),
-                                (c2.x - c1.x) * (py - c1.y) - (c2.y - c1.y) * (px - c1.x),
-                                (c0.x - c2.x) * (py - c2.y) - (c0.y - c2.y) * (px - c2.x)};
-        const int second = kNext[first], third = kNext[second];
-        int e = side[third] < 0 ? third : -1;
-        e = side[second] < 0 ? second : e;
-        e = side[first] < 0 ? first : e;
-        if (e < 0) return t;
-        const int next = tr.nb[e];
-        if (next < 0) return -1;
-        t = next;
-        first = second;
-    }
-    return -1;
-}
-
-// The triangles the scan would remove for rank r: those around the start
-// triangle whose circle holds the point. The search goes on through
-// triangles on whose circle the point lies within the tolerances, so that
-// a removed triangle behind such a one is not missed. The triangles found
-// are marked removed.
-void Triangulation::collect_cavity(int r, int start)
-{
-    const double px = pts_[r].x, py = pts_[r].y;
-    const int now = ++mark_now_;
-    // Pushes and finds are written unconditionally and counted by their
-    // test: the tests go either way at random, a branch on them mostly
-    // guesses wrong. The record before the first carries this search's
-    // mark, so "no neighbour" is never pushed.
-    tri_[-1].mark = now;
-    int *const found = cavity_.data(), *const stack = stack_.data();
-    int found_size = 0, top = 0;
-    stack[top++] = start;
-    tri_[start].mark = now;
-    while (top > 0) {
-        const int t = stack[--top];
-        const MeshTriangle &tr = tri_[t];
-        const double ex = (tr.cx - px) * (tr.cx - px), ey = (tr.cy - py) * (tr.cy - py);
-        const bool listed = !tr.complete;
-        found[found_size] = t;
-        found_size += static_cast<int>(listed & !(ex >= tr.r2 - kTol) & (ex + ey + kTol < tr.r2));
-        if (t != start && !(ex + ey <= tr.r2 * (1 + 1e-9) + kTol)) continue;
-        for (int u : tr.nb) {
-            MeshTriangle &next = tri_[u];
-            const bool fresh = next.mark != now;
-            next.mark = now;
-            stack[top] = u;
-            top += static_cast<int>(fresh);
-        }
-    }
-    tri_[-1].mark = 0;
-    cavity_size_ = found_size;
-    for (int k = 0; k < found_size; ++k) tri_[found[k]].mark = -1;
-}
-
-// Remove the cavity in the order of the scan: slots ascending; a slot
-// refilled by the last triangle is examined again, so a last triangle of
-// the cavity goes right after the one whose slot it takes. An edge between
-// two removed triangles is shared: the mesh's neighbours say so without
-// the hash the scan needs.
-int Triangulation::remove_cavity()
-{
-    int *const slots = cavity_slots_.data();
-    sort_slots(slots);
-    edges_ = 0;
-    int lo = 0, hi = cavity_size_;
-    while (lo < hi) {
-        const int slot = slots[lo++];
-        for (;;) {
-            if (edges_ + 3 >= m_) return kEdgesFull;
-            const MeshTriangle &tr = tri_[slot_id_[slot]];
-            for (int e = 0; e < 3; ++e) {
-                HoleEdge &g = edge_[edges_++];
-                g.a = tr.v[e];
-                g.b = tr.v[(e + 1) % 3];
-                g.across = tr.nb[e];
-                g.gone = tri_[g.across].mark == -1; // never so for "no neighbour"
-            }
-            const int last = count_ - 1;
-            move_last_to(slot);
-            if (slot != last && lo < hi && slots[hi - 1] == last) {
-                --hi;
-                continue;
-            }
-            break;
-        }
-    }
-    return kOk;
-}
-
-// The slots of the hole, ascending. Holes are small: each slot is placed
-// by the count of smaller ones, without a branch on the comparisons.
-void Triangulation::sort_slots(int *slots) const
-{
-    constexpr int kSmall = 32;
-    const int size = cavity_size_;
-    if (size > kSmall) {
-        for (int k = 0; k < size; ++k) slots[k] = tri_[cavity_[k]].slot;
-        std::sort(slots, slots + size);
-        return;
-    }
-    int s[kSmall];
-    for (int k = 0; k < size; ++k) s[k] = tri_[cavity_[k]].slot;
-    for (int k = 0; k < size; ++k) {
-        int below = 0;
-        for (int j = 0; j < size; ++j) below += static_cast<int>(s[j] < s[k]);
-        slots[below] = s[k];
-    }
-}
-
-int Triangulation::take_id()
-{
-    // Each hole frees fewer triangles than its fan takes, so the source
-    // changes within every fan: taken without a branch on it.
-    const int reuse = static_cast<int>(free_size_ > 0);
-    free_size_ -= reuse;
-    const int freed = free_ids_[free_size_]; // free_ids_[0] is written at the start
-    const int id = reuse != 0 ? freed : next_id_;
-    next_id_ += 1 - reuse;
-    return id < mesh_cap_ ? id : -1;
-}
-
-// Join the kept edges to rank r; broken is set when the new triangles do
-// not form one fan of positive triangles around it, the mesh being useless
-// then.
-int Triangulation::add_fan(int r, bool *broken)
-{
-    // The kept edges, in buffer order, listed without a branch on each.
-    int *const kept = kept_.data();
-    int kept_size = 0;
-    for (int e = 0; e < edges_; ++e) {
-        kept[kept_size] = e;
-        kept_size += static_cast<int>(!edge_[e].gone);
-    }
-    if (kept_size != cavity_size_ + 2) {
-        // Not one ring of edges: the mesh is not what it should be, so the
-        // list takes the edges the scan would keep.
-        *broken = true;
-        drop_shared_edges();
-        kept_size = 0;
-        for (int e = 0; e < edges_; ++e)
-            if (!edge_[e].gone) kept[kept_size++] = e;
-    }
-    for (int k = 0; k < cavity_size_; ++k) free_ids_[free_size_++] = cavity_[k];
-    fresh_.clear();
-    const int pv = number(r);
-    for (int q = 0; q < kept_size; ++q) {
-        const HoleEdge &g = edge_[kept[q]];
-        if (count_ >= nmax_) return kTrianglesFull;
-        const int a = g.a, b = g.b;
-        const int slot = count_++;
-        put(slot, number(a), number(b), pv);
-        complete_[slot] = 0;
-        if (*broken) continue;
-        const int id = take_id();
-        if (id < 0) {
-            *broken = true;
-            continue;
-        }
-        slot_id_[slot] = id;
-        MeshTriangle &tr = tri_[id];
-        const Circle k = circle_through(pts_[a].x, pts_[a].y, pts_[b].x, pts_[b].y, pts_[r].x, pts_[r].y);
-        tr = MeshTriangle{{a, b, r}, {g.across, -1, -1}, slot, 0, k.cx, k.cy, k.r2, false};
-        fresh_.push_back(FreshTriangle{id, slot, k.cx, k.r2, k.degenerate});
-        if (k.det < 0 && !k.degenerate) *broken = true;
-        incident_[a] = id;
-        incident_[b] = id;
-        // The neighbour's edge from b to a starts at its corner b. "No
-        // neighbour" has no corners: its record is left as it is.
-        MeshTriangle &u = tri_[g.across];
-        const int j = static_cast<int>(u.v[1] == b) + 2 * static_cast<int>(u.v[2] == b);
-        const bool linked = (u.v[j] == b) & (u.v[kNext[j]] == a);
-        u.nb[j] = linked ? id : u.nb[j];
-        *broken = *broken | (g.across >= 0 && !linked);
-    }
-    if (!*broken) link_fan(broken);
-    if (*broken) {
-        fresh_.clear();
-        return kOk;
-    }
-    if (!fresh_.empty()) incident_[r] = fresh_.front().id;
-    row_hint_[static_cast<std::size_t>(row_of(pts_[r].y))] = r + 1;
-    return kOk;
-}
-
-// Link the new triangles around the point with each other: the one on the
-// edge from a to b meets the one that starts at b and the one that ends at
-// a. Broken unless every corner starts one edge of the ring and ends one.
-void Triangulation::link_fan(bool *broken)
-{
-    for (const FreshTriangle &f : fresh_) {
-        const MeshTriangle &t = tri_[f.id];
-        FanEnds &a = fan_[t.v[0]], &b = fan_[t.v[1]];
-        if (a.first >= 0 || b.second >= 0) *broken = true;
-        a.first = f.id;
-        b.second = f.id;
-    }
-    for (const FreshTriangle &f : fresh_) {
-        MeshTriangle &t = tri_[f.id];
-        t.nb[1] = fan_[t.v[1]].first;
-        t.nb[2] = fan_[t.v[0]].second;
-        if (t.nb[1] < 0 || t.nb[2] < 0) *broken = true;
-    }
-    for (const FreshTriangle &f : fresh_) {
-        const MeshTriangle &t = tri_[f.id];
-        fan_[t.v[0]].first = -1;
-        fan_[t.v[1]].second = -1;
-    }
-}
-
-Triangulation::Outcome Triangulation::insert_fast(int r, int *status)
-{
-    const double px = pts_[r].x;
-    // The scan examines the triangles of the last point for the first
-    // time now: a degenerate one stops it, the others may be complete.
-    // (A degenerate one ends the mesh's use; the flags set before it are
-    // the scan's own.)
-    bool degenerate = false;
-    for (const FreshTriangle &f : fresh_) {
-        degenerate |= f.degenerate;
-        const double ex = (f.cx - px) * (f.cx - px);
-        const bool complete = !f.degenerate && ex >= f.r2 - kTol;
-        complete_[static_cast<std::size_t>(f.slot)] = complete;
-        tri_[f.id].complete = complete;
-    }
-    if (degenerate) return kScan;
-    fresh_.clear();
-    const int start = locate(r);
-    if (start < 0) return kScan;
-    collect_cavity(r, start);
-    if (cavity_size_ == 0) return kDone;
-    *status = remove_cavity();
-    if (*status != kOk) return kFailed;
-    bool broken = false;
-    *status = add_fan(r, &broken);
-    if (*status != kOk) return kFailed;
-    if (broken) fast_ = false;
-    return kDone;
-}
-
-void Triangulation::start_mesh()
-{
-    slot_id_[0] = 0;
-    const Ranked &a = pts_[n_], &b = pts_[n_ + 1], &c = pts_[n_ + 2];
-    const Circle k = circle_through(a.x, a.y, b.x, b.y, c.x, c.y);
-    tri_[0] = MeshTriangle{{n_, n_ + 1, n_ + 2}, {-1, -1, -1}, 0, 0, k.cx, k.cy, k.r2, false};
-    fresh_.push_back(FreshTriangle{0, 0, k.cx, k.r2, k.degenerate});
-    for (int v = n_; v < n_ + 3; ++v) incident_[v] = 0;
-}
-
-int Triangulation::run(int *ntri)
-{
-    reserve_mesh();
-    sort_by_x();
-
     double xmin = x_[0], xmax = x_[0], ymin = y_[0], ymax = y_[0];
     for (int k = 1; k < n_; ++k) {
         xmin = std::min(xmin, x_[k]);
@@ -796,41 +257,297 @@ int Triangulation::run(int *ntri)
         ymin = std::min(ymin, y_[k]);
         ymax = std::max(ymax, y_[k]);
     }
-    const double d = 3 * std::max(xmax - xmin, ymax - ymin);
-    const double cx = (xmin + xmax) / 2, cy = (ymin + ymax) / 2;
-    x_[n_] = cx - kCos30 * d, y_[n_] = cy - 0.5 * d;
-    x_[n_ + 1] = cx + kCos30 * d, y_[n_ + 1] = cy - 0.5 * d;
-    x_[n_ + 2] = cx, y_[n_ + 2] = cy + d;
-    for (int r = n_; r < n_ + 3; ++r) pts_[r] = Ranked{x_[r], y_[r]};
-    put(0, n_ + 1, n_ + 2, n_ + 3);
-    complete_[0] = 0;
-    count_ = 1;
+    const double extent = std::max(xmax - xmin, ymax - ymin);
+    if (!(extent > 0)) return false;
+    const double big = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
+    int e = -std::ilogb(extent);
+    e = std::min(e, 500 - std::ilogb(big));
+    e = std::clamp(e, -1000, 1000);
+    const double f = std::ldexp(1.0, e);
+    for (int r = 0; r < n_; ++r) pts_[r] = Ranked{x_[order_[r]] * f, y_[order_[r]] * f};
+    pts_[n_] = Ranked{0, 0};
+    same_ = kSamePoint * extent * f;
+    return true;
+}
 
-    allocate_mesh();
-    if (fast_) start_mesh();
-
-    for (int k = 0; k < n_; ++k) {
-        if (duplicate(k)) continue;
-        int status = kOk;
-        Outcome outcome = kScan;
-        if (fast_) outcome = insert_fast(k, &status);
-        if (outcome == kScan) {
-            // The mesh is not kept up by the scan.
-            fast_ = false;
-            status = scan_point(order_[k]);
+// Put the ranks to insert in the order of a Hilbert curve through their
+// bounding box: each point then lies next to the one before, so that the
+// walk to it is short, and the mesh grows as a compact patch whose holes
+// stay small. Equal keys keep the order by x. The sort's buffers are the
+// triangles' storage, not used yet.
+void Triangulation::spatial_order(int kept)
+{
+    constexpr int kBits = 16;
+    double xmin = pts_[0].x, xmax = pts_[n_ - 1].x, ymin = pts_[0].y, ymax = pts_[0].y;
+    for (int r = 1; r < n_; ++r) ymin = std::min(ymin, pts_[r].y), ymax = std::max(ymax, pts_[r].y);
+    const double side = std::max(xmax - xmin, ymax - ymin);
+    const double f = side > 0 ? ((1 << kBits) - 1) / side : 0;
+    uint64_t *from = reinterpret_cast<uint64_t *>(tri_.data()), *to = from + kept; // trivial storage
+    for (int k = 0; k < kept; ++k) {
+        const Ranked &p = pts_[keep_[k]];
+        uint32_t hx = static_cast<uint32_t>(std::clamp((p.x - xmin) * f, 0.0, (1 << kBits) - 1.0));
+        uint32_t hy = static_cast<uint32_t>(std::clamp((p.y - ymin) * f, 0.0, (1 << kBits) - 1.0));
+        uint64_t d = 0;
+        for (uint32_t q = 1u << (kBits - 1); q > 0; q >>= 1) {
+            const uint32_t rx = (hx & q) != 0, ry = (hy & q) != 0;
+            d += static_cast<uint64_t>(q) * q * ((3 * rx) ^ ry);
+            if (ry == 0) {
+                if (rx == 1) {
+                    hx = (1u << kBits) - 1 - hx;
+                    hy = (1u << kBits) - 1 - hy;
+                }
+                std::swap(hx, hy);
+            }
         }
+        from[k] = d << 32 | static_cast<uint32_t>(keep_[k]);
+    }
+    // A stable radix sort of the 32 bits of the keys, 8 at a time.
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (int k = 0; k < kept; ++k) ++count[((from[k] >> shift) & 255) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (int k = 0; k < kept; ++k) to[count[(from[k] >> shift) & 255]++] = from[k];
+        std::swap(from, to);
+    }
+    for (int k = 0; k < kept; ++k) keep_[k] = static_cast<int>(from[k] & 0xffffffffu);
+}
+
+// Rank k lies as near as an equal point to one inserted before it.
+bool Triangulation::duplicate(int k) const
+{
+    const double px = pts_[k].x, py = pts_[k].y;
+    for (int j = k - 1; j >= 0; --j) {
+        if (!(std::fabs(px - pts_[j].x) < same_)) return false;
+        if (std::fabs(py - pts_[j].y) < same_) return true;
+    }
+    return false;
+}
+
+// A fresh triangle id; -1 when the store is full. (Each hole leaves two
+// triangles more than it removes, and the removed ones' ids are taken first.)
+int Triangulation::take_id() { return next_id_ < tri_cap_ ? next_id_++ : -1; }
+
+// The first triangle a, b, c (not on one line) and the ghosts of its edges.
+bool Triangulation::start(int a, int b, int c)
+{
+    if (orient(a, b, c) < 0) std::swap(a, b);
+    const int g = ghost_;
+    // 0: the triangle; 1, 2, 3: the ghosts of its edges a-b, b-c, c-a.
+    tri_[0] = Triangle{{a, b, c}, {1, 2, 3}, 0};
+    tri_[1] = Triangle{{b, a, g}, {0, 3, 2}, 0};
+    tri_[2] = Triangle{{c, b, g}, {0, 1, 3}, 0};
+    tri_[3] = Triangle{{a, c, g}, {0, 2, 1}, 0};
+    next_id_ = 4;
+    incident_[a] = incident_[b] = incident_[c] = 0;
+    incident_[g] = 1;
+    return true;
+}
+
+// Rank r lies inside the circumcircle of triangle t; for a ghost: beyond
+// its hull edge, or on that edge between its ends.
+bool Triangulation::conflict(int t, int r) const
+{
+    const Triangle &tr = tri_[t];
+    const int g = tr.v[0] == ghost_ ? 0 : tr.v[1] == ghost_ ? 1 : tr.v[2] == ghost_ ? 2 : -1;
+    if (g < 0) {
+        const Ranked &a = pts_[tr.v[0]], &b = pts_[tr.v[1]], &c = pts_[tr.v[2]], &p = pts_[r];
+        return vx::incircle(a.x, a.y, b.x, b.y, c.x, c.y, p.x, p.y) > 0;
+    }
+    const int a = tr.v[kNext[g]], b = tr.v[kPrev[g]];
+    const double o = orient(a, b, r);
+    if (o != 0) return o > 0;
+    const Ranked &pa = pts_[a], &pb = pts_[b], &p = pts_[r];
+    if (pa.x != pb.x) return (p.x > pa.x) == (p.x < pb.x) && p.x != pa.x && p.x != pb.x;
+    return (p.y > pa.y) == (p.y < pb.y) && p.y != pa.y && p.y != pb.y;
+}
+
+// A walk in floating point towards rank r from triangle t: where it ends
+// is checked by the caller. -1 when it does not end.
+int Triangulation::walk_fast(int r, int t) const
+{
+    const double px = pts_[r].x, py = pts_[r].y;
+    if (is_ghost(t)) {
+        const Triangle &tr = tri_[t];
+        const int g = tr.v[0] == ghost_ ? 0 : tr.v[1] == ghost_ ? 1 : 2;
+        t = tr.nb[kNext[g]];
+    }
+    int first = 0;
+    for (int step = 0; step < 4096; ++step) {
+        const Triangle &tr = tri_[t];
+        const int e0 = first, e1 = kNext[e0], e2 = kNext[e1];
+        int across = -1;
+        for (int e : {e0, e1, e2}) {
+            const int a = tr.v[e], b = tr.v[kNext[e]];
+            if (a == ghost_ || b == ghost_) continue;
+            const Ranked &pa = pts_[a], &pb = pts_[b];
+            if ((pb.x - pa.x) * (py - pa.y) - (pb.y - pa.y) * (px - pa.x) < 0) {
+                across = e;
+                break;
+            }
+        }
+        if (across < 0) return t;
+        t = tr.nb[across];
+        if (is_ghost(t)) return t;
+        first = kNext[first];
+    }
+    return -1;
+}
+
+// The same walk with exact signs, from triangle t: it ends at a triangle
+// that holds r, or at a ghost whose hull edge r sees.
+int Triangulation::walk_exact(int r, int t) const
+{
+    const long limit = 4L * next_id_ + 64;
+    int first = 0;
+    for (long step = 0; step < limit; ++step) {
+        const Triangle &tr = tri_[t];
+        int g = -1;
+        for (int k = 0; k < 3; ++k)
+            if (tr.v[k] == ghost_) g = k;
+        if (g >= 0) {
+            if (conflict(t, r)) return t;
+            t = tr.nb[kNext[g]]; // the real triangle across the hull edge
+            continue;
+        }
+        int across = -1;
+        for (int k = 0; k < 3 && across < 0; ++k) {
+            const int e = (first + k) % 3;
+            if (orient(tr.v[e], tr.v[kNext[e]], r) < 0) across = e;
+        }
+        if (across < 0) return t;
+        t = tr.nb[across];
+        first = kNext[first];
+    }
+    return -1;
+}
+
+// Insert rank r: remove the triangles in conflict with it and join the
+// edges of the hole to it.
+int Triangulation::insert(int r)
+{
+    int t = incident_[last_];
+    if (t < 0 || tri_[t].v[0] < 0) t = 0;
+    int seed = walk_fast(r, t);
+    if (seed < 0 || !conflict(seed, r)) {
+        seed = walk_exact(r, seed < 0 ? t : seed);
+        if (seed < 0 || !conflict(seed, r)) {
+            // The walk did not get there: look at every triangle.
+            seed = -1;
+            for (int id = 0; id < next_id_ && seed < 0; ++id)
+                if (tri_[id].v[0] >= 0 && conflict(id, r)) seed = id;
+            if (seed < 0) return kDegenerate;
+        }
+    }
+    // The hole: the connected triangles in conflict with r.
+    const int now = ++mark_now_;
+    int *const cavity = cavity_.data(), *const stack = stack_.data();
+    int size = 0, top = 0;
+    stack[top++] = seed;
+    tri_[seed].mark = now;
+    while (top > 0) {
+        const int u = stack[--top];
+        if (u != seed && !conflict(u, r)) continue;
+        cavity[size++] = u;
+        for (int w : tri_[u].nb) {
+            if (tri_[w].mark == now) continue;
+            tri_[w].mark = now;
+            stack[top++] = w;
+        }
+    }
+    // Its edges: those of its triangles to triangles outside it.
+    const int in = ++mark_now_;
+    for (int k = 0; k < size; ++k) tri_[cavity[k]].mark = in;
+    RingEdge *const ring = ring_.data();
+    int edges = 0;
+    for (int k = 0; k < size; ++k) {
+        const Triangle &tr = tri_[cavity[k]];
+        for (int e = 0; e < 3; ++e)
+            if (tri_[tr.nb[e]].mark != in) ring[edges++] = RingEdge{tr.v[e], tr.v[kNext[e]], tr.nb[e]};
+    }
+    // The ring in its own order, from the edge that starts at the corner
+    // first in the order by x, and the removed triangles' ids ascending:
+    // the new triangles and their ids then do not depend on where the
+    // search began. A hole that is not a disc bounded by one ring of edges
+    // cannot be (the signs are exact), but is refused all the same.
+    if (edges != size + 2) return kDegenerate;
+    int first = 0;
+    bool ring_ok = true;
+    for (int q = 0; q < edges; ++q) {
+        ring_ok = ring_ok && fan_start_[ring[q].a] < 0;
+        fan_start_[ring[q].a] = q;
+        if (ring[q].a < ring[first].a) first = q;
+    }
+    int *const fresh = fresh_.data(), *const seq = stack_.data();
+    for (int k = 0, q = first; k < edges; ++k) {
+        seq[k] = q;
+        q = q >= 0 ? fan_start_[ring[q].b] : -1;
+        ring_ok = ring_ok && q >= 0 && (q == first) == (k == edges - 1);
+    }
+    for (int q = 0; q < edges; ++q) fan_start_[ring[q].a] = -1;
+    if (!ring_ok) return kDegenerate;
+    std::sort(cavity, cavity + size);
+    for (int k = 0; k < size; ++k) tri_[cavity[k]].v[0] = -1;
+    for (int k = 0; k < edges; ++k) {
+        int id = k < size ? cavity[k] : take_id();
+        if (id < 0) return kTrianglesFull;
+        fresh[k] = id;
+    }
+    for (int k = 0; k < edges; ++k) {
+        const RingEdge &g = ring[seq[k]];
+        const int id = fresh[k];
+        tri_[id] = Triangle{{g.a, g.b, r}, {g.out, fresh[k + 1 < edges ? k + 1 : 0], fresh[k > 0 ? k - 1 : edges - 1]}, 0};
+        Triangle &o = tri_[g.out];
+        for (int j = 0; j < 3; ++j)
+            if (o.v[j] == g.b && o.v[kNext[j]] == g.a) o.nb[j] = id;
+        incident_[g.a] = id;
+    }
+    incident_[r] = fresh[0];
+    last_ = r;
+    return kOk;
+}
+
+// The real triangles into the caller's arrays, as point numbers.
+int Triangulation::output(int *ntri)
+{
+    int count = 0;
+    for (int id = 0; id < next_id_; ++id) {
+        const Triangle &tr = tri_[id];
+        if (tr.v[0] < 0 || is_ghost(id)) continue;
+        if (count >= nmax_) return kTrianglesFull;
+        i1_[count] = order_[tr.v[0]] + 1;
+        i2_[count] = order_[tr.v[1]] + 1;
+        i3_[count] = order_[tr.v[2]] + 1;
+        ++count;
+    }
+    *ntri = count;
+    return kOk;
+}
+
+int Triangulation::run(int *ntri)
+{
+    *ntri = 0;
+    sort_by_x();
+    if (!scale_points()) return n_ >= 3 ? kDegenerate : kOk;
+    int kept = 0;
+    for (int k = 0; k < n_; ++k)
+        if (!duplicate(k)) keep_[kept++] = k;
+    spatial_order(kept);
+    // The first triangle: the first two points and the first point after
+    // them that is not on their line. Without one there is no triangle.
+    int third = 2;
+    while (third < kept && orient(keep_[0], keep_[1], keep_[third]) == 0) ++third;
+    if (third >= kept) return kOk;
+    const std::size_t points = static_cast<std::size_t>(n_) + 1;
+    std::fill(incident_.data(), incident_.data() + points, -1);
+    std::fill(fan_start_.data(), fan_start_.data() + points, -1);
+    start(keep_[0], keep_[1], keep_[third]);
+    last_ = keep_[third];
+    for (int k = 2; k < kept; ++k) {
+        if (k == third) continue;
+        const int status = insert(keep_[k]);
         if (status != kOk) return status;
     }
-
-    fast_ = false;
-    for (int slot = 0; slot < count_;) {
-        if (i1_[slot] > n_ || i2_[slot] > n_ || i3_[slot] > n_)
-            move_last_to(slot);
-        else
-            ++slot;
-    }
-    *ntri = count_;
-    return kOk;
+    return output(ntri);
 }
 
 } // namespace
@@ -862,8 +579,8 @@ extern "C" VXL_API int triang(double *x, double *y, int n, int *i1, int *i2, int
         warni1(s, 2, n);
         return 0;
     }
-    // A NaN or infinite coordinate would spoil the order by x and the
-    // enclosing triangle.
+    // A NaN or infinite coordinate has no place in the order by x nor in
+    // the plane.
     for (int k = 0; k < n; ++k)
         if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
             warnin(s, 2);
@@ -871,9 +588,6 @@ extern "C" VXL_API int triang(double *x, double *y, int n, int *i1, int *i2, int
         }
     int ntri = 0, status = 0;
     qqdlau(x, y, &n, i1, i2, i3, &nmax, &ntri, &status);
-    // One or two points form no triangle; the enclosing triangle of one
-    // point (or of two equal ones) has no area, which is no fault of theirs.
-    if (n < 3 && status == kDegenerate) return 0;
     switch (status) {
     case kSmall: warni1(s, 2, nmax); break;
     case kNoMemory: warnin(s, 53); break;

@@ -4,18 +4,18 @@
 #define VEXLAR_FIELDS_TRIANGULATION_H
 
 // Triangulate the n points (x, y) into the triangle arrays i1, i2, i3 of
-// capacity nmax (point numbers from 1, counter-clockwise with y up). x and
-// y hold n + 3 values: the corners of the enclosing triangle are written
-// into their last three places. ntri receives the triangle count (0 after
-// a failure); status: 0 success, 1 nmax below 2 n + 1, 2 no memory, 3 edge
-// buffer full, 4 degenerate triangle met, 5 triangle arrays full.
+// capacity nmax (point numbers from 1, counter-clockwise with y up). The
+// triangles cover the convex hull of the points exactly. x and y are only
+// read. ntri receives the triangle count (0 after a failure); status: 0
+// success, 1 nmax below 2 n + 1, 2 no memory, 4 all points coincide (3 and
+// 5, a full edge buffer or triangle array, no longer occur).
 //
-// Points are inserted in order of increasing x into the list of triangles.
-// Each insertion removes the triangles whose circumcircle holds the point
-// (in list order, each freed slot refilled by the last triangle) and joins
-// the edges of the hole to the point. The triangles, their vertex order
-// and their order in the arrays follow from that list discipline; after a
-// failure the arrays hold the list as it stood.
+// The points are ordered by x (equal x by decreasing index); a point that
+// lies within 1e-8 of the data's extent of an earlier one in that order is
+// left out. The others are inserted along a Hilbert curve. The orientation
+// and in-circle decisions are exact, so the result does not depend on the
+// scale or the position of the data; where four points lie on one circle,
+// the first diagonal made between them stays.
 void qqdlau(double *x, double *y, int *n, int *i1, int *i2, int *i3, int *nmax, int *ntri, int *status);
 
 #endif

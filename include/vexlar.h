@@ -1173,7 +1173,9 @@ VXL_API void setscl(const double *values, int n, const char *axis);
 /* The automatic scaling of the range x1..x2 (exponents on a logarithmic
  * axis) for axis "X", "Y" or "Z": start a, end e, first label org, step and
  * the decimal places of the labels. opt "EXTE" makes both ends labels,
- * "NOEX" keeps the range. x2 < x1 gives a descending axis. Any level. */
+ * "NOEX" keeps the range. x2 < x1 gives a descending axis. A NaN or
+ * infinite end (or one whose power of 10 overflows on a logarithmic axis)
+ * gives warning 2 and leaves the outputs unchanged. Any level. */
 VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, double *a, double *e, double *org,
                     double *step, int *ndig);
 
@@ -1186,7 +1188,8 @@ VXL_API void basdat(int day, int month, int year);
 /* The day number of a date (0 for the base date; 0 and message 105 "No
  * base date is defined with basdat" without one). */
 VXL_API int incdat(int day, int month, int year);
-/* The date of day number n; message 111 and 0, 0, 0 without a base date. */
+/* The date of day number n; without a base date message 111, and the
+ * outputs are left unchanged. */
 VXL_API void trfdat(int n, int *day, int *month, int *year);
 /* The weekday 1 (Monday) .. 7 (Sunday) of a date; 0 for an invalid one. */
 VXL_API int nwkday(int day, int month, int year);
@@ -2095,15 +2098,17 @@ VXL_API void conclr(const int *nclr, int n);
 
 /* Delaunay triangulation of n points; returns the number of triangles,
  * counter-clockwise with y up, written into the first elements of i1, i2,
- * i3 (capacity nmax). x and y need room for n + 3 values: the corners of
- * an enclosing triangle are written into the last three. Fewer than three
- * points, or all on one line, give 0 without a message; points that lie
- * within 1e-8 of an earlier one are left out. Returns 0 after a failure:
- * warning 2 for n below 1, nmax below 2n + 1 or a NaN or infinite
- * coordinate, 53 without memory, 121 "Overflow - Too many edges" or "...
- * triangles", 102 "Points are collinear" (triangles of almost no area;
- * the tolerances are absolute: spread points over a range well above
- * 1e-4). Levels 0..3. */
+ * i3 (capacity nmax, at least 2n + 1). The triangles cover the convex hull
+ * of the points: n points of which h lie on the hull and no three on a
+ * line give 2n - 2 - h triangles; points of one circle give n - 2. The
+ * decisions are exact, so the result does not depend on the scale or the
+ * position of the data. x and y (n values) are only read. Fewer than
+ * three points, or all on one line, give 0 without a message; a point
+ * that lies within 1e-8 of the data's extent of an earlier one (in the
+ * order by x, equal x by decreasing index) is left out. Returns 0 after a failure: warning 2 for n
+ * below 1, nmax below 2n + 1 or a NaN or infinite coordinate, 53 without
+ * memory, 102 "Points are collinear" when three or more points all
+ * coincide. Levels 0..3. */
 VXL_API int triang(double *x, double *y, int n, int *i1, int *i2, int *i3, int nmax);
 /* Grid the n scattered points into the nx by ny matrix zmat (element
  * (i, j) at zmat[i * ny + j]) over the axis scaling (or the range of

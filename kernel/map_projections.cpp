@@ -183,7 +183,10 @@ int cone_constants(double p1, double p2, double c[7])
     c[3] = h * std::tan(m) / std::tan(h);
     c[1] = (std::cos(p1) + std::cos(p2)) / 2.0;
     const double s1 = std::sin(p1), s2 = std::sin(p2);
-    c[4] = s1 * s1 * (4.0 / (c[1] * c[1])) * s2 * s2;
+    // The squared radius of the equal-area cone at the pole: both standard
+    // parallels then keep their length.
+    const double q = 2.0 * std::sin(p1 / 2.0) * std::sin(p2 / 2.0) / c[1];
+    c[4] = q * q;
     c[2] = (std::log10(s2) - std::log10(s1)) / (std::log10(std::tan(p2 / 2.0)) - std::log10(std::tan(p1 / 2.0)));
     c[5] = s2 / (c[2] * std::pow(std::tan(p2 / 2.0), c[2]));
     return 2;
@@ -313,10 +316,14 @@ void conprj(PlotState *s, double *x, double *y)
         break;
     case kProjAlbers:
         *x = *x * c[1];
-        // With two parallels this is not the equal-area radius (it takes the
-        // sine of p / 2, not its square); plots made with it keep their shape.
-        if (state == 1) *y = std::sin(p / 2.0) * c[4];
-        else *y = std::sqrt(std::fmax(0.0, 4.0 * std::sin(p / 2.0) / c[1] + c[4]));
+        // The equal-area radius: the area between two parallels is that of
+        // the sphere's zone, whatever the parallels of the cone.
+        if (state == 1) {
+            *y = std::sin(p / 2.0) * c[4];
+        } else {
+            const double h = std::sin(p / 2.0);
+            *y = std::sqrt(std::fmax(0.0, 4.0 * h * h / c[1] + c[4]));
+        }
         break;
     case kProjConic:
         *x = *x * c[0];

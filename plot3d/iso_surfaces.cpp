@@ -188,6 +188,26 @@ bool grid_ok(PlotState *s, const IsoGrid &g)
     return jqqcmo(s, g.x, g.nx) == 0 && jqqcmo(s, g.y, g.ny) == 0 && jqqcmo(s, g.z, g.nz) == 0;
 }
 
+// Put the corners of a triangle of the surface (absolute coordinates, with
+// the gradients of w there) in the order that runs counter-clockwise seen
+// from the side of lower values, the same for every triangle: a closed
+// surface then has one consistent winding, which readers of the PLY mesh
+// shade by. The order changes nothing that is drawn.
+void orient_downhill(double *px, double *py, double *pz, double *gx, double *gy, double *gz)
+{
+    const double ax = px[1] - px[0], ay = py[1] - py[0], az = pz[1] - pz[0];
+    const double bx = px[2] - px[0], by = py[2] - py[0], bz = pz[2] - pz[0];
+    const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const double up = nx * (gx[0] + gx[1] + gx[2]) + ny * (gy[0] + gy[1] + gy[2]) + nz * (gz[0] + gz[1] + gz[2]);
+    if (!(up > 0)) return;
+    std::swap(px[1], px[2]);
+    std::swap(py[1], py[2]);
+    std::swap(pz[1], pz[2]);
+    std::swap(gx[1], gx[2]);
+    std::swap(gy[1], gy[2]);
+    std::swap(gz[1], gz[2]);
+}
+
 } // namespace
 
 void qqsuriso(PlotState *s, const IsoGrid &g, double level, int back)
@@ -214,6 +234,7 @@ void qqsuriso(PlotState *s, const IsoGrid &g, double level, int back)
                 for (int t = 0; t < count; ++t) {
                     double *px = vx + 3 * t, *py = vy + 3 * t, *pz = vz + 3 * t;
                     double *qx = nx + 3 * t, *qy = ny + 3 * t, *qz = nz + 3 * t;
+                    orient_downhill(px, py, pz, qx, qy, qz);
                     for (int k = 0; k < 3; ++k) {
                         qx[k] *= sign;
                         qy[k] *= sign;

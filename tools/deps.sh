@@ -12,7 +12,7 @@ packages=(
   # LaTeX packages that iperender needs for the labels of IPE files
   texlive-latex-recommended texlive-fonts-recommended
   python3-pil python3-numpy python3-scipy python3-shapely python3-astropy python3-matplotlib python3-pyproj
-  python3-meshio python3-skimage
+  python3-meshio python3-skimage python3-contourpy
   libwmf-bin emf2svg imagemagick
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools

@@ -187,19 +187,26 @@ TEST(AutoScaling, Gaxpar)
         show(3, 3, "NOEX", "Z");
         show(1, 7, "MAYB", "X");
         show(1, 7, "EXTE", "W");
+        // Ends that are not finite: nothing is scaled.
+        show(std::nan(""), 1, "EXTE", "X");
+        show(0, HUGE_VAL, "NOEX", "Y");
+        show(-HUGE_VAL, 0, "EXTE", "Z");
         scale("LOG", "X");
         show(0.5, 3.2, "EXTE", "X");
+        show(0.5, 400, "EXTE", "X"); // 10^400 is not finite
         // The settings of the axis are as before.
         int x, y, z;
         getscm(&x, &y, &z);
         std::printf("%d%d%d %d %d\n", x, y, z, s->label_digits[0], s->label_number_form[0]);
         return 0;
     });
+    const std::string nonfinite = warning(2, "Incorrect parameter", "gaxpar") + "-9 -9 -9 -9 -9\n";
     EXPECT_EQ(r.out, "7 1 7 -1 -1\n1 7 1 1 -1\n0.35 0.93 0.4 0.1 1\n0.3 1 0.3 0.1 1\n1 0.3 1 -0.1 1\n" +
                          warning(25, "Minimum equal maximum (added -1 and +1)", "gaxpar") + "2 4 2 0.5 1\n" +
                          warning(2, "Incorrect parameter", "gaxpar", "MAYB") +
                          "-9 -9 -9 -9 -9\n" + warning(2, "Incorrect parameter", "gaxpar", "W") +
-                         "-9 -9 -9 -9 -9\n0 4 0 1 -1\n000 1 2\n");
+                         "-9 -9 -9 -9 -9\n" + nonfinite + nonfinite + nonfinite + "0 4 0 1 -1\n" + nonfinite +
+                         "000 1 2\n");
 }
 
 } // namespace

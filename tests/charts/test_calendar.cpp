@@ -96,7 +96,7 @@ TEST(Calendar, ChecksBaseDateAndMessages)
 {
     const PlotRun r = run_plot(
         [](PlotState *s) {
-            // Before any basdat: messages, and trfdat writes a date of zeros.
+            // Before any basdat: messages, and trfdat leaves its outputs.
             int d = 7, m = 7, y = 7;
             std::printf("%d\n", incdat(1, 1, 2000));
             trfdat(5, &d, &m, &y);
@@ -137,7 +137,7 @@ TEST(Calendar, ChecksBaseDateAndMessages)
         });
     const std::string none105 = warning(105, "No base date is defined with basdat", "incdat");
     const std::string none111 = warning(111, "No base date is defined with basdat", "trfdat");
-    EXPECT_EQ(r.out, none105 + "0\n" + none111 + none105 + "0\n" + none111 + "0 0 0\n1 6 7\n" +
+    EXPECT_EQ(r.out, none105 + "0\n" + none111 + none105 + "0\n" + none111 + "7 7 7\n1 6 7\n" +
                          warning(2, "Incorrect parameter", "basdat", " 29") +
                          warning(2, "Incorrect parameter", "basdat", " 999") +
                          warning(2, "Incorrect parameter", "basdat", " 13") +

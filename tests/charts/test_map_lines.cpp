@@ -220,6 +220,74 @@ TEST(MapLines, GreatCirclePointsMatchTheSphereInDegrees)
 // An orthographic map of the hemisphere around (0, 0): a curve that goes
 // beyond the horizon and comes back is drawn in two pieces that end and
 // start on the horizon, at the azimuths of the points beyond it.
+// A great circle over the date line of a -180..180 map is drawn up to the
+// east edge and goes on from the west edge at the same latitude: two
+// strokes, none of whose steps crosses the map.
+TEST(MapLines, GreatCirclesBreakAtTheEdgeOfTheMap)
+{
+    struct Case {
+        const char *projection;
+        double lat_lo, lat_hi;
+        double lon1, lat1, lon2, lat2;
+        bool eastwards;
+    };
+    const Case cases[] = {
+        {"CYLI", -90, 90, 170, 10, -170, 10, true},
+        {"MERC", -80, 80, 170, 10, -170, 10, true},
+        {"EQUA", -90, 90, -175, -30, 160, -20, false},
+        {"AITO", -90, 90, 170, 10, -170, 10, true},
+        {"CONI", 0, 80, 150, 50, -120, 60, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.projection);
+        const PlotRun r = run_plot([&](PlotState *s) {
+            projct(c.projection);
+            nograf();
+            grafmp(-180, 180, -180, 90, c.lat_lo, c.lat_hi, c.lat_lo, 10);
+            mapmod("GREA");
+            const double lon[] = {c.lon1, c.lon2}, lat[] = {c.lat1, c.lat2};
+            curvmp(lon, lat, 2);
+            // The two ends, the edges at the latitudes of the two strokes'
+            // ends (printed by the checks below), and the map's width.
+            expect_at(s, c.lon1, c.lat1);
+            expect_at(s, c.lon2, c.lat2);
+            double w0, w1, y;
+            qqpos2(s, -180, (c.lat1 + c.lat2) / 2, &w0, &y);
+            qqpos2(s, 180, (c.lat1 + c.lat2) / 2, &w1, &y);
+            std::printf("W %.9f\n", std::fabs(w1 - w0));
+            return 0;
+        });
+        ASSERT_EQ(r.exit_code, 0);
+        const Points e = expected(r.out);
+        ASSERT_EQ(e.size(), 2u);
+        double width = 0;
+        ASSERT_EQ(std::sscanf(r.out.substr(r.out.find("W ")).c_str(), "W %lf", &width), 1);
+        ASSERT_EQ(r.strokes.size(), 2u) << r.out;
+        const Points &first = r.strokes[0].points, &second = r.strokes[1].points;
+        EXPECT_NEAR(first.front().first, e[0].first, 0.01);
+        EXPECT_NEAR(first.front().second, e[0].second, 0.01);
+        EXPECT_NEAR(second.back().first, e[1].first, 0.01);
+        EXPECT_NEAR(second.back().second, e[1].second, 0.01);
+        for (const Points *stroke : {&first, &second})
+            for (size_t k = 1; k < stroke->size(); ++k)
+                EXPECT_LT(std::hypot((*stroke)[k].first - (*stroke)[k - 1].first,
+                                     (*stroke)[k].second - (*stroke)[k - 1].second),
+                          0.05 * width)
+                    << "a step across the map";
+        // The break: the first stroke ends on one edge, the second starts on
+        // the other, at the same latitude (the same height on maps whose
+        // edges are straight and vertical).
+        const double end_x = first.back().first, start_x = second.front().first;
+        if (c.eastwards) {
+            EXPECT_GT(end_x, start_x + 0.9 * width);
+        } else {
+            EXPECT_LT(end_x, start_x - 0.9 * width);
+        }
+        if (std::string(c.projection) != "CONI" && std::string(c.projection) != "AITO")
+            EXPECT_NEAR(first.back().second, second.front().second, 0.01);
+    }
+}
+
 TEST(MapLines, AzimuthalLinesStopAtTheHorizon)
 {
     const PlotRun r = run_plot([](PlotState *s) {

@@ -1,56 +1,43 @@
-"""Second opinions on a triangulation of triang: scipy's Delaunay
-triangulation of the same points, the orientation of every triangle and
+"""Second opinions on triangulations of triang: scipy's Delaunay
+triangulation (qhull) of the same points, the triangle count of a
+triangulation of the convex hull, the orientation of every triangle and
 its empty circumcircle.
 
-triang inserts the points into an enclosing triangle and drops the
-triangles at its corners at the end, so near the convex hull it can miss
-a triangle of the full triangulation: one whose circumcircle reaches over
-a corner of the enclosing triangle. Every other triangle must be there.
+Arguments: pairs of files, each a file of n doubles x then n doubles y
+and a file of ntri int32 values i1, then i2, then i3 (point numbers from
+1), both in the machine's byte order. For each pair one line:
+"same S count C positive P empty E", each 0 or 1: S all of ours are
+scipy's triangles and no more; C ntri = 2 n - 2 - h with h the points on
+the hull; P every triangle counter-clockwise; E no point inside any
+circumcircle (relative tolerance 1e-9).
 
-Arguments: a file of n doubles x then n doubles y, and a file of ntri
-int32 values i1, then i2, then i3 (point numbers from 1), both in the
-machine's byte order. Prints "same 0|1" (all of ours are scipy's, and
-each of scipy's that we lack has a corner of the enclosing triangle
-inside its circumcircle), "positive 0|1" (every det > 0) and "empty 0|1"
-(no point lies inside a circumcircle, with a relative tolerance of 1e-9).
+The points are moved by their minimum first: for data far from the origin
+(shifted by 1e6) that subtraction is exact and keeps qhull and the
+circumcentres well conditioned.
 """
 import sys
 
 import numpy as np
-from scipy.spatial import Delaunay, cKDTree
+from scipy.spatial import ConvexHull, Delaunay, cKDTree
 
 
-def reaches_corner(pts, t):
-    """The circumcircle of triangle t holds a corner of the enclosing
-    triangle of triang."""
-    lo, hi = pts.min(axis=0), pts.max(axis=0)
-    d = 3 * max(hi - lo)
-    c = (lo + hi) / 2
-    k = float(np.float32(0.866))
-    corners = [(c[0] - k * d, c[1] - 0.5 * d), (c[0] + k * d, c[1] - 0.5 * d), (c[0], c[1] + d)]
-    a, b, e = pts[t[0]], pts[t[1]], pts[t[2]]
-    m = np.array([[b[0] - a[0], b[1] - a[1]], [e[0] - a[0], e[1] - a[1]]])
-    rhs = 0.5 * np.array([m[0] @ m[0], m[1] @ m[1]])
-    centre = a + np.linalg.solve(m, rhs)
-    r2 = ((a - centre) ** 2).sum()
-    return any(((np.array(q) - centre) ** 2).sum() < r2 for q in corners)
-
-
-def main():
-    xy = np.fromfile(sys.argv[1], dtype=np.float64)
+def check(points_file, triangles_file):
+    xy = np.fromfile(points_file, dtype=np.float64)
     n = xy.size // 2
     pts = np.column_stack([xy[:n], xy[n:]])
-    tri = np.fromfile(sys.argv[2], dtype=np.int32).reshape(3, -1).T - 1
+    pts = pts - pts.min(axis=0)
+    tri = np.fromfile(triangles_file, dtype=np.int32).reshape(3, -1).T - 1
 
     ours = set(map(tuple, np.sort(tri, axis=1).tolist()))
     theirs = set(map(tuple, np.sort(Delaunay(pts).simplices, axis=1).tolist()))
-    missing = np.array(sorted(theirs - ours), dtype=int).reshape(-1, 3)
-    print("same %d" % int(len(ours) == len(tri) and ours <= theirs and
-                          all(reaches_corner(pts, t) for t in missing)))
+    same = len(ours) == len(tri) and ours == theirs
+
+    hull = len(ConvexHull(pts).vertices)
+    count = len(tri) == 2 * n - 2 - hull
 
     a, b, c = pts[tri[:, 0]], pts[tri[:, 1]], pts[tri[:, 2]]
     det = (b[:, 0] - a[:, 0]) * (c[:, 1] - a[:, 1]) - (b[:, 1] - a[:, 1]) * (c[:, 0] - a[:, 0])
-    print("positive %d" % int(np.all(det > 0)))
+    positive = bool(np.all(det > 0))
 
     s2 = ((b - a) ** 2).sum(axis=1)
     s3 = ((c - a) ** 2).sum(axis=1)
@@ -60,7 +47,14 @@ def main():
     centre = a + np.column_stack([ux, uy])
     radius = np.hypot(ux, uy)
     nearest, _ = cKDTree(pts).query(centre, k=1)
-    print("empty %d" % int(np.all(nearest >= radius * (1 - 1e-9))))
+    empty = bool(np.all(nearest >= radius * (1 - 1e-9)))
+    return "same %d count %d positive %d empty %d" % (same, count, positive, empty)
+
+
+def main():
+    args = sys.argv[1:]
+    for k in range(0, len(args), 2):
+        print(check(args[k], args[k + 1]))
 
 
 if __name__ == "__main__":

@@ -105,6 +105,40 @@ TEST(ColourPlots, SetresDrawsOneRectangleCentredOnEachPoint)
         }
 }
 
+// A NaN in the matrix leaves empty only the points whose interpolation
+// gives it a weight: the points at its neighbours (weight 0) are drawn.
+TEST(ColourPlots, NaNLeavesOnlyItsOwnPointsEmpty)
+{
+    struct Case {
+        const char *name;
+        int i, j;        // the NaN in the 5 x 4 matrix
+        int per_cell;    // ixpts = iypts
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"inside, one point per value", 2, 1, 1, 19},
+        {"corner, one point per value", 0, 0, 1, 19},
+        {"last corner, one point per value", 4, 3, 1, 19},
+        {"inside, 2 x 2 points per cell", 2, 1, 2, 63 - 9},
+        {"corner, 2 x 2 points per cell", 0, 0, 2, 63 - 4},
+        {"last corner, 2 x 2 points per cell", 4, 3, 2, 63 - 4},
+        {"edge, 2 x 2 points per cell", 4, 1, 2, 63 - 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> z = ramp(5, 4);
+        z[static_cast<size_t>(c.i * 4 + c.j)] = std::nan("");
+        const PlotRun r = colour_plot([&](PlotState *) {
+            setres(10, 10);
+            sursze(-2, 2, -2, 2);
+            crvmat(z.data(), 5, 4, c.per_cell, c.per_cell);
+        });
+        ASSERT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(boxes(r.strokes).size(), c.boxes);
+    }
+}
+
 TEST(ColourPlots, AutresZeroTilesTheRangeExactly)
 {
     const std::vector<double> z = ramp(4, 3);

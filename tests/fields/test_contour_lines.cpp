@@ -289,21 +289,33 @@ TEST(ContourLines, Refusals)
     EXPECT_EQ(outside.out, warning(3, "Incorrect level", "contur", " 1"));
 }
 
-TEST(ContourLines, NaNValuesCountAsBelowTheLevel)
+TEST(ContourLines, CellsWithANaNAreHoles)
 {
-    // Without NaN handling a NaN is only a value that is not above the
-    // level; lines next to it are traced and drawn without harm.
-    const Field f = paraboloid(11, 2.0);
-    std::vector<double> z = f.z;
-    z[5 * 11 + 5] = std::nan("");
-    const PlotRun run = run_contour([&](PlotState *) {
-        labels("FLOA", "CON");
-        contur(f.x.data(), 11, f.y.data(), 11, z.data(), 1.7);
-        contur(f.x.data(), 11, f.y.data(), 11, z.data(), -1.0);
-    });
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(run.strokes.empty());
+    // One NaN among 81 values: the cells around it are left out, so every
+    // stroke is finite and no step is longer than a cell's diagonal (the
+    // grid steps 0.5 apart, 100 plot units); the line around the hole
+    // stops at it.
+    const Field f = paraboloid(9, 2.0);
+    for (int at : {4 * 9 + 4, 0, 3 * 9 + 5}) {
+        SCOPED_TRACE(at);
+        std::vector<double> z = f.z;
+        z[static_cast<std::size_t>(at)] = std::nan("");
+        const PlotRun run = run_contour([&](PlotState *) {
+            for (double lev : {0.3, 1.7, 3.1, 6.0}) contur(f.x.data(), 9, f.y.data(), 9, z.data(), lev);
+        });
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.strokes.empty());
+        double longest = 0;
+        bool finite = true;
+        for (const Stroke &st : run.strokes)
+            for (size_t k = 0; k < st.points.size(); ++k) {
+                finite = finite && std::isfinite(st.points[k].first) && std::isfinite(st.points[k].second);
+                if (k > 0) longest = std::max(longest, dist(st.points[k - 1], st.points[k]));
+            }
+        EXPECT_TRUE(finite);
+        EXPECT_LE(longest, 100 * std::sqrt(2.0) + 1);
+    }
 }
 
 TEST(ContourLines, FillSinkFillsClosedLinesOnly)

@@ -3,7 +3,9 @@
 // overflow and capacity rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +122,81 @@ TEST(ContourPoints, GridEdgeCrossingsEqualNumpyInterpolation)
                     best = k;
             ASSERT_LT(best, got.size()) << "no point of ours at (" << w.first << ", " << w.second << ")";
             used[best] = true;
+        }
+    }
+}
+
+// A NaN in the matrix makes the cells around it a hole: no point is NaN,
+// the lines stop at the hole and begin there, and where they cross grid
+// edges they cross them where contourpy's lines do (with the quads that
+// touch the NaN masked).
+TEST(ContourPoints, CellsWithANaNAreHolesAsInContourpy)
+{
+    const Field f = paraboloid(9, 2.0);
+    const double levels[] = {0.3, 1.7, 3.1, 6.0};
+    struct Hole {
+        const char *name;
+        std::vector<int> at; // grid points i * 9 + j set to NaN
+    };
+    const Hole holes[] = {{"centre", {4 * 9 + 4}},
+                          {"corner", {0}},
+                          {"edge and inside", {8 * 9 + 3, 2 * 9 + 5}},
+                          {"a row of three", {3 * 9 + 2, 4 * 9 + 2, 5 * 9 + 2}}};
+    for (const Hole &h : holes) {
+        SCOPED_TRACE(h.name);
+        Field g = f;
+        for (int k : h.at) g.z[static_cast<std::size_t>(k)] = std::nan("");
+        std::ostringstream in;
+        in.precision(17);
+        in << g.n() << ' ' << g.m() << '\n';
+        for (const std::vector<double> *v : {&g.x, &g.y, &g.z})
+            for (double d : *v) in << d << '\n';
+        for (double lev : levels) in << lev << '\n';
+        std::vector<std::string> lines;
+        if (!run_python_reference_on("tests/fields/contour_hole_reference.py", in.str(), lines))
+            GTEST_SKIP() << "no Python with numpy and contourpy";
+        std::size_t at = 0;
+        for (double lev : levels) {
+            SCOPED_TRACE(lev);
+            ASSERT_LT(at, lines.size());
+            double got_lev = 0;
+            int count = 0;
+            ASSERT_EQ(std::sscanf(lines[at++].c_str(), "level %lf %d", &got_lev, &count), 2);
+            std::vector<std::pair<double, double>> want;
+            for (int k = 0; k < count; ++k) {
+                double px, py;
+                ASSERT_EQ(std::sscanf(lines[at++].c_str(), "%lf %lf", &px, &py), 2);
+                want.push_back({px, py});
+            }
+            const Traced t = trace(g, lev);
+            EXPECT_EQ(t.out, "");
+            // Our points on grid lines (the others lie on the diagonals
+            // of the cells' centre triangles), each once.
+            std::vector<std::pair<double, double>> ours;
+            for (const Line &line : t.lines)
+                for (const auto &p : line) {
+                    ASSERT_TRUE(std::isfinite(p.first) && std::isfinite(p.second));
+                    const bool on_x = std::find(g.x.begin(), g.x.end(), p.first) != g.x.end();
+                    const bool on_y = std::find(g.y.begin(), g.y.end(), p.second) != g.y.end();
+                    if (on_x || on_y) ours.push_back(p);
+                }
+            std::sort(ours.begin(), ours.end());
+            ours.erase(std::unique(ours.begin(), ours.end(),
+                                   [](const auto &a, const auto &b) {
+                                       return std::fabs(a.first - b.first) < 1e-12 && std::fabs(a.second - b.second) < 1e-12;
+                                   }),
+                       ours.end());
+            ASSERT_EQ(ours.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k) {
+                EXPECT_NEAR(ours[k].first, want[k].first, 1e-12);
+                EXPECT_NEAR(ours[k].second, want[k].second, 1e-12);
+            }
+            // Each line runs through neighbouring cells: no step is longer
+            // than a cell's diagonal (the grid steps 0.5).
+            for (const Line &line : t.lines)
+                for (std::size_t k = 1; k < line.size(); ++k)
+                    EXPECT_LE(std::hypot(line[k].first - line[k - 1].first, line[k].second - line[k - 1].second),
+                              0.5 * std::sqrt(2.0) + 1e-12);
         }
     }
 }

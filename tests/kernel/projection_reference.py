@@ -14,9 +14,6 @@ points are handed to pyproj as the angles the library works with:
          maps and maps centred on a pole measure it;
   pole   as polar, and y measured from the projected north pole (the apex
          of the cone);
-  albe2  no pyproj: the two-parallel radius sqrt(4 sin(p/2) / c1 + c4) of
-         the library's Albers projection, written out with numpy; PROJ holds
-         "p1 p2" (the polar distances of the parallels, radians).
 """
 import math
 import random
@@ -45,33 +42,19 @@ def effective(lon, lat, mode):
     return lam, max(-90.0, min(90.0, phi))
 
 
-def albers_two(pts, params):
-    p1, p2 = (float(v) for v in params.split())
-    c1 = (np.cos(p1) + np.cos(p2)) / 2
-    c4 = np.sin(p1) ** 2 * (4 / c1 ** 2) * np.sin(p2) ** 2
-    lon = np.array([p[0] for p in pts]) * K
-    p = (90.0 - np.array([p[1] for p in pts])) * K
-    t = lon * c1
-    r = np.sqrt(4 * np.sin(p / 2) / c1 + c4)
-    return r * np.sin(t), np.sqrt(c4) - r * np.cos(t)  # y from the projected pole
-
-
 def main():
     from pyproj import Transformer
     rng = random.Random(53)
     for case in sys.argv[1:]:
         name, proj, mode, lon_lo, lon_hi, lat_lo, lat_hi = case.split(";")
         pts = box_points(float(lon_lo), float(lon_hi), float(lat_lo), float(lat_hi), rng)
-        if mode == "albe2":
-            xs, ys = albers_two(pts, proj)
-        else:
-            # +over: longitudes just beyond 180 (K is a little large) stay there.
-            t = Transformer.from_crs("+proj=lonlat +R=1 +over", proj + " +R=1 +over +no_defs", always_xy=True)
-            ins = [effective(lon, lat, mode) for lon, lat in pts]
-            xs, ys = t.transform([p[0] for p in ins], [p[1] for p in ins], errcheck=True)
-            if mode == "pole":
-                _, y_pole = t.transform(0.0, 90.0, errcheck=True)
-                ys = [y - y_pole for y in ys]
+        # +over: longitudes just beyond 180 (K is a little large) stay there.
+        t = Transformer.from_crs("+proj=lonlat +R=1 +over", proj + " +R=1 +over +no_defs", always_xy=True)
+        ins = [effective(lon, lat, mode) for lon, lat in pts]
+        xs, ys = t.transform([p[0] for p in ins], [p[1] for p in ins], errcheck=True)
+        if mode == "pole":
+            _, y_pole = t.transform(0.0, 90.0, errcheck=True)
+            ys = [y - y_pole for y in ys]
         for (lon, lat), x, y in zip(pts, xs, ys):
             print(name, repr(float(lon)), repr(float(lat)), repr(float(x)), repr(float(y)))
 

@@ -1,5 +1,4 @@
-// Map projections: the family steps against pyproj on the unit sphere (and
-// the two-parallel Albers radius against its formula in numpy), the edge
+// Map projections: the family steps against pyproj on the unit sphere, the edge
 // cases of the steps, the horizon clip, and points outside a projection's
 // domain, which never give NaN or infinity.
 #include <gtest/gtest.h>
@@ -85,7 +84,7 @@ struct ProjCase {
     const char *name;
     int code;
     Family family;
-    std::string proj;  // for pyproj, or the parallels of "albe2"
+    std::string proj;  // for pyproj
     const char *mode;
     double lon_lo, lon_hi, lat_lo, lat_hi;
     std::function<void(PlotState *)> setup;
@@ -185,8 +184,12 @@ TEST_F(MapProjections, FamilyStepsAgreeWithPyprojOnTheUnitSphere)
          -30, 90, cone(30, 60)},
         {"ALBE1", kProjAlbers, kCone, "+proj=aea +lat_0=90 +lat_2=90 +lat_1=" + num(eff_polar(40)), "pole", -150,
          150, -60, 90, cone(40, 40)},
-        {"ALBE2", kProjAlbers, kCone, num((90 - 30) * kK) + " " + num((90 - 60) * kK), "albe2", -150, 150, -60, 90,
-         cone(30, 60)},
+        {"ALBE2", kProjAlbers, kCone,
+         "+proj=aea +lat_0=90 +lat_1=" + num(eff_polar(30)) + " +lat_2=" + num(eff_polar(60)), "pole", -150, 150,
+         -60, 90, cone(30, 60)},
+        {"ALBE2WIDE", kProjAlbers, kCone,
+         "+proj=aea +lat_0=90 +lat_1=" + num(eff_polar(20)) + " +lat_2=" + num(eff_polar(60)), "pole", -150, 150,
+         -60, 90, cone(20, 60)},
         {"POLY", kProjPolyconic, kPoly, "+proj=poly +lat_0=0 +lon_0=0", "deg", -150, 150, -85, 85, none},
         {"GNOM", kProjGnomonic, kAzi, "+proj=gnom" + at35, "deg", -20, 60, -5, 75, centre(20, 35)},
         {"ORTH", kProjOrthographic, kAzi, "+proj=ortho" + at35, "deg", -40, 80, -25, 89, centre(20, 35)},

@@ -4,6 +4,7 @@
 // suriso (its triangles counted in the PLY mesh they reach).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -328,6 +329,72 @@ TEST(IsoSurfaces, SurisoPassesAndCulling)
 
 // Values that are not numbers leave out the cells around them; a level on
 // the values of whole grid planes gives no vertex that is not finite.
+// The triangles of suriso reach the PLY file wound one way: counter-
+// clockwise seen from the side of lower values, for a field that grows
+// outwards (distance from the centre) and for one that falls (its
+// negative). The file is read back by meshio and a parser of its own; the
+// sphere is closed, so every edge is run once each way.
+TEST(IsoSurfaces, PlyWindingFacesLowerValues)
+{
+    const SphereField f(32);
+    struct Field {
+        const char *name;
+        double sign; // of w
+        int outwards; // the side of lower values: 1 outside, -1 inside
+    };
+    for (const Field &fd : {Field{"distance", 1, -1}, Field{"minus the distance", -1, 1}}) {
+        SCOPED_TRACE(fd.name);
+        std::vector<double> w = f.w;
+        for (double &v : w) v *= fd.sign;
+        metafl("VIRT");
+        imgfmt("RGB");
+        capture_stdout([] { vxlini(); });
+        nograf();
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+        light("ON");
+        surmsh("OFF");
+        plyini("STAN");
+        capture_stdout([&] { suriso(f.c.data(), f.n, f.c.data(), f.n, f.c.data(), f.n, w.data(), 0.7 * fd.sign); });
+        const std::string dir = make_temp_dir();
+        const std::string path = dir + "/iso.ply";
+        capture_stdout([&] {
+            plyfin(path.c_str(), "iso");
+            vxlfin();
+        });
+        std::vector<std::string> lines;
+        const bool read = run_python_reference("tests/plot3d/ply_reference.py", "'" + path + "'", lines);
+        std::remove(path.c_str());
+        std::remove(dir.c_str());
+        if (!read) GTEST_SKIP() << "no Python with numpy and meshio";
+        ASSERT_FALSE(lines.empty());
+        int nv = 0, nf = 0;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "vertices %d", &nv), 1);
+        std::vector<std::array<double, 3>> v(static_cast<std::size_t>(nv));
+        for (int k = 0; k < nv; ++k)
+            ASSERT_EQ(std::sscanf(lines[1 + k].c_str(), "%lf %lf %lf", &v[k][0], &v[k][1], &v[k][2]), 3);
+        ASSERT_EQ(std::sscanf(lines[1 + nv].c_str(), "faces %d", &nf), 1);
+        ASSERT_GT(nf, 1000);
+        int wrong = 0;
+        std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int> runs;
+        for (int t = 0; t < nf; ++t) {
+            int a, b, c;
+            ASSERT_EQ(std::sscanf(lines[2 + nv + t].c_str(), "%d %d %d", &a, &b, &c), 3);
+            const auto &p = v[a], &q = v[b], &r = v[c];
+            const double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, e[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+            const double n[3] = {u[1] * e[2] - u[2] * e[1], u[2] * e[0] - u[0] * e[2], u[0] * e[1] - u[1] * e[0]};
+            const double out = n[0] * (p[0] + q[0] + r[0]) + n[1] * (p[1] + q[1] + r[1]) + n[2] * (p[2] + q[2] + r[2]);
+            wrong += out * fd.outwards <= 0;
+            ++runs[{p, q}];
+            ++runs[{q, r}];
+            ++runs[{r, p}];
+        }
+        EXPECT_EQ(wrong, 0) << "of " << nf << " triangles";
+        int unpaired = 0;
+        for (const auto &[edge, count] : runs) unpaired += count != 1 || runs.count({edge.second, edge.first}) == 0;
+        EXPECT_EQ(unpaired, 0) << "edges not run once each way";
+    }
+}
+
 TEST(IsoSurfaces, NanValuesAndLevelsOnCorners)
 {
     SphereField f(12);

@@ -67,6 +67,8 @@ public:
     }
     // The shift of the last point, a multiple of 360.
     double shift() const { return shift_; }
+    // The map has a seam and the line starts on the map.
+    bool on() const { return on_; }
 
 private:
     PlotState *s_;
@@ -105,8 +107,8 @@ void great_circle(PlotState *s, double lon, double lat)
             // arc, since pjdraw moves it); on maps with a seam towards the
             // previous point of the arc, which the pen carries over the
             // seam.
-            const double ref = is_azimuthal_projection(s->proj_type) ? s->map_last_point[0] : last;
-            plon += 360 * std::round((ref - plon) / 360);
+            const double ref = pen.on() ? last : s->map_last_point[0];
+            if (pen.on()) plon += 360 * std::round((ref - plon) / 360);
             if (plon - ref > 180)
                 plon -= 360;
             else if (ref - plon > 180)
@@ -118,7 +120,7 @@ void great_circle(PlotState *s, double lon, double lat)
     // The end point, continued from the arc: where the arc went over the
     // seam it comes back as the end point itself.
     const double end = lon + 360 * std::round((last - lon) / 360);
-    if (pen.shift() != 0 || end != lon)
+    if (pen.on() && (pen.shift() != 0 || end != lon))
         pen.draw(end, lat);
     else
         pjdraw(s, lon, lat);

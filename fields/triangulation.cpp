@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -172,6 +173,7 @@ bool Triangulation::allocate()
 {
     const std::size_t points = static_cast<std::size_t>(n_) + 1;
     // n points with h on the hull make 2 n - 2 - h triangles and h ghosts.
+    if (2LL * n_ + 8 > INT_MAX) return false;
     tri_cap_ = 2 * n_ + 8;
     const std::size_t cap = static_cast<std::size_t>(tri_cap_);
     return order_.allocate(points) && pts_.allocate(points) && tri_.allocate(cap) &&

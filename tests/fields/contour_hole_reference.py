@@ -30,7 +30,8 @@ def main():
     levels = rest[n + m + n * m:]
     # contourpy takes z[j][i] with y along the rows.
     zt = np.ma.masked_invalid(z.T)
-    gen = contourpy.contour_generator(x, y, zt, name="mpl2014", corner_mask=False)
+    gen = contourpy.contour_generator(x, y, zt, name="serial", corner_mask=False,
+                                      line_type=contourpy.LineType.Separate)
     for lev in levels:
         points = set()
         for line in gen.lines(lev):

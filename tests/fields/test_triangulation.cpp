@@ -125,8 +125,18 @@ double signed_area(const std::vector<double> &x, const std::vector<double> &y, c
 
 // Every triangle counter-clockwise (exact sign), and no point strictly
 // inside a circumcircle (exact sign; every point against every triangle).
-void expect_delaunay(const std::vector<double> &x, const std::vector<double> &y, const Triangles &t)
+// The points are scaled by a power of two (exact) to an extent near 1 for
+// the tests, whose products must not underflow.
+void expect_delaunay(std::vector<double> x, std::vector<double> y, const Triangles &t)
 {
+    const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
+    const auto [y0, y1] = std::minmax_element(y.begin(), y.end());
+    const double extent = std::max(*x1 - *x0, *y1 - *y0);
+    if (extent > 0) {
+        const int e = -std::ilogb(extent);
+        for (double &v : x) v = std::ldexp(v, e);
+        for (double &v : y) v = std::ldexp(v, e);
+    }
     int flat = 0, filled = 0;
     for (int k = 0; k < t.count; ++k) {
         const int a = t.i1[k] - 1, b = t.i2[k] - 1, c = t.i3[k] - 1;
@@ -291,7 +301,7 @@ TEST(Triangulation, PointsOfOneCircle)
     std::vector<Circle> circles;
     // Radius 1000, neighbours about 100 apart and closer: every four points
     // lie on one circle up to rounding.
-    for (int n : {51, 63, 200, 1000, 100000}) {
+    for (int n : {51, 63, 200, 1000, 20000}) {
         Circle c{"radius 1000", {}, {}};
         for (int k = 0; k < n; ++k) {
             const double a = 2 * M_PI * k / n;

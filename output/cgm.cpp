@@ -66,10 +66,14 @@ void vdc_extent(const PlotState *s, double *x, double *y)
     *y = h;
 }
 
+// The pending points as one POLYLINE element. A single point is no line:
+// it is what is left pending when a restart at 100 points meets the line
+// pipeline's own restart (which moves to the point just written), or a move
+// that nothing followed, and it is dropped.
 void write_polyline(PlotState *s)
 {
     const int n = s->cgm_path_n;
-    if (n <= 0 || s->cgm_path_x == nullptr) return;
+    if (n < 2 || s->cgm_path_x == nullptr) return;
     put_word(s, 0x403F);
     put_word(s, 4 * n);
     for (int i = 0; i < n; ++i) {

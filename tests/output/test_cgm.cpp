@@ -4,6 +4,7 @@
 // cgmpic, cgmver and cgmbgd, and pages too large for 16-bit coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,13 +165,14 @@ TEST(CgmWriter, PolylinesAndColours)
              xjdraw(s, 30, 2069, PATH_DRAW);
          },
          {"LINE_COLOUR 0 0 0", "POLYLINE 20,20 40,40", "LINE_COLOUR 0 128 255", "POLYLINE 40,40 60,60"}},
-        {"a move ends the polyline; a lone moved point is written too",
+        {"a move ends the polyline; a lone moved point is no polyline",
          [](PlotState *s) {
              xjdraw(s, 0, 2099, PATH_MOVE);
              xjdraw(s, 1.3, 2098.8, PATH_DRAW);
              xjdraw(s, 5, 2099, PATH_MOVE);
+             xjdraw(s, 7, 2099, PATH_MOVE);
          },
-         {"LINE_COLOUR 0 0 0", "POLYLINE 0,0 3,0", "POLYLINE 10,0"}},
+         {"LINE_COLOUR 0 0 0", "POLYLINE 0,0 3,0"}},
     };
     // The long stroke: three pieces, each after the first starting with the
     // last point of the one before.
@@ -191,6 +193,53 @@ TEST(CgmWriter, PolylinesAndColours)
         }
         EXPECT_EQ(got, c.want);
         EXPECT_TRUE(of_kind(p.walk, "bad").empty()) << p.walk.raw.back();
+    }
+}
+
+// The points of each POLYLINE element.
+std::vector<int> polyline_sizes(const Walk &w)
+{
+    std::vector<int> sizes;
+    for (const std::string &e : of_kind(w, "POLYLINE ")) {
+        int n = 0;
+        for (char c : e) n += c == ',';
+        sizes.push_back(n);
+    }
+    return sizes;
+}
+
+// Strokes of 1 to 1000 points through the line pipeline, which restarts its
+// own buffer every 100 points with a move to the point it ended at: every
+// element has two points or more, and a stroke of k points is written as
+// pieces of 100 points, each after the first continuing from the last point
+// of the one before (a single point writes nothing).
+TEST(CgmWriter, PipelineStrokesHaveNoSinglePointPolylines)
+{
+    struct Case {
+        const char *name;
+        int first, last;
+    } cases[] = {
+        {"one stroke of 250 points", 250, 250},
+        {"every stroke from 1 to 1000 points", 1, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CgmPlot p("k.cgm", nullptr, [&](PlotState *) {
+            for (int k = c.first; k <= c.last; ++k) {
+                const int y = 50 + 2 * (k % 1000);
+                strtpt(100, y);
+                for (int i = 1; i < k; ++i) connpt(100 + 2 * i, y + (i % 2));
+            }
+        });
+        ASSERT_EQ(p.doc.exit_code, 0) << p.doc.out;
+        ASSERT_TRUE(of_kind(p.walk, "bad").empty()) << p.walk.raw.back();
+        std::vector<int> want;
+        for (int k = c.first; k <= c.last; ++k) {
+            for (int left = k; left >= 2; left -= 99) want.push_back(left > 100 ? 100 : left);
+        }
+        const std::vector<int> got = polyline_sizes(p.walk);
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](int n) { return n < 2; }), 0);
+        EXPECT_EQ(got, want);
     }
 }
 

@@ -2,6 +2,7 @@
 // polygons and characters, and the device's table.
 #include "output/svg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -82,15 +83,53 @@ void start_stroke_group(PlotState *s)
     vx_plot_write(s, line);
 }
 
+// The clipping window when it leaves out part of the page (the kernel
+// clips lines and areas to it); false when it holds the whole page.
+bool text_clip(const PlotState *s, int32_t w[4])
+{
+    for (int i = 0; i < 4; ++i) w[i] = s->clip_window[i];
+    return w[0] > 0 || w[1] > 0 || w[2] < s->page_width || w[3] < s->page_height;
+}
+
+// The clip paths written in the document so far: kept after the point
+// pairs of the buffer, which lives as long as the document.
+double &clip_count(PlotState *s) { return s->svg_path_x[2 * kSvgPathPoints]; }
+
+// The clip path of the window w (plot units), numbered in the document;
+// returns its number.
+int write_text_clip(PlotState *s, const int32_t w[4])
+{
+    double u1, v1, u2, v2;
+    vx_map_point(s, DeviceMapping::Pixel, w[0], w[1], &u1, &v1);
+    vx_map_point(s, DeviceMapping::Pixel, w[2], w[3], &u2, &v2);
+    const double left = std::min(u1, u2), top = std::min(v1, v2);
+    const int id = static_cast<int>(clip_count(s) += 1);
+    TextLine line("<clipPath id=\"vxclip");
+    line.num(id).add("\">\n<rect");
+    add_attribute(line, "x", left);
+    add_attribute(line, "y", top);
+    add_attribute(line, "width", std::max(u1, u2) - left + 1);
+    add_attribute(line, "height", std::max(v1, v2) - top + 1);
+    vx_plot_write(s, line.add("/>\n</clipPath>\n"));
+    return id;
+}
+
+// The text group. Under a clipping window narrower than the page it takes
+// that window as its clip path, so that text is cut where lines are; a new
+// window ends the group (svg_clip).
 void start_text_group(PlotState *s)
 {
+    int32_t w[4];
+    const int clip = s->svg_path_x != nullptr && text_clip(s, w) ? write_text_clip(s, w) : 0;
     const SvgFont f = svg_font(s->font_ps_index);
     TextLine line("<g font-family=\"");
     line.add(f.family).add("\" font-weight=\"").add(f.weight).add("\" font-style=\"").add(f.style).add("\"\n");
     const double size = s->text_height * 22.0 * s->dev_resolution / 15.0 + 0.5;
     line.add("font-size=\"").num(static_cast<int>(size)).add("\" stroke=\"none\" fill=\"");
     add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
-    vx_plot_write(s, line.add("\">\n"));
+    line.add("\"");
+    if (clip != 0) line.add(" clip-path=\"url(#vxclip").num(clip).add(")\"");
+    vx_plot_write(s, line.add(">\n"));
 }
 
 // The pending points: a line for two, a polyline for more; a single point
@@ -217,12 +256,15 @@ void svg_box(PlotState *s, double x1, double y1, double x2, double y2, int colou
     qqsvg4(s, left, top, right - left + 1, bottom - top + 1, c.red, c.green, c.blue);
 }
 
-// The stroke width in pixels where the device draws widths, else 1.
+// The stroke width where the device draws widths: the width in plot units
+// converted to user units like every coordinate, and never thinner than the
+// one user unit (a pixel of the canvas) drawn for the widths the line
+// pipeline emulates.
 void svg_stroke(PlotState *s, double width, int mark)
 {
     if (s->line_hardware_width == 1) {
         s->line_width = mark;
-        qqsvg2(s, width, 0, PATH_WIDTH);
+        qqsvg2(s, std::max(1.0, width * s->dev_resolution), 0, PATH_WIDTH);
     } else {
         qqsvg2(s, 1.0, 0, PATH_WIDTH);
     }
@@ -234,6 +276,13 @@ void svg_pen_width(PlotState *s, double x) { svg_stroke(s, x, vx_device_width_ma
 
 // A new text height ends the open text group: its font size is the old one.
 void svg_font_height(PlotState *s) { qqsvg1(s, 0); }
+
+// The clipping window changed (clpwin, clpbor, the axis system's clip): an
+// open text group ends, so that the next text is cut by the new window.
+void svg_clip(PlotState *s, int, int, int, int, int)
+{
+    if (s->svg_group_state == 2) qqsvg1(s, 0);
+}
 
 // A record freed in the middle of a plot takes the point buffer with it.
 void release_path(PlotState *s) { svg_path_free(s); }
@@ -257,6 +306,7 @@ constexpr DeviceOps kSvgOps{
     .font_height = svg_font_height,
     .line_width = svg_line_width,
     .pen_width = svg_pen_width,
+    .clip = svg_clip,
 };
 
 const bool g_registered = vx_register_device(DEV_SVG, DEV_SVG, &kSvgOps);
@@ -269,7 +319,7 @@ const bool g_release_registered = vx_register_release_hook(release_path);
 bool svg_path_start(PlotState *s)
 {
     svg_path_free(s);
-    double *buffer = static_cast<double *>(std::calloc(2 * kSvgPathPoints, sizeof(double)));
+    double *buffer = static_cast<double *>(std::calloc(2 * kSvgPathPoints + 1, sizeof(double)));
     s->svg_path_x = buffer;
     s->svg_path_y = buffer != nullptr ? buffer + kSvgPathPoints : nullptr;
     s->svg_path_n = 0;
@@ -417,7 +467,11 @@ void qqsvg5(PlotState *s, int code, double x, double y, double width)
     TextLine line("<text");
     add_attribute(line, "x", u);
     add_attribute(line, "y", v);
-    if (s->text_angle != 0) line.add(" rotate=\"").num(-s->text_angle).add("\"");
+    // A turn about the reference point: the glyph stays where it was, and
+    // every renderer turns it (some draw the per-glyph rotate upright).
+    if (s->text_angle != 0) {
+        line.add(" transform=\"rotate(").num(-s->text_angle).add(" ").fix(u, 2).add(" ").fix(v, 2).add(")\"");
+    }
     line.add(">");
     add_svg_char(line, code);
     vx_plot_write(s, line.add("</text>\n"));

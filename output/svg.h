@@ -31,8 +31,8 @@ void qqsvg5(PlotState *s, int code, double x, double y, double width);
 // Points a buffered path holds before it is written.
 constexpr int kSvgPathPoints = 100;
 
-// A new empty buffer (200 zeroed doubles), last point (0, 0). False when
-// memory ran out.
+// A new empty buffer (200 zeroed doubles, and after them the document's
+// count of clip paths), last point (0, 0). False when memory ran out.
 bool svg_path_start(PlotState *s);
 // Free the buffer.
 void svg_path_free(PlotState *s);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -187,6 +188,38 @@ TEST(SvgWriter, Strokes)
     });
 }
 
+// Widths the device draws are plot units converted to user units like the
+// coordinates (0.5 here), at least one user unit; emulated widths are one.
+TEST(SvgWriter, StrokeWidthsInUserUnits)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> width;
+        int hardware;
+        const char *want;
+    } cases[] = {
+        {"linwid(20)", [] { linwid(20); }, 1, "10.000"},
+        {"linwid(40)", [] { linwid(40); }, 1, "20.000"},
+        {"linwid(1) keeps one user unit", [] { linwid(1); }, 1, "1.000"},
+        {"penwid(7.5)", [] { penwid(7.5); }, 1, "3.750"},
+        {"penwid(0.5) keeps one user unit", [] { penwid(0.5); }, 1, "1.000"},
+        {"linwid(20) emulated by the pipeline", [] { linwid(20); }, 0, "1.000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SvgPlot p;
+        PlotState *s = p.state();
+        s->line_hardware_width = static_cast<uint8_t>(c.hardware);
+        c.width();
+        move(s, 1, 2);
+        draw(s, 3, 4);
+        flush(s);
+        const std::string text = p.text();
+        EXPECT_NE(text.find(std::string("stroke-width=\"") + c.want + "\">"), std::string::npos) << text;
+        EXPECT_EQ(s->line_width < 0, c.hardware == 1) << "the device draws the width";
+    }
+}
+
 TEST(SvgWriter, Characters)
 {
     const std::string times = "<g font-family=\"Times\" font-weight=\"normal\" font-style=\"normal\"\n"
@@ -213,7 +246,15 @@ TEST(SvgWriter, Characters)
              s->text_angle_cos = 0;
              qqsvg5(s, 'A', 100, 200, 20);
          },
-         times + "<text x=\"50.00\" y=\"100.00\" rotate=\"-90\">A</text>\n"},
+         times + "<text x=\"50.00\" y=\"100.00\" transform=\"rotate(-90 50.00 100.00)\">A</text>\n"},
+        {"text at 30 degrees turns about its reference point",
+         [](PlotState *s) {
+             s->text_angle = 30;
+             s->text_angle_sin = 0.5;
+             s->text_angle_cos = std::sqrt(0.75);
+             qqsvg5(s, 'A', 100, 200, 20);
+         },
+         times + "<text x=\"50.00\" y=\"100.00\" transform=\"rotate(-30 50.00 100.00)\">A</text>\n"},
         {"another font opens another group",
          [](PlotState *s) {
              qqsvg5(s, 'A', 100, 200, 20);
@@ -249,6 +290,55 @@ TEST(SvgWriter, Characters)
              qqsvg5(s, 'A', 100, 200, 10);
          },
          times + "<text x=\"51.85\" y=\"95.00\">A</text>\n"},
+    });
+}
+
+// Text under a clipping window narrower than the page is written in a group
+// that clips it to that window, as the kernel clips lines and areas.
+TEST(SvgWriter, ClippedCharacters)
+{
+    const std::string group = "<g font-family=\"Times\" font-weight=\"normal\" font-style=\"normal\"\n"
+                              "font-size=\"22\" stroke=\"none\" fill=\"#000000\"";
+    // The window 100..300 x 200..260 at 0.5 user units per plot unit.
+    const std::string clip1 = "<clipPath id=\"vxclip1\">\n<rect x=\"50.00\" y=\"100.00\" width=\"101.00\" "
+                              "height=\"31.00\"/>\n</clipPath>\n";
+    // The window as clpwin sets it, and the page as clpbor("PAGE") does.
+    const auto window = [](PlotState *s, int x1, int y1, int x2, int y2) {
+        s->clip_window[0] = x1;
+        s->clip_window[1] = y1;
+        s->clip_window[2] = x2;
+        s->clip_window[3] = y2;
+        qqhwclp(s, x1, y1, x2, y2, 0);
+    };
+    const auto page = [](PlotState *s) {
+        s->clip_window[0] = s->clip_window[1] = 0;
+        s->clip_window[2] = s->page_width;
+        s->clip_window[3] = s->page_height;
+        qqhwclp(s, 0, 0, s->page_width, s->page_height, 1);
+    };
+    const std::string a = "<text x=\"50.00\" y=\"100.00\">A</text>\n";
+    expect_call_cases<SvgPlot>({
+        {"the whole page clips nothing", [](PlotState *s) { qqsvg5(s, 'A', 100, 200, 20); }, group + ">\n" + a},
+        {"a window: the clip path, then the group that takes it; more text keeps the group",
+         [&](PlotState *s) {
+             window(s, 100, 200, 300, 260);
+             qqsvg5(s, 'A', 100, 200, 20);
+             qqsvg5(s, 'A', 100, 200, 20);
+         },
+         clip1 + group + " clip-path=\"url(#vxclip1)\">\n" + a + a},
+        {"another window ends the group and numbers the next clip path; the page clips nothing again",
+         [&](PlotState *s) {
+             window(s, 100, 200, 300, 260);
+             qqsvg5(s, 'A', 100, 200, 20);
+             window(s, 0, 0, 2969, 1000);
+             qqsvg5(s, 'A', 100, 200, 20);
+             page(s);
+             qqsvg5(s, 'A', 100, 200, 20);
+         },
+         clip1 + group + " clip-path=\"url(#vxclip1)\">\n" + a + "</g>\n" +
+             "<clipPath id=\"vxclip2\">\n<rect x=\"0.00\" y=\"0.00\" width=\"1485.50\" height=\"501.00\"/>\n"
+             "</clipPath>\n" +
+             group + " clip-path=\"url(#vxclip2)\">\n" + a + "</g>\n" + group + ">\n" + a},
     });
 }
 
@@ -308,9 +398,11 @@ TEST(SvgPlot, DocumentIsReadByXmllintAndLibrsvg)
     // The white page is not painted.
     EXPECT_EQ(p.text.find("<rect x=\"0.00\" y=\"0.00\""), std::string::npos);
     EXPECT_EQ(count_of(p.text, "<g "), count_of(p.text, "</g>"));
-    EXPECT_NE(p.text.find("stroke-width=\"5.000\""), std::string::npos);
+    // linwid(5): five plot units of 0.2868 user units each.
+    EXPECT_NE(p.text.find("stroke-width=\"1.434\""), std::string::npos);
     EXPECT_NE(p.text.find(">&amp;</text>"), std::string::npos);
-    EXPECT_NE(p.text.find(" rotate=\"-90\">U</text>"), std::string::npos);
+    EXPECT_EQ(count_of(p.text, " transform=\"rotate(-90 "), 2) << "the turned text";
+    EXPECT_EQ(p.text.find(" rotate=\""), std::string::npos);
     if (have_xmllint()) EXPECT_EQ(xmllint_errors(p.path), "");
     if (!have_program(kRsvg)) GTEST_SKIP() << "rsvg-convert missing";
     int rc = -1;
@@ -335,7 +427,7 @@ TEST(SvgPlot, NumbersIgnoreADecimalCommaLocale)
 {
     struct Case {
         const char *device, *file, *wide;
-    } cases[] = {{"SVG", "plot.svg", "stroke-width=\"5.000\""}, {"IPE", "plot.ipe", " pen=\"1.417\""}};
+    } cases[] = {{"SVG", "plot.svg", "stroke-width=\"1.434\""}, {"IPE", "plot.ipe", " pen=\"1.417\""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device);
         DocPlot p;

@@ -55,14 +55,25 @@ void swap_image_size(PlotState *s)
 
 bool swaps_size(const PlotState *s) { return s->image_size_on == 1 && s->zbuf_raster_on_page == 0; }
 
-// The true-colour raster behind a PostScript or PDF page. Nothing changes
-// when it cannot be had.
+// The page under the raster is white: PDF pages unless they are filled
+// with colour 0, PostScript pages unless the writer paints them (POST and
+// the codes without a keyword leave the white paper).
+bool white_page(const PlotState *s)
+{
+    if (is_pdf_device(s->dev_code)) return s->dev_background_mode == 2;
+    return !psc_page_painted(s);
+}
+
+// The true-colour raster behind a PostScript or PDF page, in the page's own
+// background: its untouched pixels are the page (a z-buffer picture masks
+// white away and shows what was drawn before it). Nothing changes when it
+// cannot be had.
 bool begin_page_raster(PlotState *s)
 {
     int w = swaps_size(s) ? s->image_size[0] : s->win_width;
     int h = swaps_size(s) ? s->image_size[1] : s->win_height;
     int failure = 0;
-    qqvini(s, s->page_width, s->page_height, &w, &h, 1, s->dev_background_mode == 2 ? 2 : 0, 1, &failure);
+    qqvini(s, s->page_width, s->page_height, &w, &h, 1, white_page(s) ? 2 : 0, 1, &failure);
     if (failure != 0) return false;
     if (swaps_size(s)) swap_image_size(s);
     qqvvlt(s, s->colour_table_id, s->colour_table);

@@ -153,8 +153,7 @@ void page_fill(const PlotState *s, int red, int green, int blue, TextLine *line)
 void background(const PlotState *s, ByteSink &out)
 {
     const int code = s->dev_code;
-    const bool fills = code == DEV_PSCL || code == DEV_EPS || code == DEV_PS;
-    if (fills && s->dev_background_mode != 2) {
+    if (psc_page_painted(s)) {
         TextLine line;
         page_fill(s, 0, 0, 0, &line);
         line.add("\n");
@@ -363,6 +362,12 @@ void psc_miter_limit(PlotState *s, double f)
     vx_plot_pack(s, line);
 }
 
+bool psc_page_painted(const PlotState *s)
+{
+    const int code = s->dev_code;
+    return (code == DEV_PSCL || code == DEV_EPS || code == DEV_PS) && s->dev_background_mode != 2;
+}
+
 void psc_new_page(PlotState *s, int w)
 {
     const int code = s->dev_code;
@@ -370,7 +375,7 @@ void psc_new_page(PlotState *s, int w)
     drwpsc(s, 0, 0, 9);
     record(s, "copypage ");
     record(s, "%%Page: 1 ", s->page_number);
-    if ((code == DEV_PSCL || code == DEV_PS) && s->dev_background_mode != 2) {
+    if (psc_page_painted(s)) {
         const DeviceColour c = vx_resolve_colour(s, 0);
         TextLine fill;
         page_fill(s, c.red, c.green, c.blue, &fill);

@@ -48,6 +48,10 @@ void psc_line_cap(PlotState *s, int cap);
 void psc_line_join(PlotState *s, int join);
 void psc_miter_limit(PlotState *s, double f);
 
+// The page is painted (black, or colour 0 on a new page) rather than left
+// as the paper: PSCL, EPS and PS unless the background is white.
+bool psc_page_painted(const PlotState *s);
+
 // New page (newpag), after page_number was raised: the pending path,
 // "copypage", "%%Page: 1 n", the page background (PSCL and PS without a
 // white background: filled with colour 0; otherwise "erasepage"), and cap,

@@ -319,4 +319,59 @@ TEST(ZBufferPlots, PageRastersOfPostScriptAndPdf)
     EXPECT_NEAR(page_share, paper_share, 0.02);
 }
 
+// The pixels of a that are painted (not white) while b has no painted pixel
+// within one pixel, as a share of a's painted pixels.
+double painted_apart(const Picture &a, const Picture &b)
+{
+    const auto painted = [](const Picture &p, int x, int y) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) return false;
+        const unsigned char *c = p.at(x, y);
+        return c[0] < 250 || c[1] < 250 || c[2] < 250;
+    };
+    int64_t n = 0, apart = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!painted(a, x, y)) continue;
+            ++n;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = painted(b, x + dx, y + dy);
+            apart += !near;
+        }
+    return n > 0 ? static_cast<double>(apart) / n : 1.0;
+}
+
+// POST draws on white paper: its page raster is white where the scene left
+// it, so that the masked picture shows the axes and lines drawn before it,
+// as PS does on its white page, and no dark box around the scene.
+TEST(ZBufferPlots, PaperPageShowsWhatLiesUnderThePicture)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "Ghostscript is missing";
+    const std::string dir = make_temp_dir();
+    Picture pages[2];
+    const char *const devices[2] = {"PS", "POST"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(devices[i]);
+        const std::string file = dir + "/" + devices[i] + ".ps";
+        metafl(devices[i]);
+        setfil(file.c_str());
+        filmod("DELE");
+        capture_stdout([] { vxlini(); });
+        graf3d(-1, 1, -1, 0.5, -1, 1, -1, 0.5, -1, 1, -1, 0.5);
+        endgrf();
+        // Lines across the page, under the scene.
+        for (int k = 0; k < 5; ++k) {
+            strtpt(200, 300 + 350 * k);
+            connpt(2700, 500 + 300 * k);
+        }
+        graf3d(-1, 1, -1, 0.5, -1, 1, -1, 0.5, -1, 1, -1, 0.5);
+        draw_scene();
+        capture_stdout([] { vxlfin(); });
+        ASSERT_TRUE(render_ps(file, &pages[i]));
+    }
+    ASSERT_EQ(pages[0].width, pages[1].width);
+    EXPECT_LT(painted_apart(pages[1], pages[0]), 0.03) << "POST paints where PS leaves the page";
+    EXPECT_LT(painted_apart(pages[0], pages[1]), 0.03) << "PS paints where POST leaves the page";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "output/metafile_read.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +15,19 @@ constexpr int kField = 10;
 constexpr int kLine = 81;
 
 // A number of the header line: the characters [from, from + kField) read
-// as a decimal number; NaN when they hold none.
+// as a decimal number after leading blanks; NaN when they hold none. The
+// point is the decimal point in every locale.
 double header_number(const char *line, int from)
 {
     char text[kField + 1] = {};
     const int n = static_cast<int>(std::strlen(line));
     for (int i = 0; i < kField && from + i < n; ++i) text[i] = line[from + i];
-    char *end = nullptr;
-    const double v = std::strtod(text, &end);
-    return end == text ? NAN : v;
+    const char *at = text, *end = text + std::strlen(text);
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    if (at < end && *at == '+') ++at;
+    double v = 0;
+    if (std::from_chars(at, end, v).ec != std::errc()) return NAN;
+    return v;
 }
 
 int digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }

@@ -14,6 +14,9 @@ packages=(
   python3-pil python3-numpy python3-scipy python3-shapely python3-astropy python3-matplotlib python3-pyproj
   python3-meshio python3-skimage python3-contourpy
   libwmf-bin emf2svg imagemagick
+  # the locale sources from which the tests compile a decimal-comma locale
+  # (localedef) to prove that numbers are read and written without it
+  locales
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
   fonts-urw-base35 fonts-dejavu-core otf2bdf

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "support/capture.h"
+#include "support/locale.h"
 #include "support/python_ref.h"
 #include "support/vxmeta.h"
 #include "vexlar.h"
@@ -140,6 +142,34 @@ TEST(MetafileReplay, VxmetaIntoABox)
     // after the one vxlini of the new plot selected.
     std::vector<int> replayed(b.colours.begin() + 1, b.colours.end());
     EXPECT_EQ(replayed, a.colours);
+}
+
+// The header's page size "29.7" is read with its decimal point whatever the
+// locale: the replay under a decimal-comma locale writes the very file that
+// it writes under "C".
+TEST(MetafileReplay, VxmetaPlacementIgnoresTheLocale)
+{
+    Plots p;
+    p.make([&] {
+        plot("VXMF", "a.met", nullptr, original_drawing);
+        const auto replay = [](const char *file) {
+            plot("VXMF", file, nullptr, [] {
+                filbox(500, 300, 1000, 1000);
+                incfil("a.met");
+            });
+        };
+        replay("c.met");
+        if (!use_decimal_comma_locale(".")) std::exit(77);
+        replay("comma.met");
+    });
+    if (p.run.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.out;
+    EXPECT_EQ(p.run.out.find("<<<< Warning"), std::string::npos) << p.run.out;
+    const VxMeta a = read_meta(p.path("a.met"));
+    EXPECT_NEAR(a.width_cm, 29.7, 0.001) << "the page of the included file";
+    const std::string c = read_file(p.path("c.met")), comma = read_file(p.path("comma.met"));
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(comma, c);
 }
 
 // The CGM walker's POLYLINE points.

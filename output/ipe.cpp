@@ -324,6 +324,19 @@ void qqipe4(PlotState *s, double x1, double y1, double x2, double y2, int r, int
 void qqipe5(PlotState *s, int code, double x, double y, double width)
 {
     qqipe2(s, 0, 0, PATH_FLUSH);
+    // Under a clipping window narrower than the page the label sits in a
+    // group clipped to it, so that text is cut where lines are.
+    int32_t w[4];
+    const bool clipped = svg_text_clip(s, w);
+    if (clipped) {
+        double u1, v1, u2, v2;
+        vx_map_point(s, DeviceMapping::Upright, w[0], w[1], &u1, &v1);
+        vx_map_point(s, DeviceMapping::Upright, w[2], w[3], &u2, &v2);
+        TextLine group("<group clip=\"");
+        group.fix(u1, 1).add(" ").fix(v1, 1).add(" m ").fix(u2, 1).add(" ").fix(v1, 1).add(" l ");
+        group.fix(u2, 1).add(" ").fix(v2, 1).add(" l ").fix(u1, 1).add(" ").fix(v2, 1).add(" l h\">\n");
+        vx_plot_write(s, group);
+    }
     double rx, ry, u, v;
     ps_char_reference(s, x, y, width, &rx, &ry);
     vx_map_point(s, DeviceMapping::Upright, rx, ry, &u, &v);
@@ -351,4 +364,5 @@ void qqipe5(PlotState *s, int code, double x, double y, double width)
         add_label_char(line, code);
     }
     vx_plot_write(s, line.add("</text>\n"));
+    if (clipped) vx_plot_write(s, "</group>\n");
 }

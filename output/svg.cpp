@@ -83,14 +83,6 @@ void start_stroke_group(PlotState *s)
     vx_plot_write(s, line);
 }
 
-// The clipping window when it leaves out part of the page (the kernel
-// clips lines and areas to it); false when it holds the whole page.
-bool text_clip(const PlotState *s, int32_t w[4])
-{
-    for (int i = 0; i < 4; ++i) w[i] = s->clip_window[i];
-    return w[0] > 0 || w[1] > 0 || w[2] < s->page_width || w[3] < s->page_height;
-}
-
 // The clip paths written in the document so far: kept after the point
 // pairs of the buffer, which lives as long as the document.
 double &clip_count(PlotState *s) { return s->svg_path_x[2 * kSvgPathPoints]; }
@@ -120,7 +112,7 @@ int write_text_clip(PlotState *s, const int32_t w[4])
 void start_text_group(PlotState *s)
 {
     int32_t w[4];
-    const int clip = s->svg_path_x != nullptr && text_clip(s, w) ? write_text_clip(s, w) : 0;
+    const int clip = s->svg_path_x != nullptr && svg_text_clip(s, w) ? write_text_clip(s, w) : 0;
     const SvgFont f = svg_font(s->font_ps_index);
     TextLine line("<g font-family=\"");
     line.add(f.family).add("\" font-weight=\"").add(f.weight).add("\" font-style=\"").add(f.style).add("\"\n");
@@ -326,6 +318,12 @@ bool svg_path_start(PlotState *s)
     s->svg_path_last_x = 0;
     s->svg_path_last_y = 0;
     return buffer != nullptr;
+}
+
+bool svg_text_clip(const PlotState *s, int32_t w[4])
+{
+    for (int i = 0; i < 4; ++i) w[i] = s->clip_window[i];
+    return w[0] > 0 || w[1] > 0 || w[2] < s->page_width || w[3] < s->page_height;
 }
 
 void svg_set_colour(PlotState *s, int r, int g, int b)

@@ -11,6 +11,8 @@
 #ifndef VEXLAR_OUTPUT_SVG_H
 #define VEXLAR_OUTPUT_SVG_H
 
+#include <cstdint>
+
 struct PlotState;
 
 // Groups: 0 close, 1 stroke group, 2 text group (of font_ps_index).
@@ -38,6 +40,10 @@ bool svg_path_start(PlotState *s);
 void svg_path_free(PlotState *s);
 // The colour of the next path or group: svg_colour_rgb.
 void svg_set_colour(PlotState *s, int r, int g, int b);
+// The clipping window into w (plot units, origin included) when it leaves
+// out part of the page: text, which the kernel does not clip, is cut to it
+// by the document. False when the window holds the whole page.
+bool svg_text_clip(const PlotState *s, int32_t w[4]);
 // Ops 2 (draw), 3 (move) and 9 (flush) on the buffer; write_path writes
 // the svg_path_n pending points when the buffer fills, at a move and at a
 // flush.

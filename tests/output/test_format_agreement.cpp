@@ -65,13 +65,15 @@ void drawing(bool postscript_fonts)
         connpt(kLineX1, kLineY[i]);
     }
     linwid(1);
-    if (postscript_fonts) psfont("Helvetica");
+    // Times: the font every format with PostScript fonts has.
+    if (postscript_fonts) psfont("Times-Roman");
     // Larger than the window on every side.
     setrgb(0, 1, 0);
     height(250);
     clpwin(kClipX, kClipY, kClipW, kClipH);
     messag("CLIPPED TEXT", kClipX - 100, kClipY - 50);
     clpwin(0, 0, 2970, 2100);
+    if (postscript_fonts) psfont("Helvetica");
     setrgb(1, 0, 1);
     height(100);
     angle(30);

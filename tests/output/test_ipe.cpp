@@ -218,6 +218,17 @@ TEST(IpeWriter, Labels)
              qqipe5(s, ' ', 100, 200, 20);
          },
          at + "size=\"15.0\"\n>\\rotatebox{45}{ }</text>\n"},
+        {"text under a clipping window narrower than the page is cut to it",
+         [](PlotState *s) {
+             // Plot x 100..300, y 200..260 at 0.5 points per unit, y upwards.
+             s->clip_window[0] = 100;
+             s->clip_window[1] = 200;
+             s->clip_window[2] = 300;
+             s->clip_window[3] = 260;
+             qqipe5(s, 'A', 100, 200, 20);
+         },
+         "<group clip=\"50.0 949.5 m 150.0 949.5 l 150.0 919.5 l 50.0 919.5 l h\">\n" + at +
+             "size=\"15.0\">A</text>\n</group>\n"},
     });
 }
 

@@ -1,46 +1,94 @@
 #!/usr/bin/env bash
-# Builds the library with AddressSanitizer and UBSan and runs every test
-# (C++, Perl and Python suites) through ctest, each C++ test in a process of
-# its own; then the C++ test program once more, in one process per core
-# (gtest shards), with the tests in shuffled order (a fixed seed, printed;
-# VEXLAR_TEST_SEED, 1..99999, chooses another), so that a test that leans on
-# an earlier one shows; then the thread tests under ThreadSanitizer in a
-# second, small build.
+# Builds the library with AddressSanitizer and UBSan and runs every test:
+#  - the C++ tests once, in one process per core (the ctest entries
+#    cxx_shard_N, gtest shards), each with its tests in shuffled order (a
+#    fixed seed, printed; VEXLAR_TEST_SEED, 1..99999, chooses another), so
+#    that a test that leans on an earlier one shows; the few tests that
+#    cannot share a process (label solo, tests/README.md) in their own;
+#  - the Perl and Python suites and the other checks through ctest (the
+#    thread tests among them, here under AddressSanitizer);
+#  - the thread tests under ThreadSanitizer in a second, small build;
+#  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
+#    (tools/fuzz_smoke.sh).
+# At the end (also after a failure) it prints the wall-clock and CPU time of
+# each stage, so that a slow stage shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+fuzz=()
+if [ "${1:-}" = "--fuzz" ]; then
+  fuzz=("${2:-45}" "${3:-10}")
+fi
 bash tools/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON >/dev/null
-cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs"
-
 seed=${VEXLAR_TEST_SEED:-2026}
-# One shard per core: each shard is one process that runs its share of the
-# tests in shuffled order, so order dependence still shows within a shard
-# while the run takes a core's share of the time.
-echo "C++ tests in $jobs processes, shuffled with seed $seed"
-data="$(pwd)/data"
-shard_logs=$(mktemp -d)
-pids=()
-for ((shard = 0; shard < jobs; ++shard)); do
-  (cd build-test/tests && GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" \
-      VEXLAR="$data" VEXLAR_FIXED_TIME=2026-01-02T03:04:05 \
-      ./vexlar_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) \
-      >"$shard_logs/$shard" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for ((shard = 0; shard < jobs; ++shard)); do
-  if ! wait "${pids[$shard]}"; then
-    echo "shard $shard of $jobs failed:"
-    cat "$shard_logs/$shard"
-    failed=1
-  fi
-done
-rm -rf "$shard_logs"
-[ "$failed" = 0 ]
 
+# Children's CPU seconds (user + system) so far, from the shell's `times`.
+child_cpu() {
+  times | tail -n 1 | awk '{
+    s = 0
+    for (i = 1; i <= 2; ++i) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] }
+    printf "%.1f", s }'
+}
+stage_lines=()
+stage_name=""
+stage_start() {
+  stage_name=$1
+  stage_wall=$SECONDS
+  stage_cpu=$(child_cpu)
+  echo "== $stage_name"
+}
+stage_end() {
+  local cpu
+  cpu=$(awk -v a="$(child_cpu)" -v b="$stage_cpu" 'BEGIN { printf "%.0f", a - b }')
+  stage_lines+=("$(printf '%-10s %6d s wall %7d s CPU' "$stage_name" $((SECONDS - stage_wall)) "$cpu")")
+  stage_name=""
+}
+report() {
+  local status=$?
+  [ -n "$stage_name" ] && stage_end && stage_lines[-1]+="  (failed)"
+  echo "== stages ($jobs cores)"
+  printf '%s\n' "${stage_lines[@]}"
+  echo "total      $SECONDS s wall"
+  exit "$status"
+}
+trap report EXIT
+
+stage_start build
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON \
+  -DVEXLAR_TEST_SHARDS="$jobs" -DVEXLAR_TEST_SEED="$seed" >/dev/null
+cmake --build build-test -j "$jobs"
+stage_end
+
+stage_start "C++"
+echo "C++ tests in $jobs processes, shuffled with seed $seed"
+results=build-test/tests/shards
+rm -rf "$results"
+ctest --test-dir build-test --output-on-failure -j "$jobs" -L cxx
+# Every test defined ran: the shards' and the lone tests' reports together
+# hold as many tests as the program lists (skipped ones included, each
+# printed with its reason above).
+defined=$(cd build-test/tests && ./vexlar_tests --gtest_list_tests | grep -c '^  ')
+ran=$(cat "$results"/*.xml | sed -n 's/^<testsuites tests="\([0-9]*\)".*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
+skipped=$(grep -c '<skipped' "$results"/*.xml | awk -F: '{ s += $2 } END { print s + 0 }')
+echo "C++ tests: $defined defined, $ran run ($skipped skipped)"
+if [ "$ran" != "$defined" ]; then
+  echo "the shards ran $ran of the $defined C++ tests"
+  exit 1
+fi
+stage_end
+
+stage_start scripts
+ctest --test-dir build-test --output-on-failure -j "$jobs" -LE cxx
+stage_end
+
+stage_start TSan
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
 ctest --test-dir build-tsan --output-on-failure -L tsan
+stage_end
+
+if [ ${#fuzz[@]} -gt 0 ]; then
+  stage_start fuzz
+  bash tools/fuzz_smoke.sh "${fuzz[@]}"
+  stage_end
+fi

@@ -68,8 +68,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs" -L cxx
 # hold as many tests as the program lists (skipped ones included, each
 # printed with its reason above).
 defined=$(cd build-test/tests && ./vexlar_tests --gtest_list_tests | grep -c '^  ')
-ran=$(cat "$results"/*.xml | sed -n 's/^<testsuites tests="\([0-9]*\)".*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
-skipped=$(grep -c '<skipped' "$results"/*.xml | awk -F: '{ s += $2 } END { print s + 0 }')
+ran=$(awk '/^<testsuites / { sub(/.* tests="/, ""); sub(/".*/, ""); n += $0 } END { print n + 0 }' "$results"/*.xml)
+skipped=$(awk '/<testcase .*result="skipped"/ { n++ } END { print n + 0 }' "$results"/*.xml)
 echo "C++ tests: $defined defined, $ran run ($skipped skipped)"
 if [ "$ran" != "$defined" ]; then
   echo "the shards ran $ran of the $defined C++ tests"

@@ -22,24 +22,29 @@ bash tools/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 seed=${VEXLAR_TEST_SEED:-2026}
 
-# Children's CPU seconds (user + system) so far, from the shell's `times`.
+# Children's CPU seconds (user + system) so far, from the shell's `times`
+# (run in this shell: in a pipe or $(...) it would count a subshell's).
+times_file=$(mktemp)
 child_cpu() {
-  times | tail -n 1 | awk '{
+  times >"$times_file"
+  cpu_now=$(tail -n 1 "$times_file" | awk '{
     s = 0
     for (i = 1; i <= 2; ++i) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] }
-    printf "%.1f", s }'
+    printf "%.1f", s }')
 }
 stage_lines=()
 stage_name=""
 stage_start() {
   stage_name=$1
   stage_wall=$SECONDS
-  stage_cpu=$(child_cpu)
+  child_cpu
+  stage_cpu=$cpu_now
   echo "== $stage_name"
 }
 stage_end() {
   local cpu
-  cpu=$(awk -v a="$(child_cpu)" -v b="$stage_cpu" 'BEGIN { printf "%.0f", a - b }')
+  child_cpu
+  cpu=$(awk -v a="$cpu_now" -v b="$stage_cpu" 'BEGIN { printf "%.0f", a - b }')
   stage_lines+=("$(printf '%-10s %6d s wall %7d s CPU' "$stage_name" $((SECONDS - stage_wall)) "$cpu")")
   stage_name=""
 }
@@ -49,6 +54,7 @@ report() {
   echo "== stages ($jobs cores)"
   printf '%s\n' "${stage_lines[@]}"
   echo "total      $SECONDS s wall"
+  rm -f "$times_file"
   exit "$status"
 }
 trap report EXIT

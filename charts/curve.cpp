@@ -253,7 +253,7 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
     CurveData d{s, x, y, n};
     if (s->curve_marker_step != 0) draw_symbols(d, saved_colour);
     if (s->curve_marker_step >= 0) {
-        int strokes = static_cast<int>(s->curve_thickness * s->page_unit_factor + 0.5);
+        int strokes = sat_int(s->curve_thickness * s->page_unit_factor + 0.5);
         if (strokes < 1) strokes = 1;
 
         // An admittance Smith chart: PSPL and CURV draw the admittances as

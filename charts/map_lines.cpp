@@ -128,11 +128,24 @@ void great_circle(PlotState *s, double lon, double lat)
     s->map_last_point[1] = lat;
 }
 
+// Steps of one degree are needed only while a segment can still be inside
+// the map window: a segment longer than twice the window's diagonal is
+// walked in at most that many steps, so that a huge or non-finite
+// longitude cannot make a segment take millions of steps.
+double most_interpolation_steps(const PlotState *s)
+{
+    const bool linear = s->proj_type <= 19;
+    const double w = linear ? std::fabs(s->axis_scaling[0][1] - s->axis_scaling[0][0]) : 360.0;
+    const double h = linear ? std::fabs(s->axis_scaling[1][1] - s->axis_scaling[1][0]) : 180.0;
+    const double diagonal = std::hypot(w, h);
+    return std::isfinite(diagonal) ? std::clamp(2.0 * diagonal, 2.0, 1e6) : 2.0;
+}
+
 void interpolated(PlotState *s, double lon, double lat)
 {
     const double x0 = s->map_last_point[0], y0 = s->map_last_point[1];
     const double d = std::sqrt((lon - x0) * (lon - x0) + (lat - y0) * (lat - y0));
-    const int n = static_cast<int>(std::min(d, 1e7));
+    const int n = std::isfinite(d) ? sat_int(std::min(d, most_interpolation_steps(s))) : 0;
     if (n == 0) {
         pjdraw(s, lon, lat);
         s->map_last_point[0] = lon;
@@ -166,19 +179,25 @@ void curve_symbols(PlotState *s, const double *lon, const double *lat, int n)
 
 void curve_line(PlotState *s, const double *lon, const double *lat, int n)
 {
-    int strokes = static_cast<int>(s->curve_thickness * s->page_unit_factor + 0.5);
+    int strokes = sat_int(s->curve_thickness * s->page_unit_factor + 0.5);
     if (strokes < 1) strokes = 1;
     // Offsets 0, +1, -1, +2, -2, ...: the strokes lie evenly on both sides.
     for (int t = 1; t <= strokes; ++t) {
         const int k = t % 2 == 0 ? t / 2 : -(t - 1) / 2;
         s->line_parallel_offset = k / s->page_unit_factor;
         if (s->curve_interpolation != kLinearInterpolation) warnin(s, 14);
-        movemp(s, lon[0], lat[0]);
-        for (int i = 1; i < n; ++i) {
-            if (jqqgap(s, lon[i], lon[i - 1], lat[i], lat[i - 1]) != 0)
+        // A point that is not finite breaks the line: the next finite point
+        // starts a new piece.
+        bool broken = true;
+        for (int i = 0; i < n; ++i) {
+            if (!std::isfinite(lon[i]) || !std::isfinite(lat[i])) {
+                broken = true;
+            } else if (broken || jqqgap(s, lon[i], lon[i - 1], lat[i], lat[i - 1]) != 0) {
                 movemp(s, lon[i], lat[i]);
-            else
+                broken = false;
+            } else {
                 drawmp(s, lon[i], lat[i]);
+            }
         }
     }
     s->line_parallel_offset = 0.0;

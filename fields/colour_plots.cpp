@@ -165,6 +165,10 @@ void matrix_points(PlotState *s, const double *zmat, int nx, int ny, int ixpts, 
 }
 
 // crvmat after its checks, with the axis saved around it.
+// The most points of a matrix with its interpolated points that crvmat
+// colours: a page raster at its finest has about this many pixels.
+constexpr double kMostMatrixPoints = 1.0e7;
+
 void draw_matrix(PlotState *s, const double *zmat, int nx, int ny, int ixpts, int iypts)
 {
     const int mode = s->colour_point_size_mode;
@@ -232,6 +236,13 @@ VXL_API void crvmat(const double *zmat, int nx, int ny, int ixpts, int iypts)
             warni1(s, 2, values[k]);
             return;
         }
+    // More coloured points than a page has pixels only paint the same
+    // pixels again, for hours with counts near INT_MAX.
+    const double points = (static_cast<double>(nx - 1) * ixpts + 1) * (static_cast<double>(ny - 1) * iypts + 1);
+    if (points > kMostMatrixPoints) {
+        warni1(s, 2, ixpts > iypts ? ixpts : iypts);
+        return;
+    }
     double true_range[2][2];
     int log[2];
     for (int a = 0; a < 2; ++a) {

@@ -17,6 +17,7 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
 
@@ -204,7 +205,7 @@ bool contour_log_refused(PlotState *s, const double *v, int rows, int m, int axi
 
 int contour_stroke_count(const PlotState *s)
 {
-    const int strokes = static_cast<int>(s->curve_thickness * s->page_unit_factor + 0.5);
+    const int strokes = sat_int(s->curve_thickness * s->page_unit_factor + 0.5);
     return strokes < 1 ? 1 : strokes;
 }
 

@@ -111,6 +111,11 @@ void qqlic2(const LicImage &img, const Line &l, Window *w, int m, int kernel)
     move_window(img, l, w, l.nfwd + m, entering, leaving);
 }
 
+// Points of one traced streamline (kernel length + moves + 1) beyond which
+// licpts does not allocate its buffers: 2^22 points in each direction are
+// 128 MB of coordinates, far more than any grid's streamline can use.
+constexpr int64_t kMostLinePoints = int64_t{1} << 22;
+
 // Keeps the two integrator settings licpts changes for its duration.
 class KeepStreamSettings {
 public:
@@ -140,13 +145,18 @@ VXL_API void licpts(const double *u, const double *v, int nx, int ny, const int 
     if (nx < 2) return warni1(s, 2, nx);
     if (ny < 2) return warni1(s, 2, ny);
     const int kernel = s->lic_kernel_len, moves = s->lic_kernel_moves, hits_limit = s->lic_hits_limit;
+    // Kernel length and moves are the caller's: their sum is taken wide and
+    // refused as a lack of memory when the streamline buffers would exceed
+    // what a line can use.
+    const int64_t points = static_cast<int64_t>(kernel) + moves + 1;
+    if (points > kMostLinePoints) return warnin(s, 53);
     KeepStreamSettings keep(s);
-    s->stream_max_points = kernel + moves + 1;
+    s->stream_max_points = static_cast<int32_t>(points);
     s->stream_step = s->lic_step / (nx - 1);
     const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     std::vector<double> xs, ys, xv, yv;
     try {
-        const std::size_t cap = 2 * static_cast<std::size_t>(s->stream_max_points);
+        const std::size_t cap = 2 * static_cast<std::size_t>(points);
         xs.resize(cap);
         ys.resize(cap);
         xv.resize(static_cast<std::size_t>(nx));

@@ -9,6 +9,7 @@
 
 #include "gui/screen.h"
 #include "kernel/state.h"
+#include "kernel/user_code.h"
 #include "kernel/window_record.h"
 #include "platform/window_system.h"
 
@@ -142,6 +143,7 @@ void qqwwincb(PlotState *s)
     r->cb_window_pending = 0;
     const WindowSlot &slot = r->win_set->win_slots[id - 1];
     int a[5] = {id, slot.slot_cb_x, slot.slot_cb_y, slot.slot_cb_width, slot.slot_cb_height};
+    const UserCodeScope in_user_code(s);
     if (r->cb_by_address != 0) {
         // Callers that pass every argument by address registered a function
         // of that shape under the common type.

@@ -38,9 +38,13 @@ extern "C" {
 /* Switch thread mode on for at most n threads (n >= 1). Call once, before
  * any other routine. Messages go to standard output. */
 VXL_API void thrini(int n);
-/* Switch thread mode off and free the records of every thread. */
+/* Switch thread mode off and free the records of every thread. Inside a
+ * callback of the caller (surface functions, the projection, pie and
+ * window callbacks): message 106, nothing freed. */
 VXL_API void thrfin(void);
-/* Free the calling thread's record (level 0 only; silently nothing above). */
+/* Free the calling thread's record (level 0 only; silently nothing above).
+ * Inside a callback of the caller: message 106 "Not allowed while a
+ * callback runs", nothing freed. */
 VXL_API void delglb(void);
 /* The patch level of the library (2). */
 VXL_API int getplv(void);
@@ -597,7 +601,9 @@ VXL_API void vxlini(void);
 /* End the plot (back to level 0): the device's trailer, the plot file is
  * closed (warning 36 when writing it failed), and the end-of-run protocol
  * is printed. On screen devices the windows are finished by winmod's mode.
- * Levels 1..3. */
+ * Inside a callback of the caller (a surface function, the projection, pie
+ * or window callback) the routine that called it still draws: message 106
+ * "Not allowed while a callback runs" and the plot stays open. Levels 1..3. */
 VXL_API void vxlfin(void);
 /* Restore the per-plot default of one group of parameters, named by the
  * first four characters of key (any case), or of all of them with "ALL".
@@ -1257,8 +1263,8 @@ VXL_API void ax3len(int nx, int ny, int nz);
  * rectangles of setres or autres size ("RECT"), symbols ("SYMB") or pixels
  * ("PIXE") as shdmod(.., "CURV") says; surmsh adds grid lines ("ON",
  * "LINE") or draws only them ("ONLY"). NaN values are skipped. nx, ny
- * below 2 or ixpts, iypts below 1: warning 2. Warning 35 inside graf3d.
- * Level 3. */
+ * below 2 or ixpts, iypts below 1: warning 2; so are counts that give more
+ * than 10 million points. Warning 35 inside graf3d. Level 3. */
 VXL_API void crvmat(const double *zmat, int nx, int ny, int ixpts, int iypts);
 /* n colour points (x[k], y[k]) in the colours of z[k]; curvx3 for one row
  * (a single y), curvy3 for one column (a single x). NaN values are
@@ -2294,7 +2300,9 @@ VXL_API void bars3d(const double *x, const double *y, const double *z1, const do
 /* The texture itmat (nx by ny, element (i, j) at i ny + j) averaged along
  * streamlines of the grid field u, v in grid-index coordinates: wmat gets
  * the mean of the values written to each cell, iwmat their number (0 for
- * cells never reached). nx or ny below 2: warning 2. Levels 1..3. */
+ * cells never reached). nx or ny below 2: warning 2. A kernel length and
+ * moves (stmopt "LICL", "LICM") whose sum is beyond 4,194,303 points:
+ * warning 53 "Not enough memory", nothing written. Levels 1..3. */
 VXL_API void licpts(const double *u, const double *v, int nx, int ny, const int *itmat, int *iwmat, double *wmat);
 /* "FAST" with "ON" (default) or "OFF": one streamline serves every cell it
  * passes; "SCAL" with "OFF" (default) or "ON": the results are scaled by
@@ -2545,7 +2553,9 @@ VXL_API void surfce(const double *xray, int nx, const double *yray, int ny, cons
  * and Y axes (exponents on logarithmic axes). ixpts > 0: that many lines of
  * constant X per matrix cell, interpolated; ixpts < 0: a line at every
  * |ixpts|-th column only; 0: no lines of constant X. iypts likewise for Y.
- * Both 0 draw nothing. nx or ny below 2: warning 2. */
+ * Both 0 draw nothing. nx or ny below 2: warning 2; so is a step |ixpts|
+ * above nx - 1 (|iypts| above ny - 1), and counts whose lines would have
+ * more than 25 million points. */
 VXL_API void surmat(const double *zmat, int nx, int ny, int ixpts, int iypts);
 /* The height z of a surface at the user point (x, y); called during surfun
  * only. */

@@ -340,7 +340,7 @@ void vx_load_colour_table(PlotState *s, int id)
     qqsclr(s, s->colour_foreground);
 }
 
-int vx_colour_component(double x) { return static_cast<int>(x * 255.0 + 0.5); }
+int vx_colour_component(double x) { return sat_int(x * 255.0 + 0.5); }
 
 void vx_hsv_to_rgb(double h, double s, double v, double *r, double *g, double *b)
 {

@@ -58,7 +58,7 @@ void vx_window_line_width(PlotState *s, int n)
 {
     int p = 1;
     if (hardware_widths(s) && s->dev_window_system != 0) {
-        p = std::max(1, static_cast<int>(n * s->dev_resolution + 0.5));
+        p = std::max(1, sat_int(n * s->dev_resolution + 0.5));
         s->line_width = -n;
     }
     qqwext(s, WIN_ATTR_LINE_WIDTH, p);
@@ -174,7 +174,7 @@ void vx_set_line_style(PlotState *s, int style)
     const StylePattern &p = kStyles[style];
     int lengths[4];
     for (int i = 0; i < p.count; ++i) {
-        const int n = static_cast<int>(p.lengths[i] / s->page_unit_factor + 0.5);
+        const int n = sat_int(p.lengths[i] / s->page_unit_factor + 0.5);
         lengths[i] = n > 0 ? n : 1;
     }
     s->line_style = style;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "kernel/state.h"
+#include "kernel/user_code.h"
 #include "kernel/window_record.h"
 
 namespace {
@@ -485,7 +486,10 @@ bool map_forward(PlotState *s, double lon, double lat, double *px, double *py)
         double x = lon, y = lat;
         const WindowRecord *w = s->win_record;
         if (w != nullptr && w->cb_projection != nullptr) {
-            w->cb_projection(&x, &y);
+            {
+                const UserCodeScope in_user_code(s);
+                w->cb_projection(&x, &y);
+            }
             // An answer that is no point is taken as no answer.
             if (!std::isfinite(x) || !std::isfinite(y)) {
                 x = lon;

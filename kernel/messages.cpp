@@ -9,6 +9,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/threads.h"
+#include "kernel/user_code.h"
 #include "platform/paths.h"
 
 namespace {
@@ -338,3 +339,11 @@ VXL_API void winini(void)
 }
 
 } // extern "C"
+
+bool vx_refused_in_user_code(PlotState *s, const char *routine)
+{
+    if (s == nullptr || s->user_code_depth <= 0) return false;
+    qqscpy(s->msg_routine_name, routine, 8);
+    qqerror(s, 106, "Not allowed while a callback runs");
+    return true;
+}

@@ -8,6 +8,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
@@ -99,7 +100,7 @@ int gexpno(PlotState *s, double value, int digits, char *out, int size, int form
     double m = value;
     int e = 0;
     if (value != 0.0 && std::isfinite(value)) {
-        e = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        e = sat_int(std::floor(std::log10(std::fabs(value))));
         m = e >= -300 ? value / std::pow(10.0, e) : value * 1e300 / std::pow(10.0, e + 300);
         if (std::fabs(m) >= 10.0) {
             m /= 10.0;

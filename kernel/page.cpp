@@ -101,7 +101,7 @@ void vx_fill_page(PlotState *s, int colour)
 
 int vx_new_page_line_width(const PlotState *s)
 {
-    return std::max(5, static_cast<int>(2.0 * std::abs(s->line_width) * s->page_unit_factor));
+    return std::max(5, sat_int(2.0 * std::abs(s->line_width) * s->page_unit_factor));
 }
 
 int vx_page_header_line(const char *text1, const char *text2, int pos, char *line)
@@ -339,7 +339,7 @@ VXL_API void paghdr(const char *text1, const char *text2, int pos, int dir)
     vx_page_header_line(text1, text2, pos, line);
 
     const int saved_height = s->text_height, saved_angle = s->text_angle;
-    const int h = static_cast<int>(saved_height * 0.6);
+    const int h = sat_int(saved_height * 0.6);
     text_set_height(s, h);
     const int n = text_measure(s, line);
     int x, y, angle;

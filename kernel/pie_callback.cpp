@@ -1,6 +1,7 @@
 #include "kernel/pie_callback.h"
 
 #include "kernel/state.h"
+#include "kernel/user_code.h"
 
 void qqspiecb(PlotState *s, PieCallback routine) { qqwrecord(s)->cb_pie = routine; }
 
@@ -9,6 +10,7 @@ void qqwpiecb(PlotState *s, int *iseg, double *xdat, double *xper, int *nrad, in
 {
     WindowRecord *r = s->win_record;
     if (r == nullptr || r->cb_pie == nullptr) return;
+    const UserCodeScope in_user_code(s);
     if (r->cb_by_address != 0) {
         // Callers that pass every argument by address registered a function
         // of that shape under the common type.

@@ -13,6 +13,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
@@ -42,7 +43,7 @@ void vx_default_axis_lengths(PlotState *s, bool with_z)
     if (with_z) s->axis_length[2] = s->axis_length_default[1];
 }
 
-void vx_default_text_height(PlotState *s) { text_set_height(s, static_cast<int>(36.0 / s->page_unit_factor + 0.5)); }
+void vx_default_text_height(PlotState *s) { text_set_height(s, sat_int(36.0 / s->page_unit_factor + 0.5)); }
 
 void vx_default_axis_pos(PlotState *s)
 {
@@ -80,7 +81,7 @@ namespace {
 // Colour-plot points are one unit of length, but at least one plot unit.
 void default_point_size(PlotState *s)
 {
-    int n = static_cast<int>(1.0 / s->page_unit_factor + 0.5);
+    int n = sat_int(1.0 / s->page_unit_factor + 0.5);
     if (n < 1) n = 1;
     s->colour_point_size[0] = n;
     s->colour_point_size[1] = n;

@@ -204,7 +204,7 @@ void dsymbl(PlotState *s, int n, int x, int y)
     // The blanking square around the symbol, in the record's own
     // coordinates like the point itself.
     const int size = s->curve_symbol_size;
-    const int a = static_cast<int>(size * 0.6), side = static_cast<int>(size * 1.2);
+    const int a = sat_int(size * 0.6), side = sat_int(size * 1.2);
     s->shield_object_class = SHIELD_CLASS_SYMBOL;
     shield_store_box(s, x - a, y - a, side, side, 0.0);
     s->shield_object_class = SHIELD_CLASS_USER;

@@ -1,5 +1,6 @@
 // The stroker of emulated thick lines, its round caps, and the line
 // intersections (qqcut1, qqcut2) that the blanking regions use too.
+#include "kernel/numeric.h"
 #include "kernel/thick_lines.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ int qqcut2(const double xa[2], const double ya[2], const double xb[2], const dou
 void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int n)
 {
     const double uf = s->page_unit_factor;
-    const int h = static_cast<int>(s->line_width * uf + 0.5);
+    const int h = sat_int(s->line_width * uf + 0.5);
     if (h <= 1 || n < 2) return;
     int layers = (h + 1) / 3;
     // A layer lies at its offset from the line everywhere; one farther out

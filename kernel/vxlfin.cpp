@@ -12,13 +12,14 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/truetype.h"
+#include "kernel/user_code.h"
 
 extern "C" {
 
 VXL_API void vxlfin(void)
 {
     PlotState *s = jqqlev(1, 3, "vxlfin");
-    if (s == nullptr) return;
+    if (s == nullptr || vx_refused_in_user_code(s, "vxlfin")) return;
     qqstrk(s);
     // Pending 3D work is finished first: a depth sort is drawn, z-buffer
     // output ended. Image mode still on ends as imgfin ends it.

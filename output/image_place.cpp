@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
@@ -19,7 +20,9 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/state.h"
+#include "output/image_codec.h"
 #include "output/image_mode.h"
 #include "output/image_readers.h"
 #include "output/memory_raster.h"
@@ -112,11 +115,8 @@ void plot_to_pixel(const PlotState *s, double x, double y, int *u, int *v)
     const double r = s->dev_resolution;
     const double pu = s->page_orientation == 1 ? y * r + 0.5 : x * r + 0.5;
     const double pv = s->page_orientation == 1 ? (s->page_width - x) * r + 0.5 : y * r + 0.5;
-    const auto to_int = [](double v) {
-        return v != v ? 0 : v <= INT32_MIN ? INT32_MIN : v >= INT32_MAX ? INT32_MAX : static_cast<int>(v);
-    };
-    *u = to_int(pu);
-    *v = to_int(pv);
+    *u = sat_int(pu);
+    *v = sat_int(pv);
 }
 
 struct SavedImageSettings {
@@ -187,23 +187,107 @@ int include_scaled(PlotState *s, const ImageReader &reader, const char *name, in
     } else if (s->file_include_scaling == 1) {
         const double r = s->dev_resolution;
         const bool portrait = s->page_orientation == 1;
-        nw = static_cast<int>((portrait ? bh : bw) * r + 0.5);
-        nh = static_cast<int>((portrait ? bw : bh) * r + 0.5);
+        nw = sat_int((portrait ? bh : bw) * r + 0.5);
+        nh = sat_int((portrait ? bw : bh) * r + 0.5);
     }
     return qqpiscl(s, s->dev_code, nw, nh, x, y);
 }
 
+// A picture on a PostScript or PDF page is painted into its box, so pixels
+// beyond what the box holds at the page's resolution are never seen; and a
+// tiny file may declare a picture of thousands of megapixels. The image
+// raster is therefore held to the box (at least one pixel per plot unit,
+// since PDF counts its resolution in points) and the rows are thinned on
+// their way in: each raster pixel takes the first image pixel that falls
+// into it.
+constexpr double kFewestPixelsPerUnit = 1.0;
+
+int shown_pixels(int image, int box, double resolution)
+{
+    const double per_unit = std::max(resolution, kFewestPixelsPerUnit);
+    const double most = std::max(1.0, std::ceil(std::fabs(static_cast<double>(box)) * per_unit));
+    return image <= most ? image : sat_int(most);
+}
+
+// Image rows of src_w x src_h pixels into a raster of dst_w x dst_h (not
+// larger), through the device picture's port.
+struct Thinning {
+    RasterPort to;
+    int src_w, src_h, dst_w, dst_h;
+    std::vector<uint8_t> pixels;
+
+    int dst_x(int64_t x) const { return static_cast<int>(x * dst_w / src_w); }
+    // The first image column (row) that falls into raster column (row) j.
+    int64_t first_src(int64_t j, int src, int dst) const { return (j * src + dst - 1) / dst; }
+
+    static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
+    {
+        auto *t = static_cast<Thinning *>(ctx);
+        const int64_t dy = static_cast<int64_t>(y) * t->dst_h / t->src_h;
+        if (t->first_src(dy, t->src_h, t->dst_h) != y) return;
+        const int64_t end = static_cast<int64_t>(x) + count;
+        int64_t j = t->dst_x(x);
+        if (t->first_src(j, t->src_w, t->dst_w) < x) ++j;
+        const int64_t j0 = j;
+        t->pixels.clear();
+        for (; j < t->dst_w; ++j) {
+            const int64_t sx = t->first_src(j, t->src_w, t->dst_w);
+            if (sx >= end) break;
+            const uint8_t *p = rgb + 3 * (sx - x);
+            t->pixels.insert(t->pixels.end(), p, p + 3);
+        }
+        const int n = static_cast<int>(t->pixels.size() / 3);
+        if (n > 0) t->to.write_rgb(t->to.ctx, t->pixels.data(), static_cast<int>(j0), static_cast<int>(dy), n);
+    }
+
+    // The raster pixels under count image pixels of row y (rows is 1 and
+    // rgb 1 for the blending of alpha rows, the only reader).
+    static void read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+    {
+        auto *t = static_cast<Thinning *>(ctx);
+        const std::size_t bytes = rgb == 1 ? 3 : 1;
+        if (count <= 0 || rows != 1) return;
+        const int j0 = t->dst_x(x), j1 = t->dst_x(static_cast<int64_t>(x) + count - 1);
+        std::vector<uint8_t> span(static_cast<std::size_t>(j1 - j0 + 1) * bytes);
+        t->to.read(t->to.ctx, span.data(), j0, static_cast<int>(static_cast<int64_t>(y) * t->dst_h / t->src_h),
+                   j1 - j0 + 1, 1, rgb);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(buf + bytes * i, span.data() + bytes * (t->dst_x(static_cast<int64_t>(x) + i) - j0), bytes);
+    }
+};
+
 // Every other case: the rows go straight into the picture at the box
 // position; an include window then cuts the picture (the image raster of
-// a PostScript or PDF page, which is the image's own) down to itself.
-int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, bool *outside)
+// a PostScript or PDF page, which is the image's own, or the image thinned
+// to its box) down to itself. src_w x src_h is the image's size.
+int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, int src_w, int src_h,
+                   bool *outside)
 {
     DevicePicture picture{s, s->dev_code};
-    const RasterPort port = picture.port();
-    int status = reader.read(s, name, &port, s->win_width, s->win_height, x, y);
+    const bool thinned = is_postscript_family(s->dev_code) && src_w > 0 && src_h > 0 &&
+                         (s->win_width < src_w || s->win_height < src_h);
+    Thinning thin{picture.port(), src_w, src_h, s->win_width, s->win_height, {}};
+    RasterPort port = picture.port();
+    if (thinned) port = RasterPort{&thin, Thinning::read, Thinning::write};
+    const int tw = thinned ? src_w : s->win_width, th = thinned ? src_h : s->win_height;
+    int status = reader.read(s, name, &port, tw, th, x, y);
     if (status >= 0 && s->file_include_window_set == 1 && s->dev_code > 100) {
-        const int32_t *w = s->file_include_window;
+        int32_t w[4] = {s->file_include_window[0], s->file_include_window[1], s->file_include_window[2],
+                        s->file_include_window[3]};
         int st = 0;
+        if (thinned) {
+            // The window in image pixels, checked there, then in raster pixels.
+            const bool inside = w[0] >= 0 && w[1] >= 0 && w[2] > 0 && w[3] > 0 &&
+                                static_cast<int64_t>(w[0]) + w[2] <= src_w && static_cast<int64_t>(w[1]) + w[3] <= src_h;
+            const int x0 = thin.dst_x(w[0]), x1 = thin.dst_x(static_cast<int64_t>(w[0]) + w[2] - 1);
+            const int64_t y0 = static_cast<int64_t>(w[1]) * thin.dst_h / src_h;
+            const int64_t y1 = (static_cast<int64_t>(w[1]) + w[3] - 1) * thin.dst_h / src_h;
+            w[0] = x0;
+            w[1] = static_cast<int32_t>(y0);
+            w[2] = x1 - x0 + 1;
+            w[3] = static_cast<int32_t>(y1 - y0 + 1);
+            if (!inside) w[2] = s->win_width + 1;  // reported as outside by qqvwin
+        }
         qqvwin(s, w[0], w[1], w[2], w[3], &st);
         if (st == 0) {
             s->win_width = w[2];
@@ -232,7 +316,19 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     s->image_size[0] = iw;
     s->image_size[1] = ih;
     int x = 0, y = 0;
-    if (!is_postscript_family(s->dev_code)) plot_to_pixel(s, bx, by, &x, &y);
+    if (!is_postscript_family(s->dev_code)) {
+        plot_to_pixel(s, bx, by, &x, &y);
+    } else {
+        s->image_size[0] = shown_pixels(iw, bw, s->dev_resolution);
+        s->image_size[1] = shown_pixels(ih, bh, s->dev_resolution);
+    }
+    // A picture beyond the readers' limits is refused before any raster
+    // for it is made.
+    if (iw > 0 && ih > 0 && !vx_image_size_allowed(iw, ih)) {
+        vx_report_image_status(s, CODEC_NO_MEMORY);
+        saved.restore(s);
+        return CODEC_NO_MEMORY;
+    }
     if (!vx_image_mode_begin(s)) {
         saved.restore(s);
         return -2;
@@ -244,7 +340,7 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     bool outside = false;
     const int status = picture_of_its_own && (s->file_include_scaling != 0 || window)
                            ? include_scaled(s, *reader, name, bw, bh, x, y, &outside)
-                           : include_direct(s, *reader, name, x, y, &outside);
+                           : include_direct(s, *reader, name, x, y, iw, ih, &outside);
     if (outside)
         qqerror(s, 123, "clipping window is outside of image");
     else

@@ -16,6 +16,7 @@
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -66,8 +67,8 @@ void page_size(const PlotState *s, int *w, int *h)
 {
     double pw = s->page_width, ph = s->page_height;
     if (s->page_orientation == 1) std::swap(pw, ph);
-    *w = static_cast<int>(pw * s->dev_resolution + 0.5);
-    *h = static_cast<int>(ph * s->dev_resolution + 0.5);
+    *w = sat_int(pw * s->dev_resolution + 0.5);
+    *h = sat_int(ph * s->dev_resolution + 0.5);
 }
 
 void write_head(PlotState *s)

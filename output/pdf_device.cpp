@@ -11,6 +11,7 @@
 #include "kernel/devices.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/page.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -206,6 +207,6 @@ void vx_pdf_page_size(const PlotState *s, double res, int *width, int *height, i
 {
     const double w = s->page_width, h = s->page_height;
     *rotated = (w > h && s->page_orientation != 2) ? 1 : 0;
-    *width = static_cast<int>((*rotated ? h : w) * res + 1.0);
-    *height = static_cast<int>((*rotated ? w : h) * res + 1.0);
+    *width = sat_int((*rotated ? h : w) * res + 1.0);
+    *height = sat_int((*rotated ? w : h) * res + 1.0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kernel/numeric.h"
 #include "kernel/units.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
@@ -54,8 +55,8 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
     PdfWriter *w = static_cast<PdfWriter *>(std::calloc(1, sizeof(PdfWriter)));
     if (w == nullptr) return -2;
     const double e = paper_width, d = paper_height;
-    const int media_width = static_cast<int>(e * kPointsPerTwentieth + 0.5);
-    const int media_height = static_cast<int>(d * kPointsPerTwentieth + 0.5);
+    const int media_width = sat_int(e * kPointsPerTwentieth + 0.5);
+    const int media_height = sat_int(d * kPointsPerTwentieth + 0.5);
     if (vx_pdf_start_document(w, media_width, media_height, compress & 1, width > height ? 1 : 0) != 0) {
         std::free(w);
         return -2;

@@ -19,6 +19,7 @@
 #include "kernel/devices.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/page.h"
 #include "kernel/plot_life.h"
@@ -82,13 +83,13 @@ void bounding_box(const PlotState *s, ByteSink &out)
     TextLine line;
     line.add("%%BoundingBox: ")
         .add(" ")
-        .num(static_cast<int>(ox * kPointsPerTwentieth))
+        .num(sat_int(ox * kPointsPerTwentieth))
         .add(" ")
-        .num(static_cast<int>(oy * kPointsPerTwentieth))
+        .num(sat_int(oy * kPointsPerTwentieth))
         .add(" ")
-        .num(static_cast<int>((right * sc + ox) * kPointsPerTwentieth + 1.0))
+        .num(sat_int((right * sc + ox) * kPointsPerTwentieth + 1.0))
         .add(" ")
-        .num(static_cast<int>((top * sc + oy) * kPointsPerTwentieth + 1.0))
+        .num(sat_int((top * sc + oy) * kPointsPerTwentieth + 1.0))
         .add("\n");
     out.put(line);
 }
@@ -139,8 +140,8 @@ void origin_and_scale(const PlotState *s, ByteSink &out)
 void page_fill(const PlotState *s, int red, int green, int blue, TextLine *line)
 {
     const double r = s->dev_resolution;
-    const int hr = static_cast<int>(s->page_height * r + 0.5);
-    const int wr = static_cast<int>(s->page_width * r + 0.5);
+    const int hr = sat_int(s->page_height * r + 0.5);
+    const int wr = sat_int(s->page_width * r + 0.5);
     if (turned(s))
         line->add("0 0 ").num(hr).add(" ").num(wr);
     else

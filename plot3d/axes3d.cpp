@@ -106,7 +106,7 @@ void stan_axis(PlotState *s, int k, const StanAxis &entry, const double v[4])
 
     double a = v[0], e = v[1], org = v[2], step = v[3];
     if (entry.reverse) {
-        org += static_cast<int>((e - org) / step + 0.0001) * step;
+        org += std::trunc((e - org) / step + 0.0001) * step;
         fswapq(&a, &e);
         step = -step;
         if (s->label_type[slot] == kMyla) s->label_user_n[slot] = -s->label_user_n[slot];
@@ -323,7 +323,7 @@ int qqlb3d(PlotState *s, const Axis3d &ax)
     }
     const double cg = std::cos(ax.angle), sg = std::sin(ax.angle);
     const double ch = std::cos(ax.next), sh = std::sin(ax.next);
-    const int g_deg = static_cast<int>(ax.angle * kRadToDeg), h_deg = static_cast<int>(ax.next * kRadToDeg);
+    const int g_deg = sat_int(ax.angle * kRadToDeg), h_deg = sat_int(ax.next * kRadToDeg);
     double date = ax.org;
     int date_index = 0;
     for (int k = first; k <= last; k += inc) {
@@ -368,7 +368,7 @@ int qqlb3d(PlotState *s, const Axis3d &ax)
             y = py - d * sh - ht * sg / 2;
             angle = h_deg;
         }
-        dtext(s, text, static_cast<int>(x), static_cast<int>(y), angle, ht);
+        dtext(s, text, sat_int(x), sat_int(y), angle, ht);
     }
     return extent;
 }
@@ -403,7 +403,7 @@ void qqnm3d(PlotState *s, const Axis3d &ax, const char *name, int extent)
     double x = px - G * std::cos(ax.next) - len * std::cos(ax.angle) / 2;
     const double y = py + G * std::sin(ax.next) + len * std::sin(ax.angle) / 2;
     if (ax.axis == 3) x -= extent + up;
-    dtext(s, name, static_cast<int>(x), static_cast<int>(y), static_cast<int>(ax.angle * kRadToDeg), nh);
+    dtext(s, name, sat_int(x), sat_int(y), sat_int(ax.angle * kRadToDeg), nh);
 }
 
 void qqax3d(PlotState *s, const Axis3d &ax, const char *name)

@@ -9,6 +9,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
 #include "plot3d/plot3d.h"
@@ -67,8 +68,8 @@ void draw_axes(PlotState *s, const double v[12])
         return;
     }
     const int text = s->text_height, name = s->name_height;
-    text_set_height(s, static_cast<int>(1.5 * text));
-    s->name_height = static_cast<int>(1.5 * name);
+    text_set_height(s, sat_int(1.5 * text));
+    s->name_height = sat_int(1.5 * name);
     grflab(s, v);
     text_set_height(s, text);
     s->name_height = name;

@@ -216,7 +216,7 @@ void curve_symbols3d(PlotState *s, const double *x, const double *y, const doubl
 // Thick 3D lines are parallel strokes, as in the 2D curve.
 void curve_lines3d(PlotState *s, const double *x, const double *y, const double *z, int n)
 {
-    int strokes = static_cast<int>(s->curve_thickness * s->page_unit_factor + 0.5);
+    int strokes = sat_int(s->curve_thickness * s->page_unit_factor + 0.5);
     if (strokes < 1) strokes = 1;
     for (int t = 1; t <= strokes; ++t) {
         const int k = t % 2 == 0 ? t / 2 : -(t - 1) / 2;

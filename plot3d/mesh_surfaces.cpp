@@ -16,6 +16,7 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "kernel/user_code.h"
 #include "plot3d/plot3d.h"
 
 namespace {
@@ -94,6 +95,10 @@ void matrix_range(const PlotState *s, double r[4])
             r[2 * axis + k] = axis_value(s, axis, v);
         }
 }
+
+// The most values of the function (or points of a matrix) that one surface
+// asks for.
+constexpr double kMostFunctionSamples = 5.0e7;
 
 // 0-based indexes 0..n-1 walked forwards or backwards.
 std::vector<int> index_walk(int n, bool forward, int step = 1)
@@ -203,6 +208,13 @@ struct Walk {
     int sub;
 };
 
+// A step of surmat (a negative count) must reach a second index of a
+// matrix side of n; INT_MIN, whose magnitude no int holds, never does.
+bool matrix_step_fits(int n, int count) { return count >= 0 || static_cast<int64_t>(count) >= 1 - static_cast<int64_t>(n); }
+
+// Points on the lines of a side of n with count lines per cell.
+double matrix_line_points(int n, int count) { return static_cast<double>(count > 0 ? count : 1) * (n - 1) + 1; }
+
 Walk matrix_walk(int n, int count, bool forward)
 {
     if (count < 0) return {index_walk(n, forward, -count), 1};
@@ -303,8 +315,6 @@ Steps steps(double start, double end, double delta)
     return {start, delta, end, static_cast<int64_t>(n < most ? n : most) + 1};
 }
 
-// The most values of the function that one surface asks for.
-constexpr double kMostFunctionSamples = 5.0e7;
 
 struct FunctionSurface {
     SurfaceFunction f;
@@ -363,6 +373,13 @@ VXL_API void surmat(const double *zmat, int nx, int ny, int ixpts, int iypts)
         warnin(s, 2);
         return;
     }
+    // Sub-lines so fine that the grid has more points than any function
+    // surface is sampled at would keep the call busy for hours.
+    if (!matrix_step_fits(nx, ixpts) || !matrix_step_fits(ny, iypts) ||
+        matrix_line_points(nx, ixpts) * matrix_line_points(ny, iypts) > kMostFunctionSamples / 2) {
+        warnin(s, 2);
+        return;
+    }
     if (zmat == nullptr || (ixpts == 0 && iypts == 0)) return;
     double r[4];
     matrix_range(s, r);
@@ -389,6 +406,7 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
         return;
     }
     if (zfun == nullptr || (ixpts == 0 && iypts == 0)) return;
+    const UserCodeScope in_user_code(s);
     double r[4];
     matrix_range(s, r);
     const bool x_up = s->view3d_eye[0] < 0, y_up = s->view3d_eye[1] < 0;

@@ -7,6 +7,7 @@
 #include "include/vexlar.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
@@ -130,7 +131,7 @@ uint8_t colour_byte(double c)
 {
     if (!(c > 0.0)) return 0;
     if (c >= 1.0) return 255;
-    return static_cast<uint8_t>(static_cast<int>(255.0 * c + 0.5));
+    return static_cast<uint8_t>(sat_int(255.0 * c + 0.5));
 }
 
 // Capacity step up to at least need; false past the limit.

@@ -8,6 +8,7 @@
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "kernel/user_code.h"
 #include "plot3d/lighting.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/shaded_surfaces.h"
@@ -62,6 +63,7 @@ void qqsurtri(PlotState *s, const double *xray, const double *yray, const double
 void qqsurfcp(PlotState *s, ParametricSurfaceFunction zfun, double pmin, double pmax, double pstep, double qmin,
               double qmax, double qstep, int side)
 {
+    const UserCodeScope in_user_code(s);
     const double hp = pstep / 100, hq = qstep / 100;
     if (!(pmin < pmax)) {
         std::swap(pmin, pmax);

@@ -8,6 +8,7 @@
 #include "kernel/areas.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
+#include "kernel/numeric.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
@@ -31,8 +32,8 @@ void begin_page_raster_size(PlotState *s)
     s->zbuf_saved_raster_size[1] = s->win_height;
     const double c = is_pdf_device(s->dev_code) ? 1.0 : kPostScriptRasterFactor;
     const double scale = s->zbuf_resolution_factor * s->dev_resolution * c;
-    s->win_width = static_cast<int>(s->page_width * scale + 0.5);
-    s->win_height = static_cast<int>(s->page_height * scale + 0.5);
+    s->win_width = sat_int(s->page_width * scale + 0.5);
+    s->win_height = sat_int(s->page_height * scale + 0.5);
     s->zbuf_raster_scale = s->zbuf_resolution_factor * c;
     // Later images carry a colour-key mask that leaves white transparent.
     if (is_pdf_device(s->dev_code)) qqpdf2(s, 1, 0, PDF_IMAGE_MASK);

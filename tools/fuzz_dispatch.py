@@ -27,6 +27,14 @@ SIZED = {
     "thrini",
 }
 
+# Integers of routines with buffers that are no sizes of them (positions,
+# indexes, steps, codes): these take the whole int range like those of
+# routines without buffers. Every other integer of such a routine counts
+# elements and is held to the buffers handed over.
+NOT_SIZES = {
+    "fill", "i", "ilin", "iseg", "ivec", "ixpts", "iypts", "nc", "ndig", "unit", "x", "y",
+}
+
 ARG_KINDS = {
     "int": "integer",
     "long": "long_integer",
@@ -69,6 +77,11 @@ def arg_kind(arg):
     if base.endswith("*"):
         base = base[:-1].rstrip() + " *"
     return ARG_KINDS.get(base)
+
+
+def param_name(arg):
+    m = re.search(r"(\w+)\s*(\[\s*\d*\s*\])?$", arg.strip())
+    return m.group(1) if m else ""
 
 
 def keywords(text):
@@ -158,6 +171,70 @@ def write_seeds(header, folder):
         seq += pick_routine(names, "vxlfin")
         with open(os.path.join(folder, "plot_" + dev.lower()), "wb") as f:
             f.write(seq)
+    for name, seq in feature_seeds(names, words).items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(seq)
+
+
+def feature_seeds(names, words):
+    """Short plots of the larger routine families (contours, surfaces,
+    maps, images, 3D), so that mutations start inside them rather than
+    having to find their set-up first. A family whose routines or keywords
+    the header lacks is left out."""
+    real = small_real
+
+    def call(name, *args):
+        return pick_routine(names, name) + b"".join(args)
+
+    def ramp(a, step):  # buffer a, a + step, a + 2 step, ...
+        return bytes([0]) + real(a) + real(step)
+
+    def const(a):  # buffer of a alone
+        return bytes([1]) + real(a)
+
+    def reals(*vs):
+        return b"".join(real(v) for v in vs)
+
+    def word(w):
+        return pick_keyword(words, w)
+
+    def plot(device, body):
+        return call("metafl", word(device)) + call("vxlini") + body + call("vxlfin")
+
+    axes3d = reals(0, 4, 0, 1, 0, 4, 0, 1, 0, 4, 0, 1)
+    families = {
+        "contours": lambda: plot("PS", call("graf", reals(0, 10, 0, 2, 0, 10, 0, 2))
+                                 + call("contur", ramp(0, 0.5), small_int(20), ramp(0, 0.5), small_int(20),
+                                        ramp(0, 0.0625), real(5))
+                                 + call("conshd", ramp(0, 0.5), small_int(20), ramp(0, 0.5), small_int(20),
+                                        ramp(0, 0.0625), ramp(0, 2), small_int(5))
+                                 + call("endgrf")),
+        "surfaces": lambda: plot("PNG", call("graf3d", axes3d)
+                                 + call("surmat", ramp(0, 0.25), small_int(5), small_int(5), small_int(2), small_int(-2))
+                                 + call("surfun", bytes([1]), small_int(1), real(1), small_int(1), real(1))
+                                 + call("surshd", ramp(0, 1), small_int(5), ramp(0, 1), small_int(5), ramp(0, 0.25))
+                                 + call("endgrf")),
+        "maps": lambda: plot("SVG", call("projct", word("LAMB")) + call("mapmod", word("INTE"))
+                             + call("grafmp", reals(-180, 180, -180, 90, -90, 90, -90, 30))
+                             + call("world") + call("gridmp", small_int(1), small_int(1))
+                             + call("curvmp", ramp(-170, 10), const(20), small_int(30))
+                             + call("endgrf")),
+        "images": lambda: plot("PDF", call("imgini")
+                               + call("wpixls", bytes([7]), small_int(10), small_int(10), small_int(20), small_int(20))
+                               + call("wpxrow", bytes([200]), small_int(0), small_int(5), small_int(40))
+                               + call("imgfin")),
+        "solids": lambda: plot("PS", call("graf3d", axes3d) + call("box3d")
+                               + call("curv3d", ramp(0, 0.2), ramp(4, -0.2), ramp(0, 0.1), small_int(20))
+                               + call("sphe3d", reals(2, 2, 2, 1), small_int(10), small_int(10))
+                               + call("endgrf")),
+    }
+    seeds = {}
+    for family, make in families.items():
+        try:
+            seeds["plot_" + family] = make()
+        except (KeyError, SystemExit):
+            pass  # a routine or keyword that the header does not have
+    return seeds
 
 
 def main():
@@ -181,6 +258,8 @@ def main():
         lines.append(f"    a.begin({'true' if counted else 'false'});")
         names = []
         for i, k in enumerate(kinds):
+            if counted and k == "integer" and param_name(params[i]) in NOT_SIZES:
+                k = "value"
             lines.append(f"    auto p{i} = a.{k}();")
             names.append(f"p{i}")
         lines.append(f"    a.trace({', '.join([c_string(name)] + names)});")

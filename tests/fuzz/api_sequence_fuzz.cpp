@@ -28,6 +28,9 @@ namespace {
 // n + 1 or 2 n elements still stays inside.
 constexpr int kCountBudget = 2048;
 constexpr size_t kBufferElements = 2 * kCountBudget + 64;
+// Byte buffers hold pictures: up to four bytes (RGB, RGBA) per counted
+// pixel.
+constexpr size_t kByteElements = 4 * kBufferElements;
 constexpr int kSlots = 10;
 constexpr int kMaxCalls = 200;
 
@@ -35,7 +38,7 @@ double g_reals[kSlots][kBufferElements];
 int g_ints[kSlots][kBufferElements];
 long g_longs[kSlots][kBufferElements];
 short g_shorts[kSlots][kBufferElements];
-unsigned char g_bytes[kSlots][kBufferElements];
+unsigned char g_bytes[kSlots][kByteElements];
 char g_texts[kSlots][kBufferElements];
 FILE *g_null_stream = nullptr;
 bool g_trace = false;
@@ -102,6 +105,16 @@ public:
             if (v > budget_) v = budget_;
             budget_ = budget_ / v > 0 ? budget_ / v : 1;
         }
+        return v;
+    }
+    // An integer that sizes no buffer (a position, an index, a step): the
+    // whole range whatever the call's budget.
+    int value()
+    {
+        const bool counted = counted_;
+        counted_ = false;
+        const int v = integer();
+        counted_ = counted;
         return v;
     }
     long long_integer() { return integer(); }
@@ -171,7 +184,7 @@ public:
     {
         unsigned char *b = g_bytes[next_slot()];
         const uint8_t v = byte();
-        for (size_t i = 0; i < kBufferElements; ++i) b[i] = static_cast<unsigned char>(v + i);
+        for (size_t i = 0; i < kByteElements; ++i) b[i] = static_cast<unsigned char>(v + i);
         return b;
     }
     FILE *file() { return g_null_stream; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include "support/child.h"
 #include "vexlar.h"
@@ -35,17 +37,41 @@ struct Hostile {
     std::function<void()> calls;
     const char *want;              // a line the case must print, or nullptr
     uintmax_t max_bytes = 4u << 20; // bound on all files the case writes
+    uintmax_t max_growth = 0;       // bound on the growth of resident memory, or 0
 };
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when absent.
+uintmax_t status_kb(const char *key)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    uintmax_t kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::strtoumax(line + n + 1, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+
 // The case in a child: its own folder, at most `seconds` of time; prints
-// the bytes written at the end.
+// the bytes written and the growth of its resident memory at the end.
 ChildResult run_hostile(const Hostile &c, unsigned seconds)
 {
     return run_child([&c, seconds] {
         alarm(seconds);
         char dir[] = "/tmp/vexlar_hostile_XXXXXX";
         if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 90;
+        // The peak starts afresh at what the child holds now (writing 5
+        // resets it).
+        if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        const uintmax_t resident = status_kb("VmRSS");
         c.calls();
+        const uintmax_t peak = status_kb("VmHWM");
+        std::printf("grew %ju\n", (peak > resident ? peak - resident : 0) * 1024);
         uintmax_t bytes = 0;
         for (const auto &e : fs::directory_iterator(fs::current_path()))
             if (e.is_regular_file()) bytes += e.file_size();
@@ -66,6 +92,10 @@ void check_cases(const std::vector<Hostile> &cases, unsigned seconds)
         const size_t at = r.out.rfind("bytes ");
         ASSERT_NE(at, std::string::npos) << c.name;
         EXPECT_LE(std::strtoumax(r.out.c_str() + at + 6, nullptr, 10), c.max_bytes) << c.name;
+        const size_t grew = r.out.rfind("grew ");
+        ASSERT_NE(grew, std::string::npos) << c.name;
+        if (c.max_growth != 0)
+            EXPECT_LE(std::strtoumax(r.out.c_str() + grew + 5, nullptr, 10), c.max_growth) << c.name << "\n" << r.out;
     }
 }
 
@@ -320,6 +350,245 @@ TEST(HostileCalls, TooManyThreadsEndsTheProcessAtOnce)
     // Said once, last: nothing ran after it.
     const std::string said = ">>>> Too many threads!\n";
     EXPECT_EQ(r.out.find(said), r.out.size() - said.size()) << r.out;
+}
+
+// A PNG of w x h RGB pixels whose image data is the given rows, compressed
+// (rows may hold fewer bytes than the header declares).
+void write_png(const char *path, uint32_t w, uint32_t h, const std::vector<uint8_t> &rows)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [&out](uint32_t v) {
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    const auto chunk = [&](const char *type, const std::vector<uint8_t> &data) {
+        be32(static_cast<uint32_t>(data.size()));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        be32(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+    };
+    std::vector<uint8_t> ihdr;
+    for (uint32_t v : {w, h})
+        for (int k = 3; k >= 0; --k) ihdr.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<uint8_t> z(size);
+    compress(z.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
+    z.resize(size);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    std::FILE *f = std::fopen(path, "wb");
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
+
+// The 26 bytes of a GIF that declares a screen of w x h pixels.
+void write_gif(const char *path, uint16_t w, uint16_t h)
+{
+    const uint8_t gif[26] = {'G', 'I', 'F', '8', '9', 'a', static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                             static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8), 0, 0, 0, 0x2C, 0, 0, 0, 0,
+                             static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+                             static_cast<uint8_t>(h >> 8), 0, 2, 0, 0x3B};
+    std::FILE *f = std::fopen(path, "wb");
+    std::fwrite(gif, 1, sizeof gif, f);
+    std::fclose(f);
+}
+
+// A plain plot after a hostile call: the process and the library go on.
+void normal_plot()
+{
+    open_on("VXMF");
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+    const double x[3] = {0, 5, 10}, y[3] = {1, 9, 4};
+    curve(x, y, 3);
+    vxlfin();
+    std::puts("normal plot drawn");
+}
+
+TEST(HostileCalls, NewerRoutinesBoundTheirWork)
+{
+    std::vector<Hostile> cases;
+    for (const int length : {INT_MAX, INT_MAX - 101, 1 << 22})
+        cases.push_back({"licpts with a huge kernel length", [length] {
+                             open_on("VXMF");
+                             stmopt(length, "LICL");
+                             std::vector<double> u(16, 1.0), v(16, 0.5), w(16, -7.0);
+                             std::vector<int> tex(16, 100), hits(16, -7);
+                             licpts(u.data(), v.data(), 4, 4, tex.data(), hits.data(), w.data());
+                             if (hits[0] != -7 || w[15] != -7.0) std::puts("licpts wrote its outputs");
+                             vxlfin();
+                             normal_plot();
+                         }, " <<<< Warning 53: Not enough memory in licpts!"});
+    // A few dozen bytes that declare a picture of 400 (3600) megapixels.
+    // The first is within the readers' limits and is held to its box, the
+    // others are beyond them.
+    for (const char *device : {"PS", "PDF"}) {
+        for (const uint32_t side : {16000u, 20000u})
+            cases.push_back({"PNG header of a huge picture", [device, side] {
+                                 write_png("bomb.png", side, side, std::vector<uint8_t>(7, 0));
+                                 open_on(device);
+                                 filbox(100, 100, 300, 200);
+                                 incfil("bomb.png");
+                                 vxlfin();
+                                 normal_plot();
+                             }, side == 16000u ? " <<<< Warning 123: Syntax error in image file in incfil!"
+                                               : " <<<< Warning 53: Not enough memory in incfil!",
+                             4u << 20, 100u << 20});
+        cases.push_back({"GIF of 60,000 x 60,000 pixels", [device] {
+                             write_gif("bomb.gif", 60000, 60000);
+                             open_on(device);
+                             incfil("bomb.gif");
+                             vxlfin();
+                             normal_plot();
+                         }, " <<<< Warning 53: Not enough memory in incfil!", 4u << 20, 100u << 20});
+    }
+    for (const auto &[ix, iy] : {std::pair{INT_MIN, 1}, {1, INT_MIN}, {-5, 1}, {1, -5}, {INT_MAX, 1}, {1, INT_MAX},
+                                 {10000, 10000}})
+        cases.push_back({"surmat steps", [ix, iy] {
+                             open_on("VXMF");
+                             graf3d(0, 4, 0, 1, 0, 4, 0, 1, 0, 4, 0, 1);
+                             const double z[25] = {0, 1, 2, 3, 4, 1, 2, 3, 4, 0, 2, 3, 4, 0, 1, 3, 4, 0, 1, 2, 4, 0, 1, 2, 3};
+                             surmat(z, 5, 5, ix, iy);
+                             endgrf();
+                             vxlfin();
+                             normal_plot();
+                         }, " <<<< Warning 2: Incorrect parameter in surmat!"});
+    // Thirty segments to a longitude of 1e18 took ten million steps each.
+    for (const double far : {kNaN, 1e18, -kInf})
+        cases.push_back({"curvmp to a longitude that is not on any map", [far] {
+                             open_on("VXMF");
+                             mapmod("INTE");
+                             grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+                             std::vector<double> lon(31), lat(31, 10.0);
+                             for (size_t i = 0; i < lon.size(); ++i) lon[i] = i % 2 == 0 ? -20.0 + i : far;
+                             curvmp(lon.data(), lat.data(), static_cast<int>(lon.size()));
+                             endgrf();
+                             vxlfin();
+                             normal_plot();
+                         }, "normal plot drawn"});
+    for (const double end : {-1e308, 1e308, -DBL_MAX})
+        cases.push_back({"graf3d with an axis to the end of the doubles", [end] {
+                             open_on("VXMF");
+                             graf3d(-3, end, -3, -1, 0, 4, 0, 1, 0, 4, 0, 1);
+                             endgrf();
+                             graf3d(0, 4, 0, 1, -3, end, -3, end / 4, -3, end, -3, end / 2);
+                             endgrf();
+                             vxlfin();
+                             normal_plot();
+                         }, "normal plot drawn"});
+    check_cases(cases, 20);
+}
+
+// The pictures of a PostScript page are held to their box: a picture of
+// more pixels than the box shows at the page's resolution is thinned,
+// its first and last columns still in place.
+TEST(HostileCalls, LargePictureOnAPageIsThinnedToItsBox)
+{
+    const ChildResult r = run_hostile({"thinned", [] {
+        constexpr uint32_t w = 400, h = 40;
+        std::vector<uint8_t> rows;
+        for (uint32_t y = 0; y < h; ++y) {
+            rows.push_back(0);
+            for (uint32_t x = 0; x < w; ++x)
+                rows.insert(rows.end(), {static_cast<uint8_t>(x < w / 2 ? 255 : 0), 0, static_cast<uint8_t>(x < w / 2 ? 0 : 255)});
+        }
+        write_png("wide.png", w, h, rows);
+        setfil("wide.ps");
+        open_on("PS");
+        filbox(100, 100, 50, 50);
+        incfil("wide.png");
+        vxlfin();
+        std::FILE *f = std::fopen("wide.ps", "rb");
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+        const size_t at = text.find("/Width ");
+        const size_t data = text.find(">> image");
+        if (at == std::string::npos || data == std::string::npos) return 3;
+        std::printf("%.40s|", text.c_str() + at);
+        std::printf("%.12s|", text.c_str() + text.find_first_not_of(" \n\r", data + 8));
+        return 0;
+    }, nullptr}, 20);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    // 50 units at the page's resolution: the 400 columns become about a
+    // hundred, the 40 rows stay; red on the left, blue on the right.
+    const size_t at = r.out.find("/Width ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const int width = std::atoi(r.out.c_str() + at + 7);
+    EXPECT_LT(width, 400) << r.out;
+    EXPECT_GE(width, 50) << r.out;
+    EXPECT_NE(r.out.find("/Height 40"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("|FF0000FF0000|"), std::string::npos) << r.out;
+}
+
+// Callbacks of the caller that try to end the plot or free the record
+// while the routine that called them still draws: each is refused, the
+// routine finishes, and the plot ends normally afterwards.
+void end_everything()
+{
+    vxlfin();
+    delglb();
+    thrfin();
+}
+double surface_that_ends(double x, double y)
+{
+    end_everything();
+    return x * y;
+}
+void projection_that_ends(double *x, double *y)
+{
+    end_everything();
+    *x *= 3;
+    *y *= 3;
+}
+void pie_that_ends(int, double, double, int *, int *, double *, int *, int *, int *, int *) { end_everything(); }
+
+TEST(HostileCalls, CallbacksCannotEndThePlotUnderTheirCaller)
+{
+    const struct {
+        const char *name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"surfun", [] {
+             graf3d(0, 4, 0, 1, 0, 4, 0, 1, 0, 16, 0, 4);
+             surfun(surface_that_ends, 1, 1.0, 1, 1.0);
+             endgrf();
+         }},
+        {"setcbk", [] {
+             setcbk(projection_that_ends, "MYPR");
+             projct("MYPR");
+             grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+             const double lon[3] = {0, 10, 20}, lat[3] = {0, 10, 0};
+             curvmp(lon, lat, 3);
+             endgrf();
+         }},
+        {"piecbk", [] {
+             piecbk(pie_that_ends);
+             const double x[3] = {1, 2, 3};
+             piegrf(" ", 0, x, 3);
+             endgrf();
+         }},
+    };
+    for (const auto &c : cases) {
+        const ChildResult r = run_hostile({c.name, [&c] {
+                                              open_on("VXMF");
+                                              c.draw();
+                                              std::printf("level %d\n", getlev());
+                                              vxlfin();
+                                              std::printf("level %d\n", getlev());
+                                          }, nullptr}, 20);
+        EXPECT_EQ(r.signal, 0) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.out;
+        for (const char *routine : {"vxlfin", "delglb"})
+            EXPECT_NE(r.out.find(std::string(" <<<< Warning 106: Not allowed while a callback runs in ") + routine + "!"),
+                      std::string::npos)
+                << c.name << " " << routine << "\n" << r.out;
+        const size_t open = r.out.find("level 1\n");
+        EXPECT_NE(open, std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find("level 0\n", open), std::string::npos) << c.name << "\n" << r.out;
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@ use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(temp_dir);
+use VexlarTest qw(temp_dir perl_run);
 use Vexlar;
 
 my $dir = temp_dir();
@@ -74,6 +74,24 @@ subtest 'the mesh surface calls the sub named with x and y' => sub {
     is($@, "surface failed\n", 'the die comes out after the call');
     eval { Vexlar::surfun('mesh', 1, 5) };
     like($@, qr/Usage: Vexlar::surfun\(s, i1, a1, i2, a2\)/, 'the usage');
+};
+
+subtest 'the sub cannot end the plot or free the record under surfun' => sub {
+    my ($out, $status) = perl_run(['-MVexlar', '-e', <<'PERL'], dir => temp_dir());
+sub ends { Vexlar::vxlfin(); Vexlar::delglb(); print "level ", Vexlar::getlev(), "\n"; return $_[0] * $_[1] }
+Vexlar::metafl('VXMF');
+Vexlar::vxlini();
+Vexlar::graf3d(0, 10, 0, 2, -5, 5, -5, 5, 0, 1, 0, 1);
+Vexlar::surfun('ends', 1, 5, 1, 5);
+Vexlar::endgrf();
+Vexlar::vxlfin();
+print "after ", Vexlar::getlev(), "\n";
+PERL
+    is($status, 0, 'the script ends normally');
+    like($out, qr/ <<<< Warning 106: Not allowed while a callback runs in vxlfin!/, 'vxlfin is refused');
+    like($out, qr/ <<<< Warning 106: Not allowed while a callback runs in delglb!/, 'delglb is refused');
+    like($out, qr/^level 3$/m, 'the plot stays open inside the sub');
+    like($out, qr/^after 0$/m, 'and ends after surfun');
 };
 
 Vexlar::endgrf();

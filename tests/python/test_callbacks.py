@@ -135,6 +135,15 @@ class MeshSurfaceTest(unittest.TestCase):
     def test_only_callables_are_taken(self):
         self.assertRaises(TypeError, vexlar.surfun, 5, 1, 0.5, 1, 0.5)
 
+    def test_the_callable_cannot_end_the_plot_under_surfun(self):
+        # Ending the plot or freeing the record while surfun still draws is
+        # refused; the plot ends normally afterwards.
+        out = self.plot("def f(x, y):\n    calls.append(x)\n    vexlar.vxlfin()\n    vexlar.delglb()\n"
+                        "    calls.append(vexlar.getlev())\n    return x * y")
+        for routine in ("vxlfin", "delglb"):
+            self.assertIn(" <<<< Warning 106: Not allowed while a callback runs in %s!" % routine, out)
+        self.assertIn("calls 42", out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -104,6 +104,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .polygon = polygon,
         .box = screen_box,
         .pixel = qqwpix,
+        .fill_pixels = qqwfll,
         .symbol = qqwsym,
         .erase = screen_erase,
         .show = qqwsbf,

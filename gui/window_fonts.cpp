@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/window_fonts.h"
 #include "kernel/window_record.h"
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
@@ -94,3 +96,26 @@ void qqwcln(PlotState *s, int code, int coding, int *width)
     VxFont *font = current_font(s);
     *width = font != nullptr ? 10 * vx_font_extent(font, qqGetCodingISO(code, coding, 1)) : 0;
 }
+
+namespace {
+
+// The kernel's font table reaches the Windows fonts here, in the text
+// angle and coding of the state record.
+void load_window_font(PlotState *s, const char *name, int, int size, int16_t *widths, int *status)
+{
+    qqwfnt(s, name, size, s->text_angle, widths, s->text_coding, status);
+}
+
+void draw_window_char(PlotState *s, int code, int x, int y, double) { qqwcha(s, code, x, y, s->text_coding); }
+
+void window_char_width(PlotState *s, int code, int *width) { qqwcln(s, code, s->text_coding, width); }
+
+constexpr HardwareFontOps kWindowFonts{
+    .load = load_window_font,
+    .draw = draw_window_char,
+    .width = window_char_width,
+};
+
+const bool g_font_registered = vx_register_font_kind(FONTS_WINDOWS, &kWindowFonts);
+
+} // namespace

@@ -37,7 +37,24 @@ void warn_long(PlotState *s, long value)
     warnc1(s, 2, text);
 }
 
+const ZBufferServices *g_zbuffer = nullptr;
+
+void zbuffer_control(PlotState *s, int mode, int *error)
+{
+    if (g_zbuffer == nullptr) {
+        *error = 1;
+        return;
+    }
+    g_zbuffer->control(s, mode, error);
+}
+
 } // namespace
+
+bool vx_register_zbuffer(const ZBufferServices *services)
+{
+    g_zbuffer = services;
+    return true;
+}
 
 bool vx_pattern_code_valid(int64_t code)
 {
@@ -98,11 +115,11 @@ bool begin_call_zbuffer(PlotState *s, CallZBuffer *z)
     if (!z->temporary) return true;
     s->zbuf_mode = 0;
     int error = 0;
-    qqzzbf(s, 0, &error);
+    zbuffer_control(s, 0, &error);
     if (error == 0) return true;
     s->zbuf_mode = z->saved_mode;
     // What started is ended again.
-    if (s->zbuf_active == 1) qqzzbf(s, 1, &error);
+    if (s->zbuf_active == 1) zbuffer_control(s, 1, &error);
     return false;
 }
 
@@ -111,7 +128,7 @@ void end_call_zbuffer(PlotState *s, const CallZBuffer &z)
     if (!z.temporary) return;
     s->zbuf_mode = z.saved_mode;
     int error = 0;
-    qqzzbf(s, 1, &error);
+    zbuffer_control(s, 1, &error);
 }
 
 extern "C" {
@@ -249,7 +266,7 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
         const double tx[3] = {x[k], x[k + 1], x[k + 2]};
         const double ty[3] = {y[k], y[k + 1], y[k + 2]};
         const int tc[3] = {colours[k], colours[k + 1], colours[k + 2]};
-        qqtric(s, tx, ty, tc);
+        if (g_zbuffer != nullptr) g_zbuffer->triangle(s, tx, ty, tc);
     }
     if (s->colour_current != colour) qqsclr(s, colour);
     end_call_zbuffer(s, zbuffer);

@@ -89,14 +89,19 @@ void vertical_fill(PlotState *s, double *x, double *y, int n, double spacing, in
                    int *xlinks);
 
 // ---- Services of the 3D subsystem that triflc uses ----------------------------------
-// The 3D subsystem defines them (plot3d/zbuffer.cpp, plot3d/primitives3d.cpp).
-
-// Z-buffer control: mode 0 starts z-buffer output (error 1 when it cannot),
-// mode 1 ends it; 2 resets the depths and 3 clears the picture.
-void qqzzbf(PlotState *s, int mode, int *error);
-// One triangle (plot coordinates without origin) into the active z-buffer,
-// the colours of its vertices interpolated.
-void qqtric(PlotState *s, const double x[3], const double y[3], const int colours[3]);
+// The 3D subsystem registers them from a static initialiser
+// (plot3d/primitives3d.cpp: qqzzbf and qqtric).
+struct ZBufferServices {
+    // Z-buffer control: mode 0 starts z-buffer output (error 1 when it
+    // cannot), mode 1 ends it; 2 resets the depths and 3 clears the picture.
+    void (*control)(PlotState *s, int mode, int *error);
+    // One triangle (plot coordinates without origin) into the active
+    // z-buffer, the colours of its vertices interpolated.
+    void (*triangle)(PlotState *s, const double x[3], const double y[3], const int colours[3]);
+};
+// Returns true. Without registered services no z-buffer can be started
+// (error 1).
+bool vx_register_zbuffer(const ZBufferServices *services);
 
 // The z-buffer of one call of the 2D colour routines (triflc, crvqdr,
 // crvtri): when none is active one is started with zbuf_mode 0 for the

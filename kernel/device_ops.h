@@ -183,8 +183,15 @@ struct DeviceOps {
     // A filled triangle (plot coordinates with origin) in the current
     // colour. Null: the area seam (dareaf).
     void (*triangle)(PlotState *s, const double x[3], const double y[3]) = nullptr;
+    // A filled triangle in device pixels (corners rounded, origin and a
+    // turned page applied) in colour, taken before the triangle slot (the
+    // memory raster). Null: the triangle slot.
+    void (*pixel_triangle)(PlotState *s, const int *u, const int *v, int colour) = nullptr;
     // One pixel in device pixels. Null: nothing.
     void (*pixel)(PlotState *s, int u, int v, int colour) = nullptr;
+    // A rectangle of width x height device pixels with its top left at
+    // pixel (u, v), in a colour value. Null: nothing.
+    void (*fill_pixels)(PlotState *s, int u, int v, int width, int height, int colour) = nullptr;
     // A symbol drawn by the device (device_symbols), centred at pixel
     // (u, v), size in pixels.
     void (*symbol)(PlotState *s, int n, int u, int v, int size) = nullptr;

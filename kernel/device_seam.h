@@ -54,11 +54,11 @@ void dareaf(PlotState *s, double *x, double *y, int n);
 void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour);
 // Fill the triangle x[3], y[3] (plot coordinates without origin) in colour,
 // which becomes the current colour. orientation is the caller's winding of
-// the vertices; the fill does not depend on it. The raster's triangle fill
-// on the raster devices, the device's triangle where it has one, else the
-// area seam; only the area seam while blanking regions, a plane of the 3D
-// box or a bending map projection are in force, or the hardware fill is off
-// (output/triangle_fill.cpp).
+// the vertices; the fill does not depend on it. The device's fill of pixel
+// triangles where it has one (the memory raster), its triangle where it has
+// one, else the area seam; only the area seam while blanking regions, a
+// plane of the 3D box or a bending map projection are in force, or the
+// hardware fill is off (kernel/triangle_fill.cpp).
 void qqftri(PlotState *s, const double x[3], const double y[3], int orientation, int colour);
 // Set one pixel (plot coordinates without origin) on a screen or raster.
 void dpixel(PlotState *s, double x, double y, int colour);

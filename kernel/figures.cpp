@@ -143,12 +143,12 @@ void polygon_sector(PlotState *s, double cx, double cy, int nr1, int nr2, double
 
 FigureAlpha::FigureAlpha(PlotState *s) : s_(s), open_(s->colour_alpha_auto == 1 && s->colour_alpha != 255)
 {
-    if (open_) qqalpha(s, 1);
+    if (open_) vx_alpha_group(s, 1);
 }
 
 FigureAlpha::~FigureAlpha()
 {
-    if (open_) qqalpha(s_, 2);
+    if (open_) vx_alpha_group(s_, 2);
 }
 
 KeepCurrentColour::KeepCurrentColour(PlotState *s) : s_(s), colour_(s->colour_current) {}

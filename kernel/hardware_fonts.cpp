@@ -100,6 +100,20 @@ void fill_ps_widths(PlotState *s, const PsFontInfo &f)
 
 // ---- Windows and BDF fonts ----------------------------------------------------
 
+// The registered routines of the Windows fonts and the BDF fonts.
+const HardwareFontOps *g_windows_fonts = nullptr;
+const HardwareFontOps *g_bitmap_fonts = nullptr;
+
+void load_font(PlotState *s, uint8_t kind, const char *name, int family, int size, int16_t *widths, int *status)
+{
+    const HardwareFontOps *ops = vx_font_kind(kind);
+    if (ops == nullptr || ops->load == nullptr) {
+        *status = 1;
+        return;
+    }
+    ops->load(s, name, family, size, widths, status);
+}
+
 // A numbered message with its text, for the routine recorded last.
 void message(PlotState *s, int n, const char *text) { qqerror(s, n, text); }
 
@@ -120,7 +134,7 @@ void select_windows_font(PlotState *s, const char *name)
     const int size = sat_int((h <= 29 || r < 0.25) ? 2.0 * h * r + 0.5 : 1.5625 * h * r + 0.5);
     int16_t widths[kWidthEntries] = {};
     int status = 0;
-    qqwfnt(s, name != nullptr ? name : "", size, s->text_angle, widths, s->text_coding, &status);
+    load_font(s, FONTS_WINDOWS, name != nullptr ? name : "", 0, size, widths, &status);
     if (status != 0) {
         message(s, 154, "Windows font could not be loaded");
         return;
@@ -145,7 +159,7 @@ void select_bitmap_font(PlotState *s, const char *family)
     const int size = sat_int(r < 0.3 ? r * h * 1.2 : r * h);
     int16_t widths[kWidthEntries] = {};
     int status = 0;
-    qqbdf1(s, k, size, widths, &status);
+    load_font(s, FONTS_BITMAP, family, k, size, widths, &status);
     if (status == 1) {
         message(s, 159, "Open error for bitmap font");
         return;
@@ -285,20 +299,33 @@ void qqchar(PlotState *s, int code, double x, double y, double width)
     double u, v;
     vx_map_point(s, DeviceMapping::Pixel, ax, ay, &u, &v);
     const int px = vx_device_int(u), py = vx_device_int(v);
-    if (bitmap) {
-        // On a page turned onto the raster the text turns with it.
-        const double a = s->text_angle + (s->page_orientation == 1 ? 90.0 : 0.0);
-        qqbdf2(s, code, px, py, a, s->dev_code);
-    } else {
-        qqwcha(s, code, px, py, s->text_coding);
-    }
+    const HardwareFontOps *ops = vx_font_kind(bitmap ? FONTS_BITMAP : FONTS_WINDOWS);
+    if (ops == nullptr || ops->draw == nullptr) return;
+    // On a page turned onto the raster the text turns with it.
+    const double a = bitmap ? s->text_angle + (s->page_orientation == 1 ? 90.0 : 0.0) : 0.0;
+    ops->draw(s, code, px, py, a);
 }
 
 int jqqcln(PlotState *s, int code)
 {
     int width = 0;
-    qqwcln(s, code, s->text_coding, &width);
+    const HardwareFontOps *ops = vx_font_kind(FONTS_WINDOWS);
+    if (ops != nullptr && ops->width != nullptr) ops->width(s, code, &width);
     return width;
+}
+
+bool vx_register_font_kind(uint8_t kind, const HardwareFontOps *ops)
+{
+    if (kind == FONTS_WINDOWS) g_windows_fonts = ops;
+    if (kind == FONTS_BITMAP) g_bitmap_fonts = ops;
+    return true;
+}
+
+const HardwareFontOps *vx_font_kind(uint8_t kind)
+{
+    if (kind == FONTS_WINDOWS) return g_windows_fonts;
+    if (kind == FONTS_BITMAP) return g_bitmap_fonts;
+    return nullptr;
 }
 
 // ---- Public routines ---------------------------------------------------------------

@@ -14,10 +14,10 @@
 // Esperanto letters, 263 the currency sign and 264 the copyright sign.
 // qqGetCodingISO maps them to the codes of a device font.
 //
-// The loaders and renderers that sit on the devices are declared here and
-// live with their devices: the BDF fonts with the memory raster
-// (output/bdf_fonts.cpp), the Windows fonts with the screen windows
-// (gui/window_fonts.cpp).
+// The loaders and renderers that sit on the devices live with their
+// devices and reach the kernel through the font table below: the BDF fonts
+// with the memory raster (output/bdf_fonts.cpp), the Windows fonts with the
+// screen windows (gui/window_fonts.cpp).
 #ifndef VEXLAR_KERNEL_HARDWARE_FONTS_H
 #define VEXLAR_KERNEL_HARDWARE_FONTS_H
 
@@ -66,36 +66,38 @@ extern const uint8_t kIcriso[61];
 // mode (BDF fonts) the Unicode code of 191..264 and 32 beyond.
 int qqGetCodingISO(int code, int coding, int mode);
 
-// ---- BDF bitmap fonts (output/bdf_fonts.cpp) --------------------------------
+// ---- The font table of the device font kinds -------------------------------
 
 // Families of bmpfnt.
 enum BdfFamily { BDF_COMP = 1, BDF_SIMP = 2, BDF_HELV = 3 };
-// Load (or take from the thread's cache) the font of the family for a pixel
-// size and make it current; widths[0..232] receive the advance widths of
-// codes 32..264 in tenths of a pixel. *status 0, 1 the file cannot be
-// opened or is not a usable BDF font, 2 no memory. Nothing is cached and
-// widths are untouched on failure.
-void qqbdf1(PlotState *s, int family, int size, int16_t *widths, int *status);
-// Draw one character of the current BDF font with its base-line origin at
-// device pixel (x, y), turned by angle degrees, in the current colour:
-// into the memory raster for devices above 100, on the current window
-// otherwise. Pixels outside the clip rectangle are skipped.
-void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device);
-// Free the cached BDF fonts of a device record.
-void qqbdffree(WindowRecord *r);
 
-// ---- Windows fonts (gui/window_fonts.cpp) ------------------------------------
+// The routines of one kind of device font. The kernel chooses, sizes and
+// places the characters; the owner of the kind loads, measures and draws
+// them and registers its routines from a static initialiser (the BDF fonts
+// output/bdf_fonts.cpp, the Windows fonts gui/window_fonts.cpp).
+struct HardwareFontOps {
+    // Load the font of size pixels for the current text angle and coding,
+    // replacing the current one: name names a Windows font, family (a
+    // BdfFamily) a BDF font. widths[0..232] receive the advance widths of
+    // codes 32..264 in tenths of a pixel. *status 0; else nothing changes
+    // (BDF: 1 the file cannot be opened or is not a usable BDF font, 2 no
+    // memory; Windows fonts: 1).
+    void (*load)(PlotState *s, const char *name, int family, int size, int16_t *widths, int *status) = nullptr;
+    // Draw one character at device pixel (x, y) in the current colour: a
+    // BDF glyph by its base-line origin turned by angle degrees, a Windows
+    // font's character by the top left of its cell.
+    void (*draw)(PlotState *s, int code, int x, int y, double angle) = nullptr;
+    // The width of one character in tenths of a pixel. Null: 0.
+    void (*width)(PlotState *s, int code, int *width) = nullptr;
+    // Free what the kind keeps in a device record. Null: nothing.
+    void (*release)(WindowRecord *r) = nullptr;
+};
 
-// Create the Windows font `name` of `size` pixels turned by `angle`
-// degrees for the current window (or, without one, for measuring only),
-// replacing the previous one, and measure it: widths[0..232] receive the
-// text extents of codes 32..264 (mapped for `coding`) in tenths of a pixel.
-// *status 0, or 1 when the font cannot be made (nothing changes then).
-void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths, int coding, int *status);
-// Draw one character of the Windows font with the top left of its cell at
-// device pixel (x, y) on the current window.
-void qqwcha(PlotState *s, int code, int x, int y, int coding);
-// Width of one character of the Windows font in tenths of a pixel.
-void qqwcln(PlotState *s, int code, int coding, int *width);
+// Register the routines of kind FONTS_WINDOWS or FONTS_BITMAP
+// (kernel/device_ops.h); returns true so that it can initialise a static
+// flag. A kind that nobody registered cannot be loaded (status 1).
+bool vx_register_font_kind(uint8_t kind, const HardwareFontOps *ops);
+// The registered routines of a kind, or null.
+const HardwareFontOps *vx_font_kind(uint8_t kind);
 
 #endif

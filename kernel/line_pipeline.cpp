@@ -74,7 +74,20 @@ struct KeepColour {
     KeepColour &operator=(const KeepColour &) = delete;
 };
 
+VxAlphaGroup g_alpha_group = nullptr;
+
 } // namespace
+
+bool vx_register_alpha_group(VxAlphaGroup group)
+{
+    g_alpha_group = group;
+    return true;
+}
+
+void vx_alpha_group(PlotState *s, int kind)
+{
+    if (g_alpha_group != nullptr) g_alpha_group(s, kind);
+}
 
 void btrf01(const PlotState *s, double *x, double *y)
 {

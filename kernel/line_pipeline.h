@@ -120,7 +120,10 @@ void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int 
 void sclpax(PlotState *s, int mode);
 // Transparency groups: kind 1 begins one, 2 ends it; nested groups only
 // count, the outermost pair opens and blends the raster's transparency
-// layer. Warning 53 when the layer cannot be had.
-void qqalpha(PlotState *s, int kind);
+// layer (qqalpha, output/transparency.cpp, which registers itself here from
+// a static initialiser). Without a registered routine nothing happens.
+using VxAlphaGroup = void (*)(PlotState *s, int kind);
+bool vx_register_alpha_group(VxAlphaGroup group);
+void vx_alpha_group(PlotState *s, int kind);
 
 #endif

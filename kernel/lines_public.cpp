@@ -114,7 +114,7 @@ void qqareaf(PlotState *s, double *x, double *y, int n)
     for (int i = 1; i < n; ++i)
         if (x[i] != x[0] || y[i] != y[0]) degenerate = false;
     const bool blend = s->colour_alpha_auto == 1 && s->colour_alpha != 255;
-    if (blend) qqalpha(s, 1);
+    if (blend) vx_alpha_group(s, 1);
     if (degenerate) {
         if (s->pattern_outline == 1 || s->pattern_kind != 0) {
             strtqq(s, x[0], y[0]);
@@ -124,5 +124,5 @@ void qqareaf(PlotState *s, double *x, double *y, int n)
         if (s->pattern_outline == 1) arealx(s, x, y, n);
         if (s->pattern_kind != 0) dareaf(s, x, y, n);
     }
-    if (blend) qqalpha(s, 2);
+    if (blend) vx_alpha_group(s, 2);
 }

@@ -28,6 +28,24 @@ void qqlang(int n)
 
 int jqqnan(const PlotState *s, double x) { return (std::isnan(x) && s->curve_nan_mode == 1) ? 1 : 0; }
 
+namespace {
+
+VxPlotEndHook g_plot_end[static_cast<int>(PlotEnd::Count)] = {};
+
+} // namespace
+
+bool vx_register_plot_end(PlotEnd stage, VxPlotEndHook hook)
+{
+    g_plot_end[static_cast<int>(stage)] = hook;
+    return true;
+}
+
+void vx_run_plot_end(PlotState *s)
+{
+    for (VxPlotEndHook hook : g_plot_end)
+        if (hook != nullptr) hook(s);
+}
+
 extern "C" {
 
 VXL_API void vxllog(void) {}

@@ -83,12 +83,16 @@ void qqlang(int n);
 // 1 when x is a NaN and NaN skipping is on (curve_nan_mode 1).
 int jqqnan(const PlotState *s, double x);
 
-// End image mode (imgfin without its guard): vxlfin calls it while image
-// mode is still on. The image routines (output/) define it.
-void vx_end_image_mode(PlotState *s);
-// End the 3D output still open at vxlfin: a depth sort is drawn, z-buffer
-// output ended and a PLY mesh being collected discarded. The 3D subsystem
-// (plot3d/) defines it.
-void vx_end_3d_output(PlotState *s);
+// What the folders above the kernel leave open at vxlfin is ended by
+// their own routines, registered from a static initialiser and run in the
+// order of the stages before the device's trailer: Output3D the 3D output
+// (a depth sort drawn, z-buffer output ended, a PLY mesh being collected
+// discarded; plot3d/primitives3d.cpp), then ImageMode image mode still on
+// (ended as imgfin ends it; output/image_mode.cpp). Returns true.
+enum class PlotEnd { Output3D, ImageMode, Count };
+using VxPlotEndHook = void (*)(PlotState *s);
+bool vx_register_plot_end(PlotEnd stage, VxPlotEndHook hook);
+// Run the registered routines in stage order.
+void vx_run_plot_end(PlotState *s);
 
 #endif

@@ -23,10 +23,9 @@ VXL_API void vxlfin(void)
     qqstrk(s);
     // Pending 3D work is finished first: a depth sort is drawn, z-buffer
     // output ended. Image mode still on ends as imgfin ends it.
-    vx_end_3d_output(s);
-    if (s->image_mode_on != 0) vx_end_image_mode(s);
+    vx_run_plot_end(s);
     // An open transparency group is blended before the picture is written.
-    if (s->colour_alpha_depth != 0) qqalpha(s, 2);
+    if (s->colour_alpha_depth != 0) vx_alpha_group(s, 2);
     const DeviceOps *ops = vx_ops(s);
     // The device's trailer, and the protocol's file flag (1 names the plot
     // file, 0 names none).

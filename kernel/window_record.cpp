@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "kernel/device_ops.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
@@ -157,7 +158,8 @@ void qqwfree(PlotState *s)
     // Buffers that their owners free at the end of their use are still here
     // when a record goes while a plot is open, or when a screen's
     // transparency layer was kept: they go with the record.
-    qqbdffree(r);
+    if (const HardwareFontOps *fonts = vx_font_kind(FONTS_BITMAP); fonts != nullptr && fonts->release != nullptr)
+        fonts->release(r);
     if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
     std::free(r->dev_image);
     std::free(r->gl_row_buffer);

@@ -186,3 +186,23 @@ void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device)
         c += 4;
     }
 }
+
+namespace {
+
+// The kernel's font table reaches the BDF fonts here.
+void load_bitmap_font(PlotState *s, const char *, int family, int size, int16_t *widths, int *status)
+{
+    qqbdf1(s, family, size, widths, status);
+}
+
+void draw_bitmap_glyph(PlotState *s, int code, int x, int y, double angle) { qqbdf2(s, code, x, y, angle, s->dev_code); }
+
+constexpr HardwareFontOps kBitmapFonts{
+    .load = load_bitmap_font,
+    .draw = draw_bitmap_glyph,
+    .release = qqbdffree,
+};
+
+const bool g_font_registered = vx_register_font_kind(FONTS_BITMAP, &kBitmapFonts);
+
+} // namespace

@@ -48,4 +48,25 @@ void qqbdfclear(BdfFont *font);
 // The first glyph with the given code, or null.
 const BdfGlyph *qqbdfglyph(const BdfFont *font, int code);
 
+// ---- The fonts of bmpfnt ------------------------------------------------------
+// Registered in the kernel's font table (kernel/hardware_fonts.h) as the
+// kind FONTS_BITMAP.
+
+struct PlotState;
+struct WindowRecord;
+
+// Load (or take from the thread's cache) the font of the family (a
+// BdfFamily) for a pixel size and make it current; widths[0..232] receive
+// the advance widths of codes 32..264 in tenths of a pixel. *status 0, 1
+// the file cannot be opened or is not a usable BDF font, 2 no memory.
+// Nothing is cached and widths are untouched on failure.
+void qqbdf1(PlotState *s, int family, int size, int16_t *widths, int *status);
+// Draw one character of the current BDF font with its base-line origin at
+// device pixel (x, y), turned by angle degrees, in the current colour:
+// into the memory raster for devices above 100, on the current window
+// otherwise. Pixels outside the clip rectangle are skipped.
+void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device);
+// Free the cached BDF fonts of a device record.
+void qqbdffree(WindowRecord *r);
+
 #endif

@@ -302,6 +302,17 @@ void vx_end_image_mode(PlotState *s)
     s->image_mode_on = 0;
 }
 
+namespace {
+
+void end_at_plot_end(PlotState *s)
+{
+    if (s->image_mode_on != 0) vx_end_image_mode(s);
+}
+
+const bool g_plot_end_registered = vx_register_plot_end(PlotEnd::ImageMode, end_at_plot_end);
+
+} // namespace
+
 extern "C" {
 
 VXL_API void imgini(void)

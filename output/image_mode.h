@@ -16,7 +16,8 @@ struct PlotState;
 // be started (the warning has been given).
 bool vx_image_mode_begin(PlotState *s);
 // imgfin without the level guard and the check that image mode is on.
-// Also called by vxlfin (declared in kernel/plot_life.h).
+// vxlfin ends image mode still on through it (registered as the plot end
+// stage ImageMode, kernel/plot_life.h).
 void vx_end_image_mode(PlotState *s);
 
 #endif

@@ -90,6 +90,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .colour = qqvclr,
         .polygon = raster_polygon,
         .box = raster_box,
+        .pixel_triangle = qqvftr,
         .pixel = qqvpix,
         .symbol = qqvsym,
         .erase = qqvers,

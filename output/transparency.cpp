@@ -150,6 +150,12 @@ void qqalpha(PlotState *s, int kind)
     }
 }
 
+namespace {
+
+const bool g_alpha_registered = vx_register_alpha_group(qqalpha);
+
+} // namespace
+
 extern "C" {
 
 VXL_API void tprval(double x)

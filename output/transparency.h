@@ -2,8 +2,8 @@
 // blend that lays it over the picture.
 //
 // tprini/tprfin and the figures drawn with automatic blending bracket their
-// drawing with qqalpha (kernel/line_pipeline.h), which opens and closes the
-// layer through qqwabl. While the layer is open, everything drawn into the
+// drawing with qqalpha (the kernel reaches it as vx_alpha_group,
+// kernel/line_pipeline.h), which opens and closes the layer through qqwabl. While the layer is open, everything drawn into the
 // raster lands in it with the opacity dev_alpha in each pixel's fourth
 // byte; closing blends the drawn pixels back into the picture at once, so
 // that overlapping parts of one group are blended once.
@@ -32,5 +32,9 @@ void qqwabl(PlotState *s, int op, int *failure);
 // picture's pixel takes A as its fourth byte, the layer's is reset to 0.
 // Returns 0 (1 is kept for a work buffer that cannot be had).
 int qqBlendImage(WindowRecord *r);
+// Transparency groups: kind 1 begins one, 2 ends it; nested groups only
+// count, the outermost pair opens and blends the raster's transparency
+// layer. Warning 53 when the layer cannot be had.
+void qqalpha(PlotState *s, int kind);
 
 #endif

@@ -414,6 +414,12 @@ void vx_end_3d_output(PlotState *s)
 
 namespace {
 
+// What the kernel reaches of the 3D output: triflc's z-buffer and the end
+// of a plot.
+constexpr ZBufferServices kZBufferServices{.control = qqzzbf, .triangle = qqtric};
+const bool g_registered = vx_register_zbuffer(&kZBufferServices) &&
+                          vx_register_plot_end(PlotEnd::Output3D, vx_end_3d_output);
+
 // The guard of zbflin and zbftri: level 3 in a 3D axis system with an
 // active z-buffer.
 PlotState *zbuffer_drawing(const char *name)

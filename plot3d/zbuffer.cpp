@@ -3,9 +3,9 @@
 // start, end, reset and clear it.
 #include <cstdlib>
 
-#include "gui/screen.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -130,7 +130,8 @@ void clear_window_picture(PlotState *s, WindowRecord *r)
     if (r->win_bits_per_pixel == 16) {
         // Pixels of a 16-bit window are set one by one by the screen driver.
         const VxSurface *dc = ws != nullptr ? ws->win_draw_dc : nullptr;
-        if (dc != nullptr) qqwfll(s, 0, 0, dc->width, dc->height, 0);
+        const auto fill = vx_ops(s)->fill_pixels;
+        if (dc != nullptr && fill != nullptr) fill(s, 0, 0, dc->width, dc->height, 0);
         return;
     }
     if (ws == nullptr || ws->win_pixel_copy == nullptr || ws->win_pixel_copy_size <= 0) return;

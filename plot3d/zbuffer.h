@@ -27,8 +27,11 @@ struct WindowRecord;
 // The depth of an empty pixel.
 constexpr float kEmptyDepth = 2.0f;
 
-// qqzzbf (declared in kernel/areas.h): op 0 starts, 1 ends z-buffer output,
-// 2 resets the depths and 3 clears the picture while zbuf_mode is 1.
+// Z-buffer control: op 0 starts z-buffer output (*status 1 when it
+// cannot), 1 ends it, 2 resets the depths and 3 clears the picture while
+// zbuf_mode is 1. The kernel's triflc reaches it through its z-buffer
+// services (kernel/areas.h).
+void qqzzbf(PlotState *s, int op, int *status);
 
 // Depth storage: op 0 allocates (status 1 without memory, 2 when already
 // allocated), 1 releases, 2 resets every depth to empty, 3 clears the
@@ -146,6 +149,13 @@ void plot_to_raster(const PlotState *s, double px, double py, double *u, double 
 // (qquad2d), plot coordinates without origin.
 void qqtr2d(PlotState *s, const double x[3], const double y[3], const int colour[3]);
 void qquad2d(PlotState *s, const double x[4], const double y[4], const int colour[4]);
+// One triangle (plot coordinates without origin) into the active z-buffer,
+// the colours of its vertices interpolated (triflc).
+void qqtric(PlotState *s, const double x[3], const double y[3], const int colours[3]);
+// End the 3D output still open at vxlfin: a depth sort is drawn, z-buffer
+// output ended and a PLY mesh being collected discarded (registered as the
+// plot end stage Output3D, kernel/plot_life.h).
+void vx_end_3d_output(PlotState *s);
 
 // ---- PLY mesh ----------------------------------------------------------------------
 

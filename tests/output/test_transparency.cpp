@@ -17,6 +17,7 @@
 #include "kernel/threads.h"
 #include "output/memory_raster.h"
 #include "output/png_test_support.h"
+#include "output/transparency.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

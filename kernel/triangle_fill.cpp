@@ -1,14 +1,12 @@
 // The flat-filled triangle of the depth sort, the 3D primitives, image
-// mapping and the colour plots: the raster's own triangle fill on the
-// raster devices, the device's triangle record where it has one (the
-// PostScript family's "tri"), else the area seam.
+// mapping and the colour plots: the device's fill of pixel triangles where
+// it has one (the memory raster), the device's triangle record where it has
+// one (the PostScript family's "tri"), else the area seam.
 #include <cmath>
 
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/state.h"
-#include "output/raster_draw.h"
 
 namespace {
 
@@ -39,7 +37,8 @@ void qqftri(PlotState *s, const double x[3], const double y[3], int orientation,
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
     qqsclr(s, colour);
     const bool fast = fast_fill(s);
-    if (fast && is_raster_device(s->dev_code)) {
+    const DeviceOps *ops = vx_ops(s);
+    if (fast && ops->pixel_triangle != nullptr) {
         int u[3], v[3];
         const double r = s->dev_resolution;
         for (int i = 0; i < 3; ++i) {
@@ -51,10 +50,9 @@ void qqftri(PlotState *s, const double x[3], const double y[3], int orientation,
                 v[i] = pixel((s->origin_y + y[i]) * r);
             }
         }
-        qqvftr(s, u, v, colour);
+        ops->pixel_triangle(s, u, v, colour);
         return;
     }
-    const DeviceOps *ops = vx_ops(s);
     if (fast && ops->triangle != nullptr) {
         const double px[3] = {x[0] + s->origin_x, x[1] + s->origin_x, x[2] + s->origin_x};
         const double py[3] = {y[0] + s->origin_y, y[1] + s->origin_y, y[2] + s->origin_y};

@@ -176,6 +176,14 @@ struct DeviceOps {
     // overwritten) with the current colour. Returns false when the device
     // cannot: the kernel draws the outline and the hatch fill. Null: false.
     bool (*polygon)(PlotState *s, double *x, double *y, int n) = nullptr;
+    // A filled symbol as one figure: the outline through the n points
+    // (cx + u[i], cy + v[i]) (plot coordinates with origin; the kernel has
+    // checked that no point is clipped) stroked with the current line as an
+    // open polyline, and the closed polygon of the same points filled with
+    // the current colour, the two painted as one element. Returns false when
+    // the device cannot, having written nothing: the kernel then strokes the
+    // outline and fills the polygon apart. Null: false.
+    bool (*figure)(PlotState *s, const double *u, const double *v, int n, double cx, double cy) = nullptr;
     // Fill the rectangle x1..x2, y1..y2 (plot coordinates with origin,
     // clipped) with a colour value. Null: horizontal strokes through xjdraw
     // in that colour (it stays current).

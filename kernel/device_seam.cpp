@@ -9,11 +9,13 @@
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
+#include "kernel/clipping.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/symbols.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
@@ -241,6 +243,25 @@ void dareaf(PlotState *s, double *x, double *y, int n)
     }
     if (outline) software_outline(s, x, y, n);
     dareaf_hatch(s, x, y, n);
+}
+
+bool dfigure(PlotState *s, const double *u, const double *v, int n, double cx, double cy)
+{
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->figure == nullptr || n < 3 || !s->shade_hardware_fill) return false;
+    if (s->plot3d_plane_state != 0 || s->coord_transform_on != 0 || s->shield_region_count != 0 ||
+        s->line_hidden_mode == 1 || s->proj_type > 29)
+        return false;
+    // Widths the pipeline draws as nested outlines.
+    if (s->line_width > 1 && s->line_width * s->page_unit_factor + 0.5 >= 2.0) return false;
+    for (int i = 0; i < n; ++i) {
+        const double x = cx + u[i], y = cy + v[i];
+        if (!std::isfinite(x) || !std::isfinite(y) || jqqclp(s, x, y)) return false;
+    }
+    flush(s);
+    if (!ops->figure(s, u, v, n, cx, cy)) return false;
+    s->dev_vector_count += n - 1;
+    return true;
 }
 
 void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)

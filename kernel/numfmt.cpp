@@ -2,6 +2,8 @@
 // number-format settings.
 #include "kernel/numfmt.h"
 
+#include "kernel/path_numbers.h"
+
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -291,6 +293,64 @@ int vx_fixed_text(double x, int ndig, int width, char *out)
     }
 
     return long_fixed_text(v, neg, ndig, width, out);
+}
+
+int vx_short_text(double x, int ndig, char *out)
+{
+    int n = vx_fixed_text(x, ndig, 0, out);
+    if (n < 0) return n;
+    // The text always holds a point: zeros after it go, then the point.
+    while (out[n - 1] == '0') --n;
+    if (out[n - 1] == '.') --n;
+    // "0.25" and "-0.25" lose their zero; a lone "0" (or "-0") stays "0".
+    const int sign = out[0] == '-' ? 1 : 0;
+    if (n > sign + 1 && out[sign] == '0') {
+        std::memmove(out + sign, out + sign + 1, static_cast<size_t>(n - sign - 1));
+        --n;
+    } else if (n == sign + 1 && out[sign] == '0') {
+        out[0] = '0';
+        n = 1;
+    }
+    out[n] = '\0';
+    return n;
+}
+
+int vx_hundredths_text(int64_t v, char *out)
+{
+    int n = 0;
+    uint64_t m = static_cast<uint64_t>(v);
+    if (v < 0) {
+        out[n++] = '-';
+        m = 0u - m;
+    }
+    const uint64_t whole = m / 100;
+    const unsigned frac = static_cast<unsigned>(m % 100);
+    if (whole != 0 || frac == 0) {
+        char digits[24];
+        int k = 0;
+        uint64_t w = whole;
+        do {
+            digits[k++] = static_cast<char>('0' + w % 10);
+            w /= 10;
+        } while (w != 0);
+        while (k > 0) out[n++] = digits[--k];
+    }
+    if (frac != 0) {
+        out[n++] = '.';
+        out[n++] = kDigitPairs[2 * frac];
+        if (frac % 10 != 0) out[n++] = kDigitPairs[2 * frac + 1];
+    }
+    out[n] = '\0';
+    return n;
+}
+
+bool vx_to_hundredths(double v, int64_t *out)
+{
+    const double m = std::fabs(v) * 100.0 + 0.5;
+    if (!(m < 1e13)) return false;
+    const int64_t h = static_cast<int64_t>(m);
+    *out = v < 0 ? -h : h;
+    return true;
 }
 
 int vx_format_fixed(double x, int ndig, char *out, int size, int width)

@@ -103,6 +103,9 @@ void draw_points(PlotState *s, double *u, double *v, int n, double X, double Y, 
         const double r = -s->symbol_angle * 3.1415927 / 180.0;
         trfro2(u, v, n, std::sin(r), std::cos(r));
     }
+    // Outline and fill in one element where the device has one: the same
+    // picture in half the file.
+    if (fill && dfigure(s, u, v, n, X, Y)) return;
     qqmove(s, X + u[0], Y + v[0]);
     for (int i = 1; i < n; ++i) qqdraw(s, X + u[i], Y + v[i]);
     if (!fill) return;

@@ -34,6 +34,7 @@ enum : int {
     PDF_OBJ_CONTENT = 1,  // content stream
     PDF_OBJ_PAGE = 2,
     PDF_OBJ_IMAGE = 3,
+    PDF_OBJ_FORM = 4,     // a filled symbol drawn at many places
     PDF_OBJ_OUTLINE = 5,
     PDF_OBJ_FONT = 10,    // + standard-font index
 };
@@ -119,6 +120,17 @@ struct PdfWriter {
     // writing-out is under way (draining).
     struct PdfDeflatePipeline *deflate_pipeline;
     uint8_t draining;
+    // The path being drawn: its points not yet written, in hundredths of a
+    // point (the resolution of the content), so that the runs of a dense
+    // curve are reduced before they are written (kernel/path_runs.h); its
+    // "m" is written (path_started); the current point in hundredths.
+    int64_t path_x[128], path_y[128];
+    int32_t path_n;
+    uint8_t path_started;
+    int64_t last_h[2];
+    // The filled symbols seen in the document, and the forms of those drawn
+    // more than once (pdf_figures.cpp); freed with the document.
+    struct PdfFigureTable *figures;
 };
 
 // ---- Document layer --------------------------------------------------------
@@ -204,6 +216,12 @@ void qqpdf2(PlotState *s, double x, double y, int op);
 void qqpdf3(PlotState *s, int r, int g, int b, int fill);
 // A filled rectangle: lower left corner (x, y), width and height in points.
 void qqpdf4(PlotState *s, double x, double y, double width, double height);
+// A filled symbol: the n points (a, b) in points stroked as an open path
+// and filled as its closed polygon with one "B*", around the centre (ca,
+// cb); a symbol drawn before in the same shape, size and line is painted
+// with its form. False, having written nothing, when fill and stroke
+// colour differ or the points round to fewer than three.
+bool vx_pdf_figure(PlotState *s, const double *a, const double *b, int n, double ca, double cb);
 
 // PDF page size in points for resolution res; rotated is 1 when the
 // landscape page is turned onto portrait paper.

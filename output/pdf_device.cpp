@@ -117,6 +117,17 @@ bool pdf_polygon(PlotState *s, double *x, double *y, int n)
     return true;
 }
 
+// A filled symbol as one path, mapped onto the paper.
+bool pdf_figure(PlotState *s, const double *u, const double *v, int n, double cx, double cy)
+{
+    constexpr int kMost = 200;
+    if (n > kMost) return false;
+    double a[kMost], b[kMost], ca, cb;
+    for (int i = 0; i < n; ++i) vx_map_point(s, DeviceMapping::Paper, cx + u[i], cy + v[i], &a[i], &b[i]);
+    vx_map_point(s, DeviceMapping::Paper, cx, cy, &ca, &cb);
+    return vx_pdf_figure(s, a, b, n, ca, cb);
+}
+
 void pdf_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
 {
     const DeviceColour c = vx_resolve_colour(s, colour);
@@ -183,6 +194,7 @@ constexpr DeviceOps kPdfOps{
     .point = pdf_point,
     .colour = pdf_colour,
     .polygon = pdf_polygon,
+    .figure = pdf_figure,
     .box = pdf_box,
     .pixel = qqvpix,
     // The raster behind the images of the PostScript family takes the

@@ -376,7 +376,8 @@ void write_resources(PdfWriter *w)
         }
         vx_pdf_put(w, ">>");
     }
-    if (images) {
+    const bool forms = vx_pdf_has_forms(w);
+    if (images || forms) {
         vx_pdf_put(w, "/XObject <<");
         int ordinal = 0;
         for (int n = 1; n < w->object_count; ++n) {
@@ -384,6 +385,7 @@ void write_resources(PdfWriter *w)
             ordinal += 1;
             if (n >= w->page_first_object) vx_pdf_put(w, TextLine("/Image").num(ordinal).word(n).add(" 0 R"));
         }
+        vx_pdf_form_resources(w);
         vx_pdf_put(w, ">>");
     }
     vx_pdf_put(w, ">>");
@@ -512,6 +514,7 @@ void discard_document(PdfWriter *w)
     vx_pdf_free_streams(w);
     w->in_stream = 0;
     vx_pdf_free_bookmarks(w);
+    vx_pdf_free_figures(w);
     qqpdfobj(w, -2, 0);
 }
 
@@ -640,6 +643,7 @@ void qqpdfadd(PdfWriter *w, int step, int phase)
         break;
     case 2:
         write_fonts(w);
+        vx_pdf_write_forms(w);
         break;
     case 3:
         write_page(w);
@@ -691,6 +695,10 @@ int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rot
     w->path_state = 3;
     w->last_point[0] = 0;
     w->last_point[1] = 0;
+    w->last_h[0] = 0;
+    w->last_h[1] = 0;
+    w->path_n = 0;
+    w->path_started = 0;
     std::memset(w->font_state, 0, sizeof w->font_state);
     w->line_width = 0.709;
     w->line_cap = 2;
@@ -779,6 +787,7 @@ int vx_pdf_close(PdfWriter *w)
     if (w->table_failed) warning = 53;
     vx_pdf_free_bookmarks(w);
     vx_pdf_free_streams(w);
+    vx_pdf_free_figures(w);
     qqpdfobj(w, -2, 0);
     return warning;
 }

@@ -52,6 +52,24 @@ void vx_pdf_free_streams(PdfWriter *w);
 // Free the bookmarks (titles and array).
 void vx_pdf_free_bookmarks(PdfWriter *w);
 
+// ---- Filled symbols drawn as forms (pdf_figures.cpp) ------------------------
+
+// The form of a figure: its n points relative to its centre in hundredths
+// of a point (x, y pairs, repeats already dropped) and the line that
+// strokes it. Returns the form's number (1, 2, ...) when the same figure
+// was drawn before, so that this one is painted with the form; 0 the first
+// time (the figure is remembered and drawn as a path), or when the table is
+// full or memory fails.
+int vx_pdf_figure_form(PdfWriter *w, const int32_t *rel, int n);
+// Write the form objects wanted since the last call (after a page's
+// content streams, with its fonts).
+void vx_pdf_write_forms(PdfWriter *w);
+// Forms written so far: the page's XObject entries "/S<k> <object> 0 R".
+bool vx_pdf_has_forms(const PdfWriter *w);
+void vx_pdf_form_resources(PdfWriter *w);
+// Free the table.
+void vx_pdf_free_figures(PdfWriter *w);
+
 // ---- Content streams deflated by worker threads (pdf_deflate.cpp) ----------
 
 // A stream handed back in order: its zlib stream (packed_size bytes, -1

@@ -9,6 +9,8 @@
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/numfmt.h"
+#include "kernel/path_numbers.h"
+#include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
@@ -30,12 +32,55 @@ void octal_escape(TextLine &out, unsigned char c)
     out.add(text, n);
 }
 
+// Points of the path kept back when its buffer fills and runs are reduced
+// instead of written while this much room is won.
+constexpr int kPathRoom = 16;
+constexpr int kPathPoints = static_cast<int>(sizeof(PdfWriter::path_x) / sizeof(int64_t));
+
+// "x y m" or "x y l" from hundredths.
+void put_hundredths(PdfWriter *w, int64_t x, int64_t y, char op)
+{
+    char line[2 * (VX_INT_TEXT_SIZE + 8) + 4];
+    int n = vx_hundredths_text(x, line);
+    line[n++] = ' ';
+    n += vx_hundredths_text(y, line + n);
+    line[n++] = ' ';
+    line[n++] = op;
+    vx_pdf_put_text(w, line, n);
+}
+
+// Write the buffered points of the path but the last keep, with the runs
+// of a dense curve reduced; the kept ones begin the buffer.
+void write_points(PdfWriter *w, int keep)
+{
+    int n = w->path_n;
+    if (n >= 7) n = vx_compact_runs(w->path_x, w->path_y, n);
+    if (keep > n) keep = n;
+    for (int i = 0; i < n - keep; ++i) {
+        put_hundredths(w, w->path_x[i], w->path_y[i], w->path_started ? 'l' : 'm');
+        w->path_started = 1;
+    }
+    for (int i = 0; i < keep; ++i) {
+        w->path_x[i] = w->path_x[n - keep + i];
+        w->path_y[i] = w->path_y[n - keep + i];
+    }
+    w->path_n = keep;
+}
+
+void reset_path(PdfWriter *w)
+{
+    w->path_open = 0;
+    w->path_state = 3;
+    w->path_n = 0;
+    w->path_started = 0;
+}
+
 void end_path(PdfWriter *w)
 {
     if (!w->path_open) return;
+    write_points(w, 0);
     vx_pdf_put(w, "S");
-    w->path_open = 0;
-    w->path_state = 3;
+    reset_path(w);
 }
 
 void end_text(PdfWriter *w)
@@ -58,16 +103,17 @@ int byte_value(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // ---- Paths -----------------------------------------------------------------------
 
-// "x y m" or "x y l": the two numbers with two decimals. Markers and long
-// curves are millions of these lines, built here without a TextLine; the
-// numbers the fixed-decimals path does not take go the general way.
+// "x y m" or "x y l": the two numbers to two decimals in their shortest
+// form. Markers and long curves are millions of these lines, built here
+// without a TextLine; the numbers the fixed-decimals path does not take go
+// the general way.
 void put_point(PdfWriter *w, double x, double y, char op)
 {
     char line[2 * VX_FIXED_TEXT_SIZE + 4];
-    const int nx = vx_fixed_text(x, 2, 0, line);
+    const int nx = vx_short_text(x, 2, line);
     if (nx >= 0) {
         line[nx] = ' ';
-        const int ny = vx_fixed_text(y, 2, 0, line + nx + 1);
+        const int ny = vx_short_text(y, 2, line + nx + 1);
         if (ny >= 0) {
             int n = nx + 1 + ny;
             line[n++] = ' ';
@@ -80,26 +126,56 @@ void put_point(PdfWriter *w, double x, double y, char op)
     vx_pdf_put(w, TextLine().word(x, 2).word(y, 2).add(text));
 }
 
+// A coordinate in hundredths; one beyond any page is held at 10^10 points,
+// so that it never gives a broken number.
+int64_t to_hundredths(double v)
+{
+    int64_t h;
+    if (vx_to_hundredths(v, &h)) return h;
+    return v < 0 ? -1000000000000 : 1000000000000;
+}
+
+void set_current(PdfWriter *w, double a, double b)
+{
+    w->last_point[0] = static_cast<float>(a);
+    w->last_point[1] = static_cast<float>(b);
+    w->last_h[0] = to_hundredths(a);
+    w->last_h[1] = to_hundredths(b);
+}
+
+// A point that rounds to the current one draws nothing, except right after
+// a move, where it is a dot.
 void draw_to(PdfWriter *w, double a, double b)
 {
-    const float fa = static_cast<float>(a), fb = static_cast<float>(b);
-    float d = 0;
-    if (fa == w->last_point[0] && fb == w->last_point[1]) {
+    const int64_t ha = to_hundredths(a), hb = to_hundredths(b);
+    if (ha == w->last_h[0] && hb == w->last_h[1]) {
         if (w->path_state == 2) return;  // a repeated point
-        d = kDot;                        // a dot after a move
+        put_point(w, w->last_point[0] - kDot, w->last_point[1], 'm');
+        put_point(w, a + kDot, b, 'l');
+        w->path_started = 1;
+    } else {
+        if (w->path_state == 3) {
+            w->path_x[0] = w->last_h[0];
+            w->path_y[0] = w->last_h[1];
+            w->path_n = 1;
+        }
+        int &n = w->path_n;
+        w->path_x[n] = ha;
+        w->path_y[n] = hb;
+        n += 1;
+        if (n == kPathPoints) {
+            n = vx_compact_runs(w->path_x, w->path_y, n);
+            if (n > kPathPoints - kPathRoom) write_points(w, 2);
+        }
     }
-    if (w->path_state == 3) put_point(w, w->last_point[0] - d, w->last_point[1], 'm');
-    put_point(w, a + d, b, 'l');
     w->path_open = 1;
-    w->last_point[0] = fa;
-    w->last_point[1] = fb;
+    set_current(w, a, b);
     w->path_state = 2;
 }
 
 void move_to(PdfWriter *w, double a, double b)
 {
-    w->last_point[0] = static_cast<float>(a);
-    w->last_point[1] = static_cast<float>(b);
+    set_current(w, a, b);
     w->path_state = 3;
 }
 
@@ -107,11 +183,46 @@ void fill_path(PdfWriter *w)
 {
     // A fill without a segment has no path to close.
     if (w->path_open) {
+        write_points(w, 0);
         vx_pdf_put(w, "h");
         vx_pdf_put(w, "f*");
     }
-    w->path_open = 0;
-    w->path_state = 3;
+    reset_path(w);
+}
+
+// ---- Filled symbols --------------------------------------------------------------
+
+// The longest figure taken as one element; longer user symbols are drawn
+// as outline and polygon.
+constexpr int kMaxFigure = 200;
+
+// Hundredths of a point, rounded half away from zero, for the form table.
+int32_t hundredths(double v)
+{
+    const double h = std::round(v * 100.0);
+    return h > 1e9 ? 1000000000 : h < -1e9 ? -1000000000 : static_cast<int32_t>(h);
+}
+
+// "q 1 0 0 1 x y cm /S<k> Do Q": the form painted with its centre at (x, y).
+void paint_form(PdfWriter *w, int form, double x, double y)
+{
+    char line[2 * VX_FIXED_TEXT_SIZE + 40];
+    int n = 0;
+    for (const char c : {'q', ' ', '1', ' ', '0', ' ', '0', ' ', '1', ' '}) line[n++] = c;
+    const int nx = vx_short_text(x, 2, line + n);
+    if (nx >= 0) {
+        n += nx;
+        line[n++] = ' ';
+        const int ny = vx_short_text(y, 2, line + n);
+        if (ny >= 0) {
+            n += ny;
+            TextLine tail(" cm /S");
+            tail.num(form).add(" Do Q");
+            vx_pdf_put(w, TextLine().add(line, n).add(tail.text(), tail.length()));
+            return;
+        }
+    }
+    vx_pdf_put(w, TextLine("q 1 0 0 1").word(x, 2).word(y, 2).add(" cm /S").num(form).add(" Do Q"));
 }
 
 // ---- Pages, images and clipping ----------------------------------------------------
@@ -364,6 +475,43 @@ void qqpdf4(PlotState *s, double x, double y, double width, double height)
     }
     vx_pdf_put(w, TextLine().word(x, 2).word(y, 2).word(width, 2).word(height, 2).add(" re"));
     vx_pdf_put(w, "f");
+}
+
+bool vx_pdf_figure(PlotState *s, const double *a, const double *b, int n, double ca, double cb)
+{
+    PdfWriter *w = drawing_writer(s);
+    if (w == nullptr || n > kMaxFigure) return false;
+    for (int i = 0; i < 3; ++i)
+        if (w->fill_rgb[i] != w->stroke_rgb[i] || w->fill_rgb[i] < 0) return false;
+    // The points the path writer keeps: repeats (in single precision, as
+    // it compares them) dropped.
+    int keep[kMaxFigure];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
+        if (m > 0 && static_cast<float>(a[i]) == static_cast<float>(a[keep[m - 1]]) &&
+            static_cast<float>(b[i]) == static_cast<float>(b[keep[m - 1]]))
+            continue;
+        keep[m++] = i;
+    }
+    if (m < 3) return false;
+    end_text(w);
+    end_path(w);
+    int32_t rel[2 * kMaxFigure];
+    for (int i = 0; i < m; ++i) {
+        rel[2 * i] = hundredths(a[keep[i]] - ca);
+        rel[2 * i + 1] = hundredths(b[keep[i]] - cb);
+    }
+    const int form = vx_pdf_figure_form(w, rel, m);
+    if (form > 0) {
+        paint_form(w, form, ca, cb);
+    } else {
+        for (int i = 0; i < m; ++i) put_point(w, a[keep[i]], b[keep[i]], i == 0 ? 'm' : 'l');
+        vx_pdf_put(w, "B*");
+    }
+    reset_path(w);
+    set_current(w, a[keep[m - 1]], b[keep[m - 1]]);
+    return true;
 }
 
 void qqpdf5(PlotState *s, int code, const double matrix[7], int angle, int font, int size)

@@ -22,6 +22,7 @@
 #include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/page.h"
+#include "kernel/path_runs.h"
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
@@ -233,10 +234,22 @@ void free_path(PlotState *s)
     s->ps_path_n = 0;
 }
 
+// Points kept back for the path when its buffer fills: runs of a dense
+// curve are reduced instead of written while this much room is won.
+constexpr int kPathRoom = 16;
+
+// Reduce the runs of the pending points on one device column or row (a
+// curve of more points than units); short paths, a dot among them, stay.
+void compact_path(PlotState *s)
+{
+    if (s->ps_path_n >= 7) s->ps_path_n = vx_compact_runs(s->ps_path_x, s->ps_path_y, s->ps_path_n);
+}
+
 // "x y u", "x y d" ..., "p"; a path of two equal points is a dot, widened
 // to a 4-unit horizontal stroke.
 void write_path(PlotState *s)
 {
+    compact_path(s);
     int n = s->ps_path_n;
     int *x = s->ps_path_x, *y = s->ps_path_y;
     const bool dot = n == 2 && x[0] == x[1] && y[0] == y[1];
@@ -297,6 +310,8 @@ void drwpsc(PlotState *s, double x, double y, int op)
         py[n] = v;
         n += 1;
         if (n == kPathPoints) {
+            compact_path(s);
+            if (n <= kPathPoints - kPathRoom) return;
             write_path(s);
             px[0] = px[n - 1];
             py[0] = py[n - 1];
@@ -524,6 +539,35 @@ bool postscript_polygon(PlotState *s, double *x, double *y, int n)
     return true;
 }
 
+// A filled symbol: its outline as one path of rounded device units
+// (repeated points dropped as the path writer drops them), filled and then
+// stroked, "gsave eofill grestore p". Outline and fill share the colour, so
+// the order of the two paints does not show. A figure that rounds to fewer
+// than three points, or too long for one path, is left to the outline and
+// the polygon.
+bool postscript_figure(PlotState *s, const double *u, const double *v, int n, double cx, double cy)
+{
+    if (n >= kPathPoints || s->ps_path_x == nullptr) return false;
+    int px[kPathPoints], py[kPathPoints];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        double a, b;
+        vx_map_point(s, DeviceMapping::Paper, cx + u[i], cy + v[i], &a, &b);
+        const int ia = vx_device_int(a), ib = vx_device_int(b);
+        if (m > 0 && ia == px[m - 1] && ib == py[m - 1]) continue;
+        px[m] = ia;
+        py[m] = ib;
+        ++m;
+    }
+    if (m < 3) return false;
+    drwpsc(s, 0, 0, PATH_FLUSH);
+    for (int i = 0; i < m; ++i) vx_pack_point(s, px[i], py[i], i == 0 ? "u" : "d", 1);
+    qpsbuf(s, "gsave eofill grestore p ", 24);
+    s->ps_path_last_x = px[m - 1];
+    s->ps_path_last_y = py[m - 1];
+    return true;
+}
+
 // "left bottom right top R G B e"; a rectangle thinner than a device unit
 // is widened to 4 units.
 void postscript_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
@@ -627,6 +671,7 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .point = postscript_point,
         .colour = postscript_colour,
         .polygon = postscript_polygon,
+        .figure = postscript_figure,
         .box = postscript_box,
         .triangle = postscript_triangle,
         .pixel = qqvpix,

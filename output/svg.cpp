@@ -3,8 +3,13 @@
 #include "output/svg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "include/vexlar.h"
 #include "kernel/byte_sink.h"
@@ -14,6 +19,7 @@
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
+#include "kernel/path_numbers.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "output/postscript.h"
@@ -42,14 +48,168 @@ void add_attribute(TextLine &line, const char *name, double v)
     line.add(" ").add(name).add("=\"").fix(v, 2).add("\"");
 }
 
+// A coordinate of a line or polyline: two decimals in the shortest form
+// ("12.5", ".25", "3").
+TextLine &add_coordinate(TextLine &line, double v)
+{
+    char text[VX_FIXED_TEXT_SIZE];
+    const int n = vx_short_text(v, 2, text);
+    return n >= 0 ? line.add(text, n) : line.fix(v, 2);
+}
+
+// x="..." of a line's end.
+void add_end(TextLine &line, const char *name, double v)
+{
+    add_coordinate(line.add(" ").add(name).add("=\""), v).add("\"");
+}
+
 // The points as " x, y" pairs, five to a line, then the closing quote.
 void add_points(TextLine &line, const double *x, const double *y, int n)
 {
     for (int i = 0; i < n; ++i) {
-        line.add(" ").fix(x[i], 2).add(", ").fix(y[i], 2);
+        add_coordinate(add_coordinate(line.add(" "), x[i]).add(", "), y[i]);
         if ((i + 1) % 5 == 0 && i + 1 < n) line.add("\n");
     }
     line.add("\"/>\n");
+}
+
+// ---- Filled symbols as paths -------------------------------------------------------
+
+// Path data written with the fewest characters: numbers in their shortest
+// form, a separator only where the next number would run into the last
+// ("1.5.5" and "2-3" read as two numbers), and each point by the shorter of
+// an absolute and a relative line (one letter where the kind changes).
+class PathData {
+public:
+    explicit PathData(TextLine &line) : line_(line) {}
+
+    void move(int64_t x, int64_t y)
+    {
+        line_.add("M");
+        last_dot_ = false;
+        letter_written_ = true;
+        put(x);
+        put(y);
+        kind_ = 'L';
+        x_ = x;
+        y_ = y;
+    }
+
+    void line(int64_t x, int64_t y)
+    {
+        char ax[24], ay[24], rx[24], ry[24];
+        const int nax = vx_hundredths_text(x, ax), nay = vx_hundredths_text(y, ay);
+        const int nrx = vx_hundredths_text(x - x_, rx), nry = vx_hundredths_text(y - y_, ry);
+        const int abs_cost = cost('L', ax, nax, ay);
+        const int rel_cost = cost('l', rx, nrx, ry);
+        if (rel_cost < abs_cost) emit('l', rx, nrx, ry, nry);
+        else emit('L', ax, nax, ay, nay);
+        x_ = x;
+        y_ = y;
+    }
+
+    void close() { line_.add("z"); }
+
+private:
+    // Whether text needs a blank after the last number.
+    bool needs_blank(const char *text) const
+    {
+        if (letter_written_) return false;
+        if (text[0] == '-') return false;
+        if (text[0] == '.' && last_dot_) return false;
+        return true;
+    }
+    bool has_dot(const char *text, int n) const { return std::find(text, text + n, '.') != text + n; }
+    int cost(char kind, const char *x, int nx, const char *y) const
+    {
+        const int first = kind != kind_ ? 1 : (needs_blank(x) ? 1 : 0);
+        const int second = (y[0] == '-' || (y[0] == '.' && has_dot(x, nx))) ? 0 : 1;
+        return first + nx + second + static_cast<int>(std::char_traits<char>::length(y));
+    }
+    void emit(char kind, const char *x, int nx, const char *y, int ny)
+    {
+        if (kind != kind_) {
+            const char letter[1] = {kind};
+            line_.add(letter, 1);
+            letter_written_ = true;
+            kind_ = kind;
+        }
+        put_text(x, nx);
+        put_text(y, ny);
+    }
+    void put(int64_t v)
+    {
+        char text[24];
+        put_text(text, vx_hundredths_text(v, text));
+    }
+    void put_text(const char *text, int n)
+    {
+        if (needs_blank(text)) line_.add(" ");
+        line_.add(text, n);
+        last_dot_ = has_dot(text, n);
+        letter_written_ = false;
+    }
+
+    TextLine &line_;
+    char kind_ = 0;
+    bool last_dot_ = false;
+    bool letter_written_ = false;
+    int64_t x_ = 0, y_ = 0;
+};
+
+} // namespace
+
+// The filled symbols of a document: the shape of each (points relative to
+// its centre, in hundredths) and its colour; a shape seen twice gets a
+// definition that later ones use.
+struct SvgFigures {
+    struct Figure {
+        std::vector<int64_t> rel;
+        uint8_t rgb[3];
+        int id = 0;  // the definition's number once written, 0: seen once
+    };
+    std::vector<Figure> figures;
+    int ids = 0;
+};
+
+namespace {
+
+// The point buffer and, behind it, the document's table of filled symbols:
+// both live from the head to the end of the document.
+struct SvgPathBlock {
+    double x[kSvgPathPoints];
+    double y[kSvgPathPoints];
+    double clips;  // the clip paths written, behind the points (clip_count)
+    SvgFigures *figures;
+};
+
+SvgPathBlock *path_block(PlotState *s) { return reinterpret_cast<SvgPathBlock *>(s->svg_path_x); }
+
+// Shapes remembered per document: markers come in few shapes.
+constexpr std::size_t kMaxSvgFigures = 64;
+
+// The figure of the same shape and colour seen before, or null (then it is
+// remembered, while there is room).
+SvgFigures::Figure *seen_figure(PlotState *s, const std::vector<int64_t> &rel)
+{
+    SvgFigures *&table = path_block(s)->figures;
+    if (table == nullptr) {
+        table = new (std::nothrow) SvgFigures;
+        if (table == nullptr) return nullptr;
+    }
+    SvgFigures &t = *table;
+    const uint8_t *c = s->svg_colour_rgb;
+    for (SvgFigures::Figure &f : t.figures)
+        if (f.rgb[0] == c[0] && f.rgb[1] == c[1] && f.rgb[2] == c[2] && f.rel == rel) return &f;
+    if (t.figures.size() >= kMaxSvgFigures) return nullptr;
+    try {
+        SvgFigures::Figure f;
+        f.rel = rel;
+        std::copy(c, c + 3, f.rgb);
+        t.figures.push_back(std::move(f));
+    } catch (const std::bad_alloc &) {
+    }
+    return nullptr;
 }
 
 // The family, weight and style of the 35 standard fonts.
@@ -85,7 +245,7 @@ void start_stroke_group(PlotState *s)
 
 // The clip paths written in the document so far: kept after the point
 // pairs of the buffer, which lives as long as the document.
-double &clip_count(PlotState *s) { return s->svg_path_x[2 * kSvgPathPoints]; }
+double &clip_count(PlotState *s) { return path_block(s)->clips; }
 
 // The clip path of the window w (plot units), numbered in the document;
 // returns its number.
@@ -136,10 +296,10 @@ void write_polyline(PlotState *s)
     TextLine line;
     if (n == 2) {
         line.add("<line");
-        add_attribute(line, "x1", x[0]);
-        add_attribute(line, "y1", y[0]);
-        add_attribute(line, "x2", x[1]);
-        add_attribute(line, "y2", y[1]);
+        add_end(line, "x1", x[0]);
+        add_end(line, "y1", y[0]);
+        add_end(line, "x2", x[1]);
+        add_end(line, "y2", y[1]);
         line.add("/>\n");
     } else {
         line.add("<polyline points=\"\n");
@@ -236,6 +396,76 @@ bool svg_polygon(PlotState *s, double *x, double *y, int n)
     return true;
 }
 
+// A filled symbol as one path element, stroked by the group and filled in
+// svg_colour_rgb, closed as the polygon element of the area seam is. The
+// second drawing of a shape in a colour defines it once (a path relative to
+// its centre in defs); that one and every later one is a use element at its
+// centre. A vertex outside the clipping window leaves the symbol to the
+// outline and the area seam, as for polygons.
+bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx, double cy)
+{
+    if (s->svg_path_x == nullptr) return false;
+    std::vector<int64_t> abs, rel;
+    double x[1], y[1];
+    int64_t c[2];
+    double mu, mv;
+    vx_map_point(s, DeviceMapping::Pixel, cx, cy, &mu, &mv);
+    if (!vx_to_hundredths(mu, &c[0]) || !vx_to_hundredths(mv, &c[1])) return false;
+    try {
+        abs.reserve(2 * static_cast<std::size_t>(n));
+        rel.reserve(2 * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            x[0] = cx + u[i] - s->origin_x;
+            y[0] = cy + v[i] - s->origin_y;
+            if (!vx_polygon_in_window(s, x, y, 1)) return false;
+            double pu, pv;
+            vx_map_point(s, DeviceMapping::Pixel, cx + u[i], cy + v[i], &pu, &pv);
+            int64_t a, b, ra, rb;
+            if (!vx_to_hundredths(pu, &a) || !vx_to_hundredths(pv, &b)) return false;
+            if (!vx_to_hundredths(pu - mu, &ra) || !vx_to_hundredths(pv - mv, &rb)) return false;
+            // Repeated points add nothing to the outline or the fill.
+            if (!abs.empty() && abs[abs.size() - 2] == a && abs.back() == b) continue;
+            abs.insert(abs.end(), {a, b});
+            rel.insert(rel.end(), {ra, rb});
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (abs.size() < 6) return false;
+    qqsvg2(s, 0, 0, PATH_FLUSH);
+    qqsvg1(s, 1);
+    SvgFigures::Figure *seen = seen_figure(s, rel);
+    TextLine line;
+    if (seen == nullptr) {
+        line.add("<path fill=\"");
+        add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
+        line.add("\" d=\"");
+        PathData d(line);
+        d.move(abs[0], abs[1]);
+        for (std::size_t i = 2; i < abs.size(); i += 2) d.line(abs[i], abs[i + 1]);
+        d.close();
+        vx_plot_write(s, line.add("\"/>\n"));
+        return true;
+    }
+    if (seen->id == 0) {
+        seen->id = ++path_block(s)->figures->ids;
+        line.add("<defs><path id=\"m").num(seen->id).add("\" fill=\"");
+        add_colour(line, seen->rgb[0], seen->rgb[1], seen->rgb[2]);
+        line.add("\" d=\"");
+        PathData d(line);
+        d.move(rel[0], rel[1]);
+        for (std::size_t i = 2; i < rel.size(); i += 2) d.line(rel[i], rel[i + 1]);
+        d.close();
+        line.add("\"/></defs>\n");
+    }
+    char tx[24], ty[24];
+    vx_hundredths_text(c[0], tx);
+    vx_hundredths_text(c[1], ty);
+    line.add("<use xlink:href=\"#m").num(seen->id).add("\" x=\"").add(tx).add("\" y=\"").add(ty).add("\"/>\n");
+    vx_plot_write(s, line);
+    return true;
+}
+
 void svg_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
 {
     const DeviceColour c = vx_resolve_colour(s, colour);
@@ -293,6 +523,7 @@ constexpr DeviceOps kSvgOps{
     .point = svg_point,
     .colour = svg_colour,
     .polygon = svg_polygon,
+    .figure = svg_figure,
     .box = svg_box,
     .character = qqsvg5,
     .font_height = svg_font_height,
@@ -311,13 +542,13 @@ const bool g_release_registered = vx_register_release_hook(release_path);
 bool svg_path_start(PlotState *s)
 {
     svg_path_free(s);
-    double *buffer = static_cast<double *>(std::calloc(2 * kSvgPathPoints + 1, sizeof(double)));
-    s->svg_path_x = buffer;
-    s->svg_path_y = buffer != nullptr ? buffer + kSvgPathPoints : nullptr;
+    SvgPathBlock *block = static_cast<SvgPathBlock *>(std::calloc(1, sizeof(SvgPathBlock)));
+    s->svg_path_x = block != nullptr ? block->x : nullptr;
+    s->svg_path_y = block != nullptr ? block->y : nullptr;
     s->svg_path_n = 0;
     s->svg_path_last_x = 0;
     s->svg_path_last_y = 0;
-    return buffer != nullptr;
+    return block != nullptr;
 }
 
 bool svg_text_clip(const PlotState *s, int32_t w[4])
@@ -335,6 +566,7 @@ void svg_set_colour(PlotState *s, int r, int g, int b)
 
 void svg_path_free(PlotState *s)
 {
+    if (s->svg_path_x != nullptr) delete path_block(s)->figures;
     std::free(s->svg_path_x);
     s->svg_path_x = nullptr;
     s->svg_path_y = nullptr;

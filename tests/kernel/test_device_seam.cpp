@@ -310,8 +310,8 @@ TEST(DeviceSeam, SvgPolygonInsideTheClipWindowOnly)
     dareaf(s, x, y, 6);
     // The polygon goes into a stroke group, which outlines it.
     const std::string polygon = "<g fill=\"none\" stroke=\"#ff0800\" stroke-width=\"1.000\">\n"
-                                "<polygon fill=\"#ff0800\" points=\"\n 0.00, 0.00 5.00, 5.00 10.00, 10.00 15.00, "
-                                "15.00 20.00, 20.00\n 25.50, 25.50\"/>\n";
+                                "<polygon fill=\"#ff0800\" points=\"\n 0, 0 5, 5 10, 10 15, "
+                                "15 20, 20\n 25.5, 25.5\"/>\n";
     EXPECT_EQ(p.text(), polygon);
     // One vertex outside the clipping window: outlined and hatched instead.
     s->clip_window[2] = 50;

@@ -71,7 +71,9 @@ std::vector<unsigned char> pixels(int n, int seed)
 void long_path(PlotState *s, int segments)
 {
     qqpdf2(s, 0, 0, 3);
-    for (int i = 0; i < segments; ++i) qqpdf2(s, (i % 500) + 0.25 * (i % 3), (i / 500) % 700 + 0.5, 2);
+    // No two points in a row on one row or column of the page: nothing of
+    // the path can be left out.
+    for (int i = 0; i < segments; ++i) qqpdf2(s, (i % 500) + 0.25 * (i % 3), (i / 500) % 700 + 0.5 + 0.25 * (i % 2), 2);
 }
 
 // ---- Document structure ------------------------------------------------------------
@@ -472,7 +474,7 @@ TEST(PdfMemory, PdfbufGivesTheBytesOfTheFile)
 {
     // Uncompressed and long enough that the memory document grows.
     const auto draw = [](PlotState *s) {
-        long_path(s, 40000);
+        long_path(s, 50000);
         character(s, 'x', 10, 10);
     };
     Plot file;

@@ -57,7 +57,7 @@ std::vector<Case> cases()
              qqpdf2(s, 10, 10, 2);
              qqpdf2(s, 10, 10, 2);
          },
-         {"9.65 10.00 m", "10.35 10.00 l", "S"}},
+         {"9.65 10 m", "10.35 10 l", "S"}},
         {"draw, draw, colour change",
          [](PlotState *s) {
              qqpdf2(s, 0, 0, 3);
@@ -65,7 +65,7 @@ std::vector<Case> cases()
              qqpdf2(s, 100, 50.125, 2);
              qqpdf3(s, 255, 0, 0, 0);
          },
-         {"0.00 0.00 m", "100.00 0.00 l", "100.00 50.13 l", "S", "1 0 0 RG"}},
+         {"0 0 m", "100 0 l", "100 50.13 l", "S", "1 0 0 RG"}},
         {"a path goes on from its last point after a move to it",
          [](PlotState *s) {
              qqpdf2(s, 1, 2, 3);
@@ -73,7 +73,7 @@ std::vector<Case> cases()
              qqpdf2(s, 3, 4, 3);
              qqpdf2(s, 5, 6, 2);
          },
-         {"1.00 2.00 m", "3.00 4.00 l", "S", "3.00 4.00 m", "5.00 6.00 l", "S"}},
+         {"1 2 m", "3 4 l", "S", "3 4 m", "5 6 l", "S"}},
         {"polygon fill: no stroke before the next operation",
          [](PlotState *s) {
              qqpdf2(s, 10, 10, 3);
@@ -82,7 +82,7 @@ std::vector<Case> cases()
              qqpdf2(s, 0, 0, 5);
              qqpdf2(s, 1, 1, 6);
          },
-         {"10.00 10.00 m", "50.00 10.00 l", "30.00 40.00 l", "h", "f*", "1.000 w"}},
+         {"10 10 m", "50 10 l", "30 40 l", "h", "f*", "1.000 w"}},
         {"a fill without a segment writes nothing",
          [](PlotState *s) {
              qqpdf2(s, 10, 10, 3);
@@ -107,7 +107,7 @@ std::vector<Case> cases()
              qqpdf2(s, 5, 5, 2);
              qqpdf4(s, 1, 2, 3, 4);
          },
-         {"0.00 0.00 m", "5.00 5.00 l", "S", "1.00 2.00 3.00 4.00 re", "f"}},
+         {"0 0 m", "5 5 l", "S", "1.00 2.00 3.00 4.00 re", "f"}},
         {"line attributes",
          [](PlotState *s) {
              qqpdf2(s, 0.5, 0, 6);
@@ -148,8 +148,8 @@ std::vector<Case> cases()
              qqpdf2(s, 7, 8, 3);
              qqpdf2(s, 9, 8, 2);
          },
-         {"0.00 0.00 m", "5.00 5.00 l", "S", "BT", "/F5 12.0 Tf", "100 Tz", "1 0 0 1 1.00 1.00 Tm", "(a) Tj", "ET",
-          "7.00 8.00 m", "9.00 8.00 l", "S"}},
+         {"0 0 m", "5 5 l", "S", "BT", "/F5 12.0 Tf", "100 Tz", "1 0 0 1 1.00 1.00 Tm", "(a) Tj", "ET",
+          "7 8 m", "9 8 l", "S"}},
         {"clip on twice; the close ends the clip",
          [](PlotState *s) {
              clip_rect(s, 10, 20, 300, 400);
@@ -214,7 +214,7 @@ std::vector<Case> cases()
              qqpdf2(s, 1, 1, 2);
              qqpdf2(s, 0, 0, 99);
          },
-         {"0.00 0.00 m", "1.00 1.00 l", "S"}},
+         {"0 0 m", "1 1 l", "S"}},
     };
 }
 

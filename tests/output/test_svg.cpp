@@ -60,7 +60,7 @@ std::string points(int first, int last)
 {
     std::string out;
     for (int i = first; i <= last; ++i) {
-        out += " " + std::to_string(i) + ".00, " + std::to_string(2 * i) + ".00";
+        out += " " + std::to_string(i) + ", " + std::to_string(2 * i);
         if ((i - first + 1) % 5 == 0 && i < last) out += "\n";
     }
     return out;
@@ -92,7 +92,7 @@ TEST(SvgWriter, HeadAndEnd)
                         "  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
                         "\n" +
                             kBlackGroup +
-                            "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n"
+                            "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n"
                             "</g>\n"
                             "</svg>\n");
 }
@@ -106,7 +106,7 @@ TEST(SvgWriter, Strokes)
              draw(s, 3.5, 4.25);
              flush(s);
          },
-         kBlackGroup + "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.50\" y2=\"4.25\"/>\n"},
+         kBlackGroup + "<line x1=\"1\" y1=\"2\" x2=\"3.5\" y2=\"4.25\"/>\n"},
         {"five points give a polyline on two lines",
          [](PlotState *s) {
              move(s, 1, 2);
@@ -136,8 +136,8 @@ TEST(SvgWriter, Strokes)
              draw(s, 5, 6);
              flush(s);
          },
-         kBlackGroup + "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n" +
-             "<line x1=\"3.00\" y1=\"4.00\" x2=\"5.00\" y2=\"6.00\"/>\n"},
+         kBlackGroup + "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n" +
+             "<line x1=\"3\" y1=\"4\" x2=\"5\" y2=\"6\"/>\n"},
         {"150 points: 100, then 51 from the 100th",
          [](PlotState *s) {
              move(s, 1, 2);
@@ -155,9 +155,9 @@ TEST(SvgWriter, Strokes)
              draw(s, 7, 8);
              flush(s);
          },
-         kBlackGroup + "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n</g>\n" +
+         kBlackGroup + "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n</g>\n" +
              "<g fill=\"none\" stroke=\"#ff1001\" stroke-width=\"1.000\">\n" +
-             "<line x1=\"5.00\" y1=\"6.00\" x2=\"7.00\" y2=\"8.00\"/>\n"},
+             "<line x1=\"5\" y1=\"6\" x2=\"7\" y2=\"8\"/>\n"},
         {"a width ends the group and the line",
          [](PlotState *s) {
              move(s, 1, 2);
@@ -166,16 +166,16 @@ TEST(SvgWriter, Strokes)
              draw(s, 5, 6);
              flush(s);
          },
-         kBlackGroup + "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n</g>\n" +
+         kBlackGroup + "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n</g>\n" +
              "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"2.500\">\n" +
-             "<line x1=\"3.00\" y1=\"4.00\" x2=\"5.00\" y2=\"6.00\"/>\n"},
+             "<line x1=\"3\" y1=\"4\" x2=\"5\" y2=\"6\"/>\n"},
         {"a rectangle follows the stroke still buffered",
          [](PlotState *s) {
              move(s, 1, 2);
              draw(s, 3, 4);
              qqsvg4(s, 10, 20, 30.5, 40, 0, 128, 255);
          },
-         kBlackGroup + "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n" +
+         kBlackGroup + "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n" +
              "<rect x=\"10.00\" y=\"20.00\" width=\"30.50\" height=\"40.00\"\n fill=\"#0080ff\" stroke=\"none\"/>\n"},
         {"groups open once and close once",
          [](PlotState *s) {
@@ -235,7 +235,7 @@ TEST(SvgWriter, Characters)
              qqsvg5(s, 'b', 120, 200, 20);
          },
          "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1.000\">\n"
-         "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n</g>\n"
+         "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n</g>\n"
          "<g font-family=\"Helvetica\" font-weight=\"bold\" font-style=\"normal\"\n"
          "font-size=\"22\" stroke=\"none\" fill=\"#ff0000\">\n"
          "<text x=\"50.00\" y=\"100.00\">A</text>\n<text x=\"60.00\" y=\"100.00\">b</text>\n"},
@@ -277,7 +277,7 @@ TEST(SvgWriter, Characters)
              flush(s);
          },
          times + "<text x=\"50.00\" y=\"100.00\">A</text>\n</g>\n" + kBlackGroup +
-             "<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"/>\n"},
+             "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/>\n"},
         {"a raised character in fixed-width text",
          [](PlotState *s) {
              // Raised by 10 across the text, and centred in its cell of

@@ -114,11 +114,22 @@ row markers PDF "$markers PDF $out/markers.pdf" \
   matplotlib-plot have_mpl "$py w2_mpl.py pdf plot" \
   plplot have_plp "$py w2_plp.py pdf poin"
 row markers PostScript "$markers POST $out/markers.ps"
+row markers SVG "$markers SVG $out/markers.svg" \
+  gnuplot-cairo have_gp "gnuplot -c w2_gp.gp svg bin" \
+  matplotlib have_mpl "$py w2_mpl.py svg scatter"
 # The floor of Vexlar's rows: the same processes making their data and
 # drawing nothing (start-up, loading the library, the caller's arrays).
 row curve "data only" "$curve DATA - 1000000 peer"
 row markers "data only" "$markers DATA -"
 
+# The sizes of the vector files each tool wrote last (bytes).
+echo "file sizes:"
+for f in "$out"/curve.pdf "$out"/curve.ps "$out"/markers.pdf "$out"/markers.ps "$out"/markers.svg; do
+  [ -f "$f" ] && printf '  vexlar %-12s %10d\n' "$(basename "$f")" "$(stat -c %s "$f")"
+done
+for f in "$out"/w1_*.pdf "$out"/w1_*.ps "$out"/w2_*.pdf "$out"/w2_*.svg; do
+  [ -f "$f" ] && printf '  peer   %-22s %10d\n' "$(basename "$f")" "$(stat -c %s "$f")"
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
 printf '%-8s %-10s %-14s %8s %9s %14s %14s\n' workload format tool "wall s" "peak MiB" "Vexlar/fastest" "memory ratio"
 for r in "${rows[@]}"; do

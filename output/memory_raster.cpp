@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster_core.h"
@@ -27,6 +28,9 @@ WindowRecord *flushed_raster(PlotState *s)
     return r;
 }
 
+// Room a reduced buffer must win to go on filling.
+constexpr int kRunRoom = 16;
+
 void restart_polyline(WindowRecord *r, int x, int y)
 {
     r->dev_polyline_x[0] = x;
@@ -37,8 +41,16 @@ void restart_polyline(WindowRecord *r, int x, int y)
 
 // Draw the buffered points when they make a line or a dot: two or more
 // points, or one point that a draw confirmed.
+// Runs of a dense curve on one pixel column or row drawn once.
+void compact_polyline(WindowRecord *r)
+{
+    int &n = r->dev_polyline_count;
+    if (n >= 7 && raster_runs_reducible(r)) n = vx_compact_runs(r->dev_polyline_x, r->dev_polyline_y, n);
+}
+
 void draw_polyline(WindowRecord *r)
 {
+    compact_polyline(r);
     const int n = r->dev_polyline_count;
     if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) qqvdraw(r, r->dev_polyline_x, r->dev_polyline_y, n);
 }
@@ -257,6 +269,10 @@ void qqvdrw(PlotState *s, int x, int y, int op)
         }
         r->dev_polyline_pending = 0;
         if (n < kDevicePolylineMax) return;
+        // A full buffer of a dense curve goes on after its runs are
+        // reduced, while that wins room.
+        compact_polyline(r);
+        if (n <= kDevicePolylineMax - kRunRoom) return;
     }
     // A move, or a draw that filled the buffer: the line so far is drawn
     // and the buffer restarts at the new point (the full buffer's last
@@ -272,8 +288,10 @@ void qqFlushBuffer(WindowRecord *r, int mode)
         if (!raster_ready(r)) return;
         const int n = r->dev_polyline_count;
         if (n >= 2 || (n == 1 && r->dev_polyline_pending == 0)) {
+            // Drawing may reduce the points; the last one stays last.
             draw_polyline(r);
-            restart_polyline(r, r->dev_polyline_x[n - 1], r->dev_polyline_y[n - 1]);
+            const int m = r->dev_polyline_count;
+            restart_polyline(r, r->dev_polyline_x[m - 1], r->dev_polyline_y[m - 1]);
         }
         return;
     }

@@ -233,6 +233,11 @@ double edge_x(double ax, int64_t ay, double slope, int64_t t) { return ax + stat
 
 } // namespace
 
+bool raster_runs_reducible(const WindowRecord *r)
+{
+    return pen_width(r) == 1 && !(r->dev_true_colour != 0 && r->dev_line_smooth == 1);
+}
+
 void qqvdraw(WindowRecord *r, const int *x, const int *y, int n)
 {
     if (!raster_ready(r) || x == nullptr || y == nullptr || n < 1) return;

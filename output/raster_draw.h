@@ -25,6 +25,12 @@ struct WindowRecord;
 // else a filled circle of radius w / 2); widths of 4 and more are filled
 // outlines with caps and joins; thinner lines are walked pixel by pixel.
 void qqvdraw(WindowRecord *r, const int *x, const int *y, int n);
+// The current pen draws a polyline as the union of its segments' pixels,
+// each painted outright (one pixel wide, not smoothed): the runs of a dense
+// curve on one pixel column or row may be reduced (kernel/path_runs.h)
+// without changing a pixel. Smoothed lines blend every segment, and wider
+// pens place their parallels by the polyline: those keep all their points.
+bool raster_runs_reducible(const WindowRecord *r);
 
 // Flush the device polyline, then fill the polygon (vertices in pixels) by
 // the even-odd rule. *overflow is 1 when a row had more than 99 edge

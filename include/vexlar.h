@@ -275,7 +275,9 @@ VXL_API int symfil(const char *device, const char *option);
 /* The directory of the library's data (fonts, maps, logos; at most 256
  * characters); "NONE" returns to the default lookup. The environment
  * variable VEXLAR still wins over it; without either the directory comes
- * from the registry store, else the installation. Levels 0..3. */
+ * from the registry store, else the data folder beside the running library
+ * (the source data folder for a build tree, <prefix>/share/vexlar for an
+ * installed copy), else the installation prefix compiled in. Levels 0..3. */
 VXL_API void vxlenv(const char *directory);
 /* The address of the user id, a process-wide 16-bit integer that is
  * always 0. */

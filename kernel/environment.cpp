@@ -8,10 +8,19 @@
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "platform/loaded_object.h"
 #include "platform/registry.h"
 
 #ifndef VEXLAR_INSTALL_DATADIR
 #define VEXLAR_INSTALL_DATADIR "/usr/local/share/vexlar"
+#endif
+// The build tree and the source data folder it was configured from; a
+// library loaded from inside that build tree reads the source data.
+#ifndef VEXLAR_BUILD_DIR
+#define VEXLAR_BUILD_DIR ""
+#endif
+#ifndef VEXLAR_SOURCE_DATADIR
+#define VEXLAR_SOURCE_DATADIR ""
 #endif
 
 namespace {
@@ -23,9 +32,48 @@ const char *env_value(const char *name)
     return (v != nullptr && *v != '\0') ? v : nullptr;
 }
 
+// True when path is folder or lies below it.
+bool inside(const std::string &path, const std::string &folder)
+{
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
+}
+
+std::string find_data_beside(const std::string &object)
+{
+    const size_t slash = object.rfind('/');
+    if (slash == std::string::npos) return "";
+    const std::string home = object.substr(0, slash);
+    if (inside(home, vx_real_directory(VEXLAR_BUILD_DIR))) {
+        const std::string source = vx_real_directory(VEXLAR_SOURCE_DATADIR);
+        if (!source.empty()) return source;
+    }
+    // An installed library sits in <prefix>/lib (or a folder below it, as
+    // the Perl module does): the nearest folder above it with share/vexlar.
+    for (std::string folder = home; !folder.empty();) {
+        const std::string data = vx_real_directory((folder + "/share/vexlar").c_str());
+        if (!data.empty()) return data;
+        const size_t up = folder.rfind('/');
+        folder = up == std::string::npos ? "" : folder.substr(0, up);
+    }
+    return "";
+}
+
 } // namespace
 
 const char *vx_install_data_directory() { return VEXLAR_INSTALL_DATADIR; }
+
+std::string vx_data_beside(const std::string &object) { return find_data_beside(object); }
+
+const char *vx_default_data_directory()
+{
+    // The library does not move while it runs: looked up once.
+    static const std::string found = [] {
+        const std::string beside = find_data_beside(vx_loaded_object_path());
+        return beside.empty() ? std::string(vx_install_data_directory()) : beside;
+    }();
+    return found.c_str();
+}
 
 void qqgenv(const char *selector, char *dir, int n)
 {
@@ -41,7 +89,7 @@ void qqgenv(const char *selector, char *dir, int n)
     if (vx_registry_read("SOFTWARE\\Vexlar", "Path", &path) && !path.empty())
         qqscpy(dir, path.c_str(), n);
     else
-        qqscpy(dir, vx_install_data_directory(), n);
+        qqscpy(dir, vx_default_data_directory(), n);
 }
 
 void vx_data_directory(PlotState *s, char *dir, int n)

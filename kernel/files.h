@@ -8,6 +8,7 @@
 #define VEXLAR_KERNEL_FILES_H
 
 #include <cstdio>
+#include <string>
 
 struct PlotState;
 
@@ -83,21 +84,37 @@ int qqchkfil(PlotState *s, const char *name, int *width, int *height);
 // Look up a directory by selector into dir (n characters and a NUL):
 //   "VEXLAR": the environment variable VEXLAR, else the value "Path" under
 //       "SOFTWARE\Vexlar" of the registry store (platform/registry.h), else
-//       the installation's data directory;
+//       the data folder of the running library (vx_default_data_directory);
 //   "VXLENV": the environment variable VEXLAR, else dir unchanged (the
 //       caller has put vxlenv's directory there);
 //   any other: the environment variable of that name, else dir unchanged.
 // An empty environment variable counts as unset.
 void qqgenv(const char *selector, char *dir, int n);
 
-// The installation's data directory (<prefix>/share/vexlar), the last
-// choice of the lookup.
+// The installation's data directory (<prefix>/share/vexlar) compiled in,
+// the last choice of the lookup.
 const char *vx_install_data_directory();
 
-// The library's data directory (maps, fonts, logos) into dir: VEXLAR in the
-// environment, else the directory given to vxlenv, else the registry store,
-// else the installation's data directory. Callers append "/fonts/",
-// "/map/" and so on.
+// The data folder that belongs to a library loaded from the file object
+// (an absolute path): the source data folder the build was configured from
+// when object lies in that build tree; else <prefix>/share/vexlar of the
+// nearest folder above object that has one (an installed library in
+// <prefix>/lib, or a script module further down); "" when there is none.
+std::string vx_data_beside(const std::string &object);
+
+// The data folder of the running library (vx_data_beside of the loaded
+// object), else the installation's data directory.
+const char *vx_default_data_directory();
+
+// The library's data directory (maps, fonts, logos) into dir, in this
+// order:
+//   1. the environment variable VEXLAR;
+//   2. the directory given to vxlenv;
+//   3. the value "Path" under "SOFTWARE\Vexlar" of the registry store;
+//   4. the data folder beside the running library: for a build tree the
+//      source data folder, for an installed copy <prefix>/share/vexlar;
+//   5. the installation's data directory compiled in.
+// Callers append "/fonts/", "/map/" and so on.
 void vx_data_directory(PlotState *s, char *dir, int n);
 
 #endif

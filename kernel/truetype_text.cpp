@@ -84,7 +84,7 @@ bool readable(const std::string &path)
 
 // The file a ttfont name stands for: the name itself, a font of the system
 // font folders, or a file of the library's fonts folder (VEXLAR, else the
-// vxlenv directory, else the installation's data directory).
+// vxlenv directory, else the data folder of the running library).
 bool find_font_file(PlotState *s, const char *name, std::string *path)
 {
     if (readable(name)) {
@@ -94,7 +94,7 @@ bool find_font_file(PlotState *s, const char *name, std::string *path)
     if (vx_find_system_font(name, path) && readable(*path)) return true;
     // The registry is not consulted here.
     char dir[300];
-    qqscpy(dir, s->file_library_dir_set == 1 ? s->file_library_dir : vx_install_data_directory(), 256);
+    qqscpy(dir, s->file_library_dir_set == 1 ? s->file_library_dir : vx_default_data_directory(), 256);
     qqgenv("VXLENV", dir, 256);
     *path = std::string(dir) + "/fonts/" + name;
     return readable(*path);

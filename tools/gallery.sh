@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library and renders the example gallery into a folder
-# (default: out/gallery), then lists what it wrote.
+# (default: out/gallery), lists what it wrote and compares each picture with
+# its reference (tests/examples/reference/). Fails when an example fails or
+# prints a warning, or when a picture differs from its reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -13,3 +15,4 @@ mkdir -p "$outdir"
 VEXLAR_GALLERY_OUT="$outdir" bash examples/run_all.sh build "$outdir"
 echo "wrote to $outdir:"
 ls -l "$outdir"
+/usr/bin/python3 tests/examples/pictures.py "$outdir"

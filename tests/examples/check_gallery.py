@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-# Checks the example gallery: runs every example into a fresh folder and
-# hands each file it wrote to an independent reader of its format.
-# Usage: check_gallery.py BUILD_DIR SOURCE_DIR
+# Checks the example gallery: runs every example into a fresh folder, hands
+# each file it wrote to an independent reader of its format and compares
+# its picture with the reference (tests/examples/pictures.py). The library
+# finds its data folder itself: VEXLAR is not passed to the examples.
+# With --update the pictures become the new references instead
+# (tools/update_references.sh).
+# Usage: check_gallery.py [--update] BUILD_DIR SOURCE_DIR
 import os
 import re
 import shutil
@@ -11,7 +15,11 @@ import tempfile
 
 from PIL import Image
 
-build, source = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pictures  # noqa: E402
+
+updating = sys.argv[1:2] == ["--update"]
+build, source = sys.argv[1 + updating], sys.argv[2 + updating]
 out = tempfile.mkdtemp(prefix="vexlar-gallery-")
 
 # What the examples write, by example.
@@ -67,6 +75,7 @@ EXPECTED = {
     "include_files.c": ["include_files_curve.met", "include_files_picture.png", "include_files.pdf"],
     "world_map.c": ["world_map.png", "world_map.pdf"],
     "world_map.py": ["world_map_py.png"],
+    "world_map.pl": ["world_map_pl.png"],
     "world_countries.c": ["world_countries.pdf", "world_countries.png"],
     "world_countries.py": ["world_countries_py.png"],
     "logo.c": ["logo.pdf"],
@@ -265,15 +274,17 @@ TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": 
          ".svg": "rsvg-convert", ".ipe": "iperender", ".wmf": "wmf2svg", ".emf": "emf2svg-conv", ".tif": "tiffinfo",
          ".gif": "giftext", ".bmp": "/usr/bin/identify"}
 
-env = dict(os.environ)
-if env.get("VEXLAR_GALLERY_PRELOAD"):
-    env["LD_PRELOAD"] = env["VEXLAR_GALLERY_PRELOAD"]
-    env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1"
+env = pictures.example_env(build)
 r = run(["bash", os.path.join(source, "examples", "run_all.sh"), build, out], env=env)
 if r.returncode != 0:
     sys.exit("the gallery failed:\n" + r.stdout)
-if "<<<<" in r.stdout:
-    sys.exit("the examples gave warnings:\n" + r.stdout)
+
+if updating:
+    pictures.update(out, [name for files in EXPECTED.values() for name in files])
+    shutil.rmtree(out)
+    sys.exit(0)
+# Before the readers add their own files to the folder.
+picture_problems = pictures.compare(out, [name for files in EXPECTED.values() for name in files])
 
 failures = []
 examples = sorted(f for f in os.listdir(os.path.join(source, "examples")) if f.endswith((".c", ".py", ".pl")))
@@ -303,7 +314,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
              ("fields_tour.png", "fields_tour_pl.png"),
              ("isosurface.png", "isosurface_py.png"),
-             ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png")]:
+             ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
+             ("world_map_py.png", "world_map_pl.png")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:
@@ -357,6 +369,10 @@ if os.path.exists(png) and os.path.exists(pdf):
                 failures.append("solids.png and solids.pdf differ in silhouette: %.1f%% of the PNG's solid pixels "
                                 "and %.1f%% of the PDF's lie apart" % (100 * lost, 100 * extra))
 shutil.rmtree(out)
+if picture_problems:
+    failures += picture_problems
+    failures.append("(a deliberate change of these pictures: bash tools/update_references.sh BUILD_DIR, "
+                    "and commit tests/examples/reference/ with it)")
 if failures:
     sys.exit("\n".join(failures))
 print("gallery: %d files checked" % sum(len(v) for v in EXPECTED.values()))

@@ -1,15 +1,19 @@
 // Where the library finds its data: environment, vxlenv, registry store,
-// installation.
+// the folder beside the running library, installation.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "platform/loaded_object.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "vexlar.h"
@@ -52,23 +56,82 @@ std::string look_up(const Lookup &c)
     return r.out;
 }
 
-TEST(DataDirectory, EnvironmentBeatsVxlenvBeatsRegistryBeatsInstallation)
+std::string real(const std::string &path)
+{
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) != nullptr ? buf : "";
+}
+
+// Make every folder of path (and a file at its end when file is true).
+void make_path(const std::string &path, bool file)
+{
+    for (size_t at = 1; at != std::string::npos; at = path.find('/', at + 1))
+        ::mkdir(path.substr(0, at).c_str(), 0755);
+    if (file) {
+        FILE *f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr) << path;
+        std::fclose(f);
+    } else {
+        ::mkdir(path.c_str(), 0755);
+    }
+}
+
+TEST(DataDirectory, EnvironmentBeatsVxlenvBeatsRegistryBeatsTheLibrarysFolder)
 {
     const char *reg = "[SOFTWARE\\Vexlar]\nPath=/from/registry\n";
-    const std::string installed = vx_install_data_directory();
+    // This program is built in the build tree: its data folder is the
+    // source data folder, whatever prefix is compiled in.
+    const std::string installed = vx_default_data_directory();
+    EXPECT_EQ(installed, real(VEXLAR_SOURCE_DIR "/data"));
     const Lookup cases[] = {
         {"environment first", "/from/env", "/from/vxlenv", reg, "/from/env"},
         {"then vxlenv", nullptr, "/from/vxlenv", reg, "/from/vxlenv"},
         {"vxlenv NONE goes back to the registry", nullptr, "none", reg, "/from/registry"},
         {"then the registry store", nullptr, nullptr, reg, "/from/registry"},
         {"an empty VEXLAR counts as unset", "", nullptr, reg, "/from/registry"},
-        {"no store: the installation", nullptr, nullptr, nullptr, installed},
-        {"no Path value: the installation", nullptr, nullptr, "[SOFTWARE\\Vexlar]\nVersion=11.5\n", installed},
+        {"no store: the library's folder", nullptr, nullptr, nullptr, installed},
+        {"no Path value: the library's folder", nullptr, nullptr, "[SOFTWARE\\Vexlar]\nVersion=11.5\n", installed},
         {"Path under another key is not ours", nullptr, nullptr, "[SOFTWARE\\Other]\nPath=/x\n", installed},
         {"vxlenv without VEXLAR ignores the store", nullptr, "C:\\vexlar\\data", reg, "C:\\vexlar\\data"},
     };
     for (const Lookup &c : cases) EXPECT_EQ(look_up(c), c.want) << c.what;
-    EXPECT_NE(installed.find("/share/vexlar"), std::string::npos) << installed;
+    EXPECT_NE(std::string(vx_install_data_directory()).find("/share/vexlar"), std::string::npos);
+}
+
+TEST(DataDirectory, TheRunningProgramIsTheLoadedObject)
+{
+    // The library is linked into this test program.
+    EXPECT_EQ(vx_loaded_object_path(), real("/proc/self/exe"));
+    EXPECT_EQ(vx_data_beside(vx_loaded_object_path()), real(VEXLAR_SOURCE_DIR "/data"));
+}
+
+TEST(DataDirectory, AnInstalledLibraryFindsShareVexlarAboveIt)
+{
+    const std::string root = real(make_temp_dir());
+    struct Layout {
+        const char *what;
+        std::vector<const char *> folders;  // data folders made below root
+        const char *object;                 // the library's file below root
+        const char *want;                   // the data folder, "" for none
+    };
+    const Layout layouts[] = {
+        {"library in <prefix>/lib", {"/a/share/vexlar"}, "/a/lib/libvexlar.so.11", "/a/share/vexlar"},
+        {"multiarch library folder", {"/b/share/vexlar"}, "/b/lib/x86_64-linux-gnu/libvexlar.so.11", "/b/share/vexlar"},
+        {"Perl module deep below the prefix", {"/c/share/vexlar"},
+         "/c/lib/x86_64-linux-gnu/perl5/5.36/auto/Vexlar/Vexlar.so", "/c/share/vexlar"},
+        {"the nearest prefix wins", {"/d/share/vexlar", "/d/opt/share/vexlar"}, "/d/opt/lib/libvexlar.so",
+         "/d/opt/share/vexlar"},
+        {"a prefix without data", {"/e/share/other"}, "/e/lib/libvexlar.so", ""},
+    };
+    for (const Layout &l : layouts) {
+        for (const char *folder : l.folders) make_path(root + folder, false);
+        make_path(root + l.object, true);
+        EXPECT_EQ(vx_data_beside(root + l.object), *l.want ? root + l.want : "") << l.what;
+    }
+    // A file named share/vexlar is not a data folder.
+    make_path(root + "/f/share/vexlar", true);
+    make_path(root + "/f/lib/libvexlar.so", true);
+    EXPECT_EQ(vx_data_beside(root + "/f/lib/libvexlar.so"), "");
 }
 
 TEST(DataDirectory, VxlenvStoresAtMost256CharactersAtAnyLevel)

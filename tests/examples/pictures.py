@@ -25,8 +25,8 @@ from PIL import Image
 
 REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference")
 SIDE = 320
-PIXEL_TOLERANCE = 48
-COUNT_TOLERANCE = 0.002
+PIXEL_TOLERANCE = 40
+COUNT_TOLERANCE = 0.0005
 # Vector files are rasterised at twice the reference size, then scaled
 # down like the raster files.
 RENDER_SIDE = 2 * SIDE

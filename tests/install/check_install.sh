@@ -40,8 +40,9 @@ draw() {
   fi
 }
 
-PKG_CONFIG_PATH=$libdir/pkgconfig cc -o "$tmp/map_pc" "$source/examples/world_map.c" \
-  $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs vexlar) -Wl,-rpath,"$libdir"
+flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs vexlar)
+cc -o "$tmp/map_pc" "$source/examples/world_map.c" $flags -Wl,-rpath,"$libdir" >"$tmp/cc.log" 2>&1 ||
+  { cat "$tmp/cc.log"; exit 1; }
 draw pkg-config "$tmp/map_pc"
 
 mkdir -p "$tmp/app"
@@ -76,7 +77,8 @@ for folder in ("pkg-config", "find_package", "perl", "python"):
         problems += ["%s: %s" % (folder, p) for p in pictures.compare(os.path.join(tmp, folder), names)]
         if not names:
             problems.append("%s: no picture was written" % folder)
-sys.exit("\n".join(problems))
+if problems:
+    sys.exit("\n".join(problems))
 PY
 
 # Without its map files the installed copy has no map to draw, whatever

@@ -1,8 +1,8 @@
 # world_map.pl - the world on a Hammer map, from Perl.
 #
 # The same map as world_map.py, drawn through the Perl module: coastlines
-# and borders from the library's map files, a 30-degree grid and the great
-# circle from Lisbon to Tokyo.
+# and borders from the library's map files, the rivers in blue, a 30-degree
+# grid and the great circle from Lisbon to Tokyo.
 use strict;
 use warnings;
 use Vexlar;
@@ -22,6 +22,14 @@ Vexlar::projct('HAMM');
 Vexlar::labels('MAP', 'XY');
 Vexlar::labdig(-1, 'XY');
 Vexlar::grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 30.0);
+# The rivers of the low-resolution shoreline data in blue, under the
+# coastlines and borders of the own map files.
+Vexlar::mapbas('GSHL');
+Vexlar::maplev('RIVE');
+Vexlar::setrgb(0.25, 0.45, 0.85);
+Vexlar::world();
+Vexlar::color('FORE');
+Vexlar::mapbas('VEXL');
 Vexlar::mapopt('BOTH', 'WORL');
 Vexlar::world();
 Vexlar::gridmp(1, 1);

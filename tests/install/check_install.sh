@@ -15,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT
 unset VEXLAR
 export VEXLAR_FIXED_TIME=2026-01-02T03:04:05
 
-cmake --install "$build" --prefix "$tmp/installed" >/dev/null
+VEXLAR_INSTALL_SHORELINES=0 cmake --install "$build" --prefix "$tmp/installed" >/dev/null
 mv "$tmp/installed" "$tmp/prefix"
 prefix=$tmp/prefix
 pc=$(find "$prefix" -name vexlar.pc)

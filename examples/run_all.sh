@@ -4,7 +4,8 @@
 # named after OUT_DIR (file names, e.g. world_map.c world_map.py).
 # Nothing about the library's data folder is set here: the library finds it
 # itself, as it does for every user. Fails, naming the example, when an
-# example fails or prints a warning.
+# example fails or prints a warning (the end-of-run protocol that a quick
+# plot leaves on is no warning).
 # Usage: run_all.sh BUILD_DIR OUT_DIR [EXAMPLE...]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -29,7 +30,7 @@ run() {
   fi
   while IFS= read -r line; do
     problems+=("$name: $line")
-  done < <(grep '<<<<' <<<"$log" || true)
+  done < <(grep '<<<< Warning' <<<"$log" || true)
 }
 
 for exe in "$build"/examples/example_*; do

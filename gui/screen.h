@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct PlotState;
+struct RasterTarget;
+struct WindowRecord;
 
 // Open screen window device code (72..81). page_w, page_h: the page in
 // plot units as the screen shows it; place_mode, x, y, width, height: the
@@ -35,5 +37,11 @@ void qqwsbf(PlotState *s);
 void qqwvlt(PlotState *s, int table_kind, const int32_t *table);
 // A plot symbol drawn by the window driver, centred at (x, y), size in pixels.
 void qqwsym(PlotState *s, int symbol, int x, int y, int size);
+
+// A window's picture as the target of the z-buffer and the 3D rasterisers
+// (the raster_target of the screen tables).
+extern const RasterTarget vx_screen_raster_target;
+// The palette slot of a screen window for a colour index.
+int qqIndexToPixel(const WindowRecord *r, int index);
 
 #endif

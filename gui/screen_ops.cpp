@@ -109,6 +109,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .erase = screen_erase,
         .show = qqwsbf,
         .colour_table = screen_table,
+        .raster_target = &vx_screen_raster_target,
         .line_width = vx_window_line_width,
         .line_cap = vx_window_line_cap,
         .line_join = vx_window_line_join,

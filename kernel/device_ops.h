@@ -25,6 +25,7 @@
 #include <cstdio>
 
 struct PlotState;
+struct RasterTarget;
 
 // The families of device codes.
 enum class DeviceFamily {
@@ -212,6 +213,10 @@ struct DeviceOps {
     // The colour table changed under the current colour (revscr). Null:
     // colour_table.
     void (*table_changed)(PlotState *s) = nullptr;
+    // The picture that the z-buffer and the 3D rasterisers draw into
+    // (kernel/raster_target.h). Null: the device holds no pixels; z-buffer
+    // output and image mode are refused.
+    const RasterTarget *raster_target = nullptr;
     // Image rows: count pixels of R, G, B from pixel (x, y) to the right.
     // Null: nothing.
     void (*image_row)(PlotState *s, const uint8_t *rgb, int x, int y, int count) = nullptr;

@@ -22,9 +22,14 @@
 
 #include <cstdint>
 
+#include "kernel/raster_target.h"
 #include "kernel/window_record.h"
 
 struct PlotState;
+
+// The memory raster as the picture of the z-buffer and the 3D rasterisers
+// (the raster_target of the raster devices and the PostScript family).
+extern const RasterTarget vx_memory_raster_target;
 
 // ---- Life -----------------------------------------------------------------
 

@@ -201,6 +201,7 @@ constexpr DeviceOps kPdfOps{
     // colour table; a changed table reaches the page as the colour again.
     .colour_table = vx_raster_colour_table,
     .table_changed = vx_reselect_colour,
+    .raster_target = &vx_memory_raster_target,
     .image_row = vx_raster_image_row,
     .character = pschar,
     .line_width = pdf_line_width,

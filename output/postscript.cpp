@@ -679,6 +679,7 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         // table; a changed table reaches the page as the colour again.
         .colour_table = vx_raster_colour_table,
         .table_changed = vx_reselect_colour,
+        .raster_target = &vx_memory_raster_target,
         .image_row = vx_raster_image_row,
         .character = pschar,
         .select_font = psc_select_font,

@@ -95,6 +95,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .symbol = qqvsym,
         .erase = qqvers,
         .colour_table = vx_raster_colour_table,
+        .raster_target = &vx_memory_raster_target,
         .image_row = vx_raster_image_row,
         .line_width = vx_window_line_width,
         .line_cap = vx_window_line_cap,

@@ -10,12 +10,12 @@
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/plot_life.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/image_mode.h"
 #include "output/memory_raster.h"
 #include "output/pdf.h"
-#include "platform/gl_facade.h"
 #include "plot3d/zbuffer.h"
 
 namespace {
@@ -97,60 +97,14 @@ void fill_depths(WindowRecord *r)
     for (std::size_t i = 0; i < n; ++i) r->zbuf_depth_values[i] = kEmptyDepth;
 }
 
-// The OpenGL window keeps its depths in OpenGL.
-void opengl_depths(WindowRecord *r, int op)
-{
-    const VxGlCalls *gl = vx_gl();
-    switch (op) {
-    case 0:
-        if (gl != nullptr) {
-            gl->depth_test(true);
-            gl->depth_func(VxGlDepthFunc::LessEqual);
-            gl->clear(VxGlBuffer::Depth);
-        }
-        r->zbuf_allocated = 1;
-        break;
-    case 1:
-        if (gl != nullptr) gl->depth_test(false);
-        r->zbuf_allocated = 0;
-        break;
-    case 2:
-        if (gl != nullptr) gl->clear(VxGlBuffer::Depth);
-        break;
-    case 3:
-        if (gl != nullptr) gl->clear(VxGlBuffer::Colour);
-        break;
-    default: break;
-    }
-}
-
-void clear_window_picture(PlotState *s, WindowRecord *r)
-{
-    WindowSet *ws = r->win_set;
-    if (r->win_bits_per_pixel == 16) {
-        // Pixels of a 16-bit window are set one by one by the screen driver.
-        const VxSurface *dc = ws != nullptr ? ws->win_draw_dc : nullptr;
-        const auto fill = vx_ops(s)->fill_pixels;
-        if (dc != nullptr && fill != nullptr) fill(s, 0, 0, dc->width, dc->height, 0);
-        return;
-    }
-    if (ws == nullptr || ws->win_pixel_copy == nullptr || ws->win_pixel_copy_size <= 0) return;
-    const bool white = r->dev_white_background != 0;
-    int value = white ? 255 : 0;
-    if (r->win_bits_per_pixel <= 8) value = qqIndexToPixel(r, qqGetIndex(r, value, value, value));
-    for (int32_t i = 0; i < ws->win_pixel_copy_size; ++i) ws->win_pixel_copy[i] = static_cast<uint8_t>(value);
-}
-
 } // namespace
 
 void qqzbuf(PlotState *s, int op, int dev_code, int *status)
 {
     *status = 0;
     WindowRecord *r = qqwrecord(s);
-    if (dev_code <= 100 && r->win_opengl != 0 && r->dev_buffer_state != 2) {
-        opengl_depths(r, op);
-        return;
-    }
+    const RasterTarget *out = vx_ops_for(dev_code)->raster_target;
+    if (out != nullptr && out->depth != nullptr && out->depth(s, op)) return;
     if (op == 0) {
         if (r->zbuf_allocated != 0) {
             *status = 2;
@@ -181,8 +135,7 @@ void qqzbuf(PlotState *s, int op, int dev_code, int *status)
         break;
     case 2: fill_depths(r); break;
     case 3:
-        if (dev_code > 100) qqvers(s);
-        else clear_window_picture(s, r);
+        if (out != nullptr && out->clear != nullptr) out->clear(s);
         break;
     default: break;
     }
@@ -210,8 +163,8 @@ VXL_API int zbfini(void)
 {
     PlotState *s = jqqlev(1, 3, "zbfini");
     if (s == nullptr) return 1;
-    const int code = s->dev_code;
-    if ((code >= 101 && code <= 500) || code > 700) {
+    // Only a device that holds pixels has a picture to draw into.
+    if (vx_ops(s)->raster_target == nullptr) {
         warnin(s, 40);
         return 1;
     }

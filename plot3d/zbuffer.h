@@ -8,11 +8,12 @@
 // in double precision.
 //
 // Pixel coordinates of the rasterisers: x to the right, y downwards from
-// the top row. Rasterisers and spans go to the memory raster (device codes
-// above 100: the raster devices and the page raster of the PostScript
-// family) or to a screen window's picture (codes up to 100), or through the
-// OpenGL calls on an OpenGL window without an open transparency layer.
-// Coordinates or depths that are not finite make a primitive draw nothing.
+// the top row. Rasterisers draw to the raster target of the device they are
+// given (kernel/raster_target.h): the memory raster of the raster devices
+// and the page raster of the PostScript family, or a screen window's
+// picture; on an OpenGL window without an open transparency layer through
+// the OpenGL calls. Coordinates or depths that are not finite make a
+// primitive draw nothing.
 #ifndef VEXLAR_PLOT3D_ZBUFFER_H
 #define VEXLAR_PLOT3D_ZBUFFER_H
 
@@ -73,8 +74,6 @@ int qqGetBilinear(int x, int y, const int qx[4], const int qy[4], const int qc[4
 // Exchange pure white and pure black in place; returns the first byte as it
 // was.
 uint8_t qqGetReverse(uint8_t rgb[3]);
-// The palette slot of a screen window for a colour index.
-int qqIndexToPixel(const WindowRecord *r, int index);
 
 // Resize a malloc'ed array to count entries; false (the array unchanged)
 // when memory runs out. The depth sort and the PLY mesh grow with it.

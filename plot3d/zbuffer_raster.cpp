@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "kernel/device_ops.h"
+#include "kernel/devices.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/memory_raster.h"
@@ -49,70 +52,31 @@ void colour_rgb(const WindowRecord *r, int colour, uint8_t rgb[3])
     rgb[2] = r->dev_colour_table_blue[i];
 }
 
-// Where pixels go: the memory raster, or a screen window's picture (its
-// copy in memory at 8, 24 and 32 bits, the drawing surface at 16 bits);
-// the box is the clip rectangle cut to the picture and to the depths.
+// The picture a primitive draws into (the device's raster target) and the
+// box it may touch: the clip rectangle cut to the picture and to the depths.
 struct Target {
+    const RasterTarget *out = nullptr;
     WindowRecord *r = nullptr;
-    bool window = false;
-    int bits = 32;              // window colour depth
-    uint8_t *bytes = nullptr;   // picture bytes
-    std::size_t stride = 0;
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
     float *depth = nullptr;     // null: no depth test
     std::size_t depth_stride = 0;
 
     bool rows(int64_t y) const { return y >= y1 && y <= y2; }
-    std::size_t at(int x, int y) const
-    {
-        return static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * pixel_bytes();
-    }
-    std::size_t pixel_bytes() const
-    {
-        if (!window) return r->dev_true_colour != 0 ? 4 : 1;
-        return bits == 24 ? 3 : bits == 32 || bits == 16 ? 4 : 1;
-    }
-    // Pixels whose colour can be read back for blending.
-    bool blends() const { return window ? bits >= 24 : r->dev_true_colour != 0; }
     float *depth_at(int x, int y) const
     {
         return depth + static_cast<std::size_t>(y) * depth_stride + static_cast<std::size_t>(x);
     }
 };
 
-bool make_target(WindowRecord *r, bool window, Target &t)
+const RasterTarget *target_of(int dev_code) { return vx_ops_for(dev_code)->raster_target; }
+
+bool make_target(WindowRecord *r, const RasterTarget *out, Target &t)
 {
-    if (r == nullptr) return false;
+    if (r == nullptr || out == nullptr || out->size == nullptr || out->span == nullptr) return false;
+    t.out = out;
     t.r = r;
-    t.window = window;
-    int w, h;
-    if (!window) {
-        if (r->dev_pixels == nullptr || r->dev_bytes_per_row <= 0) return false;
-        t.bytes = r->dev_pixels;
-        t.stride = static_cast<std::size_t>(r->dev_bytes_per_row);
-        w = r->dev_pixel_width;
-        h = r->dev_pixel_height;
-    } else {
-        const WindowSet *ws = r->win_set;
-        if (ws == nullptr) return false;
-        t.bits = r->win_bits_per_pixel;
-        if (t.bits == 16) {
-            const VxSurface *dc = ws->win_draw_dc;
-            if (dc == nullptr || dc->pixels == nullptr || dc->bytes_per_row <= 0) return false;
-            t.bytes = dc->pixels;
-            t.stride = static_cast<std::size_t>(dc->bytes_per_row);
-            w = std::min<int64_t>(dc->width, dc->bytes_per_row / 4);
-            h = dc->height;
-        } else {
-            if (ws->win_pixel_copy == nullptr || ws->win_bitmap_info.bytes_per_row <= 0) return false;
-            t.bytes = ws->win_pixel_copy;
-            t.stride = static_cast<std::size_t>(ws->win_bitmap_info.bytes_per_row);
-            const int64_t per_row = static_cast<int64_t>(t.stride) / static_cast<int64_t>(t.pixel_bytes());
-            w = static_cast<int>(std::min<int64_t>(ws->win_bitmap_info.width, per_row));
-            h = static_cast<int>(std::min<int64_t>(ws->win_bitmap_info.height,
-                                                   ws->win_pixel_copy_size / static_cast<int64_t>(t.stride)));
-        }
-    }
+    int w = 0, h = 0;
+    if (!out->size(r, &w, &h)) return false;
     if (r->zbuf_allocated != 0 && r->zbuf_depth_values != nullptr) {
         t.depth = r->zbuf_depth_values;
         t.depth_stride = static_cast<std::size_t>(std::max(r->dev_pixel_width, 0));
@@ -126,69 +90,43 @@ bool make_target(WindowRecord *r, bool window, Target &t)
     return t.x1 <= t.x2 && t.y1 <= t.y2;
 }
 
-// Write R, G, B at (x, y) inside the box.
+// A primitive starts on the target: what it holds pending is drawn first.
+void begin_primitive(WindowRecord *r, const RasterTarget *out)
+{
+    if (r != nullptr && out != nullptr && out->begin != nullptr) out->begin(r);
+}
+
+void present(PlotState *s, const Target &t)
+{
+    if (t.out->present != nullptr) t.out->present(s);
+}
+
+// Spans are handed to the target in pieces of at most this many pixels.
+constexpr int kRunPixels = 256;
+
+// One pixel of R, G, B inside the box.
 void put_rgb(const Target &t, int x, int y, const uint8_t rgb[3])
 {
-    WindowRecord *r = t.r;
-    uint8_t *p = t.bytes + t.at(x, y);
-    if (!t.window) {
-        if (r->dev_true_colour == 0) {
-            *p = static_cast<uint8_t>(qqGetIndex(r, rgb[0], rgb[1], rgb[2]));
-            return;
-        }
-        p[0] = rgb[0];
-        p[1] = rgb[1];
-        p[2] = rgb[2];
-        p[3] = r->dev_alpha;
-        return;
-    }
-    if (t.bits == 24 || t.bits == 32) {
-        p[0] = rgb[2];
-        p[1] = rgb[1];
-        p[2] = rgb[0];
-    } else if (t.bits == 16) {
-        p[0] = rgb[0];
-        p[1] = rgb[1];
-        p[2] = rgb[2];
-        p[3] = 255;
-    } else {
-        *p = static_cast<uint8_t>(qqIndexToPixel(r, qqGetIndex(r, rgb[0], rgb[1], rgb[2])));
-    }
-}
-
-void get_rgb(const Target &t, int x, int y, uint8_t rgb[3])
-{
-    const uint8_t *p = t.bytes + t.at(x, y);
-    const bool bgr = t.window && t.bits != 16;
-    rgb[0] = bgr ? p[2] : p[0];
-    rgb[1] = p[1];
-    rgb[2] = bgr ? p[0] : p[2];
-}
-
-// Write a colour index at (x, y): the index itself on a palette raster, the
-// window's palette slot at 8 bits, else the table colour.
-void put_index(const Target &t, int x, int y, int index)
-{
-    index = ((index % 256) + 256) % 256;
-    WindowRecord *r = t.r;
-    if (!t.window && r->dev_true_colour == 0) {
-        t.bytes[t.at(x, y)] = static_cast<uint8_t>(index);
-        return;
-    }
-    if (t.window && t.bits != 16 && t.bits != 24 && t.bits != 32) {
-        t.bytes[t.at(x, y)] = static_cast<uint8_t>(qqIndexToPixel(r, index));
-        return;
-    }
-    const uint8_t rgb[3] = {r->dev_colour_table_red[index], r->dev_colour_table_green[index],
-                            r->dev_colour_table_blue[index]};
-    put_rgb(t, x, y, rgb);
+    RasterSpan run;
+    run.row = y;
+    run.x = x;
+    run.count = 1;
+    run.rgb = rgb;
+    t.out->span(t.r, run);
 }
 
 // ---- OpenGL ---------------------------------------------------------------------
 
-bool opengl_path(const WindowRecord *r, int dev_code)
+// An OpenGL window draws through the OpenGL calls unless a transparency
+// layer is open.
+bool opengl_window(const WindowRecord *r, const RasterTarget *out)
 {
-    return dev_code <= 100 && r->win_opengl != 0 && r->dev_buffer_state != 2;
+    return out != nullptr && out->opengl_window && r->win_opengl != 0;
+}
+
+bool opengl_path(const WindowRecord *r, const RasterTarget *out)
+{
+    return opengl_window(r, out) && r->dev_buffer_state != 2;
 }
 
 void gl_colour(const VxGlCalls *gl, const uint8_t rgb[3], float alpha)
@@ -266,46 +204,88 @@ void span_rgb(const Target &t, double xa, double xb, int row, const double ca[3]
         dz = (za - zb) / (xa - xb);
     }
     WindowRecord *r = t.r;
-    const bool blend = r->dev_alpha_active != 0 && t.blends();
+    const bool alpha_active = r->dev_alpha_active != 0 && t.out->read != nullptr;
     const double alpha = r->dev_alpha / 255.0;
     const bool reverse = r->dev_white_background != 0 && r->zbuf_span_option != 0;
-    for (int i = std::max(ia, t.x1), last = std::min(ib, t.x2); i <= last; ++i) {
-        const double d = i - xa;
-        const bool before = xa > i, after = xb < i;
-        const double depth = before ? za : after ? zb : za + d * dz;
-        float *stored = t.depth != nullptr ? t.depth_at(i, row) : nullptr;
-        if (stored != nullptr) {
-            const double old = *stored;
-            if (blend ? !(depth + 0.001 < old) : !(depth - 0.000001 <= old)) continue;
+    uint8_t rgb[3 * kRunPixels], old[3 * kRunPixels], keep[kRunPixels];
+    for (int first = std::max(ia, t.x1), last = std::min(ib, t.x2); first <= last; first += kRunPixels) {
+        const int count = std::min(last - first + 1, kRunPixels);
+        // Pixels whose colour cannot be read back are not blended.
+        const bool blend = alpha_active && t.out->read(r, first, row, count, old);
+        for (int j = 0; j < count; ++j) {
+            const int i = first + j;
+            keep[j] = 0;
+            const double d = i - xa;
+            const bool before = xa > i, after = xb < i;
+            const double depth = before ? za : after ? zb : za + d * dz;
+            float *stored = t.depth != nullptr ? t.depth_at(i, row) : nullptr;
+            if (stored != nullptr) {
+                const double was = *stored;
+                if (blend ? !(depth + 0.001 < was) : !(depth - 0.000001 <= was)) continue;
+            }
+            uint8_t *c = rgb + 3 * j;
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<uint8_t>(channel(before ? ca[k] : after ? cb[k] : ca[k] + d * dc[k]));
+            if (blend) {
+                const uint8_t *o = old + 3 * j;
+                for (int k = 0; k < 3; ++k) c[k] = static_cast<uint8_t>(channel(c[k] * alpha + o[k] * (1 - alpha)));
+            }
+            if (reverse) qqGetReverse(c);
+            keep[j] = 1;
+            if (stored != nullptr) *stored = static_cast<float>(depth);
         }
-        uint8_t rgb[3];
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = static_cast<uint8_t>(channel(before ? ca[k] : after ? cb[k] : ca[k] + d * dc[k]));
-        if (blend) {
-            uint8_t old[3];
-            get_rgb(t, i, row, old);
-            for (int k = 0; k < 3; ++k) rgb[k] = static_cast<uint8_t>(channel(rgb[k] * alpha + old[k] * (1 - alpha)));
-        }
-        if (reverse) qqGetReverse(rgb);
-        put_rgb(t, i, row, rgb);
-        if (stored != nullptr) *stored = static_cast<float>(depth);
+        RasterSpan run;
+        run.row = row;
+        run.x = first;
+        run.count = count;
+        run.rgb = rgb;
+        run.keep = keep;
+        t.out->span(r, run);
     }
 }
+
+// Colour indices run to the target, modulo 256; keep as in RasterSpan.
+void put_indices(const Target &t, int row, int x, int count, const int32_t *index, const uint8_t *keep)
+{
+    RasterSpan run;
+    run.row = row;
+    run.x = x;
+    run.count = count;
+    run.index = index;
+    run.keep = keep;
+    t.out->span(t.r, run);
+}
+
+int index_of(int v) { return ((v % 256) + 256) % 256; }
 
 void span_index(const Target &t, int xa, int xb, int row, double ca, double cb)
 {
     if (!t.rows(row) || xa > t.x2 || xb < t.x1) return;
     const double slope = xa != xb ? (ca - cb) / (static_cast<double>(xa) - xb) : 0.0;
-    for (int i = std::max(xa, t.x1), last = std::min(xb, t.x2); i <= last; ++i)
-        put_index(t, i, row, static_cast<int>(ca + (static_cast<double>(i) - xa) * slope + 0.5));
+    int32_t index[kRunPixels];
+    for (int first = std::max(xa, t.x1), last = std::min(xb, t.x2); first <= last; first += kRunPixels) {
+        const int count = std::min(last - first + 1, kRunPixels);
+        for (int j = 0; j < count; ++j) {
+            const int i = first + j;
+            index[j] = index_of(static_cast<int>(ca + (static_cast<double>(i) - xa) * slope + 0.5));
+        }
+        put_indices(t, row, first, count, index, nullptr);
+    }
 }
 
 void span_bilinear(const Target &t, int xa, int xb, int row, const int qx[4], const int qy[4], const int qc[4])
 {
     if (!t.rows(row) || xa > t.x2 || xb < t.x1) return;
-    for (int i = std::max(xa, t.x1), last = std::min(xb, t.x2); i <= last; ++i) {
-        const int v = qqGetBilinear(i, row, qx, qy, qc);
-        if (v != -1) put_index(t, i, row, v);
+    int32_t index[kRunPixels];
+    uint8_t keep[kRunPixels];
+    for (int first = std::max(xa, t.x1), last = std::min(xb, t.x2); first <= last; first += kRunPixels) {
+        const int count = std::min(last - first + 1, kRunPixels);
+        for (int j = 0; j < count; ++j) {
+            const int v = qqGetBilinear(first + j, row, qx, qy, qc);
+            keep[j] = v != -1 ? 1 : 0;
+            index[j] = v != -1 ? index_of(v) : 0;
+        }
+        put_indices(t, row, first, count, index, keep);
     }
 }
 
@@ -340,6 +320,8 @@ void walk_index_triangle(const Target &t, const int x[3], const int y[3], const 
 
 WindowRecord *record(PlotState *s) { return s != nullptr ? s->win_record : nullptr; }
 
+const RasterTarget *window_target() { return vx_ops_for(DEV_XWIN)->raster_target; }
+
 } // namespace
 
 // ---- Lines ------------------------------------------------------------------------
@@ -350,7 +332,8 @@ void qqzlin(PlotState *s, const double x[2], const double y[2], int colour, cons
     if (r == nullptr || !finite_all(x, 2) || !finite_all(y, 2) || !finite_all(z, 2)) return;
     uint8_t rgb[3];
     colour_rgb(r, colour, rgb);
-    if (opengl_path(r, dev_code)) {
+    const RasterTarget *out = target_of(dev_code);
+    if (opengl_path(r, out)) {
         const VxGlCalls *gl = vx_gl();
         if (gl == nullptr) return;
         const double H = r->dev_pixel_height;
@@ -361,9 +344,9 @@ void qqzlin(PlotState *s, const double x[2], const double y[2], int colour, cons
         gl->end();
         return;
     }
-    if (dev_code > 100) qqFlushBuffer(r, 0);
+    begin_primitive(r, out);
     Target t;
-    if (!make_target(r, dev_code <= 100, t)) return;
+    if (!make_target(r, out, t)) return;
     const double tolerance = r->zbuf_tolerance;
     auto plot = [&](int64_t u, int64_t v, double depth) {
         if (u < t.x1 || u > t.x2 || !t.rows(v)) return;
@@ -376,6 +359,7 @@ void qqzlin(PlotState *s, const double x[2], const double y[2], int colour, cons
     const int X1 = round_pixel(x[1]), Y1 = round_pixel(y[1]);
     if (X0 == X1 && Y0 == Y1) {
         plot(X0, Y0, z[0]);
+        present(s, t);
         return;
     }
     // Walk the major axis a (columns for x-major lines) from the end with
@@ -394,6 +378,7 @@ void qqzlin(PlotState *s, const double x[2], const double y[2], int colour, cons
         if (xmajor) plot(a, b, depth);
         else plot(b, a, depth);
     }
+    present(s, t);
 }
 
 // ---- Smooth triangles --------------------------------------------------------------
@@ -403,7 +388,8 @@ void qqztri(PlotState *s, const double x[3], const double y[3], const double z[3
 {
     WindowRecord *w = record(s);
     if (w == nullptr || !finite_all(x, 3) || !finite_all(y, 3) || !finite_all(z, 3)) return;
-    if (opengl_path(w, dev_code)) {
+    const RasterTarget *out = target_of(dev_code);
+    if (opengl_path(w, out)) {
         const VxGlCalls *gl = vx_gl();
         if (gl == nullptr) return;
         const double H = w->dev_pixel_height;
@@ -416,9 +402,9 @@ void qqztri(PlotState *s, const double x[3], const double y[3], const double z[3
         gl->end();
         return;
     }
-    if (dev_code > 100) qqFlushBuffer(w, 0);
+    begin_primitive(w, out);
     Target t;
-    if (!make_target(w, dev_code <= 100, t)) return;
+    if (!make_target(w, out, t)) return;
     // Vertex values x, z, red, green, blue (0..255); colours that are not
     // numbers count as 0.
     double V[3][5];
@@ -440,17 +426,17 @@ void qqztri(PlotState *s, const double x[3], const double y[3], const double z[3
     const int br = std::fabs(yB - yT) < 0.1 ? tr : std::fabs(yB - yM) < 0.1 ? mr : round_pixel(yB);
     auto span = [&](int row, const double *a, const double *c) {
         if (a[0] > c[0]) std::swap(a, c);
-        if (t.window) qqwhln(w, a[0], c[0], row, a + 2, c + 2, a[1], c[1]);
-        else qqvhln(w, a[0], c[0], row, a + 2, c + 2, a[1], c[1]);
+        span_rgb(t, a[0], c[0], row, a + 2, c + 2, a[1], c[1]);
     };
     if (tr == mr && mr == br) {
         int ox[3] = {0, 1, 2};
         std::stable_sort(ox, ox + 3, [&](int a, int c) { return V[a][0] < V[c][0]; });
         span(tr, V[ox[0]], V[ox[1]]);
         span(tr, V[ox[1]], V[ox[2]]);
-        return;
+    } else {
+        walk_triangle<5>(tr, mr, br, T, M, B, t.y1, t.y2, span);
     }
-    walk_triangle<5>(tr, mr, br, T, M, B, t.y1, t.y2, span);
+    present(s, t);
 }
 
 // ---- Colour-index triangles and quadrilaterals ----------------------------------------
@@ -459,17 +445,18 @@ void qqdtri(PlotState *s, const int x[3], const int y[3], const int colour[3], i
 {
     WindowRecord *w = record(s);
     if (w == nullptr) return;
-    if (dev_code <= 100 && w->win_opengl != 0) {
+    // Whether or not a transparency layer is open.
+    const RasterTarget *out = target_of(dev_code);
+    if (opengl_window(w, out)) {
         gl_index_triangle(w, x, y, colour);
         return;
     }
-    if (dev_code > 100) qqFlushBuffer(w, 0);
+    begin_primitive(w, out);
     Target t;
-    if (!make_target(w, dev_code <= 100, t)) return;
-    walk_index_triangle(t, x, y, colour, [&](int row, int xa, int xb, double ca, double cb) {
-        if (t.window) qqwhln2(w, xa, xb, row, ca, cb);
-        else qqvhln2(w, xa, xb, row, ca, cb);
-    });
+    if (!make_target(w, out, t)) return;
+    walk_index_triangle(t, x, y, colour,
+                        [&](int row, int xa, int xb, double ca, double cb) { span_index(t, xa, xb, row, ca, cb); });
+    present(s, t);
 }
 
 void qqdtri2(PlotState *s, const int x[4], const int y[4], const int colour[4], int which, int dev_code)
@@ -478,57 +465,60 @@ void qqdtri2(PlotState *s, const int x[4], const int y[4], const int colour[4], 
     if (w == nullptr) return;
     const int k = which == 1 ? 1 : 3;
     const int tx[3] = {x[0], x[k], x[2]}, ty[3] = {y[0], y[k], y[2]}, tc[3] = {colour[0], colour[k], colour[2]};
-    if (opengl_path(w, dev_code)) {
+    const RasterTarget *out = target_of(dev_code);
+    if (opengl_path(w, out)) {
         gl_index_triangle(w, tx, ty, tc);
         return;
     }
-    if (dev_code > 100) qqFlushBuffer(w, 0);
+    begin_primitive(w, out);
     Target t;
-    if (!make_target(w, dev_code <= 100, t)) return;
-    walk_index_triangle(t, tx, ty, tc, [&](int row, int xa, int xb, double, double) {
-        if (t.window) qqwhln3(w, xa, xb, row, x, y, colour);
-        else qqvhln3(w, xa, xb, row, x, y, colour);
-    });
+    if (!make_target(w, out, t)) return;
+    walk_index_triangle(t, tx, ty, tc,
+                        [&](int row, int xa, int xb, double, double) { span_bilinear(t, xa, xb, row, x, y, colour); });
+    present(s, t);
 }
 
 // ---- Spans ------------------------------------------------------------------------------
+
+// The spans of the memory raster (qqvhln*) and of a screen window's picture
+// (qqwhln*), each on that picture whatever the device.
 
 void qqvhln(WindowRecord *r, double xa, double xb, int row, const double ca[3], const double cb[3], double za,
             double zb)
 {
     Target t;
-    if (make_target(r, false, t)) span_rgb(t, xa, xb, row, ca, cb, za, zb);
+    if (make_target(r, &vx_memory_raster_target, t)) span_rgb(t, xa, xb, row, ca, cb, za, zb);
 }
 
 void qqwhln(WindowRecord *r, double xa, double xb, int row, const double ca[3], const double cb[3], double za,
             double zb)
 {
     Target t;
-    if (make_target(r, true, t)) span_rgb(t, xa, xb, row, ca, cb, za, zb);
+    if (make_target(r, window_target(), t)) span_rgb(t, xa, xb, row, ca, cb, za, zb);
 }
 
 void qqvhln2(WindowRecord *r, int xa, int xb, int row, double ca, double cb)
 {
     Target t;
-    if (make_target(r, false, t)) span_index(t, xa, xb, row, ca, cb);
+    if (make_target(r, &vx_memory_raster_target, t)) span_index(t, xa, xb, row, ca, cb);
 }
 
 void qqwhln2(WindowRecord *r, int xa, int xb, int row, double ca, double cb)
 {
     Target t;
-    if (make_target(r, true, t)) span_index(t, xa, xb, row, ca, cb);
+    if (make_target(r, window_target(), t)) span_index(t, xa, xb, row, ca, cb);
 }
 
 void qqvhln3(WindowRecord *r, int xa, int xb, int row, const int qx[4], const int qy[4], const int qc[4])
 {
     Target t;
-    if (make_target(r, false, t)) span_bilinear(t, xa, xb, row, qx, qy, qc);
+    if (make_target(r, &vx_memory_raster_target, t)) span_bilinear(t, xa, xb, row, qx, qy, qc);
 }
 
 void qqwhln3(WindowRecord *r, int xa, int xb, int row, const int qx[4], const int qy[4], const int qc[4])
 {
     Target t;
-    if (make_target(r, true, t)) span_bilinear(t, xa, xb, row, qx, qy, qc);
+    if (make_target(r, window_target(), t)) span_bilinear(t, xa, xb, row, qx, qy, qc);
 }
 
 // ---- Small helpers ------------------------------------------------------------------------
@@ -587,4 +577,3 @@ uint8_t qqGetReverse(uint8_t rgb[3])
     return first;
 }
 
-int qqIndexToPixel(const WindowRecord *, int index) { return ((index % 256) + 256) % 256; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/screen.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster_test_support.h"

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/byte_order.h"
+
 struct PlotState;
 
 // The smaller of a and b (b when they are equal or unordered).
@@ -33,10 +35,5 @@ int sat_int(double v);
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
 // beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
 int nintqq(double x);
-
-// Reverse the bytes of n 32-bit words / exchange the bytes of n 16-bit words
-// in place (big-endian file values on a little-endian host).
-void qqpswp(uint32_t *words, int32_t n);
-void qqpswp2(uint16_t *words, int32_t n);
 
 #endif

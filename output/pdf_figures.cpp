@@ -15,7 +15,7 @@
 #include <libdeflate.h>
 
 #include "kernel/byte_sink.h"
-#include "kernel/path_numbers.h"
+#include "base/path_numbers.h"
 #include "output/pdf.h"
 #include "output/pdf_internal.h"
 

@@ -9,7 +9,7 @@
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/numfmt.h"
-#include "kernel/path_numbers.h"
+#include "base/path_numbers.h"
 #include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "output/pdf.h"

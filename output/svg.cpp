@@ -19,7 +19,7 @@
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
-#include "kernel/path_numbers.h"
+#include "base/path_numbers.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "output/postscript.h"

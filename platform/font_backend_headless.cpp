@@ -9,7 +9,7 @@
 #include <bit>
 #include <vector>
 
-#include "kernel/truetype.h"
+#include "base/truetype.h"
 #include "platform/font_backend.h"
 #include "platform/font_files.h"
 #include "platform/metafile.h"

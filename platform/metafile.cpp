@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "platform/font_backend.h"
 
 namespace {

@@ -1,24 +1,7 @@
 #include "platform/paths.h"
 
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-
-std::string vx_native_path(const char *name)
-{
-    std::string path = name ? name : "";
-    for (char &c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
-int vx_file_part_start(const char *name)
-{
-    int start = 0;
-    for (int i = 0; name != nullptr && name[i] != '\0'; ++i)
-        if (name[i] == '/' || name[i] == '\\') start = i + 1;
-    return start;
-}
 
 bool vx_path_exists(const char *name)
 {
@@ -34,5 +17,3 @@ bool vx_path_is_removable(const char *name)
 }
 
 int vx_remove_file(const char *name) { return ::unlink(vx_native_path(name).c_str()) == 0 ? 0 : -1; }
-
-FILE *vx_fopen(const char *name, const char *mode) { return std::fopen(vx_native_path(name).c_str(), mode); }

@@ -4,11 +4,11 @@ folder's objects use a name that a folder above it defines. The include
 check (tests/layers.cmake) cannot see a call through a declaration in a
 lower folder's header; the symbol tables of the objects show every one.
 
-The folders from the bottom: platform/ below kernel/; kernel/ below
-output/, charts/, fields/, plot3d/ and gui/; output/ below charts/,
-fields/, plot3d/ and gui/. What a higher folder offers a lower one goes by
-registration (a table or a hook that the owner registers from a static
-initialiser), never by name.
+The folders from the bottom: base/ below all others; platform/ below
+kernel/; kernel/ below output/, charts/, fields/, plot3d/ and gui/;
+output/ below charts/, fields/, plot3d/ and gui/. What a higher folder
+offers a lower one goes by registration (a table or a hook that the owner
+registers from a static initialiser), never by name.
 
 Usage: check_link_layers.py OBJECT...
 An object belongs to the folder its source lies in, the name of the
@@ -24,33 +24,12 @@ import sys
 
 # Each folder with the folders it must not use.
 ABOVE = {
+    "base": {"platform", "kernel", "output", "charts", "fields", "plot3d", "gui"},
     "platform": {"kernel", "output", "charts", "fields", "plot3d", "gui"},
     "kernel": {"output", "charts", "fields", "plot3d", "gui"},
     "output": {"charts", "fields", "plot3d", "gui"},
 }
 FOLDERS = set(ABOVE) | {"charts", "fields", "plot3d", "gui"}
-
-
-# Uses still waiting for their move into a folder below both (the byte
-# sink and the TrueType decoder that platform/ shares with the kernel).
-# Only these exact names are let through; every other use of the kernel by
-# platform/ fails the check.
-PENDING = {
-    ("platform", "kernel"): {
-        "qqttf1_file(char const*, int, TrueTypeFont**)",
-        "ttf_advance(TrueTypeFont const*, int)",
-        "ttf_glyph_id(TrueTypeFont const*, int)",
-        "ttf_polygons(TrueTypeFont*, int, double*, double*, int, int*, int*, int, int*, int, double)",
-        "ttf_free(TrueTypeFont*)",
-        "vx_put_le16(ByteSink*, unsigned int)",
-        "vx_put_le32(ByteSink*, unsigned int)",
-        "vx_file_sink(_IO_FILE*)",
-        "vx_sink_free(ByteSink*)",
-        "vx_memory_sink(unsigned long, unsigned long)",
-        "ByteSink::put(void const*, unsigned long)",
-        "ByteSink::flush()",
-    },
-}
 
 
 def symbols(paths):
@@ -114,7 +93,6 @@ def main(args):
             for owner in sorted(set(owners) & forbidden):
                 violations.append((folder, os.path.basename(path), name, owner, os.path.basename(owners[owner])))
     plain = demangle(sorted({v[2] for v in violations}))
-    violations = [v for v in violations if plain[v[2]] not in PENDING.get((v[0], v[3]), set())]
     if violations:
         print("names used against the layers (user -> owner above it):")
         for folder, obj, name, owner, owner_obj in sorted(violations):

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The link-level layer check catches what it is there for: run on the
-objects of tests/library/link_layers/ (a kernel object calling up into
-output/, a platform object reading a kernel variable, output/ calling down
-into the kernel) it fails and names exactly the two upward uses; run on
-the objects without the upward owners' side it passes.
+objects of tests/library/link_layers/ (a base object calling up into
+platform/, a kernel object calling up into output/, a platform object
+reading a kernel variable, output/ calling down into the kernel) it fails
+and names exactly the three upward uses; run on the objects without the
+upward owners' side it passes.
 
 Usage: test_link_layers.py CHECKER OBJECT...
 """
@@ -29,6 +30,7 @@ def main():
         return 77
     uses = sorted(line.strip() for line in text.splitlines() if " uses " in line)
     want = [
+        "base/under.cpp.o uses vx_fixture_platform_read() from platform/bottom.cpp.o",
         "kernel/low.cpp.o uses vx_fixture_upward_call() from output/high.cpp.o",
         "platform/bottom.cpp.o uses vx_fixture_kernel_value from kernel/low.cpp.o",
     ]

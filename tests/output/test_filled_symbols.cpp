@@ -19,7 +19,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
-#include "kernel/path_numbers.h"
+#include "base/path_numbers.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "output/doc_plot_support.h"

@@ -1,12 +1,12 @@
 // The TrueType loader, the cmap lookup, the glyph decoder and the
-// flattening of outlines (see kernel/truetype.h).
-#include "kernel/truetype.h"
+// flattening of outlines (see base/truetype.h).
+#include "base/truetype.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/numeric.h"
-#include "platform/paths.h"
+#include "base/byte_order.h"
+#include "base/file_names.h"
 
 namespace {
 

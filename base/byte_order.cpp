@@ -1,6 +1,6 @@
-// Byte swaps of big-endian file values (declared in kernel/numeric.h); a
-// file of their own so that the font readers' fuzz targets link them alone.
-#include "kernel/numeric.h"
+// Byte swaps of big-endian file values; a file of their own so that the
+// font readers' fuzz targets link them alone.
+#include "base/byte_order.h"
 
 void qqpswp(uint32_t *words, int32_t n)
 {

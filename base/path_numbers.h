@@ -1,12 +1,12 @@
 // Numbers of the vector writers' path data in their shortest form: the
 // value at the writer's resolution (two decimals), without the characters
 // that do not change it. Built on the fixed-decimals path of numfmt.h.
-#ifndef VEXLAR_KERNEL_PATH_NUMBERS_H
-#define VEXLAR_KERNEL_PATH_NUMBERS_H
+#ifndef VEXLAR_BASE_PATH_NUMBERS_H
+#define VEXLAR_BASE_PATH_NUMBERS_H
 
 #include <cstdint>
 
-#include "kernel/numfmt.h"
+#include "base/numfmt.h"
 
 // The shortest text of x at ndig decimals for the path data of the vector
 // writers: the value vx_fixed_text(x, ndig, 0, ...) gives, without trailing

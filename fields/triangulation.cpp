@@ -17,8 +17,6 @@
 // underflows or overflows.
 #include "fields/triangulation.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -34,6 +32,7 @@
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -66,9 +65,7 @@ public:
         const std::size_t align = bytes >= kHuge && !sparse ? kHuge : std::max<std::size_t>(alignof(T), 64);
         const std::size_t rounded = (bytes + align - 1) / align * align;
         void *p = std::aligned_alloc(align, rounded);
-#ifdef MADV_HUGEPAGE
-        if (p != nullptr && align == kHuge) madvise(p, rounded, MADV_HUGEPAGE); // advice: a refusal changes nothing
-#endif
+        if (p != nullptr && align == kHuge) vx_advise_huge_pages(p, rounded);
         data_.reset(static_cast<T *>(p));
         return p != nullptr;
     }

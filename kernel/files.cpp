@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "include/vexlar.h"
 #include "kernel/devices.h"
@@ -111,16 +109,6 @@ int gfilnn(PlotState *s, char *name)
         }
     }
     return fail(s, 170, "Too many file versions");
-}
-
-FILE *vx_create_new_file(const char *name, const char *mode)
-{
-    const std::string path = vx_native_path(name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    FILE *f = ::fdopen(fd, mode);
-    if (f == nullptr) ::close(fd);
-    return f;
 }
 
 FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status)

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/paths.h"
+
 struct PlotState;
 
 // ---- Names of new files -----------------------------------------------
@@ -30,12 +32,8 @@ struct PlotState;
 // version fits in 256 characters) with that text in msg_custom_text, for the
 // caller to print with warnin and its own routine name.
 // Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
-// the file with vx_create_new_file before leaving it.
+// the file with vx_create_new_file (platform/paths.h) before leaving it.
 int gfilnn(PlotState *s, char *name);
-
-// Create a new file that must not exist yet: never truncates or follows an
-// existing name (or symbolic link). null on failure. mode is "w" or "wb".
-FILE *vx_create_new_file(const char *name, const char *mode);
 
 // The whole sequence for a new file: under the file-creation lock, gfilnn
 // then vx_create_new_file. Returns the open stream with *status 0, or null

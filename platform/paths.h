@@ -1,6 +1,6 @@
 // What the library asks of the file system beyond opening a file: whether a
-// name exists, whether it may be deleted, and deleting it. Names are
-// translated as base/file_names.h says.
+// name exists, whether it may be deleted, deleting it, and creating a file
+// that must be new. Names are translated as base/file_names.h says.
 #ifndef VEXLAR_PLATFORM_PATHS_H
 #define VEXLAR_PLATFORM_PATHS_H
 
@@ -16,5 +16,9 @@ bool vx_path_is_removable(const char *name);
 
 // Remove a file; 0 on success, -1 on failure (errno set).
 int vx_remove_file(const char *name);
+
+// Create a new file that must not exist yet: never truncates or follows an
+// existing name (or symbolic link). null on failure. mode is "w" or "wb".
+FILE *vx_create_new_file(const char *name, const char *mode);
 
 #endif

@@ -21,20 +21,16 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <type_traits>
-#include <vector>
 
 #include "fields/exact_predicates.h"
+#include "fields/triangulation_scratch.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "platform/memory.h"
 
 namespace {
+
+using vx::Scratch;
 
 // Points closer than this part of the data's extent (in x and in y) to an
 // earlier one are the same point.
@@ -44,47 +40,6 @@ constexpr int kNext[3] = {1, 2, 0};
 constexpr int kPrev[3] = {2, 0, 1};
 
 enum Status { kOk = 0, kSmall = 1, kNoMemory = 2, kEdgesFull = 3, kDegenerate = 4, kTrianglesFull = 5 };
-
-// Storage for a large working array, left unwritten. Arrays of a few
-// megabytes and more are asked for in huge pages where the system gives
-// them: the insertions touch most of this memory for the first time, and a
-// page fault for every 4 KiB costs about as much as the triangulation.
-// Arrays sized for the worst case, of which a point uses a few entries
-// (sparse), keep small pages: a huge page would be zeroed whole for them.
-template <class T> class Scratch {
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
-
-public:
-    // False when the memory cannot be had.
-    bool allocate(std::size_t count, bool sparse = false)
-    {
-        constexpr std::size_t kHuge = std::size_t{2} << 20;
-        data_.reset();
-        if (count > SIZE_MAX / sizeof(T) - kHuge) return false;
-        const std::size_t bytes = std::max<std::size_t>(count * sizeof(T), 1);
-        const std::size_t align = bytes >= kHuge && !sparse ? kHuge : std::max<std::size_t>(alignof(T), 64);
-        const std::size_t rounded = (bytes + align - 1) / align * align;
-        void *p = std::aligned_alloc(align, rounded);
-        if (p != nullptr && align == kHuge) vx_advise_huge_pages(p, rounded);
-        data_.reset(static_cast<T *>(p));
-        return p != nullptr;
-    }
-    bool empty() const { return !data_; }
-    T *data() const { return data_.get(); }
-    T &operator[](std::size_t k) const { return data_.get()[k]; }
-
-private:
-    struct Free {
-        void operator()(T *p) const { std::free(p); }
-    };
-    std::unique_ptr<T, Free> data_;
-};
-
-// A point and the bits of its x, for the radix sort.
-struct KeyedPoint {
-    uint64_t key;
-    int index;
-};
 
 // A point in the order by x (scaled). While a few points are being sorted,
 // y holds the point's index instead (exact in a double).
@@ -120,7 +75,6 @@ public:
 
 private:
     void sort_by_x();
-    bool radix_sort_by_x(void *spare, std::size_t spare_bytes);
     bool scale_points();
     bool duplicate(int k) const;
     void spatial_order(int kept);
@@ -183,65 +137,13 @@ bool Triangulation::allocate()
 // strict, so any sort gives the same one.
 void Triangulation::sort_by_x()
 {
-    if (!radix_sort_by_x(tri_.data(), static_cast<std::size_t>(tri_cap_) * sizeof(Triangle))) {
+    const std::size_t spare = static_cast<std::size_t>(tri_cap_) * sizeof(Triangle);
+    if (!vx::radix_order_by_x(x_, n_, order_.data(), tri_.data(), spare)) {
         for (int k = 0; k < n_; ++k) pts_[k] = Ranked{x_[k], static_cast<double>(k)};
         std::sort(pts_.data(), pts_.data() + n_,
                   [](const Ranked &a, const Ranked &b) { return a.x < b.x || (a.x == b.x && a.y > b.y); });
         for (int r = 0; r < n_; ++r) order_[r] = static_cast<int>(pts_[r].y);
     }
-}
-
-// A stable radix sort of the bits of x, ordered like the numbers, over
-// the points taken from the last: equal x then keep decreasing indices.
-// Its two buffers go into spare when it is large enough. False for few
-// points, or when its memory cannot be had.
-bool Triangulation::radix_sort_by_x(void *spare, std::size_t spare_bytes)
-{
-    constexpr int kBits = 11, kDigits = 6, kBuckets = 1 << kBits;
-    if (n_ < 4096) return false;
-    const std::size_t count = static_cast<std::size_t>(n_);
-    Scratch<KeyedPoint> own_from, own_to;
-    KeyedPoint *from = nullptr, *to = nullptr;
-    std::vector<uint32_t> histogram;
-    try {
-        histogram.assign(static_cast<std::size_t>(kDigits) * kBuckets, 0);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    if (spare != nullptr && spare_bytes / sizeof(KeyedPoint) / 2 >= count) {
-        from = static_cast<KeyedPoint *>(spare); // plain storage, trivial types
-        to = from + count;
-    } else {
-        if (!own_from.allocate(count) || !own_to.allocate(count)) return false;
-        from = own_from.data();
-        to = own_to.data();
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        const int index = n_ - 1 - static_cast<int>(k);
-        const double v = x_[index] + 0.0; // -0 sorts with +0
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        bits = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
-        from[k] = KeyedPoint{bits, index};
-        for (int d = 0; d < kDigits; ++d) ++histogram[static_cast<std::size_t>(d * kBuckets) + ((bits >> (d * kBits)) & (kBuckets - 1))];
-    }
-    for (int d = 0; d < kDigits; ++d) {
-        uint32_t *h = histogram.data() + static_cast<std::size_t>(d) * kBuckets;
-        if (h[(from[0].key >> (d * kBits)) & (kBuckets - 1)] == count) continue; // one value: nothing moves
-        uint32_t sum = 0;
-        for (int b = 0; b < kBuckets; ++b) {
-            const uint32_t c = h[b];
-            h[b] = sum;
-            sum += c;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const KeyedPoint &e = from[k];
-            to[h[(e.key >> (d * kBits)) & (kBuckets - 1)]++] = e;
-        }
-        std::swap(from, to);
-    }
-    for (std::size_t r = 0; r < count; ++r) order_[r] = from[r].index;
-    return true;
 }
 
 // The points by rank, scaled by a power of two that brings their extent
@@ -300,14 +202,7 @@ void Triangulation::spatial_order(int kept)
         }
         from[k] = d << 32 | static_cast<uint32_t>(keep_[k]);
     }
-    // A stable radix sort of the 32 bits of the keys, 8 at a time.
-    for (int shift = 32; shift < 64; shift += 8) {
-        std::size_t count[257] = {};
-        for (int k = 0; k < kept; ++k) ++count[((from[k] >> shift) & 255) + 1];
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (int k = 0; k < kept; ++k) to[count[(from[k] >> shift) & 255]++] = from[k];
-        std::swap(from, to);
-    }
+    vx::radix_sort_upper_halves(from, to, kept);
     for (int k = 0; k < kept; ++k) keep_[k] = static_cast<int>(from[k] & 0xffffffffu);
 }
 

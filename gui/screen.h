@@ -9,6 +9,8 @@
 struct PlotState;
 struct RasterTarget;
 struct WindowRecord;
+struct VxWindow;
+struct VxSurface;
 
 // Open screen window device code (72..81). page_w, page_h: the page in
 // plot units as the screen shows it; place_mode, x, y, width, height: the
@@ -17,6 +19,41 @@ struct WindowRecord;
 // options = window type x 100 + justification x 10 + background mode.
 void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int *x, int *y, int *width, int *height,
             int *bits, int colour_mode, int buffer_mode, int options, int *sx, int *sy);
+// Open the window of device code in its slot: placement on the screen,
+// creation, picture and clip rectangle. The arguments mean what qqwini's
+// do; the placement comes back in x, y, width and height.
+void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int *x, int *y, int *width, int *height,
+            int *sx, int *sy);
+// The screen size in pixels.
+void qqGetScreenSize(const WindowRecord *r, int *width, int *height);
+// Frame width, frame height and caption height of a window; all 0 for a
+// popup window.
+void qqGetWindowFrame(const WindowRecord *r, int *frame_x, int *frame_y, int *caption);
+// Give the current slot its picture: the window's surface, with and
+// without double buffering.
+void qqCreatePixmap(PlotState *s, VxWindow *w);
+// The placement arithmetic of qqwopn: the client size (width, height in
+// and out) by placement mode (0 from the page's ratio, 1 and 2 as given)
+// and, unless the mode is 1, the outer corner (x, y) by justification (0
+// by device, 1..5 RBOT, RTOP, LTOP, LBOT, CENT) on a screen of sw x sh
+// with frame widths fx, fy and caption height c.
+void vx_place_window(int code, int justification, int place_mode, int page_w, int page_h, int sw, int sh, int fx,
+                     int fy, int c, int *x, int *y, int *width, int *height);
+
+// ---- The picture (gui/screen_draw.cpp) ------------------------------------
+// Bytes a pixel of the screen's surfaces: 1 on palette screens, else 4.
+int vx_screen_pixel_bytes(const WindowRecord *r);
+// The record's drawing buffer becomes the current window's picture.
+void vx_screen_select(WindowRecord *r);
+// A picture goes away: the record stops drawing into it.
+void vx_screen_forget_picture(WindowRecord *r, const VxSurface *picture);
+// The surface pixel of a colour index on the screen (palette slot on
+// palette screens, the index otherwise), and back.
+int qqIndexToPixel(const WindowRecord *r, int index);
+int qqPixelToIndex(const WindowRecord *r, int pixel);
+// R, G, B of pixel (x, y) of a screen surface (palette slots resolved).
+void vx_screen_pixel_rgb(const WindowRecord *r, const VxSurface *surface, int x, int y, uint8_t rgb[3]);
+
 // End screen output at vxlfin: code % 10 is the end mode, code / 10 the
 // closing key (or the delay in milliseconds in mode DELA).
 void qqwfin(PlotState *s, int code);
@@ -24,8 +61,10 @@ void qqwfin(PlotState *s, int code);
 void qqwwincb(PlotState *s);
 
 // ---- Drawing entries (integer pixels; polygons as double pixels) ------------
-// The device table of the screens (gui/screen_ops.cpp) reaches them; the
-// drawing itself waits for the screen driver proper (gui/screen_draw.cpp).
+// The device table of the screens (gui/screen_ops.cpp) reaches them; they
+// paint the current window's picture (gui/screen_draw.cpp).
+// Move (op 3 and others), draw (2) or flush and go on from the last point
+// (999), batching up to 100 points a line.
 void qqwdrw(PlotState *s, int x, int y, int op);
 void qqgllin(PlotState *s, double x1, double y1, double x2, double y2);
 void qqwclr(PlotState *s, int colour);
@@ -35,13 +74,26 @@ void qqwpix(PlotState *s, int x, int y, int colour);
 void qqwers(PlotState *s);
 void qqwsbf(PlotState *s);
 void qqwvlt(PlotState *s, int table_kind, const int32_t *table);
+// Filled triangle with pixel corners in colour (by address, as the 3D
+// routines pass it).
+void qqwftr(PlotState *s, const int *x, const int *y, const int *colour);
+// A line through n points with the pen (one point: a dot, unless it is
+// the polyline buffer's lone start point).
+struct VxPoint;
+void qqDrawLineGDI(WindowRecord *r, const VxPoint *points, int n);
+// One pixel of the window's pixel copy in the current colour (image mode).
+void qqDrawPixelGDI(WindowRecord *r, int x, int y);
+// Open polyline and filled polygon of n points in the current colour.
+void qqPolyLine(WindowRecord *r, const VxPoint *points, int n);
+void qqPolyFill(WindowRecord *r, const VxPoint *points, int n);
+// Draw the screen windows' pending polyline (mode 1; mode 0 is the
+// memory raster's).
+void vx_screen_flush(WindowRecord *r, int mode);
 // A plot symbol drawn by the window driver, centred at (x, y), size in pixels.
 void qqwsym(PlotState *s, int symbol, int x, int y, int size);
 
 // A window's picture as the target of the z-buffer and the 3D rasterisers
 // (the raster_target of the screen tables).
 extern const RasterTarget vx_screen_raster_target;
-// The palette slot of a screen window for a colour index.
-int qqIndexToPixel(const WindowRecord *r, int index);
 
 #endif

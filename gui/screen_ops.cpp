@@ -71,6 +71,8 @@ void screen_erase(PlotState *s)
     qqwclr(s, s->colour_current);
 }
 
+void screen_triangle(PlotState *s, const int *u, const int *v, int colour) { qqwftr(s, u, v, &colour); }
+
 void screen_table(PlotState *s) { qqwvlt(s, s->colour_table_id, s->colour_table); }
 
 // Symbols 15 and 21..23 (half circles, filled circles) are not the OpenGL
@@ -103,6 +105,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .colour = qqwclr,
         .polygon = polygon,
         .box = screen_box,
+        .pixel_triangle = polygon != nullptr ? screen_triangle : nullptr,
         .pixel = qqwpix,
         .fill_pixels = qqwfll,
         .symbol = qqwsym,

@@ -1,8 +1,9 @@
 // A screen window's picture as the target of the z-buffer and the 3D
-// rasterisers: the window's pixel copy in memory (B, G, R at 24 bits,
-// B, G, R, X at 32, palette slots at 8 bits and below), at 16 bits the
-// drawing surface itself (R, G, B, A). An OpenGL window without an open
-// transparency layer keeps its depths in OpenGL.
+// rasterisers: in image mode the window's pixel copy in memory (B, G, R at
+// 24 bits, B, G, R, X at 32, palette slots at 8 bits and below), else (and
+// always at 16 bits) the window's surface itself (R, G, B, A, or palette
+// slots on palette screens). An OpenGL window without an open transparency
+// layer keeps its depths in OpenGL.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,114 +17,117 @@
 
 namespace {
 
-std::size_t pixel_bytes(int bits) { return bits == 24 ? 3 : bits == 32 || bits == 16 ? 4 : 1; }
+// Where the rasterisers write: the window's pixel copy in image mode (B, G,
+// R at 24 bits, B, G, R, X at 32, palette slots below), else the window's
+// picture itself, its surface (R, G, B, A, or palette slots).
+struct Picture {
+    uint8_t *base = nullptr;
+    std::size_t stride = 0, bytes = 0;
+    int width = 0, height = 0;
+    bool bgr = false;     // the pixel copy's order
+    bool slots = false;   // one palette slot a pixel
+};
 
-// The picture's bytes and row stride; null without a picture.
-uint8_t *picture(const WindowRecord *r, std::size_t *stride)
+bool find_picture(const WindowRecord *r, Picture *p)
 {
     const WindowSet *ws = r->win_set;
-    if (ws == nullptr) return nullptr;
-    if (r->win_bits_per_pixel == 16) {
-        const VxSurface *dc = ws->win_draw_dc;
-        if (dc == nullptr || dc->pixels == nullptr || dc->bytes_per_row <= 0) return nullptr;
-        *stride = static_cast<std::size_t>(dc->bytes_per_row);
-        return dc->pixels;
+    if (ws == nullptr) return false;
+    const int bits = r->win_bits_per_pixel;
+    if (bits != 16 && ws->win_pixel_copy != nullptr && ws->win_bitmap_info.bytes_per_row > 0) {
+        p->base = ws->win_pixel_copy;
+        p->stride = static_cast<std::size_t>(ws->win_bitmap_info.bytes_per_row);
+        p->bytes = bits == 24 ? 3 : bits == 32 ? 4 : 1;
+        p->bgr = p->bytes != 1;
+        p->slots = p->bytes == 1;
+        const int64_t per_row = static_cast<int64_t>(p->stride) / static_cast<int64_t>(p->bytes);
+        p->width = static_cast<int>(std::min<int64_t>(ws->win_bitmap_info.width, per_row));
+        p->height = static_cast<int>(
+            std::min<int64_t>(ws->win_bitmap_info.height, ws->win_pixel_copy_size / static_cast<int64_t>(p->stride)));
+        return true;
     }
-    if (ws->win_pixel_copy == nullptr || ws->win_bitmap_info.bytes_per_row <= 0) return nullptr;
-    *stride = static_cast<std::size_t>(ws->win_bitmap_info.bytes_per_row);
-    return ws->win_pixel_copy;
+    const VxSurface *dc = ws->win_draw_dc;
+    if (dc == nullptr || dc->pixels == nullptr || dc->bytes_per_row <= 0) return false;
+    p->base = dc->pixels;
+    p->stride = static_cast<std::size_t>(dc->bytes_per_row);
+    p->bytes = dc->bytes_per_pixel == 1 ? 1 : 4;
+    p->slots = p->bytes == 1;
+    p->width = static_cast<int>(std::min<int64_t>(dc->width, dc->bytes_per_row / static_cast<int64_t>(p->bytes)));
+    p->height = dc->height;
+    return true;
 }
 
 bool picture_size(const WindowRecord *r, int *width, int *height)
 {
-    std::size_t stride = 0;
-    if (picture(r, &stride) == nullptr) return false;
-    const WindowSet *ws = r->win_set;
-    if (r->win_bits_per_pixel == 16) {
-        const VxSurface *dc = ws->win_draw_dc;
-        *width = static_cast<int>(std::min<int64_t>(dc->width, dc->bytes_per_row / 4));
-        *height = dc->height;
-        return true;
-    }
-    const int64_t per_row = static_cast<int64_t>(stride) / static_cast<int64_t>(pixel_bytes(r->win_bits_per_pixel));
-    *width = static_cast<int>(std::min<int64_t>(ws->win_bitmap_info.width, per_row));
-    *height = static_cast<int>(
-        std::min<int64_t>(ws->win_bitmap_info.height, ws->win_pixel_copy_size / static_cast<int64_t>(stride)));
+    Picture p;
+    if (!find_picture(r, &p)) return false;
+    *width = p.width;
+    *height = p.height;
     return true;
 }
 
-void put_rgb(const WindowRecord *r, int bits, uint8_t *p, const uint8_t *c)
+void put_rgb(const WindowRecord *r, const Picture &pic, uint8_t *p, const uint8_t *c)
 {
-    if (bits == 24 || bits == 32) {
+    if (pic.slots) {
+        *p = static_cast<uint8_t>(qqIndexToPixel(r, qqGetIndex(r, c[0], c[1], c[2])));
+    } else if (pic.bgr) {
         p[0] = c[2];
         p[1] = c[1];
         p[2] = c[0];
-    } else if (bits == 16) {
+    } else {
         p[0] = c[0];
         p[1] = c[1];
         p[2] = c[2];
-        p[3] = 255;
-    } else {
-        *p = static_cast<uint8_t>(qqIndexToPixel(r, qqGetIndex(r, c[0], c[1], c[2])));
+        p[3] = r->dev_alpha;
     }
 }
 
 void write_span(WindowRecord *r, const RasterSpan &run)
 {
-    std::size_t stride = 0;
-    uint8_t *base = picture(r, &stride);
-    if (base == nullptr) return;
-    const int bits = r->win_bits_per_pixel;
-    const std::size_t bytes = pixel_bytes(bits);
-    const bool true_colour = bits == 16 || bits == 24 || bits == 32;
-    uint8_t *p = base + static_cast<std::size_t>(run.row) * stride + static_cast<std::size_t>(run.x) * bytes;
-    for (int i = 0; i < run.count; ++i, p += bytes) {
+    Picture pic;
+    if (!find_picture(r, &pic)) return;
+    uint8_t *p = pic.base + static_cast<std::size_t>(run.row) * pic.stride + static_cast<std::size_t>(run.x) * pic.bytes;
+    for (int i = 0; i < run.count; ++i, p += pic.bytes) {
         if (run.keep != nullptr && run.keep[i] == 0) continue;
         if (run.rgb != nullptr) {
-            put_rgb(r, bits, p, run.rgb + 3 * i);
+            put_rgb(r, pic, p, run.rgb + 3 * i);
             continue;
         }
-        const int index = run.index[i];
-        if (!true_colour) {
+        const int index = ((run.index[i] % 256) + 256) % 256;
+        if (pic.slots) {
             *p = static_cast<uint8_t>(qqIndexToPixel(r, index));
             continue;
         }
         const uint8_t c[3] = {r->dev_colour_table_red[index], r->dev_colour_table_green[index],
                               r->dev_colour_table_blue[index]};
-        put_rgb(r, bits, p, c);
+        put_rgb(r, pic, p, c);
     }
 }
 
-// Only 24- and 32-bit pictures (B, G, R) are read back.
+// Palette pictures keep no colours to read back.
 bool read_span(const WindowRecord *r, int x, int row, int count, uint8_t *rgb)
 {
-    const int bits = r->win_bits_per_pixel;
-    if (bits < 24) return false;
-    std::size_t stride = 0;
-    const uint8_t *base = picture(r, &stride);
-    if (base == nullptr) return false;
-    const std::size_t bytes = pixel_bytes(bits);
-    const uint8_t *p = base + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x) * bytes;
-    for (int i = 0; i < count; ++i, p += bytes, rgb += 3) {
-        rgb[0] = p[2];
+    Picture pic;
+    if (!find_picture(r, &pic) || pic.slots) return false;
+    const uint8_t *p = pic.base + static_cast<std::size_t>(row) * pic.stride + static_cast<std::size_t>(x) * pic.bytes;
+    for (int i = 0; i < count; ++i, p += pic.bytes, rgb += 3) {
+        rgb[0] = pic.bgr ? p[2] : p[0];
         rgb[1] = p[1];
-        rgb[2] = p[0];
+        rgb[2] = pic.bgr ? p[0] : p[2];
     }
     return true;
 }
 
-// The window's picture in the background; a 16-bit window's pixels are set
-// by the window driver.
+// The window's picture in the background.
 void clear_picture(PlotState *s)
 {
     WindowRecord *r = qqwrecord(s);
     WindowSet *ws = r->win_set;
-    if (r->win_bits_per_pixel == 16) {
-        const VxSurface *dc = ws != nullptr ? ws->win_draw_dc : nullptr;
-        if (dc != nullptr) qqwfll(s, 0, 0, dc->width, dc->height, 0);
+    if (ws == nullptr) return;
+    if (r->win_bits_per_pixel == 16 || ws->win_pixel_copy == nullptr) {
+        qqwers(s);
         return;
     }
-    if (ws == nullptr || ws->win_pixel_copy == nullptr || ws->win_pixel_copy_size <= 0) return;
+    if (ws->win_pixel_copy_size <= 0) return;
     const bool white = r->dev_white_background != 0;
     int value = white ? 255 : 0;
     if (r->win_bits_per_pixel <= 8) value = qqIndexToPixel(r, qqGetIndex(r, value, value, value));
@@ -172,4 +176,3 @@ const RasterTarget vx_screen_raster_target{
     .opengl_window = true,
 };
 
-int qqIndexToPixel(const WindowRecord *, int index) { return ((index % 256) + 256) % 256; }

@@ -1,7 +1,9 @@
-// Opening and ending screen output in its least form: a window of the
-// placed size with a drawable of that size, and no wait at the end of the
-// plot. Placement on the screen, palettes, pens, the window procedure and
-// the end-of-plot wait belong to the screen driver proper.
+// Opening and ending screen output: the screen read once per run of
+// windows, the palette, the placement of a window on the screen, its
+// creation and its picture. A window has no pixels of its own: its picture
+// is the surface the window system gave it, with or without double
+// buffering, and the drawing entries (gui/screen_draw.cpp) paint into it.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -15,6 +17,9 @@
 
 namespace {
 
+// Palette entries that the system may not merge with its own.
+constexpr uint8_t kPaletteNoCollapse = 0x04;
+
 WindowRecord *record_with_set(PlotState *s)
 {
     if (s->win_record == nullptr)
@@ -24,9 +29,25 @@ WindowRecord *record_with_set(PlotState *s)
     return s->win_record;
 }
 
-void release_slot(WindowSlot &slot)
+const char *title_prefix(const WindowRecord *r) { return r->win_opengl ? "VEXLAR GL" : "VEXLAR"; }
+
+// A surface that is no window's own: the picture of a slot whose window
+// could not be made.
+bool owns_bitmap(const WindowSlot &slot)
 {
+    return slot.slot_bitmap != nullptr && (slot.slot_hwnd == nullptr || slot.slot_bitmap != &slot.slot_hwnd->surface);
+}
+
+void release_slot(WindowRecord *r, WindowSlot &slot)
+{
+    WindowSet *set = r->win_set;
+    VxSurface *picture = slot.slot_dc;
+    if (owns_bitmap(slot)) vx_ws_free_surface(slot.slot_bitmap);
     if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
+    if (set->win_draw_dc == picture) set->win_draw_dc = nullptr;
+    if (set->win_image_bitmap == picture) set->win_image_bitmap = nullptr;
+    if (set->win_hwnd == slot.slot_hwnd) set->win_hwnd = nullptr;
+    vx_screen_forget_picture(r, picture);
     slot.slot_hwnd = nullptr;
     slot.slot_dc = nullptr;
     slot.slot_bitmap = nullptr;
@@ -34,46 +55,133 @@ void release_slot(WindowSlot &slot)
     slot.slot_kept = 0;
 }
 
-// Open (or reopen) the window of the slot for device code.
-void open_window(WindowRecord *r, int code, int *x, int *y, int *width, int *height)
+// Step 6 of the set-up: the palette of a palette screen, once per run of
+// windows. Its entries start black; qqwvlt fills them.
+void create_palette(WindowRecord *r)
 {
     WindowSet *set = r->win_set;
-    const int k = (code == 80 || code == 81) ? 0 : code - 72;
-    set->win_current_slot = k;
-    WindowSlot &slot = set->win_slots[k];
-    release_slot(slot);
-    std::free(slot.slot_title);
-    slot.slot_title = nullptr;
-    slot.slot_open = 1;
-    slot.slot_scrolled = set->win_external_scrolled;
-    slot.slot_hidden = 0;
-    set->win_previous_slot = k;
-
-    char title[64];
-    std::snprintf(title, sizeof title, "%s %d / Working", r->win_opengl ? "VEXLAR GL" : "VEXLAR", k + 1);
-    VxWindow *w = vx_ws_open_window(*x, *y, *width, *height, set->win_popup ? " " : title);
-    if (w == nullptr) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Window cannot be created: %d", errno);
-        vx_ws_message_box(text, "vxlini");
+    const int bits = r->win_bits_per_pixel;
+    if (bits == 4) {
+        set->win_palette_size = 16;
+        set->win_palette_mode = 2;
+    } else if (bits == 8) {
+        set->win_palette_size = 129;
+        set->win_palette_mode = 1;
+    } else if (bits > 8) {
+        set->win_palette_size = 256;
+        set->win_palette_mode = 3;
+    } else {
+        set->win_palette_size = 0;
+        set->win_palette_mode = 0;
     }
-    set->win_hwnd = w;
-    slot.slot_hwnd = w;
-    slot.slot_external = 0;
-    slot.slot_dc = w ? &w->surface : nullptr;
+    if (set->win_palette_mode == 1 || set->win_palette_mode == 2) {
+        for (int i = 0; i < set->win_palette_size; ++i)
+            set->win_palette_entries[i] = VxPaletteEntry{0, 0, 0, kPaletteNoCollapse};
+    }
+}
+
+// The outer corner of a window of client size w x h by its justification
+// (0: by device), on a screen of sw x sh with frames fx, fy and caption c.
+void justify(int code, int j, int sw, int sh, int fx, int fy, int c, int w, int h, int *x, int *y)
+{
+    const bool cascade = j == 0 && code >= 77 && code <= 79;
+    if (j == 1 || j == 2 || (j == 0 && (code == 72 || code == 73 || code == 80 || code == 81)))
+        *x = sw - w - 2 * fx;
+    else if (j == 5 || (j == 0 && code == 76))
+        *x = (sw - w) / 2 - fx;
+    else if (cascade)
+        *x = (code - 76) * sw / 16 + fx;
+    else
+        *x = 0;
+    if (j == 1 || j == 4 || (j == 0 && (code == 72 || code == 75 || code == 80 || code == 81)))
+        *y = sh - h - 2 * fy - c;
+    else if (j == 5 || (j == 0 && code == 76))
+        *y = (sh - h) / 2 - fy - c / 2;
+    else if (cascade)
+        *y = fy + c + (code - 76) * sh / 16 - 1;
+    else
+        *y = 0;
+    *x = std::max(*x, 0);
+    *y = std::max(*y, 0);
+}
+
+// The picture of the current slot: its window's surface, or an off-screen
+// one when the window could not be made (the plot then goes on unseen).
+void give_picture(PlotState *s, WindowSlot &slot, int width, int height)
+{
+    WindowRecord *r = s->win_record;
+    WindowSet *set = r->win_set;
+    if (slot.slot_hwnd != nullptr) {
+        qqCreatePixmap(s, slot.slot_hwnd);
+        return;
+    }
+    slot.slot_hidden = 1;
+    slot.slot_bitmap = vx_ws_new_surface(width, height, vx_screen_pixel_bytes(r));
+    slot.slot_dc = slot.slot_bitmap;
     set->win_draw_dc = slot.slot_dc;
-    set->win_image_bitmap = nullptr;
-    r->dev_pixel_width = *width;
-    r->dev_pixel_height = *height;
-    slot.slot_picture_width = slot.slot_cb_width = slot.slot_client_width = *width;
-    slot.slot_picture_height = slot.slot_cb_height = slot.slot_client_height = *height;
-    slot.slot_cb_x = *x;
-    slot.slot_cb_y = *y;
-    const int clip[4] = {0, 0, *width - 1, *height - 1};
-    for (int i = 0; i < 4; ++i) r->dev_clip_rect[i] = slot.slot_clip_rect[i] = clip[i];
+    set->win_image_bitmap = set->win_double_buffer ? slot.slot_bitmap : nullptr;
+    if (slot.slot_bitmap != nullptr) {
+        slot.slot_pixmap_width = width;
+        slot.slot_pixmap_height = height;
+    }
+    slot.slot_client_width = width;
+    slot.slot_client_height = height;
 }
 
 } // namespace
+
+void qqGetScreenSize(const WindowRecord *, int *width, int *height)
+{
+    const VxScreenInfo info = vx_ws_screen_info();
+    *width = info.width;
+    *height = info.height;
+}
+
+void qqGetWindowFrame(const WindowRecord *r, int *frame_x, int *frame_y, int *caption)
+{
+    if (r->win_set != nullptr && r->win_set->win_popup != 0) {
+        *frame_x = *frame_y = *caption = 0;
+        return;
+    }
+    const VxScreenInfo info = vx_ws_screen_info();
+    *frame_x = info.frame_x;
+    *frame_y = info.frame_y;
+    *caption = info.caption;
+}
+
+void vx_place_window(int code, int justification, int place_mode, int page_w, int page_h, int sw, int sh, int fx,
+                     int fy, int c, int *x, int *y, int *width, int *height)
+{
+    int w = *width, h = *height;
+    if (place_mode != 0) {
+        if (fx + w + fx > sw) w = sw - 2 * fx;
+        if (fy + h + fy + c > sh) h = sh - 2 * fy - c;
+    } else {
+        const double ratio = static_cast<double>(page_w) / page_h;
+        const int max_w = sw - 2 * fx, max_h = sh - 2 * fy - c;
+        if (page_w > page_h) {
+            w = code == 80 ? max_w : (2 * sw) / 3;
+            h = static_cast<int>(w / ratio + 0.5);
+        } else {
+            h = code == 80 ? max_h : (2 * sh) / 3;
+            w = static_cast<int>(ratio * h + 0.5);
+        }
+        // A page shaped unlike the screen would give a window beyond it:
+        // both sides shrink by the page's ratio until the framed window
+        // fits.
+        if (h > max_h) {
+            h = max_h;
+            w = static_cast<int>(ratio * h + 0.5);
+        }
+        if (w > max_w) {
+            w = max_w;
+            h = static_cast<int>(w / ratio + 0.5);
+        }
+    }
+    *width = std::max(w, 1);
+    *height = std::max(h, 1);
+    if (place_mode != 1) justify(code, justification, sw, sh, fx, fy, c, *width, *height, x, y);
+}
 
 void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int *x, int *y, int *width, int *height,
             int *bits, int colour_mode, int buffer_mode, int options, int *sx, int *sy)
@@ -81,8 +189,11 @@ void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     WindowRecord *r = record_with_set(s);
     WindowSet *set = r->win_set;
     r->win_screen_mode = 1;
-    set->win_show = buffer_mode == 3 ? 0 : 1;
+    set->win_show = 1;
+    // STOR, NOST, AUTO and PIXM draw alike into the window's surface; PIXM
+    // keeps the window unshown.
     set->win_double_buffer = buffer_mode == 1 ? 0 : 1;
+    if (buffer_mode == 3) set->win_show = 0;
     r->dev_white_background = options % 10 == 2 ? 1 : 0;
     set->win_justify = static_cast<uint8_t>((options / 10) % 10);
     set->win_popup = static_cast<uint8_t>((options / 100) % 10);
@@ -92,17 +203,114 @@ void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     }
     set->win_colour_mode = static_cast<uint8_t>(colour_mode);
     set->win_main_slot = (code == 80 || code == 81) ? 0 : code - 72;
-    r->win_opengl = (code == 81 && vx_ws_has_opengl()) ? 1 : 0;
-    set->win_palette_mode = 3;
-    set->win_palette_size = 256;
+    r->win_opengl = code == 81 ? 1 : 0;
+    if (set->win_gdi_ready == 0) create_palette(r);
+    // A palette screen's surface holds palette slots, as an indexed
+    // picture does: the z-buffer's pixels and the painter's agree.
+    set->win_pixel_copy_indexed = r->win_bits_per_pixel <= 8 ? 1 : 0;
+    if (set->win_palette_mode == 3) {
+        const uint8_t v = r->dev_white_background ? 255 : 0;
+        set->win_palette_entries[0] = VxPaletteEntry{v, v, v, 0};
+    }
     *bits = r->win_bits_per_pixel;
-    open_window(r, code, x, y, width, height);
+    qqwopn(s, code, page_w, page_h, place_mode, x, y, width, height, sx, sy);
+    set->win_gdi_ready = 1;
+}
+
+void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int *x, int *y, int *width, int *height,
+            int *sx, int *sy)
+{
+    WindowRecord *r = record_with_set(s);
+    WindowSet *set = r->win_set;
+    const bool outside = set->win_external_window_on != 0;
+    if (!outside || set->win_external_scrolled != 0) {
+        int sw, sh, fx, fy, c;
+        qqGetScreenSize(r, &sw, &sh);
+        qqGetWindowFrame(r, &fx, &fy, &c);
+        vx_place_window(code, set->win_justify, place_mode, page_w, page_h, sw, sh, fx, fy, c, x, y, width, height);
+    }
+
+    const int k = (code == 80 || code == 81) ? 0 : code - 72;
+    set->win_current_slot = k;
+    WindowSlot &slot = set->win_slots[k];
+    if (slot.slot_open != 0 || slot.slot_hwnd != nullptr || slot.slot_bitmap != nullptr) release_slot(r, slot);
+    slot.slot_open = 1;
+    slot.slot_kept = 0;
+    slot.slot_scrolled = set->win_external_scrolled;
+    slot.slot_hidden = 0;
+    std::free(slot.slot_title);
+    slot.slot_title = nullptr;
+
+    // The window that was current drops its " / Working".
+    const int previous = set->win_previous_slot;
+    if (previous >= 0 && previous < kWindowSlots && previous != k && !outside) {
+        WindowSlot &old = set->win_slots[previous];
+        if (old.slot_open != 0 && old.slot_title == nullptr && old.slot_hwnd != nullptr) {
+            char title[64];
+            std::snprintf(title, sizeof title, "%s %d", title_prefix(r), previous + 1);
+            vx_ws_set_title(old.slot_hwnd, title);
+        }
+    }
+    set->win_previous_slot = k;
+    set->win_pixmap_on_create = 1;
+
+    if (outside) {
+        set->win_hwnd = reinterpret_cast<VxWindow *>(set->win_external_handle);
+        slot.slot_external = 1;
+    } else {
+        char title[64];
+        std::snprintf(title, sizeof title, "%s %d / Working", title_prefix(r), k + 1);
+        const VxWindowSpec spec{*x, *y, *width, *height, set->win_popup ? " " : title, set->win_show != 0,
+                                set->win_popup != 0};
+        VxWindow *w = vx_ws_open(spec, vx_screen_pixel_bytes(r));
+        if (w == nullptr) {
+            char text[80];
+            std::snprintf(text, sizeof text, "Window cannot be created: %d", errno);
+            vx_ws_message_box(text, "vxlini");
+        }
+        set->win_hwnd = w;
+        slot.slot_external = 0;
+    }
+    slot.slot_hwnd = set->win_hwnd;
+    if (slot.slot_hwnd != nullptr && !(outside && set->win_external_scrolled != 0)) {
+        *width = slot.slot_hwnd->width;
+        *height = slot.slot_hwnd->height;
+    }
+    r->dev_pixel_width = *width;
+    r->dev_pixel_height = *height;
     *sx = *width;
     *sy = *height;
-    set->win_gdi_ready = 1;
-    (void)page_w;
-    (void)page_h;
-    (void)place_mode;
+    slot.slot_picture_width = slot.slot_cb_width = *width;
+    slot.slot_picture_height = slot.slot_cb_height = *height;
+    slot.slot_cb_x = *x;
+    slot.slot_cb_y = *y;
+    // No OpenGL context is made here: the window draws through its surface.
+    r->win_opengl = 0;
+    if (outside) qqDeleteWidgetPixmap(r, slot.slot_hwnd);
+    give_picture(s, slot, *width, *height);
+    const int clip[4] = {0, 0, *width - 1, *height - 1};
+    for (int i = 0; i < 4; ++i) r->dev_clip_rect[i] = slot.slot_clip_rect[i] = clip[i];
+    vx_screen_select(r);
+    // A fresh picture of the driver's own window starts in the background.
+    if (!outside && slot.slot_dc != nullptr) qqwfll(s, 0, 0, *width, *height, 0);
+}
+
+void qqCreatePixmap(PlotState *s, VxWindow *w)
+{
+    WindowRecord *r = s->win_record;
+    WindowSet *set = r->win_set;
+    WindowSlot &slot = set->win_slots[set->win_current_slot];
+    set->win_client_size = VxPoint{w->width, w->height};
+    slot.slot_client_width = w->width;
+    slot.slot_client_height = w->height;
+    slot.slot_dc = &w->surface;
+    set->win_draw_dc = slot.slot_dc;
+    if (set->win_double_buffer != 0) {
+        slot.slot_bitmap = slot.slot_dc;
+        set->win_image_bitmap = slot.slot_bitmap;
+        slot.slot_pixmap_width = w->surface.width;
+        slot.slot_pixmap_height = w->surface.height;
+    }
 }
 
 void qqwfin(PlotState *s, int code)
@@ -110,6 +318,7 @@ void qqwfin(PlotState *s, int code)
     WindowRecord *r = s->win_record;
     if (r == nullptr || r->win_set == nullptr) return;
     WindowSet *set = r->win_set;
+    qqwdrw(s, 0, 0, 3);
     const int mode = code % 10;
     // NOER, NONE and NOMB leave the windows on the screen; the others
     // close them. Nothing here waits for the user.
@@ -118,14 +327,14 @@ void qqwfin(PlotState *s, int code)
         if (slot.slot_open == 0) continue;
         if (keep) {
             slot.slot_kept = 1;
-            if (slot.slot_hwnd != nullptr) {
+            if (slot.slot_hwnd != nullptr && slot.slot_title == nullptr) {
                 char title[64];
                 const int id = static_cast<int>(&slot - set->win_slots) + 1;
-                std::snprintf(title, sizeof title, "%s %d", r->win_opengl ? "VEXLAR GL" : "VEXLAR", id);
+                std::snprintf(title, sizeof title, "%s %d", title_prefix(r), id);
                 vx_ws_set_title(slot.slot_hwnd, title);
             }
         } else {
-            release_slot(slot);
+            release_slot(r, slot);
         }
     }
     if (!keep) {

@@ -88,7 +88,10 @@ void qqwcha(PlotState *s, int code, int x, int y, int coding)
     const int leading = set->font_win_metrics[0];
     const int gx = static_cast<int>(std::lround(x - leading * std::sin(a)));
     const int gy = static_cast<int>(std::lround(y - leading * std::cos(a)));
-    vx_font_draw(font, set->win_draw_dc, qqGetCodingISO(code, coding, 1), gx, gy, set->win_colour, r->dev_clip_rect);
+    // A palette screen's pixels hold palette slots.
+    const VxSurface *dc = set->win_draw_dc;
+    const uint32_t colour = dc != nullptr && dc->bytes_per_pixel == 1 ? r->win_colour_pixel : set->win_colour;
+    vx_font_draw(font, set->win_draw_dc, qqGetCodingISO(code, coding, 1), gx, gy, colour, r->dev_clip_rect);
 }
 
 void qqwcln(PlotState *s, int code, int coding, int *width)

@@ -168,6 +168,37 @@ VXL_API void sendbf(void);
 /* Show the screen window's drawing buffer without flushing. Levels 0..3. */
 VXL_API void winupd(void);
 
+/* ---- Screen windows --------------------------------------------------- */
+
+/* Place the next screen window with its outer corner at (x, y) and a client
+ * area of width x height pixels (cut so that the framed window fits on the
+ * screen); drops a justification from winjus. x or y below 0, or width or
+ * height below 1: warning 2 with the smaller of the two, nothing changes.
+ * Levels 0..3; kept across plots. */
+VXL_API void window(int x, int y, int width, int height);
+/* The client size of the next screen window, placed by its justification.
+ * width or height below 1: warning 2 with the smaller, nothing changes.
+ * Levels 0..3; kept across plots. */
+VXL_API void winsiz(int width, int height);
+/* Where the next screen window goes: "RBOT", "RTOP", "LTOP", "LBOT" (the
+ * screen's corners) or "CENT"; a position from window is dropped (the size
+ * then follows the page). Levels 0..3; kept across plots. */
+VXL_API void winjus(const char *keyword);
+/* The kind of the next screen window: "STAN" framed and titled, "POPU"
+ * without frame and caption, titled " ". Level 0; the next plot only. */
+VXL_API void wintyp(const char *keyword);
+/* Buffering of screen windows: "STOR", "NOST", "AUTO" or "PIXM" (the
+ * window is made but never shown; the plot still reaches its picture).
+ * Level 0; kept across plots. */
+VXL_API void x11mod(const char *keyword);
+/* Background of screen plots: "ERAS" and "NORE" black, "REVE" white,
+ * "NOER", or "AUTO" (white on the file formats that are white by default).
+ * Level 0; kept across plots. */
+VXL_API void scrmod(const char *keyword);
+/* Smoothed lines "ON" or "OFF"; the second argument must be "SMOO" (else
+ * warning 2 with it). Levels 1..3. */
+VXL_API void linmod(const char *keyword, const char *option);
+
 /* ---- Messages and warnings ------------------------------------------- */
 
 /* Where messages go: "CONS" the console, "FILE" a new error file (named by

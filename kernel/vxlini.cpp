@@ -278,8 +278,9 @@ VXL_API void vxlini(void)
     if (s->dev_background_mode_first == -1) s->dev_background_mode_first = s->dev_background_mode;
     if (s->dev_bits_per_pixel > 8 && ops->screen && s->win_external == 0 &&
         s->dev_background_mode != s->dev_background_mode_first) {
-        // The page is cleared in the new background here (erase) once the
-        // device seam exists.
+        // The window was made for the first plot's background: the page is
+        // cleared in the new one.
+        if (ops->erase != nullptr) ops->erase(s);
     }
     qqwext(s, WIN_ATTR_CALLBACK_BY_VALUE, 1);
 }

@@ -60,6 +60,7 @@ int distance(const WindowRecord *r, int i, int red, int green, int blue)
 }
 
 VxRecordFlush g_record_flush = nullptr;
+VxRecordFlush g_screen_flush = nullptr;
 
 const bool g_registered = vx_register_release_hook(release_window_record);
 
@@ -110,6 +111,15 @@ void qqCloseWindows(WindowRecord *r)
     if (r == nullptr || r->win_set == nullptr) return;
     WindowSet *set = r->win_set;
     for (WindowSlot &slot : set->win_slots) {
+        const VxSurface *picture = slot.slot_dc;
+        // Nothing draws into a picture that is gone.
+        if (picture != nullptr && r->dev_pixels == picture->pixels && r->dev_pixels != r->dev_image &&
+            r->dev_pixels != r->dev_alpha_layer)
+            r->dev_pixels = nullptr;
+        // A slot whose window could not be made holds an off-screen picture
+        // of its own.
+        if (slot.slot_bitmap != nullptr && (slot.slot_hwnd == nullptr || slot.slot_bitmap != &slot.slot_hwnd->surface))
+            vx_ws_free_surface(slot.slot_bitmap);
         if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
         std::free(slot.slot_title);
         slot = WindowSlot{};
@@ -197,7 +207,15 @@ bool vx_register_record_flush(VxRecordFlush flush)
     return true;
 }
 
+bool vx_register_screen_flush(VxRecordFlush flush)
+{
+    g_screen_flush = flush;
+    return true;
+}
+
 void vx_flush_record(WindowRecord *r, int mode)
 {
-    if (g_record_flush != nullptr && r != nullptr) g_record_flush(r, mode);
+    if (r == nullptr) return;
+    VxRecordFlush flush = mode == 1 ? g_screen_flush : g_record_flush;
+    if (flush != nullptr) flush(r, mode);
 }

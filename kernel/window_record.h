@@ -276,10 +276,12 @@ void qqwmsg(const char *text, const char *caption);
 
 // Pending points of the device polyline reach the picture before an
 // attribute changes: the drawing side of the record (the memory raster)
-// registers the routine that draws them, from a static initialiser (mode 0
-// the raster's polyline, 1 the screen windows'). Returns true.
+// registers the routine that draws them, from a static initialiser: the
+// record's routine draws the raster's polyline (mode 0), the screen's the
+// screen windows' (mode 1). Returns true.
 using VxRecordFlush = void (*)(WindowRecord *r, int mode);
 bool vx_register_record_flush(VxRecordFlush flush);
+bool vx_register_screen_flush(VxRecordFlush flush);
 // Draw the record's pending device points (nothing without a registered
 // routine or record).
 void vx_flush_record(WindowRecord *r, int mode);

@@ -295,6 +295,7 @@ void qqFlushBuffer(WindowRecord *r, int mode)
         }
         return;
     }
-    // Mode 1: the screen windows' own polyline (win_polyline) is drawn by
-    // the screen driver's drawing routines, which add it here.
+    // Mode 1: the screen windows' own polyline (win_polyline), drawn by the
+    // screen driver that registered itself for it.
+    vx_flush_record(r, 1);
 }

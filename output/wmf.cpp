@@ -191,7 +191,7 @@ void qqwmf1(PlotState *s, int device, const char *file, int width, int height, i
         *status = -1;
         return;
     }
-    w->metafile_dc = VxSurface{width, height, 0, nullptr, mf};
+    w->metafile_dc = VxSurface{width, height, 0, nullptr, mf, 0};
     if (!emf) {
         vx_mf_set_map_mode(mf, kMfAnisotropic);
         vx_mf_set_window_org(mf, 0, 0);

@@ -108,8 +108,13 @@ void fill(VxSurface *surface, const std::vector<Edge> &edges, double ymin, doubl
             // Pixels whose centres lie between the two crossings.
             const int a = std::max(left, static_cast<int>(std::ceil(cross[i].first - 0.5)));
             const int b = std::min(right, static_cast<int>(std::ceil(cross[i + 1].first - 0.5)) - 1);
+            uint8_t *line = surface->pixels + static_cast<std::size_t>(row) * surface->bytes_per_row;
+            if (surface->bytes_per_pixel == 1) {
+                for (int col = a; col <= b; ++col) line[col] = static_cast<uint8_t>(colour);
+                continue;
+            }
             for (int col = a; col <= b; ++col) {
-                uint8_t *p = surface->pixels + static_cast<std::size_t>(row) * surface->bytes_per_row + 4u * col;
+                uint8_t *p = line + 4u * col;
                 p[0] = static_cast<uint8_t>(colour);
                 p[1] = static_cast<uint8_t>(colour >> 8);
                 p[2] = static_cast<uint8_t>(colour >> 16);

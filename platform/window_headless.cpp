@@ -1,17 +1,22 @@
 // Headless back end of the window system: windows are memory surfaces,
 // nothing is shown, and message boxes go to standard error.
-#include "platform/window_system.h"
+#include "platform/window_headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
-// The screen the headless back end pretends to have.
-constexpr int32_t kScreenWidth = 1920;
-constexpr int32_t kScreenHeight = 1080;
-constexpr int32_t kScreenBits = 24;
+// The screen the headless back end pretends to have, and its open windows
+// (listed for tests).
+std::mutex g_lock;
+VxHeadlessScreen g_screen;
+constexpr int kMaxListed = 256;
+VxWindow *g_windows[kMaxListed];
+int g_window_count = 0;
 
 // The last message box of each thread, for tests that check what a user
 // would have seen.
@@ -23,61 +28,185 @@ void copy_text(char *dst, std::size_t size, const char *src)
     std::snprintf(dst, size, "%s", src ? src : "");
 }
 
-} // namespace
-
-VxBackend vx_ws_backend() { return VxBackend::Headless; }
-
-void vx_ws_screen(int32_t *width, int32_t *height, int32_t *bits_per_pixel)
+bool make_surface(VxSurface *s, int32_t width, int32_t height, int32_t bytes_per_pixel)
 {
-    if (width) *width = kScreenWidth;
-    if (height) *height = kScreenHeight;
-    if (bits_per_pixel) *bits_per_pixel = kScreenBits;
+    if (width < 1 || height < 1 || (bytes_per_pixel != 1 && bytes_per_pixel != 4)) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes_per_pixel);
+    if (row > INT32_MAX || static_cast<std::size_t>(height) > SIZE_MAX / row) return false;
+    auto *pixels = static_cast<uint8_t *>(std::calloc(static_cast<std::size_t>(height), row));
+    if (pixels == nullptr) return false;
+    *s = VxSurface{width, height, static_cast<int32_t>(row), pixels, nullptr, bytes_per_pixel};
+    return true;
 }
 
-bool vx_ws_has_opengl() { return false; }
-
-VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height, const char *title)
+void headless_screen(VxScreenInfo *info)
 {
-    if (width < 1 || height < 1) return nullptr;
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    if (row / 4 != static_cast<std::size_t>(width)) return nullptr;
+    const std::lock_guard<std::mutex> hold(g_lock);
+    *info = VxScreenInfo{g_screen.width,   g_screen.height,  g_screen.bits_per_pixel,
+                         g_screen.frame_x, g_screen.frame_y, g_screen.caption};
+}
+
+bool headless_has_opengl() { return false; }
+
+VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
+{
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (g_screen.failing_windows > 0) {
+            --g_screen.failing_windows;
+            return nullptr;
+        }
+    }
     auto *w = static_cast<VxWindow *>(std::calloc(1, sizeof(VxWindow)));
     if (w == nullptr) return nullptr;
-    w->surface.pixels = static_cast<uint8_t *>(std::calloc(static_cast<std::size_t>(height), row));
-    if (w->surface.pixels == nullptr) {
+    if (!make_surface(&w->surface, spec->width, spec->height, bytes_per_pixel)) {
         std::free(w);
         return nullptr;
     }
-    w->x = x;
-    w->y = y;
-    w->width = width;
-    w->height = height;
-    w->surface.width = width;
-    w->surface.height = height;
-    w->surface.bytes_per_row = static_cast<int32_t>(row);
-    copy_text(w->title, sizeof w->title, title);
+    w->x = spec->x;
+    w->y = spec->y;
+    w->width = spec->width;
+    w->height = spec->height;
+    w->shown = spec->shown ? 1 : 0;
+    w->popup = spec->popup ? 1 : 0;
+    copy_text(w->title, sizeof w->title, spec->title);
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_window_count < kMaxListed) g_windows[g_window_count++] = w;
     return w;
 }
 
-void vx_ws_close_window(VxWindow *w)
+void headless_close(VxWindow *w)
 {
     if (w == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        VxWindow **end = g_windows + g_window_count;
+        VxWindow **at = std::find(g_windows, end, w);
+        if (at != end) {
+            std::copy(at + 1, end, at);
+            --g_window_count;
+        }
+    }
     std::free(w->surface.pixels);
     std::free(w);
 }
 
-void vx_ws_set_title(VxWindow *w, const char *title)
+void headless_set_title(VxWindow *w, const char *title)
 {
     if (w != nullptr) copy_text(w->title, sizeof w->title, title);
 }
 
-void vx_ws_message_box(const char *text, const char *caption)
+void headless_show(VxWindow *w)
+{
+    if (w != nullptr) w->shown = 1;
+}
+
+void headless_message_box(const char *text, const char *caption)
 {
     copy_text(t_last_text, sizeof t_last_text, text);
     copy_text(t_last_caption, sizeof t_last_caption, caption);
     std::fprintf(stderr, "%s: %s\n", t_last_caption, t_last_text);
     std::fflush(stderr);
 }
+
+constexpr VxWindowSystem kHeadless = {
+    .backend = VxBackend::Headless,
+    .screen = headless_screen,
+    .has_opengl = headless_has_opengl,
+    .open_window = headless_open,
+    .close_window = headless_close,
+    .set_title = headless_set_title,
+    .show_window = headless_show,
+    .message_box = headless_message_box,
+};
+
+} // namespace
+
+const VxWindowSystem *vx_ws_headless() { return &kHeadless; }
+
+// The X11 back end joins here when it exists; until then every process is
+// headless.
+const VxWindowSystem *vx_ws() { return &kHeadless; }
+
+VxHeadlessScreen vx_headless_screen()
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    return g_screen;
+}
+
+bool vx_headless_set_screen(const VxHeadlessScreen &screen)
+{
+    const int32_t b = screen.bits_per_pixel;
+    if (b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
+    if (screen.width < 1 || screen.height < 1 || screen.frame_x < 0 || screen.frame_y < 0 || screen.caption < 0)
+        return false;
+    const std::lock_guard<std::mutex> hold(g_lock);
+    g_screen = screen;
+    return true;
+}
+
+int vx_headless_windows(VxWindow **out, int max)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const int n = std::min(max, g_window_count);
+    for (int i = 0; i < n; ++i) out[i] = g_windows[i];
+    return g_window_count;
+}
+
+// ---- The calls through the table -------------------------------------------
+
+VxBackend vx_ws_backend() { return vx_ws()->backend; }
+
+VxScreenInfo vx_ws_screen_info()
+{
+    VxScreenInfo info{};
+    vx_ws()->screen(&info);
+    return info;
+}
+
+void vx_ws_screen(int32_t *width, int32_t *height, int32_t *bits_per_pixel)
+{
+    const VxScreenInfo info = vx_ws_screen_info();
+    if (width) *width = info.width;
+    if (height) *height = info.height;
+    if (bits_per_pixel) *bits_per_pixel = info.bits_per_pixel;
+}
+
+bool vx_ws_has_opengl() { return vx_ws()->has_opengl(); }
+
+VxWindow *vx_ws_open(const VxWindowSpec &spec, int32_t bytes_per_pixel)
+{
+    return vx_ws()->open_window(&spec, bytes_per_pixel);
+}
+
+VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height, const char *title)
+{
+    return vx_ws_open(VxWindowSpec{x, y, width, height, title, true, false}, 4);
+}
+
+void vx_ws_close_window(VxWindow *w) { vx_ws()->close_window(w); }
+void vx_ws_set_title(VxWindow *w, const char *title) { vx_ws()->set_title(w, title); }
+void vx_ws_show_window(VxWindow *w) { vx_ws()->show_window(w); }
+
+VxSurface *vx_ws_new_surface(int32_t width, int32_t height, int32_t bytes_per_pixel)
+{
+    auto *s = static_cast<VxSurface *>(std::calloc(1, sizeof(VxSurface)));
+    if (s == nullptr) return nullptr;
+    if (!make_surface(s, width, height, bytes_per_pixel)) {
+        std::free(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void vx_ws_free_surface(VxSurface *surface)
+{
+    if (surface == nullptr) return;
+    std::free(surface->pixels);
+    std::free(surface);
+}
+
+void vx_ws_message_box(const char *text, const char *caption) { vx_ws()->message_box(text, caption); }
 
 const char *vx_ws_last_message_text() { return t_last_text; }
 const char *vx_ws_last_message_caption() { return t_last_caption; }

@@ -1,10 +1,12 @@
 // The window-system interface of the screen devices.
 //
 // Screen windows, their drawables and message boxes are reached only
-// through this interface. Two back ends stand behind it: a headless one,
-// whose windows draw into memory surfaces and whose waits end at once (the
-// default, and the one every test uses), and an X11 one used when DISPLAY
-// is set. Only the headless back end exists so far.
+// through one table of calls, VxWindowSystem, chosen once per process. Two
+// back ends stand behind it: a headless one, whose windows draw into memory
+// surfaces and whose waits end at once (the default, and the one every
+// test uses), and an X11 one used when DISPLAY is set. Only the headless
+// back end exists so far; the vx_ws_* functions below call through the
+// chosen table.
 #ifndef VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 #define VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 
@@ -12,40 +14,93 @@
 
 struct VxMetafile;
 
-// A drawable: a block of 32-bit pixels (R, G, B, A) in rows top first; or
-// a metafile context (platform/metafile.h) that records what is drawn on
-// it, with no pixels.
+// A drawable: a block of pixels in rows top first; or a metafile context
+// (platform/metafile.h) that records what is drawn on it, with no pixels.
+// Pixels are R, G, B, A (4 bytes) on true-colour screens, or one palette
+// slot a byte on palette screens (4 and 8 bits); 0 counts as 4.
 struct VxSurface {
     int32_t width;
     int32_t height;
     int32_t bytes_per_row;
     uint8_t *pixels;
     VxMetafile *metafile;
+    int32_t bytes_per_pixel;
 };
 
-// A top-level window and the drawable it shows.
+// A top-level window and the drawable it shows: the window has no pixels
+// of its own, its picture is the surface.
 struct VxWindow {
-    int32_t x, y;          // position of the client area on the screen
+    int32_t x, y;          // position of the window's outer corner on the screen
     int32_t width, height; // client size in pixels
     VxSurface surface;
     char title[64];
+    uint8_t shown;         // 0 while the window exists but is not shown
+    uint8_t popup;         // a window without frame and caption
 };
 
 enum class VxBackend { Headless, X11 };
+
+// What the screen driver reads of the screen: its size in pixels, bits per
+// pixel, and the frame width, frame height and caption height that a
+// framed window adds around its client area.
+struct VxScreenInfo {
+    int32_t width, height, bits_per_pixel;
+    int32_t frame_x, frame_y, caption;
+};
+
+// How a window is opened.
+struct VxWindowSpec {
+    int32_t x, y;          // outer corner on the screen
+    int32_t width, height; // client size
+    const char *title;
+    bool shown;
+    bool popup;            // no frame and no caption
+};
+
+// One back end. Every member is set.
+struct VxWindowSystem {
+    VxBackend backend;
+    void (*screen)(VxScreenInfo *info);
+    bool (*has_opengl)();
+    // A window with a surface of its client size, cleared to zero, of
+    // bytes_per_pixel 1 or 4; null when it cannot be made.
+    VxWindow *(*open_window)(const VxWindowSpec *spec, int32_t bytes_per_pixel);
+    void (*close_window)(VxWindow *w);
+    void (*set_title)(VxWindow *w, const char *title);
+    void (*show_window)(VxWindow *w);
+    void (*message_box)(const char *text, const char *caption);
+};
+
+// The process's back end, chosen at the first call.
+const VxWindowSystem *vx_ws();
+// The headless back end's table (the fallback of every other).
+const VxWindowSystem *vx_ws_headless();
 
 VxBackend vx_ws_backend();
 
 // Screen size in pixels and bits per pixel of the display.
 void vx_ws_screen(int32_t *width, int32_t *height, int32_t *bits_per_pixel);
+// The screen with its frame metrics.
+VxScreenInfo vx_ws_screen_info();
 
 // Whether windows can draw with OpenGL.
 bool vx_ws_has_opengl();
 
-// Open a window whose client area is width x height pixels at (x, y), with
-// a drawable of the same size cleared to zero. Null when it cannot be made.
+// Open a framed, shown window whose client area is width x height pixels at
+// (x, y), with a true-colour drawable of the same size cleared to zero.
+// Null when it cannot be made.
 VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height, const char *title);
+// Open a window as spec says, with pixels of bytes_per_pixel (1 or 4).
+VxWindow *vx_ws_open(const VxWindowSpec &spec, int32_t bytes_per_pixel);
 void vx_ws_close_window(VxWindow *w);
 void vx_ws_set_title(VxWindow *w, const char *title);
+void vx_ws_show_window(VxWindow *w);
+
+// An off-screen surface of width x height pixels of bytes_per_pixel (1 or
+// 4), cleared to zero; null when it cannot be made. Freed by
+// vx_ws_free_surface (null is harmless).
+VxSurface *vx_ws_new_surface(int32_t width, int32_t height, int32_t bytes_per_pixel);
+void vx_ws_free_surface(VxSurface *surface);
 
 // A modal message box with an OK button. The headless back end writes
 // "caption: text" to standard error instead and remembers the last box of

@@ -1,0 +1,30 @@
+// The headless back end's screen and the windows it holds, for tests: the
+// screen can take another size, depth and frame metrics, window creation
+// can be made to fail, and the open windows can be listed.
+#ifndef VEXLAR_PLATFORM_WINDOW_HEADLESS_H
+#define VEXLAR_PLATFORM_WINDOW_HEADLESS_H
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct VxHeadlessScreen {
+    int32_t width = 1920, height = 1080;
+    // 4, 8, 16, 24 or 32; 4 and 8 are palette screens (one byte a pixel).
+    int32_t bits_per_pixel = 24;
+    int32_t frame_x = 0, frame_y = 0, caption = 0;
+    // The next this many windows cannot be made.
+    int32_t failing_windows = 0;
+};
+
+// The screen in use (process-wide) and its replacement; a depth other than
+// 4, 8, 16, 24 or 32 or a size below 1 leaves the screen as it was and
+// returns false.
+VxHeadlessScreen vx_headless_screen();
+bool vx_headless_set_screen(const VxHeadlessScreen &screen);
+
+// The open windows of every thread, oldest first: up to max of them into
+// out; the result is their number.
+int vx_headless_windows(VxWindow **out, int max);
+
+#endif

@@ -316,7 +316,7 @@ void qqwdrw(PlotState *s, int x, int y, int op)
     }
     qqDrawLineGDI(r, set->win_polyline, n);
     if (op == 999) {
-        if (n > 1) restart(set, set->win_polyline[n - 1]);
+        if (n > 0) restart(set, set->win_polyline[n - 1]);
         return;
     }
     restart(set, p);

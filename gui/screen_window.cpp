@@ -42,12 +42,12 @@ void release_slot(WindowRecord *r, WindowSlot &slot)
 {
     WindowSet *set = r->win_set;
     VxSurface *picture = slot.slot_dc;
+    vx_screen_forget_picture(r, picture);
     if (owns_bitmap(slot)) vx_ws_free_surface(slot.slot_bitmap);
     if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
     if (set->win_draw_dc == picture) set->win_draw_dc = nullptr;
     if (set->win_image_bitmap == picture) set->win_image_bitmap = nullptr;
     if (set->win_hwnd == slot.slot_hwnd) set->win_hwnd = nullptr;
-    vx_screen_forget_picture(r, picture);
     slot.slot_hwnd = nullptr;
     slot.slot_dc = nullptr;
     slot.slot_bitmap = nullptr;
@@ -292,7 +292,7 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     for (int i = 0; i < 4; ++i) r->dev_clip_rect[i] = slot.slot_clip_rect[i] = clip[i];
     vx_screen_select(r);
     // A fresh picture of the driver's own window starts in the background.
-    if (!outside && slot.slot_dc != nullptr) qqwfll(s, 0, 0, *width, *height, 0);
+    if (!outside && slot.slot_dc != nullptr) qqwers(s);
 }
 
 void qqCreatePixmap(PlotState *s, VxWindow *w)

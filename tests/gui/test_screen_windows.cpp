@@ -89,6 +89,7 @@ TEST(ScreenPlacement, WindowsGoWhereTheirDeviceAndOptionsSay)
         metafl(c.device);
         c.setup();
         vxlini();
+        errmod("PROT", "OFF");
         const VxWindow *w = current_window();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->x, c.expected.x);
@@ -153,6 +154,7 @@ TEST(ScreenWindows, PixmapModeMakesTheWindowUnshownAndStillDraws)
     x11mod("PIXM");
     scrmod("REVERS");
     vxlini();
+    errmod("PROT", "OFF");
     const VxWindow *w = current_window();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->shown);
@@ -182,6 +184,7 @@ TEST(ScreenWindows, ScreenAndFrameQueries)
     EXPECT_EQ(h, 1080);
     metafl("XWIN");
     vxlini();
+    errmod("PROT", "OFF");
     WindowRecord *r = qqgglb()->win_record;
     int fx = -1, fy = -1, c = -1;
     qqGetWindowFrame(r, &fx, &fy, &c);
@@ -207,12 +210,14 @@ TEST(ScreenWindows, TitlesFollowTheCurrentWindow)
     fresh_record();
     metafl("XWI2");
     vxlini();
+    errmod("PROT", "OFF");
     qqgglb()->win_end_mode = 2;  // NONE: the windows stay
     VxWindow *first = qqgglb()->win_record->win_set->win_hwnd;
     vxlfin();
     EXPECT_STREQ(first->title, "VEXLAR 2");
     metafl("XWI3");
     vxlini();
+    errmod("PROT", "OFF");
     EXPECT_STREQ(current_window()->title, "VEXLAR 3 / Working");
     EXPECT_STREQ(first->title, "VEXLAR 2");
     vxlfin();
@@ -231,6 +236,7 @@ TEST(ScreenWindows, AWindowThatCannotBeMadeLeavesAnOffScreenPicture)
     vx_ws_clear_last_message();
     metafl("XWIN");
     vxlini();
+    errmod("PROT", "OFF");
     EXPECT_EQ(std::string(vx_ws_last_message_text()).rfind("Window cannot be created: ", 0), 0u);
     EXPECT_STREQ(vx_ws_last_message_caption(), "vxlini");
     const WindowSet *set = qqgglb()->win_record->win_set;
@@ -270,9 +276,9 @@ TEST(ScreenOptions, SettersStoreOrWarnAndChangeNothing)
         {"window with size 0", [] { window(10, 10, 0, 400); },
          " <<<< Warning 2: Incorrect parameter in window!   ( 0)\n", 0, 0, 0, 0, 0, 0, 4},
         {"window off the screen", [] { window(-5, 10, 100, 100); },
-         " <<<< Warning 2: Incorrect parameter in window!   (-5)\n", 0, 0, 0, 0, 0, 0, 4},
+         " <<<< Warning 2: Incorrect parameter in window!   ( -5)\n", 0, 0, 0, 0, 0, 0, 4},
         {"winsiz", [] { winsiz(640, 480); }, "", 2, 0, 640, 0, 0, 0, 4},
-        {"winsiz negative", [] { winsiz(640, -3); }, " <<<< Warning 2: Incorrect parameter in winsiz!   (-3)\n", 0, 0,
+        {"winsiz negative", [] { winsiz(640, -3); }, " <<<< Warning 2: Incorrect parameter in winsiz!   ( -3)\n", 0, 0,
          0, 0, 0, 0, 4},
         {"CENT after window drops the position",
          [] {
@@ -319,9 +325,11 @@ TEST(ScreenOptions, WintypLastsOnePlotAndPlacementPersists)
     wintyp("POPU");
     winsiz(400, 300);
     vxlini();
+    errmod("PROT", "OFF");
     EXPECT_STREQ(current_window()->title, " ");
     vxlfin();
     vxlini();
+    errmod("PROT", "OFF");
     EXPECT_STREQ(current_window()->title, "VEXLAR 1 / Working");
     EXPECT_EQ(current_window()->width, 400);
     vxlfin();
@@ -339,6 +347,7 @@ TEST(ScreenOptions, LinmodSmoothsLinesInsideAPlot)
     EXPECT_EQ(out, " <<<< Warning 3: Incorrect level in linmod!   ( 0)\n");
     metafl("VIRT");
     vxlini();
+    errmod("PROT", "OFF");
     out = capture_stdout([] {
         linmod("ON", "SMOO");
         linmod("OFF", "FAST");

@@ -231,8 +231,9 @@ TEST(PlotLife, WindowAndRasterSizes)
         {"PNG", false, 0, 0, 0, 853, 603, 8},
         {"PNG", true, 0, 0, 0, 603, 853, 8},
         {"PPM", false, 2, 300, 200, 300, 200, 24},
-        {"XWIN", false, 0, 0, 0, 853, 603, 24},
-        {"XWI3", true, 0, 0, 0, 603, 853, 24},
+        // Screen windows take two thirds of the headless 1920 x 1080 screen.
+        {"XWIN", false, 0, 0, 0, 1280, 905, 24},
+        {"XWI3", true, 0, 0, 0, 509, 720, 24},
         {"XWND", false, 1, 640, 480, 640, 480, 24},
     };
     for (const Case &c : cases) {
@@ -277,8 +278,8 @@ TEST(PlotLife, ScreenPlotOpensAndEndsItsWindow)
         if (w == nullptr || w->win_set == nullptr || w->win_screen_mode != 1) return 1;
         const WindowSlot &slot = w->win_set->win_slots[0];
         if (slot.slot_open != 1 || slot.slot_hwnd == nullptr) return 2;
-        if (slot.slot_hwnd->width != 853 || slot.slot_hwnd->surface.height != 603) return 3;
-        if (s->dev_resolution != 602.0 / 2099 || s->win_saved_resolution[0] != s->dev_resolution) return 4;
+        if (slot.slot_hwnd->width != 1280 || slot.slot_hwnd->surface.height != 905) return 3;
+        if (s->dev_resolution != 904.0 / 2099 || s->win_saved_resolution[0] != s->dev_resolution) return 4;
         if (w->cb_by_address != 0) return 5;  // callbacks by value during the plot
         vxlfin();
         if (w->win_set->win_slots[0].slot_open != 0) return 6;  // FULL closes the window

@@ -6,8 +6,16 @@
 # itself, as it does for every user. Fails, naming the example, when an
 # example fails or prints a warning (the end-of-run protocol that a quick
 # plot leaves on is no warning).
+# A sanitizer runtime to be loaded first (VEXLAR_EXAMPLE_PRELOAD, or
+# LD_PRELOAD as it comes) goes to the examples only: loaded into this shell,
+# its tools and the interpreters' launchers, it costs each of them a large
+# part of a second.
+# The Python examples run under VEXLAR_PYTHON when it is set, else under
+# the interpreter that python3 starts.
 # Usage: run_all.sh BUILD_DIR OUT_DIR [EXAMPLE...]
 set -euo pipefail
+preload=${VEXLAR_EXAMPLE_PRELOAD:-${LD_PRELOAD:-}}
+unset LD_PRELOAD VEXLAR_EXAMPLE_PRELOAD
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -23,7 +31,7 @@ run() {
   local name=$1 log status=0
   shift
   [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || return 0
-  log=$(cd "$out" && "$@" 2>&1) || status=$?
+  log=$(cd "$out" && if [ -n "$preload" ]; then export LD_PRELOAD=$preload; fi && "$@" 2>&1) || status=$?
   [ -z "$log" ] || printf '%s\n' "$log"
   if [ "$status" -ne 0 ]; then
     problems+=("$name: exit status $status")
@@ -39,9 +47,14 @@ for exe in "$build"/examples/example_*; do
   run "${name#example_}.c" "$exe"
 done
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
+python=${VEXLAR_PYTHON:-}
 for script in "$here"/*.py; do
   [ -e "$script" ] && [ -n "$py3" ] || continue
-  run "$(basename "$script")" env PYTHONPATH="$py3" python3 "$script"
+  [ "$only" = "  " ] || [[ "$only" == *" $(basename "$script") "* ]] || continue
+  # The interpreter itself, not a launcher script in front of it (pyenv's
+  # shim starts dozens of processes).
+  [ -n "$python" ] || python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null) || python=python3
+  run "$(basename "$script")" env PYTHONPATH="$py3" "$python" "$script"
 done
 for script in "$here"/*.pl; do
   [ -e "$script" ] && [ -d "$build/perl/lib" ] || continue

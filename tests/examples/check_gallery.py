@@ -5,6 +5,9 @@
 # finds its data folder itself: VEXLAR is not passed to the examples.
 # With --update the pictures become the new references instead
 # (tools/update_references.sh).
+# The examples, the picture comparisons and the readers run side by side,
+# one per core (VEXLAR_GALLERY_JOBS to change that); what they find is
+# reported in the same order as when they run one after the other.
 # Usage: check_gallery.py [--update] BUILD_DIR SOURCE_DIR
 import os
 import re
@@ -12,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 from PIL import Image
 
@@ -21,6 +25,8 @@ import pictures  # noqa: E402
 updating = sys.argv[1:2] == ["--update"]
 build, source = sys.argv[1 + updating], sys.argv[2 + updating]
 out = tempfile.mkdtemp(prefix="vexlar-gallery-")
+jobs = int(os.environ.get("VEXLAR_GALLERY_JOBS") or 0) or len(os.sched_getaffinity(0))
+pool = ThreadPoolExecutor(max_workers=jobs)
 
 # What the examples write, by example.
 EXPECTED = {
@@ -181,7 +187,7 @@ def check_met(path):
 
 
 def check_hpgl(path):
-    r = run(["hp2xx", "-m", "hpgl", "-f", os.path.join(out, "hp2xx.out"), path], stdin=subprocess.DEVNULL)
+    r = run(["hp2xx", "-m", "hpgl", "-f", path + ".hp2xx", path], stdin=subprocess.DEVNULL)
     ignored = re.search(r"HPGL command\(s\) ignored: (\d+)", r.stdout)
     if r.returncode != 0 or (ignored and int(ignored.group(1)) != 0):
         return r.stdout
@@ -210,10 +216,13 @@ def check_ipe(path):
     r = run(["xmllint", "--noout", path])
     if r.returncode != 0:
         return r.stdout
-    # LaTeX runs in the gallery's own directory: the shared default one in
-    # the home folder is spoilt by other iperender runs at the same time.
-    folder = os.path.dirname(path)
-    r = run(["iperender", "-png", path, path + ".png"], cwd=folder, env=dict(os.environ, IPELATEXDIR=folder))
+    # LaTeX runs in a folder of its own: the shared default one in the
+    # home folder is spoilt by other iperender runs at the same time.
+    folder = tempfile.mkdtemp(prefix="vexlar-ipe-")
+    try:
+        r = run(["iperender", "-png", path, path + ".png"], cwd=folder, env=dict(os.environ, IPELATEXDIR=folder))
+    finally:
+        shutil.rmtree(folder)
     return None if r.returncode == 0 else r.stdout
 
 
@@ -275,16 +284,62 @@ TOOLS = {".png": "pngcheck", ".pdf": "qpdf", ".ps": "gs", ".eps": "gs", ".plt": 
          ".gif": "giftext", ".bmp": "/usr/bin/identify"}
 
 env = pictures.example_env(build)
-r = run(["bash", os.path.join(source, "examples", "run_all.sh"), build, out], env=env)
-if r.returncode != 0:
-    sys.exit("the gallery failed:\n" + r.stdout)
+# The script that runs an example hands the sanitizer runtime to the
+# example alone.
+script_env = dict(env)
+if "LD_PRELOAD" in script_env:
+    script_env["VEXLAR_EXAMPLE_PRELOAD"] = script_env.pop("LD_PRELOAD")
+# The interpreter that python3 starts, found once for all examples (a
+# launcher such as pyenv's shim takes seconds each time).
+if not script_env.get("VEXLAR_PYTHON"):
+    found = run(["python3", "-c", "import sys; print(sys.executable)"], env=script_env)
+    if found.returncode == 0 and found.stdout.strip():
+        script_env["VEXLAR_PYTHON"] = found.stdout.strip().split("\n")[-1]
+
+def gallery_examples():
+    """The examples that run_all.sh runs, by the names it gives them."""
+    names = [f[len("example_"):] + ".c" for f in os.listdir(os.path.join(build, "examples"))
+             if f.startswith("example_") and os.access(os.path.join(build, "examples", f), os.X_OK)]
+    here = os.path.join(source, "examples")
+    if any(f.startswith("py3") for f in os.listdir(os.path.join(build, "python"))):
+        names += [f for f in os.listdir(here) if f.endswith(".py")]
+    if os.path.isdir(os.path.join(build, "perl", "lib")):
+        names += [f for f in os.listdir(here) if f.endswith(".pl")]
+    return sorted(names)
+
+
+def render(example):
+    """Runs one example in a folder of its own (so that no two examples
+    share a scratch file): (its output, the files it wrote)."""
+    folder = os.path.join(out, "run", example)
+    r = run(["bash", os.path.join(source, "examples", "run_all.sh"), build, folder, example], env=script_env)
+    written = sorted(f for f in os.listdir(folder) if not f.endswith(".fits"))
+    return r, folder, written
+
+
+writer_of = {}
+gallery_problems = []
+# The longest examples first, so that none of them is left running alone
+# at the end.
+SLOW_FIRST = ["all_formats.c", "world_countries.c", "world_map.c", "map_projections.c", "fields_tour.pl"]
+order = sorted(gallery_examples(), key=lambda e: (e not in SLOW_FIRST, SLOW_FIRST.index(e) if e in SLOW_FIRST else 0, e))
+for example, (r, folder, written) in sorted(zip(order, pool.map(render, order))):
+    if r.returncode != 0:
+        gallery_problems.append(r.stdout.rstrip())
+    for name in written:
+        if name in writer_of:
+            gallery_problems.append("%s and %s both write %s" % (writer_of[name], example, name))
+            continue
+        writer_of[name] = example
+        os.rename(os.path.join(folder, name), os.path.join(out, name))
+shutil.rmtree(os.path.join(out, "run"))
+if gallery_problems:
+    sys.exit("the gallery failed:\n" + "\n".join(gallery_problems))
 
 if updating:
-    pictures.update(out, [name for files in EXPECTED.values() for name in files])
+    pictures.update(out, [name for files in EXPECTED.values() for name in files], pool)
     shutil.rmtree(out)
     sys.exit(0)
-# Before the readers add their own files to the folder.
-picture_problems = pictures.compare(out, [name for files in EXPECTED.values() for name in files])
 
 failures = []
 examples = sorted(f for f in os.listdir(os.path.join(source, "examples")) if f.endswith((".c", ".py", ".pl")))
@@ -293,34 +348,6 @@ for example in examples:
         continue
     if example not in EXPECTED:
         failures.append("%s: no files listed for it in this check" % example)
-for example, files in sorted(EXPECTED.items()):
-    for name in files:
-        path = os.path.join(out, name)
-        ext = os.path.splitext(name)[1]
-        if not os.path.exists(path):
-            failures.append("%s did not write %s" % (example, name))
-            continue
-        if ext in TOOLS and shutil.which(TOOLS[ext]) is None:
-            failures.append("%s: the reader %s is not installed" % (name, TOOLS[ext]))
-            continue
-        problem = CHECKS[ext](path)
-        if problem:
-            failures.append("%s: %s" % (name, problem.strip()[:2000]))
-# Twins that draw the same picture give the same bytes.
-for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
-             ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
-             ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
-             ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
-             ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
-             ("fields_tour.png", "fields_tour_pl.png"),
-             ("isosurface.png", "isosurface_py.png"),
-             ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
-             ("world_map_py.png", "world_map_pl.png")]:
-    pa, pb = os.path.join(out, a), os.path.join(out, b)
-    if os.path.exists(pa) and os.path.exists(pb):
-        with open(pa, "rb") as fa, open(pb, "rb") as fb:
-            if fa.read() != fb.read():
-                failures.append("%s and %s differ" % (a, b))
 
 
 def solid_mask(path, background):
@@ -343,31 +370,71 @@ def near(mask, reach):
 
 # The solids' smooth PNG (z-buffer) and their depth-sorted PDF, rendered by
 # Ghostscript at the PNG's size, show the same silhouettes.
-png, pdf = os.path.join(out, "solids.png"), os.path.join(out, "solids.pdf")
-if os.path.exists(png) and os.path.exists(pdf):
-    w, h = Image.open(png).size
-    with open(pdf, "rb") as f:
-        box = re.search(rb"/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)", f.read())
-    rendered = os.path.join(out, "solids_pdf.png")
-    # The page's long side spans the PNG's width (the page is turned).
-    side = max(abs(float(box.group(3)) - float(box.group(1))), abs(float(box.group(4)) - float(box.group(2)))) if box else 0
-    r = run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=png16m", "-r%.4f" % (72.0 * w / side if side else 72),
-             "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + rendered, pdf])
-    if not box or r.returncode != 0 or not os.path.exists(rendered) or Image.open(rendered).size[0] < w - 2:
-        failures.append("solids.pdf: Ghostscript could not render it at the PNG's size: " + r.stdout[:500])
-    else:
-        a = solid_mask(png, Image.open(png).convert("RGB").getpixel((0, 0)))
-        b = solid_mask(rendered, (255, 255, 255))
-        rows, cols = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
-        a, b = a[:rows, :cols], b[:rows, :cols]
-        if a.sum() < 5000:
-            failures.append("solids.png shows almost no solids (%d pixels)" % a.sum())
+def solids_silhouettes():
+    failures = []
+    png, pdf = os.path.join(out, "solids.png"), os.path.join(out, "solids.pdf")
+    if os.path.exists(png) and os.path.exists(pdf):
+        w, h = Image.open(png).size
+        with open(pdf, "rb") as f:
+            box = re.search(rb"/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)", f.read())
+        rendered = os.path.join(out, "solids_pdf.png")
+        # The page's long side spans the PNG's width (the page is turned).
+        side = max(abs(float(box.group(3)) - float(box.group(1))), abs(float(box.group(4)) - float(box.group(2)))) if box else 0
+        r = run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=png16m", "-r%.4f" % (72.0 * w / side if side else 72),
+                 "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + rendered, pdf])
+        if not box or r.returncode != 0 or not os.path.exists(rendered) or Image.open(rendered).size[0] < w - 2:
+            failures.append("solids.pdf: Ghostscript could not render it at the PNG's size: " + r.stdout[:500])
         else:
-            lost = (a & ~near(b, 2)).sum() / float(a.sum())
-            extra = (b & ~near(a, 2)).sum() / float(max(b.sum(), 1))
-            if lost > 0.03 or extra > 0.03:
-                failures.append("solids.png and solids.pdf differ in silhouette: %.1f%% of the PNG's solid pixels "
-                                "and %.1f%% of the PDF's lie apart" % (100 * lost, 100 * extra))
+            a = solid_mask(png, Image.open(png).convert("RGB").getpixel((0, 0)))
+            b = solid_mask(rendered, (255, 255, 255))
+            rows, cols = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
+            a, b = a[:rows, :cols], b[:rows, :cols]
+            if a.sum() < 5000:
+                failures.append("solids.png shows almost no solids (%d pixels)" % a.sum())
+            else:
+                lost = (a & ~near(b, 2)).sum() / float(a.sum())
+                extra = (b & ~near(a, 2)).sum() / float(max(b.sum(), 1))
+                if lost > 0.03 or extra > 0.03:
+                    failures.append("solids.png and solids.pdf differ in silhouette: %.1f%% of the PNG's solid pixels "
+                                    "and %.1f%% of the PDF's lie apart" % (100 * lost, 100 * extra))
+    return failures
+
+
+def read(example, name):
+    """What the independent reader of its format finds wrong with a file
+    that the example wrote, or None."""
+    path = os.path.join(out, name)
+    ext = os.path.splitext(name)[1]
+    if not os.path.exists(path):
+        return "%s did not write %s" % (example, name)
+    if ext in TOOLS and shutil.which(TOOLS[ext]) is None:
+        return "%s: the reader %s is not installed" % (name, TOOLS[ext])
+    problem = CHECKS[ext](path)
+    return "%s: %s" % (name, problem.strip()[:2000]) if problem else None
+
+
+readings = [pool.submit(read, example, name) for example, files in sorted(EXPECTED.items()) for name in files]
+silhouettes = pool.submit(solids_silhouettes)
+picture_problems = pictures.compare(out, [name for files in EXPECTED.values() for name in files], pool)
+failures += [problem for problem in (f.result() for f in readings) if problem]
+# Twins that draw the same picture give the same bytes.
+for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "contour_lines_py.png"),
+             ("image_rows.png", "image_rows_py.png"), ("image_rows.img", "image_rows_py.img"),
+             ("image_rows.img", "image_rows_pl.img"), ("zbuffer.png", "zbuffer_py.png"),
+             ("zbuffer.ply", "zbuffer_py.ply"), ("all_formats.gif", "all_formats_py.gif"),
+             ("shaded_surface.png", "shaded_surface_py.png"), ("fields_tour.png", "fields_tour_py.png"),
+             ("fields_tour.png", "fields_tour_pl.png"),
+             ("isosurface.png", "isosurface_py.png"),
+             ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
+             ("world_map_py.png", "world_map_pl.png")]:
+    pa, pb = os.path.join(out, a), os.path.join(out, b)
+    if os.path.exists(pa) and os.path.exists(pb):
+        with open(pa, "rb") as fa, open(pb, "rb") as fb:
+            if fa.read() != fb.read():
+                failures.append("%s and %s differ" % (a, b))
+
+
+failures += silhouettes.result()
 shutil.rmtree(out)
 if picture_problems:
     failures += picture_problems

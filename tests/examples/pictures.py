@@ -168,30 +168,35 @@ def difference(picture, reference):
                           int(d.max()), xs.min(), xs.max(), ys.min(), ys.max()))
 
 
-def pictures(out, names):
+def _picture(out, name):
+    """(file name, scaled picture, None, or the error that stopped it)."""
+    work = tempfile.mkdtemp(prefix="vexlar-picture-")
+    try:
+        im = rasterise(os.path.join(out, name), work)
+    except (RuntimeError, OSError) as e:
+        return name, e
+    finally:
+        shutil.rmtree(work)
+    return name, None if im is None else scaled(im)
+
+
+def pictures(out, names, pool=None):
     """(file name, scaled picture or the error that stopped it) of every
-    file of names in out that has a picture."""
-    for name in sorted(names):
-        path = os.path.join(out, name)
-        if not os.path.isfile(path):
-            continue
-        work = tempfile.mkdtemp(prefix="vexlar-picture-")
-        try:
-            im = rasterise(path, work)
-        except (RuntimeError, OSError) as e:
-            yield name, e
-            continue
-        finally:
-            shutil.rmtree(work)
+    file of names in out that has a picture, in the order of the names.
+    With a pool (concurrent.futures), the files are rasterised side by
+    side."""
+    names = [name for name in sorted(names) if os.path.isfile(os.path.join(out, name))]
+    found = pool.map(lambda name: _picture(out, name), names) if pool else (_picture(out, name) for name in names)
+    for name, im in found:
         if im is not None:
-            yield name, scaled(im)
+            yield name, im
 
 
-def compare(out, names):
+def compare(out, names, pool=None):
     """Problems, one line each, of the pictures of the files names in out
     against their references."""
     problems = []
-    for name, im in pictures(out, names):
+    for name, im in pictures(out, names, pool):
         ref = os.path.join(REFERENCES, reference_name(name))
         if isinstance(im, Exception):
             problems.append("%s: cannot be rasterised: %s" % (name, im))
@@ -204,12 +209,12 @@ def compare(out, names):
     return problems
 
 
-def update(out, names):
+def update(out, names, pool=None):
     """Write the references of the pictures of the files names in out;
     remove the others."""
     os.makedirs(REFERENCES, exist_ok=True)
     written = set()
-    for name, im in pictures(out, names):
+    for name, im in pictures(out, names, pool):
         if isinstance(im, Exception):
             sys.exit("%s: cannot be rasterised: %s" % (name, im))
         ref = reference_name(name)

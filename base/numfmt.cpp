@@ -337,15 +337,6 @@ int vx_hundredths_text(int64_t v, char *out)
     return n;
 }
 
-bool vx_to_hundredths(double v, int64_t *out)
-{
-    const double m = std::fabs(v) * 100.0 + 0.5;
-    if (!(m < 1e13)) return false;
-    const int64_t h = static_cast<int64_t>(m);
-    *out = v < 0 ? -h : h;
-    return true;
-}
-
 int vx_format_fixed(double x, int ndig, char *out, int size, int width)
 {
     char text[VX_FIXED_TEXT_SIZE];

@@ -4,6 +4,7 @@
 #ifndef VEXLAR_BASE_PATH_NUMBERS_H
 #define VEXLAR_BASE_PATH_NUMBERS_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/numfmt.h"
@@ -23,6 +24,14 @@ int vx_short_text(double x, int ndig, char *out);
 int vx_hundredths_text(int64_t v, char *out);
 // v in hundredths, rounded half away from zero as the two-decimal texts
 // round (vx_fixed_text); false when 100 |v| reaches 10^13, and for NaN.
-bool vx_to_hundredths(double v, int64_t *out);
+// Inline: the writers round every point of every marker.
+inline bool vx_to_hundredths(double v, int64_t *out)
+{
+    const double m = std::fabs(v) * 100.0 + 0.5;
+    if (!(m < 1e13)) return false;
+    const int64_t h = static_cast<int64_t>(m);
+    *out = v < 0 ? -h : h;
+    return true;
+}
 
 #endif

@@ -118,9 +118,16 @@ row markers SVG "$markers SVG $out/markers.svg" \
   gnuplot-cairo have_gp "gnuplot -c w2_gp.gp svg bin" \
   matplotlib have_mpl "$py w2_mpl.py svg scatter"
 # The floor of Vexlar's rows: the same processes making their data and
-# drawing nothing (start-up, loading the library, the caller's arrays).
-row curve "data only" "$curve DATA - 1000000 peer"
-row markers "data only" "$markers DATA -"
+# drawing nothing (start-up, loading the library, the caller's arrays); the
+# peers' floors beside them (start-up, imports, their data), so that the
+# drawing's share of a row (its time less the floor) compares too.
+row curve "data only" "$curve DATA - 1000000 peer" \
+  gnuplot have_gp "gnuplot -c w1_gp.gp none bin" \
+  matplotlib have_mpl "$py w1_mpl.py none" \
+  plplot have_plp "$py w1_plp.py none"
+row markers "data only" "$markers DATA -" \
+  gnuplot have_gp "gnuplot -c w2_gp.gp none bin" \
+  matplotlib have_mpl "$py w2_mpl.py none"
 
 # The sizes of the vector files each tool wrote last (bytes).
 echo "file sizes:"

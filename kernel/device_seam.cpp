@@ -2,6 +2,7 @@
 // pixels, erases and colour tables go to the slots of the device's table
 // (kernel/device_ops.h), with the table's device mapping; where a slot is
 // empty the seam draws with its own fallback.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/pixel_map.h"
 #include "kernel/symbols.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -35,13 +37,7 @@ void vx_map_point(const PlotState *s, DeviceMapping m, double x, double y, doubl
     bool turned = false; // (Y, X)-like variants below
     switch (m) {
     case DeviceMapping::Pixel:
-        if (o == 1) {
-            *u = y * r;
-            *v = (w - x) * r;
-        } else {
-            *u = x * r;
-            *v = y * r;
-        }
+        vx_map_pixel(r, w, o, x, y, u, v);
         return;
     case DeviceMapping::Upright:
         turned = o == 1;
@@ -254,10 +250,19 @@ bool dfigure(PlotState *s, const double *u, const double *v, int n, double cx, d
         return false;
     // Widths the pipeline draws as nested outlines.
     if (s->line_width > 1 && s->line_width * s->page_unit_factor + 0.5 >= 2.0) return false;
+    // A rectangular window holds every vertex when it holds the corners of
+    // their box (the test is an interval per axis); a circle tests each.
+    double lo_x = cx + u[0], hi_x = lo_x, lo_y = cy + v[0], hi_y = lo_y;
     for (int i = 0; i < n; ++i) {
         const double x = cx + u[i], y = cy + v[i];
-        if (!std::isfinite(x) || !std::isfinite(y) || jqqclp(s, x, y)) return false;
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        if (s->clip_circle_on == 1 && jqqclp(s, x, y)) return false;
+        lo_x = std::min(lo_x, x);
+        hi_x = std::max(hi_x, x);
+        lo_y = std::min(lo_y, y);
+        hi_y = std::max(hi_y, y);
     }
+    if (s->clip_circle_on != 1 && (jqqclp(s, lo_x, lo_y) || jqqclp(s, hi_x, hi_y))) return false;
     flush(s);
     if (!ops->figure(s, u, v, n, cx, cy)) return false;
     s->dev_vector_count += n - 1;

@@ -20,6 +20,7 @@
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
 #include "base/path_numbers.h"
+#include "kernel/pixel_map.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "output/postscript.h"
@@ -161,7 +162,9 @@ private:
 
 // The filled symbols of a document: the shape of each (points relative to
 // its centre, in hundredths) and its colour; a shape seen twice gets a
-// definition that later ones use.
+// definition that later ones use. The points of the symbol at hand are
+// built in abs and rel, kept from symbol to symbol (markers come by the
+// hundred thousand).
 struct SvgFigures {
     struct Figure {
         std::vector<int64_t> rel;
@@ -170,6 +173,20 @@ struct SvgFigures {
     };
     std::vector<Figure> figures;
     int ids = 0;
+    std::size_t last = 0;  // the figure found last: markers repeat one shape
+    std::vector<int64_t> abs, rel;
+    // The symbol (its points relative to the centre, plot units), colour and
+    // page mapping of the last definition used: the same symbol again is a
+    // use element at once, without its points being rounded anew.
+    struct Key {
+        std::vector<double> u, v;
+        uint8_t rgb[3];
+        double resolution, width;
+        int orientation;
+        std::size_t figure;
+    };
+    Key key;
+    bool keyed = false;
 };
 
 namespace {
@@ -188,28 +205,78 @@ SvgPathBlock *path_block(PlotState *s) { return reinterpret_cast<SvgPathBlock *>
 // Shapes remembered per document: markers come in few shapes.
 constexpr std::size_t kMaxSvgFigures = 64;
 
-// The figure of the same shape and colour seen before, or null (then it is
-// remembered, while there is room).
-SvgFigures::Figure *seen_figure(PlotState *s, const std::vector<int64_t> &rel)
+// The document's table of filled symbols, made on first use; null when
+// memory ran out.
+SvgFigures *figure_table(PlotState *s)
 {
     SvgFigures *&table = path_block(s)->figures;
-    if (table == nullptr) {
-        table = new (std::nothrow) SvgFigures;
-        if (table == nullptr) return nullptr;
-    }
-    SvgFigures &t = *table;
+    if (table == nullptr) table = new (std::nothrow) SvgFigures;
+    return table;
+}
+
+// The figure of the same shape (t.rel) and colour seen before, or null
+// (then it is remembered, while there is room).
+SvgFigures::Figure *seen_figure(PlotState *s, SvgFigures &t)
+{
     const uint8_t *c = s->svg_colour_rgb;
-    for (SvgFigures::Figure &f : t.figures)
-        if (f.rgb[0] == c[0] && f.rgb[1] == c[1] && f.rgb[2] == c[2] && f.rel == rel) return &f;
+    const auto same = [&](const SvgFigures::Figure &f) {
+        return f.rgb[0] == c[0] && f.rgb[1] == c[1] && f.rgb[2] == c[2] && f.rel == t.rel;
+    };
+    if (t.last < t.figures.size() && same(t.figures[t.last])) return &t.figures[t.last];
+    for (std::size_t i = 0; i < t.figures.size(); ++i)
+        if (same(t.figures[i])) {
+            t.last = i;
+            return &t.figures[i];
+        }
     if (t.figures.size() >= kMaxSvgFigures) return nullptr;
     try {
         SvgFigures::Figure f;
-        f.rel = rel;
+        f.rel = t.rel;
         std::copy(c, c + 3, f.rgb);
         t.figures.push_back(std::move(f));
     } catch (const std::bad_alloc &) {
     }
     return nullptr;
+}
+
+// Whether the symbol u, v (n points) in the current colour and mapping is
+// the one of the last definition used.
+bool same_key(const PlotState *s, const SvgFigures &t, const double *u, const double *v, int n)
+{
+    if (!t.keyed) return false;
+    const SvgFigures::Key &k = t.key;
+    const uint8_t *c = s->svg_colour_rgb;
+    return k.u.size() == static_cast<std::size_t>(n) && k.rgb[0] == c[0] && k.rgb[1] == c[1] &&
+           k.rgb[2] == c[2] && k.resolution == s->dev_resolution && k.width == s->page_width &&
+           k.orientation == s->page_orientation && std::equal(u, u + n, k.u.begin()) &&
+           std::equal(v, v + n, k.v.begin());
+}
+
+void remember_key(const PlotState *s, SvgFigures &t, const double *u, const double *v, int n,
+                  const SvgFigures::Figure *f)
+{
+    SvgFigures::Key &k = t.key;
+    t.keyed = false;
+    try {
+        k.u.assign(u, u + n);
+        k.v.assign(v, v + n);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    std::copy(s->svg_colour_rgb, s->svg_colour_rgb + 3, k.rgb);
+    k.resolution = s->dev_resolution;
+    k.width = s->page_width;
+    k.orientation = s->page_orientation;
+    k.figure = static_cast<std::size_t>(f - t.figures.data());
+    t.keyed = true;
+}
+
+// <use> of definition id at the centre c (hundredths).
+void add_use(TextLine &line, int id, const int64_t c[2])
+{
+    char tx[24], ty[24];
+    const int nx = vx_hundredths_text(c[0], tx), ny = vx_hundredths_text(c[1], ty);
+    line.add("<use xlink:href=\"#m").num(id).add("\" x=\"").add(tx, nx).add("\" y=\"").add(ty, ny).add("\"/>\n");
 }
 
 // The family, weight and style of the 35 standard fonts.
@@ -400,41 +467,69 @@ bool svg_polygon(PlotState *s, double *x, double *y, int n)
 // svg_colour_rgb, closed as the polygon element of the area seam is. The
 // second drawing of a shape in a colour defines it once (a path relative to
 // its centre in defs); that one and every later one is a use element at its
-// centre. A vertex outside the clipping window leaves the symbol to the
-// outline and the area seam, as for polygons.
+// centre. A symbol given by the same points as the last one so drawn (and
+// in the same colour) is that definition at once: its points are not
+// rounded again. A vertex outside the clipping window leaves the symbol to
+// the outline and the area seam, as for polygons.
 bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx, double cy)
 {
     if (s->svg_path_x == nullptr) return false;
-    std::vector<int64_t> abs, rel;
-    double x[1], y[1];
+    SvgFigures *table = figure_table(s);
+    if (table == nullptr) return false;
+    // The window holds every vertex when it holds the two corners of their
+    // box: the test is monotone in each coordinate.
+    double box_x[2] = {u[0], u[0]}, box_y[2] = {v[0], v[0]};
+    for (int i = 1; i < n; ++i) {
+        box_x[0] = std::min(box_x[0], u[i]);
+        box_x[1] = std::max(box_x[1], u[i]);
+        box_y[0] = std::min(box_y[0], v[i]);
+        box_y[1] = std::max(box_y[1], v[i]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        box_x[k] = cx + box_x[k] - s->origin_x;
+        box_y[k] = cy + box_y[k] - s->origin_y;
+    }
+    if (!vx_polygon_in_window(s, box_x, box_y, 2)) return false;
+    const double r = s->dev_resolution, w = s->page_width;
+    const int o = s->page_orientation;
     int64_t c[2];
     double mu, mv;
-    vx_map_point(s, DeviceMapping::Pixel, cx, cy, &mu, &mv);
+    vx_map_pixel(r, w, o, cx, cy, &mu, &mv);
     if (!vx_to_hundredths(mu, &c[0]) || !vx_to_hundredths(mv, &c[1])) return false;
+    if (same_key(s, *table, u, v, n)) {
+        qqsvg2(s, 0, 0, PATH_FLUSH);
+        qqsvg1(s, 1);
+        TextLine line;
+        add_use(line, table->figures[table->key.figure].id, c);
+        vx_plot_write(s, line);
+        return true;
+    }
+    std::vector<int64_t> &abs = table->abs, &rel = table->rel;
+    abs.clear();
+    rel.clear();
     try {
         abs.reserve(2 * static_cast<std::size_t>(n));
         rel.reserve(2 * static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            x[0] = cx + u[i] - s->origin_x;
-            y[0] = cy + v[i] - s->origin_y;
-            if (!vx_polygon_in_window(s, x, y, 1)) return false;
-            double pu, pv;
-            vx_map_point(s, DeviceMapping::Pixel, cx + u[i], cy + v[i], &pu, &pv);
-            int64_t a, b, ra, rb;
-            if (!vx_to_hundredths(pu, &a) || !vx_to_hundredths(pv, &b)) return false;
-            if (!vx_to_hundredths(pu - mu, &ra) || !vx_to_hundredths(pv - mv, &rb)) return false;
-            // Repeated points add nothing to the outline or the fill.
-            if (!abs.empty() && abs[abs.size() - 2] == a && abs.back() == b) continue;
-            abs.insert(abs.end(), {a, b});
-            rel.insert(rel.end(), {ra, rb});
-        }
     } catch (const std::bad_alloc &) {
         return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        double pu, pv;
+        vx_map_pixel(r, w, o, cx + u[i], cy + v[i], &pu, &pv);
+        int64_t a, b, ra, rb;
+        if (!vx_to_hundredths(pu, &a) || !vx_to_hundredths(pv, &b)) return false;
+        if (!vx_to_hundredths(pu - mu, &ra) || !vx_to_hundredths(pv - mv, &rb)) return false;
+        // Repeated points add nothing to the outline or the fill.
+        if (!abs.empty() && abs[abs.size() - 2] == a && abs.back() == b) continue;
+        abs.push_back(a);
+        abs.push_back(b);
+        rel.push_back(ra);
+        rel.push_back(rb);
     }
     if (abs.size() < 6) return false;
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
-    SvgFigures::Figure *seen = seen_figure(s, rel);
+    SvgFigures::Figure *seen = seen_figure(s, *table);
     TextLine line;
     if (seen == nullptr) {
         line.add("<path fill=\"");
@@ -448,7 +543,7 @@ bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx
         return true;
     }
     if (seen->id == 0) {
-        seen->id = ++path_block(s)->figures->ids;
+        seen->id = ++table->ids;
         line.add("<defs><path id=\"m").num(seen->id).add("\" fill=\"");
         add_colour(line, seen->rgb[0], seen->rgb[1], seen->rgb[2]);
         line.add("\" d=\"");
@@ -458,11 +553,9 @@ bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx
         d.close();
         line.add("\"/></defs>\n");
     }
-    char tx[24], ty[24];
-    vx_hundredths_text(c[0], tx);
-    vx_hundredths_text(c[1], ty);
-    line.add("<use xlink:href=\"#m").num(seen->id).add("\" x=\"").add(tx).add("\" y=\"").add(ty).add("\"/>\n");
+    add_use(line, seen->id, c);
     vx_plot_write(s, line);
+    remember_key(s, *table, u, v, n, seen);
     return true;
 }
 

@@ -331,6 +331,35 @@ TEST(FilledSymbols, SvgFigureBytes)
          group + "<path fill=\"#000000\" d=\"M50 50l5 0 0 5z\"/>\n</g>\n" +
              "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1.000\">\n"
              "<path fill=\"#ff0000\" d=\"M100 50l5 0 0 5z\"/>\n"},
+        {"each colour keeps its definition when the colours alternate",
+         [](PlotState *s) {
+             for (int k = 0; k < 5; ++k) {
+                 if (k == 2) qqsvg3(s, 255, 0, 0);
+                 if (k == 4) qqsvg3(s, 0, 0, 0);
+                 figure(s, {0, 10, 10}, {0, 0, 10}, 10 * k, 0);
+             }
+         },
+         group + "<path fill=\"#000000\" d=\"M0 0 5 0 5 5z\"/>\n" +
+             "<defs><path id=\"m1\" fill=\"#000000\" d=\"M0 0 5 0 5 5z\"/></defs>\n"
+             "<use xlink:href=\"#m1\" x=\"5\" y=\"0\"/>\n</g>\n"
+             "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1.000\">\n"
+             "<path fill=\"#ff0000\" d=\"M10 0l5 0 0 5z\"/>\n"
+             "<defs><path id=\"m2\" fill=\"#ff0000\" d=\"M0 0 5 0 5 5z\"/></defs>\n"
+             "<use xlink:href=\"#m2\" x=\"15\" y=\"0\"/>\n</g>\n"
+             "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"1.000\">\n"
+             "<use xlink:href=\"#m1\" x=\"20\" y=\"0\"/>\n"},
+        {"another size after a used shape is a shape of its own",
+         [](PlotState *s) {
+             figure(s, {0, 10, 10}, {0, 0, 10}, 0, 0);
+             figure(s, {0, 10, 10}, {0, 0, 10}, 10, 0);
+             figure(s, {0, 20, 20}, {0, 0, 20}, 20, 0);
+             figure(s, {0, 10, 10}, {0, 0, 10}, 30, 0);
+         },
+         group + "<path fill=\"#000000\" d=\"M0 0 5 0 5 5z\"/>\n" +
+             "<defs><path id=\"m1\" fill=\"#000000\" d=\"M0 0 5 0 5 5z\"/></defs>\n"
+             "<use xlink:href=\"#m1\" x=\"5\" y=\"0\"/>\n"
+             "<path fill=\"#000000\" d=\"M10 0 20 0l0 10z\"/>\n"
+             "<use xlink:href=\"#m1\" x=\"15\" y=\"0\"/>\n"},
         {"points that round together leave too few: nothing is written",
          [](PlotState *s) { EXPECT_FALSE(figure(s, {0, 0.001, 0.002}, {0, 0, 0}, 10, 10)); }, ""},
     };
@@ -350,6 +379,14 @@ TEST(FilledSymbols, OutlineAndPolygonWhereOneElementWouldDiffer)
         {"crossing the clipping window", [](PlotState *) { hsymbl(100); symbol(21, 2, 300); }},
         {"a transformation", [](PlotState *s) { old_route(s); symbol(21, 500, 300); }},
         {"a blanking region elsewhere", [](PlotState *) { shlrec(1500, 1500, 100, 100); symbol(21, 500, 300); }},
+        {"crossing a round clipping region",
+         [](PlotState *s) {
+             s->clip_circle_on = 1;
+             s->clip_circle[0] = 520 + s->origin_x;
+             s->clip_circle[1] = 300 + s->origin_y;
+             s->clip_circle[2] = 30;
+             symbol(21, 500, 300);
+         }},
         {"a thick line the pipeline draws",
          [](PlotState *s) {
              s->line_hardware_width = 0;

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "support/capture.h"
+#include "support/python_ref.h"
 
 TestRaster::TestRaster(int w, int h, bool idx) : width(w), height(h), indexed(idx)
 {
@@ -97,6 +98,17 @@ TestRaster f_picture()
 
 std::string run_command(const std::string &cmd, int *rc)
 {
+    // A plain run of the test Python goes to the process's Python worker
+    // (support/python_ref.h), which has the script's modules imported.
+    std::string script;
+    std::vector<std::string> args;
+    if (split_python_command(cmd, script, args)) {
+        PythonRun run = run_python_in_worker(script, args, true);
+        if (run.served) {
+            *rc = run.exit_code;
+            return std::move(run.out);
+        }
+    }
     std::string out;
     FILE *p = popen((cmd + " 2>&1").c_str(), "r");
     if (p == nullptr) {

@@ -35,7 +35,8 @@ TestRaster f_picture();
 // exit status in *rc.
 std::string run_python(const std::string &code, const std::vector<std::string> &args, int *rc);
 // Run a command line and return its output (stdout and stderr); exit status
-// in *rc.
+// in *rc (-1 when a signal ended it). A plain run of the test Python (see
+// split_python_command) runs in the Python worker.
 std::string run_command(const std::string &cmd, int *rc);
 bool have_program(const char *path);
 bool have_pil();

@@ -19,9 +19,12 @@ Prints one line per measure:
                          face
 Exits with 1 when meshio and the own parser disagree, 2 without meshio.
 """
+import contextlib
+import io
 import os
-import subprocess
+import runpy
 import sys
+import traceback
 
 import numpy as np
 
@@ -41,14 +44,34 @@ def read_mesh(path):
     return mesh, pts, faces
 
 
+def own_parser(path):
+    """What ply_reference.py prints for the file, and its exit status: run
+    in this interpreter, as it would run on its own, with numpy already
+    loaded."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ply_reference.py")
+    out = io.StringIO()
+    status = 0
+    argv = sys.argv
+    sys.argv = [script, path]
+    try:
+        with contextlib.redirect_stdout(out):
+            runpy.run_path(script, run_name="__main__")
+    except SystemExit as e:
+        status = e.code if isinstance(e.code, int) else (0 if e.code is None else 1)
+    except Exception:
+        traceback.print_exc()
+        status = 1
+    finally:
+        sys.argv = argv
+    return status, out.getvalue()
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    run = subprocess.run([sys.executable, os.path.join(here, "ply_reference.py"), sys.argv[1]],
-                         stdout=subprocess.PIPE, universal_newlines=True)
-    if run.returncode != 0:
-        print(run.stdout.strip())
-        sys.exit(run.returncode)
-    if run.stdout.startswith("vertices 0\n"):
+    status, own = own_parser(sys.argv[1])
+    if status != 0:
+        print(own.strip())
+        sys.exit(status)
+    if own.startswith("vertices 0\n"):
         print("vertices 0")
         print("faces 0")
         return

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the library with AddressSanitizer and UBSan and runs every test:
-#  - the C++ tests once, in one process per core (the ctest entries
+#  - the C++ tests once, in two processes per core (the ctest entries
 #    cxx_shard_N, gtest shards), each with its tests in shuffled order (a
 #    fixed seed, printed; VEXLAR_TEST_SEED, 1..99999, chooses another), so
 #    that a test that leans on an earlier one shows; the few tests that
@@ -10,6 +10,9 @@
 #  - the thread tests under ThreadSanitizer in a second, small build;
 #  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
 #    (tools/fuzz_smoke.sh).
+# The ThreadSanitizer and fuzz builds run in the background, at low
+# priority, during the C++ and script passes; the stage "bg builds" is the
+# time still waited for them afterwards, and their CPU time.
 # At the end (also after a failure) it prints the wall-clock and CPU time of
 # each stage, so that a slow stage shows.
 set -euo pipefail
@@ -50,6 +53,11 @@ stage_end() {
 }
 report() {
   local status=$?
+  if [ -n "${later_pid:-}" ]; then
+    kill -- -"$later_pid" 2>/dev/null || true
+    wait "$later_pid" 2>/dev/null || true
+  fi
+  rm -f "${later_log:-}"
   [ -n "$stage_name" ] && stage_end && stage_lines[-1]+="  (failed)"
   echo "== stages ($jobs cores)"
   printf '%s\n' "${stage_lines[@]}"
@@ -59,14 +67,56 @@ report() {
 }
 trap report EXIT
 
+# Line tables only (-g1): sanitizer reports still name files and lines, and
+# compiling and linking take a fifth less than with full debug information.
+# A warning in the library fails the build.
+debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+# Two shards per core: the tests differ widely in length, and with more,
+# smaller shards the cores finish nearly together.
+shards=$((2 * jobs))
+
 stage_start build
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON \
-  -DVEXLAR_TEST_SHARDS="$jobs" -DVEXLAR_TEST_SEED="$seed" >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}" \
+  -DVEXLAR_TEST_SHARDS="$shards" -DVEXLAR_TEST_SEED="$seed" >/dev/null
 cmake --build build-test -j "$jobs"
 stage_end
 
+# The ThreadSanitizer build and the fuzz targets' build need nothing from the
+# passes before them: they are built in the background at low priority
+# while the C++ tests and the scripts run, on the cores those leave idle (a
+# shard that ends before the others, the long gallery test). Their output
+# goes to a log, shown when a build fails.
+# later_builds JOBS fuzz|"" CMAKE_OPTION...
+later_builds='set -e
+jobs=$1 fuzz=$2
+shift 2
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "$@" >/dev/null
+cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
+if [ "$fuzz" = fuzz ] && command -v clang++ >/dev/null; then
+  cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+fi'
+later_log=$(mktemp)
+# A session of its own (its process group is its number), so that a failed
+# run stops the whole build.
+fuzz_build=""
+[ ${#fuzz[@]} -eq 0 ] || fuzz_build=fuzz
+setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "$fuzz_build" "${debug_flags[@]}" >"$later_log" 2>&1 &
+later_pid=$!
+later_wait() {
+  [ -n "$later_pid" ] || return 0
+  local status=0
+  wait "$later_pid" || status=$?
+  later_pid=""
+  if [ "$status" -ne 0 ]; then
+    cat "$later_log"
+    echo "the ThreadSanitizer or fuzz build failed"
+    return 1
+  fi
+}
+
 stage_start "C++"
-echo "C++ tests in $jobs processes, shuffled with seed $seed"
+echo "C++ tests in $shards processes ($jobs at a time), shuffled with seed $seed"
 results=build-test/tests/shards
 rm -rf "$results"
 ctest --test-dir build-test --output-on-failure -j "$jobs" -L cxx
@@ -87,8 +137,13 @@ stage_start scripts
 ctest --test-dir build-test --output-on-failure -j "$jobs" -LE cxx
 stage_end
 
+stage_start "bg builds"
+later_wait
+stage_end
+
 stage_start TSan
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON >/dev/null
+# Built already (above); this only checks that nothing is left to do.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "${debug_flags[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
 ctest --test-dir build-tsan --output-on-failure -L tsan
 stage_end

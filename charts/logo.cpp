@@ -12,8 +12,8 @@
 #include "kernel/areas.h"
 #include "kernel/colours.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -28,8 +28,10 @@ constexpr int kScanIntersections = kLogoPoints + 4;
 double hatch_spacing(const PlotState *s)
 {
     const double unit = s->page_unit_factor;
-    if (s->dev_code == DEV_WMF) return 0.4 / unit;
-    return (s->dev_code > 49 ? 2.0 : 1.0) / unit;
+    // A device that hatches its solid areas closely (WMF) hatches the logo
+    // closely too.
+    if (vx_ops(s)->solid_hatch_spacing < 0.5f) return 0.4 / unit;
+    return 2.0 / unit;
 }
 
 void logo_colours(const PlotState *s, int *background, int *foreground)
@@ -40,7 +42,8 @@ void logo_colours(const PlotState *s, int *background, int *foreground)
     } else if (s->colour_table_id == TABLE_SMAL) {
         *foreground = 1;
         *background = 0;
-    } else if (s->dev_code == DEV_POST && (s->colour_table_id == TABLE_GREY || s->colour_table_id == TABLE_RGRE)) {
+    } else if ((vx_ops(s)->colour_traits & COLOUR_GREY_TABLE) != 0 &&
+               (s->colour_table_id == TABLE_GREY || s->colour_table_id == TABLE_RGRE)) {
         *foreground = 255;
         *background = 0;
     } else {
@@ -147,7 +150,8 @@ VXL_API void zqtlogo(int x, int y, int size, const char *keyword)
 {
     PlotState *s = jqqlev(1, 3, "zqtlogo");
     if (s == nullptr) return;
-    if ((s->dev_code > 100 && s->dev_code <= 500) || s->dev_code > 700) {
+    // Only a device that holds pixels shows the picture.
+    if (!vx_ops(s)->pixel_pictures) {
         warnin(s, 40);
         return;
     }
@@ -160,7 +164,8 @@ VXL_API void zqtlogo(int x, int y, int size, const char *keyword)
         qqerror(s, 152, "Bad size for ZQT logo");
         return;
     }
-    const int scale = is_postscript_family(s->dev_code) ? 3 : 1;
+    // A page places the picture finer than screens and rasters.
+    const int scale = vx_ops(s)->image != nullptr ? 3 : 1;
     const int width = image->box[kind - 1][0] * scale, height = image->box[kind - 1][1] * scale;
 
     std::string dir(kDirectoryMax + 1, '\0');

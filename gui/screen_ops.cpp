@@ -93,6 +93,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .pixel_pictures = true,
         .device_frames = frames,
         .own_pixels = true,
+        .pixel_counts = true,
         .device_symbols = symbols,
         .font_kinds = FONTS_WINDOWS | FONTS_BITMAP,
         .hardware_font = hardware_font,
@@ -129,8 +130,17 @@ constexpr DeviceOps kOpenGlOps =
 // and the choice of hwfont to the kernel.
 constexpr DeviceOps kScreenStrokesOps = screen_ops(DeviceFamily::Screen, true, 0, false, 0, nullptr, screen_point);
 
+// XWIN and XWI1 both give window 1; CONS gives DEV_CONS, which metafl
+// stores as the default window. Windows write no files.
+constexpr DeviceFormat kFormats[] = {
+    {"CONS", DEV_CONS, nullptr}, {"XWIN", 72, nullptr}, {"XWI1", 72, nullptr}, {"XWI2", 73, nullptr},
+    {"XWI3", 74, nullptr},       {"XWI4", 75, nullptr}, {"XWI5", 76, nullptr}, {"XWI6", 77, nullptr},
+    {"XWI7", 78, nullptr},       {"XWI8", 79, nullptr}, {"XWND", DEV_XWND, nullptr}, {"GL  ", DEV_GL, nullptr},
+    {},
+};
+
 const bool g_registered = vx_register_device(DEV_XWIN, 100, &kScreenOps) &&
                           vx_register_device(DEV_GL, DEV_GL, &kOpenGlOps) &&
-                          vx_register_device(100, 100, &kScreenStrokesOps);
+                          vx_register_device(100, 100, &kScreenStrokesOps) && vx_register_formats(kFormats);
 
 } // namespace

@@ -210,6 +210,8 @@ constexpr DeviceOps kAppletOps{
     .erase = applet_clear,
 };
 
-const bool g_registered = vx_register_device(DEV_JAVA, DEV_JAVA, &kAppletOps);
+constexpr DeviceFormat kFormats[] = {{"JAVA", DEV_JAVA, "java"}, {}};
+
+const bool g_registered = vx_register_device(DEV_JAVA, DEV_JAVA, &kAppletOps) && vx_register_formats(kFormats);
 
 } // namespace

@@ -103,6 +103,41 @@ enum : uint8_t {
     FONTS_BITMAP = 4,     // BDF bitmap fonts
 };
 
+// A keyword of metafl and the plot-file extension of the code it chooses.
+struct DeviceFormat {
+    const char *keyword;    // four characters, blank-padded
+    int32_t code;
+    const char *extension;  // without the dot; null: the format writes no
+                            // file of its own name
+};
+
+// Where the image raster of a page lands (image mode on the PostScript
+// family): pixels x1..x2, y1..y2 of the raster, painted with the left edge
+// at x0 and the bottom edge at yb, wd wide and ht high (plot units, the
+// page's own orientation); rotated: a landscape page turned onto the paper.
+struct PageImage {
+    int x1, y1, x2, y2;
+    double x0, yb, wd, ht;
+    bool rotated;
+};
+
+// The images of a page writer. Image mode draws into a true-colour raster
+// of its own (the memory raster, in the page's background), which the
+// writer paints onto the page when image mode ends.
+struct PageImageOps {
+    // The page under the raster is white: untouched pixels are the page.
+    bool (*white_page)(const PlotState *s) = nullptr;
+    // Paint the raster's region onto the page.
+    void (*place)(PlotState *s, const PageImage &p) = nullptr;
+    // The z-buffer's page raster: raster pixels per device unit of the page
+    // (before the z-buffer's own resolution factor).
+    double raster_scale = 1.0;
+    // While on, images carry a colour-key mask that leaves white
+    // transparent (a z-buffer picture over what was drawn before). Null:
+    // the placement decides alone.
+    void (*white_mask)(PlotState *s, bool on) = nullptr;
+};
+
 struct DeviceOps {
     DeviceFamily family = DeviceFamily::None;
     DeviceMapping mapping = DeviceMapping::Pixel;
@@ -122,6 +157,9 @@ struct DeviceOps {
     bool own_pixels = false;        // a pixel is a pixel of the device itself
                                     // (screens, rasters), not of an image
                                     // raster placed on a page
+    bool pixel_counts = false;      // nxpixl and nypixl answer: the device
+                                    // counts in pixels (screens, rasters,
+                                    // WMF and EMF)
     // Plot units added at the ends of adjacent fills (colour bars) where
     // renderers leave hairline gaps between them.
     uint8_t fill_overlap = 0;
@@ -217,6 +255,14 @@ struct DeviceOps {
     // (kernel/raster_target.h). Null: the device holds no pixels; z-buffer
     // output and image mode are refused.
     const RasterTarget *raster_target = nullptr;
+    // Images on a page (the PostScript family). Null: images are pixels of
+    // the device's own picture, or there are none.
+    const PageImageOps *image = nullptr;
+    // The annular sector of sector (plot coordinates with origin, radii in
+    // plot units, angles in degrees) filled in colour, as one figure of the
+    // file. Null: the kernel's polygon of the outer and inner arcs.
+    void (*sector)(PlotState *s, double cx, double cy, int nr1, int nr2, double alpha, double beta,
+                   int colour) = nullptr;
     // Image rows: count pixels of R, G, B from pixel (x, y) to the right.
     // Null: nothing.
     void (*image_row)(PlotState *s, const uint8_t *rgb, int x, int y, int count) = nullptr;
@@ -257,6 +303,11 @@ struct DeviceOps {
 // static flag of the writer's file can hold the result. A later
 // registration of a code replaces an earlier one.
 bool vx_register_device(int32_t first, int32_t last, const DeviceOps *ops);
+// Register the metafl keywords of a writer, with the codes they choose and
+// the extensions of their plot files (qqgdnr, qqgfxt), from the same static
+// initialiser: formats ends with an entry whose keyword is null. Returns
+// true.
+bool vx_register_formats(const DeviceFormat *formats);
 // The table of a device code; codes without a writer get a table of null
 // slots (family None).
 const DeviceOps *vx_ops_for(int32_t code);

@@ -1,5 +1,5 @@
-// The device keyword table, file extensions, the writer tables of the
-// device codes, and the routines that choose the device (metafl) and report
+// The device keywords and file extensions that the writers register, the
+// writer tables of the device codes, and the routines that choose the device (metafl) and report
 // it (getmfl).
 #include "kernel/devices.h"
 
@@ -14,52 +14,27 @@
 
 namespace {
 
-struct DeviceKeyword {
-    const char *keyword; // four characters, blank-padded
-    int32_t code;
-};
+// The formats the writers register (vx_register_formats): written only by
+// static initialisers, read afterwards.
+constexpr int kMostFormats = 64;
+const DeviceFormat *g_formats[kMostFormats];
+int g_format_count = 0;
 
-constexpr DeviceKeyword kDeviceKeywords[] = {
-    {"VXMF", DEV_VXMF}, {"CGM ", DEV_CGM},  {"HPGL", DEV_HPGL}, {"HPA4", DEV_HPA4}, {"HPA3", DEV_HPA3},
-    {"HPA2", DEV_HPA2}, {"HPA1", DEV_HPA1}, {"CONS", DEV_CONS}, {"POST", DEV_POST}, {"PSCL", DEV_PSCL},
-    {"XWIN", 72},       {"XWI1", 72},       {"XWI2", 73},       {"XWI3", 74},       {"XWI4", 75},
-    {"XWI5", 76},       {"XWI6", 77},       {"XWI7", 78},       {"XWI8", 79},       {"XWND", DEV_XWND},
-    {"TIFF", DEV_TIFF}, {"IMAG", DEV_IMAG}, {"VIRT", DEV_VIRT}, {"PNG ", DEV_PNG},  {"JAVA", DEV_JAVA},
-    {"WMF ", DEV_WMF},  {"EMF ", DEV_EMF},  {"PPM ", DEV_PPM},  {"PDF ", DEV_PDF},  {"EPS ", DEV_EPS},
-    {"BMP ", DEV_BMP},  {"PS  ", DEV_PS},   {"SVG ", DEV_SVG},  {"IPE ", DEV_IPE},  {"GIF ", DEV_GIF},
-    {"GL  ", DEV_GL},
-};
-constexpr int kDeviceKeywordCount = sizeof kDeviceKeywords / sizeof kDeviceKeywords[0];
-static_assert(kDeviceKeywordCount == 36);
-
-// The keyword table as a "+"-joined list for jqqind.
+// The keywords as a "+"-joined list for jqqind, in registration order.
 const char *device_keyword_list()
 {
     // Never destroyed: a thread may still look a keyword up while the
     // process ends.
     static const std::string *const list = [] {
         auto *l = new std::string;
-        for (const DeviceKeyword &k : kDeviceKeywords) {
+        for (int i = 0; i < g_format_count; ++i) {
             if (!l->empty()) *l += '+';
-            *l += k.keyword;
+            *l += g_formats[i]->keyword;
         }
         return l;
     }();
     return list->c_str();
 }
-
-struct DeviceExtension {
-    int32_t first, last;
-    const char *ext;
-};
-
-constexpr DeviceExtension kExtensions[] = {
-    {DEV_VXMF, DEV_VXMF, "met"}, {DEV_CGM, DEV_CGM, "cgm"},   {DEV_HPGL, DEV_HPA1, "hpg"}, {DEV_POST, DEV_PSCL, "psc"},
-    {DEV_EPS, DEV_EPS, "eps"},   {DEV_PS, DEV_PS, "ps"},      {DEV_PDF, DEV_PDF, "pdf"},   {DEV_TIFF, DEV_TIFF, "tif"},
-    {DEV_IMAG, DEV_IMAG, "img"}, {DEV_PNG, DEV_PNG, "png"},   {DEV_PPM, DEV_PPM, "ppm"},   {DEV_BMP, DEV_BMP, "bmp"},
-    {DEV_GIF, DEV_GIF, "gif"},   {DEV_WMF, DEV_WMF, "wmf"},   {DEV_EMF, DEV_EMF, "emf"},   {DEV_SVG, DEV_SVG, "svg"},
-    {DEV_IPE, DEV_IPE, "ipe"},   {DEV_JAVA, DEV_JAVA, "java"},
-};
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -75,8 +50,8 @@ int32_t qqgdnr(PlotState *s, const char *keyword)
     for (int i = 0; keyword != nullptr && i < 4 && keyword[i] != '\0'; ++i) key[i] = upper(keyword[i]);
     // MET1 to MET9 name the default screen window.
     if (std::strncmp(key, "MET", 3) == 0 && key[3] >= '1' && key[3] <= '9') return DEV_XWND;
-    const int i = jqqind(s, device_keyword_list(), kDeviceKeywordCount, keyword);
-    return i > 0 ? kDeviceKeywords[i - 1].code : 0;
+    const int i = jqqind(s, device_keyword_list(), g_format_count, keyword);
+    return i > 0 ? g_formats[i - 1]->code : 0;
 }
 
 // ---- The writer tables ---------------------------------------------------------
@@ -108,6 +83,13 @@ bool vx_register_device(int32_t first, int32_t last, const DeviceOps *ops)
     return true;
 }
 
+bool vx_register_formats(const DeviceFormat *formats)
+{
+    for (const DeviceFormat *f = formats; f != nullptr && f->keyword != nullptr; ++f)
+        if (g_format_count < kMostFormats) g_formats[g_format_count++] = f;
+    return true;
+}
+
 const DeviceOps *vx_ops_for(int32_t code)
 {
     if (code < 0 || code >= kCodeCount || g_tables[code] == nullptr) return &kNoDevice;
@@ -119,8 +101,8 @@ const DeviceOps *vx_ops(const PlotState *s) { return vx_ops_for(s->dev_code); }
 int qqgfxt(int32_t code, char *ext, int n)
 {
     const char *e = "   ";
-    for (const DeviceExtension &x : kExtensions)
-        if (code >= x.first && code <= x.last) e = x.ext;
+    for (int i = 0; i < g_format_count; ++i)
+        if (g_formats[i]->code == code && g_formats[i]->extension != nullptr) e = g_formats[i]->extension;
     qqscpy(ext, e, n);
     return static_cast<int>(std::strlen(e));
 }

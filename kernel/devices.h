@@ -1,5 +1,6 @@
-// Output devices: the device codes, the families that every dispatcher
-// tests, the keyword table of metafl and the plot-file extensions.
+// Output devices: the device codes, the family predicates of the writers,
+// and the lookups of metafl's keywords and the plot-file extensions that
+// the writers register (vx_register_formats, kernel/device_ops.h).
 //
 // A plot goes to one device, chosen by a four-letter keyword (metafl) and
 // kept as an integer code in PlotState::dev_code. Code 0 means that no

@@ -12,8 +12,8 @@
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
@@ -64,47 +64,6 @@ void outline_and_fill(PlotState *s, double *x, double *y, int n, bool polyline)
         }
     }
     if (s->pattern_kind != 0) dareaf(s, x, y, n);
-}
-
-// The annular sector on PostScript: one operator of the prolog,
-// "X Y R1 R2 A1 A2 R G B sec", in device units of the paper.
-void ps_sector(PlotState *s, double cx, double cy, int nr1, int nr2, double alpha, double beta, int colour)
-{
-    const double r = s->dev_resolution;
-    double X = cx * r, Y = (s->page_height - cy) * r;
-    if (s->page_width > s->page_height && s->page_orientation != 2) {
-        X = cy * r;
-        Y = cx * r;
-        alpha += 90.0;
-        beta += 90.0;
-    }
-    // An explicit colour is its own red, green and blue; an index is its
-    // table entry.
-    int red, green, blue;
-    if ((colour >> 24) == 1) {
-        const DeviceColour c = vx_resolve_colour(s, colour);
-        red = c.red, green = c.green, blue = c.blue;
-    } else {
-        gbyt03(s->colour_table[((colour % 256) + 256) % 256], &red, &green, &blue);
-    }
-    char text[200];
-    int n = 0;
-    for (int v : {nintqq(X), nintqq(Y), nintqq(nr1 * r), nintqq(nr2 * r)}) {
-        n += qqicha(v, text + n, 12, 0, 0);
-        text[n++] = ' ';
-    }
-    for (double a : {alpha, beta}) {
-        n += qqfcha(a, 2, text + n, 40, 0);
-        text[n++] = ' ';
-    }
-    for (int v : {red, green, blue}) {
-        n += qqicha(v, text + n, 12, 0, 0);
-        text[n++] = ' ';
-    }
-    std::memcpy(text + n, "sec ", 4);
-    qqstrk(s);
-    xjdraw(s, 0.0, 0.0, PATH_FLUSH); // the writer's open path goes out first
-    qpsbuf(s, text, n + 4);
 }
 
 // The annular sector elsewhere: a polygon of the outer arc in steps of 1
@@ -274,8 +233,8 @@ VXL_API void sector(int nx, int ny, int nr1, int nr2, double alpha, double beta,
     if (nr2 < nr1) return warnin(s, 7);
     const double cx = static_cast<double>(nx) + s->origin_x;
     const double cy = static_cast<double>(jqqyvl(s, ny)) + s->origin_y;
-    if (vx_device_family(s->dev_code) == DeviceFamily::PostScript)
-        ps_sector(s, cx, cy, nr1, nr2, alpha, beta, colour);
+    if (const auto own = vx_ops(s)->sector)
+        own(s, cx, cy, nr1, nr2, alpha, beta, colour);
     else
         polygon_sector(s, cx, cy, nr1, nr2, alpha, beta, colour);
 }

@@ -115,7 +115,12 @@ constexpr DeviceOps hpgl_ops(DeviceMapping mapping)
 constexpr DeviceOps kHpglOps = hpgl_ops(DeviceMapping::Upright);
 constexpr DeviceOps kHpglSheetOps = hpgl_ops(DeviceMapping::Plotter);
 
-const bool g_registered =
-    vx_register_device(301, 500, &kHpglSheetOps) && vx_register_device(DEV_HPGL, DEV_HPGL, &kHpglOps);
+constexpr DeviceFormat kFormats[] = {
+    {"HPGL", DEV_HPGL, "hpg"}, {"HPA4", DEV_HPA4, "hpg"}, {"HPA3", DEV_HPA3, "hpg"},
+    {"HPA2", DEV_HPA2, "hpg"}, {"HPA1", DEV_HPA1, "hpg"}, {},
+};
+
+const bool g_registered = vx_register_device(301, 500, &kHpglSheetOps) &&
+                          vx_register_device(DEV_HPGL, DEV_HPGL, &kHpglOps) && vx_register_formats(kFormats);
 
 } // namespace

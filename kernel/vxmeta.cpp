@@ -138,6 +138,8 @@ constexpr DeviceOps kVxmetaOps{
     .colour = vxmeta_colour_value,
 };
 
-const bool g_registered = vx_register_device(DEV_VXMF, DEV_VXMF, &kVxmetaOps);
+constexpr DeviceFormat kFormats[] = {{"VXMF", DEV_VXMF, "met"}, {}};
+
+const bool g_registered = vx_register_device(DEV_VXMF, DEV_VXMF, &kVxmetaOps) && vx_register_formats(kFormats);
 
 } // namespace

@@ -195,7 +195,9 @@ constexpr DeviceOps kCgmOps{
     .colour = cgm_colour,
 };
 
-const bool g_registered = vx_register_device(DEV_CGM, DEV_CGM, &kCgmOps);
+constexpr DeviceFormat kFormats[] = {{"CGM ", DEV_CGM, "cgm"}, {}};
+
+const bool g_registered = vx_register_device(DEV_CGM, DEV_CGM, &kCgmOps) && vx_register_formats(kFormats);
 
 } // namespace
 

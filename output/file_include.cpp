@@ -7,8 +7,8 @@
 
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -63,10 +63,9 @@ bool image_kind(int kind)
     return kind == PROBE_BMP || kind == PROBE_GIF || kind == PROBE_PNG || kind == PROBE_TIFF || kind == PROBE_TIFF_RAW5;
 }
 
-bool image_device(int32_t code)
-{
-    return code <= 100 || is_postscript_family(code) || is_raster_device(code);
-}
+// Devices that hold pixels: screens, rasters and the pages of the
+// PostScript family.
+bool image_device(int32_t code) { return vx_ops_for(code)->pixel_pictures; }
 
 // Replay a metafile into the box; true when it was drawn to its end (the
 // frame follows then).
@@ -144,7 +143,7 @@ VXL_API void incfil(const char *file)
     bool frame = true;
     if (image_kind(kind)) {
         qqincfil(s, name, kind, bx, by, bw, bh, iw, ih);
-        frame = !(s->file_include_scaling == 2 && !is_postscript_family(s->dev_code));
+        frame = !(s->file_include_scaling == 2 && vx_ops(s)->image == nullptr);
     } else {
         frame = replay(s, name, kind, ReplayBox{double(bx), double(by), double(bw), double(bh)});
     }

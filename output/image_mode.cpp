@@ -13,7 +13,7 @@
 #include "kernel/byte_sink.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -23,25 +23,22 @@
 #include "kernel/window_record.h"
 #include "output/image_file.h"
 #include "output/memory_raster.h"
-#include "output/pdf.h"
-#include "output/postscript.h"
 
 namespace {
 
-constexpr double kPointsPerUnit = 0.1417322835;  // points per 1/20 mm
-
 // Devices whose pictures the pixel routines reach: the screen driver's
-// window copy (code 100 or less, and a screen standing aside for a
-// transparency group) or a memory raster.
+// window copy (a screen, also one standing aside for a transparency group)
+// or a memory raster.
 bool on_screen(const PlotState *s)
 {
-    return s->dev_code <= 100 || (s->colour_alpha_depth == 1 && s->colour_alpha_saved_device <= 100);
+    return vx_ops(s)->screen || (s->colour_alpha_depth == 1 && vx_ops_for(s->colour_alpha_saved_device)->screen);
 }
 
 // Vector files, and the Java, SVG and IPE writers, hold no picture.
-bool without_picture(int code) { return (code >= 101 && code <= 500) || code > 700; }
+bool without_picture(const PlotState *s) { return vx_ops(s)->raster_target == nullptr; }
 
-bool page_with_image_raster(int code) { return is_postscript_family(code); }
+// The page writers' images (the PostScript family); null elsewhere.
+const PageImageOps *page_images(const PlotState *s) { return vx_ops(s)->image; }
 
 int pixel_bytes(const PlotState *s) { return s->image_rgb_pixels == 1 ? 3 : 1; }
 
@@ -55,15 +52,6 @@ void swap_image_size(PlotState *s)
 
 bool swaps_size(const PlotState *s) { return s->image_size_on == 1 && s->zbuf_raster_on_page == 0; }
 
-// The page under the raster is white: PDF pages unless they are filled
-// with colour 0, PostScript pages unless the writer paints them (POST and
-// the codes without a keyword leave the white paper).
-bool white_page(const PlotState *s)
-{
-    if (is_pdf_device(s->dev_code)) return s->dev_background_mode == 2;
-    return !psc_page_painted(s);
-}
-
 // The true-colour raster behind a PostScript or PDF page, in the page's own
 // background: its untouched pixels are the page (a z-buffer picture masks
 // white away and shows what was drawn before it). Nothing changes when it
@@ -73,7 +61,7 @@ bool begin_page_raster(PlotState *s)
     int w = swaps_size(s) ? s->image_size[0] : s->win_width;
     int h = swaps_size(s) ? s->image_size[1] : s->win_height;
     int failure = 0;
-    qqvini(s, s->page_width, s->page_height, &w, &h, 1, white_page(s) ? 2 : 0, 1, &failure);
+    qqvini(s, s->page_width, s->page_height, &w, &h, 1, page_images(s)->white_page(s) ? 2 : 0, 1, &failure);
     if (failure != 0) return false;
     if (swaps_size(s)) swap_image_size(s);
     qqvvlt(s, s->colour_table_id, s->colour_table);
@@ -82,13 +70,7 @@ bool begin_page_raster(PlotState *s)
 }
 
 // Where the raster lands on the page, in plot units, and which pixels.
-struct Placement {
-    int x1, y1, x2, y2;          // pixel region
-    double x0, yb, wd, ht;       // left edge, bottom edge, width, height
-    bool rotated;
-};
-
-bool place_image(PlotState *s, Placement &p)
+bool place_image(PlotState *s, PageImage &p)
 {
     const int W = s->win_width, H = s->win_height;
     const double PW = s->page_width, PH = s->page_height;
@@ -122,92 +104,10 @@ bool place_image(PlotState *s, Placement &p)
     return true;
 }
 
-void ps_words(PlotState *s, const TextLine &line) { qpsbuf(s, line.text(), line.length()); }
-
-void ps_line(PlotState *s, const char *text)
-{
-    qpsbuf(s, text, static_cast<int>(std::strlen(text)));
-    qpsbuf(s, nullptr, -1);
-}
-
-void embed_postscript(PlotState *s, const Placement &p)
-{
-    const double r = s->dev_resolution, k = kPointsPerUnit;
-    const int w = p.x2 - p.x1 + 1, h = p.y2 - p.y1 + 1;
-    drwpsc(s, 0, 0, PATH_FLUSH);
-    const double PH = s->page_height;
-    const double tx = p.rotated ? p.yb * r * k : p.x0 * r * k;
-    const double ty = p.rotated ? p.x0 * r * k : (PH - p.yb) * r * k;
-    TextLine head("/DeviceRGB setcolorspace gsave ");
-    head.fix(tx, 3).add(" ").fix(ty, 3).add(" translate ");
-    if (p.rotated) head.add("90 rotate ");
-    head.fix(p.wd * r * k, 3).add(" ").fix(p.ht * r * k, 3).add(" scale ");
-    ps_words(s, head);
-    ps_line(s, "<< ");
-    if ((s->zbuf_raster_on_page == 1 && s->image_full_area_plot != 1) || s->image_transparent_colour != -1) {
-        ps_line(s, "/ImageType 4 ");
-        ps_line(s, "/MaskColor [255 255 255] ");
-    } else {
-        ps_line(s, "/ImageType 1 ");
-    }
-    TextLine dict;
-    dict.add("/Width ").num(w).add(" ");
-    ps_line(s, dict.text());
-    TextLine height;
-    height.add("/Height ").num(h).add(" ");
-    ps_line(s, height.text());
-    ps_line(s, "/BitsPerComponent 8 ");
-    ps_line(s, "/Decode [0 1 0 1 0 1] ");
-    TextLine matrix;
-    matrix.add("/ImageMatrix [").num(w).add(" 0 0 ").num(-h).add(" 0 ").num(h).add("] ");
-    ps_line(s, matrix.text());
-    ps_line(s, "/DataSource currentfile /ASCIIHexDecode filter ");
-    ps_line(s, ">> image ");
-    std::vector<uint8_t> row(static_cast<std::size_t>(w) * 3);
-    static const char hex[] = "0123456789ABCDEF";
-    for (int y = p.y1; y <= p.y2; ++y) {
-        qqvrdr(s, row.data(), p.x1, y, w, 1, 1);
-        for (uint8_t b : row) {
-            const char pair[2] = {hex[b >> 4], hex[b & 15]};
-            qpsbuf(s, pair, 2);
-        }
-    }
-    qpsbuf(s, nullptr, -1);
-    ps_line(s, "> grestore ");
-}
-
-void embed_pdf(PlotState *s, const Placement &p)
-{
-    const double r = s->dev_resolution;
-    const int w = p.x2 - p.x1 + 1, h = p.y2 - p.y1 + 1;
-    const bool masked = s->image_transparent_colour != -1;
-    if (masked) qqpdf2(s, 1, 0, PDF_IMAGE_MASK);
-    qqpdf2(s, w + 0.5, h + 0.5, PDF_IMAGE_BEGIN);
-    std::vector<uint8_t> row(static_cast<std::size_t>(w) * 3);
-    for (int y = p.y1; y <= p.y2; ++y) {
-        qqvrdr(s, row.data(), p.x1, y, w, 1, 1);
-        qqpdf7(s, row.data(), w * 3);
-    }
-    qqpdf2(s, 0, 0, PDF_IMAGE_END);
-    const double PH = s->page_height;
-    if (p.rotated)
-        qqpdf2(s, p.yb * r, p.x0 * r, PDF_TRANSLATE);
-    else
-        qqpdf2(s, p.x0 * r, (PH - p.yb) * r, PDF_TRANSLATE);
-    if (p.rotated) qqpdf2(s, 0, 0, PDF_ROTATE);
-    qqpdf2(s, p.wd * r, p.ht * r, PDF_PAINT_IMAGE);
-    if (masked) qqpdf2(s, 0, 0, PDF_IMAGE_MASK);
-}
-
 void end_page_raster(PlotState *s)
 {
-    Placement p;
-    if (place_image(s, p) && p.x2 >= p.x1 && p.y2 >= p.y1) {
-        if (is_pdf_device(s->dev_code))
-            embed_pdf(s, p);
-        else
-            embed_postscript(s, p);
-    }
+    PageImage p;
+    if (place_image(s, p) && p.x2 >= p.x1 && p.y2 >= p.y1) page_images(s)->place(s, p);
     qqvfin(s);
     if (swaps_size(s)) swap_image_size(s);
 }
@@ -253,8 +153,7 @@ bool below(PlotState *s, int a, int b, int lo)
 // picture there until the screen driver gives windows theirs.
 bool picture_file_device(PlotState *s)
 {
-    const int code = s->dev_code;
-    if (without_picture(code) || is_postscript_family(code) || on_screen(s) || s->win_record == nullptr) {
+    if (!vx_ops(s)->own_pixels || on_screen(s) || s->win_record == nullptr) {
         warnin(s, 40);
         return false;
     }
@@ -280,14 +179,14 @@ bool vx_image_mode_begin(PlotState *s)
         warnin(s, 54);
         return false;
     }
-    if (without_picture(s->dev_code)) {
+    if (without_picture(s)) {
         warnin(s, 40);
         return false;
     }
     qqstrk(s);
     // Screens: the screen driver's window copy comes with the driver; until
     // then image mode is only a state on them.
-    if (!on_screen(s) && page_with_image_raster(s->dev_code) && !begin_page_raster(s)) {
+    if (!on_screen(s) && page_images(s) != nullptr && !begin_page_raster(s)) {
         warnin(s, 53);
         return false;
     }
@@ -298,7 +197,7 @@ bool vx_image_mode_begin(PlotState *s)
 void vx_end_image_mode(PlotState *s)
 {
     qqstrk(s);
-    if (!on_screen(s) && page_with_image_raster(s->dev_code)) end_page_raster(s);
+    if (!on_screen(s) && page_images(s) != nullptr) end_page_raster(s);
     s->image_mode_on = 0;
 }
 

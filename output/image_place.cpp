@@ -14,8 +14,8 @@
 #include "kernel/colours.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/map_projections.h"
@@ -264,14 +264,14 @@ int include_direct(PlotState *s, const ImageReader &reader, const char *name, in
                    bool *outside)
 {
     DevicePicture picture{s, s->dev_code};
-    const bool thinned = is_postscript_family(s->dev_code) && src_w > 0 && src_h > 0 &&
+    const bool thinned = vx_ops(s)->image != nullptr && src_w > 0 && src_h > 0 &&
                          (s->win_width < src_w || s->win_height < src_h);
     Thinning thin{picture.port(), src_w, src_h, s->win_width, s->win_height, {}};
     RasterPort port = picture.port();
     if (thinned) port = RasterPort{&thin, Thinning::read, Thinning::write};
     const int tw = thinned ? src_w : s->win_width, th = thinned ? src_h : s->win_height;
     int status = reader.read(s, name, &port, tw, th, x, y);
-    if (status >= 0 && s->file_include_window_set == 1 && s->dev_code > 100) {
+    if (status >= 0 && s->file_include_window_set == 1 && !vx_ops(s)->screen) {
         int32_t w[4] = {s->file_include_window[0], s->file_include_window[1], s->file_include_window[2],
                         s->file_include_window[3]};
         int st = 0;
@@ -316,7 +316,7 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     s->image_size[0] = iw;
     s->image_size[1] = ih;
     int x = 0, y = 0;
-    if (!is_postscript_family(s->dev_code)) {
+    if (vx_ops(s)->image == nullptr) {
         plot_to_pixel(s, bx, by, &x, &y);
     } else {
         s->image_size[0] = shown_pixels(iw, bw, s->dev_resolution);
@@ -334,7 +334,7 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
         return -2;
     }
     const bool window = s->file_include_window_set == 1;
-    const bool picture_of_its_own = s->dev_code <= 100 || is_raster_device(s->dev_code);
+    const bool picture_of_its_own = vx_ops(s)->own_pixels;
     // A window that does not lie inside the image has a message of its
     // own; a damaged file is reported as the reader's status.
     bool outside = false;
@@ -447,8 +447,8 @@ VXL_API void grfimg(const char *file)
         warnin(s, 34);
         return;
     }
-    const int code = s->dev_code;
-    if ((code >= 101 && code <= 600) || code > 700) {
+    // Only a picture of the device's own pixels (screens, rasters).
+    if (!vx_ops(s)->own_pixels) {
         warnin(s, 40);
         return;
     }
@@ -465,7 +465,7 @@ VXL_API void grfimg(const char *file)
     // point rather than a division by zero.
     const double du = img->width > 1 ? 1.0 / (img->width - 1) : 0.0;
     const double dv = img->height > 1 ? 1.0 / (img->height - 1) : 0.0;
-    const bool raster = code > 100;
+    const bool raster = !vx_ops(s)->screen;
     for (int i = 0; i < img->height; ++i) {
         for (int j = 0; j < img->width; ++j) {
             double x, y;

@@ -257,7 +257,9 @@ constexpr DeviceOps kIpeOps{
     .pen_width = ipe_pen_width,
 };
 
-const bool g_registered = vx_register_device(DEV_IPE, DEV_IPE, &kIpeOps);
+constexpr DeviceFormat kFormats[] = {{"IPE ", DEV_IPE, "ipe"}, {}};
+
+const bool g_registered = vx_register_device(DEV_IPE, DEV_IPE, &kIpeOps) && vx_register_formats(kFormats);
 
 } // namespace
 

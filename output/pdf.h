@@ -256,4 +256,8 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
 int qqppdf(PlotState *s, FILE *f, const char *name, int code, int x, int y, int width, int height, int size_set,
            int pw, int ph, int origin_set, int ox, int oy, int mode);
 
+// One character of a standard PostScript font as text of the page (the
+// character slot of the PDF table): at plot point (x, y), width w.
+void vx_pdf_char(PlotState *s, int code, double x, double y, double width);
+
 #endif

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
@@ -174,6 +175,44 @@ void pdf_miter_limit(PlotState *s, double x)
     qqpdf2(s, points(s, (w <= 4.0 ? 5.0 : w) * x), 0, PDF_MITER_LIMIT);
 }
 
+// PDF pages are white unless filled with colour 0.
+bool white_page(const PlotState *s) { return s->dev_background_mode == 2; }
+
+// The image raster painted onto the page as one image.
+void place_image(PlotState *s, const PageImage &p)
+{
+    const double r = s->dev_resolution;
+    const int w = p.x2 - p.x1 + 1, h = p.y2 - p.y1 + 1;
+    const bool masked = s->image_transparent_colour != -1;
+    if (masked) qqpdf2(s, 1, 0, PDF_IMAGE_MASK);
+    qqpdf2(s, w + 0.5, h + 0.5, PDF_IMAGE_BEGIN);
+    std::vector<uint8_t> row(static_cast<std::size_t>(w) * 3);
+    for (int y = p.y1; y <= p.y2; ++y) {
+        qqvrdr(s, row.data(), p.x1, y, w, 1, 1);
+        qqpdf7(s, row.data(), w * 3);
+    }
+    qqpdf2(s, 0, 0, PDF_IMAGE_END);
+    const double PH = s->page_height;
+    if (p.rotated)
+        qqpdf2(s, p.yb * r, p.x0 * r, PDF_TRANSLATE);
+    else
+        qqpdf2(s, p.x0 * r, (PH - p.yb) * r, PDF_TRANSLATE);
+    if (p.rotated) qqpdf2(s, 0, 0, PDF_ROTATE);
+    qqpdf2(s, p.wd * r, p.ht * r, PDF_PAINT_IMAGE);
+    if (masked) qqpdf2(s, 0, 0, PDF_IMAGE_MASK);
+}
+
+
+void white_mask(PlotState *s, bool on) { qqpdf2(s, on ? 1 : 0, 0, PDF_IMAGE_MASK); }
+
+// The page raster of the z-buffer is measured in the device's own units.
+constexpr PageImageOps kPdfImages{
+    .white_page = white_page,
+    .place = place_image,
+    .raster_scale = 1.0,
+    .white_mask = white_mask,
+};
+
 constexpr DeviceOps kPdfOps{
     .family = DeviceFamily::Pdf,
     .mapping = DeviceMapping::Paper,
@@ -202,8 +241,9 @@ constexpr DeviceOps kPdfOps{
     .colour_table = vx_raster_colour_table,
     .table_changed = vx_reselect_colour,
     .raster_target = &vx_memory_raster_target,
+    .image = &kPdfImages,
     .image_row = vx_raster_image_row,
-    .character = pschar,
+    .character = vx_pdf_char,
     .line_width = pdf_line_width,
     .pen_width = pdf_pen_width,
     .line_cap = pdf_line_cap_value,
@@ -212,7 +252,9 @@ constexpr DeviceOps kPdfOps{
     .clip = pdf_clip,
 };
 
-const bool g_registered = vx_register_device(DEV_PDF, DEV_PDF, &kPdfOps);
+constexpr DeviceFormat kFormats[] = {{"PDF ", DEV_PDF, "pdf"}, {}};
+
+const bool g_registered = vx_register_device(DEV_PDF, DEV_PDF, &kPdfOps) && vx_register_formats(kFormats);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // document), pdfbuf (read out a document kept in memory) and pdfmrk
 // (bookmarks).
 #include "include/vexlar.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "output/pdf.h"
@@ -29,7 +29,7 @@ VXL_API int pdfbuf(char *buffer, int size)
 {
     PlotState *s = jqqlev(0, 0, "pdfbuf");
     if (s == nullptr) return 0;
-    if (!is_pdf_device(s->dev_code)) {
+    if (vx_ops(s)->family != DeviceFamily::Pdf) {
         qqerror(s, 127, "Output format is not PDF");
         return 0;
     }
@@ -62,7 +62,7 @@ VXL_API void pdfmrk(const char *title, const char *level)
     const int k = jqqind(s, "CHAP+SECT+SUBS+PARA+SUBP", 5, level);
     if (k == 0) return;
     // A bookmark belongs to the PDF document being drawn.
-    if (!is_pdf_device(s->dev_code) || vx_pdf_open_writer(s) == nullptr) {
+    if (vx_ops(s)->family != DeviceFamily::Pdf || vx_pdf_open_writer(s) == nullptr) {
         qqerror(s, 127, "Output format is not PDF");
         return;
     }

@@ -680,6 +680,8 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .colour_table = vx_raster_colour_table,
         .table_changed = vx_reselect_colour,
         .raster_target = &vx_memory_raster_target,
+        .image = &vx_postscript_images,
+        .sector = vx_postscript_sector,
         .image_row = vx_raster_image_row,
         .character = pschar,
         .select_font = psc_select_font,
@@ -703,9 +705,14 @@ constexpr DeviceOps kPsOps = postscript_ops(COLOUR_WHITE_PAGE, true);
 // The other codes of the family (no keyword selects them).
 constexpr DeviceOps kFamilyOps = postscript_ops(0, false);
 
+constexpr DeviceFormat kFormats[] = {
+    {"POST", DEV_POST, "psc"}, {"PSCL", DEV_PSCL, "psc"}, {"EPS ", DEV_EPS, "eps"}, {"PS  ", DEV_PS, "ps"}, {},
+};
+
 const bool g_registered = vx_register_device(501, 600, &kFamilyOps) &&
                           vx_register_device(DEV_POST, DEV_POST, &kPostOps) &&
                           vx_register_device(DEV_PSCL, DEV_PSCL, &kPsclOps) &&
-                          vx_register_device(DEV_EPS, DEV_EPS, &kEpsOps) && vx_register_device(DEV_PS, DEV_PS, &kPsOps);
+                          vx_register_device(DEV_EPS, DEV_EPS, &kEpsOps) && vx_register_device(DEV_PS, DEV_PS, &kPsOps) &&
+                          vx_register_formats(kFormats);
 
 } // namespace

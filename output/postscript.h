@@ -21,6 +21,7 @@
 
 #include <cstdio>
 
+struct PageImageOps;
 struct PlotState;
 
 // Header and prolog (mode 0) or trailer (mode 1) of the plot on file.
@@ -79,5 +80,12 @@ void ps_char_reference(const PlotState *s, double x, double y, double w, double 
 // A filled triangle in the current colour: device points (u[i], v[i]) as
 // "u1 v1 u2 v2 u3 v3 tri".
 void psc_triangle(PlotState *s, const double u[3], const double v[3]);
+
+// The images of image mode painted onto the page (the image slot of the
+// PostScript tables, output/ps_images.cpp).
+extern const PageImageOps vx_postscript_images;
+// sector as one operator of the prolog (the sector slot): centre (cx, cy)
+// in plot coordinates with origin, radii in plot units, angles in degrees.
+void vx_postscript_sector(PlotState *s, double cx, double cy, int nr1, int nr2, double alpha, double beta, int colour);
 
 #endif

@@ -1,11 +1,12 @@
 // The standard PostScript fonts (font kind 1) on the PostScript and PDF
-// devices: their characters (pschar, the character slot of both tables)
+// devices: their characters (the character slots: pschar for PostScript,
+// vx_pdf_char for PDF)
 // and, in PostScript files, the font selection at each font and height.
 #include <cmath>
 #include <cstring>
 
 #include "kernel/device_seam.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/numfmt.h"
@@ -25,20 +26,6 @@ double fixed_cell(const PlotState *s)
     return s->text_cur_fixed_value * s->text_fixed_pitch_factor * s->text_cur_width_factor * (s->text_height - 1);
 }
 
-void pdf_char(PlotState *s, int code, double x, double y, double width)
-{
-    qqstrk(s);
-    double rx, ry, u, v;
-    ps_char_reference(s, x, y, width, &rx, &ry);
-    vx_map_point(s, DeviceMapping::Paper, rx, ry, &u, &v);
-    const int angle = s->text_angle + (turned(s) ? 90 : 0);
-    const double a = angle * s->coord_deg_to_rad;
-    const double c = std::cos(a), sn = std::sin(a);
-    const double matrix[7] = {c, sn, -sn, c, u, v, s->text_cur_width_factor};
-    const double ascender = s->font_ps_ascender > 0 ? s->font_ps_ascender : 1000;
-    const int size = vx_device_int(s->dev_resolution * 10.0 * s->text_height * 1000.0 / ascender);
-    qqpdf5(s, code, matrix, angle, s->font_ps_index, size);
-}
 
 // "z font " or "z zw font2 ": the size of the current font in device units.
 void write_ps_size(PlotState *s)
@@ -81,13 +68,24 @@ void ps_char_reference(const PlotState *s, double x, double y, double w, double 
     *ry = y - ca * t - sa * d;
 }
 
+// The character slot of the PDF table: the character as text of the page.
+void vx_pdf_char(PlotState *s, int code, double x, double y, double width)
+{
+    qqstrk(s);
+    double rx, ry, u, v;
+    ps_char_reference(s, x, y, width, &rx, &ry);
+    vx_map_point(s, DeviceMapping::Paper, rx, ry, &u, &v);
+    const int angle = s->text_angle + (turned(s) ? 90 : 0);
+    const double a = angle * s->coord_deg_to_rad;
+    const double c = std::cos(a), sn = std::sin(a);
+    const double matrix[7] = {c, sn, -sn, c, u, v, s->text_cur_width_factor};
+    const double ascender = s->font_ps_ascender > 0 ? s->font_ps_ascender : 1000;
+    const int size = vx_device_int(s->dev_resolution * 10.0 * s->text_height * 1000.0 / ascender);
+    qqpdf5(s, code, matrix, angle, s->font_ps_index, size);
+}
+
 void pschar(PlotState *s, int code, double x, double y, double width)
 {
-    if (is_pdf_device(s->dev_code)) {
-        pdf_char(s, code, x, y, width);
-        return;
-    }
-    if (!is_postscript_family(s->dev_code)) return;
     // The prolog's "c" centres the character on the point it is given.
     const double w = s->text_cur_fixed == 1 ? fixed_cell(s) : width;
     const double sa = s->text_angle_sin, ca = s->text_angle_cos;

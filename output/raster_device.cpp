@@ -81,6 +81,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .pixel_pictures = true,
         .device_frames = true,
         .own_pixels = true,
+        .pixel_counts = true,
         .device_symbols = 0xFFFFFFu,
         .font_kinds = FONTS_BITMAP,
         .driver = "vxlhpj",
@@ -108,7 +109,13 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
 constexpr DeviceOps kRasterOps = raster_ops(PlotFile::Binary, raster_end);
 constexpr DeviceOps kVirtualOps = raster_ops(PlotFile::None, virtual_end);
 
-const bool g_registered =
-    vx_register_device(601, 700, &kRasterOps) && vx_register_device(DEV_VIRT, DEV_VIRT, &kVirtualOps);
+// VIRT keeps its picture in memory: no file, no extension.
+constexpr DeviceFormat kFormats[] = {
+    {"TIFF", DEV_TIFF, "tif"}, {"IMAG", DEV_IMAG, "img"}, {"VIRT", DEV_VIRT, nullptr}, {"PNG ", DEV_PNG, "png"},
+    {"PPM ", DEV_PPM, "ppm"},  {"BMP ", DEV_BMP, "bmp"},  {"GIF ", DEV_GIF, "gif"},   {},
+};
+
+const bool g_registered = vx_register_device(601, 700, &kRasterOps) &&
+                          vx_register_device(DEV_VIRT, DEV_VIRT, &kVirtualOps) && vx_register_formats(kFormats);
 
 } // namespace

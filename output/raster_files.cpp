@@ -10,7 +10,6 @@
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
-#include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -37,7 +36,7 @@ void device_write(void *ctx, const uint8_t *rgb, int x, int y, int count)
 {
     const auto *p = static_cast<const DevicePicture *>(ctx);
     // Screens take image rows once the screen driver writes window rows.
-    if (p->code > 100) qqvrow(p->s, rgb, x, y, count, 1);
+    if (!vx_ops_for(p->code)->screen) qqvrow(p->s, rgb, x, y, count, 1);
 }
 
 // Lines still in the polyline buffers belong to the picture.
@@ -49,7 +48,11 @@ void flush_lines(PlotState *s)
 
 // The devices whose picture can be exported. Screen windows join once the
 // screen driver can copy a window's picture into memory.
-bool has_exportable_picture(const PlotState *s) { return is_raster_device(s->dev_code); }
+bool has_exportable_picture(const PlotState *s)
+{
+    const DeviceOps *ops = vx_ops(s);
+    return ops->own_pixels && !ops->screen;
+}
 
 PngWriteSpec png_spec(const PlotState *s, int x, int y, int width, int height)
 {
@@ -143,7 +146,7 @@ RasterPort DevicePicture::port()
 
 void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
 {
-    if (code > 100) {
+    if (!vx_ops_for(code)->screen) {
         qqvrdr(s, buffer, x, y, count, rows, rgb);
         return;
     }
@@ -229,7 +232,7 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
     case RASTER_FILE_IMAGE:
         // The whole picture: the format has no region of its own. Screens
         // write theirs (qqwfil) once the screen driver reads windows.
-        if (code > 100) qqvfil(s, f, name, 0, &status);
+        if (!vx_ops_for(code)->screen) qqvfil(s, f, name, 0, &status);
         break;
     case RASTER_FILE_BMP: {
         ImageWriteSpec spec = image_spec(s, x, y, width, height);
@@ -432,8 +435,7 @@ namespace {
 // nxpixl and nypixl: devices with a pixel picture.
 bool pixel_device(PlotState *s)
 {
-    const int code = s->dev_code;
-    if (is_screen_device(code) || is_wmf_family(code) || is_raster_device(code)) return true;
+    if (vx_ops(s)->pixel_counts) return true;
     qqerror(s, 161, "Bad output device");
     return false;
 }

@@ -625,7 +625,9 @@ constexpr DeviceOps kSvgOps{
     .clip = svg_clip,
 };
 
-const bool g_registered = vx_register_device(DEV_SVG, DEV_SVG, &kSvgOps);
+constexpr DeviceFormat kFormats[] = {{"SVG ", DEV_SVG, "svg"}, {}};
+
+const bool g_registered = vx_register_device(DEV_SVG, DEV_SVG, &kSvgOps) && vx_register_formats(kFormats);
 const bool g_release_registered = vx_register_release_hook(release_path);
 
 } // namespace

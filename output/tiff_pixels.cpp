@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "include/vexlar.h"
-#include "kernel/devices.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "output/image_codec.h"
@@ -174,8 +174,9 @@ VXL_API void wtiff(const char *file)
 {
     PlotState *s = jqqlev(1, 3, "wtiff");
     if (s == nullptr) return;
-    const int32_t code = s->dev_code;
-    if (!(code <= 100 || is_postscript_family(code) || is_raster_device(code))) {
+    // Devices that hold pixels: screens, rasters and the pages of the
+    // PostScript family.
+    if (!vx_ops(s)->pixel_pictures) {
         warnin(s, kIncompatible);
         return;
     }

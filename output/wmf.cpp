@@ -443,6 +443,7 @@ constexpr DeviceOps wmf_ops(uint8_t traits, bool white, float hatch, double (*re
         .bits_per_pixel = 24,
         .white_by_default = white,
         .colour_traits = traits,
+        .pixel_counts = true,
         .font_kinds = FONTS_WINDOWS,
         .hardware_font = FONTS_WINDOWS,
         .solid_hatch_spacing = hatch,
@@ -470,8 +471,11 @@ constexpr DeviceOps kWmfOps = wmf_ops(COLOUR_PAPER | COLOUR_PAPER_WHITE | COLOUR
 constexpr DeviceOps kEmfOps =
     wmf_ops(COLOUR_WHITE_PAGE | COLOUR_FIXED_ROLES, true, 0.99999f, nullptr, emf_line_width, nullptr);
 
+constexpr DeviceFormat kFormats[] = {{"WMF ", DEV_WMF, "wmf"}, {"EMF ", DEV_EMF, "emf"}, {}};
+
 const bool g_registered =
-    vx_register_device(DEV_WMF, DEV_WMF, &kWmfOps) && vx_register_device(DEV_EMF, DEV_EMF, &kEmfOps);
+    vx_register_device(DEV_WMF, DEV_WMF, &kWmfOps) && vx_register_device(DEV_EMF, DEV_EMF, &kEmfOps) &&
+    vx_register_formats(kFormats);
 
 } // namespace
 

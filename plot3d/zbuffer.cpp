@@ -6,7 +6,6 @@
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/device_ops.h"
-#include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/plot_life.h"
@@ -15,36 +14,33 @@
 #include "kernel/window_record.h"
 #include "output/image_mode.h"
 #include "output/memory_raster.h"
-#include "output/pdf.h"
 #include "plot3d/zbuffer.h"
 
 namespace {
 
-// The page raster of PostScript pages is measured in points, that of PDF
-// pages in the device's own units.
-constexpr double kPostScriptRasterFactor = 0.14173228346456693;
-
 void no_initialisation(PlotState *s) { qqerror(s, 115, "No initialization of z-buffer"); }
 
-void begin_page_raster_size(PlotState *s)
+// The z-buffer of a page (the PostScript family) draws into the page's
+// image raster, sized by the page writer's raster scale.
+void begin_page_raster_size(PlotState *s, const PageImageOps &images)
 {
     s->zbuf_saved_raster_size[0] = s->win_width;
     s->zbuf_saved_raster_size[1] = s->win_height;
-    const double c = is_pdf_device(s->dev_code) ? 1.0 : kPostScriptRasterFactor;
+    const double c = images.raster_scale;
     const double scale = s->zbuf_resolution_factor * s->dev_resolution * c;
     s->win_width = sat_int(s->page_width * scale + 0.5);
     s->win_height = sat_int(s->page_height * scale + 0.5);
     s->zbuf_raster_scale = s->zbuf_resolution_factor * c;
     // Later images carry a colour-key mask that leaves white transparent.
-    if (is_pdf_device(s->dev_code)) qqpdf2(s, 1, 0, PDF_IMAGE_MASK);
+    if (images.white_mask != nullptr) images.white_mask(s, true);
 }
 
-void end_page_raster_size(PlotState *s)
+void end_page_raster_size(PlotState *s, const PageImageOps &images)
 {
     s->win_width = s->zbuf_saved_raster_size[0];
     s->win_height = s->zbuf_saved_raster_size[1];
     s->zbuf_raster_scale = 1.0;
-    if (is_pdf_device(s->dev_code)) qqpdf2(s, 0, 0, PDF_IMAGE_MASK);
+    if (images.white_mask != nullptr) images.white_mask(s, false);
 }
 
 void start(PlotState *s, int *status)
@@ -56,11 +52,11 @@ void start(PlotState *s, int *status)
         return;
     }
     s->zbuf_raster_on_page = 1;
-    const bool page = is_postscript_family(s->dev_code);
-    if (page) begin_page_raster_size(s);
+    const PageImageOps *page = vx_ops(s)->image;
+    if (page != nullptr) begin_page_raster_size(s, *page);
     if (s->image_mode_on == 0 && !vx_image_mode_begin(s)) {
         // No picture to draw into: nothing has started.
-        if (page) end_page_raster_size(s);
+        if (page != nullptr) end_page_raster_size(s, *page);
         s->zbuf_raster_on_page = 0;
         *status = 1;
         return;
@@ -86,7 +82,7 @@ void finish(PlotState *s, int *status)
         qqzbuf(s, 1, s->dev_code, &ignored);
     }
     if (s->image_mode_on != 0) vx_end_image_mode(s);
-    if (is_postscript_family(s->dev_code)) end_page_raster_size(s);
+    if (const PageImageOps *page = vx_ops(s)->image) end_page_raster_size(s, *page);
     s->zbuf_raster_on_page = 0;
     s->zbuf_active = 0;
 }

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gui/screen.h"
+#include "kernel/device_ops.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster_test_support.h"
@@ -386,3 +389,98 @@ TEST(ZBufferRaster, OpenGlCallStream)
 }
 
 } // namespace
+
+// ---- The raster target of a device table ------------------------------------
+
+namespace {
+
+// A picture of the test's own behind a device code no writer uses: R, G, B
+// per pixel, read back for blending, with the calls of the target counted.
+constexpr int kOwnTarget = 950;
+constexpr int kSide = 32;
+
+struct OwnPicture {
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(kSide * kSide * 3, 0);
+    int begins = 0, presents = 0, clears = 0;
+} g_own;
+
+const RasterTarget kOwnRasterTarget{
+    .begin = [](WindowRecord *) { ++g_own.begins; },
+    .size =
+        [](const WindowRecord *, int *w, int *h) {
+            *w = kSide;
+            *h = kSide;
+            return true;
+        },
+    .span =
+        [](WindowRecord *r, const RasterSpan &run) {
+            for (int i = 0; i < run.count; ++i) {
+                if (run.keep != nullptr && run.keep[i] == 0) continue;
+                uint8_t *p = &g_own.rgb[3 * (static_cast<std::size_t>(run.row) * kSide + run.x + i)];
+                if (run.rgb != nullptr) {
+                    for (int k = 0; k < 3; ++k) p[k] = run.rgb[3 * i + k];
+                } else {
+                    p[0] = r->dev_colour_table_red[run.index[i]];
+                    p[1] = r->dev_colour_table_green[run.index[i]];
+                    p[2] = r->dev_colour_table_blue[run.index[i]];
+                }
+            }
+        },
+    .read =
+        [](const WindowRecord *, int x, int row, int count, uint8_t *out) {
+            std::memcpy(out, &g_own.rgb[3 * (static_cast<std::size_t>(row) * kSide + x)], 3 * count);
+            return true;
+        },
+    .clear = [](PlotState *) { ++g_own.clears; },
+    .present = [](PlotState *) { ++g_own.presents; },
+};
+
+constexpr DeviceOps kOwnOps{.raster_target = &kOwnRasterTarget};
+const bool g_own_registered = vx_register_device(kOwnTarget, kOwnTarget, &kOwnOps);
+
+} // namespace
+
+TEST(ZBufferRaster, RasterTargetOfAnyTableTakesThePrimitives)
+{
+    ASSERT_TRUE(g_own_registered);
+    // The same primitives on the memory raster and on the table's own
+    // picture: every pixel alike, depths and blending included.
+    TestRasterRecord raster(kSide, kSide, true), own(kSide, kSide, true);
+    g_own = OwnPicture{};
+    const auto draw_all = [](TestRasterRecord &t, int dev) {
+        int status = -1;
+        qqzbuf(t.get(), 0, dev, &status);
+        ASSERT_EQ(status, 0);
+        draw(t.get(), {{2, 28, 2}, {2, 2, 28}, {0.6, 0.3, 0.6}, 0xFF8000}, dev);
+        draw(t.get(), {{28, 28, 4}, {4, 28, 28}, {0.4, 0.4, 0.8}, 0x2040C0}, dev);
+        const double x[2] = {1, 30}, y[2] = {15, 18}, z[2] = {0.1, 0.9};
+        qqzlin(t.get(), x, y, kBlue, z, dev);
+        t.rec()->dev_alpha_active = 1;
+        t.rec()->dev_alpha = 128;
+        draw(t.get(), {{6, 20, 6}, {6, 6, 20}, {0.05, 0.05, 0.05}, 0x00FF00}, dev);
+        t.rec()->dev_alpha_active = 0;
+        const int tx[3] = {20, 30, 20}, ty[3] = {20, 25, 30}, tc[3] = {2, 40, 200};
+        qqdtri(t.get(), tx, ty, tc, dev);
+        const int qx[4] = {1, 10, 10, 1}, qy[4] = {22, 22, 30, 30}, qc[4] = {3, 60, 120, 250};
+        qqdtri2(t.get(), qx, qy, qc, 1, dev);
+        qqdtri2(t.get(), qx, qy, qc, 2, dev);
+    };
+    draw_all(raster, kRaster);
+    draw_all(own, kOwnTarget);
+    EXPECT_GT(raster.painted_count(), 400);
+    EXPECT_EQ(own.painted_count(), 0);  // nothing reached the memory raster
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const uint8_t *p = &g_own.rgb[3 * (static_cast<std::size_t>(y) * kSide + x)];
+            const uint32_t v = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            ASSERT_EQ(v, raster.rgb(x, y)) << x << "," << y;
+        }
+    // Seven primitives began and were presented; zbfers clears the picture
+    // through the target.
+    EXPECT_EQ(g_own.begins, 7);
+    EXPECT_EQ(g_own.presents, 7);
+    int status = -1;
+    qqzbuf(own.get(), 3, kOwnTarget, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_own.clears, 1);
+}

@@ -2,9 +2,9 @@
 // memory, and the one-page raster PDF of the raster file output.
 //
 // Two layers share one output sink. The document layer (pdf_document.cpp,
-// pdf_outline.cpp) owns the object table and the cross-reference table,
-// the content and image streams (deflated through zlib when the COMP
-// option is on), the fonts, pages, page tree, outlines, catalog,
+// pdf_streams.cpp, pdf_outline.cpp) owns the object table and the
+// cross-reference table, the content and image streams (deflated through
+// zlib when the COMP option is on), the fonts, pages, page tree, outlines, catalog,
 // information dictionary and trailer. The page layer (pdf_page.cpp) writes
 // what a page holds: paths, fills, line attributes, colours, rectangles,
 // characters of the standard fonts, clipping and placed images.

@@ -52,6 +52,23 @@ void vx_pdf_free_streams(PdfWriter *w);
 // Free the bookmarks (titles and array).
 void vx_pdf_free_bookmarks(PdfWriter *w);
 
+// ---- Objects and streams (pdf_document.cpp, pdf_streams.cpp) -----------------
+
+// The kind of object n, or -1 for a number the table does not hold.
+int vx_pdf_object_kind(const PdfWriter *w, int n);
+// The table entry of object n (its kind and the page's content streams);
+// its offset is taken when its first line is written. Nonzero when the
+// table could not take it (the document is then marked incomplete).
+int vx_pdf_enter_object(PdfWriter *w, int n, int kind);
+// The document's length so far, once the streams in flight are written.
+int32_t vx_pdf_offset(PdfWriter *w);
+// Begin and end a content stream or an image stream (qqpdfadd steps 1
+// and 5).
+void vx_pdf_begin_content(PdfWriter *w);
+void vx_pdf_end_content(PdfWriter *w);
+void vx_pdf_begin_image(PdfWriter *w);
+void vx_pdf_end_image(PdfWriter *w);
+
 // ---- Filled symbols drawn as forms (pdf_figures.cpp) ------------------------
 
 // The form of a figure: its n points relative to its centre in hundredths

@@ -277,6 +277,60 @@ PlotState *curve3d_guard(const char *name, int n, int fewest, std::initializer_l
     return s;
 }
 
+// One segment of a tube: its ends a and b, its direction d, the radii
+// at its ends and the frame its rings are built on.
+struct Segment {
+    V a, b, d;
+    double r0, r1;
+    Frame frame;
+};
+
+// The joint of segment i with the next drawn one: each generator of this
+// one ends where it comes closest to the generator of the same angle of
+// the next, which starts there. False (end unchanged) when no segment
+// follows or the bend is too sharp for a mitre.
+bool mitre_joint(const TubePath &path, int i, const Segment &seg, const double *r, int nr,
+                 const std::vector<double> &cs, const std::vector<double> &sn, std::vector<V> &end)
+{
+    const int m = path.next_drawn(i);
+    if (m <= 0) return false;
+    const V p = path.a[m - 1], q = path.a[m];
+    const double next_len = norm(q - p);
+    const V e = (1 / next_len) * (q - p);
+    if (dot(seg.d, e) < kSharpestMitre) return false;
+    const Frame &frame = seg.frame;
+    const Frame g = carried_frame(frame, e);
+    const int n = path.n;
+    const double q0 = radius_at(r, nr, n, m - 1), q1 = radius_at(r, nr, n, m);
+    const int k = static_cast<int>(cs.size()) - 1;
+    for (int j = 0; j <= k; ++j) {
+        const V w = cs[j] * frame.u + sn[j] * frame.v, wn = cs[j] * g.u + sn[j] * g.v;
+        const V g0 = seg.a + seg.r0 * w, g1 = seg.b + seg.r1 * w, h0 = p + q0 * wn, h1 = q + q1 * wn;
+        V c;
+        qqcut3d(g0.x, g0.y, g0.z, g1.x, g1.y, g1.z, h0.x, h0.y, h0.z, h1.x, h1.y, h1.z, &c.x, &c.y, &c.z);
+        if (finite(c)) end[j] = c;
+    }
+    return true;
+}
+
+// The faces of a segment between its rings start and end, shaded by the
+// points of the axis from a to b beside them.
+void draw_faces(PlotState *s, SolidPass &pass, V a, V b, const std::vector<V> &start, const std::vector<V> &end)
+{
+    double ax[2], ay[2], az[2];
+    place(s, a, &ax[0], &ay[0], &az[0]);
+    place(s, b, &ax[1], &ay[1], &az[1]);
+    const double cx[4] = {ax[0], ax[0], ax[1], ax[1]}, cy[4] = {ay[0], ay[0], ay[1], ay[1]},
+                 cz[4] = {az[0], az[0], az[1], az[1]};
+    const int k = static_cast<int>(start.size()) - 1;
+    for (int j = 0; j < k; ++j) {
+        const V corner[4] = {start[j], start[j + 1], end[j + 1], end[j]};
+        double fx[4], fy[4], fz[4];
+        for (int c = 0; c < 4; ++c) place(s, corner[c], &fx[c], &fy[c], &fz[c]);
+        pass.face(fx, fy, fz, 4, cx, cy, cz);
+    }
+}
+
 } // namespace
 
 void qqcurv3d(PlotState *s, const double *x, const double *y, const double *z, int n, const double *r, int nr,
@@ -339,41 +393,9 @@ void qqcurv3d(PlotState *s, const double *x, const double *y, const double *z, i
                 for (int j = 0; j <= k; ++j) start[j] = a + r0 * (cs[j] * frame.u + sn[j] * frame.v);
             for (int j = 0; j <= k; ++j) end[j] = b + r1 * (cs[j] * frame.u + sn[j] * frame.v);
 
-            // The joint with the next segment: each generator of this one
-            // ends where it comes closest to the generator of the same
-            // angle of the next, which starts there.
-            bool mitred = false;
-            const int m = path.next_drawn(i);
-            if (m > 0) {
-                const V p = path.a[m - 1], q = path.a[m];
-                const double next_len = norm(q - p);
-                const V e = (1 / next_len) * (q - p);
-                if (dot(d, e) >= kSharpestMitre) {
-                    const Frame g = carried_frame(frame, e);
-                    const double q0 = radius_at(r, nr, n, m - 1), q1 = radius_at(r, nr, n, m);
-                    for (int j = 0; j <= k; ++j) {
-                        const V w = cs[j] * frame.u + sn[j] * frame.v, wn = cs[j] * g.u + sn[j] * g.v;
-                        const V g0 = a + r0 * w, g1 = b + r1 * w, h0 = p + q0 * wn, h1 = q + q1 * wn;
-                        V c;
-                        qqcut3d(g0.x, g0.y, g0.z, g1.x, g1.y, g1.z, h0.x, h0.y, h0.z, h1.x, h1.y, h1.z, &c.x, &c.y,
-                                &c.z);
-                        if (finite(c)) end[j] = c;
-                    }
-                    mitred = true;
-                }
-            }
-
-            double ax[2], ay[2], az[2];
-            place(s, a, &ax[0], &ay[0], &az[0]);
-            place(s, b, &ax[1], &ay[1], &az[1]);
-            const double cx[4] = {ax[0], ax[0], ax[1], ax[1]}, cy[4] = {ay[0], ay[0], ay[1], ay[1]},
-                         cz[4] = {az[0], az[0], az[1], az[1]};
-            for (int j = 0; j < k; ++j) {
-                const V corner[4] = {start[j], start[j + 1], end[j + 1], end[j]};
-                double fx[4], fy[4], fz[4];
-                for (int c = 0; c < 4; ++c) place(s, corner[c], &fx[c], &fy[c], &fz[c]);
-                pass->face(fx, fy, fz, 4, cx, cy, cz);
-            }
+            const Segment seg{a, b, d, r0, r1, frame};
+            const bool mitred = mitre_joint(path, i, seg, r, nr, cs, sn, end);
+            draw_faces(s, *pass, a, b, start, end);
             joined = mitred;
             if (mitred) start.swap(end);
         }

@@ -154,15 +154,14 @@ void plot_to_raster(const PlotState *s, double px, double py, double *u, double 
     *v = (s->origin_y + py) * k;
 }
 
-void qqds3d(PlotState *s, const double *x, const double *y, const double *z, const double *r, const double *g,
-            const double *b, int n, int colour)
-{
-    if (n < 3) return;
-    for (int i = 0; i < n; ++i)
-        if (!finite3(x[i], y[i], z[i])) return;
-    if (s->obj3d_ply_active != 0) ply_capture(s, x, y, z, r, g, b, n, colour);
+namespace {
 
-    PolygonBuffer buf(n);
+// The polygon's points and colours (black where none are given) into buf;
+// with world clipping, a polygon that leaves the axis box is clipped to
+// it. The number of points left.
+int copy_clipped(PlotState *s, const double *x, const double *y, const double *z, const double *r, const double *g,
+                 const double *b, int n, PolygonBuffer &buf)
+{
     double *X = buf.v[0], *Y = buf.v[1], *Z = buf.v[2], *R = buf.v[3], *G = buf.v[4], *B = buf.v[5];
     for (int i = 0; i < n; ++i) {
         X[i] = x[i];
@@ -178,8 +177,89 @@ void qqds3d(PlotState *s, const double *x, const double *y, const double *z, con
         for (int i = 0; i < n && inside; ++i)
             inside = std::fabs(X[i]) <= l[0] / 2 && std::fabs(Y[i]) <= l[1] / 2 && std::fabs(Z[i]) <= l[2] / 2;
         if (!inside) n = qqclp2(s, X, Y, Z, R, G, B, n, buf.cap);
-        if (n < 3) return;
     }
+    return n;
+}
+
+// The n points of buf projected into p, their depths summed in *key;
+// false when one of them cannot be drawn (outside the eye's clipping, or
+// not finite).
+bool project_polygon(const PlotState *s, const PolygonBuffer &buf, int n, Projected *p, double *key)
+{
+    *key = 0;
+    for (int i = 0; i < n; ++i) {
+        p[i] = project(s, buf.v[0][i], buf.v[1][i], buf.v[2][i]);
+        if (s->plot3d_clip_mode == kClipEye && p[i].outside) return false;
+        if (!std::isfinite(p[i].px) || !std::isfinite(p[i].py) || !std::isfinite(p[i].depth)) return false;
+        *key += p[i].depth;
+    }
+    return true;
+}
+
+// The polygon filled as a fan of triangles from its first point: on the
+// raster with the depths and corner colours, else as plot triangles.
+void fill_fan(PlotState *s, const PolygonBuffer &buf, const Projected *p, const double *px, const double *py, int n,
+              int colour, bool raster)
+{
+    const double *R = buf.v[3], *G = buf.v[4], *B = buf.v[5];
+    // The fan (0, 1, 2), (0, 3, 2), (0, 3, 4), ...: vertex k takes the
+    // second slot when k is odd, the third when it is even.
+    int fan[3] = {0, 1, 2};
+    for (int k = 2; k < n; ++k) {
+        if (k >= 3) fan[k % 2 == 1 ? 1 : 2] = k;
+        if (raster) {
+            double u[3], v[3], d[3], cr[3], cg[3], cb[3];
+            for (int j = 0; j < 3; ++j) {
+                const int i = fan[j];
+                plot_to_raster(s, px[i], py[i], &u[j], &v[j]);
+                d[j] = p[i].depth;
+                cr[j] = R[i];
+                cg[j] = G[i];
+                cb[j] = B[i];
+            }
+            qqztri(s, u, v, d, cr, cg, cb, s->dev_code);
+        } else {
+            const double tx[3] = {px[fan[0]], px[fan[1]], px[fan[2]]};
+            const double ty[3] = {py[fan[0]], py[fan[1]], py[fan[2]]};
+            qqftri(s, tx, ty, 0, colour);
+        }
+    }
+}
+
+// The mesh lines of the polygon in the colour mesh: its outline, or only
+// the edge that edge names.
+void draw_mesh(PlotState *s, const Projected *p, const double *px, const double *py, int n, int edge, int mesh,
+               bool raster)
+{
+    if (raster) {
+        outline_edges(n, edge, [&](int i, int j) { raster_line(s, p[i], p[j], mesh); });
+        return;
+    }
+    qqsclr(s, mesh);
+    if (edge == 0) {
+        arealx(s, px, py, n);
+    } else {
+        outline_edges(n, edge, [&](int i, int j) {
+            strtqq(s, px[i], py[i]);
+            connqq(s, px[j], py[j]);
+        });
+    }
+    qqstrk(s);
+}
+
+} // namespace
+
+void qqds3d(PlotState *s, const double *x, const double *y, const double *z, const double *r, const double *g,
+            const double *b, int n, int colour)
+{
+    if (n < 3) return;
+    for (int i = 0; i < n; ++i)
+        if (!finite3(x[i], y[i], z[i])) return;
+    if (s->obj3d_ply_active != 0) ply_capture(s, x, y, z, r, g, b, n, colour);
+
+    PolygonBuffer buf(n);
+    n = copy_clipped(s, x, y, z, r, g, b, n, buf);
+    if (n < 3) return;
     std::vector<Projected> fallback;
     Projected fixed[PolygonBuffer::kFixed];
     Projected *p = fixed;
@@ -188,12 +268,7 @@ void qqds3d(PlotState *s, const double *x, const double *y, const double *z, con
         p = fallback.data();
     }
     double key = 0;
-    for (int i = 0; i < n; ++i) {
-        p[i] = project(s, X[i], Y[i], Z[i]);
-        if (s->plot3d_clip_mode == kClipEye && p[i].outside) return;
-        if (!std::isfinite(p[i].px) || !std::isfinite(p[i].py) || !std::isfinite(p[i].depth)) return;
-        key += p[i].depth;
-    }
+    if (!project_polygon(s, buf, n, p, &key)) return;
     const int edge = s->contour_edge_outline;
     const int mesh = s->surface_mesh_colour[0];
     std::vector<double> heap_xy;
@@ -221,44 +296,9 @@ void qqds3d(PlotState *s, const double *x, const double *y, const double *z, con
     }
 
     const bool raster = raster_path(s);
-    // The fan (0, 1, 2), (0, 3, 2), (0, 3, 4), ...: vertex k takes the
-    // second slot when k is odd, the third when it is even.
-    int fan[3] = {0, 1, 2};
-    for (int k = 2; k < n; ++k) {
-        if (k >= 3) fan[k % 2 == 1 ? 1 : 2] = k;
-        if (raster) {
-            double u[3], v[3], d[3], cr[3], cg[3], cb[3];
-            for (int j = 0; j < 3; ++j) {
-                const int i = fan[j];
-                plot_to_raster(s, px[i], py[i], &u[j], &v[j]);
-                d[j] = p[i].depth;
-                cr[j] = R[i];
-                cg[j] = G[i];
-                cb[j] = B[i];
-            }
-            qqztri(s, u, v, d, cr, cg, cb, s->dev_code);
-        } else {
-            const double tx[3] = {px[fan[0]], px[fan[1]], px[fan[2]]};
-            const double ty[3] = {py[fan[0]], py[fan[1]], py[fan[2]]};
-            qqftri(s, tx, ty, 0, colour);
-        }
-    }
-
+    fill_fan(s, buf, p, px, py, n, colour, raster);
     if (s->surface_mesh_mode != 1 && s->surface_mesh_mode != 2) return;
-    if (raster) {
-        outline_edges(n, edge, [&](int i, int j) { raster_line(s, p[i], p[j], mesh); });
-        return;
-    }
-    qqsclr(s, mesh);
-    if (edge == 0) {
-        arealx(s, px, py, n);
-    } else {
-        outline_edges(n, edge, [&](int i, int j) {
-            strtqq(s, px[i], py[i]);
-            connqq(s, px[j], py[j]);
-        });
-    }
-    qqstrk(s);
+    draw_mesh(s, p, px, py, n, edge, mesh, raster);
 }
 
 void qqdl3d(PlotState *s, const double *x, const double *y, const double *z, int n, int colour)

@@ -353,6 +353,92 @@ void gkwfa(PlotState *s, int n, const double *x, const double *y, double spacing
     hatch_polygon(s, n, x, y, spacing, links, nmax, xs, xlinks, line, nullptr);
 }
 
+namespace {
+
+// Every polygon's y-sorted chain in its own part of the links (counts[k]
+// + 2 entries each); the number of vertices in *vertices. False when a
+// count is negative or the chains do not fit in links_size entries.
+bool sort_chains(const double *y, const int *counts, int npoly, int *links, int links_size, long *vertices)
+{
+    long used = 0;
+    *vertices = 0;
+    for (int k = 0; k < npoly; ++k) {
+        if (counts[k] < 0) return false;
+        used += counts[k] + 2L;
+        if (used > links_size) return false;
+        gksort(y + *vertices, counts[k], links + (used - counts[k] - 2));
+        *vertices += counts[k];
+    }
+    return true;
+}
+
+// The band the scan lines cover: the axis system for mode 1 (with the ends
+// h and l of every line), else the y range of the vertices. False when
+// there are no vertices to span one.
+bool scan_band(const PlotState *s, int mode, const double *y, long vertices, double *lower, double *upper, double *h,
+               double *l)
+{
+    if (mode == 1) {
+        *lower = s->axis_pos[1] - s->axis_length[1] + s->origin_y;
+        *upper = s->axis_pos[1] + s->origin_y;
+        *h = s->axis_pos[0] + s->origin_x;
+        *l = *h + s->axis_length[0];
+        return true;
+    }
+    if (vertices == 0) return false;
+    *lower = *upper = y[0];
+    for (long i = 1; i < vertices; ++i) {
+        *lower = std::min(*lower, y[i]);
+        *upper = std::max(*upper, y[i]);
+    }
+    return true;
+}
+
+// The map's outline: the latitude where the left edge of the map crosses
+// the scan line at e, searched downwards from *latitude; the ends h and l
+// of the line on that latitude.
+void map_outline_ends(PlotState *s, double e, float *latitude, double *h, double *l)
+{
+    double px, py;
+    for (;;) {
+        qqpos2(s, s->axis_scaling[0][0], *latitude, &px, &py);
+        if (s->origin_y + py > e) break;
+        *latitude -= 0.05f;
+        if (*latitude < -90.0f) {
+            *latitude = -90.0f;
+            break;
+        }
+    }
+    qqpos2(s, s->axis_scaling[0][0], *latitude, &px, &py);
+    *h = s->origin_x + px;
+    qqpos2(s, s->axis_scaling[0][1], *latitude, &px, &py);
+    *l = s->origin_x + px;
+}
+
+// One scan line at e through the m sorted crossings xs: for mode 1 the
+// parts of the line from h to l outside the polygons, else the parts
+// inside them.
+void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, double h, double l)
+{
+    if (mode == 1) {
+        qqmove(s, h, e);
+        for (int j = 0; j < m; ++j) {
+            if (j % 2 == 0)
+                qqdraw_unmerged(s, xs[j], e);
+            else
+                qqmove(s, xs[j], e);
+        }
+        qqdraw_unmerged(s, l, e);
+        return;
+    }
+    for (int j = 0; j + 1 < m; j += 2) {
+        qqmove(s, xs[j + 1], e);
+        qqdraw_unmerged(s, xs[j], e);
+    }
+}
+
+} // namespace
+
 void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
             int *links, int links_size, int nmax, double *xs, int *xlinks)
 {
@@ -362,38 +448,12 @@ void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int 
         return;
     }
     if (npoly < 0) npoly = 0;
-    // Every polygon's y-sorted chain in its own part of the links.
-    long used = 0, vertices = 0;
-    for (int k = 0; k < npoly; ++k) {
-        if (counts[k] < 0) {
-            s->clip_circle_fill_mode = 0;
-            return;
-        }
-        used += counts[k] + 2L;
-        if (used > links_size) {
-            s->clip_circle_fill_mode = 0;
-            return;
-        }
-        gksort(y + vertices, counts[k], links + (used - counts[k] - 2));
-        vertices += counts[k];
-    }
-
+    long vertices = 0;
     double lower, upper, h = 0, l = 0;
-    if (mode == 1) {
-        lower = s->axis_pos[1] - s->axis_length[1] + s->origin_y;
-        upper = s->axis_pos[1] + s->origin_y;
-        h = s->axis_pos[0] + s->origin_x;
-        l = h + s->axis_length[0];
-    } else {
-        if (vertices == 0) {
-            s->clip_circle_fill_mode = 0;
-            return;
-        }
-        lower = upper = y[0];
-        for (long i = 1; i < vertices; ++i) {
-            lower = std::min(lower, y[i]);
-            upper = std::max(upper, y[i]);
-        }
+    if (!sort_chains(y, counts, npoly, links, links_size, &vertices) ||
+        !scan_band(s, mode, y, vertices, &lower, &upper, &h, &l)) {
+        s->clip_circle_fill_mode = 0;
+        return;
     }
     const double lines = std::floor((upper - lower + spacing) / spacing);
     if (!std::isfinite(lines) || lines > kMaxLineNumber) {
@@ -405,24 +465,7 @@ void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int 
     for (double i = 0; i <= lines; i += 1.0) {
         const double e = lower - spacing / 2 + i * spacing;
         if (!(e <= upper + spacing / 2)) break;
-        if (map_outline) {
-            // The map's outline: the latitude where the left edge of the
-            // map crosses the scan line.
-            double px, py;
-            for (;;) {
-                qqpos2(s, s->axis_scaling[0][0], latitude, &px, &py);
-                if (s->origin_y + py > e) break;
-                latitude -= 0.05f;
-                if (latitude < -90.0f) {
-                    latitude = -90.0f;
-                    break;
-                }
-            }
-            qqpos2(s, s->axis_scaling[0][0], latitude, &px, &py);
-            h = s->origin_x + px;
-            qqpos2(s, s->axis_scaling[0][1], latitude, &px, &py);
-            l = s->origin_x + px;
-        }
+        if (map_outline) map_outline_ends(s, e, &latitude, &h, &l);
         Crossings c{xs, nmax, 0};
         long start = 0, offset = 0;
         for (int k = 0; k < npoly; ++k) {
@@ -435,21 +478,7 @@ void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int 
             return;
         }
         const int m = sort_and_cancel(xs, c.count, xlinks) & ~1;
-        if (mode == 1) {
-            qqmove(s, h, e);
-            for (int j = 0; j < m; ++j) {
-                if (j % 2 == 0)
-                    qqdraw_unmerged(s, xs[j], e);
-                else
-                    qqmove(s, xs[j], e);
-            }
-            qqdraw_unmerged(s, l, e);
-        } else {
-            for (int j = 0; j + 1 < m; j += 2) {
-                qqmove(s, xs[j + 1], e);
-                qqdraw_unmerged(s, xs[j], e);
-            }
-        }
+        draw_scan_line(s, mode, xs, m, e, h, l);
     }
     s->clip_circle_fill_mode = 0;
 }

@@ -164,7 +164,7 @@ VXL_API void smxalf(const char *keyword, const char *shift_in, const char *shift
     const int k = jqqind(s, kAlphabetKeys, 7, keyword);
     if (k == 0) return;
     if (k == s->text_default_alphabet) {
-        warnin(s, 19);
+        warnin(s, Warning::BaseAlphabetUnusable);
         return;
     }
     s->text_mixed_alphabet[slot - 1] = k;

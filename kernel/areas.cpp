@@ -34,7 +34,7 @@ void warn_long(PlotState *s, long value)
 {
     char text[32];
     std::snprintf(text, sizeof text, " %ld", value);
-    warnc1(s, 2, text);
+    warnc1(s, Warning::BadParameter, text);
 }
 
 const ZBufferServices *g_zbuffer = nullptr;
@@ -168,7 +168,7 @@ VXL_API void shdfac(double factor)
 {
     PlotState *s = chkini("shdfac");
     if (!(factor > 0.0) || !std::isfinite(factor)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->pattern_density_factor = factor;
@@ -188,7 +188,7 @@ VXL_API int polclp(const double *xray, const double *yray, int n, double *xout, 
     const int side = jqqind(s, "TOP +LEFT+BOTT+RIGH", 4, edge);
     if (side == 0) return 0;
     if (n <= 0 || nmax <= 0) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 0;
     }
     const bool horizontal_edge = side == 1 || side == 3;
@@ -229,7 +229,7 @@ VXL_API int polclp(const double *xray, const double *yray, int n, double *xout, 
     }
     if (overflow) {
         qqserr(s, "Too many points");
-        warnin(s, 112);
+        warnin(s, Warning::TooManyPoints);
         return 0;
     }
     return count;
@@ -254,7 +254,7 @@ VXL_API void triflc(const double *x, const double *y, const int *colours, int n)
 {
     PlotState *s = chkini("triflc");
     if (!interpolates_colours(s)) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     CallZBuffer zbuffer;

@@ -35,11 +35,11 @@ VXL_API int openfl(const char *file, int unit, int mode)
     PlotState *s = jqqlev(0, 3, "OPENFL");
     if (s == nullptr) return 1;
     if (unit < 0 || unit >= kUnits) {
-        warni1(s, 2, unit);
+        warni1(s, Warning::BadParameter, unit);
         return -1;
     }
     if (mode < 0 || mode > 2) {
-        warni1(s, 2, mode);
+        warni1(s, Warning::BadParameter, mode);
         return -1;
     }
     static const char *const modes[3] = {"rb", "wb", "ab"};
@@ -62,7 +62,7 @@ VXL_API int closfl(int unit)
     PlotState *s = jqqlev(0, 3, "CLOSFL");
     if (s == nullptr) return 1;
     if (unit < 0 || unit >= kUnits) {
-        warni1(s, 2, unit);
+        warni1(s, Warning::BadParameter, unit);
         return -1;
     }
     qqmutex(0);

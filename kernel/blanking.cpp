@@ -126,7 +126,7 @@ void store_rectangle(PlotState *s, int x, int y, int w, int h, double angle)
 bool finite_angle(PlotState *s, double a)
 {
     if (std::isfinite(a)) return true;
-    warnin(s, 2);
+    warnin(s, Warning::BadParameter);
     return false;
 }
 
@@ -147,7 +147,7 @@ int qqbl07(PlotState *s, int kind, const double *values1, const double *values2,
         s->shield_region_count = 0;
     }
     if (s->shield_words_used + words > kShieldWords) {
-        warnin(s, 47);
+        warnin(s, Warning::BlankingOverflow);
         return 1;
     }
     // The data words, checked before anything is written: a value beyond
@@ -157,7 +157,7 @@ int qqbl07(PlotState *s, int kind, const double *values1, const double *values2,
     auto put = [&](double v) {
         const int r = nintqq(v);
         if (r < INT16_MIN || r > INT16_MAX || !std::isfinite(v)) {
-            warni1(s, 2, r);
+            warni1(s, Warning::BadParameter, r);
             return false;
         }
         data[n++] = static_cast<int16_t>(r);
@@ -284,7 +284,7 @@ VXL_API void shlrec(int nx, int ny, int nw, int nh)
     PlotState *s = jqqlev(1, 3, "shlrec");
     if (s == nullptr) return;
     if (nw < 1 || nh < 1) {
-        warni1(s, 2, std::min(nw, nh));
+        warni1(s, Warning::BadParameter, std::min(nw, nh));
         return;
     }
     qqstrk(s);
@@ -300,7 +300,7 @@ VXL_API void shlrct(int nx, int ny, int nw, int nh, double angle)
     PlotState *s = jqqlev(1, 3, "shlrct");
     if (s == nullptr) return;
     if (nw < 1 || nh < 1) {
-        warni1(s, 2, std::min(nw, nh));
+        warni1(s, Warning::BadParameter, std::min(nw, nh));
         return;
     }
     if (!finite_angle(s, angle)) return;
@@ -341,7 +341,7 @@ VXL_API void shlell(int nx, int ny, int na, int nb, double angle)
     if (s == nullptr) return;
     qqstrk(s);
     if (na < 1 || nb < 1) {
-        warni1(s, 2, std::min(na, nb));
+        warni1(s, Warning::BadParameter, std::min(na, nb));
         return;
     }
     if (!finite_angle(s, angle)) return;
@@ -403,12 +403,12 @@ VXL_API void shlpol(const int *nx, const int *ny, int n)
     PlotState *s = jqqlev(1, 3, "shlpol");
     if (s == nullptr) return;
     if (n < 3 || n > 2000 || nx == nullptr || ny == nullptr) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     double *x = static_cast<double *>(std::malloc(2 * static_cast<size_t>(n) * sizeof(double)));
     if (x == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     double *y = x + n;
@@ -422,7 +422,7 @@ VXL_API void shlpol(const int *nx, const int *ny, int n)
     }
     if (m > 1 && x[m - 1] == x[0] && y[m - 1] == y[0]) --m;
     if (m < 3) {
-        warni1(s, 30, m);
+        warni1(s, Warning::BadPointCount, m);
     } else {
         if (frame_wanted(s)) {
             FrameScope frame(s);
@@ -442,7 +442,7 @@ VXL_API void shldel(int id)
     PlotState *s = jqqlev(1, 3, "shldel");
     if (s == nullptr) return;
     if (id < 0) {
-        warni1(s, 2, id);
+        warni1(s, Warning::BadParameter, id);
         return;
     }
     remove_regions(s, [id](const ShieldEntry &e, int) {
@@ -455,7 +455,7 @@ VXL_API void shlres(int n)
     PlotState *s = jqqlev(1, 3, "shlres");
     if (s == nullptr) return;
     if (n < 1) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     const int keep = s->shield_user_count - n;
@@ -470,7 +470,7 @@ VXL_API void shlvis(int id, const char *option)
     const int op = jqqind(s, "ON  +OFF ", 2, option);
     if (op == 0) return;
     if (id < 0) {
-        warni1(s, 2, id);
+        warni1(s, Warning::BadParameter, id);
         return;
     }
     set_visibility(s, op == 1 ? 0 : 1, [id](const ShieldEntry &e) { return id == 0 || e.id == id; });

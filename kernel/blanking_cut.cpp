@@ -279,7 +279,7 @@ void qqbl01(PlotState *s, double x1, double y1, double x2, double y2)
             }
         }
         // The segment is drawn with the points found so far.
-        if (cuts.n > kCutLimit || cuts.full) warnin(s, 26);
+        if (cuts.n > kCutLimit || cuts.full) warnin(s, Warning::TooManyIntersections);
         const int n = qqrmsr(x1, y1, x2, y2, cuts.x, cuts.y, cuts.n);
         for (int i = 0; i < n; ++i) {
             const double px = cuts.x[i], py = cuts.y[i];

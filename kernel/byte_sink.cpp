@@ -16,7 +16,7 @@ void vx_plot_write(PlotState *s, const char *text)
 
 void vx_plot_write(PlotState *s, const TextLine &line)
 {
-    if (line.failed()) warnin(s, 53);
+    if (line.failed()) warnin(s, Warning::NoMemory);
     if (s->file_plot_stream == nullptr) return;
     ByteSink sink = vx_file_sink(s->file_plot_stream);
     sink.put(line.text(), static_cast<std::size_t>(line.length()));
@@ -24,6 +24,6 @@ void vx_plot_write(PlotState *s, const TextLine &line)
 
 void vx_plot_pack(PlotState *s, const TextLine &line)
 {
-    if (line.failed()) warnin(s, 53);
+    if (line.failed()) warnin(s, Warning::NoMemory);
     qpsbuf(s, line.text(), line.length());
 }

@@ -384,11 +384,11 @@ VXL_API void clpwin(int nx, int ny, int nw, int nh)
     // A window off the page or of no size is refused: the old one stays.
     bool refused = false;
     if (nx < 0 || ny < 0) {
-        warni1(s, 2, nx < ny ? nx : ny);
+        warni1(s, Warning::BadParameter, nx < ny ? nx : ny);
         refused = true;
     }
     if (nw < 1 || nh < 1) {
-        warni1(s, 2, nw < nh ? nw : nh);
+        warni1(s, Warning::BadParameter, nw < nh ? nw : nh);
         refused = true;
     }
     if (refused) return;
@@ -396,7 +396,7 @@ VXL_API void clpwin(int nx, int ny, int nw, int nh)
     const long long x2 = static_cast<long long>(nx) + nw - 1;
     const long long y2 = static_cast<long long>(y1) + nh - 1;
     if (x2 > s->page_width || y2 > s->page_height || y1 < 0) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     qqstrk(s);

@@ -240,7 +240,7 @@ bool parse_fraction(const char *text, double *x)
 bool set_entry(PlotState *s, int i, double r, double g, double b)
 {
     if (!entry_fractions_valid(s, r, g, b)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return false;
     }
     s->colour_table[i] = table_entry(vx_colour_component(r), vx_colour_component(g), vx_colour_component(b));
@@ -268,7 +268,7 @@ void save_table_file(PlotState *s, const char *file)
     }
     const bool failed = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || failed) {
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
         return;
     }
     qqscpy(s->colour_table_file_name, name, 256);
@@ -279,7 +279,7 @@ void load_table_file(PlotState *s, const char *file)
 {
     FILE *f = vx_fopen(file != nullptr ? file : "", "r");
     if (f == nullptr) {
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
         return;
     }
     bool changed = false;
@@ -292,7 +292,7 @@ void load_table_file(PlotState *s, const char *file)
         bool numbers = true;
         for (int k = 0; k < 3 && numbers; ++k) numbers = parse_fraction(fields[k], &rgb[k]);
         if (!numbers) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             continue;
         }
         changed |= set_entry(s, i, rgb[0], rgb[1], rgb[2]);
@@ -421,7 +421,7 @@ VXL_API void setrgb(double r, double g, double b)
     PlotState *s = jqqlev(1, 3, "setrgb");
     if (s == nullptr) return;
     if (!fractions_in_range(r, g, b, kFractionLow, kFractionHigh)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     qqsclr(s, explicit_colour(vx_colour_component(r), vx_colour_component(g), vx_colour_component(b)));
@@ -441,7 +441,7 @@ VXL_API void myvlt(const double *r, const double *g, const double *b, int n)
     if (s == nullptr || jqqval(s, n, 1, 256) != 0) return;
     for (int i = 0; i < n; ++i) {
         if (!entry_fractions_valid(s, r[i], g[i], b[i])) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
     }
@@ -495,7 +495,7 @@ VXL_API int indrgb(double r, double g, double b)
     PlotState *s = jqqlev(1, 3, "indrgb");
     if (s == nullptr) return -1;
     if (!fractions_in_range(r, g, b, kFractionLow, kFractionHigh)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return -1;
     }
     return nearest_index(s, vx_colour_component(r), vx_colour_component(g), vx_colour_component(b), false);
@@ -523,7 +523,7 @@ VXL_API void hsvrgb(double h, double sat, double val, double *r, double *g, doub
     PlotState *s = jqqlev(0, 3, "hsvrgb");
     if (s == nullptr) return;
     if (!in_range(h, kHsvLow, kHueHigh) || !in_range(sat, kHsvLow, kHsvHigh) || !in_range(val, kHsvLow, kHsvHigh)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     vx_hsv_to_rgb(h, sat, val, r, g, b);
@@ -534,7 +534,7 @@ VXL_API void rgbhsv(double r, double g, double b, double *h, double *sat, double
     PlotState *s = jqqlev(0, 3, "rgbhsv");
     if (s == nullptr) return;
     if (!fractions_in_range(r, g, b, kHsvLow, kRgbHigh)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     vx_rgb_to_hsv(r, g, b, h, sat, val);

@@ -117,7 +117,7 @@ VXL_API void metafl(const char *keyword)
     if (code == 0) return;
     if (code == DEV_CONS) code = DEV_XWND;
     if (code == DEV_GL && !opengl_available(s)) {
-        qqerror(s, 181, "OPENGL is not supported");
+        qqerror(s, Warning::NoOpenGL, "OPENGL is not supported");
         code = DEV_XWND;
     }
     s->dev_code = code;

@@ -31,7 +31,7 @@ bool finite_angles(PlotState *s, std::initializer_list<double> angles)
 {
     for (double a : angles)
         if (!std::isfinite(a)) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return false;
         }
     return true;
@@ -135,11 +135,11 @@ void elpsln(PlotState *s, int nx, int ny, int rx, int ry, double alpha, double b
             int close)
 {
     if (rx < 1 || ry < 1) {
-        warni1(s, 2, rx < 1 ? rx : ry);
+        warni1(s, Warning::BadParameter, rx < 1 ? rx : ry);
         return;
     }
     if (!std::isfinite(alpha) || !std::isfinite(beta) || !std::isfinite(theta)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const double a1 = qqang2(alpha * s->coord_deg_to_rad);
@@ -157,7 +157,7 @@ void elpsln(PlotState *s, int nx, int ny, int rx, int ry, double alpha, double b
         const int cap = t + 4;
         double *x = static_cast<double *>(std::malloc(2 * static_cast<size_t>(cap) * sizeof(double)));
         if (x == nullptr) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
         } else {
             double *y = x + cap;
             const bool whole = a2 - a1 > 6.28;
@@ -226,11 +226,11 @@ VXL_API void sector(int nx, int ny, int nr1, int nr2, double alpha, double beta,
 {
     PlotState *s = jqqlev(1, 3, "sector");
     if (s == nullptr) return;
-    if (nr2 < 1) return warni1(s, 51, nr2);
-    if (nr1 < 0) return warni1(s, 1, nr1);
+    if (nr2 < 1) return warni1(s, Warning::NonPositiveParameter, nr2);
+    if (nr1 < 0) return warni1(s, Warning::NegativeParameter, nr1);
     if (!finite_angles(s, {alpha, beta})) return;
-    if (beta - alpha < s->coord_epsilon) return warnin(s, 8);
-    if (nr2 < nr1) return warnin(s, 7);
+    if (beta - alpha < s->coord_epsilon) return warnin(s, Warning::StartAngleNotBelowEnd);
+    if (nr2 < nr1) return warnin(s, Warning::FirstRadiusGreater);
     const double cx = static_cast<double>(nx) + s->origin_x;
     const double cy = static_cast<double>(jqqyvl(s, ny)) + s->origin_y;
     if (const auto own = vx_ops(s)->sector)
@@ -243,7 +243,7 @@ VXL_API void rectan(int nx, int ny, int nw, int nh)
 {
     PlotState *s = jqqlev(1, 3, "rectan");
     if (s == nullptr) return;
-    if (nw == 0 || nh == 0) return warnin(s, 2);
+    if (nw == 0 || nh == 0) return warnin(s, Warning::BadParameter);
     const int x2 = sat_int(static_cast<double>(nx) + nw - 1), y2 = sat_int(static_cast<double>(ny) + nh - 1);
     const int x[4] = {nx, x2, x2, nx}, y[4] = {ny, ny, y2, y2};
     areaf(x, y, 4);
@@ -263,7 +263,7 @@ VXL_API void rndrec(int nx, int ny, int nw, int nh, int irnd)
     if (m <= 3) return rectan(nx, ny, nw, nh);
     const int cap = 4 * m + 40;
     double *x = static_cast<double *>(std::malloc(2 * static_cast<size_t>(cap) * sizeof(double)));
-    if (x == nullptr) return warnin(s, 53);
+    if (x == nullptr) return warnin(s, Warning::NoMemory);
     double *y = x + cap;
     const double y0 = jqqyvl(s, ny);
     const double right = static_cast<double>(nx) + nw - 1 - h, bottom = y0 + nh - 1 - h;
@@ -319,7 +319,7 @@ VXL_API void circ3p(double x1, double y1, double x2, double y2, double x3, doubl
     if (s == nullptr) return;
     const double dx2 = x2 - x1, dy2 = y2 - y1, dx3 = x3 - x1, dy3 = y3 - y1;
     const double d = dx2 * dy3 - dy2 * dx3;
-    if (!(std::fabs(d) >= 1e-35)) return qqerror(s, 102, "Points are collinear");
+    if (!(std::fabs(d) >= 1e-35)) return qqerror(s, Warning::CollinearPoints, "Points are collinear");
     const double s2 = dx2 * dx2 + dy2 * dy2, s3 = dx3 * dx3 + dy3 * dy3;
     const double u = (dy3 * s2 - dy2 * s3) * 0.5 / d, v = (dx2 * s3 - dx3 * s2) * 0.5 / d;
     if (r != nullptr) *r = std::sqrt(u * u + v * v);

@@ -189,13 +189,13 @@ VXL_API void rlarea(const double *x, const double *y, int n)
 {
     PlotState *s = jqqlev(2, 3, "rlarea");
     if (s == nullptr) return;
-    if (x == nullptr || y == nullptr) return warnin(s, 2);
+    if (x == nullptr || y == nullptr) return warnin(s, Warning::BadParameter);
     if (n < 1) return;
     double local[2 * kLocalPoints];
     double *px = local;
     if (n > kLocalPoints) {
         px = static_cast<double *>(std::malloc(2 * static_cast<size_t>(n) * sizeof(double)));
-        if (px == nullptr) return warnin(s, 53);
+        if (px == nullptr) return warnin(s, Warning::NoMemory);
     }
     double *py = px + n;
     if (user_points(s, x, y, n, n, px, py)) {

@@ -24,10 +24,10 @@ constexpr int kNameMax = 256;
 
 enum FileExistsMode { EXISTS_COUN = 0, EXISTS_DELE = 1, EXISTS_BREA = 2, EXISTS_VERS = 3 };
 
-int fail(PlotState *s, int number, const char *text)
+int fail(PlotState *s, Warning number, const char *text)
 {
     qqserr(s, text);
-    return number;
+    return static_cast<int>(number);
 }
 
 // The version number as it appears in a name.
@@ -81,10 +81,10 @@ int gfilnn(PlotState *s, char *name)
         // Only plain files are deleted: a name such as /dev/null must never
         // take a device node or a directory with it.
         if (!vx_path_is_removable(name) || vx_remove_file(name) != 0)
-            return fail(s, 168, "Plotfile cannot be deleted");
+            return fail(s, Warning::PlotfileNotDeleted, "Plotfile cannot be deleted");
         return 0;
     }
-    if (s->file_exists_mode == EXISTS_BREA) return fail(s, 169, "Plotfile does exist");
+    if (s->file_exists_mode == EXISTS_BREA) return fail(s, Warning::PlotfileExists, "Plotfile does exist");
 
     const int digits = s->file_version_digits;
     int limit = 1;
@@ -108,7 +108,7 @@ int gfilnn(PlotState *s, char *name)
             return 0;
         }
     }
-    return fail(s, 170, "Too many file versions");
+    return fail(s, Warning::TooManyVersions, "Too many file versions");
 }
 
 FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status)
@@ -118,7 +118,7 @@ FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status)
     FILE *f = nullptr;
     if (rc == 0) {
         f = vx_create_new_file(name, mode);
-        if (f == nullptr) rc = 36;
+        if (f == nullptr) rc = static_cast<int>(Warning::FileError);
     }
     qqmutex(1);
     if (status != nullptr) *status = rc;
@@ -373,7 +373,7 @@ VXL_API int filtyp(const char *file)
     if (s == nullptr) return -1;
     int w = 0, h = 0;
     const int type = public_file_type(qqchkfil(s, file, &w, &h));
-    if (type < 0) warnin(s, 36);
+    if (type < 0) warnin(s, Warning::FileError);
     return type;
 }
 
@@ -383,7 +383,7 @@ VXL_API int filsiz(const char *file, int *width, int *height)
     PlotState *s = jqqlev(0, 3, "filsiz");
     if (s != nullptr) {
         type = public_file_type(qqchkfil(s, file, &w, &h));
-        if (type < 0) warnin(s, 36);
+        if (type < 0) warnin(s, Warning::FileError);
         // Only the raster kinds (BMP, GIF, TIFF, PNG, own format) have a size.
         if (type < 1 || type > 5) {
             type = type < 0 ? -1 : 0;

@@ -55,7 +55,7 @@ void start(PlotState *s)
         release(s);
         auto *block = static_cast<int32_t *>(std::malloc(2 * static_cast<size_t>(columns) * sizeof(int32_t)));
         if (block == nullptr) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             return;
         }
         s->line_horizon_upper = block;

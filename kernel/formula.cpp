@@ -26,7 +26,7 @@ namespace vx::formula {
 
 // ---- Errors ----
 
-int fail(Parse &p, int n, const char *text)
+int fail(Parse &p, Warning n, const char *text)
 {
     PlotState *s = p.s;
     qqserr(s, text);
@@ -203,7 +203,7 @@ int script_item_start(Parse &p, int depth);
 int open_group(Parse &p, Construct construct, int index)
 {
     PlotState *s = p.s;
-    if (p.ngroups >= kMaxGroups) return fail(p, 146, "Too many nested parenthesis");
+    if (p.ngroups >= kMaxGroups) return fail(p, Warning::TooManyGroups, "Too many nested parenthesis");
     Group &g = p.groups[p.ngroups++];
     g = Group{};
     save_state(p, g);
@@ -247,7 +247,7 @@ void close_accent(Parse &p, const Group &g, double width);
 
 int close_group(Parse &p)
 {
-    if (p.ngroups == 0) return fail(p, 147, "Unbalanced parenthesis");
+    if (p.ngroups == 0) return fail(p, Warning::UnbalancedGroups, "Unbalanced parenthesis");
     const Group g = p.groups[--p.ngroups];
     const Pen end = mark(p);
     const double width = along(p, g.start, end) - end.trail;
@@ -276,8 +276,8 @@ int fraction(Parse &p)
 {
     PlotState *s = p.s;
     if (p.nfractions >= kMaxFractionDepth || p.fraction_count >= kMaxFractions)
-        return fail(p, 138, "Too many fractions");
-    if (!expect_open(p)) return fail(p, 137, "Syntax error for fractions");
+        return fail(p, Warning::TooManyFractions, "Too many fractions");
+    if (!expect_open(p)) return fail(p, Warning::FractionSyntax, "Syntax error for fractions");
     space(p, s->text_advance);
     Fraction &f = p.fractions[p.nfractions++];
     f = Fraction{};
@@ -299,7 +299,7 @@ int close_fraction_part(Parse &p, const Group &g, double width)
             numerator_depth(s, f.record) = empty ? 0.0 : std::max(0.0, g.part_offset - g.low);
         }
         go(p, f.start);
-        if (!expect_open(p)) return fail(p, 148, "Missing denominator for fractions");
+        if (!expect_open(p)) return fail(p, Warning::MissingDenominator, "Missing denominator for fractions");
         return open_group(p, Construct::Denominator, g.index);
     }
     if (p.mode == 1) {
@@ -323,14 +323,14 @@ int close_fraction_part(Parse &p, const Group &g, double width)
 int radicand(Parse &p, int index)
 {
     space(p, 1.2 * height(p));
-    if (!expect_open(p)) return fail(p, 145, "Syntax error - missing root");
+    if (!expect_open(p)) return fail(p, Warning::MissingRoot, "Syntax error - missing root");
     return open_group(p, Construct::Radicand, index);
 }
 
 int root(Parse &p)
 {
     PlotState *s = p.s;
-    if (p.nroots >= kMaxRoots) return fail(p, 136, "Too many nested roots");
+    if (p.nroots >= kMaxRoots) return fail(p, Warning::TooManyRoots, "Too many nested roots");
     const double h = height(p);
     space(p, s->text_advance);
     for (int i = 0; i < p.nroots; ++i) p.roots[i].extra += 0.4 * h;
@@ -402,12 +402,12 @@ int accent(Parse &p, int code)
 {
     if (expect_open(p)) return open_group(p, Construct::Accent, code);
     switch (code) {
-    case kTexOverline: return fail(p, 139, "Syntax error for overstrike");
-    case kTexUnderline: return fail(p, 141, "Syntax error for understrike");
-    case kTexVec: return fail(p, 140, "Syntax error for vec");
-    case kTexHat: return fail(p, 139, "Syntax error for hat");
-    case kTexTilde: return fail(p, 139, "Syntax error for tilde");
-    default: return fail(p, 139, "Syntax error for dot");
+    case kTexOverline: return fail(p, Warning::AccentSyntax, "Syntax error for overstrike");
+    case kTexUnderline: return fail(p, Warning::UnderstrikeSyntax, "Syntax error for understrike");
+    case kTexVec: return fail(p, Warning::VectorSyntax, "Syntax error for vec");
+    case kTexHat: return fail(p, Warning::AccentSyntax, "Syntax error for hat");
+    case kTexTilde: return fail(p, Warning::AccentSyntax, "Syntax error for tilde");
+    default: return fail(p, Warning::AccentSyntax, "Syntax error for dot");
     }
 }
 
@@ -564,7 +564,7 @@ int script(Parse &p, int kind, int op)
     const int depth = p.script_depth;
     Slot &slot = p.slots[depth];
     if (slot.state == 2 || (slot.state == 1 && slot.first == kind))
-        return fail(p, 144, "Syntax error for Indices/Exponents");
+        return fail(p, Warning::ScriptSyntax, "Syntax error for Indices/Exponents");
     if (slot.state == 0) {
         slot = Slot{};
         slot.first = kind;
@@ -573,14 +573,14 @@ int script(Parse &p, int kind, int op)
     }
     const int t = qqlexan(s);
     if (t == '{' && s->tex_token_class == kTexClassSpecial) {
-        if (p.script_depth >= kMaxScriptDepth) return fail(p, 143, "Too many nested exponents/indices");
+        if (p.script_depth >= kMaxScriptDepth) return fail(p, Warning::TooManyScripts, "Too many nested exponents/indices");
         p.slots[++p.script_depth] = Slot{};
         return open_group(p, Construct::Script, depth);
     }
     int code = t, k = 0;
     const bool plain = t >= 0 && s->tex_token_class == kTexClassCharacter;
     if (!plain && !(t == kTexCommand && command_character(p, &code, &k)))
-        return fail(p, 144, "Syntax error for Indices/Exponents");
+        return fail(p, Warning::ScriptSyntax, "Syntax error for Indices/Exponents");
     Group saved;
     save_state(p, saved);
     script_item_start(p, depth);
@@ -666,8 +666,8 @@ int left(Parse &p)
 {
     PlotState *s = p.s;
     const int x = bracket_char(p, "([{.");
-    if (x == 0) return fail(p, 176, "Not allowed bracket symbol");
-    if (p.nbrackets >= kMaxBrackets) return fail(p, 177, "Too many brackets");
+    if (x == 0) return fail(p, Warning::BadBracketSymbol, "Not allowed bracket symbol");
+    if (p.nbrackets >= kMaxBrackets) return fail(p, Warning::TooManyBrackets, "Too many brackets");
     const double h = height(p), S = s->tex_baseline_offset;
     if (x != '.') space(p, s->tex_h2_bracket * 0.2 * h);
     if (p.nbrackets > 0) {
@@ -696,8 +696,8 @@ int right(Parse &p)
 {
     PlotState *s = p.s;
     const int y = bracket_char(p, ")]}.");
-    if (y == 0) return fail(p, 176, "Not allowed bracket symbol");
-    if (p.nbrackets == 0) return fail(p, 176, "Missing left bracket symbol");
+    if (y == 0) return fail(p, Warning::BadBracketSymbol, "Not allowed bracket symbol");
+    if (p.nbrackets == 0) return fail(p, Warning::MissingLeftBracket, "Missing left bracket symbol");
     const Bracket b = p.brackets[--p.nbrackets];
     const double S = s->tex_baseline_offset;
     const double top = std::max(b.top, s->tex_group_high), low = std::min(b.low, s->tex_group_low);
@@ -742,7 +742,7 @@ int big_bracket(Parse &p, double size)
 {
     PlotState *s = p.s;
     const int c = bracket_char(p, "()[]{}");
-    if (c == 0) return fail(p, 143, "Not allowed bracket symbol");
+    if (c == 0) return fail(p, Warning::BadBracketCode, "Not allowed bracket symbol");
     const double f = size * s->tex_v_bracket;
     const bool opening = one_of(c, "([{");
     const int h = s->text_height;
@@ -797,7 +797,7 @@ int construct(Parse &p, int code)
     case kTexHat:
     case kTexTilde:
     case kTexDot: return accent(p, code);
-    default: return fail(p, 142, "Unknown TeX command");
+    default: return fail(p, Warning::UnknownTexCommand, "Unknown TeX command");
     }
 }
 
@@ -828,7 +828,7 @@ int command(Parse &p)
     } else if ((code = qqchktex(w, kTexConstructs, nullptr)) >= 0) {
         return construct(p, code);
     } else {
-        return fail(p, 142, "Unknown TeX command");
+        return fail(p, Warning::UnknownTexCommand, "Unknown TeX command");
     }
     return 0;
 }

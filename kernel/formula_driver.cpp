@@ -124,7 +124,7 @@ VXL_API void texval(double x, const char *option)
     const int i = jqqind(s, "EXP +H1BR+H2BR+VBRA+OPER+WBRA", 6, option);
     if (i == 0) return;
     if ((i == 4 || i == 6) && !(x > 0.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     switch (i) {

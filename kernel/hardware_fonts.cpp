@@ -115,7 +115,7 @@ void load_font(PlotState *s, uint8_t kind, const char *name, int family, int siz
 }
 
 // A numbered message with its text, for the routine recorded last.
-void message(PlotState *s, int n, const char *text) { qqerror(s, n, text); }
+void message(PlotState *s, Warning n, const char *text) { qqerror(s, n, text); }
 
 // Before any device is chosen the fonts are taken as for the screen.
 bool takes_fonts(const PlotState *s, uint8_t kind)
@@ -127,7 +127,7 @@ bool takes_fonts(const PlotState *s, uint8_t kind)
 void select_windows_font(PlotState *s, const char *name)
 {
     if (!takes_fonts(s, FONTS_WINDOWS)) {
-        message(s, 153, "Window fonts cannot be used");
+        message(s, Warning::WindowFontsUnavailable, "Window fonts cannot be used");
         return;
     }
     const double h = s->text_height, r = s->dev_resolution;
@@ -136,7 +136,7 @@ void select_windows_font(PlotState *s, const char *name)
     int status = 0;
     load_font(s, FONTS_WINDOWS, name != nullptr ? name : "", 0, size, widths, &status);
     if (status != 0) {
-        message(s, 154, "Windows font could not be loaded");
+        message(s, Warning::WindowFontNotLoaded, "Windows font could not be loaded");
         return;
     }
     // The font kind and the widths change only once the font exists.
@@ -150,7 +150,7 @@ void select_windows_font(PlotState *s, const char *name)
 void select_bitmap_font(PlotState *s, const char *family)
 {
     if (!takes_fonts(s, FONTS_BITMAP)) {
-        message(s, 157, "Bitmat fonts can only be used for raster output");
+        message(s, Warning::BitmapFontsNeedRaster, "Bitmat fonts can only be used for raster output");
         return;
     }
     const int k = jqqind(s, "COMP+SIMP+HELV", 3, family);
@@ -161,11 +161,11 @@ void select_bitmap_font(PlotState *s, const char *family)
     int status = 0;
     load_font(s, FONTS_BITMAP, family, k, size, widths, &status);
     if (status == 1) {
-        message(s, 159, "Open error for bitmap font");
+        message(s, Warning::BitmapFontOpenError, "Open error for bitmap font");
         return;
     }
     if (status != 0) {
-        message(s, 158, "Not enough memory for bitmap font");
+        message(s, Warning::BitmapFontNoMemory, "Not enough memory for bitmap font");
         return;
     }
     complx_font(s);
@@ -218,12 +218,12 @@ void qqpsfont(PlotState *s, const char *name)
     int index = ps_font_index(name);
     if (index < 0) {
         qqserr(s, "Not a standard PostScript font");
-        warnc1(s, 192, name != nullptr ? name : "");
+        warnc1(s, Warning::NotPostScriptFont, name != nullptr ? name : "");
         index = 0;
     }
     const DeviceOps *ops = vx_ops(s);
     if (index > 3 && ops->times_fonts_only) {
-        warnin(s, 49);
+        warnin(s, Warning::NotPostScript);
         return;
     }
     const PsFontInfo &f = kPsFonts[index];
@@ -268,7 +268,7 @@ void hw_font_refresh(PlotState *s)
 {
     if (s->font_kind == 2) {
         if (s->dev_window_system == 2) {
-            message(s, 154, "X11 fonts cannot be used");
+            message(s, Warning::X11FontsUnavailable, "X11 fonts cannot be used");
             return;
         }
         char name[81];
@@ -337,7 +337,7 @@ VXL_API void psfont(const char *name)
     PlotState *s = jqqlev(1, 3, "psfont");
     if (s == nullptr) return;
     if ((vx_ops(s)->font_kinds & FONTS_POSTSCRIPT) == 0) {
-        warnin(s, 49);
+        warnin(s, Warning::NotPostScript);
         return;
     }
     qqpsfont(s, name);
@@ -358,7 +358,7 @@ VXL_API void bmpfnt(const char *family)
 VXL_API void x11fnt(const char *name, const char *option)
 {
     PlotState *s = chkini("X11FNT");
-    message(s, 154, "X11 fonts cannot be used");
+    message(s, Warning::X11FontsUnavailable, "X11 fonts cannot be used");
 }
 
 VXL_API void hwfont(void)

@@ -153,7 +153,7 @@ int sort_and_cancel(double *xs, int m, int *xlinks)
 // Warning 26 with the count, and the fill ends.
 void too_many(PlotState *s, int count)
 {
-    warni1(s, 26, count);
+    warni1(s, Warning::TooManyIntersections, count);
     s->clip_circle_fill_mode = 0;
 }
 
@@ -488,7 +488,7 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
     if (s->pattern_kind == 0 || n < 1) return;
     int *work = static_cast<int *>(std::malloc((static_cast<size_t>(n) + kSeamExtraLinks) * sizeof(int)));
     if (work == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     int *links = work;

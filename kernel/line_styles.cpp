@@ -242,7 +242,7 @@ VXL_API void penwid(double x)
     PlotState *s = jqqlev(1, 3, "penwid");
     if (s == nullptr) return;
     if (!(x > 0.0 && x <= 32000.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     vx_pen_width(s, x);
@@ -270,7 +270,7 @@ VXL_API void lnmlt(double x)
     PlotState *s = jqqlev(1, 3, "lnmlt");
     if (s == nullptr) return;
     if (!(x >= 1.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     vx_miter_limit(s, x);

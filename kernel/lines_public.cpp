@@ -92,7 +92,7 @@ VXL_API void areaf(const int *nx, const int *ny, int n)
     if (n > kLocalPoints) {
         x = static_cast<double *>(std::malloc(2 * static_cast<size_t>(n) * sizeof(double)));
         if (x == nullptr) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             return;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "include/vexlar.h"
 #include "kernel/files.h"
@@ -14,66 +15,85 @@
 
 namespace {
 
-const char *const kWarningTexts[58] = {
-    "Negative parameter",
-    "Incorrect parameter",
-    "Incorrect level",
-    "X coordinate out of page",
-    "Y coordinate out of page",
-    "Same tick number as in a call before",
-    "First radius greater than second radius",
-    "Start angle greater/equal end angle",
-    "Step equal zero",
-    "Begin and end of scaling are equal",
-    "Axis length < 2",
-    "Startlabel out of scaling",
-    "Linear scaling must be used",
-    "Linear interpolation must be used",
-    "No call to legini before",
-    "Too long string for legend line",
-    "Not enough store for the legend buffer",
-    "Incorrect character after the eushft operator",
-    "The basealphabet cannot be used",
-    "No metafile",
-    "The routine must be called after vxlfin",
-    "The metafile is deleted before",
-    "Non positive minimum for log scaling (set to 0.1)",
-    "Non positive maximum for log scaling (set to 1.0)",
-    "Minimum equal maximum (added -1 and +1)",
-    "Too many intersections",
-    "Non positive values for log scaling",
-    "Number of bars unequal number of main ticks",
-    "Sum of data is zero",
-    "Incorrect number of points",
-    "Incorrect number of points for spline interpolation",
-    "No increasing x coordinates for spline interpolation",
-    "Incorrect viewpoint",
-    "No call to grfini before",
-    "Confusion of graf3d and graf3",
-    "File error",
-    "Incorrect filename",
-    "Singular matrix",
-    "Too many pages for CGM file (max. length 327 cm)",
-    "File format and output device are incompatible",
-    "Incorrect device for HPGL file",
-    "More legend lines than calls to curve",
-    "Instruction code: incorrect parameter",
-    "Instruction code: incorrect tabulator index",
-    "Instruction code: no integer value",
-    "Instruction code: unknown command",
-    "Blanking buffer overflow",
-    "No call to psfont",
-    "Fileformat is not PostScript",
-    "Incorrect sign for step",
-    "Non positive parameter",
-    "Hiddenline overflow",
-    "Not enough memory",
-    "No call to imgfin",
-    "No call to imgini",
-    "Incorrect file format",
-    "Control characters must be different",
-    "Array is out of screen",
+// The fixed warning table: each text beside its name.
+struct WarningText {
+    Warning name;
+    const char *text;
 };
+
+constexpr WarningText kWarningTexts[] = {
+    {Warning::NegativeParameter, "Negative parameter"},
+    {Warning::BadParameter, "Incorrect parameter"},
+    {Warning::BadLevel, "Incorrect level"},
+    {Warning::XOutOfPage, "X coordinate out of page"},
+    {Warning::YOutOfPage, "Y coordinate out of page"},
+    {Warning::SameTickNumber, "Same tick number as in a call before"},
+    {Warning::FirstRadiusGreater, "First radius greater than second radius"},
+    {Warning::StartAngleNotBelowEnd, "Start angle greater/equal end angle"},
+    {Warning::ZeroStep, "Step equal zero"},
+    {Warning::EqualScalingEnds, "Begin and end of scaling are equal"},
+    {Warning::AxisTooShort, "Axis length < 2"},
+    {Warning::StartLabelOutOfScaling, "Startlabel out of scaling"},
+    {Warning::LinearScalingNeeded, "Linear scaling must be used"},
+    {Warning::LinearInterpolationNeeded, "Linear interpolation must be used"},
+    {Warning::NoLegini, "No call to legini before"},
+    {Warning::LegendLineTooLong, "Too long string for legend line"},
+    {Warning::LegendBufferFull, "Not enough store for the legend buffer"},
+    {Warning::BadEuShiftCharacter, "Incorrect character after the eushft operator"},
+    {Warning::BaseAlphabetUnusable, "The basealphabet cannot be used"},
+    {Warning::NoMetafile, "No metafile"},
+    {Warning::OnlyAfterVxlfin, "The routine must be called after vxlfin"},
+    {Warning::MetafileDeleted, "The metafile is deleted before"},
+    {Warning::LogMinimumNotPositive, "Non positive minimum for log scaling (set to 0.1)"},
+    {Warning::LogMaximumNotPositive, "Non positive maximum for log scaling (set to 1.0)"},
+    {Warning::MinimumEqualsMaximum, "Minimum equal maximum (added -1 and +1)"},
+    {Warning::TooManyIntersections, "Too many intersections"},
+    {Warning::LogValuesNotPositive, "Non positive values for log scaling"},
+    {Warning::BarsUnequalTicks, "Number of bars unequal number of main ticks"},
+    {Warning::ZeroDataSum, "Sum of data is zero"},
+    {Warning::BadPointCount, "Incorrect number of points"},
+    {Warning::BadSplinePointCount, "Incorrect number of points for spline interpolation"},
+    {Warning::SplineXNotIncreasing, "No increasing x coordinates for spline interpolation"},
+    {Warning::BadViewpoint, "Incorrect viewpoint"},
+    {Warning::NoGrfini, "No call to grfini before"},
+    {Warning::Graf3dConfusion, "Confusion of graf3d and graf3"},
+    {Warning::FileError, "File error"},
+    {Warning::BadFilename, "Incorrect filename"},
+    {Warning::SingularMatrix, "Singular matrix"},
+    {Warning::CgmTooManyPages, "Too many pages for CGM file (max. length 327 cm)"},
+    {Warning::IncompatibleFormat, "File format and output device are incompatible"},
+    {Warning::BadHpglDevice, "Incorrect device for HPGL file"},
+    {Warning::MoreLegendLinesThanCurves, "More legend lines than calls to curve"},
+    {Warning::InstructionBadParameter, "Instruction code: incorrect parameter"},
+    {Warning::InstructionBadTab, "Instruction code: incorrect tabulator index"},
+    {Warning::InstructionNoInteger, "Instruction code: no integer value"},
+    {Warning::InstructionUnknown, "Instruction code: unknown command"},
+    {Warning::BlankingOverflow, "Blanking buffer overflow"},
+    {Warning::NoPsfont, "No call to psfont"},
+    {Warning::NotPostScript, "Fileformat is not PostScript"},
+    {Warning::BadStepSign, "Incorrect sign for step"},
+    {Warning::NonPositiveParameter, "Non positive parameter"},
+    {Warning::HiddenlineOverflow, "Hiddenline overflow"},
+    {Warning::NoMemory, "Not enough memory"},
+    {Warning::NoImgfin, "No call to imgfin"},
+    {Warning::NoImgini, "No call to imgini"},
+    {Warning::BadFileFormat, "Incorrect file format"},
+    {Warning::SameControlCharacters, "Control characters must be different"},
+    {Warning::OutOfScreen, "Array is out of screen"},
+};
+
+constexpr int kTableWarnings = static_cast<int>(Warning::OutOfScreen);
+
+// Entry i of the table holds warning i + 1, and the table ends with the last
+// name of the table.
+constexpr bool table_follows_names()
+{
+    if (static_cast<int>(std::size(kWarningTexts)) != kTableWarnings) return false;
+    for (int i = 0; i < kTableWarnings; ++i)
+        if (static_cast<int>(kWarningTexts[i].name) != i + 1) return false;
+    return true;
+}
+static_assert(table_follows_names(), "the warning table and the Warning names disagree");
 
 // Message lines are built in a buffer of this many characters and cut there.
 constexpr int kLineMax = 132;
@@ -128,7 +148,7 @@ PlotState *jqqlev(int min, int max, const char *name)
     if (s->plot_level >= min && s->plot_level <= max) return s;
     // A level error before any plot is always shown, even after unit(0).
     if (s->plot_level == 0) s->msg_output_on = 6;
-    warni1(s, 3, s->plot_level);
+    warni1(s, Warning::BadLevel, s->plot_level);
     return nullptr;
 }
 
@@ -140,14 +160,14 @@ PlotState *chkini(const char *name)
         return qqgglb();
     }
     qqscpy(s->msg_routine_name, name ? name : "", 8);
-    if (s->plot_level < 1 || s->plot_level > 3) warni1(s, 3, s->plot_level);
+    if (s->plot_level < 1 || s->plot_level > 3) warni1(s, Warning::BadLevel, s->plot_level);
     return s;
 }
 
 int jqqval(PlotState *s, int v, int min, int max)
 {
     if (v >= min && (v <= max || max < min)) return 0;
-    warni1(s, 2, v);
+    warni1(s, Warning::BadParameter, v);
     return 1;
 }
 
@@ -170,22 +190,22 @@ int jqqind(PlotState *s, const char *list, int n, const char *keyword)
         }
         if (same) return i + 1;
     }
-    warnc1(s, 2, keyword ? keyword : "");
+    warnc1(s, Warning::BadParameter, keyword ? keyword : "");
     return 0;
 }
 
 int jqqdat(PlotState *s, int day, int month, int year)
 {
-    if (day < 1 || day > 31) return warni1(s, 2, day), 1;
-    if (month < 1 || month > 12) return warni1(s, 2, month), 1;
-    if (year < 1000) return warni1(s, 2, year), 1;
-    if (month == 2 && day > (leap_year(year) ? 29 : 28)) return warni1(s, 2, day), 1;
+    if (day < 1 || day > 31) return warni1(s, Warning::BadParameter, day), 1;
+    if (month < 1 || month > 12) return warni1(s, Warning::BadParameter, month), 1;
+    if (year < 1000) return warni1(s, Warning::BadParameter, year), 1;
+    if (month == 2 && day > (leap_year(year) ? 29 : 28)) return warni1(s, Warning::BadParameter, day), 1;
     return 0;
 }
 
 const char *errmes(PlotState *s, int n)
 {
-    if (n >= 1 && n <= 58) return kWarningTexts[n - 1];
+    if (n >= 1 && n <= kTableWarnings) return kWarningTexts[n - 1].text;
     if (n >= 101) return s->msg_custom_text;
     return " ";
 }
@@ -231,7 +251,7 @@ bool vx_option_key(PlotState *s, const char *keyword, const char *want)
     qqscpy(key, keyword != nullptr ? keyword : "", 4);
     upstr(key);
     if (std::strcmp(key, want) == 0) return true;
-    warnc1(s, 2, keyword != nullptr ? keyword : "");
+    warnc1(s, Warning::BadParameter, keyword != nullptr ? keyword : "");
     return false;
 }
 
@@ -344,6 +364,6 @@ bool vx_refused_in_user_code(PlotState *s, const char *routine)
 {
     if (s == nullptr || s->user_code_depth <= 0) return false;
     qqscpy(s->msg_routine_name, routine, 8);
-    qqerror(s, 106, "Not allowed while a callback runs");
+    qqerror(s, Warning::CallbackRunning, "Not allowed while a callback runs");
     return true;
 }

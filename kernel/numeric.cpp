@@ -82,7 +82,7 @@ bool bits_args_ok(const char *name, int width, int nbits, int source_pos, int ta
     else if (target_pos < 0 || target_pos >= width) bad = target_pos;
     else return true;
     PlotState *s = jqqlev(0, 3, name);
-    if (s != nullptr) warni1(s, 2, bad);
+    if (s != nullptr) warni1(s, Warning::BadParameter, bad);
     return false;
 }
 
@@ -140,11 +140,11 @@ VXL_API void sortr1(double *x, int n, const char *order)
     if (s == nullptr) return;
     const Order o = sort_order(order);
     if (o == Order::Bad) {
-        warnc1(s, 2, order ? order : "");
+        warnc1(s, Warning::BadParameter, order ? order : "");
         return;
     }
     if (n <= 1 || x == nullptr) return;
-    if (!sort_pairs(x, nullptr, n, o == Order::Ascending)) warnin(s, 53);
+    if (!sort_pairs(x, nullptr, n, o == Order::Ascending)) warnin(s, Warning::NoMemory);
 }
 
 VXL_API void sortr2(double *x, double *y, int n, const char *order)
@@ -154,11 +154,11 @@ VXL_API void sortr2(double *x, double *y, int n, const char *order)
     const Order o = sort_order(order);
     if (o == Order::Bad) {
         if (s->plot_level == 0) s->msg_output_on = 6;
-        warnc1(s, 2, order ? order : "");
+        warnc1(s, Warning::BadParameter, order ? order : "");
         return;
     }
     if (n <= 1 || x == nullptr || y == nullptr) return;
-    if (!sort_pairs(x, y, n, o == Order::Ascending)) warnin(s, 53);
+    if (!sort_pairs(x, y, n, o == Order::Ascending)) warnin(s, Warning::NoMemory);
 }
 
 VXL_API void swapi2(short *a, int n)

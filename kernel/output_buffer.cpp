@@ -97,7 +97,7 @@ void qqsbuf(PlotState *s, const char *bytes, int n)
     }
     if (s->file_line_fill + n > len) write_line(s);
     if (n > len) {
-        qqerror(s, 176, "Internal overflow in qqsbuf");
+        qqerror(s, Warning::LineBufferOverflow, "Internal overflow in qqsbuf");
         return;
     }
     append(s, bytes, n);

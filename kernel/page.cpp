@@ -139,7 +139,7 @@ VXL_API void setpag(const char *format)
     key4(format, key);
     const PageFormat *f = find_format(key);
     if (f == nullptr) {
-        warnc1(s, 2, format ? format : "");
+        warnc1(s, Warning::BadParameter, format ? format : "");
         return;
     }
     const bool portrait = key[3] == 'P';
@@ -191,7 +191,7 @@ VXL_API void sclfac(double x)
     PlotState *s = jqqlev(0, 0, "sclfac");
     if (s == nullptr) return;
     if (!(x > 0.0) || !std::isfinite(x)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->page_scale_factor = x;
@@ -207,7 +207,7 @@ VXL_API void hwpage(int nx, int ny)
     const double w = nx * s->page_unit_factor + 0.5, h = ny * s->page_unit_factor + 0.5;
     for (const auto &[size, given] : {std::pair{w, nx}, std::pair{h, ny}})
         if (size >= 2147483648.0) {
-            warni1(s, 2, given);
+            warni1(s, Warning::BadParameter, given);
             return;
         }
     s->page_hardware_size[0] = static_cast<int32_t>(w);
@@ -222,7 +222,7 @@ VXL_API void hworig(int nx, int ny)
     // The writers place the origin in half units: twice the value must fit.
     for (const int n : {nx, ny})
         if (n > INT_MAX / 2 || n < INT_MIN / 2) {
-            warni1(s, 2, n);
+            warni1(s, Warning::BadParameter, n);
             return;
         }
     s->page_hardware_origin[0] = nx;
@@ -235,7 +235,7 @@ VXL_API void hwscal(double x)
     PlotState *s = jqqlev(0, 0, "hwscal");
     if (s == nullptr) return;
     if (!(x > 0.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->ps_hardware_scale = x;
@@ -257,7 +257,7 @@ VXL_API void origin(int nx, int ny)
     // could not be used in any sum.
     for (const int n : {nx, ny})
         if (n == INT_MIN) {
-            warni1(s, 2, n);
+            warni1(s, Warning::BadParameter, n);
             return;
         }
     s->origin_x = nx;

@@ -42,9 +42,9 @@ VXL_API int symfil(const char *device, const char *option)
     PlotState *s = jqqlev(0, 0, "symfil");
     if (s == nullptr) return -1;
     const DeviceOps *ops = vx_ops(s);
-    if (ops->plot_file == PlotFile::None) return warnin(s, 20), -1;
-    if (s->file_plot_state == 0) return warnin(s, 21), -1;
-    if (s->file_plot_state == -1) return warnin(s, 22), -1;
+    if (ops->plot_file == PlotFile::None) return warnin(s, Warning::NoMetafile), -1;
+    if (s->file_plot_state == 0) return warnin(s, Warning::OnlyAfterVxlfin), -1;
+    if (s->file_plot_state == -1) return warnin(s, Warning::MetafileDeleted), -1;
 
     const std::string dev = first_four_upper(device);
     // NODE means KEEP; anything else but DELE is warned about and kept.
@@ -53,14 +53,14 @@ VXL_API int symfil(const char *device, const char *option)
     if (dev == "NONE") {
         if (!dele) return 0;
         vx_remove_file(s->file_plot_name);
-        if (vx_path_exists(s->file_plot_name)) return warnin(s, 36), -1;
+        if (vx_path_exists(s->file_plot_name)) return warnin(s, Warning::FileError), -1;
         s->file_plot_state = -1;
         return 0;
     }
 
     // The driver program of the plot file's family; none for some.
     const char *program = ops->driver;
-    if (program == nullptr) return warnin(s, 40), -1;
+    if (program == nullptr) return warnin(s, Warning::IncompatibleFormat), -1;
 
     std::vector<std::string> args = {vx_native_path(s->file_plot_name), dev, dele ? "DELE" : "KEEP",
                                      colour_table_name(s->colour_table_id)};
@@ -76,7 +76,7 @@ VXL_API int symfil(const char *device, const char *option)
     // over with a truncated file name.
     std::size_t length = std::strlen(program);
     for (const std::string &a : args) length += 1 + a.size();
-    if (length > kCommandMax) return warnin(s, 2), -1;
+    if (length > kCommandMax) return warnin(s, Warning::BadParameter), -1;
 
     const int status = vx_spawn_wait(program, args);
     // The driver deletes the file for DELE; believe it only when it succeeded.

@@ -343,7 +343,7 @@ VXL_API void reset(const char *keyword)
             return;
         }
     }
-    warnc1(s, 2, key);
+    warnc1(s, Warning::BadParameter, key);
 }
 
 } // extern "C"

@@ -30,7 +30,7 @@ void report_point(PlotState *s, double x, double y)
     qqscat(text, number, 95);
     qqscat(text, ") out of axis scaling", 95);
     s->msg_range_count += 1;
-    qqerror(s, -1, text);
+    qqerror(s, Warning::Unnumbered, text);
 }
 
 bool checks_on(const PlotState *s)
@@ -104,7 +104,7 @@ int jqqlgx(PlotState *s, const double *v, int n, int axis)
         return 0;
     for (int i = 0; i < n; ++i)
         if (v[i] <= 0) {
-            warnin(s, 27);
+            warnin(s, Warning::LogValuesNotPositive);
             return 1;
         }
     return 0;

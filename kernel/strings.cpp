@@ -100,7 +100,7 @@ int jqqcmo(PlotState *s, const double *values, int n)
     for (int i = 0; i + 1 < n; ++i) {
         const bool ok = increasing ? values[i + 1] > values[i] : values[i + 1] < values[i];
         if (!ok) {
-            qqerror(s, 124, "Arrays must be monoton");
+            qqerror(s, Warning::ArraysNotMonotonic, "Arrays must be monoton");
             return 1;
         }
     }

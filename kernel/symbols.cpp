@@ -163,7 +163,7 @@ void draw_symbol(PlotState *s, int n, int x, int y)
         const int count = s->symbol_user_n;
         double *u = static_cast<double *>(std::malloc(2 * static_cast<size_t>(count) * sizeof(double)));
         if (u == nullptr) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             return;
         }
         double *v = u + count;
@@ -322,7 +322,7 @@ VXL_API void symbol(int n, int x, int y)
         s->msg_warnings_on != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "(%d/%d) out of page", x, y);
-        qqerror(s, 193, text);
+        qqerror(s, Warning::PointOutOfPage, text);
     }
     dsymbl(s, n, x, yy);
 }
@@ -386,13 +386,13 @@ VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill
     PlotState *s = jqqlev(1, 3, "mysymb");
     if (s == nullptr) return;
     if (count < 1 || (fill != 0 && fill != 1) || n < 0 || x == nullptr || y == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const double limit = static_cast<double>(1.000001f);
     for (int i = 0; i < count; ++i)
         if (std::fabs(x[i]) > limit || std::fabs(y[i]) > limit) {
-            qqerror(s, 108, "values out of range");
+            qqerror(s, Warning::ValuesOutOfRange, "values out of range");
             break;
         }
     release_user_symbol(s);
@@ -401,7 +401,7 @@ VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill
     if (ux == nullptr || uy == nullptr) {
         std::free(ux);
         std::free(uy);
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     std::memcpy(ux, x, static_cast<size_t>(count) * sizeof(double));

@@ -229,7 +229,7 @@ void check_on_page(PlotState *s, const char *which, int x, int y)
     qqicha(y, num, sizeof num, 5, 0);
     qqscat(line, num, 63);
     qqscat(line, ") out of page", 63);
-    qqerror(s, 193, line);
+    qqerror(s, Warning::PointOutOfPage, line);
 }
 
 // ---- The text box ---------------------------------------------------------------

@@ -69,7 +69,7 @@ VXL_API void frmess(int n)
 {
     PlotState *s = chkini("frmess");
     if (n == INT_MIN) {  // has no negative: no frame could be drawn inwards by it
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     s->text_box_frame = n;
@@ -79,7 +79,7 @@ VXL_API void fixspc(double x)
 {
     PlotState *s = chkini("fixspc");
     if (!(x > 0.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->text_fixed_value = x;
@@ -96,7 +96,7 @@ VXL_API void chawth(double x)
 {
     PlotState *s = chkini("chawth");
     if (!(x > 0.0 && x < 2.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->text_width_factor = x;
@@ -106,7 +106,7 @@ VXL_API void chaang(double x)
 {
     PlotState *s = chkini("chaang");
     if (!(x >= -60.0 && x <= 60.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->text_slant = 1.0 / std::tan((90.0 - x) * s->coord_deg_to_rad);
@@ -141,7 +141,7 @@ VXL_API void eushft(const char *keyword, const char *character)
     const int ch = character ? static_cast<unsigned char>(character[0]) : 0;
     const int other = eu_shift_kind(s, ch);
     if (other != 0 && other != kind) {
-        warnin(s, 57);
+        warnin(s, Warning::SameControlCharacters);
         return;
     }
     s->text_eu_shift_chars[kind - 1] = ch;

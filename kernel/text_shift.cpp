@@ -87,7 +87,7 @@ void warn_letter(PlotState *s, int code)
     const int32_t c = code;
     char text[8];
     if (jqqutf2(s, &c, 1, text, sizeof text, s->text_coding) < 0) text[0] = '\0';
-    warnc1(s, 18, text);
+    warnc1(s, Warning::BadEuShiftCharacter, text);
 }
 
 } // namespace

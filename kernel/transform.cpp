@@ -21,7 +21,7 @@ bool conversion(PlotState *s, const char *list, int n, const char *from, const c
     *a = jqqind(s, list, n, from);
     *b = jqqind(s, list, n, to);
     if (*a == *b) {
-        qqerror(s, 110, "No conversion necessary");
+        qqerror(s, Warning::NoConversionNeeded, "No conversion necessary");
         return false;
     }
     return *a != 0 && *b != 0;

@@ -38,22 +38,22 @@ void report_load(PlotState *s, int status)
     static const char *const kTags[5] = {"cmap", "loca", "head", "maxp", "glyf"};
     char text[64];
     switch (status) {
-    case TTF_OPEN: warnin(s, 36); break;
-    case TTF_MEMORY: warnin(s, 53); break;
-    case TTF_READ: qqerror(s, 119, "TrueType table damaged or incomplete"); break;
-    case TTF_NO_UNICODE: qqerror(s, 183, "No Microsoft encoding found in table cmap"); break;
-    case TTF_NOT_FORMAT4: qqerror(s, 184, "Format should be 4 in table cmap"); break;
+    case TTF_OPEN: warnin(s, Warning::FileError); break;
+    case TTF_MEMORY: warnin(s, Warning::NoMemory); break;
+    case TTF_READ: qqerror(s, Warning::TrueTypeDamaged, "TrueType table damaged or incomplete"); break;
+    case TTF_NO_UNICODE: qqerror(s, Warning::NoUnicodeCmap, "No Microsoft encoding found in table cmap"); break;
+    case TTF_NOT_FORMAT4: qqerror(s, Warning::BadCmapFormat, "Format should be 4 in table cmap"); break;
     case TTF_BAD_HEAD:
     case TTF_BAD_MAXP:
         qqscpy(text, "Bad size in table ", 63);
         qqscat(text, status == TTF_BAD_HEAD ? "head" : "maxp", 63);
-        qqerror(s, 186, text);
+        qqerror(s, Warning::BadTrueTypeTableSize, text);
         break;
     default:
         if (status >= TTF_MISSING_CMAP && status < TTF_MISSING_CMAP + 5) {
             qqscpy(text, "Missing table ", 63);
             qqscat(text, kTags[status - TTF_MISSING_CMAP], 63);
-            qqerror(s, 185, text);
+            qqerror(s, Warning::MissingTrueTypeTable, text);
         }
         break;
     }
@@ -64,11 +64,11 @@ bool report_glyph(PlotState *s, int status)
 {
     switch (status) {
     case TTF_OK: return true;
-    case TTF_MEMORY: warnin(s, 53); break;
-    case TTF_READ: qqerror(s, 119, "TrueType table damaged or incomplete"); break;
-    case TTF_CAPACITY: qqerror(s, 187, "Overflow for contour points"); break;
-    case TTF_NO_CONTOURS: qqerror(s, 188, "Bad number of contours"); break;
-    case TTF_GLYPH_INDEX: qqerror(s, 189, "Bad glyph index"); break;
+    case TTF_MEMORY: warnin(s, Warning::NoMemory); break;
+    case TTF_READ: qqerror(s, Warning::TrueTypeDamaged, "TrueType table damaged or incomplete"); break;
+    case TTF_CAPACITY: qqerror(s, Warning::GlyphPointOverflow, "Overflow for contour points"); break;
+    case TTF_NO_CONTOURS: qqerror(s, Warning::BadContourCount, "Bad number of contours"); break;
+    case TTF_GLYPH_INDEX: qqerror(s, Warning::BadGlyphIndex, "Bad glyph index"); break;
     default: break;
     }
     return false;
@@ -163,7 +163,7 @@ void qqttfp(PlotState *s, double *x, double *y, const int *counts, int ncontours
         int *links = static_cast<int *>(std::malloc(sizeof(int) * (links_size + nmax + 2)));
         double *xs = static_cast<double *>(std::malloc(sizeof(double) * nmax));
         if (links == nullptr || xs == nullptr) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
         } else {
             const double spacing =
                 s->pattern_density_factor * static_cast<double>(vx_ops(s)->solid_hatch_spacing);
@@ -190,7 +190,7 @@ void qqttfc(PlotState *s, int code, double x, double y, double *width)
     double *py = static_cast<double *>(std::malloc(sizeof(double) * npoints));
     int *counts = static_cast<int *>(std::malloc(sizeof(int) * ncontours));
     if (px == nullptr || py == nullptr || counts == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     } else {
         status = qqttf2(s, code, px, py, npoints, &npoints, counts, ncontours, &ncontours, h, s->text_coding);
         if (report_glyph(s, status)) {
@@ -230,7 +230,7 @@ VXL_API void ttfont(const char *name)
     PlotState *s = chkini("tffont");
     std::string path;
     if (name == nullptr || !find_font_file(s, name, &path)) {
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
         return;
     }
     int status = 0;

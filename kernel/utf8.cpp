@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kMessage = 174;
 
 // Number of continuation bytes that follow a lead byte, -1 for a byte that
 // cannot start a sequence.
@@ -38,14 +37,14 @@ int jqqutf(PlotState *s, const char *text, int32_t *codes, int capacity, int cod
         if (coding == kCodingUtf8) {
             const int more = continuation_count(*p);
             if (more < 0) {
-                qqerror(s, kMessage, "Syntax error in UTF string");
+                qqerror(s, Warning::UtfConversion, "Syntax error in UTF string");
                 return -1;
             }
             static const unsigned char lead_mask[4] = {0x7F, 0x1F, 0x0F, 0x07};
             uint32_t v = *p++ & lead_mask[more];
             for (int k = 0; k < more; ++k, ++p) {
                 if (*p < 0x80 || *p > 0xBF) {  // also stops at the NUL
-                    qqerror(s, kMessage, "Syntax error in UTF string");
+                    qqerror(s, Warning::UtfConversion, "Syntax error in UTF string");
                     return -1;
                 }
                 v = (v << 6) | (*p & 0x3Fu);
@@ -55,7 +54,7 @@ int jqqutf(PlotState *s, const char *text, int32_t *codes, int capacity, int cod
             code = *p++;
         }
         if (n >= capacity) {
-            qqerror(s, kMessage, "Not enough space in array");
+            qqerror(s, Warning::UtfConversion, "Not enough space in array");
             return -2;
         }
         codes[n++] = code;
@@ -69,7 +68,7 @@ int jqqutf2(PlotState *s, const int32_t *codes, int count, char *out, int capaci
     // Without room for the terminating NUL nothing may be written; checking
     // first also keeps capacity - 1 below from overflowing.
     if (capacity < 1) {
-        qqerror(s, kMessage, "Not enough space in string");
+        qqerror(s, Warning::UtfConversion, "Not enough space in string");
         return -1;
     }
     int len = 0;
@@ -77,13 +76,13 @@ int jqqutf2(PlotState *s, const int32_t *codes, int count, char *out, int capaci
         // Negative codes are no characters: refused like codes that are too big.
         const auto c = static_cast<uint32_t>(codes[i]);
         if (coding == kCodingUtf8 && c > 0x1FFFFF) {
-            qqerror(s, kMessage, "Number too big for UTF8 conversion");
+            qqerror(s, Warning::UtfConversion, "Number too big for UTF8 conversion");
             out[0] = '\0';
             return -1;
         }
         const int need = coding == kCodingUtf8 ? encoded_length(c) : 1;
         if (len + need > capacity - 1) {
-            qqerror(s, kMessage, "Not enough space in string");
+            qqerror(s, Warning::UtfConversion, "Not enough space in string");
             out[0] = '\0';
             return -1;
         }

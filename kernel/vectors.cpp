@@ -118,8 +118,8 @@ void coded_arrow(PlotState *s, double x1, double y1, double x2, double y2, doubl
     }
     const bool full_shaft = f == 0 || f == 2 || f == 3;
     if (full_shaft && !no_shaft) shaft(s, {x1, y1}, {x2, y2});
-    if (f > 5) return warni1(s, 2, f);
-    if (p > 3) return warni1(s, 2, p);
+    if (f > 5) return warni1(s, Warning::BadParameter, f);
+    if (p > 3) return warni1(s, Warning::BadParameter, p);
     const double len = std::sqrt(dx * dx + dy * dy);
     const double t = (mode == 1 ? len / 100.0 : 1.0) * s->vector_head_size * (10.0 + 10.0 * l);
     const double half = (w + 0.5) / 4.5 * t;
@@ -199,7 +199,7 @@ VXL_API void windbr(double speed, int nx, int ny, int nw, double angle)
 {
     PlotState *s = jqqlev(1, 3, "windbr");
     if (s == nullptr) return;
-    if (!std::isfinite(speed) || !std::isfinite(angle)) return warnin(s, 2);
+    if (!std::isfinite(speed) || !std::isfinite(angle)) return warnin(s, Warning::BadParameter);
     KeepCurrentColour keep(s);
     const int64_t pattern = s->pattern_current;
     const int size = s->curve_symbol_size;

@@ -48,7 +48,7 @@ void abandon_plot(PlotState *s, bool created)
     s->plot_level = 0;
 }
 
-void fail(PlotState *s, int warning, bool created)
+void fail(PlotState *s, Warning warning, bool created)
 {
     warnin(s, warning);
     abandon_plot(s, created);
@@ -123,7 +123,7 @@ void vx_close_plot_stream(PlotState *s)
     s->file_plot_stream = nullptr;
     const bool failed_before = std::ferror(f) != 0;
     const bool failed_close = std::fclose(f) != 0;
-    if (failed_before || failed_close) warnin(s, 36);
+    if (failed_before || failed_close) warnin(s, Warning::FileError);
 }
 
 void defvar(PlotState *s)
@@ -188,7 +188,7 @@ bool vxli02(PlotState *s)
     if (ops->line_buffer != LineBuffer::None) {
         s->file_line_buffer = static_cast<char *>(std::calloc(kLineBufferBytes + kFileBufferBytes, 1));
         if (s->file_line_buffer == nullptr) {
-            fail(s, 53, false);
+            fail(s, Warning::NoMemory, false);
             return false;
         }
     }
@@ -201,7 +201,7 @@ bool vxli02(PlotState *s)
     s->file_plot_stream = vx_open_new_file(s, s->file_plot_name, binary ? "wb" : "w", &status);
     s->file_version_separator = separator;
     if (s->file_plot_stream == nullptr) {
-        fail(s, status != 0 ? status : 36, false);
+        fail(s, status != 0 ? static_cast<Warning>(status) : Warning::FileError, false);
         return false;
     }
     if (s->file_line_buffer != nullptr)
@@ -216,7 +216,7 @@ void vxli03(PlotState *s, bool created)
     s->dev_resolution = vx_file_resolution(s);
     if (ops->begin_plot == nullptr) return;
     const int warning = ops->begin_plot(s);
-    if (warning != 0) fail(s, warning, created);
+    if (warning != 0) fail(s, static_cast<Warning>(warning), created);
 }
 
 extern "C" {

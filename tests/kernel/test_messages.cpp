@@ -77,6 +77,104 @@ TEST(Warnings, ErrmesTable)
     EXPECT_STREQ(errmes(s, 150), "Arrays must be monoton");
 }
 
+TEST(Warnings, NamesGiveTheirNumbersAndTexts)
+{
+    PlotState *s = level(1);
+    struct Case {
+        Warning name;
+        int number;
+        const char *text;
+    } table[] = {
+        {Warning::NegativeParameter, 1, "Negative parameter"},
+        {Warning::BadParameter, 2, "Incorrect parameter"},
+        {Warning::BadLevel, 3, "Incorrect level"},
+        {Warning::XOutOfPage, 4, "X coordinate out of page"},
+        {Warning::YOutOfPage, 5, "Y coordinate out of page"},
+        {Warning::SameTickNumber, 6, "Same tick number as in a call before"},
+        {Warning::FirstRadiusGreater, 7, "First radius greater than second radius"},
+        {Warning::StartAngleNotBelowEnd, 8, "Start angle greater/equal end angle"},
+        {Warning::ZeroStep, 9, "Step equal zero"},
+        {Warning::EqualScalingEnds, 10, "Begin and end of scaling are equal"},
+        {Warning::AxisTooShort, 11, "Axis length < 2"},
+        {Warning::StartLabelOutOfScaling, 12, "Startlabel out of scaling"},
+        {Warning::LinearScalingNeeded, 13, "Linear scaling must be used"},
+        {Warning::LinearInterpolationNeeded, 14, "Linear interpolation must be used"},
+        {Warning::NoLegini, 15, "No call to legini before"},
+        {Warning::LegendLineTooLong, 16, "Too long string for legend line"},
+        {Warning::LegendBufferFull, 17, "Not enough store for the legend buffer"},
+        {Warning::BadEuShiftCharacter, 18, "Incorrect character after the eushft operator"},
+        {Warning::BaseAlphabetUnusable, 19, "The basealphabet cannot be used"},
+        {Warning::NoMetafile, 20, "No metafile"},
+        {Warning::OnlyAfterVxlfin, 21, "The routine must be called after vxlfin"},
+        {Warning::MetafileDeleted, 22, "The metafile is deleted before"},
+        {Warning::LogMinimumNotPositive, 23, "Non positive minimum for log scaling (set to 0.1)"},
+        {Warning::LogMaximumNotPositive, 24, "Non positive maximum for log scaling (set to 1.0)"},
+        {Warning::MinimumEqualsMaximum, 25, "Minimum equal maximum (added -1 and +1)"},
+        {Warning::TooManyIntersections, 26, "Too many intersections"},
+        {Warning::LogValuesNotPositive, 27, "Non positive values for log scaling"},
+        {Warning::BarsUnequalTicks, 28, "Number of bars unequal number of main ticks"},
+        {Warning::ZeroDataSum, 29, "Sum of data is zero"},
+        {Warning::BadPointCount, 30, "Incorrect number of points"},
+        {Warning::BadSplinePointCount, 31, "Incorrect number of points for spline interpolation"},
+        {Warning::SplineXNotIncreasing, 32, "No increasing x coordinates for spline interpolation"},
+        {Warning::BadViewpoint, 33, "Incorrect viewpoint"},
+        {Warning::NoGrfini, 34, "No call to grfini before"},
+        {Warning::Graf3dConfusion, 35, "Confusion of graf3d and graf3"},
+        {Warning::FileError, 36, "File error"},
+        {Warning::BadFilename, 37, "Incorrect filename"},
+        {Warning::SingularMatrix, 38, "Singular matrix"},
+        {Warning::CgmTooManyPages, 39, "Too many pages for CGM file (max. length 327 cm)"},
+        {Warning::IncompatibleFormat, 40, "File format and output device are incompatible"},
+        {Warning::BadHpglDevice, 41, "Incorrect device for HPGL file"},
+        {Warning::MoreLegendLinesThanCurves, 42, "More legend lines than calls to curve"},
+        {Warning::InstructionBadParameter, 43, "Instruction code: incorrect parameter"},
+        {Warning::InstructionBadTab, 44, "Instruction code: incorrect tabulator index"},
+        {Warning::InstructionNoInteger, 45, "Instruction code: no integer value"},
+        {Warning::InstructionUnknown, 46, "Instruction code: unknown command"},
+        {Warning::BlankingOverflow, 47, "Blanking buffer overflow"},
+        {Warning::NoPsfont, 48, "No call to psfont"},
+        {Warning::NotPostScript, 49, "Fileformat is not PostScript"},
+        {Warning::BadStepSign, 50, "Incorrect sign for step"},
+        {Warning::NonPositiveParameter, 51, "Non positive parameter"},
+        {Warning::HiddenlineOverflow, 52, "Hiddenline overflow"},
+        {Warning::NoMemory, 53, "Not enough memory"},
+        {Warning::NoImgfin, 54, "No call to imgfin"},
+        {Warning::NoImgini, 55, "No call to imgini"},
+        {Warning::BadFileFormat, 56, "Incorrect file format"},
+        {Warning::SameControlCharacters, 57, "Control characters must be different"},
+        {Warning::OutOfScreen, 58, "Array is out of screen"},
+    };
+    for (const auto &c : table) {
+        EXPECT_EQ(static_cast<int>(c.name), c.number) << c.text;
+        EXPECT_STREQ(errmes(s, c.name), c.text) << c.number;
+    }
+    EXPECT_STREQ(errmes(s, Warning::None), " ");
+}
+
+TEST(Warnings, NamedMessagesPrintTheirNumbers)
+{
+    PlotState *s = level(1);
+    qqscpy_name(s, "vxlini");
+    struct Case {
+        Warning name;
+        const char *text;
+        const char *want;
+    } cases[] = {
+        {Warning::PlotfileNotDeleted, "Plotfile cannot be deleted",
+         " <<<< Warning 168: Plotfile cannot be deleted in vxlini!\n"},
+        {Warning::PlotfileExists, "Plotfile does exist", " <<<< Warning 169: Plotfile does exist in vxlini!\n"},
+        {Warning::TooManyVersions, "Too many file versions", " <<<< Warning 170: Too many file versions in vxlini!\n"},
+        {Warning::NoOpenGL, "OPENGL is not supported", " <<<< Warning 181: OPENGL is not supported in vxlini!\n"},
+        {Warning::Unnumbered, "Something", " <<<< Something in vxlini!\n"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(capture_stdout([&] { qqerror(s, c.name, c.text); }), c.want) << c.text;
+    EXPECT_EQ(capture_stdout([s] { warni1(s, Warning::BadParameter, 9); }),
+              " <<<< Warning 2: Incorrect parameter in vxlini!   ( 9)\n");
+    EXPECT_EQ(capture_stdout([s] { warnc1(s, Warning::BadParameter, "la"); }),
+              " <<<< Warning 2: Incorrect parameter in vxlini!   (la)\n");
+    EXPECT_EQ(capture_stdout([s] { warnin(s, Warning::FileError); }), " <<<< Warning 36: File error in vxlini!\n");
+}
+
 TEST(Warnings, SilencedWarningsAreStillCounted)
 {
     PlotState *s = level(1);

@@ -187,10 +187,10 @@ enum class Warning : int {
     FitsKeywordUndefined = 200,
     FitsArrayTooSmall = 201,
     NoFitsHdu = 201,
-    FitsNotInteger = 201,
+    FitsTypeMismatch = 201,
     FitsSyntaxError = 202,
     FitsNoMemory = 202,
-    FitsNotReal = 203,
+    FitsRealTypeMismatch = 203,
     FitsStringTooLong = 204,
 };
 

@@ -297,7 +297,7 @@ VXL_API void cgmver(int version)
     PlotState *s = jqqlev(0, 0, "cgmver");
     if (s == nullptr) return;
     if (version != 1 && version != 4) {
-        warni1(s, 2, version);
+        warni1(s, Warning::BadParameter, version);
         return;
     }
     s->cgm_version = version;
@@ -311,7 +311,7 @@ VXL_API void cgmbgd(double red, double green, double blue)
     const double v[3] = {red, green, blue};
     for (double c : v) {
         if (!(c >= -eps && c <= 1.0 + eps)) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
     }

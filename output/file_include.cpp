@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kFileError = 36;
-constexpr int kIncompatible = 40;
-constexpr int kBadFormat = 56;
 
 // The replayed strokes and colours go to the seam.
 struct SeamSink final : ReplaySink {
@@ -73,7 +70,7 @@ bool replay(PlotState *s, const char *name, int kind, const ReplayBox &box)
 {
     FILE *f = vx_fopen(name, kind == PROBE_CGM ? "rb" : "r");
     if (f == nullptr) {
-        warnin(s, kFileError);
+        warnin(s, Warning::FileError);
         return false;
     }
     qqstrk(s);
@@ -81,14 +78,14 @@ bool replay(PlotState *s, const char *name, int kind, const ReplayBox &box)
     const int st = kind == PROBE_CGM ? vx_replay_cgm(f, box, sink) : vx_replay_vxmeta(f, box, sink);
     std::fclose(f);
     if (st == REPLAY_BAD_FORMAT) {
-        warnin(s, kBadFormat);
+        warnin(s, Warning::BadFileFormat);
         return false;
     }
     if (st == REPLAY_INCOMPLETE) {
         if (kind == PROBE_CGM) {
-            qqerror(s, 194, "Unexpected end of CGM file");
+            qqerror(s, Warning::CgmIncomplete, "Unexpected end of CGM file");
         } else {
-            qqerror(s, 122, "The VXMETA file is not complete!");
+            qqerror(s, Warning::MetafileIncomplete, "The VXMETA file is not complete!");
         }
         return false;
     }
@@ -100,11 +97,11 @@ bool replay(PlotState *s, const char *name, int kind, const ReplayBox &box)
 bool box_valid(PlotState *s, int x, int y, int width, int height)
 {
     if (x < 0 || y < 0) {
-        warni1(s, 1, x < y ? x : y);
+        warni1(s, Warning::NegativeParameter, x < y ? x : y);
         return false;
     }
     if (width < 1 || height < 1) {
-        warni1(s, 2, width < height ? width : height);
+        warni1(s, Warning::BadParameter, width < height ? width : height);
         return false;
     }
     return true;
@@ -122,15 +119,15 @@ VXL_API void incfil(const char *file)
     int iw = 0, ih = 0;
     const int kind = qqchkfil(s, name, &iw, &ih);
     if (kind == PROBE_CANNOT_OPEN) {
-        warnin(s, kFileError);
+        warnin(s, Warning::FileError);
         return;
     }
     if (kind != PROBE_VXMETA && kind != PROBE_CGM && !image_kind(kind)) {
-        warnin(s, kBadFormat);
+        warnin(s, Warning::BadFileFormat);
         return;
     }
     if (image_kind(kind) && !image_device(s->dev_code)) {
-        warnin(s, kIncompatible);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     int bx = 0, by = 0, bw = static_cast<int>(s->page_width) + 1, bh = static_cast<int>(s->page_height) + 1;
@@ -156,7 +153,7 @@ VXL_API void filbox(int x, int y, int width, int height)
     if (!box_valid(s, x, y, width, height)) return;
     const int top = jqqyvl(s, y);
     if (x + width - 1 > s->page_width || top + height - 1 > s->page_height) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->file_include_box[0] = x;

@@ -250,19 +250,19 @@ int find_card(PlotState *s, const char *keyword, char *card)
 
 // The messages of the keyword lookups; mismatch is the number that a value
 // of another type gives.
-void lookup_message(PlotState *s, int status, int mismatch)
+void lookup_message(PlotState *s, int status, Warning mismatch)
 {
-    if (status == -3) qqerror(s, 199, "No open FITS file");
-    if (status == -1) qqerror(s, 200, "Keyword is not defined in FITS file");
+    if (status == -3) qqerror(s, Warning::NoFitsFile, "No open FITS file");
+    if (status == -1) qqerror(s, Warning::FitsKeywordUndefined, "Keyword is not defined in FITS file");
     if (status == -2) qqerror(s, mismatch, "Keyword does not match type in FITS file");
-    if (status == -4) qqerror(s, 204, "String does not fit into buffer");
+    if (status == -4) qqerror(s, Warning::FitsStringTooLong, "String does not fit into buffer");
 }
 
 constexpr int kRefused = 1;
 
 // A keyword lookup of a public routine with its messages: qqfits3's status,
 // or kRefused when the level guard refuses the call.
-int lookup(const char *routine, const char *keyword, int kind, int mismatch, int *ivalue, double *xvalue)
+int lookup(const char *routine, const char *keyword, int kind, Warning mismatch, int *ivalue, double *xvalue)
 {
     PlotState *s = jqqlev(0, 3, routine);
     if (s == nullptr) return kRefused;
@@ -459,11 +459,11 @@ VXL_API int fitsopn(const char *file)
     if (s == nullptr) return -2;
     const int status = qqfits1(s, file);
     switch (status) {
-    case -1: qqerror(s, 195, "Open error in FITS file"); break;
-    case -2: warnin(s, 53); break;
-    case -3: qqerror(s, 196, "Keyword BITPIX is not defined"); break;
-    case -4: qqerror(s, 197, "Keyword NAXIS is not defined"); break;
-    case -5: qqerror(s, 198, "Some NAXISn are not defined"); break;
+    case -1: qqerror(s, Warning::FitsOpenError, "Open error in FITS file"); break;
+    case -2: warnin(s, Warning::NoMemory); break;
+    case -3: qqerror(s, Warning::NoBitpix, "Keyword BITPIX is not defined"); break;
+    case -4: qqerror(s, Warning::NoNaxis, "Keyword NAXIS is not defined"); break;
+    case -5: qqerror(s, Warning::NoNaxisN, "Some NAXISn are not defined"); break;
     default: break;
     }
     return status;
@@ -473,14 +473,14 @@ VXL_API void fitscls(void)
 {
     PlotState *s = jqqlev(0, 3, "fitscls");
     if (s == nullptr) return;
-    if (qqfits2(s) != 0) qqerror(s, 199, "No open FITS file");
+    if (qqfits2(s) != 0) qqerror(s, Warning::NoFitsFile, "No open FITS file");
 }
 
 VXL_API int fitsval(const char *keyword)
 {
     int value = 0;
     double unused = 0;
-    const int status = lookup("fitsval", keyword, FITS_AS_INTEGER, 201, &value, &unused);
+    const int status = lookup("fitsval", keyword, FITS_AS_INTEGER, Warning::FitsTypeMismatch, &value, &unused);
     return status == 0 ? value : status == kRefused ? -2 : -1;
 }
 
@@ -488,7 +488,7 @@ VXL_API double fitsflt(const char *keyword)
 {
     int unused = 0;
     double value = 0;
-    const int status = lookup("fitsflt", keyword, FITS_AS_REAL, 203, &unused, &value);
+    const int status = lookup("fitsflt", keyword, FITS_AS_REAL, Warning::FitsRealTypeMismatch, &unused, &value);
     return status == 0 ? value : status == kRefused ? -2 : -1;
 }
 
@@ -496,7 +496,7 @@ VXL_API int fitstyp(const char *keyword)
 {
     int type = 0;
     double unused = 0;
-    const int status = lookup("fitstyp", keyword, FITS_AS_TYPE, 201, &type, &unused);
+    const int status = lookup("fitstyp", keyword, FITS_AS_TYPE, Warning::FitsTypeMismatch, &type, &unused);
     return status == 0 ? type : status == kRefused ? -2 : -1;
 }
 
@@ -504,7 +504,7 @@ VXL_API void fitsstr(const char *keyword, char *buffer, int size)
 {
     PlotState *s = jqqlev(0, 3, "fitsstr");
     if (s == nullptr || jqqval(s, size, 1, 0) != 0 || buffer == nullptr) return;
-    lookup_message(s, qqfits5(s, keyword, buffer, size), 201);
+    lookup_message(s, qqfits5(s, keyword, buffer, size), Warning::FitsTypeMismatch);
 }
 
 VXL_API int fitsimg(unsigned char *buffer, int size)
@@ -512,9 +512,9 @@ VXL_API int fitsimg(unsigned char *buffer, int size)
     PlotState *s = jqqlev(0, 3, "fitsimg");
     if (s == nullptr || jqqval(s, size, 0, -1) != 0) return -2;
     const int result = qqfits4(s, buffer, size);
-    if (result == -1) qqerror(s, 201, "Not enough space in array for FITS image");
-    if (result == -2) qqerror(s, 202, "Syntax error in FITS file");
-    if (result == -3) qqerror(s, 199, "No open FITS file");
+    if (result == -1) qqerror(s, Warning::FitsArrayTooSmall, "Not enough space in array for FITS image");
+    if (result == -2) qqerror(s, Warning::FitsSyntaxError, "Syntax error in FITS file");
+    if (result == -3) qqerror(s, Warning::NoFitsFile, "No open FITS file");
     return result;
 }
 
@@ -525,12 +525,12 @@ VXL_API int fitshdu(int n)
     if (jqqval(s, n, 1, 0) != 0) return -1;
     const int status = qqfits6(s, n);
     switch (status) {
-    case -1: qqerror(s, 201, "No HDU in FITS file"); break;
-    case -2: qqerror(s, 202, "Not enough memory"); break;
-    case -3: qqerror(s, 196, "Keyword BITPIX is not defined"); break;
-    case -4: qqerror(s, 197, "Keyword NAXIS is not defined"); break;
-    case -5: qqerror(s, 198, "Some NAXISn are not defined"); break;
-    case -6: qqerror(s, 199, "No open FITS file"); break;
+    case -1: qqerror(s, Warning::NoFitsHdu, "No HDU in FITS file"); break;
+    case -2: qqerror(s, Warning::FitsNoMemory, "Not enough memory"); break;
+    case -3: qqerror(s, Warning::NoBitpix, "Keyword BITPIX is not defined"); break;
+    case -4: qqerror(s, Warning::NoNaxis, "Keyword NAXIS is not defined"); break;
+    case -5: qqerror(s, Warning::NoNaxisN, "Some NAXISn are not defined"); break;
+    case -6: qqerror(s, Warning::NoFitsFile, "No open FITS file"); break;
     default: break;
     }
     return status;

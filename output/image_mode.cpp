@@ -118,7 +118,7 @@ PlotState *pixel_guard(const char *name)
     PlotState *s = jqqlev(1, 3, name);
     if (s == nullptr) return nullptr;
     if (s->image_mode_on == 0) {
-        warnin(s, 55);
+        warnin(s, Warning::NoImgini);
         return nullptr;
     }
     return s;
@@ -145,7 +145,7 @@ bool below(PlotState *s, int a, int b, int lo)
 {
     const int m = std::min(a, b);
     if (m >= lo) return false;
-    warni1(s, 2, m);
+    warni1(s, Warning::BadParameter, m);
     return true;
 }
 
@@ -154,7 +154,7 @@ bool below(PlotState *s, int a, int b, int lo)
 bool picture_file_device(PlotState *s)
 {
     if (!vx_ops(s)->own_pixels || on_screen(s) || s->win_record == nullptr) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return false;
     }
     return true;
@@ -163,10 +163,10 @@ bool picture_file_device(PlotState *s)
 void report_file_status(PlotState *s, int status)
 {
     switch (status) {
-    case IMAGE_FILE_ERROR: warnin(s, 36); break;
-    case IMAGE_FILE_NO_MEMORY: warnin(s, 53); break;
-    case IMAGE_FILE_FORMAT: warnin(s, 56); break;
-    case IMAGE_FILE_DEPTH: warnin(s, 40); break;
+    case IMAGE_FILE_ERROR: warnin(s, Warning::FileError); break;
+    case IMAGE_FILE_NO_MEMORY: warnin(s, Warning::NoMemory); break;
+    case IMAGE_FILE_FORMAT: warnin(s, Warning::BadFileFormat); break;
+    case IMAGE_FILE_DEPTH: warnin(s, Warning::IncompatibleFormat); break;
     default: break;
     }
 }
@@ -176,18 +176,18 @@ void report_file_status(PlotState *s, int status)
 bool vx_image_mode_begin(PlotState *s)
 {
     if (s->image_mode_on != 0) {
-        warnin(s, 54);
+        warnin(s, Warning::NoImgfin);
         return false;
     }
     if (without_picture(s)) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return false;
     }
     qqstrk(s);
     // Screens: the screen driver's window copy comes with the driver; until
     // then image mode is only a state on them.
     if (!on_screen(s) && page_images(s) != nullptr && !begin_page_raster(s)) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     s->image_mode_on = 1;
@@ -261,7 +261,7 @@ VXL_API void rpixel(int x, int y, int *colour)
     PlotState *s = pixel_guard("rpixel");
     if (s == nullptr) return;
     if (!inside(s, x, y)) {
-        warnin(s, 58);
+        warnin(s, Warning::OutOfScreen);
         return;
     }
     int value = 0;
@@ -274,7 +274,7 @@ VXL_API void rpxrow(unsigned char *data, int x, int y, int n)
     PlotState *s = pixel_guard("rpxrow");
     if (s == nullptr || n <= 0) return;
     if (x < 0 || static_cast<int64_t>(x) + n - 1 >= s->win_width || y < 0 || y >= s->win_height) {
-        warnin(s, 58);
+        warnin(s, Warning::OutOfScreen);
         return;
     }
     if (data == nullptr || on_screen(s)) return;
@@ -289,7 +289,7 @@ VXL_API void rpixls(unsigned char *data, int x, int y, int nw, int nh)
     const int64_t x2 = static_cast<int64_t>(x) + nw - 1;
     const int64_t y2 = up ? static_cast<int64_t>(y) - nh + 1 : static_cast<int64_t>(y) + nh - 1;
     if (x < 0 || x2 >= s->win_width || y < 0 || y >= s->win_height || y2 < 0 || y2 >= s->win_height) {
-        warnin(s, 58);
+        warnin(s, Warning::OutOfScreen);
         return;
     }
     if (data == nullptr || on_screen(s)) return;
@@ -342,7 +342,7 @@ VXL_API void imgclp(int x, int y, int nw, int nh)
     PlotState *s = chkini("imgclp");
     if (below(s, x, y, 0) || below(s, nw, nh, 1)) return;
     if (static_cast<int64_t>(x) + nw > s->win_width || static_cast<int64_t>(y) + nh > s->win_height) {
-        warni1(s, 2, static_cast<int64_t>(x) + nw > s->win_width ? nw : nh);
+        warni1(s, Warning::BadParameter, static_cast<int64_t>(x) + nw > s->win_width ? nw : nh);
         return;
     }
     s->image_clip_set = 1;

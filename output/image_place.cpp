@@ -147,7 +147,7 @@ int ldimg_raw5(PlotState *s, const char *file, short *array, int nmax, int nc)
     }
     if (nmax == 0) return size;
     if (nmax < size) {
-        qqerror(s, 123, "Not enough space in array");
+        qqerror(s, Warning::ArrayTooSmall, "Not enough space in array");
         return 0;
     }
     if (array == nullptr) return 0;
@@ -342,7 +342,7 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
                            ? include_scaled(s, *reader, name, bw, bh, x, y, &outside)
                            : include_direct(s, *reader, name, x, y, iw, ih, &outside);
     if (outside)
-        qqerror(s, 123, "clipping window is outside of image");
+        qqerror(s, Warning::ClipOutsideImage, "clipping window is outside of image");
     else
         vx_report_image_status(s, status);
     vx_end_image_mode(s);
@@ -357,23 +357,23 @@ VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
     PlotState *s = jqqlev(0, 3, "ldimg");
     if (s == nullptr) return 0;
     if (nmax < 0) {
-        warni1(s, 2, nmax);
+        warni1(s, Warning::BadParameter, nmax);
         return 0;
     }
     int pw = 0, ph = 0;
     const int kind = qqchkfil(s, file, &pw, &ph);
     if (kind == PROBE_CANNOT_OPEN) {
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
         return 0;
     }
     if (nc < -1 || nc > (kind == PROBE_TIFF_RAW5 ? 5 : 3)) {
-        warni1(s, 2, nc);
+        warni1(s, Warning::BadParameter, nc);
         return 0;
     }
     if (kind == PROBE_TIFF_RAW5) return ldimg_raw5(s, file, array, nmax, nc);
     const ImageReader *reader = vx_image_reader(kind);
     if (reader == nullptr) {
-        warnin(s, 56);
+        warnin(s, Warning::BadFileFormat);
         return 0;
     }
     // The size comes from the decoder's own reading of the header: the
@@ -385,12 +385,12 @@ VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
     }
     const int64_t size = ldimg_size(static_cast<int64_t>(w) * h, nc);
     if (size < 0) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return 0;
     }
     if (nmax == 0) return static_cast<int>(size);
     if (nmax < size) {
-        qqerror(s, 123, "Not enough space in array");
+        qqerror(s, Warning::ArrayTooSmall, "Not enough space in array");
         return 0;
     }
     if (array == nullptr) return 0;
@@ -444,12 +444,12 @@ VXL_API void grfimg(const char *file)
     PlotState *s = jqqlev(1, 3, "grfimg");
     if (s == nullptr) return;
     if (s->plot3d_plane_state != 1) {
-        warnin(s, 34);
+        warnin(s, Warning::NoGrfini);
         return;
     }
     // Only a picture of the device's own pixels (screens, rasters).
     if (!vx_ops(s)->own_pixels) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     int kind = 0;

@@ -32,13 +32,13 @@ void vx_report_image_status(PlotState *s, int status)
 {
     if (status >= 0) return;
     if (status == -1)
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
     else if (status == -2)
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     else if (status == -11)
-        qqerror(s, 123, "Not supported TIFF feature");
+        qqerror(s, Warning::TiffFeatureUnsupported, "Not supported TIFF feature");
     else
-        qqerror(s, 123, "Syntax error in image file");
+        qqerror(s, Warning::ImageSyntaxError, "Syntax error in image file");
 }
 
 const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind)
@@ -46,11 +46,11 @@ const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind)
     int w = 0, h = 0;
     *kind = qqchkfil(s, name, &w, &h);
     if (*kind == PROBE_CANNOT_OPEN) {
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
         return nullptr;
     }
     const ImageReader *r = vx_image_reader(*kind);
-    if (r == nullptr) warnin(s, 56);
+    if (r == nullptr) warnin(s, Warning::BadFileFormat);
     return r;
 }
 

@@ -50,7 +50,7 @@ int pdf_begin(PlotState *s)
     int status = 0;
     qqpdf1(s, s->file_plot_name, width, height, s->pdf_mode_bits, rotated, &status);
     if (!memory) qqmutex(1);
-    if (status != 0) return status == -2 ? 53 : 36;
+    if (status != 0) return status == -2 ? static_cast<int>(Warning::NoMemory) : static_cast<int>(Warning::FileError);
     if (s->dev_background_mode != 2) {
         const double w = rotated ? s->page_height : s->page_width;
         const double h = rotated ? s->page_width : s->page_height;

@@ -10,6 +10,7 @@
 #include "kernel/clock.h"
 #include "kernel/files.h"
 #include "kernel/hardware_fonts.h"
+#include "kernel/messages.h"
 #include "kernel/numfmt.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
@@ -427,7 +428,7 @@ void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int
     vx_pdf_write_head(w);
 }
 
-int vx_pdf_close(PdfWriter *w)
+Warning vx_pdf_close(PdfWriter *w)
 {
     vx_pdf_finish_image(w);
     if (w->clip_on) vx_pdf_put(w, "Q");
@@ -436,14 +437,14 @@ int vx_pdf_close(PdfWriter *w)
     qqpdfadd(w, 2, 0);
     qqpdfadd(w, 3, 0);
     qqpdfadd(w, 4, 0);
-    int warning = 0;
+    Warning warning = Warning::None;
     if (w->sink.file != nullptr) {
         const bool failed = std::ferror(w->sink.file) != 0;
         if (std::fclose(w->sink.file) != 0 || failed) w->sink.fail(SINK_WRITE_FAILED);
         w->sink.file = nullptr;
-        if (!w->sink.ok()) warning = 36;
+        if (!w->sink.ok()) warning = Warning::FileError;
     }
-    if (w->table_failed) warning = 53;
+    if (w->table_failed) warning = Warning::NoMemory;
     vx_pdf_free_bookmarks(w);
     vx_pdf_free_streams(w);
     vx_pdf_free_figures(w);

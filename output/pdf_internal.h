@@ -4,6 +4,7 @@
 #define VEXLAR_OUTPUT_PDF_INTERNAL_H
 
 #include "kernel/byte_sink.h"
+#include "kernel/messages.h"
 #include "output/pdf.h"
 
 // Write text (or a line) and a line feed through the sink. The lines of
@@ -31,8 +32,8 @@ void vx_pdf_colour(PdfWriter *w, const int32_t rgb[3], bool fill);
 
 // Close the document: the clip state, the content stream, fonts, page and
 // document end; the file, the bookmarks and the object table go. The
-// returned warning number (0, 36 or 53) tells how writing went.
-int vx_pdf_close(PdfWriter *w);
+// returned warning (None, FileError or NoMemory) tells how writing went.
+Warning vx_pdf_close(PdfWriter *w);
 
 // An image stream is open (between page operations 10 and 11).
 bool vx_pdf_image_open(const PdfWriter *w);

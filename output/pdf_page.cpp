@@ -310,8 +310,8 @@ void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
 {
     switch (op) {
     case PDF_CLOSE: {
-        const int warning = vx_pdf_close(w);
-        if (warning != 0) warnin(s, warning);
+        const Warning warning = vx_pdf_close(w);
+        if (warning != Warning::None) warnin(s, warning);
         return;
     }
     case PDF_LINE_TO:

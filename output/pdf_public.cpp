@@ -30,11 +30,11 @@ VXL_API int pdfbuf(char *buffer, int size)
     PlotState *s = jqqlev(0, 0, "pdfbuf");
     if (s == nullptr) return 0;
     if (vx_ops(s)->family != DeviceFamily::Pdf) {
-        qqerror(s, 127, "Output format is not PDF");
+        qqerror(s, Warning::NotPdf, "Output format is not PDF");
         return 0;
     }
     if ((s->pdf_mode_bits & 2) == 0) {
-        qqerror(s, 128, "Buffer output is not enabled for PDF");
+        qqerror(s, Warning::PdfBufferOff, "Buffer output is not enabled for PDF");
         return 0;
     }
     int result = 0;
@@ -42,13 +42,13 @@ VXL_API int pdfbuf(char *buffer, int size)
     switch (result) {
     case -1:
         // The document could not grow in memory: what is held is incomplete.
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return 0;
     case -2:
-        qqerror(s, 129, "Internal PDF buffer is empty");
+        qqerror(s, Warning::PdfBufferEmpty, "Internal PDF buffer is empty");
         return 0;
     case -3:
-        qqerror(s, 130, "Buffer too small for PDF file");
+        qqerror(s, Warning::PdfBufferTooSmall, "Buffer too small for PDF file");
         return 0;
     default:
         return result;
@@ -63,14 +63,14 @@ VXL_API void pdfmrk(const char *title, const char *level)
     if (k == 0) return;
     // A bookmark belongs to the PDF document being drawn.
     if (vx_ops(s)->family != DeviceFamily::Pdf || vx_pdf_open_writer(s) == nullptr) {
-        qqerror(s, 127, "Output format is not PDF");
+        qqerror(s, Warning::NotPdf, "Output format is not PDF");
         return;
     }
     int status = 0;
     qqpdf9(s, title, k - 1, &status);
-    if (status == 1) warnin(s, 2);
-    if (status == 2) qqerror(s, 131, "Bad structure for bookmarks");
-    if (status == 3 || status == 4) warnin(s, 53);
+    if (status == 1) warnin(s, Warning::BadParameter);
+    if (status == 2) qqerror(s, Warning::BadBookmarks, "Bad structure for bookmarks");
+    if (status == 3 || status == 4) warnin(s, Warning::NoMemory);
 }
 
 } // extern "C"

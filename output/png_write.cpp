@@ -195,9 +195,9 @@ int32_t vx_png_to_buffer_report(PlotState *s, uint8_t *buffer, int32_t capacity,
 {
     const int32_t result = vx_png_to_buffer(buffer, capacity, spec, pixels);
     if (result > 0) return result;
-    if (result == 0) qqerror(s, 125, "Buffer too small for PNG file");
-    else if (result == PNG_NO_MEMORY) warnin(s, 53);
-    else if (result == PNG_FILE_ERROR) warnin(s, 36);
-    else qqerror(s, 126, "ZLIB error");
+    if (result == 0) qqerror(s, Warning::PngBufferTooSmall, "Buffer too small for PNG file");
+    else if (result == PNG_NO_MEMORY) warnin(s, Warning::NoMemory);
+    else if (result == PNG_FILE_ERROR) warnin(s, Warning::FileError);
+    else qqerror(s, Warning::ZlibError, "ZLIB error");
     return 0;
 }

@@ -466,7 +466,7 @@ VXL_API void psmeta(const char *text, const char *keyword)
     const std::size_t n = std::strlen(text);
     char *copy = static_cast<char *>(std::malloc(n + 1));
     if (copy == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     std::memcpy(copy, text, n + 1);
@@ -493,7 +493,7 @@ int postscript_begin(PlotState *s)
 {
     const int status = inipsc(s, s->file_plot_stream, 0);
     if (status == 0) return 0;
-    return status == -2 ? 53 : 36;
+    return status == -2 ? static_cast<int>(Warning::NoMemory) : static_cast<int>(Warning::FileError);
 }
 
 int postscript_end(PlotState *s)

@@ -58,7 +58,7 @@ bool raster_polygon(PlotState *s, double *x, double *y, int n)
     vx_pixel_polygon(s, x, y, n);
     int failed = 0;
     qqvpol(s, x, y, n, &failed);
-    if (failed != 0) warnin(s, 26);
+    if (failed != 0) warnin(s, Warning::TooManyIntersections);
     return true;
 }
 

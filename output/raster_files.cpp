@@ -110,7 +110,7 @@ bool transparency_key(PlotState *s, const char *key)
     qqscpy(k, key != nullptr ? key : "", 4);
     upstr(k);
     if (std::strcmp(k, "TRAN") == 0) return true;
-    warnc1(s, 2, key != nullptr ? key : "");
+    warnc1(s, Warning::BadParameter, key != nullptr ? key : "");
     return false;
 }
 
@@ -126,11 +126,11 @@ void report(PlotState *s, int type, int status)
 {
     if (status == 0) return;
     if (status == -1 || (type == RASTER_FILE_IMAGE && status == 1))
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
     else if (status == -2 || (type == RASTER_FILE_IMAGE && status == 2))
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     else if (type == RASTER_FILE_PNG)
-        qqerror(s, 126, "ZLIB error");
+        qqerror(s, Warning::ZlibError, "ZLIB error");
 }
 
 } // namespace
@@ -260,11 +260,11 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
 void vx_export_page(PlotState *s, const char *name, int type)
 {
     if (!vx_ops(s)->own_pixels) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     if (!has_exportable_picture(s) || !vx_raster_writer_built(type)) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     char file_name[257];
@@ -276,7 +276,7 @@ void vx_export_page(PlotState *s, const char *name, int type)
         return;
     }
     const int written = qqrfil(s, f, file_name, type);
-    if (std::fclose(f) != 0 && written == 0) warnin(s, 36);
+    if (std::fclose(f) != 0 && written == 0) warnin(s, Warning::FileError);
 }
 
 extern "C" {
@@ -289,7 +289,7 @@ VXL_API void expimg(const char *name, const char *format)
     static const int types[8] = {RASTER_FILE_TIFF, RASTER_FILE_IMAGE, RASTER_FILE_PDF, RASTER_FILE_PNG,
                                  RASTER_FILE_PPM,  RASTER_FILE_BMP,   RASTER_FILE_GIF, RASTER_FILE_PS};
     if (!vx_ops(s)->own_pixels) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     const int i = jqqind(s, "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ", 8, format != nullptr ? format : "");
@@ -314,11 +314,11 @@ VXL_API int rbfpng(char *buffer, int capacity)
     PlotState *s = jqqlev(1, 3, "rbfpng");
     if (s == nullptr) return 0;
     if (!vx_ops(s)->own_pixels) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return 0;
     }
     if (!has_exportable_picture(s)) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return 0;
     }
     flush_lines(s);
@@ -350,7 +350,7 @@ VXL_API void tiforg(int x, int y)
     PlotState *s = chkini("tiforg");
     if (s == nullptr) return;
     if (x < 0 || y < 0) {
-        warni1(s, 2, x < y ? x : y);
+        warni1(s, Warning::BadParameter, x < y ? x : y);
         return;
     }
     s->tiff_origin[0] = x;
@@ -362,11 +362,11 @@ VXL_API void tifwin(int x, int y, int width, int height)
     PlotState *s = chkini("tifwin");
     if (s == nullptr) return;
     if (x < 0 || y < 0) {
-        warni1(s, 2, x < y ? x : y);
+        warni1(s, Warning::BadParameter, x < y ? x : y);
         return;
     }
     if (width < 1 || height < 1) {
-        warni1(s, 2, width < height ? width : height);
+        warni1(s, Warning::BadParameter, width < height ? width : height);
         return;
     }
     s->tiff_window[0] = x;
@@ -436,7 +436,7 @@ namespace {
 bool pixel_device(PlotState *s)
 {
     if (vx_ops(s)->pixel_counts) return true;
-    qqerror(s, 161, "Bad output device");
+    qqerror(s, Warning::BadOutputDevice, "Bad output device");
     return false;
 }
 

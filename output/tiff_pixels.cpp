@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int kFileError = 36;
-constexpr int kIncompatible = 40;
-constexpr int kNoMemory = 53;
-constexpr int kBadFormat = 56;
 
 struct TiffFile {
     FILE *f = nullptr;
@@ -177,25 +173,25 @@ VXL_API void wtiff(const char *file)
     // Devices that hold pixels: screens, rasters and the pages of the
     // PostScript family.
     if (!vx_ops(s)->pixel_pictures) {
-        warnin(s, kIncompatible);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     TiffFile t;
     t.f = vx_fopen(file != nullptr ? file : "", "rb");
     if (t.f == nullptr) {
-        warnin(s, kFileError);
+        warnin(s, Warning::FileError);
         return;
     }
     Layout l;
     if (!read_directory(t, &l) || !read_tables(t, l)) {
-        warnin(s, kBadFormat);
+        warnin(s, Warning::BadFileFormat);
         return;
     }
     RowBuffers b;
     b.row = static_cast<uint8_t *>(std::malloc(l.row_bytes()));
     if (l.kind == Kind::Grey) b.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(l.width) * 3));
     if (b.row == nullptr || (l.kind == Kind::Grey && b.rgb == nullptr)) {
-        warnin(s, kNoMemory);
+        warnin(s, Warning::NoMemory);
         return;
     }
     // Image mode that the caller started stays on afterwards.
@@ -208,7 +204,7 @@ VXL_API void wtiff(const char *file)
     const bool complete = write_rows(s, t, l, b);
     if (own_mode) vx_end_image_mode(s);
     s->image_rgb_pixels = rgb_pixels;
-    if (!complete) warnin(s, kBadFormat);
+    if (!complete) warnin(s, Warning::BadFileFormat);
 }
 
 } // extern "C"

@@ -19,11 +19,11 @@ namespace {
 bool can_blend(PlotState *s)
 {
     if (!vx_ops(s)->own_pixels) {
-        qqerror(s, 169, "Output format must be a raster format");
+        qqerror(s, Warning::TransparencyNeedsRaster, "Output format must be a raster format");
         return false;
     }
     if (s->dev_bits_per_pixel < 24) {
-        qqerror(s, 170, "Output format must be in RGB mode");
+        qqerror(s, Warning::TransparencyNeedsRgb, "Output format must be in RGB mode");
         return false;
     }
     return true;
@@ -34,7 +34,7 @@ bool can_blend(PlotState *s)
 bool in_image_mode(PlotState *s)
 {
     if (s->image_mode_on == 0 || s->zbuf_active != 0) return false;
-    qqerror(s, 172, "Routine cannot be used between IMGINI and IMGFIN");
+    qqerror(s, Warning::BetweenImginiImgfin, "Routine cannot be used between IMGINI and IMGFIN");
     return true;
 }
 
@@ -135,7 +135,7 @@ void qqalpha(PlotState *s, int kind)
     int failure = 0;
     qqwabl(s, op, &failure);
     if (failure != 0) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     if (kind == 1) {
@@ -164,7 +164,7 @@ VXL_API void tprval(double x)
     if (!can_blend(s)) return;
     const double v = x * 255.0 + 0.5;
     if (!(v > -2147483648.0 && v < 2147483648.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const int alpha = static_cast<int>(v);
@@ -192,7 +192,7 @@ VXL_API void tprini(void)
     PlotState *s = chkini("tprini");
     if (!can_blend(s)) return;
     if (s->colour_alpha_depth != 0) {
-        qqerror(s, 171, "Transparency is already in use");
+        qqerror(s, Warning::TransparencyInUse, "Transparency is already in use");
         return;
     }
     if (in_image_mode(s)) return;
@@ -203,7 +203,7 @@ VXL_API void tprfin(void)
 {
     PlotState *s = chkini("tprfin");
     if (s->colour_alpha_depth == 0) {
-        qqerror(s, 174, "Transparency is not in use");
+        qqerror(s, Warning::TransparencyNotInUse, "Transparency is not in use");
         return;
     }
     if (in_image_mode(s)) return;

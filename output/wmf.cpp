@@ -218,9 +218,9 @@ void qqwmf2(PlotState *s)
     const bool failed_close = w->stream != nullptr && std::fclose(w->stream) != 0;
     w->stream = nullptr;
     if (closed == -2)
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     else if (closed != 0 || failed_close)
-        warnin(s, 36);
+        warnin(s, Warning::FileError);
     else if (w->placeable != 0)
         make_placeable(w);
     free_record(s);
@@ -346,13 +346,13 @@ int wmf_begin(PlotState *s)
     s->dev_resolution = res;
     // Even in tenths of a millimetre the page does not fit the 16-bit
     // coordinates of a WMF: the file would be corrupt.
-    if (s->dev_code == DEV_WMF && (nx > kWmfMaxExtent || ny > kWmfMaxExtent)) return 2;
+    if (s->dev_code == DEV_WMF && (nx > kWmfMaxExtent || ny > kWmfMaxExtent)) return static_cast<int>(Warning::BadParameter);
     const int refused = vx_lock_free_name(s);
     if (refused != 0) return refused;
     int status = 0;
     qqwmf1(s, s->dev_code, s->file_plot_name, nx, ny, s->wmf_format, rescaled, &status);
     qqmutex(1);
-    if (status != 0) return status == -2 ? 53 : 36;
+    if (status != 0) return status == -2 ? static_cast<int>(Warning::NoMemory) : static_cast<int>(Warning::FileError);
     if (s->dev_code == DEV_EMF && s->dev_background_mode != 2) qqwmf5(s, 0, 0, nx + 1, ny + 1, 0, 0, 0);
     return 0;
 }

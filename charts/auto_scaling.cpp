@@ -191,14 +191,14 @@ void gscale(PlotState *s, double *a, double *e, double *org, double *step, int a
     if (log) {
         s->label_number_form[i] = 1;
         if (lo <= 0) {
-            warnin(s, 23);
+            warnin(s, Warning::LogMinimumNotPositive);
             lo = -1;
             s->axis_data_min[i] = static_cast<double>(0.1f);
         } else {
             lo = std::log10(lo);
         }
         if (hi <= 0) {
-            warnin(s, 24);
+            warnin(s, Warning::LogMaximumNotPositive);
             s->axis_data_max[i] = 1;
             hi = 0;
         } else {
@@ -234,7 +234,7 @@ VXL_API void setscl(const double *values, int n, const char *axis)
             return;
         }
     if (n < 1 || values == nullptr) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     double lo = values[0], hi = values[0];
@@ -243,7 +243,7 @@ VXL_API void setscl(const double *values, int n, const char *axis)
         if (values[k] > hi) hi = values[k];
     }
     if (std::fabs(hi - lo) < kEqualRange) {
-        warnin(s, 25);
+        warnin(s, Warning::MinimumEqualsMaximum);
         hi += 1;
         lo -= 1;
     }
@@ -269,7 +269,7 @@ VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, dou
     const char c = axis != nullptr ? axis[0] : '\0';
     const int i = (c == 'X' || c == 'x') ? 0 : (c == 'Y' || c == 'y') ? 1 : (c == 'Z' || c == 'z') ? 2 : -1;
     if (i < 0) {
-        warnc1(s, 2, axis != nullptr ? axis : "");
+        warnc1(s, Warning::BadParameter, axis != nullptr ? axis : "");
         return;
     }
     // A range without finite ends (or, on a logarithmic axis, whose ends
@@ -277,7 +277,7 @@ VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, dou
     const bool log_axis = s->axis_scale_log[i] == 1;
     if (!std::isfinite(x1) || !std::isfinite(x2) ||
         (log_axis && (!std::isfinite(std::pow(10.0, x1 - 1)) || !std::isfinite(std::pow(10.0, x2 + 1))))) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const int saved_scaling = s->axis_data_scaling[i];
@@ -286,7 +286,7 @@ VXL_API void gaxpar(double x1, double x2, const char *opt, const char *axis, dou
     const int saved_step = s->label_date_step[i], saved_form = s->label_number_form[i];
 
     if (std::fabs(x2 - x1) < kEqualRange) {
-        warnin(s, 25);
+        warnin(s, Warning::MinimumEqualsMaximum);
         x1 -= 1;
         x2 += 1;
     }

@@ -163,11 +163,11 @@ bool on_page(PlotState *s, int nx, int ny)
     const long long x = static_cast<long long>(nx) + s->origin_x;
     const long long y = static_cast<long long>(ny) + s->origin_y;
     if (x < 0 || x > s->page_width) {
-        warni1(s, 2, nx);
+        warni1(s, Warning::BadParameter, nx);
         return false;
     }
     if (y < 0 || y > s->page_height) {
-        warni1(s, 2, ny);
+        warni1(s, Warning::BadParameter, ny);
         return false;
     }
     return true;
@@ -387,14 +387,14 @@ VXL_API void labclr(int colour, const char *object)
     if (o.is("BAR")) s->bar_label_colour = colour;
     else if (o.is("PIE")) s->pie_label_colour = colour;
     else if (o.is("CON")) s->contour_label_colour = colour;
-    else warnc1(s, 2, object != nullptr ? object : "");
+    else warnc1(s, Warning::BadParameter, object != nullptr ? object : "");
 }
 
 VXL_API void neglog(double e)
 {
     PlotState *s = chkini("neglog");
     if (!(e > 0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->axis_log_replace_value = std::log10(e);
@@ -415,7 +415,7 @@ VXL_API void titlin(const char *text, int n)
     PlotState *s = chkini("titlin");
     const long long line = std::llabs(static_cast<long long>(n));
     if (line < 1 || line > 4) {
-        warni1(s, 2, line > 2147483647LL ? 2147483647 : static_cast<int>(line));
+        warni1(s, Warning::BadParameter, line > 2147483647LL ? 2147483647 : static_cast<int>(line));
         return;
     }
     qqscpy(s->title_text[line - 1], text != nullptr ? text : "", kTextMax);

@@ -107,33 +107,33 @@ int erraxs(PlotState *s, double a, double e, double org, double step, int len, i
     // Values that are not finite give no usable scaling: they would turn
     // every conversion into NaN and the label loops into endless ones.
     if (!std::isfinite(a) || !std::isfinite(e) || !std::isfinite(org) || !std::isfinite(step)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 1;
     }
     if (eps > std::fabs(e - a)) {
-        warnin(s, 10);
+        warnin(s, Warning::EqualScalingEnds);
         return 1;
     }
     if (eps > std::fabs(step)) {
-        warnin(s, 9);
+        warnin(s, Warning::ZeroStep);
         return 1;
     }
     if (len <= 1) {
-        warnin(s, 11);
+        warnin(s, Warning::AxisTooShort);
         return 1;
     }
     // An axis must leave room in the int range for its ticks, labels and
     // name around it: a quarter of the range is more than any page.
     constexpr int kReach = INT_MAX / 4;
     if (len > kReach || x > kReach || x < -kReach || y > kReach || y < -kReach) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 1;
     }
-    if (static_cast<long long>(x) + s->origin_x < 0) warni1(s, 4, x);
-    if (static_cast<long long>(y) + s->origin_y < 0) warni1(s, 5, y);
+    if (static_cast<long long>(x) + s->origin_x < 0) warni1(s, Warning::XOutOfPage, x);
+    if (static_cast<long long>(y) + s->origin_y < 0) warni1(s, Warning::YOutOfPage, y);
     const double lo = a < e ? a : e, hi = a < e ? e : a;
-    if (org < lo || org > hi) warnin(s, 12);
-    if ((a < e && step < 0) || (a > e && step > 0)) warnin(s, 50);
+    if (org < lo || org > hi) warnin(s, Warning::StartLabelOutOfScaling);
+    if ((a < e && step < 0) || (a > e && step > 0)) warnin(s, Warning::BadStepSign);
     return 0;
 }
 
@@ -328,7 +328,7 @@ VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, do
     const bool crossed = s->axis_crossed == 1;
     if (crossed && (s->axis_scale_log[0] == 1 || s->axis_scale_log[1] == 1)) {
         qqserr(s, "Crossed axis systems must have linear scaling");
-        warnin(s, 150);
+        warnin(s, Warning::CrossedNeedLinearScaling);
         s->plot_level = 1;
         return;
     }
@@ -339,7 +339,7 @@ VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, do
         const double (*t)[2] = s->axis_true_range;
         if (t[0][0] - eps > 0 || eps + t[0][1] < 0 || t[1][0] - eps > 0 || eps + t[1][1] < 0) {
             qqserr(s, "No origin found for crossed axis system");
-            warnin(s, 151);
+            warnin(s, Warning::NoCrossedOrigin);
             s->plot_level = 1;
             return;
         }
@@ -470,7 +470,7 @@ VXL_API void getgrf(double *a, double *e, double *org, double *step, const char 
         if (jqqlev(3, 3, "getgrf") == nullptr) return;
         row = 2;
     } else {
-        warnc1(s, 2, axis != nullptr ? axis : "");
+        warnc1(s, Warning::BadParameter, axis != nullptr ? axis : "");
         return;
     }
     const bool in3d = s->plot_level == 3 && s->axis_system_type == 3;

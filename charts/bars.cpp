@@ -48,7 +48,7 @@ int positions_at_ticks(PlotState *s, int axis, double *pos, int n)
     if (std::fabs(d * m + f - e) < kTiny) m -= 1;
     const int count = m - skip + 1;
     if (count != n) {
-        warnin(s, 28);
+        warnin(s, Warning::BarsUnequalTicks);
         n = std::min(n, count);
     }
     for (int i = 0; i < n; ++i) pos[i] = user_value(s, axis, (i + skip) * d + f);
@@ -479,7 +479,7 @@ VXL_API void bars(double *x, double *y1, double *y2, int n)
     PlotState *s = jqqlev(2, 3, "bars");
     if (s == nullptr || jqqval(s, n, 1, -1) != 0) return;
     if (x == nullptr || y1 == nullptr || y2 == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->coord_internal_flag = 1;
@@ -493,7 +493,7 @@ VXL_API void fbars(const double *x, const double *y1, const double *y2, const do
     PlotState *s = jqqlev(2, 3, "fbars");
     if (s == nullptr || jqqval(s, n, 1, -1) != 0) return;
     if (x == nullptr || y1 == nullptr || y2 == nullptr || y3 == nullptr || y4 == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->coord_internal_flag = 1;
@@ -548,7 +548,7 @@ VXL_API void barmod(const char *mode, const char *what)
     for (int i = 0; i < 4 && what != nullptr && what[i] != '\0'; ++i)
         key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[i])));
     if (std::strcmp(key, "WIDT") != 0) {
-        warnc1(s, 2, what != nullptr ? what : "");
+        warnc1(s, Warning::BadParameter, what != nullptr ? what : "");
         return;
     }
     const int i = jqqind(s, "FIXE+VARI", 2, mode);

@@ -46,7 +46,7 @@ int day_of_year(int day, int month, int year)
 
 int year_days(long long year) { return 365 + jqqyea(static_cast<int>(year)); }
 
-void no_base_date(PlotState *s, int n)
+void no_base_date(PlotState *s, Warning n)
 {
     qqserr(s, kNoBaseDate);
     warnin(s, n);
@@ -120,7 +120,7 @@ int calendar_weekday(int day, int month, int year)
 int calendar_day(PlotState *s, int day, int month, int year)
 {
     if (s->axis_base_date_set != 1) {
-        no_base_date(s, 105);
+        no_base_date(s, Warning::NoBaseDate);
         return 0;
     }
     const int32_t *b = s->axis_base_date;
@@ -132,7 +132,7 @@ void calendar_date(PlotState *s, long long n, int *day, int *month, int *year)
 {
     *day = *month = *year = 0;
     if (s->axis_base_date_set != 1) {
-        no_base_date(s, 111);
+        no_base_date(s, Warning::NoBaseDateForDates);
         return;
     }
     long long a = n + s->axis_base_date_day_of_year;

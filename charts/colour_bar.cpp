@@ -91,7 +91,7 @@ PlotState *colour_plot_guard(const char *routine)
     PlotState *s = jqqlev(3, 3, routine);
     if (s == nullptr) return nullptr;
     if (s->axis_system_type == 3) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return nullptr;
     }
     return s;
@@ -319,11 +319,11 @@ VXL_API void autres(int nx, int ny)
     const long long ay = ny < 0 ? -static_cast<long long>(ny) : ny;
     bool ok = true;
     if (ax < 2 || ax > 10000) {
-        warni1(s, 2, nx);
+        warni1(s, Warning::BadParameter, nx);
         ok = false;
     }
     if (ay < 2 || ay > 10000) {
-        warni1(s, 2, ny);
+        warni1(s, Warning::BadParameter, ny);
         ok = false;
     }
     if (!ok) return;
@@ -338,9 +338,9 @@ VXL_API void autres(int nx, int ny)
 VXL_API void setres(int nx, int ny)
 {
     PlotState *s = chkini("setres");
-    if (nx < 0) warni1(s, 1, nx);
+    if (nx < 0) warni1(s, Warning::NegativeParameter, nx);
     else s->colour_point_size[0] = nx;
-    if (ny < 0) warni1(s, 1, ny);
+    if (ny < 0) warni1(s, Warning::NegativeParameter, ny);
     else s->colour_point_size[1] = ny;
     s->colour_point_size_mode = 0;
 }

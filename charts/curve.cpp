@@ -244,7 +244,7 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
     chkscl(s, x, y, n);
     const int interpolation = s->curve_interpolation;
     if (s->curve_nan_mode == 1 && s->msg_nan_count > nan_before && (interpolation == SPLI || interpolation == PSPL))
-        qqerror(s, 160, "NaN Values are not handled for spline interpolation");
+        qqerror(s, Warning::SplineNaN, "NaN Values are not handled for spline interpolation");
 
     s->curve_check_points = 0;
     sclpax(s, 0);
@@ -264,7 +264,7 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
             (interpolation == PSPL || interpolation == CURV)) {
             converted.reset(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
             if (!converted) {
-                warnin(s, 53);
+                warnin(s, Warning::NoMemory);
                 drawable = false;
             } else {
                 double *u = converted.get(), *v = u + n;
@@ -366,13 +366,13 @@ VXL_API void curve(const double *x, const double *y, int n)
     if (s == nullptr) return;
     s->legend_entry_is_area = 0;
     if (n < 1 || (n == 1 && s->curve_marker_step >= 0) || x == nullptr || y == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const int interpolation = s->curve_interpolation;
     if (s->axis_system_type == kPolarSystem && interpolation != LINE && interpolation != BARS &&
         interpolation != STEM && interpolation != FBAR) {
-        qqerror(s, 160, "Bad interpolation method for polar scaling");
+        qqerror(s, Warning::BadPolarInterpolation, "Bad interpolation method for polar scaling");
         return;
     }
     if (jqqlog(s, x, y, n) != 0) return;
@@ -437,7 +437,7 @@ VXL_API void patcyc(int index, long pattern)
 {
     PlotState *s = chkini("patcyc");
     if (static_cast<uint64_t>(static_cast<int64_t>(pattern)) > 180000u) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (jqqval(s, index, 1, 30) == 0) s->pattern_cycle[index - 1] = pattern;
@@ -476,7 +476,7 @@ VXL_API void nancrv(const char *mode)
     const int i = jqqind(s, "OFF +ON  ", 2, mode);
     if (i == 0) return;
     if (s->curve_nan_mode == -1) {
-        qqerror(s, 161, "The NaN option is not supported");
+        qqerror(s, Warning::NaNOptionUnsupported, "The NaN option is not supported");
         return;
     }
     s->curve_nan_mode = i - 1;

@@ -39,7 +39,7 @@ VXL_API void errbar(const double *x, const double *y, const double *err1, const 
     PlotState *s = jqqlev(2, 3, "errbar");
     if (s == nullptr || jqqval(s, n, 1, -1) != 0) return;
     if (x == nullptr || y == nullptr || err1 == nullptr || err2 == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (jqqlog(s, x, y, n) != 0) return;
@@ -79,7 +79,7 @@ VXL_API void histog(const double *x, int n, double *xh, double *yh, int *nh)
     PlotState *s = jqqlev(0, 3, "histog");
     if (s == nullptr || jqqval(s, n, 1, -1) != 0) return;
     if (x == nullptr || xh == nullptr || yh == nullptr || nh == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     std::copy(x, x + n, xh);
@@ -105,11 +105,11 @@ VXL_API void shdcrv(const double *xa, const double *ya, int na, const double *xb
     if (s == nullptr) return;
     // The polygon is sized from the counts.
     if (na < 0 || nb < 0) {
-        warni1(s, 2, std::min(na, nb));
+        warni1(s, Warning::BadParameter, std::min(na, nb));
         return;
     }
     if ((na > 0 && (xa == nullptr || ya == nullptr)) || (nb > 0 && (xb == nullptr || yb == nullptr))) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->curve_shaded_count += 1;
@@ -118,7 +118,7 @@ VXL_API void shdcrv(const double *xa, const double *ya, int na, const double *xb
     const size_t m = static_cast<size_t>(na) + static_cast<size_t>(nb);
     std::unique_ptr<double[]> poly(new (std::nothrow) double[2 * m + 1]);
     if (!poly) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     slegnd(s, s->curve_shaded_count);

@@ -67,7 +67,7 @@ int grid_radius(PlotState *s, double v, int cx, int cy)
 void polar_grid(PlotState *s, int ncircles, int nrays)
 {
     if (!linear(s)) {
-        qqerror(s, 103, "Non linear scaling");
+        qqerror(s, Warning::NonLinearScaling, "Non linear scaling");
         return;
     }
     const bool polar = s->axis_system_type == kPolar;
@@ -79,7 +79,7 @@ void polar_grid(PlotState *s, int ncircles, int nrays)
         const double eps = s->coord_epsilon;
         const double (*t)[2] = s->axis_true_range;
         if (t[0][0] - eps > 0 || t[0][1] + eps < 0 || t[1][0] - eps > 0 || t[1][1] + eps < 0) {
-            qqerror(s, 104, "No origin found in axis system scaling");
+            qqerror(s, Warning::NoScalingOrigin, "No origin found in axis system scaling");
             return;
         }
         double x, y;
@@ -122,12 +122,12 @@ void smith_line(const char *routine, double fixed, double t1, double t2, int n, 
     PlotState *s = jqqlev(2, 3, routine);
     if (s == nullptr) return;
     if (s->axis_system_type != kSmith) {
-        qqerror(s, 35, "No call to GRAFR before");
+        qqerror(s, Warning::Graf3dConfusion, "No call to GRAFR before");
         return;
     }
     const bool resistances_ok = real_fixed ? fixed >= 0 : t1 >= 0 && t2 >= 0;
     if (n < 2 || !resistances_ok || !std::isfinite(fixed) || !std::isfinite(t1) || !std::isfinite(t2)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -189,15 +189,15 @@ VXL_API void grid(int ix, int iy)
 {
     PlotState *s = jqqlev(2, 3, "grid");
     if (s == nullptr) return;
-    if (ix < 0) warni1(s, 2, ix);
-    if (iy < 0) warni1(s, 2, iy);
+    if (ix < 0) warni1(s, Warning::BadParameter, ix);
+    if (iy < 0) warni1(s, Warning::BadParameter, iy);
     if (s->axis_system_type == kPolar) {
         const double rays = static_cast<double>(iy) * nintqq(360 / s->axis_scaling[1][3]);
         polar_grid(s, ix, sat_int(rays));
         return;
     }
     if (s->axis_system_type == kSmith) {
-        qqerror(s, 35, "Routine does not work for GRAFR");
+        qqerror(s, Warning::Graf3dConfusion, "Routine does not work for GRAFR");
         return;
     }
     const double *x = s->axis_scaling[0], *y = s->axis_scaling[1];
@@ -214,8 +214,8 @@ VXL_API void grdpol(int ncircles, int nrays)
 {
     PlotState *s = jqqlev(2, 3, "grdpol");
     if (s == nullptr) return;
-    if (ncircles < 0) warni1(s, 2, ncircles);
-    if (nrays < 0) warni1(s, 2, nrays);
+    if (ncircles < 0) warni1(s, Warning::BadParameter, ncircles);
+    if (nrays < 0) warni1(s, Warning::BadParameter, nrays);
     polar_grid(s, ncircles, nrays);
 }
 

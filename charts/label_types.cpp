@@ -256,7 +256,7 @@ VXL_API void labmod(const char *key, const char *value, const char *axes)
         store_selected(s, d.field, axes, v);
         return;
     }
-    warnc1(s, 2, key != nullptr ? key : "");
+    warnc1(s, Warning::BadParameter, key != nullptr ? key : "");
 }
 
 VXL_API void addlab(const char *text, double v, int itic, const char *axis)
@@ -265,7 +265,7 @@ VXL_API void addlab(const char *text, double v, int itic, const char *axis)
     if (s == nullptr) return;
     if (s->axis_system_type == 3) {
         qqserr(s, "Additional labels for graf3d are not supported");
-        warnin(s, 101);
+        warnin(s, Warning::Graf3dLabelsUnsupported);
         return;
     }
     static const char kAxes[] = "XTOP+YLEF+YRIG+X   +Y   +Z   ";

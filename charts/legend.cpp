@@ -29,7 +29,7 @@ constexpr int kMaxSelect = 30;
 bool legend_ready(PlotState *s)
 {
     if (s->legend_initialised == 1) return true;
-    warnin(s, 15);
+    warnin(s, Warning::NoLegini);
     return false;
 }
 
@@ -294,7 +294,7 @@ VXL_API void legini(char *buf, int nlin, int nmax)
     PlotState *s = jqqlev(1, 3, "legini");
     if (s == nullptr || jqqval(s, nlin, 1, kMaxLines) != 0 || jqqval(s, nmax, 1, kMaxChars) != 0) return;
     if (buf == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     std::memset(buf, ' ', static_cast<size_t>(nlin) * static_cast<size_t>(nmax));
@@ -321,7 +321,7 @@ VXL_API void leglin(char *buf, const char *text, int ilin)
     PlotState *s = jqqlev(1, 3, "leglin");
     if (s == nullptr || !legend_ready(s) || jqqval(s, ilin, 1, s->legend_line_count) != 0) return;
     if (buf == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (text == nullptr) text = "";
@@ -329,7 +329,7 @@ VXL_API void leglin(char *buf, const char *text, int ilin)
     while (n > 0 && text[n - 1] == ' ') --n;
     const size_t nmax = static_cast<size_t>(s->legend_line_chars);
     if (n > nmax) {
-        warnc1(s, 16, text);
+        warnc1(s, Warning::LegendLineTooLong, text);
         return;
     }
     char *line = buf + static_cast<size_t>(ilin - 1) * nmax;
@@ -376,7 +376,7 @@ VXL_API void legtyp(const char *mode)
 {
     PlotState *s = chkini("legtyp");
     if (s->legend_initialised != 0) {
-        qqerror(s, 182, "legtyp must be called before legini");
+        qqerror(s, Warning::LegtypAfterLegini, "legtyp must be called before legini");
         return;
     }
     const int i = jqqind(s, "VERT+HORI+TABL", 3, mode);
@@ -388,7 +388,7 @@ VXL_API void legtbl(int n, const char *order)
     PlotState *s = chkini("legtbl");
     if (!legend_ready(s)) return;
     if (n < 1) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const int i = jqqind(s, "VERT+HORI", 2, order);
@@ -403,7 +403,7 @@ VXL_API void legopt(double patt, double marg, double line)
     if (!legend_ready(s)) return;
     // Written so that NaN fails each test.
     if (!(patt >= 0.0) || !(marg > 0.0) || !(line > 0.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->legend_spacing[0] = patt;
@@ -431,12 +431,12 @@ VXL_API void legsel(const int *lines, int n)
     PlotState *s = chkini("legsel");
     if (jqqval(s, n, -1, kMaxSelect) != 0) return;
     if (n > 0 && lines == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     for (int i = 0; i < n; ++i)
         if (lines[i] < 1) {
-            warni1(s, 2, lines[i]);
+            warni1(s, Warning::BadParameter, lines[i]);
             return;
         }
     for (int i = 0; i < n; ++i) s->legend_select[i] = lines[i];

@@ -67,15 +67,15 @@ void report_missing(PlotState *s)
         for (int k = 1; k <= nlin; ++k)
             if (s->legend_entry_defined[k - 1] != '1') {
                 qqserr(s, "Undefined legend line");
-                warni1(s, 149, k);
+                warni1(s, Warning::UndefinedLegendLine, k);
             }
     } else if (s->legend_stored_count < nlin) {
-        warni1(s, 42, nlin - s->legend_stored_count);
+        warni1(s, Warning::MoreLegendLinesThanCurves, nlin - s->legend_stored_count);
     }
     for (int i = 0; i < s->legend_select_count; ++i)
         if (s->legend_select[i] > nlin) {
             qqserr(s, "Undefined legend line by legsel");
-            warni1(s, 149, s->legend_select[i]);
+            warni1(s, Warning::UndefinedLegendLine, s->legend_select[i]);
         }
 }
 
@@ -245,12 +245,12 @@ extern "C" VXL_API void legend(const char *buf, int nxpos)
     PlotState *s = jqqlev(2, 3, "legend");
     if (s == nullptr) return;
     if (s->legend_initialised != 1) {
-        warnin(s, 15);
+        warnin(s, Warning::NoLegini);
         return;
     }
     if (s->legend_pos_mode == 1 && jqqval(s, nxpos, 1, 10) != 0) return;
     if (buf == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     report_missing(s);

@@ -152,7 +152,7 @@ VXL_API void zqtlogo(int x, int y, int size, const char *keyword)
     if (s == nullptr) return;
     // Only a device that holds pixels shows the picture.
     if (!vx_ops(s)->pixel_pictures) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return;
     }
     const int kind = jqqind(s, "NOTE+TEXT", 2, keyword);
@@ -161,7 +161,7 @@ VXL_API void zqtlogo(int x, int y, int size, const char *keyword)
     for (const LogoImage &li : kLogoImages)
         if (li.size == size) image = &li;
     if (image == nullptr) {
-        qqerror(s, 152, "Bad size for ZQT logo");
+        qqerror(s, Warning::BadLogoSize, "Bad size for ZQT logo");
         return;
     }
     // A page places the picture finer than screens and rasters.

@@ -356,7 +356,7 @@ bool elliptical_outline(PlotState *s, Outline *o)
     const double *sx = s->axis_scaling[0], *sy = s->axis_scaling[1];
     const int m = sat_int(sy[1] - sy[0] + 1.5);
     if (m < 1 || !o->allocate(2 * m)) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     for (int j = 0; j < m; ++j) {
@@ -370,7 +370,7 @@ bool elliptical_outline(PlotState *s, Outline *o)
 bool circle_outline(PlotState *s, double cx, double cy, double r, Outline *o)
 {
     if (!o->allocate(kCirclePoints)) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     const double step = 2.0 * s->coord_pi / kCirclePoints;
@@ -531,7 +531,7 @@ void auto_x_axis(PlotState *s, double xa, double xe, double ya)
     const double len = std::floor(x2 + 0.5) - pos + 1.0;
     if (!(pos >= 0.0) || !(len <= s->page_width) || !(len >= 2.0)) {
         qqserr(s, "X-axis does not fit the page");
-        warnin(s, 168);
+        warnin(s, Warning::XAxisOffPage);
         return;
     }
     s->axis_pos[0] = sat_int(pos);
@@ -590,7 +590,7 @@ VXL_API void grafmp(double xa, double xe, double xor_, double xstep, double ya, 
     gscale(s, &ya, &ye, &yor, &ystep, 2);
     const double args[8] = {xa, xe, xor_, xstep, ya, ye, yor, ystep};
     if (!finite8(args)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (errmap(s, xa, xe, ya, ye) != 0) return;

@@ -26,7 +26,6 @@ constexpr double kDensifyAbove = 2.0;
 constexpr double kDensifyPerDegree = 5.0;
 
 // A shoreline or river file that is missing, replaced by a coarser one.
-constexpr int kCoarserMapFile = 140;
 
 // The shoreline file of number 21-24 (low, intermediate, high, full), or
 // the river file of that resolution when the level is RIVE.
@@ -41,7 +40,7 @@ std::string shoreline_name(const PlotState *s, int number)
 FILE *open_or_warn(PlotState *s, const std::string &path, const char *mode)
 {
     FILE *f = vx_fopen(path.c_str(), mode);
-    if (f == nullptr) warnc1(s, 36, path.c_str());
+    if (f == nullptr) warnc1(s, Warning::FileError, path.c_str());
     return f;
 }
 
@@ -51,7 +50,7 @@ FILE *sopnfl(PlotState *s, int number)
 {
     if (number == kMapUserFile) {
         if (s->map_file_kind == 0) {
-            warnc1(s, 36, s->map_file_name);
+            warnc1(s, Warning::FileError, s->map_file_name);
             return nullptr;
         }
         return open_or_warn(s, s->map_file_name, s->map_file_kind == 1 ? "rb" : "r");
@@ -62,7 +61,7 @@ FILE *sopnfl(PlotState *s, int number)
     } else if (number >= 21 && number <= 24) {
         name = shoreline_name(s, number);
     } else {
-        warnc1(s, 36, std::to_string(number).c_str());
+        warnc1(s, Warning::FileError, std::to_string(number).c_str());
         return nullptr;
     }
     std::string dir(kDirectoryMax + 1, '\0');
@@ -70,7 +69,7 @@ FILE *sopnfl(PlotState *s, int number)
     dir.resize(std::strlen(dir.c_str()));
     const std::string path = dir + "/map/" + name;
     if (dir.size() >= static_cast<size_t>(kDirectoryMax)) {
-        warnc1(s, 36, path.c_str());
+        warnc1(s, Warning::FileError, path.c_str());
         return nullptr;
     }
     if (number <= 21) return open_or_warn(s, path, "rb");
@@ -82,11 +81,11 @@ FILE *sopnfl(PlotState *s, int number)
         const std::string used = shoreline_name(s, coarser);
         if (FILE *f = vx_fopen((dir + "/map/" + used).c_str(), "rb")) {
             qqserr(s, ("Map file missing, drawn from " + used).c_str());
-            warnc1(s, kCoarserMapFile, path.c_str());
+            warnc1(s, Warning::CoarserMapFile, path.c_str());
             return f;
         }
     }
-    warnc1(s, 36, path.c_str());
+    warnc1(s, Warning::FileError, path.c_str());
     return nullptr;
 }
 
@@ -170,13 +169,13 @@ int qqclpmap(PlotState *s, double *x, double *y, double *wx, double *wy, int *n,
 void map_overflow_message(PlotState *s)
 {
     qqserr(s, "Internal error: Overflow of map coordinates");
-    warnin(s, 114);
+    warnin(s, Warning::MapCoordinateOverflow);
 }
 
 void map_read_error(PlotState *s)
 {
     qqserr(s, "Read error");
-    warnin(s, 119);
+    warnin(s, Warning::ReadError);
 }
 
 extern "C" {

@@ -185,7 +185,7 @@ void curve_line(PlotState *s, const double *lon, const double *lat, int n)
     for (int t = 1; t <= strokes; ++t) {
         const int k = t % 2 == 0 ? t / 2 : -(t - 1) / 2;
         s->line_parallel_offset = k / s->page_unit_factor;
-        if (s->curve_interpolation != kLinearInterpolation) warnin(s, 14);
+        if (s->curve_interpolation != kLinearInterpolation) warnin(s, Warning::LinearInterpolationNeeded);
         // A point that is not finite breaks the line: the next finite point
         // starts a new piece.
         bool broken = true;
@@ -316,7 +316,7 @@ VXL_API void curvmp(const double *lon, const double *lat, int n)
     if (s == nullptr) return;
     s->legend_entry_is_area = 0;
     if (n <= 0 || lon == nullptr || lat == nullptr) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     if (jqqlog(s, lon, lat, n) != 0) return;
@@ -351,7 +351,7 @@ VXL_API void gridmp(int nx, int ny)
     };
     if (too_many(g.west, g.east, s->axis_scaling[0][3], nx, s->axis_length[0]) ||
         too_many(g.south, g.north, s->axis_scaling[1][3], ny, s->axis_length[1])) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const bool clip = !is_elliptical_projection(code);

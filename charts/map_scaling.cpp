@@ -15,12 +15,12 @@ namespace {
 
 bool finite2(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// One axis range of a map: 10 when its ends are equal, 2 when its start
-// lies above its end, else 0.
-int range_order(double a, double e)
+// One axis range of a map: EqualScalingEnds when its ends are equal,
+// BadParameter when its start lies above its end, else None.
+Warning range_order(double a, double e)
 {
-    if (a == e) return 10;
-    return a > e ? 2 : 0;
+    if (a == e) return Warning::EqualScalingEnds;
+    return a > e ? Warning::BadParameter : Warning::None;
 }
 
 // Whether the projection cannot show the (ordered) ranges.
@@ -62,16 +62,16 @@ constexpr double kParallelLimit = static_cast<double>(89.99f);
 int errmap(PlotState *s, double xa, double xe, double ya, double ye)
 {
     if (!finite2(xa, xe) || !finite2(ya, ye)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 1;
     }
-    for (const int w : {range_order(xa, xe), range_order(ya, ye)}) {
-        if (w == 0) continue;
+    for (const Warning w : {range_order(xa, xe), range_order(ya, ye)}) {
+        if (w == Warning::None) continue;
         warnin(s, w);
         return 1;
     }
     if (outside_projection(s->proj_type, xa, xe, ya, ye)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 1;
     }
     return 0;
@@ -183,7 +183,7 @@ VXL_API void mapref(double lat1, double lat2)
     const bool bad = !finite2(lat1, lat2) || lat1 < -90.1 || lat2 > 90.1 || across || std::fabs(lat1) >= 90.0 ||
                      std::fabs(lat2) >= 90.0 || (lat1 == 0.0 && lat2 == 0.0);
     if (bad) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->proj_cone_parallels[0] = lat1;
@@ -196,7 +196,7 @@ VXL_API void mappol(double lon, double lat)
     PlotState *s = jqqlev(1, 1, "mappol");
     if (s == nullptr) return;
     if (!(lon >= -180.1 && lon <= 180.1) || !(lat >= -90.1 && lat <= 90.1)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->proj_centre[0] = lon;
@@ -208,7 +208,7 @@ VXL_API void mapsph(double angle)
     PlotState *s = jqqlev(1, 1, "mapsph");
     if (s == nullptr) return;
     if (!(angle > 0.0 && angle <= 90.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->proj_visible_radius = angle * s->coord_deg_to_rad;

@@ -184,7 +184,7 @@ void Collection::fill(PlotState *s, int mode, int crossings, int crossing_work)
     const size_t links_size = static_cast<size_t>(points) + static_cast<size_t>(kLinksPerPolygon) * polygons;
     if (!allocate(links, links_size) || !allocate(xlinks, static_cast<size_t>(crossing_work)) ||
         !allocate(xs, static_cast<size_t>(crossings))) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     for (int i = 0; i < points; ++i) {
@@ -435,7 +435,7 @@ void warn_pattern(PlotState *s, long value)
 {
     char text[32];
     std::snprintf(text, sizeof text, " %ld", value);
-    warnc1(s, 2, text);
+    warnc1(s, Warning::BadParameter, text);
 }
 
 // A regional routine: the region's number, file and highest id.
@@ -462,7 +462,7 @@ void qqshdcon(PlotState *s, int selection)
     Collection all;
     if (!p.allocate_for(kContinentCapacity) ||
         (combined && !all.allocate_for(kCombinedPoints, kCombinedPolygons))) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     const bool skip_antarctica = skips_antarctica(s);
@@ -502,7 +502,7 @@ void qqgshhs(PlotState *s, int resolution, bool sea)
     const ShorelineCapacity &cap = kShoreline[std::clamp(resolution, 0, 2)];
     Shoreline line{s, cap, sea, MapPolygon(s), Collection()};
     if (!line.p.allocate_for(cap.polygon) || (sea && !line.collection.allocate_for(cap.sea_points, cap.sea_polygons))) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     const int colour = s->colour_current;
@@ -566,7 +566,7 @@ void qqshdmap(PlotState *s, const int *ids, const long *patterns, const int *col
     };
     MapPolygon p(s);
     if (!p.allocate_for(kCountryCapacity)) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         restore();
         return;
     }

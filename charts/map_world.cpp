@@ -194,7 +194,7 @@ VXL_API void world(void)
     } else if (mode != kWorldBorders) {
         if (s->map_base == kBaseUser && s->map_file_kind == 0) {
             qqserr(s, "No call to MAPFIL before");
-            warnin(s, 118);
+            warnin(s, Warning::NoMapfil);
             return;
         }
         draw_user_base(s);

@@ -119,7 +119,7 @@ void wall(PlotState *s, const PieShape &pie, const PieSegment &g, double cx, dou
     const int n = 2 * (k + 1);
     std::unique_ptr<double[]> buf(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
     if (!buf) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     double *x = buf.get(), *y = x + n;
@@ -290,21 +290,21 @@ VXL_API void piegrf(const char *buf, int nlin, const double *x, int n)
     if (s == nullptr) return;
     s->legend_entry_is_area = 1;
     if (n <= 0) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     if (x == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     double sum = 0.0;
     for (int i = 0; i < n; ++i) sum += std::fabs(x[i]);
     if (!(sum > s->coord_epsilon)) {
-        warnin(s, 29);
+        warnin(s, Warning::ZeroDataSum);
         return;
     }
     if (!std::isfinite(sum)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const int no_draw = s->axis_no_draw;
@@ -345,11 +345,11 @@ VXL_API void pieopt(double thick, double angle)
     if (angle > 0.0 && angle <= 90.0)
         s->pie_angle3d = angle;
     else
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
     if (thick > 0.0)
         s->pie_thickness3d = thick;
     else
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
 }
 
 VXL_API void chnpie(const char *mode)
@@ -364,7 +364,7 @@ VXL_API void pieclr(const int *fill, const int *wall, int n)
     PlotState *s = chkini("pieclr");
     if (jqqval(s, n, 0, 30) != 0) return;
     if (n > 0 && (fill == nullptr || wall == nullptr)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     bool failed = false;
@@ -411,7 +411,7 @@ VXL_API void pieval(double x, const char *key)
         s->pie_label_gap = x;
     } else if (i == 2) {
         if (!(x > 0.0)) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
         s->pie_label_distance[0] = s->pie_label_distance[1] = x;

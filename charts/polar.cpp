@@ -287,7 +287,7 @@ void open_polar(const char *routine, double xe, double xor_, double xstep, doubl
     PlotState *s = jqqlev(1, 1, routine);
     if (s == nullptr) return;
     if (s->axis_scale_log[0] == 1 || s->axis_scale_log[1] == 1) {
-        qqerror(s, 132, "Polar axis systems must have linear scaling");
+        qqerror(s, Warning::PolarNeedsLinearScaling, "Polar axis systems must have linear scaling");
         return;
     }
     s->plot_level = 2;

@@ -62,7 +62,7 @@ PlotState *guard_count(const char *name, int n)
 {
     PlotState *s = jqqlev(0, 3, name);
     if (s != nullptr && n < 1) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return nullptr;
     }
     return s;
@@ -73,7 +73,7 @@ PlotState *guard_matrix(const char *name, int nx, int ny)
     PlotState *s = jqqlev(0, 3, name);
     if (s == nullptr) return nullptr;
     if (nx < 1 || ny < 1) {
-        warni1(s, 2, nx < 1 ? nx : ny);
+        warni1(s, Warning::BadParameter, nx < 1 ? nx : ny);
         return nullptr;
     }
     return s;
@@ -178,7 +178,7 @@ VXL_API void qplbar(const double *y, int n)
     if (s->plot_level == 0 && s->dev_code == 0) metafl("cons");
     if (n > kMaxBars) {
         jqqlev(0, 3, "qplbar");
-        qqerror(s, 112, "Too many points");
+        qqerror(s, Warning::TooManyPoints, "Too many points");
         n = kMaxBars;
     }
     double pos[kMaxBars], zero[kMaxBars], top[kMaxBars];
@@ -240,7 +240,7 @@ VXL_API void qplcon(const double *z, int nx, int ny, int nlev)
     if (s->plot_level == 0 && s->dev_code == 0) metafl("cons");
     if (nlev < 1) {
         jqqlev(0, 3, "qplcon");
-        qqerror(s, 113, "Bad number of levels");
+        qqerror(s, Warning::BadLevelCount, "Bad number of levels");
         nlev = kDefaultLevels;
     }
     double zmin, zmax;

@@ -47,7 +47,7 @@ double unscaled(const PlotState *s, int i, double v) { return s->axis_scale_log[
 bool plot_y(PlotState *s, double y, double *py)
 {
     if (s->axis_system_type == kPolar) {
-        qqerror(s, 109, "Routine does not work for polar axis systems");
+        qqerror(s, Warning::PolarUnsupported, "Routine does not work for polar axis systems");
         return false;
     }
     const double *f = s->coord_user_to_plot;

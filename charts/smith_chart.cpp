@@ -236,12 +236,12 @@ VXL_API void grafr(const double *re, int n, const double *im, int m)
     PlotState *s = jqqlev(1, 1, "grafr");
     if (s == nullptr) return;
     if (s->axis_scale_log[0] == 1 || s->axis_scale_log[1] == 1) {
-        qqerror(s, 132, "Axis systems must have linear scaling");
+        qqerror(s, Warning::AxesNeedLinearScaling, "Axis systems must have linear scaling");
         return;
     }
     if (n < 0 || m < 0 || (n > 0 && re == nullptr) || (m > 0 && im == nullptr) || !all_finite(re, n) ||
         !all_finite(im, m) || std::any_of(re, re + n, [](double v) { return v < 0; })) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->plot_level = 2;

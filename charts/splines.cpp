@@ -311,20 +311,20 @@ struct SplineWork {
 
 // The N + 1 points of the spline through the n points in the mode of
 // curve_interpolation, handed to out(u, v) in order; the first and the
-// last are the first and the last data point. Returns 0, or the number of
+// last are the first and the last data point. Returns Warning::None, or
 // the warning that stops it (the caller prints it).
-template <class Out> int spline_points(PlotState *s, const double *x, const double *y, int n, int k, Out out)
+template <class Out> Warning spline_points(PlotState *s, const double *x, const double *y, int n, int k, Out out)
 {
     SplineWork w;
-    if (!w.allocate(n, k)) return 53;
+    if (!w.allocate(n, k)) return Warning::NoMemory;
     const int steps = s->curve_spline_points;
     if (s->curve_interpolation == kParametric) {
         double *p = w.sites.get();
         p[0] = 0.0;
         for (int i = 1; i < n; ++i) p[i] = p[i - 1] + std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]);
         spnak(p, n, k, w.t.get());
-        if (splint(p, x, w.t.get(), n, k, w.q.get(), w.cx.get()) != 1) return 38;
-        if (splint(p, y, w.t.get(), n, k, w.q.get(), w.cy.get()) != 1) return 38;
+        if (splint(p, x, w.t.get(), n, k, w.q.get(), w.cx.get()) != 1) return Warning::SingularMatrix;
+        if (splint(p, y, w.t.get(), n, k, w.q.get(), w.cy.get()) != 1) return Warning::SingularMatrix;
         out(x[0], y[0]);
         int ilo_x = 1, ilo_y = 1;
         for (int i = 1; i < steps; ++i) {
@@ -332,12 +332,12 @@ template <class Out> int spline_points(PlotState *s, const double *x, const doub
             out(bvalue(w.t.get(), w.cx.get(), n, k, u, 0, &ilo_x), bvalue(w.t.get(), w.cy.get(), n, k, u, 0, &ilo_y));
         }
         out(x[n - 1], y[n - 1]);
-        return 0;
+        return Warning::None;
     }
     for (int i = 0; i + 1 < n; ++i)
-        if (!(x[i] < x[i + 1])) return 32;
+        if (!(x[i] < x[i + 1])) return Warning::SplineXNotIncreasing;
     spnak(x, n, k, w.t.get());
-    if (splint(x, y, w.t.get(), n, k, w.q.get(), w.cy.get()) != 1) return 38;
+    if (splint(x, y, w.t.get(), n, k, w.q.get(), w.cy.get()) != 1) return Warning::SingularMatrix;
     const bool log_x = s->axis_scale_log[0] == 1;
     const double g = log_x ? std::log10(x[0]) : x[0];
     const double step = ((log_x ? std::log10(x[n - 1]) : x[n - 1]) - g) / steps;
@@ -348,14 +348,14 @@ template <class Out> int spline_points(PlotState *s, const double *x, const doub
         out(xi, bvalue(w.t.get(), w.cy.get(), n, k, xi, 0, &ilo));
     }
     out(x[n - 1], y[n - 1]);
-    return 0;
+    return Warning::None;
 }
 
-void spline_warning(PlotState *s, int code, int n)
+void spline_warning(PlotState *s, Warning code, int n)
 {
-    if (code == 31)
-        warni1(s, 31, n);
-    else if (code != 0)
+    if (code == Warning::BadSplinePointCount)
+        warni1(s, Warning::BadSplinePointCount, n);
+    else if (code != Warning::None)
         warnin(s, code);
 }
 
@@ -365,12 +365,12 @@ void bspllx(PlotState *s, const double *x, const double *y, int n)
 {
     const int k = s->curve_spline_order + 1;
     if (n < k) {
-        warni1(s, 31, n);
+        warni1(s, Warning::BadSplinePointCount, n);
         return;
     }
     const bool log_y = s->axis_scale_log[1] == 1 && s->curve_interpolation != kParametric;
     bool first = true;
-    const int code = spline_points(s, x, y, n, k, [&](double u, double v) {
+    const Warning code = spline_points(s, x, y, n, k, [&](double u, double v) {
         if (log_y && !first && v <= 0) v = kLogFloor;
         double px, py;
         qqrel2(s, u, v, &px, &py);
@@ -392,20 +392,20 @@ VXL_API void spline(const double *x, const double *y, int n, double *xray, doubl
     const int k = s->curve_spline_order + 1;
     // One work area of 1000 values holds the collocation matrix.
     if (n < k || static_cast<long>(n) * (2 * k - 1) > 1000) {
-        warni1(s, 31, n);
+        warni1(s, Warning::BadSplinePointCount, n);
         return;
     }
     if (x == nullptr || y == nullptr || xray == nullptr || yray == nullptr || nray == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     int m = 0;
-    const int code = spline_points(s, x, y, n, k, [&](double u, double v) {
+    const Warning code = spline_points(s, x, y, n, k, [&](double u, double v) {
         xray[m] = u;
         yray[m] = v;
         ++m;
     });
-    if (code != 0) {
+    if (code != Warning::None) {
         spline_warning(s, code, n);
         return;
     }
@@ -418,7 +418,7 @@ VXL_API void bezier(const double *xray, const double *yray, int nray, double *x,
     if (s == nullptr) return;
     if (jqqval(s, nray, 2, 21) != 0 || jqqval(s, n, 2, 32000) != 0) return;
     if (xray == nullptr || yray == nullptr || x == nullptr || y == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     x[0] = xray[0];
@@ -451,7 +451,7 @@ VXL_API void linfit(const double *x, const double *y, int n, double *a, double *
     const int m = jqqind(s, "NONE+ALL +LINE", 3, mode);
     if (m == 0) return;
     if (n < 2 || x == nullptr || y == nullptr) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const bool draw = m != 1;
@@ -472,7 +472,7 @@ VXL_API void linfit(const double *x, const double *y, int n, double *a, double *
     }
     // Every x the same: no line y = a x + b fits.
     if (sxx == 0.0) {
-        warnin(s, 38);
+        warnin(s, Warning::SingularMatrix);
         return;
     }
     const double slope = sxy / sxx;

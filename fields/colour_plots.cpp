@@ -233,14 +233,14 @@ VXL_API void crvmat(const double *zmat, int nx, int ny, int ixpts, int iypts)
     const int values[4] = {nx, ny, ixpts, iypts}, least[4] = {2, 2, 1, 1};
     for (int k = 0; k < 4; ++k)
         if (values[k] < least[k]) {
-            warni1(s, 2, values[k]);
+            warni1(s, Warning::BadParameter, values[k]);
             return;
         }
     // More coloured points than a page has pixels only paint the same
     // pixels again, for hours with counts near INT_MAX.
     const double points = (static_cast<double>(nx - 1) * ixpts + 1) * (static_cast<double>(ny - 1) * iypts + 1);
     if (points > kMostMatrixPoints) {
-        warni1(s, 2, ixpts > iypts ? ixpts : iypts);
+        warni1(s, Warning::BadParameter, ixpts > iypts ? ixpts : iypts);
         return;
     }
     double true_range[2][2];

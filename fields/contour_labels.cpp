@@ -114,7 +114,7 @@ bool contour_label_buffers_alloc(PlotState *s)
     contour_label_buffers_free(s);
     double *p = static_cast<double *>(std::malloc(2 * kContourHeldPoints * sizeof(double)));
     if (p == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     s->contour_label_buffers[0] = p;
@@ -300,7 +300,7 @@ VXL_API void congap(double xfac)
 {
     PlotState *s = chkini("congap");
     if (!(xfac >= 0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->contour_label_gap = xfac;
@@ -310,7 +310,7 @@ VXL_API void conmod(double xfac, double xquot)
 {
     PlotState *s = chkini("conmod");
     if (!(xfac >= 0) || !(xquot > 1)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->contour_label_space_factor = xfac;

@@ -33,7 +33,7 @@ void trace_level(PlotState *s, const ContourGrid &g, double zlev)
     if (s->contour_label_kind != 0) contour_label_lengths(s);
     if (g.n < 1 || g.m < 1) return;
     if (icrmsk(s, g.n, g.m, -1) != 0) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     s->contour_label_point_count = 0;
@@ -239,7 +239,7 @@ VXL_API void conmat(const double *z, int n, int m, double zlev)
     PlotState *s = jqqlev(2, 3, "conmat");
     if (s == nullptr) return;
     if (n < 2 || m < 2) {
-        warni1(s, 2, n < m ? n : m);
+        warni1(s, Warning::BadParameter, n < m ? n : m);
         return;
     }
     double xa, xe, ya, ye;
@@ -256,7 +256,7 @@ VXL_API void conmat(const double *z, int n, int m, double zlev)
     const std::size_t count = static_cast<std::size_t>(n) + static_cast<std::size_t>(m);
     double *grid = static_cast<double *>(std::malloc(count * sizeof(double)));
     if (grid == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     double *x = grid, *y = grid + n;
@@ -270,7 +270,7 @@ VXL_API void sursze(double xmin, double xmax, double ymin, double ymax)
 {
     PlotState *s = chkini("sursze");
     if (xmin == xmax || ymin == ymax) {
-        warnin(s, 10);
+        warnin(s, Warning::EqualScalingEnds);
         return;
     }
     s->surface_matrix_range[0] = xmin;

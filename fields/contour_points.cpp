@@ -29,7 +29,7 @@ void qqcpt3(PlotState *s, double xa, double ya, double za, double xb, double yb,
             o.iray[*o.nlins] = 0;
             *o.nlins += 1;
         } else {
-            qqerror(s, 117, "Overflow - Too many contour lines");
+            qqerror(s, Warning::TooManyContourLines, "Overflow - Too many contour lines");
         }
         s->contour_trace_state = 2;
     }
@@ -38,7 +38,7 @@ void qqcpt3(PlotState *s, double xa, double ya, double za, double xb, double yb,
     if (count > o.maxpts) return;
     count += 1;
     if (count > o.maxpts) {
-        qqerror(s, 116, "Overflow - Too many contour points");
+        qqerror(s, Warning::TooManyContourPoints, "Overflow - Too many contour points");
         return;
     }
     o.iray[*o.nlins - 1] += 1;
@@ -59,7 +59,7 @@ void qqcpt1(PlotState *s, const vx::ContourGrid &g, double zlev, const PointOutp
     s->contour_fill_point_count = 0;
     if (g.n < 1 || g.m < 1) return;
     if (icrmsk(s, g.n, g.m, -1) != 0) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     vx::contour_scan(s, g, [&](int i1, int j1, int i2, int j2) { qqcpt2(s, g, i1, j1, i2, j2, o); });
@@ -76,7 +76,7 @@ extern "C" VXL_API void conpts(const double *x, int n, const double *y, int m, c
     *nlins = 0;
     // Without a line slot the first point would be counted before iray.
     if (maxray < 1 || maxpts < 0) {
-        warni1(s, 2, maxray < 1 ? maxray : maxpts);
+        warni1(s, Warning::BadParameter, maxray < 1 ? maxray : maxpts);
         return;
     }
     qqcpt1(s, vx::ContourGrid{x, y, z, n, m, false}, zlev, PointOutput{xpts, ypts, maxpts, iray, maxray, nlins});

@@ -35,7 +35,7 @@ VXL_API void getmat(const double *x, const double *y, const double *z, int n, do
     PlotState *s = jqqlev(2, 3, "getmat");
     if (s == nullptr) return;
     if (nx < 2 || ny < 2 || n < 1) {
-        warni1(s, 2, nx < 2 ? nx : ny < 2 ? ny : n);
+        warni1(s, Warning::BadParameter, nx < 2 ? nx : ny < 2 ? ny : n);
         return;
     }
     double xmin, xmax, ymin, ymax;
@@ -98,7 +98,7 @@ VXL_API void mdfmat(int nx, int ny, double w)
 {
     PlotState *s = chkini("mdfmat");
     if (nx < 1 || ny < 1 || !(w > 0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->contour_gridding_window[0] = nx;

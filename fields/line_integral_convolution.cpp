@@ -142,14 +142,14 @@ VXL_API void licpts(const double *u, const double *v, int nx, int ny, const int 
 {
     PlotState *s = jqqlev(1, 3, "licpts");
     if (s == nullptr) return;
-    if (nx < 2) return warni1(s, 2, nx);
-    if (ny < 2) return warni1(s, 2, ny);
+    if (nx < 2) return warni1(s, Warning::BadParameter, nx);
+    if (ny < 2) return warni1(s, Warning::BadParameter, ny);
     const int kernel = s->lic_kernel_len, moves = s->lic_kernel_moves, hits_limit = s->lic_hits_limit;
     // Kernel length and moves are the caller's: their sum is taken wide and
     // refused as a lack of memory when the streamline buffers would exceed
     // what a line can use.
     const int64_t points = static_cast<int64_t>(kernel) + moves + 1;
-    if (points > kMostLinePoints) return warnin(s, 53);
+    if (points > kMostLinePoints) return warnin(s, Warning::NoMemory);
     KeepStreamSettings keep(s);
     s->stream_max_points = static_cast<int32_t>(points);
     s->stream_step = s->lic_step / (nx - 1);
@@ -162,7 +162,7 @@ VXL_API void licpts(const double *u, const double *v, int nx, int ny, const int 
         xv.resize(static_cast<std::size_t>(nx));
         yv.resize(static_cast<std::size_t>(ny));
     } catch (const std::bad_alloc &) {
-        return warnin(s, 53);
+        return warnin(s, Warning::NoMemory);
     }
     for (int i = 0; i < nx; ++i) xv[i] = i;
     for (int j = 0; j < ny; ++j) yv[j] = j;

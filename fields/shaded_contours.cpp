@@ -202,16 +202,16 @@ void shade_cell(PlotState *s, const ShadeGrid &g, int i, int j, const double *L,
 bool arguments_refused(PlotState *s, int n, int m, const double *zlev, int nlev)
 {
     if (nlev < 1) {
-        warni1(s, 2, nlev);
+        warni1(s, Warning::BadParameter, nlev);
         return true;
     }
     for (int k = 0; k < nlev; ++k)
         if (std::isnan(zlev[k])) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return true;
         }
     if (n < 2 || m < 2) {
-        warni1(s, 2, n < m ? n : m);
+        warni1(s, Warning::BadParameter, n < m ? n : m);
         return true;
     }
     return false;
@@ -221,7 +221,7 @@ void trace_polygons(PlotState *s, const ShadeGrid &g, const double *zlev, int nl
 {
     double *buffer = static_cast<double *>(std::malloc(2 * kFillPoints * sizeof(double)));
     if (buffer == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     s->contour_fill_buffers[0] = buffer;
@@ -247,7 +247,7 @@ void trace_polygons(PlotState *s, const ShadeGrid &g, const double *zlev, int nl
 void shade(PlotState *s, const ShadeGrid &g, const double *zlev, int nlev)
 {
     if (s->contour_colour_count > 0 && s->contour_colour_count < nlev)
-        qqerror(s, 162, "More contour levels as defined colours");
+        qqerror(s, Warning::MoreLevelsThanColours, "More contour levels as defined colours");
     if (g.curvilinear) {
         if (contour_log_refused(s, g.x, g.n, g.m, 1) || contour_log_refused(s, g.y, g.n, g.m, 2)) return;
     } else if (jqqlgx(s, g.x, g.n, 1) != 0 || jqqlgx(s, g.y, g.m, 2) != 0) {
@@ -260,7 +260,7 @@ void shade(PlotState *s, const ShadeGrid &g, const double *zlev, int nlev)
         try {
             order.resize(static_cast<std::size_t>(nlev));
         } catch (...) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             return;
         }
         std::iota(order.begin(), order.end(), 1.0);
@@ -294,7 +294,7 @@ bool contour_sort_levels(PlotState *s, const double *zlev, int nlev, std::vector
         order.resize(static_cast<std::size_t>(nlev));
         idx.resize(static_cast<std::size_t>(nlev));
     } catch (...) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     std::iota(idx.begin(), idx.end(), 0);
@@ -540,7 +540,7 @@ VXL_API void conclr(const int *nclr, int n)
 {
     PlotState *s = chkini("conclr");
     if (n < 0 || n > 256) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     for (int k = 0; k < n; ++k) s->contour_colours[k] = nclr[k] & 255;

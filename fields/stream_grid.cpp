@@ -261,7 +261,7 @@ void seed_streamlines3d(PlotState *s, vx::StreamField &f, const double *box, dou
                         const vx::TraceSettings &t, long nfirst, const std::function<void(long, double *)> &first_seed,
                         const std::function<void(const vx::TraceArrays &)> &draw)
 {
-    if (qqseed1(s, box, d, 3, 0) != 0) return warnin(s, 53);
+    if (qqseed1(s, box, d, 3, 0) != 0) return warnin(s, Warning::NoMemory);
     try {
         vx::TraceArrays cur(t.max_points, 3), fresh(t.max_points, 3);
         bool found = false;
@@ -280,16 +280,16 @@ void seed_streamlines3d(PlotState *s, vx::StreamField &f, const double *box, dou
         }
     } catch (const std::bad_alloc &) {
         qqseed1(s, box, d, 3, 1);
-        return warnin(s, 53);
+        return warnin(s, Warning::NoMemory);
     }
-    if (qqseed1(s, box, d, 3, 1) != 0) warnin(s, 53);
+    if (qqseed1(s, box, d, 3, 1) != 0) warnin(s, Warning::NoMemory);
 }
 
 void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
                       long nfirst, const std::function<void(long, double *)> &first_seed)
 {
     const double d = (box[1] - box[0]) * s->stream_distance;
-    if (qqseed1(s, box, d, 2, 0) != 0) return warnin(s, 53);
+    if (qqseed1(s, box, d, 2, 0) != 0) return warnin(s, Warning::NoMemory);
     try {
         vx::TraceArrays cur(t.max_points), fresh(t.max_points);
         bool found = false;
@@ -308,7 +308,7 @@ void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, doubl
         }
     } catch (const std::bad_alloc &) {
         qqseed1(s, box, d, 2, 1);
-        return warnin(s, 53);
+        return warnin(s, Warning::NoMemory);
     }
-    if (qqseed1(s, box, d, 2, 1) != 0) warnin(s, 53);
+    if (qqseed1(s, box, d, 2, 1) != 0) warnin(s, Warning::NoMemory);
 }

@@ -27,8 +27,8 @@ namespace {
 // monotone coordinates.
 bool grid_field_ok(PlotState *s, int nx, int ny, const double *xv, const double *yv)
 {
-    if (nx < 2) return warni1(s, 2, nx), false;
-    if (ny < 2) return warni1(s, 2, ny), false;
+    if (nx < 2) return warni1(s, Warning::BadParameter, nx), false;
+    if (ny < 2) return warni1(s, Warning::BadParameter, ny), false;
     return jqqcmo(s, xv, nx) == 0 && jqqcmo(s, yv, ny) == 0;
 }
 
@@ -101,14 +101,14 @@ void draw_streamlines(PlotState *s, vx::StreamField &f, const double *box, const
                 const double start[2] = {xs[k], ys[k]};
                 if (!(start[0] >= box[0] && start[0] <= box[1] && start[1] >= box[2] && start[1] <= box[3]) ||
                     !f.accepts(start)) {
-                    qqerror(s, 180, "Starting point is outside");
+                    qqerror(s, Warning::StartOutside, "Starting point is outside");
                     continue;
                 }
                 w.trace(f, start, h, t);
                 qqstm2(s, w.x.data(), w.y.data(), w.nfwd, w.nbwd);
             }
         } catch (const std::bad_alloc &) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
         }
     }
     sclpax(s, 1);
@@ -170,7 +170,7 @@ VXL_API void stmopt(int n, const char *option)
         {&PlotState::lic_kernel_len, 1, 0},
     };
     const Setting &set = settings[k - 1];
-    if (n < set.min || (set.max > set.min && n > set.max)) return warnin(s, 2);
+    if (n < set.min || (set.max > set.min && n > set.max)) return warnin(s, Warning::BadParameter);
     s->*set.field = n;
 }
 
@@ -184,7 +184,7 @@ VXL_API void stmval(double x, const char *option)
                                                  &PlotState::stream_arrow_spacing, &PlotState::lic_step};
     const bool fraction = k == 3 || k == 4;
     const bool ok = fraction ? (x >= 0.0 && x <= 1.0) : (x > 0.0 && std::isfinite(x));
-    if (!ok) return warnin(s, 2);
+    if (!ok) return warnin(s, Warning::BadParameter);
     s->*fields[k - 1] = x;
 }
 
@@ -208,8 +208,8 @@ VXL_API void stmtri(const double *u, const double *v, const double *x, const dou
 {
     PlotState *s = jqqlev(2, 3, "stmtri");
     if (s == nullptr) return;
-    if (n <= 3) return warni1(s, 2, n);
-    if (ntri <= 1) return warni1(s, 2, ntri);
+    if (n <= 3) return warni1(s, Warning::BadParameter, n);
+    if (ntri <= 1) return warni1(s, Warning::BadParameter, ntri);
     if (nseed < 0) return;
     const vx::TriangleData d{x, y, u, n, i1, i2, i3, ntri};
     if (!d.indices_valid(s)) return;
@@ -228,14 +228,14 @@ VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const doub
     PlotState *s = jqqlev(1, 3, "stmpts");
     if (s == nullptr) return;
     *n = 0;
-    if (nx < 2) return warni1(s, 2, nx);
-    if (ny < 2) return warni1(s, 2, ny);
-    if (nmax < 4) return warni1(s, 2, nmax);
+    if (nx < 2) return warni1(s, Warning::BadParameter, nx);
+    if (ny < 2) return warni1(s, Warning::BadParameter, ny);
+    if (nmax < 4) return warni1(s, Warning::BadParameter, nmax);
     if (!grid_field_ok(s, nx, ny, xv, yv)) return;
     vx::KeepMaxPoints keep(s);
     s->stream_max_points = nmax / 2;
     vx::GridField f(u, v, nx, ny, xv, yv);
-    if (!f.inside(x0, y0)) return qqerror(s, 180, "Starting point is outside");
+    if (!f.inside(x0, y0)) return qqerror(s, Warning::StartOutside, "Starting point is outside");
     const double start[2] = {x0, y0};
     const double width = f.x_extent();
     double *out[2] = {xray, yray};
@@ -256,7 +256,7 @@ VXL_API void stmpts(const double *u, const double *v, int nx, int ny, const doub
                 yray[k] = by[nbwd - 2 - k];
             }
         } catch (const std::bad_alloc &) {
-            return warnin(s, 53);
+            return warnin(s, Warning::NoMemory);
         }
         *n = nfwd + nbwd - 1;
         return;

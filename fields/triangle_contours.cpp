@@ -141,7 +141,7 @@ bool LevelLines::build(PlotState *s, const vx::TriangleData &d, double zlev)
         for (std::size_t k = 0; k < ends_.size(); ++k)
             cursor_[k] = k > 0 && ends_[k].key == ends_[k - 1].key ? cursor_[k - 1] : k;
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return false;
     }
     drop_duplicate_edges();
@@ -300,14 +300,14 @@ VXL_API void tripts(const double *x, const double *y, const double *z, int n, co
                 ++stored;
             } else if (!full) {
                 full = true;
-                qqerror(s, 116, "Overflow - Too many contour points");
+                qqerror(s, Warning::TooManyContourPoints, "Overflow - Too many contour points");
             }
         }
         if (*nlins < maxray) {
             iray[*nlins] = points;
             *nlins += 1;
         } else {
-            qqerror(s, 117, "Overflow - Too many contour lines");
+            qqerror(s, Warning::TooManyContourLines, "Overflow - Too many contour lines");
         }
     }
 }

@@ -24,7 +24,7 @@ struct TriangleData {
         for (int t = 0; t < ntri; ++t)
             for (const int *list : lists)
                 if (list[t] < 1 || list[t] > n) {
-                    warni1(s, 2, list[t]);
+                    warni1(s, Warning::BadParameter, list[t]);
                     return false;
                 }
         return true;

@@ -123,13 +123,13 @@ extern "C" VXL_API void confll(const double *x, const double *y, const double *z
     if (s == nullptr) return;
     // The colour range and the bands need at least one level.
     if (nlev < 1) {
-        warni1(s, 2, nlev);
+        warni1(s, Warning::BadParameter, nlev);
         return;
     }
     const vx::TriangleData d{x, y, z, n, i1, i2, i3, ntri};
     if (!d.indices_valid(s)) return;
     if (s->contour_colour_count > 0 && s->contour_colour_count < nlev)
-        qqerror(s, 162, "More contour levels as defined colours");
+        qqerror(s, Warning::MoreLevelsThanColours, "More contour levels as defined colours");
 
     std::vector<double> L, order;
     if (!contour_sort_levels(s, zlev, nlev, L, order)) return;

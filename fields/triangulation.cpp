@@ -470,24 +470,24 @@ extern "C" VXL_API int triang(double *x, double *y, int n, int *i1, int *i2, int
     PlotState *s = jqqlev(0, 3, "triang");
     if (s == nullptr) return 0;
     if (n < 1) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return 0;
     }
     // A NaN or infinite coordinate has no place in the order by x nor in
     // the plane.
     for (int k = 0; k < n; ++k)
         if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return 0;
         }
     int ntri = 0, status = 0;
     qqdlau(x, y, &n, i1, i2, i3, &nmax, &ntri, &status);
     switch (status) {
-    case kSmall: warni1(s, 2, nmax); break;
-    case kNoMemory: warnin(s, 53); break;
-    case kEdgesFull: qqerror(s, 121, "Overflow - Too many edges"); break;
-    case kDegenerate: qqerror(s, 102, "Points are collinear"); break;
-    case kTrianglesFull: qqerror(s, 121, "Overflow - Too many triangles"); break;
+    case kSmall: warni1(s, Warning::BadParameter, nmax); break;
+    case kNoMemory: warnin(s, Warning::NoMemory); break;
+    case kEdgesFull: qqerror(s, Warning::TooManyEdges, "Overflow - Too many edges"); break;
+    case kDegenerate: qqerror(s, Warning::CollinearPoints, "Points are collinear"); break;
+    case kTrianglesFull: qqerror(s, Warning::TooManyTriangles, "Overflow - Too many triangles"); break;
     default: break;
     }
     return status == kOk ? ntri : 0;

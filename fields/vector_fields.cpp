@@ -36,7 +36,7 @@ PlotState *field_guard(const char *routine, int ivec)
     PlotState *s = jqqlev(2, 3, routine);
     if (s == nullptr) return nullptr;
     if (s->plot_level == 3 && s->axis_system_type == 3) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return nullptr;
     }
     if (jqqval(s, ivec, -1, 9999) != 0) return nullptr;
@@ -179,7 +179,7 @@ VXL_API void vecfld(const double *u, const double *v, const double *xp, const do
 {
     PlotState *s = field_guard("vecfld", ivec);
     if (s == nullptr) return;
-    if (n < 1) return warni1(s, 2, n);
+    if (n < 1) return warni1(s, Warning::BadParameter, n);
     if (jqqlog(s, xp, yp, n) != 0) return;
     chkscl(s, xp, yp, n);
     try {
@@ -192,7 +192,7 @@ VXL_API void vecfld(const double *u, const double *v, const double *xp, const do
         }
         draw_arrows(s, x1, y1, x2, y2, len, ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
@@ -200,8 +200,8 @@ VXL_API void vecmat(const double *u, const double *v, int nx, int ny, const doub
 {
     PlotState *s = field_guard("vecmat", ivec);
     if (s == nullptr) return;
-    if (nx < 1) return warni1(s, 2, nx);
-    if (ny < 1) return warni1(s, 2, ny);
+    if (nx < 1) return warni1(s, Warning::BadParameter, nx);
+    if (ny < 1) return warni1(s, Warning::BadParameter, ny);
     if (jqqlgx(s, xp, nx, 1) != 0 || jqqlgx(s, yp, ny, 2) != 0) return;
     try {
         const double b = grid_scale(s, u, v, nx, ny, xp, yp);
@@ -218,7 +218,7 @@ VXL_API void vecmat(const double *u, const double *v, int nx, int ny, const doub
             }
         draw_arrows(s, x1, y1, x2, y2, len, ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
@@ -226,7 +226,7 @@ VXL_API void field(const double *x1, const double *y1, const double *x2, const d
 {
     PlotState *s = field_guard("field", ivec);
     if (s == nullptr) return;
-    if (n < 1) return warnin(s, 2);
+    if (n < 1) return warnin(s, Warning::BadParameter);
     try {
         std::vector<double> ax, ay, bx, by, len;
         for (int k = 0; k < n; ++k) {
@@ -241,14 +241,14 @@ VXL_API void field(const double *x1, const double *y1, const double *x2, const d
         }
         draw_arrows(s, ax, ay, bx, by, len, ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
 VXL_API void vecclr(int n)
 {
     PlotState *s = chkini("vecclr");
-    if (n < -2) return warni1(s, 2, n);
+    if (n < -2) return warni1(s, Warning::BadParameter, n);
     s->vector_colour = n;
 }
 
@@ -259,19 +259,19 @@ VXL_API void vecopt(double x, const char *option)
     if (k == 0) return;
     switch (k) {
     case 1:
-        if (!(x >= 0.0 && x <= 90.0)) return warnin(s, 2);
+        if (!(x >= 0.0 && x <= 90.0)) return warnin(s, Warning::BadParameter);
         s->vector_head_angle = static_cast<int32_t>(x + 0.5);
         break;
     case 2:
-        if (!(x >= 0.0)) return warnin(s, 2);
+        if (!(x >= 0.0)) return warnin(s, Warning::BadParameter);
         s->vector_length_scale = x;
         break;
     case 3:
-        if (!(x >= 0.0 && x <= 1.0)) return warnin(s, 2);
+        if (!(x >= 0.0 && x <= 1.0)) return warnin(s, Warning::BadParameter);
         s->vector_head_length = x;
         break;
     default:
-        if (!(x > 0.0)) return warnin(s, 2);
+        if (!(x > 0.0)) return warnin(s, Warning::BadParameter);
         s->vector_head_size = x;
         break;
     }

@@ -124,7 +124,7 @@ void svuabs(PlotState *s, double xa, double xe, double ya, double ye, double za,
     if (mode >= kEyeAbs && mode <= kEyeAngle) {
         s->view3d_eye_mode = kEyeAbs;
         if (inside_box(s, eye)) {
-            warnin(s, 33);
+            warnin(s, Warning::BadViewpoint);
             fallback = true;
         }
     }
@@ -148,17 +148,17 @@ void light_to_absolute(PlotState *s, int k)
 int qqini3d(PlotState *s, int mode)
 {
     if (s->axis_system_type != kAxisSystem3d) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return 1;
     }
     if (mode >= 0 && s->shade_surface_mode == 1) {
         if (!vx_ops(s)->pixel_pictures) {
-            warnin(s, 40);
+            warnin(s, Warning::IncompatibleFormat);
             return 1;
         }
         if (mode == 1 && s->zbuf_active != 1 && s->image_mode_on != 1) {
             qqserr(s, "No initialization of z-buffer");
-            warnin(s, 115);
+            warnin(s, Warning::NoZBuffer);
             return 1;
         }
     }
@@ -171,7 +171,7 @@ PlotState *guard_axis3d(const char *name)
     PlotState *s = jqqlev(3, 3, name);
     if (s == nullptr) return nullptr;
     if (s->axis_system_type != kAxisSystem3d) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return nullptr;
     }
     return s;
@@ -229,7 +229,7 @@ VXL_API void axis3d(double x, double y, double z)
 {
     PlotState *s = chkini("axis3d");
     if (!(x > 0 && y > 0 && z > 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->axis3d_box_len[0] = x;

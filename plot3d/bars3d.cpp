@@ -89,8 +89,8 @@ VXL_API void bars3d(const double *x, const double *y, const double *z1, const do
 {
     PlotState *s = jqqlev(3, 3, "bars3d");
     if (s == nullptr) return;
-    if (s->axis_system_type != kAxisSystem3d) return warnin(s, 35);
-    if (n < 1) return warnin(s, 2);
+    if (s->axis_system_type != kAxisSystem3d) return warnin(s, Warning::Graf3dConfusion);
+    if (n < 1) return warnin(s, Warning::BadParameter);
     if (jqqlgx(s, x, n, 1) != 0 || jqqlgx(s, y, n, 2) != 0 || jqqlgx(s, z1, n, 3) != 0 || jqqlgx(s, z2, n, 3) != 0)
         return;
     chksc3(s, x, y, z1, n);

@@ -23,7 +23,7 @@ void open_box_plane(PlotState *s, const double p1[3], const double p2[3], const 
 int close_box_plane(PlotState *s)
 {
     if (s->plot3d_plane_state != 1) {
-        warnin(s, 34);
+        warnin(s, Warning::NoGrfini);
         return 1;
     }
     qqstrk(s);

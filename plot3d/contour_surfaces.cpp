@@ -207,7 +207,7 @@ void qqcon3d(PlotState *s, const double *x, int n, const double *y, int m, const
 {
     double *store = static_cast<double *>(std::malloc(3 * 3 * kMaxPieces * sizeof(double)));
     if (store == nullptr) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     double diffuse[3];
@@ -247,23 +247,23 @@ VXL_API void conshd3d(const double *x, int n, const double *y, int m, const doub
     PlotState *s = jqqlev(3, 3, "conshd3d");
     if (s == nullptr || qqini3d(s, 0) != 0) return;
     if (s->contour_colour_count > 0 && s->contour_colour_count < nlev)
-        qqerror(s, 162, "More contour levels as defined colours");
+        qqerror(s, Warning::MoreLevelsThanColours, "More contour levels as defined colours");
     if (n <= 1 || m <= 1 || nlev <= 0) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (x == nullptr || y == nullptr || z == nullptr || zlev == nullptr) return;
     // A level that is no number has no place among the others.
     for (int k = 0; k < nlev; ++k)
         if (std::isnan(zlev[k])) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
     std::vector<double> L, order;
     if (!contour_sort_levels(s, zlev, nlev, L, order)) return;
     for (int k = 0; k + 1 < nlev; ++k)
         if (!(L[k + 1] - L[k] >= s->coord_epsilon)) {
-            qqerror(s, 124, "Identical levels");
+            qqerror(s, Warning::IdenticalLevels, "Identical levels");
             return;
         }
     if (s->shade_zscale_on == 1) setzpa(s, s->shade_z_range[0], s->shade_z_range[1]);

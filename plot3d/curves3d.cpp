@@ -160,7 +160,7 @@ void place(const PlotState *s, V p, double *x, double *y, double *z)
 bool solids_begin(PlotState *s, ShadedFrame *f)
 {
     if (s->shade_surface_mode == 1 && !vx_ops(s)->pixel_pictures) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return false;
     }
     return hidden_surface_begin(s, 0, f);
@@ -246,7 +246,7 @@ void draw_curve3d(PlotState *s, const double *x, const double *y, const double *
         curve_line_style(s, cycle);
     }
     if (s->curve_marker_step >= 0) {
-        if (s->curve_interpolation != kLinearInterpolation) warnin(s, 14);
+        if (s->curve_interpolation != kLinearInterpolation) warnin(s, Warning::LinearInterpolationNeeded);
         if (tubes)
             solid_frame(s, SolidSurface::Closed, false,
                         [&](int side) { qqcurv3d(s, x, y, z, n, &radius, 1, nullptr, 0, side); });
@@ -271,7 +271,7 @@ PlotState *curve3d_guard(const char *name, int n, int fewest, std::initializer_l
     bool given = true;
     for (const void *a : arrays) given = given && a != nullptr;
     if (n < fewest || !given) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return nullptr;
     }
     return s;
@@ -403,7 +403,7 @@ void qqcurv3d(PlotState *s, const double *x, const double *y, const double *z, i
         std::copy_n(diffuse, 3, s->light_material_diffuse);
         if (s->colour_current != call_colour) qqsclr(s, call_colour);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 

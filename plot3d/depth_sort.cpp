@@ -221,7 +221,7 @@ void qqzdbf(PlotState *s, int op, int capacity, int *status)
             qqsini(s, 0, capacity, &failed);
             if (failed != 0) {
                 // Without a store the primitives draw at once.
-                warnin(s, 53);
+                warnin(s, Warning::NoMemory);
                 *status = 1;
                 return;
             }
@@ -241,7 +241,7 @@ VXL_API int dbfini(void)
     PlotState *s = jqqlev(1, 3, "dbfini");
     if (s == nullptr) return 1;
     if (s->depth_sort_active == 1) {
-        qqerror(s, 120, "Depth buffer is already in use");
+        qqerror(s, Warning::DepthBufferInUse, "Depth buffer is already in use");
         return 1;
     }
     int status = 0;
@@ -254,7 +254,7 @@ VXL_API void dbffin(void)
     PlotState *s = jqqlev(1, 3, "dbffin");
     if (s == nullptr) return;
     if (s->depth_sort_active != 1) {
-        qqerror(s, 115, "No initialization of depth buffer");
+        qqerror(s, Warning::NoDepthBuffer, "No initialization of depth buffer");
         return;
     }
     int status = 0;

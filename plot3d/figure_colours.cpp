@@ -141,7 +141,7 @@ void draw_figures(PlotState *s, const FigureList &list)
     CallZBuffer zbuffer{false, s->zbuf_mode};
     if (smooth) {
         if (!interpolates_colours(s)) {
-            warnin(s, 40);
+            warnin(s, Warning::IncompatibleFormat);
             return;
         }
         if (!begin_call_zbuffer(s, &zbuffer)) return;
@@ -172,7 +172,7 @@ VXL_API void crvqdr(const double *x, const double *y, const double *z, int n)
     if (s == nullptr) return;
     // Fewer than four points make no quadrilateral.
     if (n < 4) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     const Quadrilaterals q{x, y, z};
@@ -185,7 +185,7 @@ VXL_API void crvtri(const double *x, const double *y, const double *z, int n, co
     PlotState *s = colour_plot_guard("crvtri");
     if (s == nullptr) return;
     if (ntri < 1) {
-        warni1(s, 2, ntri);
+        warni1(s, Warning::BadParameter, ntri);
         return;
     }
     // A point number outside 1..n would read beyond the point arrays.

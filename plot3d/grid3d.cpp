@@ -47,11 +47,11 @@ extern "C" VXL_API void grid3d(int nx, int ny, const char *option)
     int which = jqqind(s, "ALL +BACK+BOTT", 3, option);
     if (which == 0) which = kAll;
     if (nx < 0) {
-        warni1(s, 2, nx);
+        warni1(s, Warning::BadParameter, nx);
         nx = 0;
     }
     if (ny < 0) {
-        warni1(s, 2, ny);
+        warni1(s, Warning::BadParameter, ny);
         ny = 0;
     }
     const int no_draw = s->axis_no_draw;

@@ -181,7 +181,7 @@ namespace {
 bool grid_ok(PlotState *s, const IsoGrid &g)
 {
     if (g.nx < 2 || g.ny < 2 || g.nz < 2) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return false;
     }
     if (g.x == nullptr || g.y == nullptr || g.z == nullptr || g.w == nullptr) return false;

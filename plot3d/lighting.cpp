@@ -34,11 +34,11 @@ int light_index(PlotState *s, int n) { return jqqval(s, n, 1, kLights) == 0 ? n 
 bool intensity_ok(PlotState *s, double v)
 {
     if (v < 0) {
-        warnin(s, 1);
+        warnin(s, Warning::NegativeParameter);
         return false;
     }
     if (!std::isfinite(v)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return false;
     }
     return true;

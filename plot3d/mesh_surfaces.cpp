@@ -349,7 +349,7 @@ VXL_API void surfce(const double *xray, int nx, const double *yray, int ny, cons
     PlotState *s = guard_axis3d("surfce");
     if (s == nullptr) return;
     if (nx < 2 || ny < 2) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (xray == nullptr || yray == nullptr || zmat == nullptr) return;
@@ -370,14 +370,14 @@ VXL_API void surmat(const double *zmat, int nx, int ny, int ixpts, int iypts)
     PlotState *s = guard_axis3d("surmat");
     if (s == nullptr) return;
     if (nx < 2 || ny < 2) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     // Sub-lines so fine that the grid has more points than any function
     // surface is sampled at would keep the call busy for hours.
     if (!matrix_step_fits(nx, ixpts) || !matrix_step_fits(ny, iypts) ||
         matrix_line_points(nx, ixpts) * matrix_line_points(ny, iypts) > kMostFunctionSamples / 2) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (zmat == nullptr || (ixpts == 0 && iypts == 0)) return;
@@ -402,7 +402,7 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
     PlotState *s = guard_axis3d("surfun");
     if (s == nullptr) return;
     if (!(xdelta > 0) || !(ydelta > 0) || ixpts < 0 || iypts < 0) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (zfun == nullptr || (ixpts == 0 && iypts == 0)) return;
@@ -419,7 +419,7 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
     const double samples = static_cast<double>(fs.x.count) * static_cast<double>(fs.ys.count) +
                            static_cast<double>(fs.y.count) * static_cast<double>(fs.xs.count);
     if (samples > kMostFunctionSamples) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     mesh_begin(s);

@@ -46,7 +46,7 @@ void report_point(PlotState *s, const double p[3])
     }
     qqscat(text, ") out of axis scaling", 127);
     s->msg_range_count += 1;
-    qqerror(s, -1, text);
+    qqerror(s, Warning::Unnumbered, text);
 }
 
 } // namespace

@@ -286,7 +286,7 @@ VXL_API void plyfin(const char *file, const char *object)
     PlotState *s = jqqlev(1, 3, "plyfin");
     if (s == nullptr) return;
     if (s->obj3d_ply_active == 0) {
-        qqerror(s, 191, "Output to PLY format is not enabled");
+        qqerror(s, Warning::PlyNotEnabled, "Output to PLY format is not enabled");
         return;
     }
     s->obj3d_ply_active = 0;
@@ -304,7 +304,7 @@ VXL_API void plyfin(const char *file, const char *object)
         warnin(s, refused);
         return;
     }
-    if (status != 0) warnin(s, 36);
+    if (status != 0) warnin(s, Warning::FileError);
 }
 
 } // extern "C"

@@ -121,7 +121,7 @@ void ply_capture(PlotState *s, const double *x, const double *y, const double *z
     qqply1(s, ux.data(), uy.data(), uz.data(), cr.data(), cg.data(), cb.data(), n, &status);
     PlyMesh *m = s->obj3d_ply_mesh;
     if (status != 0 && (m == nullptr || m->warned == 0)) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         if (m != nullptr) m->warned = 1;
     }
 }
@@ -289,7 +289,7 @@ void qqds3d(PlotState *s, const double *x, const double *y, const double *z, con
         qqsput(s, px, py, n, key / n, colour, edge != 0 ? edge : mesh, edge != 0, &status);
         DepthSortStore *d = s->depth_sort_store;
         if (status != 0 && d->warned == 0) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             d->warned = 1;
         }
         return;
@@ -467,11 +467,11 @@ PlotState *zbuffer_drawing(const char *name)
     PlotState *s = jqqlev(3, 3, name);
     if (s == nullptr) return nullptr;
     if (s->axis_system_type != kAxisSystem3d) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return nullptr;
     }
     if (s->zbuf_active != 1) {
-        qqerror(s, 115, "No initialization of z-buffer");
+        qqerror(s, Warning::NoZBuffer, "No initialization of z-buffer");
         return nullptr;
     }
     return s;

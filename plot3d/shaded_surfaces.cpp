@@ -53,7 +53,7 @@ bool hidden_surface_begin(PlotState *s, int64_t polygons, ShadedFrame *f, int me
     if (s->depth_sort_active != 1) {
         const int64_t capacity = shaded_capacity(s, polygons);
         if (capacity > kDepthSortLimit) {
-            warnin(s, 53);
+            warnin(s, Warning::NoMemory);
             return false;
         }
         qqzdbf(s, 0, static_cast<int>(capacity), &status);
@@ -287,7 +287,7 @@ void grid_surface(const char *name, const double *xray, int nx, const double *yr
     PlotState *s = jqqlev(3, 3, name);
     if (s == nullptr) return;
     if (nx < 2 || ny < 2) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     if (xray == nullptr || yray == nullptr || zmat == nullptr) return;

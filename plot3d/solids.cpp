@@ -460,7 +460,7 @@ PlotState *solid_guard(const char *name, bool counts_ok, std::initializer_list<d
     PlotState *s = jqqlev(3, 3, name);
     if (s == nullptr) return nullptr;
     if (!counts_ok || !all_finite(values)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return nullptr;
     }
     return s;
@@ -490,7 +490,7 @@ VXL_API void torus3d(double xm, double ym, double zm, double r1, double r2, doub
     if (s == nullptr) return;
     const double eps = s->coord_epsilon;
     if (!(a2 - a1 >= eps)) {
-        warnin(s, 8);
+        warnin(s, Warning::StartAngleNotBelowEnd);
         return;
     }
     if (qqini3d(s, 1) != 0) return;

@@ -24,7 +24,7 @@ namespace {
 bool grid3_ok(PlotState *s, int nx, int ny, int nz, const double *xv, const double *yv, const double *zv)
 {
     for (const int n : {nx, ny, nz})
-        if (n < 2) return warni1(s, 2, n), false;
+        if (n < 2) return warni1(s, Warning::BadParameter, n), false;
     return jqqcmo(s, xv, nx) == 0 && jqqcmo(s, yv, ny) == 0 && jqqcmo(s, zv, nz) == 0;
 }
 
@@ -104,14 +104,14 @@ void draw_streamlines3d(PlotState *s, vx::GridField3 &f, const double *xv, const
         for (int k = 0; k < n; ++k) {
             const double start[3] = {xs[k], ys[k], zs[k]};
             if (!in_box(box, start)) {
-                qqerror(s, 180, "Starting point is outside");
+                qqerror(s, Warning::StartOutside, "Starting point is outside");
                 continue;
             }
             w.trace(f, start, h, t);
             draw(w);
         }
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
@@ -201,14 +201,14 @@ VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx,
     if (n != nullptr) *n = 0;
     if (s == nullptr) return;
     for (const int c : {nx, ny, nz})
-        if (c < 2) return warni1(s, 2, c);
-    if (nmax < 4) return warni1(s, 2, nmax);
+        if (c < 2) return warni1(s, Warning::BadParameter, c);
+    if (nmax < 4) return warni1(s, Warning::BadParameter, nmax);
     if (!grid3_ok(s, nx, ny, nz, xv, yv, zv)) return;
     vx::KeepMaxPoints keep(s);
     s->stream_max_points = nmax / 2;
     vx::GridField3 f(u, v, w, nx, ny, nz, xv, yv, zv);
     const double start[3] = {x0, y0, z0};
-    if (!f.inside(start)) return qqerror(s, 180, "Starting point is outside");
+    if (!f.inside(start)) return qqerror(s, Warning::StartOutside, "Starting point is outside");
     int c1 = 0, c2 = 0;
     qqstm03d(s, u, v, w, nx, ny, nz, xv, yv, zv, x0, y0, z0, 0, xray, yray, zray, &c1, &c2);
     if (c1 > 0 && c2 > 0) {
@@ -221,7 +221,7 @@ VXL_API void stmpts3d(const double *u, const double *v, const double *w, int nx,
                 for (int k = 0; k < c2 - 1; ++k) a[k] = back[static_cast<std::size_t>(c2 - 2 - k)];
             }
         } catch (const std::bad_alloc &) {
-            return warnin(s, 53);
+            return warnin(s, Warning::NoMemory);
         }
         *n = c1 + c2 - 1;
         return;

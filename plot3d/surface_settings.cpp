@@ -97,7 +97,7 @@ VXL_API void plyini(const char *format)
 {
     PlotState *s = chkini("plyini");
     if (s->obj3d_ply_active != 0) {
-        qqerror(s, 190, "Output to PLY format is already enabled");
+        qqerror(s, Warning::PlyEnabled, "Output to PLY format is already enabled");
         return;
     }
     if (jqqind(s, "STAN", 1, format) != 0) s->obj3d_ply_active = 1;
@@ -131,7 +131,7 @@ VXL_API void zscale(double zmin, double zmax)
 {
     PlotState *s = chkini("zscale");
     if (zmin == zmax) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->shade_z_range[0] = zmin;
@@ -143,7 +143,7 @@ VXL_API void zbfscl(double factor)
 {
     PlotState *s = chkini("zbfscl");
     if (!(factor >= 1.0 && factor <= 10.0)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->zbuf_resolution_factor = factor;
@@ -155,7 +155,7 @@ VXL_API void setres3d(double xl, double yl, double zl)
     const double sizes[3] = {xl, yl, zl};
     for (int k = 0; k < 3; ++k) {
         if (sizes[k] >= 1e-35) s->obj3d_symbol_box[k] = sizes[k];
-        else warnin(s, 2);
+        else warnin(s, Warning::BadParameter);
     }
     s->obj3d_symbol_size_mode = 1;
 }

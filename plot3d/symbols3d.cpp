@@ -95,11 +95,11 @@ VXL_API void symb3d(int nsym, double x, double y, double z)
     PlotState *s = jqqlev(3, 3, "sym3d");
     if (s == nullptr || qqini3d(s, 1) != 0) return;
     if (nsym < 0 || nsym > 5) {
-        warni1(s, 2, nsym);
+        warni1(s, Warning::BadParameter, nsym);
         return;
     }
     if (!finite3(x, y, z)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     double xa, ya, za;
@@ -112,7 +112,7 @@ VXL_API void hsym3d(double size)
 {
     PlotState *s = chkini("hsym3d");
     if (!(size > 0) || !std::isfinite(size)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->obj3d_symbol_size = size;
@@ -123,7 +123,7 @@ VXL_API void thkc3d(double radius)
 {
     PlotState *s = chkini("thkc3d");
     if (!(radius > 0) || !std::isfinite(radius)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->obj3d_tube_radius = radius;
@@ -137,7 +137,7 @@ VXL_API void tria3d(const double *x, const double *y, const double *z)
     double xa[3], ya[3], za[3];
     for (int k = 0; k < 3; ++k) {
         if (!finite3(x[k], y[k], z[k])) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
         xa[k] = x[k], ya[k] = y[k], za[k] = z[k];

@@ -132,7 +132,7 @@ VXL_API void surtri(const double *xray, const double *yray, const double *zray, 
     for (const int *ray : {i1ray, i2ray, i3ray})
         for (int t = 0; t < ntri; ++t)
             if (ray[t] < 1 || ray[t] > n) {
-                warni1(s, 2, ray[t]);
+                warni1(s, Warning::BadParameter, ray[t]);
                 return;
             }
     ShadedFrame frame;
@@ -153,7 +153,7 @@ VXL_API void surfcp(ParametricSurfaceFunction zfun, double pmin, double pmax, do
     for (const auto &r : lim) {
         const bool finite = std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]);
         if (!finite || r[2] == 0 || (r[0] < r[1] && r[2] < 0) || (r[0] > r[1] && r[2] > 0)) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return;
         }
     }
@@ -164,7 +164,7 @@ VXL_API void surfcp(ParametricSurfaceFunction zfun, double pmin, double pmax, do
     // whatever hides the surface.
     const int64_t polygons = cells < 4e18 ? static_cast<int64_t>(cells) : INT64_MAX / 4;
     if (shaded_capacity(s, polygons) > kDepthSortLimit) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
         return;
     }
     ShadedFrame frame;

@@ -61,7 +61,7 @@ VXL_API void tr3axs(double x, double y, double z, double angle)
     if (s == nullptr) return;
     const double n = std::sqrt(x * x + y * y + z * z);
     if (!(n >= s->coord_epsilon)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     qqtr3ini(s);

@@ -231,7 +231,7 @@ PlotState *field_guard(const char *routine, int ivec)
     PlotState *s = jqqlev(3, 3, routine);
     if (s == nullptr || jqqval(s, ivec, -2, 9999) != 0) return nullptr;
     if (s->axis_system_type != kAxisSystem3d) {
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
         return nullptr;
     }
     return s;
@@ -290,7 +290,7 @@ void vector_field(PlotState *s, const double *u, const double *v, const double *
         }
         draw_field(s, arrows, ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
@@ -315,7 +315,7 @@ bool shaded_arrows_begin(PlotState *s, ShadedArrows *f)
     int status = 0;
     if (s->shade_surface_mode == 1) {
         if (!vx_ops(s)->pixel_pictures) {
-            warnin(s, 40);
+            warnin(s, Warning::IncompatibleFormat);
             return false;
         }
         return zbuffer_for_drawing(s, &f->own_zbuffer);
@@ -371,7 +371,7 @@ VXL_API void vecf3d(const double *u, const double *v, const double *w, const dou
 {
     PlotState *s = field_guard("vecf3d", ivec);
     if (s == nullptr) return;
-    if (n < 1) return warni1(s, 2, n);
+    if (n < 1) return warni1(s, Warning::BadParameter, n);
     if (jqqlg3(s, xp, yp, zp, n) != 0) return;
     chksc3(s, xp, yp, zp, n);
     vector_field(s, u, v, w, xp, yp, zp, n, ivec);
@@ -383,7 +383,7 @@ VXL_API void vecmat3d(const double *u, const double *v, const double *w, int nx,
     PlotState *s = field_guard("vecmat3d", ivec);
     if (s == nullptr) return;
     for (const int c : {nx, ny, nz})
-        if (c < 1) return warni1(s, 2, c);
+        if (c < 1) return warni1(s, Warning::BadParameter, c);
     if (jqqlgx(s, xp, nx, 1) != 0 || jqqlgx(s, yp, ny, 2) != 0 || jqqlgx(s, zp, nz, 3) != 0) return;
     try {
         const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * nz;
@@ -398,7 +398,7 @@ VXL_API void vecmat3d(const double *u, const double *v, const double *w, int nx,
                 }
         vector_field(s, u, v, w, x.data(), y.data(), z.data(), static_cast<long>(total), ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 
@@ -407,7 +407,7 @@ VXL_API void field3d(const double *x1, const double *y1, const double *z1, const
 {
     PlotState *s = field_guard("field3d", ivec);
     if (s == nullptr) return;
-    if (n < 1) return warni1(s, 2, n);
+    if (n < 1) return warni1(s, Warning::BadParameter, n);
     try {
         std::vector<FieldArrow> arrows;
         for (int k = 0; k < n; ++k) {
@@ -419,7 +419,7 @@ VXL_API void field3d(const double *x1, const double *y1, const double *z1, const
         }
         draw_field(s, arrows, ivec);
     } catch (const std::bad_alloc &) {
-        warnin(s, 53);
+        warnin(s, Warning::NoMemory);
     }
 }
 

@@ -249,7 +249,7 @@ int vertex_guard(PlotState **state, const char *name, const VertexList &v, const
         bool finite = std::isfinite(v.x[i]) && std::isfinite(v.y[i]) && std::isfinite(v.z[i]);
         for (int m = 0; m < more_count; ++m) finite = finite && std::isfinite(more[m][i]);
         if (!finite) {
-            warnin(s, 2);
+            warnin(s, Warning::BadParameter);
             return -1;
         }
     }

@@ -23,7 +23,7 @@ int given_point(PlotState *s, const char *list, int n, const char *mode, double 
     const int k = jqqind(s, list, n, mode);
     if (k == 0) return 0;
     if (!finite3(x, y, z)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return 0;
     }
     out[0] = x;
@@ -54,7 +54,7 @@ VXL_API void vup3d(double angle)
 {
     PlotState *s = chkini("vup3d");
     if (!std::isfinite(angle)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->view3d_up_angle = angle * kPi / 180;
@@ -64,7 +64,7 @@ VXL_API void vang3d(double angle)
 {
     PlotState *s = chkini("vang3d");
     if (!(angle > 0 && angle < 180)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->view3d_half_angle = angle * kPi / 360;
@@ -76,11 +76,11 @@ VXL_API void vclp3d(double front, double back)
 {
     PlotState *s = chkini("vclp3d");
     if (front > 0 && std::isfinite(front)) s->view3d_near_clip = front;
-    else warnin(s, 2);
+    else warnin(s, Warning::BadParameter);
     if (back <= 0) {
         s->view3d_far_clip = -1;
     } else if (!(back > front && back > s->view3d_near_clip && std::isfinite(back))) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
     } else {
         s->view3d_far_clip = back;
     }
@@ -91,7 +91,7 @@ VXL_API void vscl3d(double factor)
     PlotState *s = jqqlev(1, 3, "vscl3d");
     if (s == nullptr) return;
     if (!(factor > 0 && std::isfinite(factor))) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     s->view3d_orthographic_width = factor;
@@ -111,7 +111,7 @@ VXL_API void rot3d(double xa, double ya, double za)
 {
     PlotState *s = chkini("rot3d");
     if (!finite3(xa, ya, za)) {
-        warnin(s, 2);
+        warnin(s, Warning::BadParameter);
         return;
     }
     const double a[3] = {xa, ya, za};

@@ -182,7 +182,7 @@ extern "C" VXL_API void abs3pt(double x, double y, double z, double *xp, double 
         py = page_flip_y(s, py);
     } else if (s != nullptr) {
         qqscpy(s->msg_routine_name, "abs3pt", 8);
-        warnin(s, 35);
+        warnin(s, Warning::Graf3dConfusion);
     }
     if (xp != nullptr) *xp = px;
     if (yp != nullptr) *yp = py;

@@ -18,7 +18,7 @@
 
 namespace {
 
-void no_initialisation(PlotState *s) { qqerror(s, 115, "No initialization of z-buffer"); }
+void no_initialisation(PlotState *s) { qqerror(s, Warning::NoZBuffer, "No initialization of z-buffer"); }
 
 // The z-buffer of a page (the PostScript family) draws into the page's
 // image raster, sized by the page writer's raster scale.
@@ -47,7 +47,7 @@ void start(PlotState *s, int *status)
 {
     *status = 0;
     if (s->zbuf_active == 1) {
-        qqerror(s, 120, "z-buffer is already in use");
+        qqerror(s, Warning::ZBufferInUse, "z-buffer is already in use");
         *status = 1;
         return;
     }
@@ -63,7 +63,7 @@ void start(PlotState *s, int *status)
     }
     if (s->zbuf_mode == 1) {
         qqzbuf(s, 0, s->dev_code, status);
-        if (*status == 1) warnin(s, 53);
+        if (*status == 1) warnin(s, Warning::NoMemory);
     }
     s->zbuf_active = 1;
 }
@@ -161,7 +161,7 @@ VXL_API int zbfini(void)
     if (s == nullptr) return 1;
     // Only a device that holds pixels has a picture to draw into.
     if (vx_ops(s)->raster_target == nullptr) {
-        warnin(s, 40);
+        warnin(s, Warning::IncompatibleFormat);
         return 1;
     }
     int status = 0;

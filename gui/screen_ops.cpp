@@ -51,7 +51,7 @@ bool screen_polygon(PlotState *s, double *x, double *y, int n)
     vx_pixel_polygon(s, x, y, n);
     int failed = 0;
     qqwpol(s, x, y, n, &failed);
-    if (failed != 0) warnin(s, 53);
+    if (failed != 0) warnin(s, Warning::NoMemory);
     return true;
 }
 

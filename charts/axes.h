@@ -20,7 +20,7 @@ struct PlotState;
 // coord_epsilon, length below 2, each with its warning), else 0. A start
 // label outside the range, a step against the range and a position off the
 // page only warn.
-int erraxs(PlotState *s, double a, double e, double org, double step, int len, int x, int y);
+[[nodiscard]] int erraxs(PlotState *s, double a, double e, double org, double step, int len, int x, int y);
 // Store the X and Y scaling, the conversion factors and the true ranges from
 // axis_length and axis_pos.
 void sxyscl(PlotState *s, double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,

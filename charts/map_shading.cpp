@@ -539,8 +539,10 @@ void qqgshhs(PlotState *s, int resolution, bool sea)
 void qqshdmap(PlotState *s, const int *ids, const long *patterns, const int *colours, int n, int region,
               int highest, int file)
 {
-    jqqval(s, n, 1, highest);
-    for (int j = 0; j < n; ++j) jqqval(s, ids[j], 0, highest);
+    // A bad count or id is reported and draws nothing: ids are only
+    // compared with the ids of the file.
+    (void)jqqval(s, n, 1, highest);
+    for (int j = 0; j < n; ++j) (void)jqqval(s, ids[j], 0, highest);
     const int64_t pattern = s->pattern_current;
     const int colour = s->colour_current;
     const auto restore = [&] {

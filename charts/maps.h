@@ -17,7 +17,7 @@ struct PlotState;
 // with proj_type, else 1 after a warning: 2 for values that are not finite,
 // 10 for a range whose ends are equal, 2 for a range whose start lies above
 // its end or that the projection cannot show.
-int errmap(PlotState *s, double xa, double xe, double ya, double ye);
+[[nodiscard]] int errmap(PlotState *s, double xa, double xe, double ya, double ye);
 // The map scaling of an axis system whose ranges have been checked: the
 // plain scaling of sxyscl, then the map centre and scale, the standard
 // parallels of conical maps, the centre of small azimuthal maps and the

@@ -33,13 +33,13 @@ struct PlotState;
 // caller to print with warnin and its own routine name.
 // Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
 // the file with vx_create_new_file (platform/paths.h) before leaving it.
-int gfilnn(PlotState *s, char *name);
+[[nodiscard]] int gfilnn(PlotState *s, char *name);
 
 // The whole sequence for a new file: under the file-creation lock, gfilnn
 // then vx_create_new_file. Returns the open stream with *status 0, or null
 // with *status 168, 169, 170 (from gfilnn, text in msg_custom_text) or 36
 // when the file could not be created. name is rewritten to the name used.
-FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status);
+[[nodiscard]] FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status);
 
 // The plot file's name before versioning, at vxlini, into file_plot_name:
 // a name given by setfil (file_name_mode 1) is kept in file_saved_name for

@@ -21,7 +21,11 @@ constexpr int kMarks = 20;
 constexpr int kCommandMax = 20;
 
 // Warnings of faulty commands.
-constexpr int kBadParameter = 43, kBadMark = 44, kNoInteger = 45, kUnknown = 46;
+// The commands return warning numbers (0 for none).
+constexpr int kBadParameter = static_cast<int>(Warning::InstructionBadParameter);
+constexpr int kBadMark = static_cast<int>(Warning::InstructionBadTab);
+constexpr int kNoInteger = static_cast<int>(Warning::InstructionNoInteger);
+constexpr int kUnknown = static_cast<int>(Warning::InstructionUnknown);
 
 // The argument of a command: nothing, "X" (the default), or a number.
 struct Argument {

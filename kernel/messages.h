@@ -198,16 +198,16 @@ PlotState *jqqlev(int min, int max, const char *name);
 PlotState *chkini(const char *name);
 
 // 0 when min <= v and (v <= max or max < min); else warning 2 with v, 1.
-int jqqval(PlotState *s, int v, int min, int max);
+[[nodiscard]] int jqqval(PlotState *s, int v, int min, int max);
 // 1-based index of keyword (first four characters, upper-cased, blank
 // padded) in a "+"-joined list of n four-character entries; 0 and warning 2
 // with the keyword when it is not there.
-int jqqind(PlotState *s, const char *list, int n, const char *keyword);
+[[nodiscard]] int jqqind(PlotState *s, const char *list, int n, const char *keyword);
 // true when the first four characters of keyword, upper-cased, are want
 // (four characters); else warning 2 with the keyword.
-bool vx_option_key(PlotState *s, const char *keyword, const char *want);
+[[nodiscard]] bool vx_option_key(PlotState *s, const char *keyword, const char *want);
 // 0 for a valid calendar date, else 1 after one warning 2.
-int jqqdat(PlotState *s, int day, int month, int year);
+[[nodiscard]] int jqqdat(PlotState *s, int day, int month, int year);
 
 // Text of message n: the fixed table for 1..58, " " for 0 and 59..100 and
 // negative n, the last qqserr text for n >= 101.

@@ -22,10 +22,10 @@ int ckpkt2(PlotState *s, double x, double y);
 // 1 after warning 27 when axis (1 X, 2 Y) is logarithmic without
 // replacement of non-positive values and one of the n values is not
 // positive; else 0. jqqlog adds the results of X and Y.
-int jqqlgx(PlotState *s, const double *v, int n, int axis);
-int jqqlog(PlotState *s, const double *x, const double *y, int n);
+[[nodiscard]] int jqqlgx(PlotState *s, const double *v, int n, int axis);
+[[nodiscard]] int jqqlog(PlotState *s, const double *x, const double *y, int n);
 // A length in user units as plot units, for polar and Smith systems (0 for
 // others).
-int jqqglen(PlotState *s, double len);
+[[nodiscard]] int jqqglen(PlotState *s, double len);
 
 #endif

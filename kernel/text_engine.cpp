@@ -209,7 +209,8 @@ bool lay_out_formula(PlotState *s, bool measuring)
         s->tex_pos = 0;
         s->text_pen_pos[0] = px;
         s->text_pen_pos[1] = py;
-        qqparse(s, 0);
+        // The layout pass reads the text the measuring pass accepted.
+        (void)qqparse(s, 0);
     }
     s->text_mixed_alphabets_on = mixed;
     return error == 0;

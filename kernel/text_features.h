@@ -24,7 +24,7 @@ struct PlotState;
 // record the highest top (tex_extent_high) and the lowest base-line offset
 // (tex_extent_low) reached, which qqgmsg turns into the box extent.
 // Returns 0, or 1 after a syntax error was reported.
-int qqparse(PlotState *s, int mode);
+[[nodiscard]] int qqparse(PlotState *s, int mode);
 
 // ---- Alphabets, mixed alphabets and character codes ------------------------
 // Offered every code first by alfcha. Returns 1 when it consumed the code

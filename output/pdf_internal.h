@@ -33,7 +33,7 @@ void vx_pdf_colour(PdfWriter *w, const int32_t rgb[3], bool fill);
 // Close the document: the clip state, the content stream, fonts, page and
 // document end; the file, the bookmarks and the object table go. The
 // returned warning (None, FileError or NoMemory) tells how writing went.
-Warning vx_pdf_close(PdfWriter *w);
+[[nodiscard]] Warning vx_pdf_close(PdfWriter *w);
 
 // An image stream is open (between page operations 10 and 11).
 bool vx_pdf_image_open(const PdfWriter *w);
@@ -44,7 +44,7 @@ void vx_pdf_finish_image(PdfWriter *w);
 // Initialise an allocated writer for a new document (the fields that
 // qqpdf1 and the raster page set alike) and create its object table;
 // nonzero when memory fails.
-int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rotate);
+[[nodiscard]] int vx_pdf_start_document(PdfWriter *w, int width, int height, int mode, int rotate);
 // Write the head of the document: "%PDF-1.3", the first content stream and
 // the initial graphics state.
 void vx_pdf_write_head(PdfWriter *w);

@@ -66,7 +66,7 @@ void light_to_absolute(PlotState *s, int k);
 // after warning 35 outside a 3D axis system, and with mode >= 0 under
 // smooth shading after warning 40 on a device without a raster picture or,
 // with mode 1, after message 115 when no z-buffer or image mode is active.
-int qqini3d(PlotState *s, int mode);
+[[nodiscard]] int qqini3d(PlotState *s, int mode);
 // The record at level 3 inside a 3D axis system; null after warning 3 at
 // another level or warning 35 inside another axis system.
 PlotState *guard_axis3d(const char *name);
@@ -172,7 +172,7 @@ int qqcsph3d(const PlotState *s, double x, double y, double z, double r);
 void chksc3(PlotState *s, const double *x, const double *y, const double *z, int n);
 // 1 after warning 27 at the first of X, Y, Z whose axis is logarithmic and
 // whose array holds a value that is not positive; else 0.
-int jqqlg3(PlotState *s, const double *x, const double *y, const double *z, int n);
+[[nodiscard]] int jqqlg3(PlotState *s, const double *x, const double *y, const double *z, int n);
 // 1 when two successive user points are farther apart than a curve gap of
 // some axis (coordinates paired per axis).
 int jqqgap3(const PlotState *s, double x1, double x2, double y1, double y2, double z1, double z2);

@@ -546,7 +546,7 @@ TEST(AxisSystem3d, DrawersFlushTheLinesBefore)
         strtpt(100, 100);
         connpt(200, 100);
         std::printf("%d ", s->line_buffer_n);
-        qqini3d(s, 0);
+        EXPECT_EQ(qqini3d(s, 0), 0);
         std::printf("%d\n", s->line_buffer_n);
         return 0;
     });

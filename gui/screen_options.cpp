@@ -18,11 +18,11 @@ VXL_API void window(int x, int y, int width, int height)
     PlotState *s = jqqlev(0, 3, "window");
     if (s == nullptr) return;
     if (x < 0 || y < 0) {
-        warni1(s, 2, std::min(x, y));
+        warni1(s, Warning::BadParameter, std::min(x, y));
         return;
     }
     if (width < 1 || height < 1) {
-        warni1(s, 2, std::min(width, height));
+        warni1(s, Warning::BadParameter, std::min(width, height));
         return;
     }
     s->win_place_mode = 1;
@@ -38,7 +38,7 @@ VXL_API void winsiz(int width, int height)
     PlotState *s = jqqlev(0, 3, "winsiz");
     if (s == nullptr) return;
     if (width < 1 || height < 1) {
-        warni1(s, 2, std::min(width, height));
+        warni1(s, Warning::BadParameter, std::min(width, height));
         return;
     }
     s->win_place_mode = 2;

@@ -17,12 +17,16 @@
 #include "output/loaded_image.h"
 
 struct PlotState;
+struct WindowRecord;
 
-// Reader statuses common to the codecs (a codec may add its own).
+// Statuses common to the codecs, readers and writers alike (a codec may add
+// its own: TIFF_* from -3 down to -12, PNG_* from -21 down).
 constexpr int CODEC_OK = 0;
-constexpr int CODEC_FILE_ERROR = -1;  // the file cannot be opened
-constexpr int CODEC_NO_MEMORY = -2;   // no memory, or a picture beyond the caps
+constexpr int CODEC_FILE_ERROR = -1;  // the file cannot be opened, read or written
+constexpr int CODEC_NO_MEMORY = -2;   // no memory, or a picture beyond the readers' caps
 constexpr int CODEC_MALFORMED = -3;   // damaged, truncated or unsupported content
+constexpr int CODEC_BAD_SIZE = -4;    // writers: an empty region, or one or a palette
+                                      // beyond what the format can hold
 
 // Pictures larger than this (either side, or in total) are refused with
 // CODEC_NO_MEMORY before anything is allocated.
@@ -101,18 +105,36 @@ int vx_decode_image_file(ImageDecodeFn decode, PlotState *s, const char *path, c
 int vx_image_file_size(ImageSizeFn size, const char *path, int32_t *width, int32_t *height);
 
 // ---- Writers ------------------------------------------------------------------
-// What the BMP, GIF and TIFF writers take from the plot.
+// Every raster file writer (PNG, BMP, GIF, TIFF, PPM, the PostScript and PDF
+// raster pages, the own image format) has one shape, RasterEncoder: it writes
+// the region of the picture that pixels reads, with the settings of spec,
+// into the sink, and returns CODEC_OK, CODEC_FILE_ERROR after a failed
+// write (the file sink is flushed first), CODEC_NO_MEMORY, CODEC_BAD_SIZE
+// or a status of its own codec. The raster file output (output/raster_files.cpp)
+// fills the spec from the plot; each writer reads the fields of its format.
 struct ImageWriteSpec {
     int32_t x = 0, y = 0, width = 0, height = 0;  // region of the picture
     int32_t image_format = 0;    // 0 IND (palette), 1 RGB, 2 BIL (bilevel)
     int32_t bits_per_pixel = 8;  // 8 or less: the picture holds colour indexes
-    const int32_t *colour_table = nullptr;  // 256 packed 0xRRGGBB entries
+    const int32_t *colour_table = nullptr;  // palette_count packed 0xRRGGBB entries
+    int32_t palette_count = 256; // PNG: entries of the palette written (1..256)
     int32_t resolution = 0;      // BMP: pixels per metre; TIFF: per unit
     int32_t resolution_unit = 2; // TIFF: 2 inch, 3 centimetre
     int32_t background = 0;      // colour_background (an index of the table)
-    int32_t transparency = 0;    // GIF: 1 marks the background transparent
+    int32_t transparency = 0;    // GIF: 1 marks the background transparent;
+                                 // PNG: 1 writes tRNS
     int32_t background_mode = 0; // TIFF bilevel: 2 white page, else black
+    // PostScript and PDF raster pages: the paper and its origin on the page,
+    // in twentieths of a millimetre (3900 x 5600 at 150, 200 unless the plot
+    // sets its hardware page), and PDF stream deflation (1 on).
+    int32_t paper_width = 3900, paper_height = 5600, paper_x = 150, paper_y = 200;
+    int32_t compress = 0;
+    // The own image format writes the picture whole, rows as the memory
+    // raster holds them; null for a picture that is not held in memory.
+    WindowRecord *held = nullptr;
 };
+
+using RasterEncoder = int (*)(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 
 // The region as one palette index per pixel (rows top first) and a palette
 // of 256 entries: the picture's own indexes and the colour table when it

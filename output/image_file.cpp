@@ -5,6 +5,7 @@
 #include "kernel/byte_sink.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+#include "output/image_codec.h"
 #include "output/image_file.h"
 #include "output/memory_raster.h"
 #include "platform/paths.h"
@@ -23,14 +24,29 @@ bool has_raster(const WindowRecord *r)
     return r != nullptr && r->dev_pixels != nullptr && r->dev_pixel_width > 0 && r->dev_pixel_height > 0;
 }
 
-int write_raster(std::FILE *f, WindowRecord *r)
+// The 80 header bytes: 1 when the values do not fit them.
+int image_header(TextLine &line, const int32_t values[9], int tag)
+{
+    line.add(kImageMagic);
+    line.add(kTags[tag >= 0 && tag <= 4 ? tag : IMAGE_TAG_VIRT]);
+    for (int i = 0; i < 9; ++i) {
+        line.num(values[i], 5);
+        if (i < 8) line.add(" ");
+    }
+    if (line.failed() || line.length() > kImageHeaderBytes) return 1;
+    while (line.length() < kImageHeaderBytes) line.add(" ");
+    return 0;
+}
+
+int write_raster(ByteSink &out, WindowRecord *r)
 {
     const bool tc = r->dev_true_colour != 0;
     const int32_t w = r->dev_pixel_width, h = r->dev_pixel_height;
     const int32_t row_bytes = tc ? w * 3 : r->dev_bytes_per_row;
     const int32_t values[9] = {w, h, tc ? 24 : 8, row_bytes, tc ? 24 : 8, 32, 0, tc ? 5 : 1, 0};
-    if (qqWriteImageHeader(f, values, IMAGE_TAG_VIRT) != 0) return IMAGE_FILE_ERROR;
-    ByteSink out = vx_file_sink(f);
+    TextLine head;
+    if (image_header(head, values, IMAGE_TAG_VIRT) != 0) return IMAGE_FILE_ERROR;
+    out.put(head.text(), kImageHeaderBytes);
     if (!tc) {
         out.put(r->dev_pixels, static_cast<std::size_t>(r->dev_bytes_per_row) * static_cast<std::size_t>(h));
     } else {
@@ -68,14 +84,8 @@ int load_raster(const char *name, WindowRecord *r)
 
 int qqWriteImageHeader(std::FILE *f, const int32_t values[9], int tag)
 {
-    TextLine line(kImageMagic);
-    line.add(kTags[tag >= 0 && tag <= 4 ? tag : IMAGE_TAG_VIRT]);
-    for (int i = 0; i < 9; ++i) {
-        line.num(values[i], 5);
-        if (i < 8) line.add(" ");
-    }
-    if (line.failed() || line.length() > kImageHeaderBytes) return 1;
-    while (line.length() < kImageHeaderBytes) line.add(" ");
+    TextLine line;
+    if (image_header(line, values, tag) != 0) return 1;
     return std::fwrite(line.text(), 1, kImageHeaderBytes, f) == kImageHeaderBytes ? 0 : 1;
 }
 
@@ -86,9 +96,28 @@ void qqvfil(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
     if (r != nullptr) qqFlushBuffer(r, 0);
     if (!has_raster(r))
         st = IMAGE_FILE_ERROR;
-    else if (mode == 0)
-        st = f != nullptr ? write_raster(f, r) : IMAGE_FILE_ERROR;
-    else
+    else if (mode == 0 && f == nullptr)
+        st = IMAGE_FILE_ERROR;
+    else if (mode == 0) {
+        ByteSink out = vx_file_sink(f);
+        st = write_raster(out, r);
+    } else
         st = load_raster(name, r);
     if (status != nullptr) *status = st;
+}
+
+int vx_encode_image_file(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &)
+{
+    // A picture not held in memory (a screen's) has its own writer.
+    WindowRecord *r = spec.held;
+    if (r == nullptr) return CODEC_OK;
+    if (!has_raster(r)) return CODEC_FILE_ERROR;
+    switch (write_raster(sink, r)) {
+    case IMAGE_FILE_OK:
+        return CODEC_OK;
+    case IMAGE_FILE_NO_MEMORY:
+        return CODEC_NO_MEMORY;
+    default:
+        return CODEC_FILE_ERROR;
+    }
 }

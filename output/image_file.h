@@ -20,7 +20,10 @@
 #include <cstdint>
 #include <cstdio>
 
+struct ByteSink;
+struct ImageWriteSpec;
 struct PlotState;
+struct RasterPort;
 
 // Status values of qqvfil and the loader.
 enum : int {
@@ -75,5 +78,12 @@ int vx_image_file_load(std::FILE *f, const ImageFileTarget &t);
 // (name unused); any other mode opens the file name and loads it into the
 // raster. *status receives an IMAGE_FILE_* value.
 void qqvfil(PlotState *s, std::FILE *f, const char *name, int mode, int *status);
+
+// The own image format as a raster file writer (the RasterEncoder shape):
+// the picture of spec.held written whole, rows as they are held (the region
+// and pixels are not used). CODEC_OK without writing when held is null (a
+// screen's picture is written by the screen driver), CODEC_FILE_ERROR when
+// the raster holds no picture or a write fails, CODEC_NO_MEMORY.
+int vx_encode_image_file(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 
 #endif

@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "kernel/byte_sink.h"
+#include "output/image_codec.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -241,20 +242,20 @@ void qqpdf7(PlotState *s, const unsigned char *bytes, int n);
 // ---- One-page raster PDF -----------------------------------------------------
 
 // Write the region x, y, width x height (pixels) of a picture, read as RGB
-// rows through pixels, as a one-page PDF to the open stream f: the picture
-// fills paper_width x paper_height (twentieths of a millimetre), turned
-// when it is wider than high. compress 1 deflates the streams. Returns 0; -1 a write failed; -2
-// no memory (or a region that cannot be held).
-int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int width, int height,
+// rows through pixels, as a one-page PDF into sink (a fresh one: the
+// document's offsets count from its first byte): the picture fills
+// paper_width x paper_height (twentieths of a millimetre), turned when it
+// is wider than high. compress 1 deflates the streams. Returns 0; -1 a
+// write failed (or the sink goes nowhere); -2 no memory (or a region that
+// cannot be held).
+int vx_pdf_raster_page(ByteSink &sink, const RasterPort &pixels, int x, int y, int width, int height,
                        int paper_width, int paper_height, int compress);
 
-// The PDF raster file type: the region x, y, width x height of device
-// code's picture as a one-page PDF on f, the paper pw x ph (twentieths of a
-// millimetre) when size_set is 1, else 3900 x 5600; mode the pdf_mode_bits
-// (bit 0 deflates; the page always goes to f). The name and the origin are
-// not used. Returns 0, -1 (a write failed) or -2 (no memory).
-int qqppdf(PlotState *s, FILE *f, const char *name, int code, int x, int y, int width, int height, int size_set,
-           int pw, int ph, int origin_set, int ox, int oy, int mode);
+// The PDF raster file type (the RasterEncoder shape): the region of the
+// picture as a one-page PDF on spec's paper (paper_width x paper_height),
+// deflated when spec.compress is 1. Returns 0, -1 (a write failed) or -2
+// (no memory).
+int qqppdf(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 
 // One character of a standard PostScript font as text of the page (the
 // character slot of the PDF table): at plot point (x, y), width w.

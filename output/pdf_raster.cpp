@@ -46,10 +46,10 @@ void place_picture(PdfWriter *w, int width, int height, double e, double d)
 
 } // namespace
 
-int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int width, int height, int paper_width,
-                       int paper_height, int compress)
+int vx_pdf_raster_page(ByteSink &sink, const RasterPort &pixels, int x, int y, int width, int height,
+                       int paper_width, int paper_height, int compress)
 {
-    if (f == nullptr) return -1;
+    if (sink.file == nullptr && sink.block == nullptr && sink.capacity == 0 && sink.grow_step == 0) return -1;
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 3 > INT32_MAX || pixels.read == nullptr)
         return -2;
     PdfWriter *w = static_cast<PdfWriter *>(std::calloc(1, sizeof(PdfWriter)));
@@ -68,7 +68,8 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
         return -2;
     }
     pixels.read(pixels.ctx, rgb, x, y, width, height, 1);
-    w->sink = vx_file_sink(f);
+    // The document's offsets count from the sink's first byte.
+    w->sink = sink;
     vx_pdf_write_head(w);
     qqpdfadd(w, 1, 2);
     w->image_width = width;
@@ -83,16 +84,14 @@ int vx_pdf_raster_page(FILE *f, const RasterPort &pixels, int x, int y, int widt
     qqpdfadd(w, 3, 0);
     qqpdfadd(w, 4, 0);
     const bool failed = !w->sink.flush();
-    w->sink.file = nullptr;  // the caller's stream
+    sink = w->sink;  // the caller's sink, with what it took
+    w->sink = ByteSink{};
     free_writer(w, rgb);
     return failed ? -1 : 0;
 }
 
-int qqppdf(PlotState *s, FILE *f, const char *, int code, int x, int y, int width, int height, int size_set, int pw,
-           int ph, int, int, int, int mode)
+int qqppdf(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
-    const int e = size_set == 1 ? pw : 3900;
-    const int d = size_set == 1 ? ph : 5600;
-    DevicePicture picture{s, code};
-    return vx_pdf_raster_page(f, picture.port(), x, y, width, height, e, d, mode & 1);
+    return vx_pdf_raster_page(sink, pixels, spec.x, spec.y, spec.width, spec.height, spec.paper_width,
+                              spec.paper_height, spec.compress & 1);
 }

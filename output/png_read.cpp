@@ -4,7 +4,7 @@
 // The whole file is read into memory first and every length and offset in
 // it is checked against what is there; sizes are computed in size_t and
 // pictures beyond PNG_MAX_SIDE / PNG_MAX_PIXELS are refused before any
-// allocation. Data that ends before the last row gives PNG_ZLIB_DATA; the
+// allocation. Data that ends before the last row gives CODEC_MALFORMED; the
 // rows of a loaded image start zeroed, so none is ever left undefined.
 #include <climits>
 #include <cstdlib>
@@ -398,16 +398,16 @@ int decode_pass(const PngHeader &h, const Pass &p, Inflater &f, DecodeBuffers &b
 {
     const std::size_t pw = pass_extent(h.width, p.col0, p.col_step);
     const std::size_t ph = pass_extent(h.height, p.row0, p.row_step);
-    if (pw == 0 || ph == 0) return PNG_OK;
-    if (ended) return PNG_ZLIB_DATA;  // the data ended before this pass
+    if (pw == 0 || ph == 0) return CODEC_OK;
+    if (ended) return CODEC_MALFORMED;  // the data ended before this pass
     const std::size_t bytes = qqpngbyt(h, pw) + 1;
     const std::size_t bpp = qqpngbpp(h);
     const bool whole = h.interlace_method == 0;
     std::memset(b.prior, 0, bytes);
     for (std::size_t j = 0; j < ph; ++j) {
         const RowResult r = inflate_row(f, b.cur, bytes);
-        if (r == ROW_ERROR) return PNG_ZLIB_DATA;
-        if (r == ROW_SHORT) return PNG_ZLIB_DATA;
+        if (r == ROW_ERROR) return CODEC_MALFORMED;
+        if (r == ROW_SHORT) return CODEC_MALFORMED;
         qqpfiltr(b.cur + 1, b.prior + 1, bytes - 1, b.cur[0], bpp);
         if (convert_row(b.rgb, b.alpha, b.cur + 1, h, pw)) bad = true;
         const int row = static_cast<int>(static_cast<std::size_t>(p.row0) + j * p.row_step);
@@ -426,16 +426,16 @@ int decode_pass(const PngHeader &h, const Pass &p, Inflater &f, DecodeBuffers &b
         }
         if (r == ROW_LAST) {
             ended = true;
-            if (j + 1 < ph) return PNG_ZLIB_DATA;
+            if (j + 1 < ph) return CODEC_MALFORMED;
         }
     }
-    return PNG_OK;
+    return CODEC_OK;
 }
 
-// IHDR at its fixed place; PNG_OK or the status refusing the picture.
+// IHDR at its fixed place; CODEC_OK or the status refusing the picture.
 int read_header(const uint8_t *file, std::size_t size, PngHeader &h)
 {
-    if (size < 33) return PNG_ZLIB_DATA;
+    if (size < 33) return CODEC_MALFORMED;
     const uint32_t w = get_u32(file + 16), ht = get_u32(file + 20);
     h.bit_depth = file[24];
     h.colour_type = file[25];
@@ -444,15 +444,15 @@ int read_header(const uint8_t *file, std::size_t size, PngHeader &h)
     h.interlace_method = file[28];
     if (w == 0 || ht == 0 || !valid_depth(h.colour_type, h.bit_depth) || h.compression_method != 0 ||
         h.filter_method != 0 || h.interlace_method > 1)
-        return PNG_ZLIB_DATA;
+        return CODEC_MALFORMED;
     if (w > static_cast<uint32_t>(PNG_MAX_SIDE) || ht > static_cast<uint32_t>(PNG_MAX_SIDE) ||
         static_cast<std::size_t>(w) * ht > PNG_MAX_PIXELS)
-        return PNG_NO_MEMORY;
+        return CODEC_NO_MEMORY;
     h.width = static_cast<int32_t>(w);
     h.height = static_cast<int32_t>(ht);
     h.row_bytes = qqpngbyt(h, w) + 1;
     h.has_alpha_channel = h.colour_type == 4 || h.colour_type == 6;
-    return PNG_OK;
+    return CODEC_OK;
 }
 
 // deflate packs at most about 1032 bytes into one; data that cannot fill
@@ -462,16 +462,16 @@ bool data_can_fill(std::size_t raw, std::size_t idat) { return raw / 1032 <= ida
 int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage **loaded)
 {
     PngHeader h;
-    if (int st = read_header(file, size, h); st != PNG_OK) return st;
+    if (int st = read_header(file, size, h); st != CODEC_OK) return st;
     const std::size_t idat = scan_chunks(file, size, h);
-    if (!data_can_fill(raw_size(h), idat)) return PNG_ZLIB_DATA;
+    if (!data_can_fill(raw_size(h), idat)) return CODEC_MALFORMED;
 
     DecodeBuffers b;
     const bool with_alpha = h.has_alpha_channel || h.transparency != nullptr;
     const std::size_t w = static_cast<std::size_t>(h.width);
     if (t.plot == nullptr || h.interlace_method == 1) {
         b.image = vx_loaded_image_new(h.width, h.height, with_alpha);
-        if (b.image == nullptr) return PNG_NO_MEMORY;
+        if (b.image == nullptr) return CODEC_NO_MEMORY;
         b.image->target_width = t.target_width;
         b.image->target_height = t.target_height;
         b.image->alpha_ignored = h.has_background;
@@ -482,7 +482,7 @@ int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage *
     b.rgb = static_cast<uint8_t *>(std::malloc(w * 3));
     b.work = static_cast<uint8_t *>(std::malloc(w * 3));
     if (with_alpha) b.alpha = static_cast<uint8_t *>(std::malloc(w));
-    if (!b.idat || !b.cur || !b.prior || !b.rgb || !b.work || (with_alpha && !b.alpha)) return PNG_NO_MEMORY;
+    if (!b.idat || !b.cur || !b.prior || !b.rgb || !b.work || (with_alpha && !b.alpha)) return CODEC_NO_MEMORY;
     gather_idat(file, size, b.idat);
 
     Inflater f;
@@ -490,19 +490,19 @@ int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage *
     f.left = idat;
     if (inflateInit(&f.z) != Z_OK) return PNG_ZLIB_INIT;
     bool bad = false, ended = false;
-    int status = PNG_OK;
+    int status = CODEC_OK;
     if (h.interlace_method == 0) {
         status = decode_pass(h, kWhole, f, b, t, bad, ended);
     } else {
         for (const Pass &p : kAdam7) {
             status = decode_pass(h, p, f, b, t, bad, ended);
-            if (status != PNG_OK) break;
+            if (status != CODEC_OK) break;
         }
     }
-    if (status == PNG_OK && bad) status = PNG_BAD_INDEX;
-    if (inflateEnd(&f.z) != Z_OK && status == PNG_OK) status = PNG_INFLATE_END;
+    if (status == CODEC_OK && bad) status = PNG_BAD_INDEX;
+    if (inflateEnd(&f.z) != Z_OK && status == CODEC_OK) status = PNG_INFLATE_END;
 
-    if (t.plot != nullptr && b.image != nullptr && (status == PNG_OK || status == PNG_BAD_INDEX)) {
+    if (t.plot != nullptr && b.image != nullptr && (status == CODEC_OK || status == PNG_BAD_INDEX)) {
         // An interlaced picture is drawn once all its passes are in.
         for (int32_t r = 0; r < h.height; ++r) {
             const std::size_t at = static_cast<std::size_t>(r) * w;
@@ -511,7 +511,7 @@ int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage *
                         t.target_height);
         }
     }
-    if (status == PNG_OK && t.plot == nullptr) {
+    if (status == CODEC_OK && t.plot == nullptr) {
         *loaded = b.image;
         b.image = nullptr;
     }
@@ -524,7 +524,7 @@ int vx_png_decode(const uint8_t *data, std::size_t size, const RasterPort *plot,
                   int target_height, int x, int y, LoadedImage **loaded)
 {
     if (loaded != nullptr) *loaded = nullptr;
-    if (plot == nullptr && loaded == nullptr) return PNG_OK;
+    if (plot == nullptr && loaded == nullptr) return CODEC_OK;
     const Target t{plot, target_width, target_height, x, y};
     return decode(data, size, t, loaded);
 }
@@ -534,23 +534,23 @@ int vx_png_decode_file(const char *path, const RasterPort *plot, int target_widt
 {
     if (loaded != nullptr) *loaded = nullptr;
     std::FILE *f = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    if (f == nullptr) return PNG_FILE_ERROR;
+    if (f == nullptr) return CODEC_FILE_ERROR;
     long end = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
     if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
-        return PNG_FILE_ERROR;
+        return CODEC_FILE_ERROR;
     }
     const std::size_t size = static_cast<std::size_t>(end);
     auto *data = static_cast<uint8_t *>(std::malloc(size > 0 ? size : 1));
     if (data == nullptr) {
         std::fclose(f);
-        return PNG_NO_MEMORY;
+        return CODEC_NO_MEMORY;
     }
     const bool read_ok = std::fread(data, 1, size, f) == size;
     std::fclose(f);
     int status = read_ok ? vx_png_decode(data, size, plot, target_width, target_height, x, y, loaded)
-                         : PNG_FILE_ERROR;
+                         : CODEC_FILE_ERROR;
     std::free(data);
     return status;
 }
@@ -560,18 +560,18 @@ int vx_png_size_file(const char *path, int32_t *width, int32_t *height)
     *width = 0;
     *height = 0;
     std::FILE *f = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    if (f == nullptr) return PNG_FILE_ERROR;
+    if (f == nullptr) return CODEC_FILE_ERROR;
     uint8_t head[33];
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n < sizeof head || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return PNG_ZLIB_DATA;
+        return CODEC_MALFORMED;
     PngHeader h;
-    if (int st = read_header(head, n, h); st != PNG_OK) return st;
+    if (int st = read_header(head, n, h); st != CODEC_OK) return st;
     *width = h.width;
     *height = h.height;
-    return PNG_OK;
+    return CODEC_OK;
 }
 
 int qqpipng(PlotState *s, const char *path, const RasterPort *plot, int target_width, int target_height, int x,

@@ -22,7 +22,7 @@ void put_u32(uint8_t *p, uint32_t v)
 }
 
 // One chunk: length, type, data, and the CRC over type and data.
-void put_chunk(PngSink &sink, const char *type, const uint8_t *data, std::size_t n)
+void put_chunk(ByteSink &sink, const char *type, const uint8_t *data, std::size_t n)
 {
     uint8_t head[8];
     put_u32(head, static_cast<uint32_t>(n));
@@ -53,7 +53,7 @@ struct WriteBuffers {
 
 // The filtered rows: a filter byte 0 and the pixel bytes of each row. Fills
 // the palette arrays when the pixels had to be quantised.
-int build_rows(const PngWriteSpec &spec, const RasterPort &pixels, bool truecolour, bool quantise,
+int build_rows(const ImageWriteSpec &spec, const RasterPort &pixels, bool truecolour, bool quantise,
                std::size_t row_len, WriteBuffers &b, uint8_t *red, uint8_t *green, uint8_t *blue)
 {
     const std::size_t stride = row_len + 1;
@@ -63,12 +63,12 @@ int build_rows(const PngWriteSpec &spec, const RasterPort &pixels, bool truecolo
             row[0] = 0;
             pixels.read(pixels.ctx, row + 1, spec.x, spec.y + r, spec.width, 1, truecolour ? 1 : 0);
         }
-        return PNG_OK;
+        return CODEC_OK;
     }
     const std::size_t count = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
     b.rgb = static_cast<uint8_t *>(std::malloc(count * 3));
     b.index = static_cast<uint8_t *>(std::malloc(count));
-    if (b.rgb == nullptr || b.index == nullptr) return PNG_NO_MEMORY;
+    if (b.rgb == nullptr || b.index == nullptr) return CODEC_NO_MEMORY;
     pixels.read(pixels.ctx, b.rgb, spec.x, spec.y, spec.width, spec.height, 1);
     qqquant(b.rgb, spec.width, spec.height, b.index, red, green, blue);
     for (int32_t r = 0; r < spec.height; ++r) {
@@ -76,7 +76,7 @@ int build_rows(const PngWriteSpec &spec, const RasterPort &pixels, bool truecolo
         row[0] = 0;
         std::memcpy(row + 1, b.index + static_cast<std::size_t>(r) * row_len, row_len);
     }
-    return PNG_OK;
+    return CODEC_OK;
 }
 
 // Deflate n raw bytes into one zlib stream.
@@ -89,32 +89,32 @@ int compress_rows(const uint8_t *raw, std::size_t n, WriteBuffers &b, std::size_
     const uLong bound = deflateBound(&z, static_cast<uLong>(n));
     if (n > UINT_MAX || bound > UINT_MAX) {
         deflateEnd(&z);
-        return PNG_NO_MEMORY;
+        return CODEC_BAD_SIZE;
     }
     b.packed = static_cast<uint8_t *>(std::malloc(bound));
     if (b.packed == nullptr) {
         deflateEnd(&z);
-        return PNG_NO_MEMORY;
+        return CODEC_NO_MEMORY;
     }
     z.next_in = const_cast<Bytef *>(raw);
     z.avail_in = static_cast<uInt>(n);
     z.next_out = b.packed;
     z.avail_out = static_cast<uInt>(bound);
-    int status = deflate(&z, Z_FINISH) == Z_STREAM_END ? PNG_OK : PNG_ZLIB_DATA;
+    int status = deflate(&z, Z_FINISH) == Z_STREAM_END ? CODEC_OK : PNG_DEFLATE_FAILED;
     *out_len = z.total_out;
-    if (deflateEnd(&z) != Z_OK && status == PNG_OK) status = PNG_DEFLATE_END;
+    if (deflateEnd(&z) != Z_OK && status == CODEC_OK) status = PNG_DEFLATE_END;
     // A chunk holds at most 2^31 - 1 bytes.
-    if (status == PNG_OK && *out_len > 0x7FFFFFFFu) status = PNG_NO_MEMORY;
+    if (status == CODEC_OK && *out_len > 0x7FFFFFFFu) status = CODEC_BAD_SIZE;
     return status;
 }
 
-int write_png(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels)
+int write_png(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
     if (spec.width <= 0 || spec.height <= 0 || spec.palette_count < 1 || spec.palette_count > 256)
-        return PNG_NO_MEMORY;
+        return CODEC_BAD_SIZE;
     const bool truecolour = spec.image_format == 1;
     const bool quantise = !truecolour && spec.bits_per_pixel > 8;
-    if (!truecolour && !quantise && spec.colour_table == nullptr) return PNG_NO_MEMORY;
+    if (!truecolour && !quantise && spec.colour_table == nullptr) return CODEC_NO_MEMORY;
 
     sink.put(chdr, sizeof chdr);
     uint8_t ihdr[13];
@@ -124,16 +124,16 @@ int write_png(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels)
     ihdr[9] = truecolour ? 2 : 3;
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     put_chunk(sink, "IHDR", ihdr, sizeof ihdr);
-    if (!sink.ok()) return PNG_OK;
+    if (!sink.ok()) return CODEC_OK;
 
     const std::size_t row_len = static_cast<std::size_t>(spec.width) * (truecolour ? 3 : 1);
-    if (static_cast<std::size_t>(spec.height) > (SIZE_MAX - 1) / (row_len + 1)) return PNG_NO_MEMORY;
+    if (static_cast<std::size_t>(spec.height) > (SIZE_MAX - 1) / (row_len + 1)) return CODEC_BAD_SIZE;
     const std::size_t n = static_cast<std::size_t>(spec.height) * (row_len + 1);
     WriteBuffers b;
     b.raw = static_cast<uint8_t *>(std::malloc(n));
-    if (b.raw == nullptr) return PNG_NO_MEMORY;
+    if (b.raw == nullptr) return CODEC_NO_MEMORY;
     uint8_t red[256] = {}, green[256] = {}, blue[256] = {};
-    if (int st = build_rows(spec, pixels, truecolour, quantise, row_len, b, red, green, blue); st != PNG_OK)
+    if (int st = build_rows(spec, pixels, truecolour, quantise, row_len, b, red, green, blue); st != CODEC_OK)
         return st;
 
     if (!truecolour) {
@@ -158,46 +158,46 @@ int write_png(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels)
         if (truecolour) put_chunk(sink, "tRNS", white, sizeof white);
         else put_chunk(sink, "tRNS", entry0, sizeof entry0);
     }
-    if (!sink.ok()) return PNG_OK;
+    if (!sink.ok()) return CODEC_OK;
 
     std::size_t packed_len = 0;
-    if (int st = compress_rows(b.raw, n, b, &packed_len); st != PNG_OK) return st;
+    if (int st = compress_rows(b.raw, n, b, &packed_len); st != CODEC_OK) return st;
     put_chunk(sink, "IDAT", b.packed, packed_len);
     put_chunk(sink, "IEND", nullptr, 0);
-    return PNG_OK;
+    return CODEC_OK;
 }
 
 } // namespace
 
-int qqppng(PngSink &sink, const PngWriteSpec &spec, const RasterPort &pixels)
+int qqppng(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
     int status = write_png(sink, spec, pixels);
     qqpcrc(nullptr, -1);
     // Buffered bytes that cannot be written show up only when flushed.
     if (sink.file != nullptr && sink.ok()) sink.flush();
-    if (status == PNG_OK && sink.error == SINK_WRITE_FAILED) status = PNG_FILE_ERROR;
+    if (status == CODEC_OK && sink.error == SINK_WRITE_FAILED) status = CODEC_FILE_ERROR;
     return status;
 }
 
-int32_t vx_png_to_buffer(uint8_t *buffer, int32_t capacity, const PngWriteSpec &spec, const RasterPort &pixels)
+int32_t vx_png_to_buffer(uint8_t *buffer, int32_t capacity, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
     if (capacity < 0) return 0;
     // Without a buffer there is nowhere to write: only measure.
-    PngSink sink = vx_buffer_sink(buffer, static_cast<std::size_t>(capacity));
+    ByteSink sink = vx_buffer_sink(buffer, static_cast<std::size_t>(capacity));
     const int status = qqppng(sink, spec, pixels);
-    if (status != PNG_OK) return status;
+    if (status != CODEC_OK) return status;
     if (sink.error == SINK_TOO_SMALL || sink.length > static_cast<std::size_t>(INT32_MAX)) return 0;
     return static_cast<int32_t>(sink.length);
 }
 
-int32_t vx_png_to_buffer_report(PlotState *s, uint8_t *buffer, int32_t capacity, const PngWriteSpec &spec,
+int32_t vx_png_to_buffer_report(PlotState *s, uint8_t *buffer, int32_t capacity, const ImageWriteSpec &spec,
                                 const RasterPort &pixels)
 {
     const int32_t result = vx_png_to_buffer(buffer, capacity, spec, pixels);
     if (result > 0) return result;
     if (result == 0) qqerror(s, Warning::PngBufferTooSmall, "Buffer too small for PNG file");
-    else if (result == PNG_NO_MEMORY) warnin(s, Warning::NoMemory);
-    else if (result == PNG_FILE_ERROR) warnin(s, Warning::FileError);
+    else if (result == CODEC_NO_MEMORY || result == CODEC_BAD_SIZE) warnin(s, Warning::NoMemory);
+    else if (result == CODEC_FILE_ERROR) warnin(s, Warning::FileError);
     else qqerror(s, Warning::ZlibError, "ZLIB error");
     return 0;
 }

@@ -3,23 +3,23 @@
 #include <cstdlib>
 
 #include "kernel/byte_sink.h"
+#include "output/image_codec.h"
 #include "output/raster_files.h"
 
-int qqpppm(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, int width, int height)
+int qqpppm(ByteSink &out, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
-    (void)name;
-    ByteSink out = vx_file_sink(f);
+    const int width = spec.width, height = spec.height;
     TextLine head("P6\n");
     head.num(width).add(" ").num(height).add("\n255\n");
     out.put(head);
-    if (width < 1 || height < 1) return out.flush() ? 0 : -1;
+    if (width < 1 || height < 1) return vx_finish_write(out, CODEC_OK);
     const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-    if (w > SIZE_MAX / 3 / h) return -2;
+    if (w > SIZE_MAX / 3 / h) return CODEC_NO_MEMORY;
     const std::size_t n = w * h * 3;
-    auto *pixels = static_cast<uint8_t *>(std::malloc(n));
-    if (pixels == nullptr) return -2;
-    qqprdr(s, code, pixels, x, y, width, height, 1);
-    out.put(pixels, n);
-    std::free(pixels);
-    return out.flush() ? 0 : -1;
+    auto *rgb = static_cast<uint8_t *>(std::malloc(n));
+    if (rgb == nullptr) return CODEC_NO_MEMORY;
+    pixels.read(pixels.ctx, rgb, spec.x, spec.y, width, height, 1);
+    out.put(rgb, n);
+    std::free(rgb);
+    return vx_finish_write(out, CODEC_OK);
 }

@@ -6,6 +6,7 @@
 
 #include "kernel/byte_sink.h"
 #include "kernel/units.h"
+#include "output/image_codec.h"
 #include "output/raster_files.h"
 
 namespace {
@@ -14,16 +15,16 @@ constexpr int kDigitsPerLine = 80;
 
 // The hexadecimal image data: two upper-case digits a byte, 80 digits a
 // line, rows from the top.
-int put_pixels(PlotState *s, ByteSink &out, int code, int x, int y, int width, int height)
+int put_pixels(ByteSink &out, const RasterPort &pixels, int x, int y, int width, int height)
 {
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     auto *row = static_cast<uint8_t *>(std::malloc(row_bytes));
-    if (row == nullptr) return -2;
+    if (row == nullptr) return CODEC_NO_MEMORY;
     static const char hex[] = "0123456789ABCDEF";
     char line[kDigitsPerLine + 1];
     int fill = 0;
     for (int j = 0; j < height; ++j) {
-        qqprdr(s, code, row, x, y + j, width, 1, 1);
+        pixels.read(pixels.ctx, row, x, y + j, width, 1, 1);
         for (std::size_t i = 0; i < row_bytes; ++i) {
             line[fill++] = hex[row[i] >> 4];
             line[fill++] = hex[row[i] & 15];
@@ -39,18 +40,16 @@ int put_pixels(PlotState *s, ByteSink &out, int code, int x, int y, int width, i
         out.put(line, static_cast<std::size_t>(fill));
     }
     std::free(row);
-    return 0;
+    return CODEC_OK;
 }
 
 } // namespace
 
-int qqpps(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, int width, int height, int size_set,
-          int pw, int ph, int origin_set, int ox, int oy)
+int qqpps(ByteSink &out, const ImageWriteSpec &spec, const RasterPort &pixels)
 {
-    (void)name;
-    const double oxs = origin_set == 1 ? ox : 150, oys = origin_set == 1 ? oy : 200;
-    const double pws = size_set == 1 ? pw : 3900, phs = size_set == 1 ? ph : 5600;
-    ByteSink out = vx_file_sink(f);
+    const int width = spec.width, height = spec.height;
+    const double oxs = spec.paper_x, oys = spec.paper_y;
+    const double pws = spec.paper_width, phs = spec.paper_height;
     TextLine head("%!PS-Adobe-2.0\n%%BoundingBox: ");
     const double box[4] = {oxs * kPointsPerTwentieth, oys * kPointsPerTwentieth,
                            (oxs + pws) * kPointsPerTwentieth + 1, (oys + phs) * kPointsPerTwentieth + 1};
@@ -86,10 +85,10 @@ int qqpps(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, 
         .add("] \n/DataSource currentfile /ASCIIHexDecode filter\n>> image\n");
     out.put(head);
     if (width >= 1 && height >= 1) {
-        const int status = put_pixels(s, out, code, x, y, width, height);
-        if (status != 0) return status;
+        const int status = put_pixels(out, pixels, spec.x, spec.y, width, height);
+        if (status != CODEC_OK) return status;
     }
     out.put("\n> grestore showpage\n");
-    if (out.error == SINK_NO_MEMORY) return -2;
-    return out.flush() ? 0 : -1;
+    if (out.error == SINK_NO_MEMORY) return CODEC_NO_MEMORY;
+    return out.flush() ? CODEC_OK : CODEC_FILE_ERROR;
 }

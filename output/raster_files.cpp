@@ -1,4 +1,4 @@
-// Raster file output and page export: qqrfil and its writer dispatch, the
+// Raster file output and page export: qqrfil and the format table, the
 // device pixel reader, image rows into a device's picture, the public
 // export routines, the PNG buffer and option routines, and the small pixel
 // queries.
@@ -10,6 +10,7 @@
 #include "include/vexlar.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -54,30 +55,8 @@ bool has_exportable_picture(const PlotState *s)
     return ops->own_pixels && !ops->screen;
 }
 
-PngWriteSpec png_spec(const PlotState *s, int x, int y, int width, int height)
-{
-    PngWriteSpec spec;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.image_format = s->image_format;
-    spec.bits_per_pixel = s->dev_bits_per_pixel;
-    spec.transparency = s->png_transparency;
-    spec.colour_table = s->colour_table;
-    spec.palette_count = 256;
-    return spec;
-}
-
-int write_png(PlotState *s, std::FILE *f, int code, int x, int y, int width, int height)
-{
-    DevicePicture picture{s, code};
-    PngSink sink = vx_file_sink(f);
-    return qqppng(sink, png_spec(s, x, y, width, height), picture.port());
-}
-
-// The settings of the BMP, GIF and TIFF writers.
-ImageWriteSpec image_spec(const PlotState *s, int x, int y, int width, int height)
+// The settings every writer may read, for the region x, y, width x height.
+ImageWriteSpec common_spec(const PlotState *s, int x, int y, int width, int height)
 {
     ImageWriteSpec spec;
     spec.x = x;
@@ -87,19 +66,81 @@ ImageWriteSpec image_spec(const PlotState *s, int x, int y, int width, int heigh
     spec.image_format = s->image_format;
     spec.bits_per_pixel = s->dev_bits_per_pixel;
     spec.colour_table = s->colour_table;
+    spec.palette_count = 256;
     spec.background = s->colour_background;
-    spec.transparency = s->gif_transparency;
     spec.background_mode = s->dev_background_mode;
     return spec;
 }
 
-using ImageWriter = int (*)(ByteSink &, const ImageWriteSpec &, const RasterPort &);
+void png_settings(const PlotState *s, ImageWriteSpec &spec) { spec.transparency = s->png_transparency; }
 
-int write_image(ImageWriter writer, const ImageWriteSpec &spec, PlotState *s, std::FILE *f, int code)
+void gif_settings(const PlotState *s, ImageWriteSpec &spec) { spec.transparency = s->gif_transparency; }
+
+void bmp_settings(const PlotState *s, ImageWriteSpec &spec) { spec.resolution = s->bmp_resolution; }
+
+void tiff_settings(const PlotState *s, ImageWriteSpec &spec)
 {
-    DevicePicture picture{s, code};
-    ByteSink sink = vx_file_sink(f);
-    return writer(sink, spec, picture.port());
+    spec.resolution = s->tiff_resolution;
+    spec.resolution_unit = s->tiff_resolution_unit;
+}
+
+// The paper of the PostScript and PDF raster pages: the hardware page and
+// its origin (twice their values, in twentieths of a millimetre) when set.
+void page_settings(const PlotState *s, ImageWriteSpec &spec)
+{
+    if (s->page_hardware_size_set == 1) {
+        spec.paper_width = 2 * s->page_hardware_size[0];
+        spec.paper_height = 2 * s->page_hardware_size[1];
+    }
+    if (s->page_hardware_origin_set == 1) {
+        spec.paper_x = 2 * s->page_hardware_origin[0];
+        spec.paper_y = 2 * s->page_hardware_origin[1];
+    }
+    spec.compress = s->pdf_mode_bits & 1;
+}
+
+// The own image format writes the memory raster whole; a screen's picture
+// is not held there (the screen driver writes it).
+void image_file_settings(const PlotState *s, ImageWriteSpec &spec)
+{
+    spec.held = !vx_ops(s)->screen ? s->win_record : nullptr;
+}
+
+// The raster file formats, in the order of expimg's keyword list.
+constexpr RasterFormat kRasterFormats[] = {
+    {RASTER_FILE_TIFF, "TIFF", false, qqptif, tiff_settings, false},
+    {RASTER_FILE_IMAGE, "IMAG", false, vx_encode_image_file, image_file_settings, false},
+    {RASTER_FILE_PDF, "PDF", false, qqppdf, page_settings, false},
+    {RASTER_FILE_PNG, "PNG", false, qqppng, png_settings, true},
+    {RASTER_FILE_PPM, "PPM", false, qqpppm, nullptr, false},
+    {RASTER_FILE_BMP, "BMP", false, qqpbmp, bmp_settings, false},
+    {RASTER_FILE_GIF, "GIF", false, qqpgif, gif_settings, false},
+    {RASTER_FILE_PS, "PS", true, qqpps, page_settings, false},
+};
+constexpr char kExportKeywords[] = "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ";
+constexpr int kFormatCount = static_cast<int>(sizeof kRasterFormats / sizeof kRasterFormats[0]);
+
+// expimg's list names the formats of the table, in its order.
+constexpr bool keywords_follow_the_table()
+{
+    if (sizeof kExportKeywords != 5 * kFormatCount) return false;
+    for (int i = 0; i < kFormatCount; ++i) {
+        const char *k = kRasterFormats[i].keyword;
+        int n = 0;
+        for (; k[n] != '\0'; ++n)
+            if (kExportKeywords[5 * i + n] != k[n]) return false;
+        for (; n < 4; ++n)
+            if (kExportKeywords[5 * i + n] != ' ') return false;
+    }
+    return true;
+}
+static_assert(keywords_follow_the_table(), "expimg's keywords and the raster format table disagree");
+
+ImageWriteSpec format_spec(const RasterFormat &format, const PlotState *s, int x, int y, int width, int height)
+{
+    ImageWriteSpec spec = common_spec(s, x, y, width, height);
+    if (format.settings != nullptr) format.settings(s, spec);
+    return spec;
 }
 
 // The key of pngmod and gifmod: its first four characters, upper-cased,
@@ -122,14 +163,14 @@ int resolution_unit(PlotState *s, const char *key, const char *unit, const char 
     return jqqind(s, units, 2, unit != nullptr ? unit : "");
 }
 
-void report(PlotState *s, int type, int status)
+void report(PlotState *s, const RasterFormat &format, int status)
 {
-    if (status == 0) return;
-    if (status == -1 || (type == RASTER_FILE_IMAGE && status == 1))
+    if (status == CODEC_OK) return;
+    if (status == CODEC_FILE_ERROR)
         warnin(s, Warning::FileError);
-    else if (status == -2 || (type == RASTER_FILE_IMAGE && status == 2))
+    else if (status == CODEC_NO_MEMORY || status == CODEC_BAD_SIZE)
         warnin(s, Warning::NoMemory);
-    else if (type == RASTER_FILE_PNG)
+    else if (format.zlib_failures)
         qqerror(s, Warning::ZlibError, "ZLIB error");
 }
 
@@ -196,64 +237,35 @@ void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *heigh
     *height = s->win_height;
 }
 
-bool vx_raster_writer_built(int type)
+const RasterFormat *vx_raster_format(int type)
 {
-    return type == RASTER_FILE_PNG || type == RASTER_FILE_PPM || type == RASTER_FILE_PS || type == RASTER_FILE_PDF ||
-           type == RASTER_FILE_IMAGE || type == RASTER_FILE_BMP || type == RASTER_FILE_GIF ||
-           type == RASTER_FILE_TIFF;
+    for (const RasterFormat &format : kRasterFormats)
+        if (format.type == type) return &format;
+    return nullptr;
 }
+
+const RasterFormat *vx_raster_formats(int *count)
+{
+    *count = kFormatCount;
+    return kRasterFormats;
+}
+
+bool vx_raster_writer_built(int type) { return vx_raster_format(type) != nullptr; }
 
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
 {
+    (void)name;
     flush_lines(s);
+    const RasterFormat *format = vx_raster_format(type);
+    if (format == nullptr) return 0;
     // Screens copy the window's picture into memory here (and give it back
     // after the write) once the screen driver provides the copy.
     int x, y, width, height;
     vx_export_region(s, &x, &y, &width, &height);
-    const int code = s->dev_code;
-    int status = 0;
-    switch (type) {
-    case RASTER_FILE_PNG:
-        status = write_png(s, f, code, x, y, width, height);
-        break;
-    case RASTER_FILE_PPM:
-        status = qqpppm(s, f, name, code, x, y, width, height);
-        break;
-    case RASTER_FILE_PS:
-        status = qqpps(s, f, name, code, x, y, width, height, s->page_hardware_size_set, 2 * s->page_hardware_size[0],
-                       2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
-                       2 * s->page_hardware_origin[1]);
-        break;
-    case RASTER_FILE_PDF:
-        status = qqppdf(s, f, name, code, x, y, width, height, s->page_hardware_size_set, 2 * s->page_hardware_size[0],
-                        2 * s->page_hardware_size[1], s->page_hardware_origin_set, 2 * s->page_hardware_origin[0],
-                        2 * s->page_hardware_origin[1], s->pdf_mode_bits);
-        break;
-    case RASTER_FILE_IMAGE:
-        // The whole picture: the format has no region of its own. Screens
-        // write theirs (qqwfil) once the screen driver reads windows.
-        if (!vx_ops_for(code)->screen) qqvfil(s, f, name, 0, &status);
-        break;
-    case RASTER_FILE_BMP: {
-        ImageWriteSpec spec = image_spec(s, x, y, width, height);
-        spec.resolution = s->bmp_resolution;
-        status = write_image(qqpbmp, spec, s, f, code);
-        break;
-    }
-    case RASTER_FILE_TIFF: {
-        ImageWriteSpec spec = image_spec(s, x, y, width, height);
-        spec.resolution = s->tiff_resolution;
-        spec.resolution_unit = s->tiff_resolution_unit;
-        status = write_image(qqptif, spec, s, f, code);
-        break;
-    }
-    case RASTER_FILE_GIF:
-        status = write_image(qqpgif, image_spec(s, x, y, width, height), s, f, code);
-        break;
-    default:
-        break;
-    }
-    report(s, type, status);
+    DevicePicture picture{s, s->dev_code};
+    ByteSink sink = vx_file_sink(f);
+    const int status = format->encode(sink, format_spec(*format, s, x, y, width, height), picture.port());
+    report(s, *format, status);
     return status;
 }
 
@@ -270,7 +282,7 @@ void vx_export_page(PlotState *s, const char *name, int type)
     char file_name[257];
     qqscpy(file_name, name != nullptr ? name : "", 256);
     int status = 0;
-    std::FILE *f = vx_open_new_file(s, file_name, type == RASTER_FILE_PS ? "w" : "wb", &status);
+    std::FILE *f = vx_open_new_file(s, file_name, vx_raster_format(type)->text ? "w" : "wb", &status);
     if (f == nullptr) {
         warnin(s, status != 0 ? status : 36);
         return;
@@ -285,16 +297,13 @@ VXL_API void expimg(const char *name, const char *format)
 {
     PlotState *s = jqqlev(1, 3, "expimg");
     if (s == nullptr) return;
-    // List order: TIFF, IMAG, PDF, PNG, PPM, BMP, GIF, PS.
-    static const int types[8] = {RASTER_FILE_TIFF, RASTER_FILE_IMAGE, RASTER_FILE_PDF, RASTER_FILE_PNG,
-                                 RASTER_FILE_PPM,  RASTER_FILE_BMP,   RASTER_FILE_GIF, RASTER_FILE_PS};
     if (!vx_ops(s)->own_pixels) {
         warnin(s, Warning::IncompatibleFormat);
         return;
     }
-    const int i = jqqind(s, "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ", 8, format != nullptr ? format : "");
+    const int i = jqqind(s, kExportKeywords, kFormatCount, format != nullptr ? format : "");
     if (i == 0) return;
-    vx_export_page(s, name, types[i - 1]);
+    vx_export_page(s, name, kRasterFormats[i - 1].type);
 }
 
 VXL_API void rpng(const char *name)
@@ -326,7 +335,8 @@ VXL_API int rbfpng(char *buffer, int capacity)
     // when image mode is off; a raster device's picture is the raster.
     DevicePicture picture{s, s->dev_code};
     return vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
-                                   png_spec(s, 0, 0, s->win_width, s->win_height), picture.port());
+                                   format_spec(*vx_raster_format(RASTER_FILE_PNG), s, 0, 0, s->win_width, s->win_height),
+                                   picture.port());
 }
 
 VXL_API void rtiff(const char *name)

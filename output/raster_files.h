@@ -6,23 +6,25 @@
 // of the file type and turns the writer's status into warnings. Every
 // writer reads its pixels through qqprdr (or a DevicePicture port over it),
 // never from the raster directly, so the same writers serve every device
-// that has a picture.
+// that has a picture (only the own image format writes the memory raster
+// as it is held).
 //
-// A writer of a raster file type has this shape: it writes the region x, y,
-// width x height of the picture of device code to the open file f (name is
-// the file's name, for writers that need it) and returns 0 on success, -1
-// for a file error (reported as warning 36 "File error") or -2 when memory
-// runs out (warning 53 "Not enough memory"). It checks its own writes
-// (flush and ferror) before returning 0. A writer is plugged in by adding
-// its call to qqrfil's switch and its type to vx_raster_writer_built
-// (raster_files.cpp); the public routine of its format is then one line,
-// vx_export_page(s, name, type), after the guard.
+// Every writer has the one shape of RasterEncoder (output/image_codec.h):
+// it writes the region of the picture that its RasterPort reads, with the
+// settings of an ImageWriteSpec, into a ByteSink, and returns a CODEC_*
+// status (CODEC_FILE_ERROR is reported as warning 36 "File error",
+// CODEC_NO_MEMORY and CODEC_BAD_SIZE as warning 53 "Not enough memory").
+// A writer is plugged in by a line of the format table kRasterFormats
+// (raster_files.cpp): its type, expimg keyword, file mode, encoder and the
+// settings of the plot it reads; the public routine of its format is then
+// one line, vx_export_page(s, name, type), after the guard.
 #ifndef VEXLAR_OUTPUT_RASTER_FILES_H
 #define VEXLAR_OUTPUT_RASTER_FILES_H
 
 #include <cstdint>
 #include <cstdio>
 
+#include "output/image_codec.h"
 #include "output/loaded_image.h"
 
 struct PlotState;
@@ -67,10 +69,28 @@ void qqRowPlot(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, uint8_t *
 // 0, 0, win_width, win_height.
 void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *height);
 
+// One raster file format of the table: its type, the keyword of expimg,
+// whether its file is text (opened "w"), its writer, and the settings of
+// the plot it reads beyond the common ones (region, image format, bits per
+// pixel, colour table, background; null: none).
+struct RasterFormat {
+    int type;
+    const char *keyword;
+    bool text;
+    RasterEncoder encode;
+    void (*settings)(const PlotState *s, ImageWriteSpec &spec);
+    bool zlib_failures;  // other non-zero statuses are message 126 "ZLIB error"
+};
+// The format of a file type, null for a type without writer (VIRT's).
+const RasterFormat *vx_raster_format(int type);
+// The whole table, in the order of expimg's keyword list.
+const RasterFormat *vx_raster_formats(int *count);
+
 // Write the export region in the given file type to f and report the
-// writer's status (-1: warning 36; -2: warning 53; another non-zero status
-// of the PNG writer: message 126 "ZLIB error"). The pending lines are
-// drawn first. Returns the writer's status (0 for a type without writer).
+// writer's status (CODEC_FILE_ERROR: warning 36; CODEC_NO_MEMORY or
+// CODEC_BAD_SIZE: warning 53; another non-zero status of the PNG writer:
+// message 126 "ZLIB error"). The pending lines are drawn first. Returns the
+// writer's status (0 for a type without writer).
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type);
 // Whether this build has the writer of a file type.
 bool vx_raster_writer_built(int type);
@@ -81,11 +101,9 @@ bool vx_raster_writer_built(int type);
 // give warning 40 and create no file.
 void vx_export_page(PlotState *s, const char *name, int type);
 
-// The writers of this file. pw, ph, ox, oy: paper size and origin in
-// 1/20 mm, used when size_set / origin_set is 1 (else 3900 x 5600 at
-// 150, 200).
-int qqpppm(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, int width, int height);
-int qqpps(PlotState *s, std::FILE *f, const char *name, int code, int x, int y, int width, int height, int size_set,
-          int pw, int ph, int origin_set, int ox, int oy);
+// The writers of this file (the RasterEncoder shape). qqpps reads the
+// paper (paper_width x paper_height at paper_x, paper_y) of the spec.
+int qqpppm(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
+int qqpps(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 
 #endif

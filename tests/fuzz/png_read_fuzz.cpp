@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     LoadedImage *img = nullptr;
     const int st = vx_png_decode(data, size, nullptr, 32, 32, 0, 0, &img);
-    if ((st == PNG_OK) != (img != nullptr)) std::abort();
+    if ((st == CODEC_OK) != (img != nullptr)) std::abort();
     vx_loaded_image_free(img);
 
     RasterPort port;

@@ -167,7 +167,8 @@ std::string raster_page(const std::string &dir, TestRaster &pic, int x, int y, i
 {
     const std::string path = dir + "/raster.pdf";
     FILE *f = std::fopen(path.c_str(), "wb");
-    *status = vx_pdf_raster_page(f, pic.port(), x, y, w, h, 3900, 5600, compress);
+    ByteSink sink = vx_file_sink(f);
+    *status = vx_pdf_raster_page(sink, pic.port(), x, y, w, h, 3900, 5600, compress);
     std::fclose(f);
     return path;
 }
@@ -234,7 +235,8 @@ TEST(PdfRender, RasterPageOfALandscapeRaster)
     raster_page(dir, f, 0, 0, 0, 7, 1, &status);
     EXPECT_EQ(status, -2);
     FILE *full = std::fopen("/dev/full", "wb");
-    EXPECT_EQ(vx_pdf_raster_page(full, f.port(), 0, 0, 7, 9, 3900, 5600, 0), -1);
+    ByteSink full_sink = vx_file_sink(full);
+    EXPECT_EQ(vx_pdf_raster_page(full_sink, f.port(), 0, 0, 7, 9, 3900, 5600, 0), -1);
     std::fclose(full);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -118,7 +118,7 @@ TEST(PngRead, FixturesEqualPil)
         Expected e;
         ASSERT_TRUE(parse_expected(read_bytes(PngFixtures::dir + "/" + name + ".exp"), e));
         LoadedImage *img = nullptr;
-        ASSERT_EQ(vx_png_decode_file(PngFixtures::path(name).c_str(), nullptr, 40, 30, 0, 0, &img), PNG_OK);
+        ASSERT_EQ(vx_png_decode_file(PngFixtures::path(name).c_str(), nullptr, 40, 30, 0, 0, &img), CODEC_OK);
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->width, e.width);
         EXPECT_EQ(img->height, e.height);
@@ -143,12 +143,12 @@ TEST(PngRead, PlotModeDrawsWhatLoadModeLoads)
         SCOPED_TRACE(name);
         const auto png = read_bytes(PngFixtures::path(name));
         LoadedImage *img = nullptr;
-        ASSERT_EQ(load(png, &img), PNG_OK);
+        ASSERT_EQ(load(png, &img), CODEC_OK);
         for (const Place &p : places) {
             TestRaster r(p.tw, p.th);
             std::fill(r.px.begin(), r.px.end(), 90);
             RasterPort port = r.port();
-            ASSERT_EQ(vx_png_decode(png.data(), png.size(), &port, p.tw, p.th, p.x, p.y, nullptr), PNG_OK);
+            ASSERT_EQ(vx_png_decode(png.data(), png.size(), &port, p.tw, p.th, p.x, p.y, nullptr), CODEC_OK);
             EXPECT_EQ(r.px, expected_plot(*img, 90, p.x, p.y, p.tw, p.th).px) << p.x << "," << p.y;
         }
         vx_loaded_image_free(img);
@@ -160,7 +160,7 @@ TEST(PngRead, SpecialCases)
     NEED_FIXTURES();
     LoadedImage *img = nullptr;
     // Only the pixels equal to the colour key 00 10 00 20 00 30 are clear.
-    ASSERT_EQ(load(read_bytes(PngFixtures::path("rgb8_trns")), &img), PNG_OK);
+    ASSERT_EQ(load(read_bytes(PngFixtures::path("rgb8_trns")), &img), CODEC_OK);
     for (int i = 0; i < img->width * img->height; ++i) {
         const bool key = img->rgb[3 * i] == 16 && img->rgb[3 * i + 1] == 32 && img->rgb[3 * i + 2] == 48;
         EXPECT_EQ(img->alpha[i], key ? 0 : 255) << i;
@@ -169,7 +169,7 @@ TEST(PngRead, SpecialCases)
     vx_loaded_image_free(img);
 
     // A 1-bit image with tRNS has one alpha value per pixel, eight a byte.
-    ASSERT_EQ(load(read_bytes(PngFixtures::path("grey1_trns")), &img), PNG_OK);
+    ASSERT_EQ(load(read_bytes(PngFixtures::path("grey1_trns")), &img), CODEC_OK);
     int clear = 0;
     for (int i = 0; i < img->width * img->height; ++i) {
         EXPECT_EQ(img->alpha[i], img->rgb[3 * i] == 255 ? 0 : 255) << i;  // the key is 1 (white)
@@ -181,12 +181,12 @@ TEST(PngRead, SpecialCases)
     // RGBA with bKGD: stored composited, alpha kept but ignored; drawn
     // without blending.
     const auto bkgd = read_bytes(PngFixtures::path("rgba8_bkgd"));
-    ASSERT_EQ(load(bkgd, &img), PNG_OK);
+    ASSERT_EQ(load(bkgd, &img), CODEC_OK);
     EXPECT_EQ(img->alpha_ignored, 1);
     ASSERT_NE(img->alpha, nullptr);
     TestRaster r(img->width, img->height);
     RasterPort port = r.port();
-    ASSERT_EQ(vx_png_decode(bkgd.data(), bkgd.size(), &port, r.width, r.height, 0, 0, nullptr), PNG_OK);
+    ASSERT_EQ(vx_png_decode(bkgd.data(), bkgd.size(), &port, r.width, r.height, 0, 0, nullptr), CODEC_OK);
     EXPECT_EQ(r.px, std::vector<uint8_t>(img->rgb, img->rgb + r.px.size()));
     EXPECT_EQ(r.reads, 0) << "nothing is read back for blending";
     vx_loaded_image_free(img);
@@ -219,23 +219,23 @@ TEST(PngRead, DamagedFilesGiveTheirStatus)
         std::vector<uint8_t> png;
         int status;
     } cases[] = {
-        {"empty", {}, PNG_ZLIB_DATA},
-        {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), PNG_ZLIB_DATA},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), PNG_ZLIB_DATA},
-        {"width 0", with_size(good, 0, 11), PNG_ZLIB_DATA},
-        {"depth 3", with_header_byte(good, 24, 3), PNG_ZLIB_DATA},
-        {"rgb depth 4", with_header_byte(good, 24, 4), PNG_ZLIB_DATA},
-        {"colour type 5", with_header_byte(good, 25, 5), PNG_ZLIB_DATA},
-        {"compression 1", with_header_byte(good, 26, 1), PNG_ZLIB_DATA},
-        {"filter method 1", with_header_byte(good, 27, 1), PNG_ZLIB_DATA},
-        {"interlace 2", with_header_byte(good, 28, 2), PNG_ZLIB_DATA},
-        {"width 2^31 - 1", with_size(good, 0x7FFFFFFF, 11), PNG_NO_MEMORY},
-        {"height 2^32 - 1", with_size(good, 13, 0xFFFFFFFF), PNG_NO_MEMORY},
-        {"side past the cap", with_size(good, (1u << 24) + 1, 1), PNG_NO_MEMORY},
-        {"pixels past the cap", with_size(good, 1u << 15, 1u << 14), PNG_NO_MEMORY},
-        {"garbled stream", garbled, PNG_ZLIB_DATA},
-        {"stream ends early", read_bytes(PngFixtures::path("bad_short_stream")), PNG_ZLIB_DATA},
-        {"huge claim, tiny data", read_bytes(PngFixtures::path("bad_huge_claim")), PNG_ZLIB_DATA},
+        {"empty", {}, CODEC_MALFORMED},
+        {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), CODEC_MALFORMED},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), CODEC_MALFORMED},
+        {"width 0", with_size(good, 0, 11), CODEC_MALFORMED},
+        {"depth 3", with_header_byte(good, 24, 3), CODEC_MALFORMED},
+        {"rgb depth 4", with_header_byte(good, 24, 4), CODEC_MALFORMED},
+        {"colour type 5", with_header_byte(good, 25, 5), CODEC_MALFORMED},
+        {"compression 1", with_header_byte(good, 26, 1), CODEC_MALFORMED},
+        {"filter method 1", with_header_byte(good, 27, 1), CODEC_MALFORMED},
+        {"interlace 2", with_header_byte(good, 28, 2), CODEC_MALFORMED},
+        {"width 2^31 - 1", with_size(good, 0x7FFFFFFF, 11), CODEC_NO_MEMORY},
+        {"height 2^32 - 1", with_size(good, 13, 0xFFFFFFFF), CODEC_NO_MEMORY},
+        {"side past the cap", with_size(good, (1u << 24) + 1, 1), CODEC_NO_MEMORY},
+        {"pixels past the cap", with_size(good, 1u << 15, 1u << 14), CODEC_NO_MEMORY},
+        {"garbled stream", garbled, CODEC_MALFORMED},
+        {"stream ends early", read_bytes(PngFixtures::path("bad_short_stream")), CODEC_MALFORMED},
+        {"huge claim, tiny data", read_bytes(PngFixtures::path("bad_huge_claim")), CODEC_MALFORMED},
         {"index beyond palette", read_bytes(PngFixtures::path("bad_index")), PNG_BAD_INDEX},
         {"no palette", read_bytes(PngFixtures::path("bad_no_plte")), PNG_BAD_INDEX},
     };
@@ -247,7 +247,7 @@ TEST(PngRead, DamagedFilesGiveTheirStatus)
         RasterPort port = r.port();
         EXPECT_EQ(vx_png_decode(c.png.data(), c.png.size(), &port, 8, 8, 0, 0, nullptr), c.status) << c.name;
     }
-    EXPECT_EQ(vx_png_decode_file("/nonexistent/x.png", nullptr, 1, 1, 0, 0, nullptr), PNG_FILE_ERROR);
+    EXPECT_EQ(vx_png_decode_file("/nonexistent/x.png", nullptr, 1, 1, 0, 0, nullptr), CODEC_FILE_ERROR);
 }
 
 TEST(PngRead, BadIndexDrawsPaletteEntryZero)
@@ -271,7 +271,7 @@ TEST(PngRead, TruncatedDataLeavesNoPartRows)
         SCOPED_TRACE(name);
         const auto good = read_bytes(PngFixtures::path(name));
         LoadedImage *full = nullptr;
-        ASSERT_EQ(load(good, &full), PNG_OK);
+        ASSERT_EQ(load(good, &full), CODEC_OK);
         const TestRaster whole = expected_plot(*full, 7, 0, 0, full->width, full->height);
         auto chunks = png_chunks(good);
         for (auto &c : chunks)
@@ -279,14 +279,14 @@ TEST(PngRead, TruncatedDataLeavesNoPartRows)
         const auto cut = png_assemble(chunks);
 
         LoadedImage *img = nullptr;
-        EXPECT_EQ(load(cut, &img), PNG_ZLIB_DATA);
+        EXPECT_EQ(load(cut, &img), CODEC_MALFORMED);
         EXPECT_EQ(img, nullptr);
 
         // Plot mode: a prefix of whole rows is drawn, the rest is untouched.
         TestRaster r(full->width, full->height);
         std::fill(r.px.begin(), r.px.end(), 7);
         RasterPort port = r.port();
-        EXPECT_EQ(vx_png_decode(cut.data(), cut.size(), &port, r.width, r.height, 0, 0, nullptr), PNG_ZLIB_DATA);
+        EXPECT_EQ(vx_png_decode(cut.data(), cut.size(), &port, r.width, r.height, 0, 0, nullptr), CODEC_MALFORMED);
         const size_t row = static_cast<size_t>(r.width) * 3;
         bool drawing = true;
         for (int y = 0; y < r.height; ++y) {
@@ -305,16 +305,16 @@ TEST(PngRead, EveryTruncationIsRefusedOrComplete)
     for (const char *name : {"palette4_trns", "grey2_trns_i", "split_idat"}) {
         const auto good = read_bytes(PngFixtures::path(name));
         LoadedImage *full = nullptr;
-        ASSERT_EQ(load(good, &full), PNG_OK);
+        ASSERT_EQ(load(good, &full), CODEC_OK);
         const size_t n = static_cast<size_t>(full->width) * full->height * 3;
         for (size_t len = 0; len < good.size(); ++len) {
             LoadedImage *img = nullptr;
             const int st = load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(len)), &img);
-            if (st == PNG_OK) {
+            if (st == CODEC_OK) {
                 ASSERT_NE(img, nullptr);
                 EXPECT_TRUE(std::equal(img->rgb, img->rgb + n, full->rgb)) << name << " cut at " << len;
             } else {
-                EXPECT_EQ(st, PNG_ZLIB_DATA) << name << " cut at " << len;
+                EXPECT_EQ(st, CODEC_MALFORMED) << name << " cut at " << len;
                 EXPECT_EQ(img, nullptr);
             }
             vx_loaded_image_free(img);
@@ -354,8 +354,8 @@ TEST(PngRead, MutationFuzz)
         LoadedImage *img = nullptr;
         const int st = load(png, &img);
         seen[st] += 1;
-        ASSERT_TRUE(st == PNG_OK || st == PNG_NO_MEMORY || st == PNG_ZLIB_DATA || st == PNG_BAD_INDEX) << st;
-        ASSERT_EQ(img != nullptr, st == PNG_OK);
+        ASSERT_TRUE(st == CODEC_OK || st == CODEC_NO_MEMORY || st == CODEC_MALFORMED || st == PNG_BAD_INDEX) << st;
+        ASSERT_EQ(img != nullptr, st == CODEC_OK);
         vx_loaded_image_free(img);
         TestRaster r(16, 16);
         RasterPort port = r.port();
@@ -363,26 +363,26 @@ TEST(PngRead, MutationFuzz)
         const int ps = vx_png_decode(png.data(), png.size(), &port, 16, 16, x, y, nullptr);
         ASSERT_EQ(ps, st);
     }
-    EXPECT_GT(seen[PNG_OK], 0);
-    EXPECT_GT(seen[PNG_ZLIB_DATA], 0);
+    EXPECT_GT(seen[CODEC_OK], 0);
+    EXPECT_GT(seen[CODEC_MALFORMED], 0);
 }
 
 TEST(PngRead, LoadsIntoTheThreadsImage)
 {
     NEED_FIXTURES();
     PlotState *s = jqqlev(0, 3, "ldimg");
-    ASSERT_EQ(qqpipng(s, PngFixtures::path("rgb8").c_str(), nullptr, 13, 11, 0, 0), PNG_OK);
+    ASSERT_EQ(qqpipng(s, PngFixtures::path("rgb8").c_str(), nullptr, 13, 11, 0, 0), CODEC_OK);
     ASSERT_NE(s->image_loaded, nullptr);
     EXPECT_EQ(s->image_loaded->width, 13);
     // A second load replaces the first; a failed one leaves none.
-    ASSERT_EQ(qqpipng(s, PngFixtures::path("three_i").c_str(), nullptr, 3, 3, 0, 0), PNG_OK);
+    ASSERT_EQ(qqpipng(s, PngFixtures::path("three_i").c_str(), nullptr, 3, 3, 0, 0), CODEC_OK);
     EXPECT_EQ(s->image_loaded->width, 3);
     EXPECT_EQ(qqpipng(s, PngFixtures::path("bad_index").c_str(), nullptr, 4, 2, 0, 0), PNG_BAD_INDEX);
     EXPECT_EQ(s->image_loaded, nullptr);
-    EXPECT_EQ(qqpipng(s, "/nonexistent/x.png", nullptr, 4, 2, 0, 0), PNG_FILE_ERROR);
+    EXPECT_EQ(qqpipng(s, "/nonexistent/x.png", nullptr, 4, 2, 0, 0), CODEC_FILE_ERROR);
     EXPECT_EQ(s->image_loaded, nullptr);
     // The loaded image goes with the record's release.
-    ASSERT_EQ(qqpipng(s, PngFixtures::path("rgb8").c_str(), nullptr, 13, 11, 0, 0), PNG_OK);
+    ASSERT_EQ(qqpipng(s, PngFixtures::path("rgb8").c_str(), nullptr, 13, 11, 0, 0), CODEC_OK);
     vx_state_release(s);
     EXPECT_EQ(s->image_loaded, nullptr);
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-PngWriteSpec spec_for(const TestRaster &r, int format, int bits)
+ImageWriteSpec spec_for(const TestRaster &r, int format, int bits)
 {
-    PngWriteSpec s;
+    ImageWriteSpec s;
     s.width = r.width;
     s.height = r.height;
     s.image_format = format;
@@ -29,11 +29,11 @@ PngWriteSpec spec_for(const TestRaster &r, int format, int bits)
     return s;
 }
 
-std::vector<uint8_t> write_to_file(const std::string &path, TestRaster &r, const PngWriteSpec &spec,
+std::vector<uint8_t> write_to_file(const std::string &path, TestRaster &r, const ImageWriteSpec &spec,
                                    int *status)
 {
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    PngSink sink;
+    ByteSink sink;
     sink.file = f;
     *status = qqppng(sink, spec, r.port());
     std::fclose(f);
@@ -105,7 +105,7 @@ TEST_F(PngWrite, TruecolourPictureReadsBackInPil)
     int st = -99;
     const std::string file = path("f.png");
     write_to_file(file, r, spec_for(r, 1, 24), &st);
-    ASSERT_EQ(st, PNG_OK);
+    ASSERT_EQ(st, CODEC_OK);
     const auto pil = check_with_readers(file);
     ASSERT_EQ(pil.size(), 5u);
     EXPECT_EQ(pil[0], "RGB 7 9");
@@ -128,7 +128,7 @@ TEST_F(PngWrite, PaletteFromColourIndexes)
         int st = -99;
         const std::string file = path(format == 0 ? "ind.png" : "bil.png");
         const auto bytes = write_to_file(file, r, spec_for(r, format, 8), &st);
-        ASSERT_EQ(st, PNG_OK);
+        ASSERT_EQ(st, CODEC_OK);
         EXPECT_EQ(bytes[25], 3) << "colour type";
         const auto pil = check_with_readers(file);
         ASSERT_EQ(pil.size(), 5u);
@@ -145,7 +145,7 @@ TEST_F(PngWrite, PaletteFromTrueColourIsQuantised)
     int st = -99;
     const std::string file = path("q.png");
     const auto bytes = write_to_file(file, r, spec_for(r, 0, 24), &st);
-    ASSERT_EQ(st, PNG_OK);
+    ASSERT_EQ(st, CODEC_OK);
     const auto pil = check_with_readers(file);
     ASSERT_EQ(pil.size(), 5u);
     EXPECT_EQ(pil[0], "P 7 9");
@@ -180,11 +180,11 @@ TEST_F(PngWrite, ChunkBytes)
         {"palette tRNS", &ind, 0, 8, 1, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}, {0}},
     };
     for (const Case &c : cases) {
-        PngWriteSpec spec = spec_for(*c.raster, c.format, c.bits);
+        ImageWriteSpec spec = spec_for(*c.raster, c.format, c.bits);
         spec.transparency = c.transparency;
         int st = -99;
         const auto bytes = write_to_file(path("c.png"), *c.raster, spec, &st);
-        ASSERT_EQ(st, PNG_OK) << c.name;
+        ASSERT_EQ(st, CODEC_OK) << c.name;
         const std::vector<uint8_t> sig = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
         EXPECT_TRUE(std::equal(sig.begin(), sig.end(), bytes.begin())) << c.name;
         const std::vector<uint8_t> iend = {0, 0, 0, 0, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
@@ -209,7 +209,7 @@ TEST_F(PngWrite, TransparencyReadByPil)
 {
     if (!have_pil()) GTEST_SKIP() << "PIL missing";
     TestRaster r = f_picture();
-    PngWriteSpec spec = spec_for(r, 1, 24);
+    ImageWriteSpec spec = spec_for(r, 1, 24);
     spec.transparency = 1;
     int st = -99;
     write_to_file(path("t.png"), r, spec, &st);
@@ -233,7 +233,7 @@ protected:
 TEST_F(PngBuffer, MeasureThenWriteGivesTheFileBytes)
 {
     TestRaster r = f_picture();
-    const PngWriteSpec spec = spec_for(r, 1, 24);
+    const ImageWriteSpec spec = spec_for(r, 1, 24);
     const int32_t need = vx_png_to_buffer(nullptr, 0, spec, r.port());
     ASSERT_GT(need, 0);
 
@@ -256,7 +256,7 @@ TEST_F(PngBuffer, TooSmallGivesMessage125AndWritesNothingPast)
     TestRaster r = f_picture();
     TestRaster ind(4, 2, true);
     for (TestRaster *raster : {&r, &ind}) {
-        const PngWriteSpec spec = spec_for(*raster, raster->indexed ? 0 : 1, raster->indexed ? 8 : 24);
+        const ImageWriteSpec spec = spec_for(*raster, raster->indexed ? 0 : 1, raster->indexed ? 8 : 24);
         const int32_t need = vx_png_to_buffer(nullptr, 0, spec, raster->port());
         for (int32_t cap : {need - 1, 8, 1, -5}) {
             std::vector<uint8_t> buf(need + 16, 0xAA);
@@ -275,10 +275,48 @@ TEST(PngWriteErrors, FailedWriteIsAFileError)
     TestRaster r = f_picture();
     std::FILE *f = std::fopen("/dev/full", "wb");
     if (f == nullptr) GTEST_SKIP() << "/dev/full missing";
-    PngSink sink;
+    ByteSink sink;
     sink.file = f;
-    EXPECT_EQ(qqppng(sink, spec_for(r, 1, 24), r.port()), PNG_FILE_ERROR);
+    EXPECT_EQ(qqppng(sink, spec_for(r, 1, 24), r.port()), CODEC_FILE_ERROR);
     std::fclose(f);
+}
+
+// A region or palette the writer cannot write is a bad size, told apart
+// from a lack of memory, and refused before a byte is written; rbfpng still
+// reports it as warning 53.
+TEST(PngWriteErrors, BadSizeIsItsOwnStatus)
+{
+    TestRaster r = f_picture();
+    struct Case {
+        const char *name;
+        int width, height, palette_count;
+    } cases[] = {
+        {"zero width", 0, 5, 256},     {"zero height", 5, 0, 256},     {"negative width", -3, 5, 256},
+        {"no palette entries", 5, 5, 0}, {"palette beyond 256", 5, 5, 257},
+    };
+    for (const Case &c : cases) {
+        ImageWriteSpec spec = spec_for(r, 1, 24);
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.palette_count = c.palette_count;
+        ByteSink sink = vx_memory_sink(64, 64);
+        EXPECT_EQ(qqppng(sink, spec, r.port()), CODEC_BAD_SIZE) << c.name;
+        EXPECT_EQ(sink.length, 0u) << c.name;
+        vx_sink_free(&sink);
+        EXPECT_EQ(vx_png_to_buffer(nullptr, 0, spec, r.port()), CODEC_BAD_SIZE) << c.name;
+    }
+}
+
+TEST_F(PngBuffer, BadSizeIsReportedAsNotEnoughMemory)
+{
+    TestRaster r = f_picture();
+    ImageWriteSpec spec = spec_for(r, 1, 24);
+    spec.width = 0;
+    uint8_t buf[64];
+    int32_t got = -1;
+    const std::string out = capture_stdout([&] { got = vx_png_to_buffer_report(s_, buf, 64, spec, r.port()); });
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(out, " <<<< Warning 53: Not enough memory in rbfpng!\n");
 }
 
 TEST(PngCrc, MatchesTheStandardPolynomial)

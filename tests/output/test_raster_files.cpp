@@ -283,6 +283,58 @@ TEST(RasterFiles, RefusalsAndFailures)
     }
 }
 
+// The format table: every entry is found by its type and reached by its
+// expimg keyword, and the file it writes is of that format (its signature),
+// opened as text only for the PostScript page.
+TEST(RasterFiles, FormatTableReachesEveryWriter)
+{
+    struct Signature {
+        int type;
+        const char *bytes;
+        std::size_t length;
+    } signatures[] = {
+        {RASTER_FILE_TIFF, "II*\0", 4},          {RASTER_FILE_IMAGE, "!Bitmap VEXLAR VIRT ", 20},
+        {RASTER_FILE_PDF, "%PDF-", 5},           {RASTER_FILE_PNG, "\x89PNG\r\n\x1a\n", 8},
+        {RASTER_FILE_PPM, "P6\n", 3},            {RASTER_FILE_BMP, "BM", 2},
+        {RASTER_FILE_GIF, "GIF8", 4},            {RASTER_FILE_PS, "%!PS-Adobe-2.0\n", 15},
+    };
+    int count = 0;
+    const RasterFormat *formats = vx_raster_formats(&count);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(vx_raster_format(RASTER_FILE_NONE), nullptr);
+    EXPECT_FALSE(vx_raster_writer_built(RASTER_FILE_NONE));
+    for (int i = 0; i < count; ++i) {
+        const RasterFormat &f = formats[i];
+        EXPECT_EQ(vx_raster_format(f.type), &f) << f.keyword;
+        EXPECT_EQ(f.text, f.type == RASTER_FILE_PS) << f.keyword;
+        const Signature *sig = nullptr;
+        for (const Signature &g : signatures)
+            if (g.type == f.type) sig = &g;
+        ASSERT_NE(sig, nullptr) << f.keyword;
+        const std::string keyword = f.keyword;
+        auto r = run_in_tempdir_child([&keyword] {
+            open_plot("VIRT", 1, 20, 10);
+            expimg("out.img", keyword.c_str());
+            vxlfin();
+            const std::string bytes = read_file("out.img");
+            std::printf("head ");
+            for (std::size_t k = 0; k < bytes.size() && k < 24; ++k)
+                std::printf("%02x", static_cast<unsigned char>(bytes[k]));
+            std::printf("\n");
+            return bytes.empty() ? 1 : 0;
+        });
+        EXPECT_EQ(r.exit_code, 0) << keyword << r.out;
+        std::string want = "head ";
+        char hex[3];
+        for (std::size_t k = 0; k < sig->length; ++k) {
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(sig->bytes[k]));
+            want += hex;
+        }
+        EXPECT_NE(r.out.find(want), std::string::npos) << keyword << r.out;
+        EXPECT_EQ(r.out.find(" <<<< Warning"), std::string::npos) << keyword << r.out;
+    }
+}
+
 TEST(RasterFiles, PngOption)
 {
     struct Case {

@@ -16,14 +16,9 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/window_record.h"
-#include "output/bmp.h"
-#include "output/gif.h"
 #include "output/image_codec.h"
-#include "output/image_file.h"
 #include "output/memory_raster.h"
-#include "output/pdf.h"
 #include "output/png.h"
-#include "output/tiff.h"
 
 namespace {
 
@@ -72,69 +67,11 @@ ImageWriteSpec common_spec(const PlotState *s, int x, int y, int width, int heig
     return spec;
 }
 
-void png_settings(const PlotState *s, ImageWriteSpec &spec) { spec.transparency = s->png_transparency; }
-
-void gif_settings(const PlotState *s, ImageWriteSpec &spec) { spec.transparency = s->gif_transparency; }
-
-void bmp_settings(const PlotState *s, ImageWriteSpec &spec) { spec.resolution = s->bmp_resolution; }
-
-void tiff_settings(const PlotState *s, ImageWriteSpec &spec)
-{
-    spec.resolution = s->tiff_resolution;
-    spec.resolution_unit = s->tiff_resolution_unit;
-}
-
-// The paper of the PostScript and PDF raster pages: the hardware page and
-// its origin (twice their values, in twentieths of a millimetre) when set.
-void page_settings(const PlotState *s, ImageWriteSpec &spec)
-{
-    if (s->page_hardware_size_set == 1) {
-        spec.paper_width = 2 * s->page_hardware_size[0];
-        spec.paper_height = 2 * s->page_hardware_size[1];
-    }
-    if (s->page_hardware_origin_set == 1) {
-        spec.paper_x = 2 * s->page_hardware_origin[0];
-        spec.paper_y = 2 * s->page_hardware_origin[1];
-    }
-    spec.compress = s->pdf_mode_bits & 1;
-}
-
-// The own image format writes the memory raster whole; a screen's picture
-// is not held there (the screen driver writes it).
-void image_file_settings(const PlotState *s, ImageWriteSpec &spec)
-{
-    spec.held = !vx_ops(s)->screen ? s->win_record : nullptr;
-}
-
-// The raster file formats, in the order of expimg's keyword list.
-constexpr RasterFormat kRasterFormats[] = {
-    {RASTER_FILE_TIFF, "TIFF", false, qqptif, tiff_settings, false},
-    {RASTER_FILE_IMAGE, "IMAG", false, vx_encode_image_file, image_file_settings, false},
-    {RASTER_FILE_PDF, "PDF", false, qqppdf, page_settings, false},
-    {RASTER_FILE_PNG, "PNG", false, qqppng, png_settings, true},
-    {RASTER_FILE_PPM, "PPM", false, qqpppm, nullptr, false},
-    {RASTER_FILE_BMP, "BMP", false, qqpbmp, bmp_settings, false},
-    {RASTER_FILE_GIF, "GIF", false, qqpgif, gif_settings, false},
-    {RASTER_FILE_PS, "PS", true, qqpps, page_settings, false},
-};
-constexpr char kExportKeywords[] = "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ";
-constexpr int kFormatCount = static_cast<int>(sizeof kRasterFormats / sizeof kRasterFormats[0]);
-
-// expimg's list names the formats of the table, in its order.
-constexpr bool keywords_follow_the_table()
-{
-    if (sizeof kExportKeywords != 5 * kFormatCount) return false;
-    for (int i = 0; i < kFormatCount; ++i) {
-        const char *k = kRasterFormats[i].keyword;
-        int n = 0;
-        for (; k[n] != '\0'; ++n)
-            if (kExportKeywords[5 * i + n] != k[n]) return false;
-        for (; n < 4; ++n)
-            if (kExportKeywords[5 * i + n] != ' ') return false;
-    }
-    return true;
-}
-static_assert(keywords_follow_the_table(), "expimg's keywords and the raster format table disagree");
+// The format table, registered by output/writers.cpp, and expimg's keyword
+// list made from it ("TIFF+IMAG+...", four characters a keyword).
+const RasterFormat *g_formats = nullptr;
+int g_format_count = 0;
+char g_keywords[5 * kMaxRasterFormats + 1];
 
 ImageWriteSpec format_spec(const RasterFormat &format, const PlotState *s, int x, int y, int width, int height)
 {
@@ -239,15 +176,34 @@ void vx_export_region(const PlotState *s, int *x, int *y, int *width, int *heigh
 
 const RasterFormat *vx_raster_format(int type)
 {
-    for (const RasterFormat &format : kRasterFormats)
-        if (format.type == type) return &format;
+    for (int i = 0; i < g_format_count; ++i)
+        if (g_formats[i].type == type) return &g_formats[i];
     return nullptr;
 }
 
 const RasterFormat *vx_raster_formats(int *count)
 {
-    *count = kFormatCount;
-    return kRasterFormats;
+    *count = g_format_count;
+    return g_formats;
+}
+
+bool vx_register_raster_formats(const RasterFormat *formats, int count)
+{
+    if (formats == nullptr || count < 1 || count > kMaxRasterFormats) return false;
+    std::size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *k = formats[i].keyword;
+        const std::size_t n = std::strlen(k);
+        if (n < 1 || n > 4) return false;
+        if (i > 0) g_keywords[at++] = '+';
+        std::memcpy(g_keywords + at, k, n);
+        std::memset(g_keywords + at + n, ' ', 4 - n);
+        at += 4;
+    }
+    g_keywords[at] = '\0';
+    g_formats = formats;
+    g_format_count = count;
+    return true;
 }
 
 bool vx_raster_writer_built(int type) { return vx_raster_format(type) != nullptr; }
@@ -301,9 +257,9 @@ VXL_API void expimg(const char *name, const char *format)
         warnin(s, Warning::IncompatibleFormat);
         return;
     }
-    const int i = jqqind(s, kExportKeywords, kFormatCount, format != nullptr ? format : "");
+    const int i = jqqind(s, g_keywords, g_format_count, format != nullptr ? format : "");
     if (i == 0) return;
-    vx_export_page(s, name, kRasterFormats[i - 1].type);
+    vx_export_page(s, name, g_formats[i - 1].type);
 }
 
 VXL_API void rpng(const char *name)

@@ -15,7 +15,7 @@
 // status (CODEC_FILE_ERROR is reported as warning 36 "File error",
 // CODEC_NO_MEMORY and CODEC_BAD_SIZE as warning 53 "Not enough memory").
 // A writer is plugged in by a line of the format table kRasterFormats
-// (raster_files.cpp): its type, expimg keyword, file mode, encoder and the
+// (output/writers.cpp): its type, expimg keyword, file mode, encoder and the
 // settings of the plot it reads; the public routine of its format is then
 // one line, vx_export_page(s, name, type), after the guard.
 #ifndef VEXLAR_OUTPUT_RASTER_FILES_H
@@ -81,6 +81,11 @@ struct RasterFormat {
     void (*settings)(const PlotState *s, ImageWriteSpec &spec);
     bool zlib_failures;  // other non-zero statuses are message 126 "ZLIB error"
 };
+// The format table (output/writers.cpp registers it at start-up; its
+// order is the order of expimg's keywords, of at most four characters).
+// False, and nothing registered, for a table that cannot serve.
+constexpr int kMaxRasterFormats = 16;
+bool vx_register_raster_formats(const RasterFormat *formats, int count);
 // The format of a file type, null for a type without writer (VIRT's).
 const RasterFormat *vx_raster_format(int type);
 // The whole table, in the order of expimg's keyword list.

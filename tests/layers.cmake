@@ -1,24 +1,41 @@
 # The layers of the library include one way: base/ nothing from any other
 # folder of the library, the platform layer nothing from the kernel or
 # above, the kernel nothing from the folders above it, the output writers
-# nothing from the charts, fields, 3D graphics or the screen windows. Run as
+# nothing from the charts, fields, 3D graphics or the screen windows. Inside
+# output/ the rooms point down too, from the bottom: codecs/, raster/,
+# vector/, images/; no room includes from a room above it or from output/
+# itself (output/writers.cpp, the list of every writer, sits above all
+# rooms). Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
 # Fails with the list of the includes that go the wrong way.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(base_forbids platform kernel output charts fields plot3d gui)
-set(platform_forbids kernel output charts fields plot3d gui)
-set(kernel_forbids output charts fields plot3d gui)
-set(output_forbids charts fields plot3d gui)
+set(output_rooms codecs raster vector images)
+
+# Each layer with the include paths it must not use (regular expressions
+# matched at the start of the included name).
+set(base_forbids "platform/" "kernel/" "output/" "charts/" "fields/" "plot3d/" "gui/")
+set(platform_forbids "kernel/" "output/" "charts/" "fields/" "plot3d/" "gui/")
+set(kernel_forbids "output/" "charts/" "fields/" "plot3d/" "gui/")
+set(output_forbids "charts/" "fields/" "plot3d/" "gui/")
+set(layers base platform kernel output)
+set(above "")
+list(REVERSE output_rooms)
+foreach(room ${output_rooms})
+  # A room: nothing from the rooms above it, nothing from output/'s own top.
+  set(output/${room}_forbids ${output_forbids} "output/[a-z_0-9]+\\.h" ${above})
+  list(APPEND above "output/${room}/")
+  list(APPEND layers output/${room})
+endforeach()
 
 set(violations "")
-foreach(layer base platform kernel output)
+foreach(layer ${layers})
   string(JOIN "|" forbidden ${${layer}_forbids})
   file(GLOB sources ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
   foreach(source ${sources})
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${forbidden})/")
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${forbidden})")
     foreach(line ${lines})
       file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
       string(STRIP "${line}" line)
@@ -31,4 +48,4 @@ if(violations)
   string(JOIN "\n  " text ${violations})
   message(FATAL_ERROR "includes against the layers:\n  ${text}")
 endif()
-message(STATUS "layers: base/, platform/, kernel/ and output/ include only downwards")
+message(STATUS "layers: base/, platform/, kernel/, output/ and output's rooms include only downwards")

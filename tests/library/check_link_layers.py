@@ -6,14 +6,17 @@ lower folder's header; the symbol tables of the objects show every one.
 
 The folders from the bottom: base/ below all others; platform/ below
 kernel/; kernel/ below output/, charts/, fields/, plot3d/ and gui/;
-output/ below charts/, fields/, plot3d/ and gui/. What a higher folder
-offers a lower one goes by registration (a table or a hook that the owner
-registers from a static initialiser), never by name.
+output/ below charts/, fields/, plot3d/ and gui/. Inside output/ the
+rooms codecs/, raster/, vector/ and images/ lie one above the other, and
+output/'s own files (the list of every writer) above all of them. What a
+higher folder offers a lower one goes by registration (a table or a hook
+that the owner registers from a static initialiser), never by name.
 
 Usage: check_link_layers.py OBJECT...
 An object belongs to the folder its source lies in, the name of the
 directory that holds the object file (CMake keeps the source tree below
-<target>.dir/); objects of other folders are not looked at. An argument may
+<target>.dir/), "output/<room>" for a room; objects of other folders are
+not looked at. An argument may
 hold several objects separated by ";" (a CMake list).
 Exit status 0 when no name goes upwards, 1 with the list when one does.
 """
@@ -22,14 +25,31 @@ import shutil
 import subprocess
 import sys
 
-# Each folder with the folders it must not use.
+# Each folder with the folders it must not use. output/ is split into rooms
+# that point down, from the bottom codecs/, raster/, vector/, images/; its
+# own top (output/writers.cpp, the list of every writer) lies above them.
+ROOMS = ["codecs", "raster", "vector", "images"]
+TOP = {"charts", "fields", "plot3d", "gui"}
+OUTPUT = {"output"} | {"output/" + r for r in ROOMS}
 ABOVE = {
-    "base": {"platform", "kernel", "output", "charts", "fields", "plot3d", "gui"},
-    "platform": {"kernel", "output", "charts", "fields", "plot3d", "gui"},
-    "kernel": {"output", "charts", "fields", "plot3d", "gui"},
-    "output": {"charts", "fields", "plot3d", "gui"},
+    "base": {"platform", "kernel"} | OUTPUT | TOP,
+    "platform": {"kernel"} | OUTPUT | TOP,
+    "kernel": OUTPUT | TOP,
+    "output": set(TOP),
 }
-FOLDERS = set(ABOVE) | {"charts", "fields", "plot3d", "gui"}
+for i, room in enumerate(ROOMS):
+    ABOVE["output/" + room] = {"output"} | {"output/" + r for r in ROOMS[i + 1:]} | TOP
+FOLDERS = set(ABOVE) | TOP
+
+
+def folder_of(path):
+    """The folder of an object: the directory that holds it, or for a room
+    of output/ "output/<room>"."""
+    parent = os.path.dirname(path)
+    name = os.path.basename(parent)
+    if name in ROOMS and os.path.basename(os.path.dirname(parent)) == "output":
+        return "output/" + name
+    return name
 
 
 def symbols(paths):
@@ -67,12 +87,12 @@ def main(args):
         print("nm is not installed")
         return 77
     objects = [p for a in args for p in a.split(";") if p]
-    objects = [p for p in objects if os.path.basename(os.path.dirname(p)) in FOLDERS]
+    objects = [p for p in objects if folder_of(p) in FOLDERS]
     table = symbols(objects) if objects else {}
     definer = {}  # name -> {folder: object}
     users = []  # (folder, object, used names)
     for path in objects:
-        folder = os.path.basename(os.path.dirname(path))
+        folder = folder_of(path)
         defined, used = table[path]
         for name in defined:
             definer.setdefault(name, {})[folder] = path

@@ -2,9 +2,10 @@
 """The link-level layer check catches what it is there for: run on the
 objects of tests/library/link_layers/ (a base object calling up into
 platform/, a kernel object calling up into output/, a platform object
-reading a kernel variable, output/ calling down into the kernel) it fails
-and names exactly the three upward uses; run on the objects without the
-upward owners' side it passes.
+reading a kernel variable, a codec calling up into a page writer's room of
+output/; output/ calling down into the kernel, a page writer down into the
+codecs) it fails and names exactly the four upward uses; run on the
+objects without the upward owners' side it passes.
 
 Usage: test_link_layers.py CHECKER OBJECT...
 """
@@ -32,6 +33,7 @@ def main():
     want = [
         "base/under.cpp.o uses vx_fixture_platform_read() from platform/bottom.cpp.o",
         "kernel/low.cpp.o uses vx_fixture_upward_call() from output/high.cpp.o",
+        "output/codecs/codec.cpp.o uses vx_fixture_room_upward() from output/vector/page.cpp.o",
         "platform/bottom.cpp.o uses vx_fixture_kernel_value from kernel/low.cpp.o",
     ]
     if code != 1:
@@ -48,6 +50,14 @@ def main():
     code, text = run(checker, [by_folder["kernel"], by_folder["output"]])
     if code != 1 or "vx_fixture_downward_call" in text:
         failures.append("a downward call was reported, or the upward one not (status %d)\n%s" % (code, text))
+    # Between the rooms: the page writer calls the codecs downwards only.
+    code, text = run(checker, [by_folder["codecs"], by_folder["vector"]])
+    if code != 1 or "vx_fixture_codec_service" in text or "vx_fixture_room_upward" not in text:
+        failures.append("between the rooms a downward call was reported, or the upward one not (status %d)\n%s"
+                        % (code, text))
+    code, text = run(checker, [by_folder["vector"]])
+    if code != 0:
+        failures.append("the page writer alone: status %d\n%s" % (code, text))
 
     for f in failures:
         print(f)

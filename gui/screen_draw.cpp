@@ -1,7 +1,7 @@
 // The screen driver's drawing: what the seam sends to a screen window is
 // painted into the current window's picture, its surface. While a window
 // is current, the record's drawing buffer is that surface, so the memory
-// raster's rasteriser (output/raster_draw.h) paints it: a window's picture
+// raster's rasteriser (output/raster/raster_draw.h) paints it: a window's picture
 // is the raster's picture of the same plot, but for what the window's own
 // rules add (pen outlines around filled polygons).
 //
@@ -16,7 +16,7 @@
 #include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/raster_draw.h"
+#include "output/raster/raster_draw.h"
 
 namespace {
 

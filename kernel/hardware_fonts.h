@@ -5,7 +5,7 @@
 // font, fill font_char_widths for the text engine and set font_kind; every
 // one of them makes the vector font complx current as well, so that the
 // alphabets a hardware font cannot draw come from complx. The text engine
-// then hands each character to pschar (kind 1, output/ps_fonts.cpp) or
+// then hands each character to pschar (kind 1, output/vector/ps_fonts.cpp) or
 // qqchar (kinds 2 and 3).
 //
 // Library character codes: 32..126 are ASCII; with the coding STAN,
@@ -16,7 +16,7 @@
 //
 // The loaders and renderers that sit on the devices live with their
 // devices and reach the kernel through the font table below: the BDF fonts
-// with the memory raster (output/bdf_fonts.cpp), the Windows fonts with the
+// with the memory raster (output/raster/bdf_fonts.cpp), the Windows fonts with the
 // screen windows (gui/window_fonts.cpp).
 #ifndef VEXLAR_KERNEL_HARDWARE_FONTS_H
 #define VEXLAR_KERNEL_HARDWARE_FONTS_H
@@ -74,7 +74,7 @@ enum BdfFamily { BDF_COMP = 1, BDF_SIMP = 2, BDF_HELV = 3 };
 // The routines of one kind of device font. The kernel chooses, sizes and
 // places the characters; the owner of the kind loads, measures and draws
 // them and registers its routines from a static initialiser (the BDF fonts
-// output/bdf_fonts.cpp, the Windows fonts gui/window_fonts.cpp).
+// output/raster/bdf_fonts.cpp, the Windows fonts gui/window_fonts.cpp).
 struct HardwareFontOps {
     // Load the font of size pixels for the current text angle and coding,
     // replacing the current one: name names a Windows font, family (a

@@ -120,7 +120,7 @@ void vx_thick_line_outlines(PlotState *s, const double *x, const double *y, int 
 void sclpax(PlotState *s, int mode);
 // Transparency groups: kind 1 begins one, 2 ends it; nested groups only
 // count, the outermost pair opens and blends the raster's transparency
-// layer (qqalpha, output/transparency.cpp, which registers itself here from
+// layer (qqalpha, output/raster/transparency.cpp, which registers itself here from
 // a static initialiser). Without a registered routine nothing happens.
 using VxAlphaGroup = void (*)(PlotState *s, int kind);
 bool vx_register_alpha_group(VxAlphaGroup group);

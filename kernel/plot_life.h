@@ -88,7 +88,7 @@ int jqqnan(const PlotState *s, double x);
 // order of the stages before the device's trailer: Output3D the 3D output
 // (a depth sort drawn, z-buffer output ended, a PLY mesh being collected
 // discarded; plot3d/primitives3d.cpp), then ImageMode image mode still on
-// (ended as imgfin ends it; output/image_mode.cpp). Returns true.
+// (ended as imgfin ends it; output/images/image_mode.cpp). Returns true.
 enum class PlotEnd { Output3D, ImageMode, Count };
 using VxPlotEndHook = void (*)(PlotState *s);
 bool vx_register_plot_end(PlotEnd stage, VxPlotEndHook hook);

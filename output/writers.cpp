@@ -1,18 +1,18 @@
 // Every writer of output/, in one list: the raster file formats that
 // qqrfil and expimg choose from, each with its writer and what it takes
-// from the plot.
+// from the plot, and the device tables of every writer with their codes.
 //
 // The writers of the other folders register themselves beside their code:
 // the text metafile (kernel/vxmeta.cpp), HPGL (kernel/hpgl.cpp), the applet
 // source (kernel/applet.cpp) and the screens (gui/screen_ops.cpp).
 #include "kernel/state.h"
-#include "output/bmp.h"
-#include "output/gif.h"
-#include "output/image_file.h"
-#include "output/pdf.h"
-#include "output/png.h"
-#include "output/raster_files.h"
-#include "output/tiff.h"
+#include "output/codecs/bmp.h"
+#include "output/codecs/gif.h"
+#include "output/raster/image_file.h"
+#include "output/vector/pdf.h"
+#include "output/codecs/png.h"
+#include "output/raster/raster_files.h"
+#include "output/codecs/tiff.h"
 
 namespace {
 
@@ -64,5 +64,30 @@ constexpr RasterFormat kRasterFormats[] = {
 };
 const bool g_raster_formats_registered =
     vx_register_raster_formats(kRasterFormats, static_cast<int>(sizeof kRasterFormats / sizeof kRasterFormats[0]));
+
+} // namespace
+
+// ---- Device tables --------------------------------------------------------------
+// Every writer of output/ with the device codes its tables serve (a code takes
+// the table of the narrowest range registered for it).
+bool vx_cgm_register();
+bool vx_ipe_register();
+bool vx_pdf_device_register();
+bool vx_postscript_register();
+bool vx_raster_device_register();
+bool vx_svg_register();
+bool vx_wmf_register();
+
+namespace {
+
+const bool g_devices_registered[] = {
+    vx_cgm_register(),  // vector/cgm.cpp: DEV_CGM
+    vx_ipe_register(),  // vector/ipe.cpp: DEV_IPE
+    vx_pdf_device_register(),  // vector/pdf_device.cpp: DEV_PDF
+    vx_postscript_register(),  // vector/postscript.cpp: 501..600, DEV_POST, DEV_PSCL, DEV_EPS, DEV_PS
+    vx_raster_device_register(),  // raster/raster_device.cpp: 601..700, DEV_VIRT
+    vx_svg_register(),  // vector/svg.cpp: DEV_SVG
+    vx_wmf_register(),  // vector/wmf.cpp: DEV_WMF, DEV_EMF
+};
 
 } // namespace

@@ -2,7 +2,7 @@
 // routine (sides, clipping, transparency, pattern), the pass that culls,
 // lights and draws the faces of one side, and the sphere, cuboid and
 // regular polyhedra.
-#include "output/transparency.h"
+#include "output/raster/transparency.h"
 #include "plot3d/solids.h"
 
 #include <cmath>

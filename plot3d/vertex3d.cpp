@@ -5,7 +5,7 @@
 // Nothing here allocates: polygons are walked through a few slots and
 // points and lines through a buffer of 100 points, each vertex converted
 // once as it arrives.
-#include "output/transparency.h"
+#include "output/raster/transparency.h"
 #include "plot3d/vertex3d.h"
 
 #include <cmath>

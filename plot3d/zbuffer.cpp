@@ -12,8 +12,8 @@
 #include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/image_mode.h"
-#include "output/memory_raster.h"
+#include "output/images/image_mode.h"
+#include "output/raster/memory_raster.h"
 #include "plot3d/zbuffer.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
-#include "output/raster_draw.h"
+#include "output/raster/memory_raster.h"
+#include "output/raster/raster_draw.h"
 #include "platform/gl_facade.h"
 #include "plot3d/zbuffer.h"
 

@@ -13,7 +13,7 @@
 #include "charts/axis_test_support.h"
 #include "kernel/window_record.h"
 #include "kernel/state.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "vexlar.h"
 
 namespace {

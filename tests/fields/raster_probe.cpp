@@ -8,7 +8,7 @@
 #include "fields/contour_fields.h"
 #include "kernel/window_record.h"
 #include "kernel/state.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 
 RasterRun raster_run(const std::function<void(PlotState *)> &body, const std::vector<Point> &points, int step)
 {

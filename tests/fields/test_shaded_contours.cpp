@@ -19,7 +19,7 @@
 #include "fields/raster_probe.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
 #include "output/test_pdf_support.h"
 #include "support/page_render.h"

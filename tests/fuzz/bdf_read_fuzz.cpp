@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/bdf_fonts.h"
+#include "output/raster/bdf_fonts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/image_codec.h"
+#include "output/codecs/image_codec.h"
 
 namespace codec_fuzz {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kernel/state.h"
-#include "output/fits.h"
+#include "output/codecs/fits.h"
 
 // The public routines of the reader warn through these; the target calls
 // the internal routines, which never do.

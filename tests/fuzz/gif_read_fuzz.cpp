@@ -1,6 +1,6 @@
 // libFuzzer target of the GIF reader (tests/fuzz/codec_fuzz.h). Built by
 // tests/fuzz/CMakeLists.txt with clang only; not part of the test suite.
-#include "output/gif.h"
+#include "output/codecs/gif.h"
 #include "tests/fuzz/codec_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

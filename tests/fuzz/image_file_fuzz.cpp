@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "output/image_file.h"
+#include "output/raster/image_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/metafile_read.h"
+#include "output/images/metafile_read.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/png.h"
+#include "output/codecs/png.h"
 
 namespace {
 

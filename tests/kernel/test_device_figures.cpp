@@ -18,8 +18,8 @@
 #include "kernel/text_features.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
-#include "output/raster_draw.h"
+#include "output/raster/memory_raster.h"
+#include "output/raster/raster_draw.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

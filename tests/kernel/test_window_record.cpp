@@ -11,7 +11,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "vexlar.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/image_codec.h"
+#include "output/codecs/image_codec.h"
 
 // The fixtures of one script (tests/output/NAME_fixtures.py OUTDIR), made
 // once per test run in one directory and removed at the end. Each fixture

@@ -2,7 +2,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/raster_test_support.h"
 #include "support/capture.h"
 #include "vexlar.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output/loaded_image.h"
+#include "output/codecs/loaded_image.h"
 
 // A picture of R, G, B pixels (or of colour indexes with a colour table),
 // rows top first.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 
 std::array<int32_t, 256> make_table()
 {

@@ -24,7 +24,7 @@
 #include "kernel/threads.h"
 #include "output/doc_plot_support.h"
 #include "output/png_test_support.h"
-#include "output/svg.h"
+#include "output/vector/svg.h"
 #include "output/test_pdf_support.h"
 #include "support/capture.h"
 #include "support/page_render.h"

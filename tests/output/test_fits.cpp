@@ -16,7 +16,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/fits.h"
+#include "output/codecs/fits.h"
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/leaks.h"

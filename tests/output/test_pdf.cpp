@@ -17,7 +17,7 @@
 #include "kernel/device_seam.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/pdf.h"
+#include "output/vector/pdf.h"
 #include "output/test_pdf_support.h"
 #include "support/capture.h"
 #include "support/child.h"

@@ -10,7 +10,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/pdf.h"
+#include "output/vector/pdf.h"
 #include "output/test_pdf_support.h"
 
 using namespace pdftest;

@@ -13,7 +13,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/pdf.h"
+#include "output/vector/pdf.h"
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/child.h"

@@ -12,8 +12,8 @@
 
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "output/loaded_image.h"
-#include "output/png.h"
+#include "output/codecs/loaded_image.h"
+#include "output/codecs/png.h"
 #include "output/png_test_support.h"
 #include "support/capture.h"
 

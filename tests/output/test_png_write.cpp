@@ -12,7 +12,7 @@
 
 #include "kernel/messages.h"
 #include "kernel/state.h"
-#include "output/png.h"
+#include "output/codecs/png.h"
 #include "output/png_test_support.h"
 #include "support/capture.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "output/quantise.h"
+#include "output/codecs/quantise.h"
 
 namespace {
 

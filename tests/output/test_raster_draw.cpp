@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
-#include "output/raster_draw.h"
+#include "output/raster/memory_raster.h"
+#include "output/raster/raster_draw.h"
 #include "output/raster_test_support.h"
 #include "support/capture.h"
 #include "support/python_ref.h"

@@ -21,7 +21,7 @@
 #include "kernel/threads.h"
 #include "output/doc_plot_support.h"
 #include "output/png_test_support.h"
-#include "output/svg.h"
+#include "output/vector/svg.h"
 #include "support/capture.h"
 #include "support/locale.h"
 #include "support/page_render.h"

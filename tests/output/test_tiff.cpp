@@ -17,9 +17,9 @@
 #include "kernel/threads.h"
 #include "output/codec_test_support.h"
 #include "output/image_test_support.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
-#include "output/tiff.h"
+#include "output/codecs/tiff.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

@@ -15,9 +15,9 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
-#include "output/transparency.h"
+#include "output/raster/transparency.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

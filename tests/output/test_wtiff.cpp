@@ -14,9 +14,9 @@
 #include "kernel/state.h"
 #include "output/codec_test_support.h"
 #include "output/image_test_support.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
-#include "output/tiff.h"
+#include "output/codecs/tiff.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

@@ -14,7 +14,7 @@
 #include "charts/axis_test_support.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "support/python_ref.h"
 #include "vexlar.h"
 

@@ -17,7 +17,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
-#include "output/transparency.h"
+#include "output/raster/transparency.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/zbuffer.h"
 #include "support/capture.h"

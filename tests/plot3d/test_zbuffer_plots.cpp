@@ -14,7 +14,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
-#include "output/memory_raster.h"
+#include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/zbuffer.h"

@@ -1,0 +1,483 @@
+// Pictures from image files in a plot: ldimg (into the caller's array),
+// mapimg (onto an axis system), grfimg (onto the 3D plane of grfini) and
+// qqincfil (into a box of the page, for incfil).
+#include "output/images/image_place.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "include/vexlar.h"
+#include "kernel/areas.h"
+#include "kernel/colours.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
+#include "kernel/files.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/map_projections.h"
+#include "kernel/messages.h"
+#include "kernel/numeric.h"
+#include "kernel/state.h"
+#include "output/codecs/image_codec.h"
+#include "output/images/image_mode.h"
+#include "output/images/image_readers.h"
+#include "output/raster/memory_raster.h"
+#include "output/raster/raster_files.h"
+#include "output/codecs/tiff.h"
+
+namespace {
+
+const uint8_t *pixel_at(const LoadedImage *img, int x, int y)
+{
+    return img->rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(img->width) + static_cast<std::size_t>(x)) * 3;
+}
+
+int32_t colour_of(const uint8_t *rgb) { return explicit_colour(rgb[0], rgb[1], rgb[2]); }
+
+// Elements of ldimg's array for n pixels in layout nc (0: three planes,
+// -1: bytes packed two to an element, 1..3: one component); -1 when that
+// is beyond an int.
+int64_t ldimg_size(int64_t n, int nc)
+{
+    const int64_t size = nc == 0 ? 3 * n : nc == -1 ? (3 * n + 1) / 2 : n;
+    return size > INT32_MAX ? -1 : size;
+}
+
+void store_pixels(const LoadedImage *img, short *array, int nc)
+{
+    const std::size_t n = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+    if (nc == -1) {
+        std::memcpy(array, img->rgb, 3 * n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const uint8_t *p = img->rgb + 3 * k;
+        if (nc == 0) {
+            array[k] = p[0];
+            array[n + k] = p[1];
+            array[2 * n + k] = p[2];
+        } else {
+            array[k] = p[nc - 1];
+        }
+    }
+}
+
+// The user point of pixel position (p, q) of mapimg's transformation.
+struct PixelMap {
+    double a, b, c, d, e, f;
+    void user(double p, double q, double *x, double *y) const
+    {
+        *x = a * p + c * q + e;
+        *y = b * p + d * q + f;
+    }
+};
+
+// One pixel as a rectangle between the plot points of two opposite corners.
+void map_box(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+{
+    double ux1, uy1, ux2, uy2, x1, y1, x2, y2;
+    m.user(j - 0.5, i - 0.5, &ux1, &uy1);
+    m.user(j + 0.5, i + 0.5, &ux2, &uy2);
+    qqpos2(s, ux1, uy1, &x1, &y1);
+    qqpos2(s, ux2, uy2, &x2, &y2);
+    dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
+}
+
+// One pixel as two triangles, unless the map hides it.
+void map_triangles(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+{
+    double ux[2], uy[2];
+    m.user(j - 0.5, i - 0.5, &ux[0], &uy[0]);
+    m.user(j + 0.5, i + 0.5, &ux[1], &uy[1]);
+    const int proj = s->proj_type;
+    if (is_azimuthal_projection(proj) && s->map_round_outline == 1 && qqchkazi(s, ux, uy, 2) == 1) return;
+    if (is_elliptical_projection(proj)) {
+        const double cx[4] = {ux[0], ux[0], ux[1], ux[1]}, cy[4] = {uy[0], uy[1], uy[1], uy[0]};
+        if (qqchkmap(cx, cy, 4, s->axis_scaling[0][0], s->axis_scaling[0][1], s->axis_scaling[1][0], s->axis_scaling[1][1]) == 1)
+            return;
+    }
+    double x1, y1, x3, y3;
+    qqpos2(s, ux[0], uy[0], &x1, &y1);
+    qqpos2(s, ux[1], uy[1], &x3, &y3);
+    const double ax[3] = {x1, x3, x3}, ay[3] = {y1, y1, y3};
+    const double bx[3] = {x1, x1, x3}, by[3] = {y1, y3, y3};
+    qqftri(s, ax, ay, 0, colour);
+    qqftri(s, bx, by, 0, colour);
+}
+
+// The pixel of plot point (x, y) on a picture of the device.
+void plot_to_pixel(const PlotState *s, double x, double y, int *u, int *v)
+{
+    const double r = s->dev_resolution;
+    const double pu = s->page_orientation == 1 ? y * r + 0.5 : x * r + 0.5;
+    const double pv = s->page_orientation == 1 ? (s->page_width - x) * r + 0.5 : y * r + 0.5;
+    *u = sat_int(pu);
+    *v = sat_int(pv);
+}
+
+struct SavedImageSettings {
+    int32_t rgb_pixels, box_on, box[4], size_on, size[2];
+    explicit SavedImageSettings(const PlotState *s)
+        : rgb_pixels(s->image_rgb_pixels), box_on(s->image_box_on), box{s->image_box[0], s->image_box[1],
+                                                                          s->image_box[2], s->image_box[3]},
+          size_on(s->image_size_on), size{s->image_size[0], s->image_size[1]}
+    {
+    }
+    void restore(PlotState *s) const
+    {
+        s->image_rgb_pixels = rgb_pixels;
+        s->image_box_on = box_on;
+        std::copy(box, box + 4, s->image_box);
+        s->image_size_on = size_on;
+        std::copy(size, size + 2, s->image_size);
+    }
+};
+
+// ldimg of a five-sample 16-bit TIFF: the raw samples, sized by the strips.
+int ldimg_raw5(PlotState *s, const char *file, short *array, int nmax, int nc)
+{
+    const int size = qqpltif(s, file, nullptr, 0, nc);
+    if (size < 0) {
+        vx_report_image_status(s, size);
+        return 0;
+    }
+    if (nmax == 0) return size;
+    if (nmax < size) {
+        qqerror(s, Warning::ArrayTooSmall, "Not enough space in array");
+        return 0;
+    }
+    if (array == nullptr) return 0;
+    const int status = qqpltif(s, file, array, nmax, nc);
+    if (status < 0) {
+        vx_report_image_status(s, status);
+        return 0;
+    }
+    return status;
+}
+
+// An image on a screen or raster that is windowed or scaled: loaded,
+// cut down to the include window, then drawn by qqpiscl at the window's
+// own size (into the box), over the whole picture (VIEW) or at the box's
+// size in pixels (PAGE).
+int include_scaled(PlotState *s, const ImageReader &reader, const char *name, int bw, int bh, int x, int y,
+                   bool *outside)
+{
+    int status = reader.read(s, name, nullptr, s->win_width, s->win_height, 0, 0);
+    if (status >= 0 && s->image_loaded == nullptr) status = CODEC_MALFORMED;
+    if (status >= 0 && s->file_include_window_set == 1) {
+        const int32_t *w = s->file_include_window;
+        status = qqpiwin(s, w[0], w[1], w[2], w[3]);
+        *outside = status == CODEC_MALFORMED;
+    }
+    if (status < 0) {
+        vx_loaded_image_release(s);
+        return status;
+    }
+    const LoadedImage *img = s->image_loaded;
+    int nw = img->width, nh = img->height;
+    if (s->file_include_scaling == 2) {
+        nw = s->win_width;
+        nh = s->win_height;
+        x = 0;
+        y = 0;
+    } else if (s->file_include_scaling == 1) {
+        const double r = s->dev_resolution;
+        const bool portrait = s->page_orientation == 1;
+        nw = sat_int((portrait ? bh : bw) * r + 0.5);
+        nh = sat_int((portrait ? bw : bh) * r + 0.5);
+    }
+    return qqpiscl(s, s->dev_code, nw, nh, x, y);
+}
+
+// A picture on a PostScript or PDF page is painted into its box, so pixels
+// beyond what the box holds at the page's resolution are never seen; and a
+// tiny file may declare a picture of thousands of megapixels. The image
+// raster is therefore held to the box (at least one pixel per plot unit,
+// since PDF counts its resolution in points) and the rows are thinned on
+// their way in: each raster pixel takes the first image pixel that falls
+// into it.
+constexpr double kFewestPixelsPerUnit = 1.0;
+
+int shown_pixels(int image, int box, double resolution)
+{
+    const double per_unit = std::max(resolution, kFewestPixelsPerUnit);
+    const double most = std::max(1.0, std::ceil(std::fabs(static_cast<double>(box)) * per_unit));
+    return image <= most ? image : sat_int(most);
+}
+
+// Image rows of src_w x src_h pixels into a raster of dst_w x dst_h (not
+// larger), through the device picture's port.
+struct Thinning {
+    RasterPort to;
+    int src_w, src_h, dst_w, dst_h;
+    std::vector<uint8_t> pixels;
+
+    int dst_x(int64_t x) const { return static_cast<int>(x * dst_w / src_w); }
+    // The first image column (row) that falls into raster column (row) j.
+    int64_t first_src(int64_t j, int src, int dst) const { return (j * src + dst - 1) / dst; }
+
+    static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
+    {
+        auto *t = static_cast<Thinning *>(ctx);
+        const int64_t dy = static_cast<int64_t>(y) * t->dst_h / t->src_h;
+        if (t->first_src(dy, t->src_h, t->dst_h) != y) return;
+        const int64_t end = static_cast<int64_t>(x) + count;
+        int64_t j = t->dst_x(x);
+        if (t->first_src(j, t->src_w, t->dst_w) < x) ++j;
+        const int64_t j0 = j;
+        t->pixels.clear();
+        for (; j < t->dst_w; ++j) {
+            const int64_t sx = t->first_src(j, t->src_w, t->dst_w);
+            if (sx >= end) break;
+            const uint8_t *p = rgb + 3 * (sx - x);
+            t->pixels.insert(t->pixels.end(), p, p + 3);
+        }
+        const int n = static_cast<int>(t->pixels.size() / 3);
+        if (n > 0) t->to.write_rgb(t->to.ctx, t->pixels.data(), static_cast<int>(j0), static_cast<int>(dy), n);
+    }
+
+    // The raster pixels under count image pixels of row y (rows is 1 and
+    // rgb 1 for the blending of alpha rows, the only reader).
+    static void read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+    {
+        auto *t = static_cast<Thinning *>(ctx);
+        const std::size_t bytes = rgb == 1 ? 3 : 1;
+        if (count <= 0 || rows != 1) return;
+        const int j0 = t->dst_x(x), j1 = t->dst_x(static_cast<int64_t>(x) + count - 1);
+        std::vector<uint8_t> span(static_cast<std::size_t>(j1 - j0 + 1) * bytes);
+        t->to.read(t->to.ctx, span.data(), j0, static_cast<int>(static_cast<int64_t>(y) * t->dst_h / t->src_h),
+                   j1 - j0 + 1, 1, rgb);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(buf + bytes * i, span.data() + bytes * (t->dst_x(static_cast<int64_t>(x) + i) - j0), bytes);
+    }
+};
+
+// Every other case: the rows go straight into the picture at the box
+// position; an include window then cuts the picture (the image raster of
+// a PostScript or PDF page, which is the image's own, or the image thinned
+// to its box) down to itself. src_w x src_h is the image's size.
+int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, int src_w, int src_h,
+                   bool *outside)
+{
+    DevicePicture picture{s, s->dev_code};
+    const bool thinned = vx_ops(s)->image != nullptr && src_w > 0 && src_h > 0 &&
+                         (s->win_width < src_w || s->win_height < src_h);
+    Thinning thin{picture.port(), src_w, src_h, s->win_width, s->win_height, {}};
+    RasterPort port = picture.port();
+    if (thinned) port = RasterPort{&thin, Thinning::read, Thinning::write};
+    const int tw = thinned ? src_w : s->win_width, th = thinned ? src_h : s->win_height;
+    int status = reader.read(s, name, &port, tw, th, x, y);
+    if (status >= 0 && s->file_include_window_set == 1 && !vx_ops(s)->screen) {
+        int32_t w[4] = {s->file_include_window[0], s->file_include_window[1], s->file_include_window[2],
+                        s->file_include_window[3]};
+        int st = 0;
+        if (thinned) {
+            // The window in image pixels, checked there, then in raster pixels.
+            const bool inside = w[0] >= 0 && w[1] >= 0 && w[2] > 0 && w[3] > 0 &&
+                                static_cast<int64_t>(w[0]) + w[2] <= src_w && static_cast<int64_t>(w[1]) + w[3] <= src_h;
+            const int x0 = thin.dst_x(w[0]), x1 = thin.dst_x(static_cast<int64_t>(w[0]) + w[2] - 1);
+            const int64_t y0 = static_cast<int64_t>(w[1]) * thin.dst_h / src_h;
+            const int64_t y1 = (static_cast<int64_t>(w[1]) + w[3] - 1) * thin.dst_h / src_h;
+            w[0] = x0;
+            w[1] = static_cast<int32_t>(y0);
+            w[2] = x1 - x0 + 1;
+            w[3] = static_cast<int32_t>(y1 - y0 + 1);
+            if (!inside) w[2] = s->win_width + 1;  // reported as outside by qqvwin
+        }
+        qqvwin(s, w[0], w[1], w[2], w[3], &st);
+        if (st == 0) {
+            s->win_width = w[2];
+            s->win_height = w[3];
+        }
+        *outside = st == -3;
+        status = st;
+    }
+    return status;
+}
+
+} // namespace
+
+int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, int bh, int iw, int ih)
+{
+    const ImageReader *reader = vx_image_reader(kind);
+    if (reader == nullptr) return -3;
+    const SavedImageSettings saved(s);
+    s->image_rgb_pixels = 1;
+    s->image_box_on = 1;
+    s->image_box[0] = bx;
+    s->image_box[1] = by;
+    s->image_box[2] = bw;
+    s->image_box[3] = bh;
+    s->image_size_on = 1;
+    s->image_size[0] = iw;
+    s->image_size[1] = ih;
+    int x = 0, y = 0;
+    if (vx_ops(s)->image == nullptr) {
+        plot_to_pixel(s, bx, by, &x, &y);
+    } else {
+        s->image_size[0] = shown_pixels(iw, bw, s->dev_resolution);
+        s->image_size[1] = shown_pixels(ih, bh, s->dev_resolution);
+    }
+    // A picture beyond the readers' limits is refused before any raster
+    // for it is made.
+    if (iw > 0 && ih > 0 && !vx_image_size_allowed(iw, ih)) {
+        vx_report_image_status(s, CODEC_NO_MEMORY);
+        saved.restore(s);
+        return CODEC_NO_MEMORY;
+    }
+    if (!vx_image_mode_begin(s)) {
+        saved.restore(s);
+        return -2;
+    }
+    const bool window = s->file_include_window_set == 1;
+    const bool picture_of_its_own = vx_ops(s)->own_pixels;
+    // A window that does not lie inside the image has a message of its
+    // own; a damaged file is reported as the reader's status.
+    bool outside = false;
+    const int status = picture_of_its_own && (s->file_include_scaling != 0 || window)
+                           ? include_scaled(s, *reader, name, bw, bh, x, y, &outside)
+                           : include_direct(s, *reader, name, x, y, iw, ih, &outside);
+    if (outside)
+        qqerror(s, Warning::ClipOutsideImage, "clipping window is outside of image");
+    else
+        vx_report_image_status(s, status);
+    vx_end_image_mode(s);
+    saved.restore(s);
+    return status;
+}
+
+extern "C" {
+
+VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
+{
+    PlotState *s = jqqlev(0, 3, "ldimg");
+    if (s == nullptr) return 0;
+    if (nmax < 0) {
+        warni1(s, Warning::BadParameter, nmax);
+        return 0;
+    }
+    int pw = 0, ph = 0;
+    const int kind = qqchkfil(s, file, &pw, &ph);
+    if (kind == PROBE_CANNOT_OPEN) {
+        warnin(s, Warning::FileError);
+        return 0;
+    }
+    if (nc < -1 || nc > (kind == PROBE_TIFF_RAW5 ? 5 : 3)) {
+        warni1(s, Warning::BadParameter, nc);
+        return 0;
+    }
+    if (kind == PROBE_TIFF_RAW5) return ldimg_raw5(s, file, array, nmax, nc);
+    const ImageReader *reader = vx_image_reader(kind);
+    if (reader == nullptr) {
+        warnin(s, Warning::BadFileFormat);
+        return 0;
+    }
+    // The size comes from the decoder's own reading of the header: the
+    // probe's sizes are only what it needs to tell the kind.
+    int32_t w = 0, h = 0;
+    if (const int st = reader->size(file, &w, &h); st < 0) {
+        vx_report_image_status(s, st);
+        return 0;
+    }
+    const int64_t size = ldimg_size(static_cast<int64_t>(w) * h, nc);
+    if (size < 0) {
+        warnin(s, Warning::NoMemory);
+        return 0;
+    }
+    if (nmax == 0) return static_cast<int>(size);
+    if (nmax < size) {
+        qqerror(s, Warning::ArrayTooSmall, "Not enough space in array");
+        return 0;
+    }
+    if (array == nullptr) return 0;
+    const LoadedImage *img = vx_load_image(s, *reader, file, w, h);
+    if (img == nullptr) return 0;
+    // Only a picture of the size returned fills the array.
+    const bool same = img->width == w && img->height == h;
+    if (same) store_pixels(img, array, nc);
+    vx_loaded_image_release(s);
+    if (!same) {
+        vx_report_image_status(s, -3);
+        return 0;
+    }
+    return static_cast<int>(size);
+}
+
+VXL_API void mapimg(const char *file, double a, double b, double c, double d, double e, double f)
+{
+    PlotState *s = jqqlev(2, 3, "mapimg");
+    if (s == nullptr) return;
+    int kind = 0;
+    const ImageReader *reader = vx_probe_image(s, file, &kind);
+    if (reader == nullptr) return;
+    const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
+    if (img == nullptr) return;
+    const PixelMap m{a, b, c, d, e, f};
+    const int proj = s->proj_type;
+    const bool clip = !is_elliptical_projection(proj);
+    if (clip) sclpax(s, 0);
+    const bool boxes = std::fabs(b) <= s->coord_epsilon && std::fabs(c) <= s->coord_epsilon && proj <= 9;
+    // Triangles fill through the area seam, which follows the current
+    // pattern: a picture is solid whatever pattern the plot has chosen.
+    const int64_t pattern = s->pattern_current;
+    if (pattern != 16) qqshdpat(s, 16);
+    for (int i = 0; i < img->height; ++i) {
+        for (int j = 0; j < img->width; ++j) {
+            const int32_t colour = colour_of(pixel_at(img, j, i));
+            if (boxes)
+                map_box(s, m, i, j, colour);
+            else
+                map_triangles(s, m, i, j, colour);
+        }
+    }
+    if (pattern != 16) qqshdpat(s, pattern);
+    if (clip) sclpax(s, 1);
+    vx_loaded_image_release(s);
+}
+
+VXL_API void grfimg(const char *file)
+{
+    PlotState *s = jqqlev(1, 3, "grfimg");
+    if (s == nullptr) return;
+    if (s->plot3d_plane_state != 1) {
+        warnin(s, Warning::NoGrfini);
+        return;
+    }
+    // Only a picture of the device's own pixels (screens, rasters).
+    if (!vx_ops(s)->own_pixels) {
+        warnin(s, Warning::IncompatibleFormat);
+        return;
+    }
+    int kind = 0;
+    const ImageReader *reader = vx_probe_image(s, file, &kind);
+    if (reader == nullptr) return;
+    const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
+    if (img == nullptr) return;
+    if (!vx_image_mode_begin(s)) {
+        vx_loaded_image_release(s);
+        return;
+    }
+    // A picture one pixel wide or high has that side at the plane's first
+    // point rather than a division by zero.
+    const double du = img->width > 1 ? 1.0 / (img->width - 1) : 0.0;
+    const double dv = img->height > 1 ? 1.0 / (img->height - 1) : 0.0;
+    const bool raster = !vx_ops(s)->screen;
+    for (int i = 0; i < img->height; ++i) {
+        for (int j = 0; j < img->width; ++j) {
+            double x, y;
+            vx_plane_point(s, j * du, i * dv, &x, &y);
+            int u, v;
+            plot_to_pixel(s, x, y, &u, &v);
+            // Screens take pixels once the screen driver writes them.
+            if (raster) qqvwpx(s, u, v, colour_of(pixel_at(img, j, i)));
+        }
+    }
+    vx_end_image_mode(s);
+    vx_loaded_image_release(s);
+}
+
+} // extern "C"

@@ -54,9 +54,24 @@ int qqPixelToIndex(const WindowRecord *r, int pixel);
 // R, G, B of pixel (x, y) of a screen surface (palette slots resolved).
 void vx_screen_pixel_rgb(const WindowRecord *r, const VxSurface *surface, int x, int y, uint8_t rgb[3]);
 
-// End screen output at vxlfin: code % 10 is the end mode, code / 10 the
-// closing key (or the delay in milliseconds in mode DELA).
-void qqwfin(PlotState *s, int code);
+// End screen output at vxlfin: code % 10 is the end mode (0 FULL, 1 NOER,
+// 2 NONE, 3 NOHO, 4 DELA, 5 NOMB), code / 10 the end key (0 none, 1
+// RETURN, 2 ESC); delay_ms is the wait of mode DELA.
+void qqwfin(PlotState *s, int code, int delay_ms);
+// The new-page wait of a screen plot.
+void qqwnnp(PlotState *s);
+// A right-button release sent to the current window.
+void qqwmb2(PlotState *s);
+// Enable (1) or disable (0) closing the current window by the user.
+void qqSetCloseButton(WindowRecord *r, int enable);
+// The window procedure of plot windows and draw widgets.
+struct VxEvent;
+long VxlProc(VxWindow *w, const VxEvent &e, void *param);
+// Close the window of slot k and free its picture.
+void vx_screen_close_slot(WindowRecord *r, int k);
+// Offset of a scrolled picture for a scroll position in minimum..maximum:
+// 0 when the range is empty.
+int vx_scroll_offset(int position, int minimum, int maximum, int picture, int client);
 // Call the window callback once when a window changed size.
 void qqwwincb(PlotState *s);
 

@@ -438,11 +438,6 @@ void qqwers(PlotState *s)
 
 // The picture is the window's surface: showing it needs only the lines
 // still in the buffer.
-void qqwsbf(PlotState *s)
-{
-    if (s->win_record != nullptr) vx_screen_flush(s->win_record, 1);
-}
-
 void qqwpol(PlotState *s, double *x, double *y, int n, int *failed)
 {
     *failed = 0;

@@ -15,24 +15,21 @@
 
 namespace {
 
-// The screen driver's wait code: DELA waits for the delay, the other modes
-// combine the end mode with the closing key.
-int screen_wait_code(const PlotState *s)
-{
-    if (s->win_end_mode == 4) return 10 * s->win_delay + 4;
-    return s->win_end_mode + 10 * s->win_close_key;
-}
-
-// Ends the screen output and waits for the user; no file to name.
+// Ends the screen output and waits for the user; no file to name. The
+// delay goes separately: packed with the mode it would overflow an int.
 int screen_end(PlotState *s)
 {
-    qqwfin(s, screen_wait_code(s));
+    qqwfin(s, s->win_end_mode + 10 * s->win_close_key, s->win_delay);
     return 0;
 }
 
-// Unless the windows end without waiting (winmod NONE or NOHO), the screen
-// driver's new-page wait (qqwnpg) belongs here; then the page is cleared.
-void screen_new_page(PlotState *) { erase(); }
+// Unless the windows end without waiting (winmod NONE or NOHO), the user
+// sees the page before it is cleared.
+void screen_new_page(PlotState *s)
+{
+    if (s->win_end_mode != 2 && s->win_end_mode != 3) qqwnnp(s);
+    erase();
+}
 
 void screen_point(PlotState *s, double u, double v, int op) { qqwdrw(s, static_cast<int>(u), static_cast<int>(v), op); }
 

@@ -4,12 +4,28 @@
 // They are stored in the thread's state; vxlini and the screen driver read
 // them.
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string_view>
 
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+
+namespace {
+
+// Whether the first four characters of keyword name want, in any case.
+bool vx_option_key_quiet(const char *keyword, const char *want)
+{
+    char key[5] = {};
+    for (int i = 0; i < 4 && keyword[i] != '\0'; ++i)
+        key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(keyword[i])));
+    return std::string_view(key) == want;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -91,6 +107,56 @@ VXL_API void linmod(const char *keyword, const char *option)
     if (i == 0) return;
     if (!vx_option_key(s, option, "SMOO")) return;
     qqwext(s, WIN_ATTR_LINE_SMOOTH, i);
+}
+
+// How the end of a screen plot ends: by winmod's mode, with winkey's key
+// and winopt's delay. vxlini resets all three.
+VXL_API void winmod(const char *keyword)
+{
+    PlotState *s = chkini("winmod");
+    const int i = jqqind(s, "FULL+NOER+NONE+NOHO+DELA+NOMB", 6, keyword);
+    if (i > 0) s->win_end_mode = static_cast<uint8_t>(i - 1);
+}
+
+VXL_API void winkey(const char *keyword)
+{
+    PlotState *s = chkini("winkey");
+    const int i = jqqind(s, "NONE+RETU+ESCA", 3, keyword);
+    if (i > 0) s->win_close_key = static_cast<uint8_t>(i - 1);
+}
+
+VXL_API void winopt(int n, const char *unit)
+{
+    PlotState *s = chkini("winopt");
+    if (n < 0) {
+        warni1(s, 2, n);
+        return;
+    }
+    const char *u = unit != nullptr ? unit : "";
+    int scale;
+    if (vx_option_key_quiet(u, "DELA"))
+        scale = 1000;
+    else if (vx_option_key_quiet(u, "MDEL"))
+        scale = 1;
+    else {
+        warnc1(s, 2, u);
+        return;
+    }
+    // The delay is kept in milliseconds in an int.
+    if (n > INT_MAX / scale) {
+        warni1(s, 2, n);
+        return;
+    }
+    s->win_delay = n * scale;
+}
+
+VXL_API void bufmod(const char *keyword, const char *option)
+{
+    PlotState *s = chkini("bufmod");
+    const int i = jqqind(s, "OFF +ON  ", 2, keyword);
+    if (i == 0) return;
+    if (!vx_option_key(s, option, "SEND")) return;
+    s->win_send_at_axis_end = i - 1;
 }
 
 } // extern "C"

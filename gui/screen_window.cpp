@@ -261,7 +261,7 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
         char title[64];
         std::snprintf(title, sizeof title, "%s %d / Working", title_prefix(r), k + 1);
         const VxWindowSpec spec{*x, *y, *width, *height, set->win_popup ? " " : title, set->win_show != 0,
-                                set->win_popup != 0};
+                                set->win_popup != 0, VxlProc, nullptr};
         VxWindow *w = vx_ws_open(spec, vx_screen_pixel_bytes(r));
         if (w == nullptr) {
             char text[80];
@@ -270,6 +270,8 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
         }
         set->win_hwnd = w;
         slot.slot_external = 0;
+        // The main window cannot be closed while its plot runs.
+        if (w != nullptr && k == set->win_main_slot) vx_ws_set_close_enabled(w, false);
     }
     slot.slot_hwnd = set->win_hwnd;
     if (slot.slot_hwnd != nullptr && !(outside && set->win_external_scrolled != 0)) {
@@ -313,34 +315,11 @@ void qqCreatePixmap(PlotState *s, VxWindow *w)
     }
 }
 
-void qqwfin(PlotState *s, int code)
+void vx_screen_close_slot(WindowRecord *r, int k)
 {
-    WindowRecord *r = s->win_record;
-    if (r == nullptr || r->win_set == nullptr) return;
     WindowSet *set = r->win_set;
-    qqwdrw(s, 0, 0, 3);
-    const int mode = code % 10;
-    // NOER, NONE and NOMB leave the windows on the screen; the others
-    // close them. Nothing here waits for the user.
-    const bool keep = mode == 1 || mode == 2 || mode == 5;
-    for (WindowSlot &slot : set->win_slots) {
-        if (slot.slot_open == 0) continue;
-        if (keep) {
-            slot.slot_kept = 1;
-            if (slot.slot_hwnd != nullptr && slot.slot_title == nullptr) {
-                char title[64];
-                const int id = static_cast<int>(&slot - set->win_slots) + 1;
-                std::snprintf(title, sizeof title, "%s %d", title_prefix(r), id);
-                vx_ws_set_title(slot.slot_hwnd, title);
-            }
-        } else {
-            release_slot(r, slot);
-        }
-    }
-    if (!keep) {
-        set->win_hwnd = nullptr;
-        set->win_draw_dc = nullptr;
-    }
+    if (set == nullptr || k < 0 || k >= kWindowSlots) return;
+    release_slot(r, set->win_slots[k]);
 }
 
 void qqwwincb(PlotState *s)

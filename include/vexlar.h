@@ -195,6 +195,23 @@ VXL_API void x11mod(const char *keyword);
  * "NOER", or "AUTO" (white on the file formats that are white by default).
  * Level 0; kept across plots. */
 VXL_API void scrmod(const char *keyword);
+/* How a screen plot ends at vxlfin: "FULL" waits for the right button (or
+ * the winkey key) and closes the windows, "NOER" waits and keeps them,
+ * "NONE" keeps them without waiting, "NOHO" closes them at once, "DELA"
+ * closes them after winopt's delay, "NOMB" waits for the key only and
+ * keeps them. Reset by vxlini. */
+VXL_API void winmod(const char *keyword);
+/* The key that ends a screen wait besides the right button: "NONE",
+ * "RETU" or "ESCA". Reset by vxlini. */
+VXL_API void winkey(const char *keyword);
+/* The delay of winmod("DELA"): n seconds ("DELA") or milliseconds
+ * ("MDEL"); n >= 0 and at most INT_MAX milliseconds. Reset by vxlini. */
+VXL_API void winopt(int n, const char *unit);
+/* Whether endgrf shows the picture of a screen plot: "ON" or "OFF"; the
+ * second argument must be "SEND". */
+VXL_API void bufmod(const char *keyword, const char *option);
+/* Close the screen windows that earlier plots left open. */
+VXL_API void winfin(void);
 /* Smoothed lines "ON" or "OFF"; the second argument must be "SMOO" (else
  * warning 2 with it). Levels 1..3. */
 VXL_API void linmod(const char *keyword, const char *option);

@@ -6,7 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <mutex>
+#include <thread>
+
+// The event queue of one thread: other threads may post into it.
+struct VxEventQueue {
+    std::mutex lock;
+    std::deque<VxEvent> events;
+    bool quit = false;
+};
 
 namespace {
 
@@ -22,6 +33,23 @@ int g_window_count = 0;
 // would have seen.
 thread_local char t_last_text[512];
 thread_local char t_last_caption[64];
+
+// The queue of the calling thread, made at its first use; windows keep a
+// pointer to the queue of the thread that opened them.
+thread_local std::unique_ptr<VxEventQueue> t_queue;
+thread_local VxIdleHook t_idle_hook = nullptr;
+thread_local std::vector<std::string> t_titles;
+thread_local void *t_idle_param = nullptr;
+
+std::mutex g_strict_lock;
+bool g_strict = false;
+VxUnscriptedHook g_on_unscripted = nullptr;
+
+VxEventQueue &own_queue()
+{
+    if (!t_queue) t_queue = std::make_unique<VxEventQueue>();
+    return *t_queue;
+}
 
 void copy_text(char *dst, std::size_t size, const char *src)
 {
@@ -69,9 +97,16 @@ VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     w->height = spec->height;
     w->shown = spec->shown ? 1 : 0;
     w->popup = spec->popup ? 1 : 0;
+    w->close_enabled = 1;
+    w->handler = spec->handler;
+    w->handler_param = spec->handler_param;
+    w->queue = &own_queue();
     copy_text(w->title, sizeof w->title, spec->title);
-    const std::lock_guard<std::mutex> hold(g_lock);
-    if (g_window_count < kMaxListed) g_windows[g_window_count++] = w;
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (g_window_count < kMaxListed) g_windows[g_window_count++] = w;
+    }
+    vx_ws_send(w, VxEventKind::Create);
     return w;
 }
 
@@ -87,13 +122,22 @@ void headless_close(VxWindow *w)
             --g_window_count;
         }
     }
+    vx_ws_send(w, VxEventKind::Destroy);
+    // Nothing queued may reach the window once it is gone.
+    if (w->queue != nullptr) {
+        const std::lock_guard<std::mutex> hold(w->queue->lock);
+        auto &q = w->queue->events;
+        q.erase(std::remove_if(q.begin(), q.end(), [w](const VxEvent &e) { return e.window == w; }), q.end());
+    }
     std::free(w->surface.pixels);
     std::free(w);
 }
 
 void headless_set_title(VxWindow *w, const char *title)
 {
-    if (w != nullptr) copy_text(w->title, sizeof w->title, title);
+    if (w == nullptr) return;
+    copy_text(w->title, sizeof w->title, title);
+    t_titles.emplace_back(w->title);
 }
 
 void headless_show(VxWindow *w)
@@ -109,6 +153,105 @@ void headless_message_box(const char *text, const char *caption)
     std::fflush(stderr);
 }
 
+void report_unscripted(const char *wait)
+{
+    VxUnscriptedHook hook;
+    {
+        const std::lock_guard<std::mutex> hold(g_strict_lock);
+        hook = g_on_unscripted;
+    }
+    if (hook != nullptr) {
+        hook(wait);
+        return;
+    }
+    std::fprintf(stderr, "vexlar: %s waits for input that no script gives\n", wait);
+    std::fflush(stderr);
+    std::abort();
+}
+
+int headless_get_event(VxEvent *e, const char *wait)
+{
+    VxEventQueue &q = own_queue();
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> hold(q.lock);
+            if (!q.events.empty()) {
+                *e = q.events.front();
+                q.events.pop_front();
+                return 1;
+            }
+            if (q.quit) {
+                q.quit = false;
+                return 0;
+            }
+        }
+        if (t_idle_hook != nullptr && t_idle_hook(t_idle_param)) continue;
+        if (vx_headless_strict()) report_unscripted(wait != nullptr ? wait : "a wait");
+        return -1;
+    }
+}
+
+bool headless_dispatch_pending()
+{
+    VxEventQueue &q = own_queue();
+    bool painted = false;
+    for (;;) {
+        VxEvent e;
+        {
+            const std::lock_guard<std::mutex> hold(q.lock);
+            if (q.events.empty()) break;
+            e = q.events.front();
+            q.events.pop_front();
+        }
+        if (e.kind == VxEventKind::Paint) painted = true;
+        vx_ws_dispatch(e);
+    }
+    return painted;
+}
+
+bool headless_has_input()
+{
+    VxEventQueue &q = own_queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    return !q.events.empty();
+}
+
+void headless_post_quit()
+{
+    VxEventQueue &q = own_queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.quit = true;
+}
+
+void headless_post(const VxEvent &e)
+{
+    VxEventQueue &q = e.window != nullptr && e.window->queue != nullptr ? *e.window->queue : own_queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.events.push_back(e);
+}
+
+void headless_sleep(int32_t ms)
+{
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void headless_set_close_enabled(VxWindow *w, bool enabled)
+{
+    if (w != nullptr) w->close_enabled = enabled ? 1 : 0;
+}
+
+void headless_raise(VxWindow *) {}
+
+void headless_hide(VxWindow *w)
+{
+    if (w != nullptr) w->shown = 0;
+}
+
+void headless_present(VxWindow *w)
+{
+    if (w != nullptr) ++w->presented;
+}
+
 constexpr VxWindowSystem kHeadless = {
     .backend = VxBackend::Headless,
     .screen = headless_screen,
@@ -118,6 +261,16 @@ constexpr VxWindowSystem kHeadless = {
     .set_title = headless_set_title,
     .show_window = headless_show,
     .message_box = headless_message_box,
+    .get_event = headless_get_event,
+    .dispatch_pending = headless_dispatch_pending,
+    .has_input = headless_has_input,
+    .post_quit = headless_post_quit,
+    .post = headless_post,
+    .sleep_ms = headless_sleep,
+    .set_close_enabled = headless_set_close_enabled,
+    .raise = headless_raise,
+    .hide_window = headless_hide,
+    .present = headless_present,
 };
 
 } // namespace
@@ -152,6 +305,41 @@ int vx_headless_windows(VxWindow **out, int max)
     for (int i = 0; i < n; ++i) out[i] = g_windows[i];
     return g_window_count;
 }
+
+void vx_headless_post(const VxEvent &e) { headless_post(e); }
+
+void vx_headless_set_idle_hook(VxIdleHook hook, void *param)
+{
+    t_idle_hook = hook;
+    t_idle_param = param;
+}
+
+void vx_headless_set_strict(bool strict, VxUnscriptedHook on_unscripted)
+{
+    const std::lock_guard<std::mutex> hold(g_strict_lock);
+    g_strict = strict;
+    g_on_unscripted = on_unscripted;
+}
+
+bool vx_headless_strict()
+{
+    static const bool from_env = [] {
+        const char *v = std::getenv("VEXLAR_WINDOWS_STRICT");
+        return v != nullptr && std::strcmp(v, "1") == 0;
+    }();
+    const std::lock_guard<std::mutex> hold(g_strict_lock);
+    return g_strict || from_env;
+}
+
+int vx_headless_pending()
+{
+    VxEventQueue &q = own_queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    return static_cast<int>(q.events.size());
+}
+
+std::vector<std::string> vx_headless_titles() { return t_titles; }
+void vx_headless_clear_titles() { t_titles.clear(); }
 
 // ---- The calls through the table -------------------------------------------
 
@@ -207,6 +395,37 @@ void vx_ws_free_surface(VxSurface *surface)
 }
 
 void vx_ws_message_box(const char *text, const char *caption) { vx_ws()->message_box(text, caption); }
+
+int vx_ws_get_event(VxEvent *e, const char *wait) { return vx_ws()->get_event(e, wait); }
+
+long vx_ws_dispatch(const VxEvent &e)
+{
+    VxWindow *w = e.window;
+    if (w == nullptr || w->handler == nullptr) return 0;
+    if (e.kind == VxEventKind::Close && w->close_enabled == 0) return 0;
+    // The client area follows a size change; a minimise keeps it.
+    if (e.kind == VxEventKind::Size && e.c == 0 && e.a > 0 && e.b > 0) {
+        w->width = e.a;
+        w->height = e.b;
+    }
+    return w->handler(w, e, w->handler_param);
+}
+
+long vx_ws_send(VxWindow *w, VxEventKind kind, int32_t a, int32_t b, int32_t c)
+{
+    return vx_ws_dispatch(VxEvent{w, kind, a, b, c});
+}
+
+bool vx_ws_dispatch_pending() { return vx_ws()->dispatch_pending(); }
+bool vx_ws_has_input() { return vx_ws()->has_input(); }
+void vx_ws_post_quit() { vx_ws()->post_quit(); }
+void vx_ws_post(const VxEvent &e) { vx_ws()->post(e); }
+void vx_ws_update(VxWindow *w) { vx_ws_send(w, VxEventKind::Paint); }
+void vx_ws_sleep(int32_t ms) { vx_ws()->sleep_ms(ms); }
+void vx_ws_set_close_enabled(VxWindow *w, bool enabled) { vx_ws()->set_close_enabled(w, enabled); }
+void vx_ws_hide_window(VxWindow *w) { vx_ws()->hide_window(w); }
+void vx_ws_raise(VxWindow *w) { vx_ws()->raise(w); }
+void vx_ws_present(VxWindow *w) { vx_ws()->present(w); }
 
 const char *vx_ws_last_message_text() { return t_last_text; }
 const char *vx_ws_last_message_caption() { return t_last_caption; }

@@ -5,6 +5,8 @@
 #define VEXLAR_PLATFORM_WINDOW_HEADLESS_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -26,5 +28,26 @@ bool vx_headless_set_screen(const VxHeadlessScreen &screen);
 // The open windows of every thread, oldest first: up to max of them into
 // out; the result is their number.
 int vx_headless_windows(VxWindow **out, int max);
+
+// ---- Input ------------------------------------------------------------------
+// Input is posted to the queue of the thread that owns the window (any
+// thread may post). A wait that finds its queue empty first calls the
+// calling thread's idle hook (which may post more and return true to look
+// again); then the wait has no input left and ends in its natural way.
+void vx_headless_post(const VxEvent &e);
+using VxIdleHook = bool (*)(void *param);
+void vx_headless_set_idle_hook(VxIdleHook hook, void *param);
+// Strict mode: a wait left without input calls on_unscripted with the
+// wait's name (no hook: the name goes to standard error and the process
+// aborts). VEXLAR_WINDOWS_STRICT=1 turns it on for the process.
+using VxUnscriptedHook = void (*)(const char *wait);
+void vx_headless_set_strict(bool strict, VxUnscriptedHook on_unscripted);
+bool vx_headless_strict();
+// Events waiting in the calling thread's queue.
+int vx_headless_pending();
+// Every title the calling thread gave a window, oldest first; clear
+// empties the list.
+std::vector<std::string> vx_headless_titles();
+void vx_headless_clear_titles();
 
 #endif

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 struct VxMetafile;
+struct VxWindow;
+struct VxEventQueue;
 
 // A drawable: a block of pixels in rows top first; or a metafile context
 // (platform/metafile.h) that records what is drawn on it, with no pixels.
@@ -27,6 +29,56 @@ struct VxSurface {
     int32_t bytes_per_pixel;
 };
 
+// What reaches a window's handler. Coordinates are client pixels.
+enum class VxEventKind : uint8_t {
+    Create,       // inside the window's creation
+    Destroy,      // inside its destruction
+    Size,         // a: client width, b: client height, c: 1 when minimised
+    ExitSizeMove, // the user let go of the frame
+    Paint,
+    Close,        // the user asks the window to close
+    KeyDown,      // a: key (VxKey or a character code)
+    Char,         // a: character code
+    LButtonDown,  // a: x, b: y
+    LButtonUp,
+    RButtonUp,
+    MouseMove,
+    HScroll,      // a: VxScroll code, b: thumb position
+    VScroll,
+};
+
+// Key codes of KeyDown that are no characters.
+enum VxKey : int32_t {
+    VX_KEY_RETURN = 13,
+    VX_KEY_ESCAPE = 27,
+    VX_KEY_LEFT = 37,
+    VX_KEY_UP = 38,
+    VX_KEY_RIGHT = 39,
+    VX_KEY_DOWN = 40,
+};
+
+// Scroll codes of HScroll and VScroll.
+enum VxScroll : int32_t {
+    VX_SCROLL_LINE_BACK,
+    VX_SCROLL_LINE_ON,
+    VX_SCROLL_PAGE_BACK,
+    VX_SCROLL_PAGE_ON,
+    VX_SCROLL_THUMB_POSITION,
+    VX_SCROLL_THUMB_TRACK,
+    VX_SCROLL_START,
+    VX_SCROLL_END,
+    VX_SCROLL_DONE,
+};
+
+struct VxEvent {
+    VxWindow *window;
+    VxEventKind kind;
+    int32_t a, b, c;
+};
+
+// A window's handler; param is the one given when the window was opened.
+using VxEventHandler = long (*)(VxWindow *w, const VxEvent &e, void *param);
+
 // A top-level window and the drawable it shows: the window has no pixels
 // of its own, its picture is the surface.
 struct VxWindow {
@@ -36,6 +88,11 @@ struct VxWindow {
     char title[64];
     uint8_t shown;         // 0 while the window exists but is not shown
     uint8_t popup;         // a window without frame and caption
+    uint8_t close_enabled; // 0: a Close from the user is dropped
+    uint32_t presented;    // how often the surface was shown
+    VxEventHandler handler;
+    void *handler_param;
+    VxEventQueue *queue;   // the queue of the thread that opened the window
 };
 
 enum class VxBackend { Headless, X11 };
@@ -55,6 +112,8 @@ struct VxWindowSpec {
     const char *title;
     bool shown;
     bool popup;            // no frame and no caption
+    VxEventHandler handler = nullptr;
+    void *handler_param = nullptr;
 };
 
 // One back end. Every member is set.
@@ -69,6 +128,23 @@ struct VxWindowSystem {
     void (*set_title)(VxWindow *w, const char *title);
     void (*show_window)(VxWindow *w);
     void (*message_box)(const char *text, const char *caption);
+    // The calling thread's event queue.
+    // Next event of the thread: 1 with an event, 0 once the quit flag is
+    // set and nothing is pending (the flag is then cleared), -1 when the
+    // headless back end has no input left (in strict mode the wait, named
+    // by wait, is reported as a failure).
+    int (*get_event)(VxEvent *e, const char *wait);
+    // Dispatch every pending event; true when one of them was a Paint.
+    bool (*dispatch_pending)();
+    bool (*has_input)();
+    void (*post_quit)();
+    void (*post)(const VxEvent &e);
+    void (*sleep_ms)(int32_t ms);
+    void (*set_close_enabled)(VxWindow *w, bool enabled);
+    void (*raise)(VxWindow *w);
+    void (*hide_window)(VxWindow *w);
+    // Show the surface in the window.
+    void (*present)(VxWindow *w);
 };
 
 // The process's back end, chosen at the first call.
@@ -95,6 +171,25 @@ VxWindow *vx_ws_open(const VxWindowSpec &spec, int32_t bytes_per_pixel);
 void vx_ws_close_window(VxWindow *w);
 void vx_ws_set_title(VxWindow *w, const char *title);
 void vx_ws_show_window(VxWindow *w);
+
+// The calling thread's event queue (each thread waits on its own).
+int vx_ws_get_event(VxEvent *e, const char *wait);
+// Call the event's window handler now; 0 without a window or handler.
+long vx_ws_dispatch(const VxEvent &e);
+// Send: a direct call of the window's handler.
+long vx_ws_send(VxWindow *w, VxEventKind kind, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+bool vx_ws_dispatch_pending();
+bool vx_ws_has_input();
+void vx_ws_post_quit();
+// Post an event to the queue of the thread that owns its window.
+void vx_ws_post(const VxEvent &e);
+// A synchronous Paint of the whole window.
+void vx_ws_update(VxWindow *w);
+void vx_ws_sleep(int32_t ms);
+void vx_ws_set_close_enabled(VxWindow *w, bool enabled);
+void vx_ws_hide_window(VxWindow *w);
+void vx_ws_raise(VxWindow *w);
+void vx_ws_present(VxWindow *w);
 
 // An off-screen surface of width x height pixels of bytes_per_pixel (1 or
 // 4), cleared to zero; null when it cannot be made. Freed by

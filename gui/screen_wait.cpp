@@ -244,6 +244,7 @@ void qqwfin(PlotState *s, int code, int delay_ms)
         set->win_current_slot = main;
         set->win_hwnd = set->win_slots[main].slot_hwnd;
         vx_screen_select(r);
+        if (set->win_hwnd != nullptr) vx_ws_raise(set->win_hwnd);
     }
     if (set->win_hwnd != nullptr) vx_ws_set_close_enabled(set->win_hwnd, true);
 

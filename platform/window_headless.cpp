@@ -8,6 +8,10 @@
 #include <cstring>
 #include <chrono>
 #include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,6 +43,10 @@ thread_local char t_last_caption[64];
 thread_local std::unique_ptr<VxEventQueue> t_queue;
 thread_local VxIdleHook t_idle_hook = nullptr;
 thread_local std::vector<std::string> t_titles;
+// The window the calling thread made current last (the script's target).
+thread_local VxWindow *t_active = nullptr;
+
+void headless_post(const VxEvent &e);
 thread_local void *t_idle_param = nullptr;
 
 std::mutex g_strict_lock;
@@ -123,6 +131,7 @@ void headless_close(VxWindow *w)
         }
     }
     vx_ws_send(w, VxEventKind::Destroy);
+    if (t_active == w) t_active = nullptr;
     // Nothing queued may reach the window once it is gone.
     if (w->queue != nullptr) {
         const std::lock_guard<std::mutex> hold(w->queue->lock);
@@ -151,6 +160,165 @@ void headless_message_box(const char *text, const char *caption)
     copy_text(t_last_caption, sizeof t_last_caption, caption);
     std::fprintf(stderr, "%s: %s\n", t_last_caption, t_last_text);
     std::fflush(stderr);
+}
+
+// ---- The input script (VEXLAR_INPUT) ----------------------------------------
+// One step a line, read at the first wait that finds its queue empty and
+// consumed in order by the waits of every thread of the process.
+
+struct ScriptStep {
+    int line;
+    std::string target;  // "": the calling thread's current window
+    std::vector<VxEvent> events;  // window filled in when the step is taken
+};
+
+std::mutex g_script_lock;
+std::vector<ScriptStep> g_script;
+std::size_t g_script_next = 0;
+bool g_script_read = false;
+
+bool parse_int(std::istringstream &in, int32_t *v)
+{
+    long long x;
+    if (!(in >> x) || x < INT32_MIN || x > INT32_MAX) return false;
+    *v = static_cast<int32_t>(x);
+    return true;
+}
+
+bool at_end(std::istringstream &in)
+{
+    std::string rest;
+    return !(in >> rest);
+}
+
+// The events of one step, false when the line is malformed.
+bool parse_step(const std::string &verb, std::istringstream &in, std::vector<VxEvent> *out)
+{
+    const auto add = [out](VxEventKind k, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+        out->push_back(VxEvent{nullptr, k, a, b, c});
+    };
+    int32_t x = 0, y = 0;
+    if (verb == "click" || verb == "press" || verb == "release") {
+        std::string button;
+        if (!(in >> button) || (button != "left" && button != "right")) return false;
+        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
+        const bool left = button == "left";
+        if (verb == "press" && !left) return false;
+        if (verb != "release" && left) add(VxEventKind::LButtonDown, x, y);
+        if (verb != "press") add(left ? VxEventKind::LButtonUp : VxEventKind::RButtonUp, x, y);
+    } else if (verb == "move") {
+        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
+        add(VxEventKind::MouseMove, x, y);
+    } else if (verb == "key") {
+        std::string name;
+        if (!(in >> name)) return false;
+        static const struct {
+            const char *name;
+            int32_t code;
+        } keys[] = {{"RETURN", VX_KEY_RETURN}, {"ESCAPE", VX_KEY_ESCAPE}, {"LEFT", VX_KEY_LEFT},
+                    {"UP", VX_KEY_UP},         {"RIGHT", VX_KEY_RIGHT},   {"DOWN", VX_KEY_DOWN}};
+        int32_t code = -1;
+        for (const auto &k : keys)
+            if (name == k.name) code = k.code;
+        if (code < 0) return false;
+        add(VxEventKind::KeyDown, code);
+    } else if (verb == "char") {
+        std::string c;
+        if (!(in >> c) || c.size() != 1) return false;
+        add(VxEventKind::KeyDown, static_cast<unsigned char>(c[0]));
+        add(VxEventKind::Char, static_cast<unsigned char>(c[0]));
+    } else if (verb == "close") {
+        add(VxEventKind::Close);
+    } else if (verb == "resize") {
+        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
+        add(VxEventKind::Size, x, y, 0);
+        add(VxEventKind::ExitSizeMove);
+    } else if (verb == "scroll") {
+        std::string dir, how;
+        if (!(in >> dir >> how) || (dir != "v" && dir != "h")) return false;
+        const VxEventKind k = dir == "v" ? VxEventKind::VScroll : VxEventKind::HScroll;
+        if (how == "line-") add(k, VX_SCROLL_LINE_BACK);
+        else if (how == "line+") add(k, VX_SCROLL_LINE_ON);
+        else if (how == "page-") add(k, VX_SCROLL_PAGE_BACK);
+        else if (how == "page+") add(k, VX_SCROLL_PAGE_ON);
+        else if (how == "top") add(k, VX_SCROLL_START);
+        else if (how == "bottom") add(k, VX_SCROLL_END);
+        else {
+            std::istringstream n(how);
+            if (!parse_int(n, &x) || !at_end(n)) return false;
+            add(k, VX_SCROLL_THUMB_POSITION, x);
+        }
+    } else {
+        return false;
+    }
+    return at_end(in);
+}
+
+void read_script_locked()
+{
+    g_script_read = true;
+    const char *path = std::getenv("VEXLAR_INPUT");
+    if (path == nullptr || *path == '\0') return;
+    std::ifstream file(path);
+    if (!file) return;  // no script
+    std::string line, target;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::istringstream in(line);
+        std::string verb;
+        if (!(in >> verb) || verb[0] == '#') continue;
+        bool ok;
+        if (verb == "window") {
+            // Aims the steps after it at the window of that title; a bare
+            // "window" aims them at the current window again.
+            std::string rest;
+            std::getline(in, rest);
+            const std::size_t a = rest.find('"'), b = rest.rfind('"');
+            ok = rest.find_first_not_of(" \t") == std::string::npos || (a != std::string::npos && b > a);
+            if (ok) {
+                target = a == std::string::npos ? "" : rest.substr(a + 1, b - a - 1);
+                continue;
+            }
+        } else {
+            ScriptStep step{number, target, {}};
+            ok = parse_step(verb, in, &step.events);
+            if (ok) g_script.push_back(std::move(step));
+        }
+        if (!ok) std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d is not understood and is skipped: %s\n", number,
+                              line.c_str());
+    }
+}
+
+VxWindow *window_titled(const std::string &title)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    for (int i = 0; i < g_window_count; ++i)
+        if (title == g_windows[i]->title) return g_windows[i];
+    return nullptr;
+}
+
+// Posts the next script step that names a window; false when the script
+// is done.
+bool next_script_step()
+{
+    for (;;) {
+        ScriptStep step;
+        {
+            const std::lock_guard<std::mutex> hold(g_script_lock);
+            if (!g_script_read) read_script_locked();
+            if (g_script_next >= g_script.size()) return false;
+            step = g_script[g_script_next++];
+        }
+        VxWindow *w = step.target.empty() ? t_active : window_titled(step.target);
+        if (w == nullptr) {
+            std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d names no open window and is skipped\n", step.line);
+            continue;
+        }
+        for (VxEvent e : step.events) {
+            e.window = w;
+            headless_post(e);
+        }
+        return true;
+    }
 }
 
 void report_unscripted(const char *wait)
@@ -186,6 +354,7 @@ int headless_get_event(VxEvent *e, const char *wait)
             }
         }
         if (t_idle_hook != nullptr && t_idle_hook(t_idle_param)) continue;
+        if (next_script_step()) continue;
         if (vx_headless_strict()) report_unscripted(wait != nullptr ? wait : "a wait");
         return -1;
     }
@@ -240,7 +409,7 @@ void headless_set_close_enabled(VxWindow *w, bool enabled)
     if (w != nullptr) w->close_enabled = enabled ? 1 : 0;
 }
 
-void headless_raise(VxWindow *) {}
+void headless_raise(VxWindow *w) { t_active = w; }
 
 void headless_hide(VxWindow *w)
 {
@@ -329,6 +498,14 @@ bool vx_headless_strict()
     }();
     const std::lock_guard<std::mutex> hold(g_strict_lock);
     return g_strict || from_env;
+}
+
+void vx_headless_reload_script()
+{
+    const std::lock_guard<std::mutex> hold(g_script_lock);
+    g_script.clear();
+    g_script_next = 0;
+    g_script_read = false;
 }
 
 int vx_headless_pending()

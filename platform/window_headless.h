@@ -43,6 +43,9 @@ void vx_headless_set_idle_hook(VxIdleHook hook, void *param);
 using VxUnscriptedHook = void (*)(const char *wait);
 void vx_headless_set_strict(bool strict, VxUnscriptedHook on_unscripted);
 bool vx_headless_strict();
+// VEXLAR_INPUT is read again at the next wait that finds no input (the
+// script is otherwise read once per process).
+void vx_headless_reload_script();
 // Events waiting in the calling thread's queue.
 int vx_headless_pending();
 // Every title the calling thread gave a window, oldest first; clear

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -430,4 +433,59 @@ TEST(ScreenWaits, ScrollOffset)
     EXPECT_EQ(vx_scroll_offset(5, 3, 3, 1200, 1000), 0);
     EXPECT_EQ(vx_scroll_offset(0, 5, 2, 1200, 1000), 0);
     EXPECT_EQ(vx_scroll_offset(-4, 0, 10, 1200, 1000), 0);
+}
+
+// The VEXLAR_INPUT script: steps consumed in order by the waits; a
+// malformed line and a step for a window that does not exist are reported
+// once with their line number and skipped.
+TEST(ScreenWaits, InputScriptDrivesTheWaits)
+{
+    const HeadlessScreenScope screen(kBare);
+    const ChildResult child = run_in_tempdir_child([] {
+        {
+            std::ofstream script("input.txt");
+            script << "# two plots\n"
+                      "key RETURN\n"
+                      "click right 120 80\n"
+                      "click middle 1 1\n"
+                      "window \"VEXLAR 7\"\n"
+                      "key ESCAPE\n"
+                      "window\n"
+                      "resize 640 480\n"
+                      "key ESCAPE\n";
+        }
+        if (std::freopen("err.txt", "w", stderr) == nullptr) return 10;
+        setenv("VEXLAR_INPUT", "input.txt", 1);
+        vx_headless_reload_script();
+        const si::Strict strict;
+        // NOER: RETURN is no end key here; the right button ends the wait.
+        VxWindow *w = open_screen_plot();
+        winmod("NOER");
+        vxlfin();
+        if (!listed(w) || qqgglb()->win_record->win_set->win_key_code != 6) return 1;
+        winfin();
+        // NOMB with ESC: the resize does not end it, ESC does.
+        w = open_screen_plot();
+        winmod("NOMB");
+        winkey("ESCA");
+        vxlfin();
+        if (w->width != 640 || !listed(w)) return 2;
+        winfin();
+        // The script is done: the next wait runs out.
+        w = open_screen_plot();
+        vxlfin();
+        if (si::Strict::unscripted() != "the final wait;") return 3;
+        std::fflush(stderr);
+        const std::string err = read_file("err.txt");
+        const std::string want = "vexlar: VEXLAR_INPUT line 4 is not understood and is skipped: click middle 1 1\n"
+                                 "vexlar: VEXLAR_INPUT line 6 names no open window and is skipped\n";
+        if (err != want) {
+            std::printf("%s", err.c_str());
+            return 4;
+        }
+        unsetenv("VEXLAR_INPUT");
+        vx_headless_reload_script();
+        return 0;
+    });
+    EXPECT_EQ(child.exit_code, 0) << child.out;
 }

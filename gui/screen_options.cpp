@@ -129,7 +129,7 @@ VXL_API void winopt(int n, const char *unit)
 {
     PlotState *s = chkini("winopt");
     if (n < 0) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     const char *u = unit != nullptr ? unit : "";
@@ -139,12 +139,12 @@ VXL_API void winopt(int n, const char *unit)
     else if (vx_option_key_quiet(u, "MDEL"))
         scale = 1;
     else {
-        warnc1(s, 2, u);
+        warnc1(s, Warning::BadParameter, u);
         return;
     }
     // The delay is kept in milliseconds in an int.
     if (n > INT_MAX / scale) {
-        warni1(s, 2, n);
+        warni1(s, Warning::BadParameter, n);
         return;
     }
     s->win_delay = n * scale;

@@ -111,7 +111,7 @@ int vx_image_file_size(ImageSizeFn size, const char *path, int32_t *width, int32
 // into the sink, and returns CODEC_OK, CODEC_FILE_ERROR after a failed
 // write (the file sink is flushed first), CODEC_NO_MEMORY, CODEC_BAD_SIZE
 // or a status of its own codec. The raster file output (output/raster/raster_files.cpp)
-// fills the spec from the plot; each writer reads the fields of its format.
+// fills these settings from the plot; each writer reads the fields of its format.
 struct ImageWriteSpec {
     int32_t x = 0, y = 0, width = 0, height = 0;  // region of the picture
     int32_t image_format = 0;    // 0 IND (palette), 1 RGB, 2 BIL (bilevel)

@@ -107,7 +107,7 @@ bool vx_raster_writer_built(int type);
 void vx_export_page(PlotState *s, const char *name, int type);
 
 // The writers of this file (the RasterEncoder shape). qqpps reads the
-// paper (paper_width x paper_height at paper_x, paper_y) of the spec.
+// paper (paper_width x paper_height at paper_x, paper_y) of its settings.
 int qqpppm(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 int qqpps(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 

@@ -22,9 +22,14 @@ SKIPPED = {
 }
 
 # Routines whose integer is a size the library allocates for the caller
-# (thrini's thread slots): held to the same budget as the counts of buffers.
+# (thrini's thread slots), or counts that set the work of one call: held to
+# the same budget as the counts of buffers.
 SIZED = {
     "thrini",
+    # Segment counts of the solids: their product is the work of one call,
+    # so the budget holds them (a sphere of 32767 x 32767 faces is a valid
+    # call that takes minutes).
+    "sphe3d", "torus3d", "tube3d", "pike3d", "cone3d", "cyli3d", "disk3d",
 }
 
 # Integers of routines with buffers that are no sizes of them (positions,

@@ -69,6 +69,9 @@ struct VxEvent;
 long VxlProc(VxWindow *w, const VxEvent &e, void *param);
 // Close the window of slot k and free its picture.
 void vx_screen_close_slot(WindowRecord *r, int k);
+// Window w is being destroyed: the slots and widget pictures that show it
+// let go of it, so that nothing reaches the freed window.
+void vx_screen_forget_window(WindowRecord *r, const VxWindow *w);
 // Offset of a scrolled picture for a scroll position in minimum..maximum:
 // 0 when the range is empty.
 int vx_scroll_offset(int position, int minimum, int maximum, int picture, int client);

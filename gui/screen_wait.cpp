@@ -2,7 +2,9 @@
 // the end-of-plot wait (qqwfin), the new-page wait (qqwnnp) and the
 // buffer update (qqwsbf). Every wait runs the calling thread's own event
 // queue, and VxlProc answers what arrives there.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "gui/screen.h"
 #include "include/vexlar.h"
@@ -37,12 +39,79 @@ bool current_hidden(const WindowSet *set)
     return slot.slot_hidden != 0 || slot.slot_hwnd == nullptr || slot.slot_hwnd->shown == 0;
 }
 
-// Show every open slot's picture in its window.
-void present_all(WindowSet *set, const VxWindow *only = nullptr)
+// Show every open slot's picture and every widget picture in its window
+// (only those of one window when only is given).
+void present_all(WindowRecord *r, const VxWindow *only = nullptr)
 {
-    for (WindowSlot &slot : set->win_slots)
+    for (int i = 0; i < r->widget_pixmap_count; ++i) {
+        const WidgetPixmap *p = r->widget_pixmaps[i];
+        if (p != nullptr && p->pixmap_hwnd != nullptr && (only == nullptr || p->pixmap_hwnd == only))
+            vx_ws_present(p->pixmap_hwnd);
+    }
+    for (WindowSlot &slot : r->win_set->win_slots)
         if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only))
             vx_ws_present(slot.slot_hwnd);
+}
+
+// The scroll bar's new position for a scroll code (thumb: the thumb's
+// position); false for the codes that only clamp the position and show
+// nothing anew.
+bool scroll_position(const VxScrollBar &bar, int code, int thumb, int *position)
+{
+    int p = bar.position;
+    bool show = true;
+    switch (code) {
+    case VX_SCROLL_LINE_BACK: p -= 1; break;
+    case VX_SCROLL_LINE_ON: p += 1; break;
+    case VX_SCROLL_PAGE_BACK: p -= 10; break;
+    case VX_SCROLL_PAGE_ON: p += 10; break;
+    case VX_SCROLL_THUMB_POSITION:
+    case VX_SCROLL_THUMB_TRACK: p = thumb; break;
+    case VX_SCROLL_START: p = 0; break;
+    case VX_SCROLL_END: p = bar.maximum; break;
+    default: show = false; break;
+    }
+    *position = std::clamp(p, 0, std::max(bar.maximum, 0));
+    return show;
+}
+
+// An outside window's pictures stay with their windows after the plot, as
+// widget pictures, so that those windows can repaint them; the slots let
+// go of them, and closing the plot's windows leaves them alone.
+void hand_over_outside_pictures(WindowRecord *r)
+{
+    WindowSet *set = r->win_set;
+    for (WindowSlot &slot : set->win_slots) {
+        if (slot.slot_open == 0 || slot.slot_external == 0) continue;
+        slot.slot_open = 0;
+        auto *p = static_cast<WidgetPixmap *>(std::calloc(1, sizeof(WidgetPixmap)));
+        if (p == nullptr) continue;
+        *p = WidgetPixmap{slot.slot_hwnd,        slot.slot_dc,           slot.slot_bitmap,
+                          slot.slot_client_width, slot.slot_client_height, slot.slot_pixmap_width,
+                          slot.slot_pixmap_height, slot.slot_scrolled};
+        int at = 0;
+        while (at < r->widget_pixmap_count && r->widget_pixmaps[at] != nullptr) ++at;
+        if (at == r->widget_pixmap_count) {
+            void *grown = std::realloc(r->widget_pixmaps, sizeof(WidgetPixmap *) * (r->widget_pixmap_count + 1));
+            if (grown == nullptr) {
+                std::free(p);
+                continue;
+            }
+            r->widget_pixmaps = static_cast<WidgetPixmap **>(grown);
+            ++r->widget_pixmap_count;
+        }
+        r->widget_pixmaps[at] = p;
+    }
+}
+
+// The layer of the plot's last transparency (closed by now) is not needed
+// on the screen any more.
+void free_alpha_layer(WindowRecord *r)
+{
+    if (r->dev_alpha_layer == nullptr || r->dev_alpha_layer == r->dev_image) return;
+    if (r->dev_pixels == r->dev_alpha_layer) r->dev_pixels = r->dev_image;
+    std::free(r->dev_alpha_layer);
+    r->dev_alpha_layer = nullptr;
 }
 
 // The right button released on the current window (or the end key, which
@@ -137,7 +206,12 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         if (!outside && set->win_pixmap_on_create != 0) qqCreatePixmap(s, w);
         return 0;
     case VxEventKind::Destroy:
-        if (current && set->win_end_wait != 0) vx_ws_post_quit();
+        // Whoever destroys the window (the user, its owner or the library),
+        // nothing may reach it afterwards.
+        vx_screen_forget_window(r, w);
+        // The page's wait ends as well: no input can reach a window that
+        // is gone.
+        if (current && (set->win_end_wait != 0 || set->win_page_wait != 0)) vx_ws_post_quit();
         return 0;
     case VxEventKind::Size: {
         // A minimise or an empty client area is no size change.
@@ -166,7 +240,7 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         return 0;
     case VxEventKind::Paint:
         // The surface is the picture: a kept window still shows its last one.
-        present_all(set, w);
+        present_all(r, w);
         return 0;
     case VxEventKind::Close: {
         const WindowSlot &main = set->win_slots[set->win_main_slot];
@@ -210,9 +284,18 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         right_button(s, false);
         return 0;
     case VxEventKind::HScroll:
-    case VxEventKind::VScroll:
-        // Only outside windows and draw widgets scroll.
+    case VxEventKind::VScroll: {
+        // Only windows with scroll bars (draw widgets) have a range to move in.
+        VxScrollBar &bar = e.kind == VxEventKind::HScroll ? w->scroll_h : w->scroll_v;
+        int position;
+        const bool show = scroll_position(bar, e.a, e.b, &position);
+        bar.position = position;
+        if (show) {
+            vx_screen_flush(r, 1);
+            present_all(r);
+        }
         return 0;
+    }
     default:
         return 0;
     }
@@ -236,7 +319,7 @@ void qqwfin(PlotState *s, int code, int delay_ms)
     if (mode != kModeDela) set->win_end_key = static_cast<uint8_t>(code / 10);
     qqwdrw(s, 0, 0, 3);
     vx_screen_flush(r, 1);
-    present_all(set);
+    present_all(r);
 
     const bool outside = set->win_external_window_on != 0;
     const int main = set->win_main_slot;
@@ -269,6 +352,8 @@ void qqwfin(PlotState *s, int code, int delay_ms)
         }
         set_generated_title(r, main, hint);
     }
+    if (outside && set->win_double_buffer != 0) hand_over_outside_pictures(r);
+    free_alpha_layer(r);
     set->win_pixmap_on_create = 0;
 
     if (mode == kModeNone || outside) {
@@ -321,7 +406,7 @@ void qqwsbf(PlotState *s)
     if (!any) return;
     vx_screen_flush(s->win_record, 1);
     if (vx_ws_has_input() && vx_ws_dispatch_pending()) return;
-    present_all(set);
+    present_all(s->win_record);
 }
 
 void qqwmb2(PlotState *s)

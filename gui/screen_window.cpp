@@ -323,6 +323,28 @@ void vx_screen_close_slot(WindowRecord *r, int k)
     release_slot(r, set->win_slots[k]);
 }
 
+void vx_screen_forget_window(WindowRecord *r, const VxWindow *w)
+{
+    WindowSet *set = r != nullptr ? r->win_set : nullptr;
+    if (set == nullptr || w == nullptr) return;
+    const VxSurface *surface = &w->surface;
+    for (WindowSlot &slot : set->win_slots) {
+        if (slot.slot_hwnd != w) continue;
+        // Only references go: the window's surface goes with the window,
+        // and whoever is closing it frees the rest.
+        vx_screen_forget_picture(r, surface);
+        if (slot.slot_dc == surface) slot.slot_dc = nullptr;
+        if (slot.slot_bitmap == surface) slot.slot_bitmap = nullptr;
+        slot.slot_hwnd = nullptr;
+        slot.slot_open = 0;
+        slot.slot_kept = 0;
+    }
+    if (set->win_draw_dc == surface) set->win_draw_dc = nullptr;
+    if (set->win_image_bitmap == surface) set->win_image_bitmap = nullptr;
+    if (set->win_hwnd == w) set->win_hwnd = nullptr;
+    qqDeleteWidgetPixmap(r, const_cast<VxWindow *>(w));
+}
+
 void qqwwincb(PlotState *s)
 {
     WindowRecord *r = s->win_record;

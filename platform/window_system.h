@@ -70,6 +70,12 @@ enum VxScroll : int32_t {
     VX_SCROLL_DONE,
 };
 
+// A window's scroll bar: its range and the thumb's position. A window
+// without scroll bars keeps the range 0..0.
+struct VxScrollBar {
+    int32_t minimum, maximum, position;
+};
+
 struct VxEvent {
     VxWindow *window;
     VxEventKind kind;
@@ -93,6 +99,9 @@ struct VxWindow {
     VxEventHandler handler;
     void *handler_param;
     VxEventQueue *queue;   // the queue of the thread that opened the window
+    // The scroll bars (draw widgets that show a picture larger than
+    // themselves); the handler moves the thumbs.
+    VxScrollBar scroll_h, scroll_v;
 };
 
 enum class VxBackend { Headless, X11 };

@@ -18,6 +18,7 @@
 #include "platform/window_system.h"
 #include "support/capture.h"
 #include "support/headless_screen.h"
+#include "support/leaks.h"
 #include "support/record.h"
 #include "support/screen_input.h"
 #include "vexlar.h"
@@ -486,6 +487,199 @@ TEST(ScreenWaits, InputScriptDrivesTheWaits)
         unsetenv("VEXLAR_INPUT");
         vx_headless_reload_script();
         return 0;
+    });
+    EXPECT_EQ(child.exit_code, 0) << child.out;
+}
+
+namespace {
+// The window's owner destroys it while a wait runs (no Close from the user).
+bool destroy_window(void *param)
+{
+    auto *w = static_cast<VxWindow **>(param);
+    if (*w == nullptr) return false;
+    vx_ws_close_window(*w);
+    *w = nullptr;
+    return true;
+}
+} // namespace
+
+// A window destroyed during the final or the new-page wait ends that wait
+// in every waiting mode, and nothing reaches the freed window afterwards
+// (the sanitizer build catches any access): the rest of the plot, winfin
+// and the next plot run on.
+TEST(ScreenWaits, WindowDestroyedDuringTheWaitEndsIt)
+{
+    const HeadlessScreenScope screen(kBare);
+    for (const char *mode : {"FULL", "NOER", "NOMB", "NEWPAGE"}) {
+        SCOPED_TRACE(mode);
+        const si::Strict strict;
+        VxWindow *w = open_screen_plot();
+        VxWindow *doomed = w;
+        vx_headless_set_idle_hook(destroy_window, &doomed);
+        if (std::string(mode) == "NEWPAGE") {
+            endgrf();
+            newpag();
+            EXPECT_EQ(doomed, nullptr);
+            // The page goes on without a window.
+            graf(0, 2, 0, 1, 0, 1, 0, 1);
+            const double x[] = {0, 2}, y[] = {1, 0};
+            curve(x, y, 2);
+        } else {
+            winmod(mode);
+            winkey("ESCA");
+        }
+        vxlfin();
+        vx_headless_set_idle_hook(nullptr, nullptr);
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(si::Strict::unscripted(), "");
+        const WindowSet *set = window_set();
+        EXPECT_EQ(set->win_hwnd, nullptr);
+        for (const WindowSlot &slot : set->win_slots) {
+            EXPECT_EQ(slot.slot_hwnd, nullptr);
+            EXPECT_EQ(slot.slot_dc, nullptr);
+        }
+        winfin();
+        VxWindow *next = open_screen_plot();
+        winmod("NOHO");
+        vxlfin();
+        EXPECT_FALSE(listed(next));
+    }
+    fresh_record();
+}
+
+// After a plot in an outside window, its picture stays with the window as
+// a widget picture (in the first free element of the list, else appended):
+// the window repaints it, winfin leaves the window alone, and destroying
+// the window drops the picture. Without double buffering nothing is
+// handed over.
+TEST(ScreenWaits, OutsidePicturesStayWithTheirWindows)
+{
+    struct HandOverCase {
+        const char *buffer;  // x11mod
+        int listed_before;   // widget pictures listed before: 0, 1 free element, 2: one taken
+        int at;              // where the picture lands; -1: not handed over
+        int count;
+    };
+    const HandOverCase cases[] = {
+        {"STOR", 0, 0, 1},
+        {"STOR", 1, 0, 1},
+        {"STOR", 2, 1, 2},
+        {"NOST", 0, -1, 0},
+    };
+    const HeadlessScreenScope screen(kBare);
+    for (const HandOverCase &c : cases) {
+        SCOPED_TRACE(std::string(c.buffer) + " " + std::to_string(c.listed_before));
+        fresh_record();
+        metafl("XWIN");
+        x11mod(c.buffer);
+        vxlini();
+        errmod("PROT", "OFF");
+        VxWindow *w = current_window();
+        WindowRecord *r = qqgglb()->win_record;
+        WindowSet *set = r->win_set;
+        // The plot's window stands in for a window handed in from outside.
+        set->win_external_window_on = 1;
+        set->win_slots[0].slot_external = 1;
+        VxWindow *other = nullptr;
+        if (c.listed_before > 0) {
+            r->widget_pixmaps = static_cast<WidgetPixmap **>(std::calloc(1, sizeof(WidgetPixmap *)));
+            r->widget_pixmap_count = 1;
+        }
+        if (c.listed_before == 2) {
+            other = vx_ws_open_window(0, 0, 20, 20, "draw widget");
+            r->widget_pixmaps[0] = static_cast<WidgetPixmap *>(std::calloc(1, sizeof(WidgetPixmap)));
+            r->widget_pixmaps[0]->pixmap_hwnd = other;
+        }
+        graf(0, 2, 0, 1, 0, 1, 0, 1);
+        vxlfin();
+        ASSERT_EQ(r->widget_pixmap_count, c.count);
+        if (c.at >= 0) {
+            const WidgetPixmap *p = r->widget_pixmaps[c.at];
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->pixmap_hwnd, w);
+            EXPECT_EQ(p->pixmap_dc, &w->surface);
+            EXPECT_EQ(p->pixmap_bitmap, &w->surface);
+            EXPECT_EQ(p->pixmap_client_width, w->width);
+            EXPECT_EQ(p->pixmap_client_height, w->height);
+            EXPECT_EQ(p->pixmap_width, w->surface.width);
+            EXPECT_EQ(p->pixmap_height, w->surface.height);
+            EXPECT_EQ(p->pixmap_scrolled, 0);
+            EXPECT_EQ(set->win_slots[0].slot_open, 0);
+            const uint32_t before = w->presented;
+            vx_ws_update(w);
+            EXPECT_EQ(w->presented, before + 1);
+        }
+        winfin();
+        EXPECT_TRUE(listed(w));
+        vx_ws_close_window(w);
+        if (c.at >= 0) EXPECT_EQ(r->widget_pixmaps[c.at], nullptr);
+        sendbf();
+        if (other != nullptr) vx_ws_close_window(other);
+    }
+    fresh_record();
+}
+
+// The scroll bars of a window move by the scroll codes, clamped to the
+// range; every code but the end of scrolling shows the pictures anew.
+TEST(ScreenWaits, ScrollBarsMoveAndShowThePicture)
+{
+    struct ScrollCase {
+        VxEventKind kind;
+        int code, thumb;
+        int start, maximum;
+        int position;
+        bool shown;
+    };
+    const ScrollCase cases[] = {
+        {VxEventKind::VScroll, VX_SCROLL_LINE_BACK, 0, 50, 100, 49, true},
+        {VxEventKind::VScroll, VX_SCROLL_LINE_ON, 0, 50, 100, 51, true},
+        {VxEventKind::HScroll, VX_SCROLL_PAGE_BACK, 0, 50, 100, 40, true},
+        {VxEventKind::HScroll, VX_SCROLL_PAGE_ON, 0, 95, 100, 100, true},
+        {VxEventKind::VScroll, VX_SCROLL_PAGE_BACK, 0, 5, 100, 0, true},
+        {VxEventKind::VScroll, VX_SCROLL_THUMB_POSITION, 70, 50, 100, 70, true},
+        {VxEventKind::HScroll, VX_SCROLL_THUMB_TRACK, 130, 50, 100, 100, true},
+        {VxEventKind::VScroll, VX_SCROLL_START, 0, 50, 100, 0, true},
+        {VxEventKind::VScroll, VX_SCROLL_END, 0, 50, 100, 100, true},
+        {VxEventKind::VScroll, VX_SCROLL_DONE, 0, 50, 100, 50, false},
+        {VxEventKind::HScroll, VX_SCROLL_DONE, 0, 120, 100, 100, false},
+        {VxEventKind::VScroll, 42, 0, 50, 100, 50, false},
+        // No scroll bar: the range 0..0 holds the thumb at 0.
+        {VxEventKind::VScroll, VX_SCROLL_LINE_ON, 0, 0, 0, 0, true},
+    };
+    const HeadlessScreenScope screen(kBare);
+    VxWindow *w = open_screen_plot();
+    winmod("NONE");
+    vxlfin();
+    for (const ScrollCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " from " + std::to_string(c.start));
+        VxScrollBar &bar = c.kind == VxEventKind::HScroll ? w->scroll_h : w->scroll_v;
+        const VxScrollBar &still = c.kind == VxEventKind::HScroll ? w->scroll_v : w->scroll_h;
+        bar = VxScrollBar{0, c.maximum, c.start};
+        const uint32_t before = w->presented;
+        vx_ws_send(w, c.kind, c.code, c.thumb);
+        EXPECT_EQ(bar.position, c.position);
+        EXPECT_EQ(still.position, 0);
+        EXPECT_EQ(w->presented, before + (c.shown ? 1 : 0));
+        bar = VxScrollBar{};
+    }
+    winfin();
+    fresh_record();
+}
+
+// The last transparency layer is freed at the end of a screen plot, not
+// kept until the record goes.
+TEST(ScreenWaits, TransparencyLayerIsFreedAtTheEnd)
+{
+    const HeadlessScreenScope screen(kBare);
+    const ChildResult child = run_in_tempdir_child([] {
+        open_screen_plot();
+        WindowRecord *r = qqgglb()->win_record;
+        r->dev_alpha_layer = static_cast<uint8_t *>(std::malloc(4096));
+        winmod("NONE");
+        vxlfin();
+        if (r->dev_alpha_layer != nullptr) return 1;
+        winfin();
+        return leaks_found() ? 2 : 0;
     });
     EXPECT_EQ(child.exit_code, 0) << child.out;
 }

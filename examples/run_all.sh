@@ -12,6 +12,9 @@
 # part of a second.
 # The Python examples run under VEXLAR_PYTHON when it is set, else under
 # the interpreter that python3 starts.
+# An example with an input file beside it (screen_wait.input for
+# screen_wait.c) reads its screen input from there (VEXLAR_INPUT), in
+# strict mode: a wait that the file leaves without input fails the example.
 # Usage: run_all.sh BUILD_DIR OUT_DIR [EXAMPLE...]
 set -euo pipefail
 preload=${VEXLAR_EXAMPLE_PRELOAD:-${LD_PRELOAD:-}}
@@ -28,10 +31,12 @@ cp "$here"/*.fits "$out"/
 problems=()
 # run NAME COMMAND...: one example, its output shown as it comes.
 run() {
-  local name=$1 log status=0
+  local name=$1 log status=0 input
   shift
   [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || return 0
-  log=$(cd "$out" && if [ -n "$preload" ]; then export LD_PRELOAD=$preload; fi && "$@" 2>&1) || status=$?
+  input="$here/${name%.*}.input"
+  log=$(cd "$out" && if [ -n "$preload" ]; then export LD_PRELOAD=$preload; fi &&
+        if [ -f "$input" ]; then export VEXLAR_INPUT=$input VEXLAR_WINDOWS_STRICT=1; fi && "$@" 2>&1) || status=$?
   [ -z "$log" ] || printf '%s\n' "$log"
   if [ "$status" -ne 0 ]; then
     problems+=("$name: exit status $status")

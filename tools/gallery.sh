@@ -12,7 +12,8 @@ outdir=$(realpath -m "${1:-out/gallery}")
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
 mkdir -p "$outdir"
-VEXLAR_GALLERY_OUT="$outdir" bash examples/run_all.sh build "$outdir"
+# Screen examples draw into windows in memory, never on the display.
+VEXLAR_WINDOWS=headless VEXLAR_GALLERY_OUT="$outdir" bash examples/run_all.sh build "$outdir"
 echo "wrote to $outdir:"
 ls -l "$outdir"
 /usr/bin/python3 tests/examples/pictures.py "$outdir"

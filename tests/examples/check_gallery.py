@@ -103,6 +103,8 @@ EXPECTED = {
     "bars3d.c": ["bars3d.pdf"],
     "quick_plots.c": ["quick_plots.png", "quick_plots_bars.png"],
     "quick_plots.py": ["quick_plots_py.png", "quick_contour_py.png", "quick_surface_py.png"],
+    # A screen plot: nothing is written; its input file ends its wait.
+    "screen_wait.c": [],
 }
 
 

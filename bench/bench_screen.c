@@ -3,15 +3,25 @@
  * vxlfin, against the same plot on the VIRT raster of the same pixel size
  * and true colour in the same run. Goal: the window within 1.2 times the
  * raster's time. Each workload runs three times; the best time counts.
+ * The window's end-of-plot wait ended by a scripted right button (the
+ * headless input script, VEXLAR_INPUT) against the same plot without a
+ * wait (winmod NONE, then winfin): goal within 1 ms.
  *
  * Usage: bench_screen [POINTS] */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
+
+/* The window's end mode; null: the default (FULL, a wait that headless
+ * ends at once when no input is scripted). */
+static const char *end_mode = NULL;
+/* The time of the last plot's end (vxlfin, and winfin after NONE). */
+static double end_time = 0.0;
 
 static double plot_once(const char *device, const double *x, const double *y, int n)
 {
@@ -22,13 +32,18 @@ static double plot_once(const char *device, const double *x, const double *y, in
     if (strcmp(device, "VIRT") != 0) winsiz(853, 603);
     vxlini();
     errmod("PROT", "OFF");
+    if (end_mode != NULL) winmod(end_mode);
     name("t", "X");
     name("signal", "Y");
     graf(0., 10., 0., 2., -1., 1., -1., 0.5);
     curve(x, y, n);
     endgrf();
+    const double t1 = bench_now();
     vxlfin();
-    return bench_now() - t0;
+    if (end_mode != NULL && strcmp(end_mode, "NONE") == 0) winfin();
+    const double t2 = bench_now();
+    end_time = t2 - t1;
+    return t2 - t0;
 }
 
 static double best_of_three(const char *device, const double *x, const double *y, int n)
@@ -51,14 +66,46 @@ int main(int argc, char **argv)
         x[i] = 10.0 * i / (n - 1);
         y[i] = sin(x[i] * 7.0) * exp(-0.2 * x[i]);
     }
+    /* One right button for each of the three scripted plots; the script is
+     * read at the first wait that finds no input. */
+    char script[] = "/tmp/bench_screen_XXXXXX";
+    const int fd = mkstemp(script);
+    if (fd < 0) return 1;
+    FILE *f = fdopen(fd, "w");
+    if (f == NULL) return 1;
+    fputs("click right 400 300\nclick right 400 300\nclick right 400 300\n", f);
+    fclose(f);
+    setenv("VEXLAR_WINDOWS", "headless", 1);
+    setenv("VEXLAR_INPUT", script, 1);
     char label[64];
     const double virt = best_of_three("VIRT", x, y, n);
     snprintf(label, sizeof label, "curve %d points, VIRT", n);
     bench_report(label, virt);
+    /* The scripted plots come before the others, whose waits find no input
+     * once the script is done. */
+    /* The whole plots vary by milliseconds on a busy machine: the ends
+     * alone (best of the three) show what the wait adds. */
+    double ends[2];
+    for (int k = 0; k < 2; ++k) {
+        end_mode = k == 0 ? "NONE" : "FULL";
+        ends[k] = 1e30;
+        double best = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            const double t = plot_once("XWIN", x, y, n);
+            if (t < best) best = t;
+            if (end_time < ends[k]) ends[k] = end_time;
+        }
+        snprintf(label, sizeof label, "curve %d points, XWIN %s", n, k == 0 ? "no wait" : "MB2 wait");
+        bench_report(label, best);
+    }
+    printf("%-36s %9.3f ms, %.3f ms (goal within 1 ms)\n", "end without wait, with MB2 wait", 1000.0 * ends[0],
+           1000.0 * ends[1]);
+    end_mode = NULL;
     const double xwin = best_of_three("XWIN", x, y, n);
     snprintf(label, sizeof label, "curve %d points, XWIN (headless)", n);
     bench_report(label, xwin);
     printf("%-36s %9.2f x (goal 1.2)\n", "XWIN / VIRT", xwin / virt);
+    unlink(script);
     free(x);
     free(y);
     return 0;

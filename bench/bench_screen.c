@@ -7,7 +7,12 @@
  * headless input script, VEXLAR_INPUT) against the same plot without a
  * wait (winmod NONE, then winfin): goal within 1 ms.
  *
- * Usage: bench_screen [POINTS] */
+ * Then the pictures of windows: rimage of a 1920 x 1080 window (goal: at
+ * most 20 ms); a transparency group over the whole window against the same
+ * group on VIRT (goal 1.2 x); 200,000 z-buffer triangles on the window
+ * against VIRT (goal 1.2 x).
+ *
+ * Usage: bench_screen [POINTS [DIR]] */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,6 +59,129 @@ static double best_of_three(const char *device, const double *x, const double *y
         if (t < best) best = t;
     }
     return best;
+}
+
+/* rimage of a window of width x height with something drawn on it: the
+ * time of the call alone. */
+static double rimage_once(const char *file, int width, int height)
+{
+    metafl("XWIN");
+    imgfmt("RGB");
+    winsiz(width, height);
+    vxlini();
+    errmod("PROT", "OFF");
+    filmod("DELETE");
+    graf(0., 10., 0., 2., -1., 1., -1., 0.5);
+    endgrf();
+    const double t0 = bench_now();
+    rimage(file);
+    const double t = bench_now() - t0;
+    winmod("NONE");
+    vxlfin();
+    return t;
+}
+
+/* A transparency group of a filled rectangle over the whole picture. */
+static double group_once(const char *device)
+{
+    metafl(device);
+    imgfmt("RGB");
+    if (strcmp(device, "VIRT") != 0) winsiz(853, 603);
+    vxlini();
+    errmod("PROT", "OFF");
+    int x[4] = {0, 2969, 2969, 0}, y[4] = {0, 0, 2099, 2099};
+    color("RED");
+    shdpat(16);
+    areaf(x, y, 4);
+    tprval(0.5);
+    color("BLUE");
+    const double t0 = bench_now();
+    tprini();
+    areaf(x, y, 4);
+    tprfin();
+    const double t = bench_now() - t0;
+    winmod("NONE");
+    vxlfin();
+    return t;
+}
+
+static unsigned int zseed;
+
+static double next_unit(void)
+{
+    zseed ^= zseed << 13;
+    zseed ^= zseed >> 17;
+    zseed ^= zseed << 5;
+    return (zseed % 1000000) / 1000000.0;
+}
+
+/* n z-buffer triangles as bench_zbuffer draws them, from vxlini to vxlfin. */
+static double zbuffer_once(const char *device, int n)
+{
+    zseed = 2463534242u;
+    const double t0 = bench_now();
+    metafl(device);
+    imgfmt("RGB");
+    if (strcmp(device, "VIRT") != 0) winsiz(853, 603);
+    vxlini();
+    errmod("PROT", "OFF");
+    nograf();
+    graf3d(-1., 1., -1., 0.5, -1., 1., -1., 0.5, -1., 1., -1., 0.5);
+    zbfini();
+    for (int i = 0; i < n; ++i) {
+        const double cx = 1.8 * next_unit() - 0.9, cy = 1.8 * next_unit() - 0.9, cz = 1.8 * next_unit() - 0.9;
+        double x[3], y[3], z[3];
+        int c[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = cx + 0.1 * next_unit() - 0.05;
+            y[k] = cy + 0.1 * next_unit() - 0.05;
+            z[k] = cz + 0.1 * next_unit() - 0.05;
+            c[k] = intrgb(next_unit(), next_unit(), next_unit());
+        }
+        zbftri(x, y, z, c);
+    }
+    zbffin();
+    endgrf();
+    winmod("NONE");
+    vxlfin();
+    return bench_now() - t0;
+}
+
+static void windows_pictures(const char *dir)
+{
+    char file[512], label[64];
+    snprintf(file, sizeof file, "%s/bench_screen.img", dir);
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) {
+        const double t = rimage_once(file, 1920, 1080);
+        if (t < best) best = t;
+    }
+    bench_report("rimage of a 1920 x 1080 window", best);
+    printf("%-36s %9.2f ms (goal 20)\n", "rimage", best * 1000.0);
+    remove(file);
+
+    double virt = 1e30, xwin = 1e30;
+    for (int k = 0; k < 3; ++k) {
+        const double v = group_once("VIRT"), x = group_once("XWIN");
+        if (v < virt) virt = v;
+        if (x < xwin) xwin = x;
+    }
+    bench_report("transparency group, VIRT", virt);
+    bench_report("transparency group, XWIN (headless)", xwin);
+    printf("%-36s %9.2f x (goal 1.2)\n", "XWIN / VIRT", xwin / virt);
+
+    virt = 1e30;
+    xwin = 1e30;
+    for (int k = 0; k < 3; ++k) {
+        const double v = zbuffer_once("VIRT", 200000), x = zbuffer_once("XWIN", 200000);
+        if (v < virt) virt = v;
+        if (x < xwin) xwin = x;
+    }
+    snprintf(label, sizeof label, "200,000 zbftri triangles, VIRT");
+    bench_report(label, virt);
+    snprintf(label, sizeof label, "200,000 zbftri triangles, XWIN");
+    bench_report(label, xwin);
+    printf("%-36s %9.2f x (goal 1.2)\n", "XWIN / VIRT", xwin / virt);
 }
 
 int main(int argc, char **argv)
@@ -108,5 +236,6 @@ int main(int argc, char **argv)
     unlink(script);
     free(x);
     free(y);
+    windows_pictures(argc > 2 ? argv[2] : ".");
     return 0;
 }

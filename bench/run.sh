@@ -14,8 +14,9 @@
 # PNG, land and sea of the high-resolution shorelines on PDF, 200,000
 # z-buffer triangles on PNG and on a PDF page raster, a depth sort of 500,000 polygons on PDF, the call overhead
 # of the Python and Perl modules, and the 1,000,000-point curve on PNG from
-# Python and Perl against C, and the 1,000,000-point curve on a headless
-# screen window against VIRT.
+# Python and Perl against C, and on a headless screen window against VIRT:
+# the 1,000,000-point curve, rimage of a 1920 x 1080 window, a transparency
+# group over the whole picture and 200,000 z-buffer triangles.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,7 @@ for format in PNG PDF POST SVG VXMF; do
   "$build/bench/bench_curve" "$format" "$out/curve.$(echo "$format" | tr 'A-Z' 'a-z')" ||
     echo "curve on $format: not available"
 done
-VEXLAR_WINDOWS=headless "$build/bench/bench_screen"
+VEXLAR_WINDOWS=headless "$build/bench/bench_screen" 1000000 "$out"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers).

@@ -5,6 +5,7 @@
 #define VEXLAR_GUI_SCREEN_H
 
 #include <cstdint>
+#include <cstdio>
 
 struct PlotState;
 struct RasterTarget;
@@ -109,6 +110,35 @@ void qqPolyFill(WindowRecord *r, const VxPoint *points, int n);
 void vx_screen_flush(WindowRecord *r, int mode);
 // A plot symbol drawn by the window driver, centred at (x, y), size in pixels.
 void qqwsym(PlotState *s, int symbol, int x, int y, int size);
+
+// ---- Pixel access, image mode and transparency (gui/screen_pixels.cpp) -------
+// Image mode on the current window: *mode 0 copies the picture into
+// win_pixel_copy (B, G, R at 24 bits, B, G, R, X at 32, palette slots at 8
+// and below; none at 16 bits, whose pixels stay in the surface) and, with a
+// transparency layer open, into the layer; any other mode writes the copy
+// back (or blends the layer) and frees it. *error 1 when memory cannot be
+// had.
+void qqwimg(PlotState *s, int *mode, int *error);
+// One pixel in a colour value (index or 0x01BBGGRR).
+void qqwwpx(PlotState *s, int *x, int *y, int *colour);
+// A row of count pixels from (x, y): R, G, B triples (rgb 1) or indexes.
+void qqwrow(PlotState *s, const uint8_t *row, int *x, int *y, int *count, int *rgb);
+void qqDrawRowGDI(WindowRecord *r, const uint8_t *row, int x, int y, int count, int rgb);
+// One pixel's colour value: 0x01BBGGRR (rgb 1) or a colour index.
+void qqwrpx(PlotState *s, int *x, int *y, int *colour, int *rgb);
+// height rows of width pixels from (x, y); a negative height reads the rows
+// y + height + 1 .. y, the bottom row first.
+void qqwrdr(PlotState *s, uint8_t *buffer, int *x, int *y, int *width, int *height, int *rgb);
+// The own image format of the window's picture: mode 0 writes it to f, any
+// other loads the file name into it; *status an IMAGE_FILE_* value.
+void qqwfil(PlotState *s, std::FILE *f, const char *name, int mode, int *status);
+// The window's transparency layer: op 1 opens it, 2 blends it into the
+// surface, 3 and 4 switch per-pixel blending on and off (the screens'
+// alpha_layer slot). *failure 1 when memory cannot be had.
+void vx_screen_alpha_layer(PlotState *s, int op, int *failure);
+// Blend the open layer into the current window's surface: 0, or 1 when
+// memory cannot be had.
+int vx_screen_blend(WindowRecord *r);
 
 // A window's picture as the target of the z-buffer and the 3D rasterisers
 // (the raster_target of the screen tables).

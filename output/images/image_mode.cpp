@@ -26,12 +26,28 @@
 
 namespace {
 
-// Devices whose pictures the pixel routines reach: the screen driver's
-// window copy (a screen, also one standing aside for a transparency group)
-// or a memory raster.
-bool on_screen(const PlotState *s)
+// The table whose image mode holds the picture: the device's own, or,
+// while a transparency group lets another table draw into its layer, the
+// device that opened the group (a window then copies its picture into the
+// layer).
+const DeviceOps *picture_ops(const PlotState *s)
 {
-    return vx_ops(s)->screen || (s->colour_alpha_depth == 1 && vx_ops_for(s->colour_alpha_saved_device)->screen);
+    if (s->colour_alpha_depth == 1) {
+        const DeviceOps *saved = vx_ops_for(s->colour_alpha_saved_device);
+        if (saved->image_mode != nullptr) return saved;
+    }
+    return vx_ops(s);
+}
+
+// Start (mode 0) or end image mode of a picture held outside the memory
+// raster; false when its copy cannot be had.
+bool held_picture(PlotState *s, int mode)
+{
+    const DeviceOps *ops = picture_ops(s);
+    if (ops->image_mode == nullptr) return true;
+    int error = 0;
+    ops->image_mode(s, mode, &error);
+    return error == 0;
 }
 
 // Vector files, and the Java, SVG and IPE writers, hold no picture.
@@ -136,8 +152,12 @@ void write_row(PlotState *s, const unsigned char *data, int x, int y, int count)
         x = 0;
     }
     count = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(s->win_width) - x));
-    if (count <= 0 || on_screen(s)) return;
-    qqvrow(s, data, x, y, count, s->image_rgb_pixels == 1 ? 1 : 0);
+    if (count <= 0) return;
+    const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
+    if (vx_ops(s)->write_pixel_row != nullptr)
+        vx_ops(s)->write_pixel_row(s, data, x, y, count, rgb);
+    else
+        qqvrow(s, data, x, y, count, rgb);
 }
 
 // 2 with the smaller of a and b when it is below lo; 0 otherwise.
@@ -149,14 +169,46 @@ bool below(PlotState *s, int a, int b, int lo)
     return true;
 }
 
-// The device check of rimage and wimage: only memory rasters hold a
-// picture there until the screen driver gives windows theirs.
+// The device check of rimage and wimage: screens and memory rasters.
 bool picture_file_device(PlotState *s)
 {
-    if (!vx_ops(s)->own_pixels || on_screen(s) || s->win_record == nullptr) {
+    if (!vx_ops(s)->own_pixels || s->win_record == nullptr) {
         warnin(s, Warning::IncompatibleFormat);
         return false;
     }
+    return true;
+}
+
+// rows of count pixels from (x, y) in the pixel format of imgmod; rows < 0
+// reads upwards.
+void read_rows(PlotState *s, unsigned char *data, int x, int y, int count, int rows)
+{
+    const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
+    if (vx_ops(s)->read_pixels != nullptr)
+        vx_ops(s)->read_pixels(s, data, x, y, count, rows, rgb);
+    else
+        qqvrdr(s, data, x, y, count, rows, rgb);
+}
+
+// Write (mode 0, to f) or load (the file name) the picture in the own image
+// format. A window's picture is copied into memory around it when image
+// mode is off. False when that copy could not be had (warning 53 given, f
+// closed).
+bool picture_file(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
+{
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->picture_file == nullptr) {
+        qqvfil(s, f, name, mode, status);
+        return true;
+    }
+    const bool copy = s->image_mode_on == 0;
+    if (copy && !held_picture(s, 0)) {
+        warnin(s, Warning::NoMemory);
+        if (f != nullptr) std::fclose(f);
+        return false;
+    }
+    ops->picture_file(s, f, name, mode, status);
+    if (copy) held_picture(s, 1);
     return true;
 }
 
@@ -184,9 +236,7 @@ bool vx_image_mode_begin(PlotState *s)
         return false;
     }
     qqstrk(s);
-    // Screens: the screen driver's window copy comes with the driver; until
-    // then image mode is only a state on them.
-    if (!on_screen(s) && page_images(s) != nullptr && !begin_page_raster(s)) {
+    if (!held_picture(s, 0) || (page_images(s) != nullptr && !begin_page_raster(s))) {
         warnin(s, Warning::NoMemory);
         return false;
     }
@@ -197,7 +247,8 @@ bool vx_image_mode_begin(PlotState *s)
 void vx_end_image_mode(PlotState *s)
 {
     qqstrk(s);
-    if (!on_screen(s) && page_images(s) != nullptr) end_page_raster(s);
+    held_picture(s, 1);
+    if (page_images(s) != nullptr) end_page_raster(s);
     s->image_mode_on = 0;
 }
 
@@ -229,8 +280,11 @@ VXL_API void imgfin(void)
 VXL_API void wpixel(int x, int y, int colour)
 {
     PlotState *s = pixel_guard("wpixel");
-    if (s == nullptr || on_screen(s)) return;
-    qqvwpx(s, x, y, colour);
+    if (s == nullptr) return;
+    if (vx_ops(s)->write_pixel == nullptr)
+        qqvwpx(s, x, y, colour);
+    else if (inside(s, x, y))
+        vx_ops(s)->write_pixel(s, x, y, colour);
 }
 
 VXL_API void wpxrow(const unsigned char *data, int x, int y, int n)
@@ -265,7 +319,11 @@ VXL_API void rpixel(int x, int y, int *colour)
         return;
     }
     int value = 0;
-    if (!on_screen(s)) qqvrpx(s, x, y, &value, s->image_rgb_pixels == 1 ? 1 : 0);
+    const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
+    if (vx_ops(s)->read_pixel != nullptr)
+        vx_ops(s)->read_pixel(s, x, y, &value, rgb);
+    else
+        qqvrpx(s, x, y, &value, rgb);
     if (colour != nullptr) *colour = value;
 }
 
@@ -277,8 +335,7 @@ VXL_API void rpxrow(unsigned char *data, int x, int y, int n)
         warnin(s, Warning::OutOfScreen);
         return;
     }
-    if (data == nullptr || on_screen(s)) return;
-    qqvrdr(s, data, x, y, n, 1, s->image_rgb_pixels == 1 ? 1 : 0);
+    if (data != nullptr) read_rows(s, data, x, y, n, 1);
 }
 
 VXL_API void rpixls(unsigned char *data, int x, int y, int nw, int nh)
@@ -292,8 +349,7 @@ VXL_API void rpixls(unsigned char *data, int x, int y, int nw, int nh)
         warnin(s, Warning::OutOfScreen);
         return;
     }
-    if (data == nullptr || on_screen(s)) return;
-    qqvrdr(s, data, x, y, nw, up ? -nh : nh, s->image_rgb_pixels == 1 ? 1 : 0);
+    if (data != nullptr) read_rows(s, data, x, y, nw, up ? -nh : nh);
 }
 
 VXL_API void rimage(const char *file)
@@ -310,8 +366,8 @@ VXL_API void rimage(const char *file)
         return;
     }
     int status = 0;
-    qqvfil(s, f, name, 0, &status);
-    if (std::fclose(f) != 0 && status == IMAGE_FILE_OK) status = IMAGE_FILE_ERROR;
+    if (picture_file(s, f, name, 0, &status) && std::fclose(f) != 0 && status == IMAGE_FILE_OK)
+        status = IMAGE_FILE_ERROR;
     report_file_status(s, status);
 }
 
@@ -322,7 +378,7 @@ VXL_API void wimage(const char *file)
     char name[257];
     qqscpy(name, file != nullptr ? file : "", 256);
     int status = 0;
-    qqvfil(s, nullptr, name, 1, &status);
+    picture_file(s, nullptr, name, 1, &status);
     report_file_status(s, status);
 }
 

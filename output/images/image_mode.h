@@ -4,9 +4,10 @@
 // Raster devices work on their page raster. PostScript and PDF pages get a
 // temporary true-colour raster of win_width x win_height pixels (or the
 // imgsiz size) at imgini, which imgfin embeds in the page as one RGB image
-// (into the imgbox box, or over the whole page) and releases. Screens keep
-// image mode as a state only until the screen driver copies a window's
-// picture into memory: their pixel routines write nothing and read zeros.
+// (into the imgbox box, or over the whole page) and releases. Screens copy
+// the window's picture into memory at imgini and put it back at imgfin
+// (the image_mode slot of their table); their pixel routines are the
+// table's pixel slots.
 #ifndef VEXLAR_OUTPUT_IMAGE_MODE_H
 #define VEXLAR_OUTPUT_IMAGE_MODE_H
 

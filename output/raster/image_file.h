@@ -12,8 +12,8 @@
 // indexes; 0 screen palette slots (slot o = the palette offset is index 0,
 // slot s index 2 (s - o) - 1).
 //
-// The memory raster writes and loads it with qqvfil; screens (qqwfil) come
-// with the screen driver.
+// The memory raster writes and loads it with qqvfil, the screen driver a
+// window's picture with qqwfil (gui/screen_pixels.cpp).
 #ifndef VEXLAR_OUTPUT_IMAGE_FILE_H
 #define VEXLAR_OUTPUT_IMAGE_FILE_H
 
@@ -66,6 +66,9 @@ struct ImageFileTarget {
     uint8_t alpha = 255;  // A of the pixels copied in directly
     void *ctx = nullptr;
     void (*draw_row)(void *ctx, const uint8_t *row, int x, int y, int count, int rgb) = nullptr;
+    // Every row goes through draw_row: the picture has a layout of its own
+    // (a window's pixel copy), pixels is only its presence.
+    bool rows_only = false;
 };
 
 // Load an own-format file from the open stream f into the picture: the

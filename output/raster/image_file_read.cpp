@@ -143,6 +143,7 @@ int vx_image_file_load(std::FILE *f, const ImageFileTarget &t)
     if (t.pixels == nullptr || t.width < 1 || t.height < 1) return IMAGE_FILE_OK;
     const int rows = std::min(t.height, h.height);
     const int columns = std::min(t.width, h.width);
+    if (t.rows_only) return load_rows_converted(f, t, h, rows, columns);
     if (!t.true_colour && h.bits == 8 && h.bytes_per_row == t.bytes_per_row && h.height == t.height)
         return load_block(f, t, h);
     const bool same_depth = t.true_colour ? h.bits == 24 : h.bits == 8;

@@ -31,8 +31,11 @@ void device_read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int
 void device_write(void *ctx, const uint8_t *rgb, int x, int y, int count)
 {
     const auto *p = static_cast<const DevicePicture *>(ctx);
-    // Screens take image rows once the screen driver writes window rows.
-    if (!vx_ops_for(p->code)->screen) qqvrow(p->s, rgb, x, y, count, 1);
+    const DeviceOps *ops = vx_ops_for(p->code);
+    if (ops->write_pixel_row != nullptr)
+        ops->write_pixel_row(p->s, rgb, x, y, count, 1);
+    else
+        qqvrow(p->s, rgb, x, y, count, 1);
 }
 
 // Lines still in the polyline buffers belong to the picture.
@@ -42,12 +45,38 @@ void flush_lines(PlotState *s)
     if (s->win_record != nullptr) qqFlushBuffer(s->win_record, 0);
 }
 
-// The devices whose picture can be exported. Screen windows join once the
-// screen driver can copy a window's picture into memory.
-bool has_exportable_picture(const PlotState *s)
+// The devices whose picture can be exported: screens and rasters.
+bool has_exportable_picture(const PlotState *s) { return vx_ops(s)->own_pixels; }
+
+// A picture held outside the memory raster (a window's) is copied into
+// memory for the write and given back after it; false after warning 53
+// when the copy cannot be had. *copied says whether it was copied here.
+bool begin_picture(PlotState *s, bool *copied)
 {
+    *copied = false;
     const DeviceOps *ops = vx_ops(s);
-    return ops->own_pixels && !ops->screen;
+    if (ops->image_mode == nullptr || s->image_mode_on != 0) return true;
+    int mode = 0, error = 0;
+    ops->image_mode(s, mode, &error);
+    if (error != 0) {
+        warnin(s, Warning::NoMemory);
+        return false;
+    }
+    *copied = true;
+    return true;
+}
+
+void end_picture(PlotState *s, bool copied)
+{
+    if (!copied) return;
+    int error = 0;
+    vx_ops(s)->image_mode(s, 1, &error);
+}
+
+void report_image_file(PlotState *s, int status)
+{
+    if (status == 1) warnin(s, Warning::FileError);
+    if (status == 2) warnin(s, Warning::NoMemory);
 }
 
 // The settings every writer may read, for the region x, y, width x height.
@@ -124,16 +153,11 @@ RasterPort DevicePicture::port()
 
 void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
 {
-    if (!vx_ops_for(code)->screen) {
+    const DeviceOps *ops = vx_ops_for(code);
+    if (ops->read_pixels != nullptr)
+        ops->read_pixels(s, buffer, x, y, count, rows, rgb);
+    else
         qqvrdr(s, buffer, x, y, count, rows, rgb);
-        return;
-    }
-    // The screen driver's window reader comes with the screen driver; until
-    // then a window reads as black.
-    if (buffer == nullptr || count <= 0 || rows == 0) return;
-    const std::size_t n = static_cast<std::size_t>(count) * (rgb == 1 ? 3u : 1u) *
-                          static_cast<std::size_t>(rows < 0 ? -static_cast<int64_t>(rows) : rows);
-    std::memset(buffer, 0, n);
 }
 
 void qqRowPlot(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, uint8_t *work, int x, int y, int count,
@@ -210,18 +234,25 @@ bool vx_raster_writer_built(int type) { return vx_raster_format(type) != nullptr
 
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
 {
-    (void)name;
     flush_lines(s);
     const RasterFormat *format = vx_raster_format(type);
     if (format == nullptr) return 0;
-    // Screens copy the window's picture into memory here (and give it back
-    // after the write) once the screen driver provides the copy.
-    int x, y, width, height;
-    vx_export_region(s, &x, &y, &width, &height);
-    DevicePicture picture{s, s->dev_code};
-    ByteSink sink = vx_file_sink(f);
-    const int status = format->encode(sink, format_spec(*format, s, x, y, width, height), picture.port());
-    report(s, *format, status);
+    bool copied = false;
+    if (!begin_picture(s, &copied)) return CODEC_NO_MEMORY;
+    int status = 0;
+    if (type == RASTER_FILE_IMAGE && vx_ops(s)->picture_file != nullptr) {
+        // A window writes its own picture in the own image format.
+        vx_ops(s)->picture_file(s, f, name, 0, &status);
+        report_image_file(s, status);
+    } else {
+        int x, y, width, height;
+        vx_export_region(s, &x, &y, &width, &height);
+        DevicePicture picture{s, s->dev_code};
+        ByteSink sink = vx_file_sink(f);
+        status = format->encode(sink, format_spec(*format, s, x, y, width, height), picture.port());
+        report(s, *format, status);
+    }
+    end_picture(s, copied);
     return status;
 }
 
@@ -287,12 +318,15 @@ VXL_API int rbfpng(char *buffer, int capacity)
         return 0;
     }
     flush_lines(s);
-    // A screen's picture is captured by imgini / imgfin around the write
-    // when image mode is off; a raster device's picture is the raster.
+    bool copied = false;
+    if (!begin_picture(s, &copied)) return 0;
     DevicePicture picture{s, s->dev_code};
-    return vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
-                                   format_spec(*vx_raster_format(RASTER_FILE_PNG), s, 0, 0, s->win_width, s->win_height),
-                                   picture.port());
+    const int n =
+        vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
+                                format_spec(*vx_raster_format(RASTER_FILE_PNG), s, 0, 0, s->win_width, s->win_height),
+                                picture.port());
+    end_picture(s, copied);
+    return n;
 }
 
 VXL_API void rtiff(const char *name)

@@ -2,6 +2,8 @@
 // transparency groups, and the layer of the memory raster with its blend.
 #include "output/raster/transparency.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "include/vexlar.h"
@@ -78,28 +80,36 @@ void close_layer(PlotState *s, int *failure)
 
 } // namespace
 
+void vx_blend_rows(uint8_t *picture, int64_t picture_stride, uint8_t *layer, int64_t layer_stride, int width,
+                   int height, int background, bool opaque_background)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t *m = picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_stride);
+        uint8_t *l = layer + static_cast<std::size_t>(y) * static_cast<std::size_t>(layer_stride);
+        for (int x = 0; x < width; ++x, m += 4, l += 4) {
+            const int a = l[3];
+            if (a == 0) continue;
+            const bool untouched = m[0] == background && m[1] == background && m[2] == background;
+            for (int c = 0; c < 3; ++c) {
+                if (a == 255 || (!opaque_background && untouched))
+                    m[c] = l[c];
+                else
+                    m[c] = static_cast<uint8_t>(m[c] + (((a + 1) * (l[c] - m[c])) >> 8));
+            }
+            m[3] = static_cast<uint8_t>(a);
+            l[3] = 0;
+        }
+    }
+}
+
 int qqBlendImage(WindowRecord *r)
 {
     if (r == nullptr || r->win_screen_mode != 0 || r->dev_true_colour == 0 || r->dev_image == nullptr ||
-        r->dev_alpha_layer == nullptr)
+        r->dev_alpha_layer == nullptr || r->dev_bytes_per_row <= 0)
         return 0;
     const int bg = r->dev_white_background != 0 ? 255 : 0;
-    const bool opaque = r->dev_alpha_opaque_background != 0;
-    const std::size_t n = raster_buffer_size(r);
-    uint8_t *m = r->dev_image, *l = r->dev_alpha_layer;
-    for (std::size_t i = 0; i < n; i += 4) {
-        const int a = l[i + 3];
-        if (a == 0) continue;
-        const bool untouched = m[i] == bg && m[i + 1] == bg && m[i + 2] == bg;
-        for (std::size_t c = i; c < i + 3; ++c) {
-            if (a == 255 || (!opaque && untouched))
-                m[c] = l[c];
-            else
-                m[c] = static_cast<uint8_t>(m[c] + (((a + 1) * (l[c] - m[c])) >> 8));
-        }
-        m[i + 3] = static_cast<uint8_t>(a);
-        l[i + 3] = 0;
-    }
+    vx_blend_rows(r->dev_image, r->dev_bytes_per_row, r->dev_alpha_layer, r->dev_bytes_per_row,
+                  r->dev_bytes_per_row / 4, r->dev_pixel_height, bg, r->dev_alpha_opaque_background != 0);
     return 0;
 }
 
@@ -132,8 +142,14 @@ void qqalpha(PlotState *s, int kind)
     qqstrk(s);
     // Under the z-buffer no layer is opened: its spans blend each pixel.
     const int op = s->zbuf_active != 0 ? kind + 2 : kind;
+    // The device that opened the group closes it, whichever table draws in
+    // between.
+    const DeviceOps *ops = vx_ops_for(kind == 1 ? s->dev_code : s->colour_alpha_saved_device);
     int failure = 0;
-    qqwabl(s, op, &failure);
+    if (ops->alpha_layer != nullptr)
+        ops->alpha_layer(s, op, &failure);
+    else
+        qqwabl(s, op, &failure);
     if (failure != 0) {
         warnin(s, Warning::NoMemory);
         return;
@@ -141,9 +157,10 @@ void qqalpha(PlotState *s, int kind)
     if (kind == 1) {
         depth = 1;
         s->colour_alpha_saved_device = s->dev_code;
-        // A screen with a layer draws into it with the raster routines.
+        // A device whose layer is painted by another table draws with that
+        // table while the layer is open.
         const WindowRecord *r = s->win_record;
-        if (vx_ops(s)->screen && op == 1 && r != nullptr && r->dev_buffer_state == 2) s->dev_code = 601;
+        if (ops->layer_device != 0 && op == 1 && r != nullptr && r->dev_buffer_state == 2) s->dev_code = ops->layer_device;
     } else {
         depth = 0;
         s->dev_code = s->colour_alpha_saved_device;

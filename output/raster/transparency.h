@@ -8,10 +8,13 @@
 // byte; closing blends the drawn pixels back into the picture at once, so
 // that overlapping parts of one group are blended once.
 //
-// Screen windows take no layer until the screen driver draws them: there
-// both routines do nothing and report no failure.
+// A device whose picture is not the memory raster's (the screens) opens
+// and blends its own layer through its table's alpha_layer slot; qqalpha
+// reaches it there.
 #ifndef VEXLAR_OUTPUT_TRANSPARENCY_H
 #define VEXLAR_OUTPUT_TRANSPARENCY_H
+
+#include <cstdint>
 
 struct PlotState;
 struct WindowRecord;
@@ -32,6 +35,11 @@ void qqwabl(PlotState *s, int op, int *failure);
 // picture's pixel takes A as its fourth byte, the layer's is reset to 0.
 // Returns 0 (1 is kept for a work buffer that cannot be had).
 int qqBlendImage(WindowRecord *r);
+// The blend of qqBlendImage on width x height pixels of R, G, B, A rows:
+// the layer's rows over the picture's; background is the picture's
+// untouched value (255 on a white true-colour page, else 0).
+void vx_blend_rows(uint8_t *picture, int64_t picture_stride, uint8_t *layer, int64_t layer_stride, int width,
+                   int height, int background, bool opaque_background);
 // Transparency groups: kind 1 begins one, 2 ends it; nested groups only
 // count, the outermost pair opens and blends the raster's transparency
 // layer. Warning 53 when the layer cannot be had.

@@ -71,6 +71,7 @@ EXPECTED = {
     "image_rows.c": ["image_rows.png", "image_rows.pdf", "image_rows.img", "image_rows_map.png"],
     "image_rows.py": ["image_rows_py.png", "image_rows_py.pdf", "image_rows_py.img", "image_rows_map_py.png"],
     "image_rows.pl": ["image_rows_pl.img"],
+    "screen_gallery.c": ["screen_gallery.img"],
     "flow_field.c": ["flow_field.pdf", "flow_field.png"],
     "flow_field.py": ["flow_field_py.pdf", "flow_field_py.png"],
     "lic_texture.c": ["lic_texture.png"],

@@ -100,8 +100,8 @@ int main(void)
     metafl("XWIN");
     scrmod("REVERS");
     winsiz(853, 603);
-    winmod("NONE");
     vxlini();
+    winmod("NONE");
     errmod("PROT", "OFF");
     pagera();
     line_styles();

@@ -8,8 +8,8 @@
  * wait (winmod NONE, then winfin): goal within 1 ms.
  *
  * Then the pictures of windows: rimage of a 1920 x 1080 window (goal: at
- * most 20 ms); a transparency group over the whole window against the same
- * group on VIRT (goal 1.2 x); 200,000 z-buffer triangles on the window
+ * most 20 ms); transparency groups over the whole window against the same
+ * groups on VIRT (goal 1.2 x); 200,000 z-buffer triangles on the window
  * against VIRT (goal 1.2 x).
  *
  * Usage: bench_screen [POINTS [DIR]] */
@@ -81,7 +81,7 @@ static double rimage_once(const char *file, int width, int height)
     return t;
 }
 
-/* A transparency group of a filled rectangle over the whole picture. */
+/* 20 transparency groups, each a filled rectangle over the whole picture. */
 static double group_once(const char *device)
 {
     metafl(device);
@@ -96,9 +96,11 @@ static double group_once(const char *device)
     tprval(0.5);
     color("BLUE");
     const double t0 = bench_now();
-    tprini();
-    areaf(x, y, 4);
-    tprfin();
+    for (int k = 0; k < 20; ++k) {
+        tprini();
+        areaf(x, y, 4);
+        tprfin();
+    }
     const double t = bench_now() - t0;
     winmod("NONE");
     vxlfin();
@@ -166,8 +168,8 @@ static void windows_pictures(const char *dir)
         if (v < virt) virt = v;
         if (x < xwin) xwin = x;
     }
-    bench_report("transparency group, VIRT", virt);
-    bench_report("transparency group, XWIN (headless)", xwin);
+    bench_report("20 transparency groups, VIRT", virt);
+    bench_report("20 transparency groups, XWIN", xwin);
     printf("%-36s %9.2f x (goal 1.2)\n", "XWIN / VIRT", xwin / virt);
 
     virt = 1e30;

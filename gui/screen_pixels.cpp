@@ -5,7 +5,9 @@
 // B, G, R, X at 32, one palette slot a pixel at 8 bits and below. The
 // pixel routines and the z-buffer (gui/screen_raster.cpp) work on that copy,
 // and the end of image mode writes it back. 16-bit screens keep no copy:
-// their pixels are read and written in the surface itself.
+// their pixels are read and written in the surface itself. Outside image
+// mode the readers and writers (exports, picture files, image rows) reach
+// the surface directly: a window's picture is in memory already.
 //
 // Transparency: a window's layer is a memory-raster buffer of the window's
 // size (R, G, B, A). While it is open the screen draws with the memory
@@ -57,8 +59,7 @@ bool find_pixels(const WindowRecord *r, Pixels *p)
     const WindowSet *set = r != nullptr ? r->win_set : nullptr;
     if (set == nullptr) return false;
     const int bytes = copy_pixel_bytes(r);
-    if (bytes != 0) {
-        if (set->win_pixel_copy == nullptr) return false;
+    if (bytes != 0 && set->win_pixel_copy != nullptr) {
         const VxBitmapInfo &info = set->win_bitmap_info;
         p->base = set->win_pixel_copy;
         p->stride = info.bytes_per_row;
@@ -68,14 +69,15 @@ bool find_pixels(const WindowRecord *r, Pixels *p)
         p->bytes = bytes;
         return p->width > 0 && p->height > 0;
     }
+    // Outside image mode (and always at 16 bits) the surface itself.
     const VxSurface *dc = set->win_draw_dc;
-    if (dc == nullptr || dc->pixels == nullptr || dc->bytes_per_pixel == 1) return false;
+    if (dc == nullptr || dc->pixels == nullptr) return false;
     p->base = dc->pixels;
     p->stride = dc->bytes_per_row;
-    p->width = static_cast<int>(std::min<int64_t>(dc->width, dc->bytes_per_row / 4));
+    p->bytes = dc->bytes_per_pixel == 1 ? 1 : 4;
+    p->surface = p->bytes == 4;
+    p->width = static_cast<int>(std::min<int64_t>(dc->width, dc->bytes_per_row / p->bytes));
     p->height = dc->height;
-    p->bytes = 4;
-    p->surface = true;
     return p->width > 0 && p->height > 0;
 }
 
@@ -288,14 +290,18 @@ int write_picture(WindowRecord *r, std::FILE *f)
     if (row == nullptr) return IMAGE_FILE_NO_MEMORY;
     bool ok = true;
     for (int y = 0; y < p.height && ok; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            uint8_t c[3];
-            int index;
-            read_at(r, p, x, y, c, &index);
-            if (indexes)
-                row[x] = static_cast<uint8_t>(index);
-            else
-                std::memcpy(row + 3 * static_cast<std::size_t>(x), c, 3);
+        const uint8_t *in = pixel_at(p, 0, y);
+        if (indexes) {
+            for (int x = 0; x < p.width; ++x) row[x] = static_cast<uint8_t>(qqPixelToIndex(r, in[x]));
+        } else if (p.surface) {
+            for (int x = 0; x < p.width; ++x, in += 4) std::memcpy(row + 3 * static_cast<std::size_t>(x), in, 3);
+        } else {
+            uint8_t *out = row;
+            for (int x = 0; x < p.width; ++x, in += p.bytes, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
         }
         ok = std::fwrite(row, 1, static_cast<std::size_t>(row_bytes), f) == static_cast<std::size_t>(row_bytes);
     }

@@ -191,25 +191,13 @@ void read_rows(PlotState *s, unsigned char *data, int x, int y, int count, int r
 }
 
 // Write (mode 0, to f) or load (the file name) the picture in the own image
-// format. A window's picture is copied into memory around it when image
-// mode is off. False when that copy could not be had (warning 53 given, f
-// closed).
-bool picture_file(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
+// format, through the device's own writer when it has one.
+void picture_file(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
 {
-    const DeviceOps *ops = vx_ops(s);
-    if (ops->picture_file == nullptr) {
+    if (vx_ops(s)->picture_file != nullptr)
+        vx_ops(s)->picture_file(s, f, name, mode, status);
+    else
         qqvfil(s, f, name, mode, status);
-        return true;
-    }
-    const bool copy = s->image_mode_on == 0;
-    if (copy && !held_picture(s, 0)) {
-        warnin(s, Warning::NoMemory);
-        if (f != nullptr) std::fclose(f);
-        return false;
-    }
-    ops->picture_file(s, f, name, mode, status);
-    if (copy) held_picture(s, 1);
-    return true;
 }
 
 void report_file_status(PlotState *s, int status)
@@ -366,8 +354,8 @@ VXL_API void rimage(const char *file)
         return;
     }
     int status = 0;
-    if (picture_file(s, f, name, 0, &status) && std::fclose(f) != 0 && status == IMAGE_FILE_OK)
-        status = IMAGE_FILE_ERROR;
+    picture_file(s, f, name, 0, &status);
+    if (std::fclose(f) != 0 && status == IMAGE_FILE_OK) status = IMAGE_FILE_ERROR;
     report_file_status(s, status);
 }
 

@@ -48,31 +48,6 @@ void flush_lines(PlotState *s)
 // The devices whose picture can be exported: screens and rasters.
 bool has_exportable_picture(const PlotState *s) { return vx_ops(s)->own_pixels; }
 
-// A picture held outside the memory raster (a window's) is copied into
-// memory for the write and given back after it; false after warning 53
-// when the copy cannot be had. *copied says whether it was copied here.
-bool begin_picture(PlotState *s, bool *copied)
-{
-    *copied = false;
-    const DeviceOps *ops = vx_ops(s);
-    if (ops->image_mode == nullptr || s->image_mode_on != 0) return true;
-    int mode = 0, error = 0;
-    ops->image_mode(s, mode, &error);
-    if (error != 0) {
-        warnin(s, Warning::NoMemory);
-        return false;
-    }
-    *copied = true;
-    return true;
-}
-
-void end_picture(PlotState *s, bool copied)
-{
-    if (!copied) return;
-    int error = 0;
-    vx_ops(s)->image_mode(s, 1, &error);
-}
-
 void report_image_file(PlotState *s, int status)
 {
     if (status == 1) warnin(s, Warning::FileError);
@@ -237,8 +212,6 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
     flush_lines(s);
     const RasterFormat *format = vx_raster_format(type);
     if (format == nullptr) return 0;
-    bool copied = false;
-    if (!begin_picture(s, &copied)) return CODEC_NO_MEMORY;
     int status = 0;
     if (type == RASTER_FILE_IMAGE && vx_ops(s)->picture_file != nullptr) {
         // A window writes its own picture in the own image format.
@@ -252,7 +225,6 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
         status = format->encode(sink, format_spec(*format, s, x, y, width, height), picture.port());
         report(s, *format, status);
     }
-    end_picture(s, copied);
     return status;
 }
 
@@ -318,15 +290,10 @@ VXL_API int rbfpng(char *buffer, int capacity)
         return 0;
     }
     flush_lines(s);
-    bool copied = false;
-    if (!begin_picture(s, &copied)) return 0;
     DevicePicture picture{s, s->dev_code};
-    const int n =
-        vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
-                                format_spec(*vx_raster_format(RASTER_FILE_PNG), s, 0, 0, s->win_width, s->win_height),
-                                picture.port());
-    end_picture(s, copied);
-    return n;
+    return vx_png_to_buffer_report(s, reinterpret_cast<uint8_t *>(buffer), capacity,
+                                   format_spec(*vx_raster_format(RASTER_FILE_PNG), s, 0, 0, s->win_width, s->win_height),
+                                   picture.port());
 }
 
 VXL_API void rtiff(const char *name)

@@ -539,6 +539,28 @@ TEST(ScreenTransparency, EmptyLayerAndPaletteScreens)
     fresh_record();
 }
 
+// A layer kept from a smaller window of an earlier plot is not drawn into:
+// the next window's group gets a layer of its own size.
+TEST(ScreenTransparency, LayerOfAnEarlierWindowIsNotReused)
+{
+    const HeadlessScreenScope screen(headless_screen(1280, 1024, 24));
+    fresh_record();
+    for (const auto &size : {std::pair<int, int>{120, 90}, std::pair<int, int>{400, 300}}) {
+        // The same thread's record for both plots.
+        metafl("XWIN");
+        winsiz(size.first, size.second);
+        capture_stdout([] { vxlini(); });
+        PlotState *s = qqgglb();
+        tprval(0.5);
+        tprini();
+        qqvfll(s, 0, 0, s->win_width - 1, s->win_height - 1, explicit_rgb(255, 0, 0));
+        tprfin();
+        EXPECT_EQ(surface_pixel(s, s->win_width - 1, s->win_height - 1).r, 128);
+        vxlfin();
+    }
+    fresh_record();
+}
+
 // The blend of random layers over a random picture against numpy.
 TEST(ScreenTransparency, BlendEqualsANumpyModel)
 {

@@ -293,9 +293,6 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     give_picture(s, slot, *width, *height);
     const int clip[4] = {0, 0, *width - 1, *height - 1};
     for (int i = 0; i < 4; ++i) r->dev_clip_rect[i] = slot.slot_clip_rect[i] = clip[i];
-    // A transparency layer of an earlier picture would not match this one.
-    if (r->dev_alpha_layer != r->dev_image) std::free(r->dev_alpha_layer);
-    r->dev_alpha_layer = nullptr;
     vx_screen_select(r);
     // A fresh picture of the driver's own window starts in the background.
     if (!outside && slot.slot_dc != nullptr) qqwers(s);

@@ -539,8 +539,8 @@ TEST(ScreenTransparency, EmptyLayerAndPaletteScreens)
     fresh_record();
 }
 
-// A layer kept from a smaller window of an earlier plot is not drawn into:
-// the next window's group gets a layer of its own size.
+// The layer stays for the groups of a plot and goes with its end (qqwfin):
+// a smaller window's layer is never drawn into by a later, larger window.
 TEST(ScreenTransparency, LayerOfAnEarlierWindowIsNotReused)
 {
     const HeadlessScreenScope screen(headless_screen(1280, 1024, 24));
@@ -556,7 +556,9 @@ TEST(ScreenTransparency, LayerOfAnEarlierWindowIsNotReused)
         qqvfll(s, 0, 0, s->win_width - 1, s->win_height - 1, explicit_rgb(255, 0, 0));
         tprfin();
         EXPECT_EQ(surface_pixel(s, s->win_width - 1, s->win_height - 1).r, 128);
+        EXPECT_NE(s->win_record->dev_alpha_layer, nullptr) << "kept for the next group of the plot";
         vxlfin();
+        EXPECT_EQ(s->win_record->dev_alpha_layer, nullptr) << "qqwfin frees the layer";
     }
     fresh_record();
 }

@@ -2,7 +2,7 @@
  *
  * The page shows line styles and widths, markers, filled areas, texts at
  * several angles and justifications, a small picture written pixel by
- * pixel, and a clipped curve. It is drawn on a screen window (XWIN); before
+ * pixel, a curve and a clipped circle. It is drawn on a screen window (XWIN); before
  * the window closes, rimage keeps the window's picture in the library's own
  * image format (screen_gallery.img), so that the gallery shows what a plot
  * on the screen looks like. */
@@ -78,13 +78,14 @@ static void picture(void)
     imgfin();
 }
 
+/* A curve in an axis system, and a circle cut by a clipping window. */
 static void clipped_curve(void)
 {
     enum { N = 300 };
     double x[N], y[N];
     for (int i = 0; i < N; ++i) {
         x[i] = 10.0 * i / (N - 1);
-        y[i] = 1.6 * sin(2.0 * x[i]);
+        y[i] = sin(2.0 * x[i]) * exp(-0.15 * x[i]);
     }
     axspos(300, 1950);
     axslen(2400, 500);
@@ -93,6 +94,13 @@ static void clipped_curve(void)
     curve(x, y, N);
     color("FORE");
     endgrf();
+    clpwin(2500, 1150, 250, 250);
+    color("BLUE");
+    linwid(5);
+    circle(2500, 1150, 200);
+    linwid(1);
+    color("FORE");
+    clpwin(0, 0, 2970, 2100);
 }
 
 int main(void)

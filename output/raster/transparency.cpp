@@ -160,7 +160,8 @@ void qqalpha(PlotState *s, int kind)
         // A device whose layer is painted by another table draws with that
         // table while the layer is open.
         const WindowRecord *r = s->win_record;
-        if (ops->layer_device != 0 && op == 1 && r != nullptr && r->dev_buffer_state == 2) s->dev_code = ops->layer_device;
+        if (ops->layer_device != 0 && op == 1 && r != nullptr && r->dev_buffer_state == 2)
+            s->dev_code = ops->layer_device;
     } else {
         depth = 0;
         s->dev_code = s->colour_alpha_saved_device;

@@ -619,7 +619,8 @@ TEST(ScreenTransparency, BlendEqualsANumpyModel)
                 {dir, std::to_string(w), std::to_string(h), background}, &rc);
             ASSERT_EQ(rc, 0) << out;
             std::vector<uint8_t> model(out.size() / 2);
-            for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>(std::stoi(out.substr(2 * i, 2), nullptr, 16));
+            for (std::size_t i = 0; i < model.size(); ++i)
+                model[i] = static_cast<uint8_t>(std::stoi(out.substr(2 * i, 2), nullptr, 16));
             std::string where;
             EXPECT_EQ(count_differences(blended, model, w, &where), 0) << where;
             EXPECT_NE(blended, picture) << "something was blended";

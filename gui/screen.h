@@ -79,6 +79,43 @@ int vx_scroll_offset(int position, int minimum, int maximum, int picture, int cl
 // Call the window callback once when a window changed size.
 void qqwwincb(PlotState *s);
 
+// ---- Cursor input (gui/screen_cursor.cpp) -----------------------------------
+// The loops collect pixel positions in the current window's client area
+// while VxlProc feeds them the input. Every output is written on every
+// path: zeros (count 0, overflow 0) when the loop cannot run or its window
+// goes away.
+// Points clicked with the left button until the right button (mode 1), the
+// path dragged with the left button (2), and the vertices of a polygon of
+// rubber lines ended by the right button (7): at most nmax into x, y; the
+// count and overflow (1: more came than fit) in count and overflow, which
+// is also the result.
+int qqwcu1(PlotState *s, int32_t *x, int32_t *y, int nmax, int *count, int *overflow);
+int qqwcu2(PlotState *s, int32_t *x, int32_t *y, int nmax, int *count, int *overflow);
+int qqwcu7(PlotState *s, int32_t *x, int32_t *y, int nmax, int *count, int *overflow);
+// One left click.
+void qqwcu3(PlotState *s, int *x, int *y);
+// Pointer and key by *mode: 0 STAN places the pointer at (x, y) and waits
+// for a key or button; 1 SET only places it; 2 READ waits; 3 GET reads
+// the pointer and the last key at once; 4 the last key at once, buttons as
+// 0. x, y come back with the pointer's position (unchanged where it is not
+// known); key gets the key code.
+void qqwcu4(PlotState *s, int *x, int *y, int *key, const int *mode);
+// The corners of a dragged rubber rectangle (5) or the ends of a rubber
+// line (6).
+void qqwcu5(PlotState *s, int *x1, int *y1, int *x2, int *y2);
+void qqwcu6(PlotState *s, int *x1, int *y1, int *x2, int *y2);
+// The pointer shape over w: 1 cross, 2 arrow, 3 up arrow; others nothing.
+void qqSetCursor(VxWindow *w, int shape);
+// A rubber line (line != 0) or rectangle outline over w's picture, by
+// inversion: drawn once it shows, drawn again it is gone.
+void qqDrawBox(VxWindow *w, int x1, int y1, int x2, int y2, int line);
+// Add (subtract = 0) or subtract (1) the current window's scroll offset
+// to n points.
+void qqGetScrollPosition(WindowRecord *r, int32_t *x, int32_t *y, int n, int subtract);
+// VxlProc's part while a cursor loop runs: true when the event was the
+// loop's alone.
+bool vx_cursor_event(PlotState *s, VxWindow *w, const VxEvent &e);
+
 // ---- Drawing entries (integer pixels; polygons as double pixels) ------------
 // The device table of the screens (gui/screen_ops.cpp) reaches them; they
 // paint the current window's picture (gui/screen_draw.cpp).

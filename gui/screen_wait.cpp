@@ -201,6 +201,7 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
     if (set == nullptr) return 0;
     const bool outside = set->win_external_window_on != 0;
     const bool current = w == set->win_hwnd;
+    if (set->win_input_mode != 0 && vx_cursor_event(s, w, e)) return 0;
     switch (e.kind) {
     case VxEventKind::Create:
         if (!outside && set->win_pixmap_on_create != 0) qqCreatePixmap(s, w);

@@ -273,6 +273,7 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
         // The main window cannot be closed while its plot runs.
         if (w != nullptr && k == set->win_main_slot) vx_ws_set_close_enabled(w, false);
         if (w != nullptr) vx_ws_raise(w);
+        if (w != nullptr) qqSetCursor(w, set->win_class_cursor);
     }
     slot.slot_hwnd = set->win_hwnd;
     if (slot.slot_hwnd != nullptr && !(outside && set->win_external_scrolled != 0)) {

@@ -212,6 +212,57 @@ VXL_API void winopt(int n, const char *unit);
 VXL_API void bufmod(const char *keyword, const char *option);
 /* Close the screen windows that earlier plots left open. */
 VXL_API void winfin(void);
+
+/* ---- Cursor input on screen windows ----------------------------------- */
+
+/* The cursor routines show the picture and wait in the current screen
+ * window for the user's pointer input. Positions come back in plot units,
+ * or in pixels after csruni("PIXE"). Every routine writes all its outputs
+ * on every path: zeros (count 0, overflow 0) when it refuses or when the
+ * window goes away during the wait. Levels 1..3; on a file device message
+ * 161 "Bad output device" (csrpos and csrkey then return -1). */
+/* One point per left click until the right button: at most nmax into x, y;
+ * n gets the count, overflow 1 when more clicks came than fit. nmax <= 0
+ * stores nothing. */
+VXL_API void csrpts(int *x, int *y, int nmax, int *n, int *overflow);
+/* The path dragged with the left button, from the press to the release
+ * (moves before the press are dropped); n and overflow as csrpts. */
+VXL_API void csrmov(int *x, int *y, int nmax, int *n, int *overflow);
+/* The vertices of a polygon drawn with rubber lines, an edge per drag of
+ * the left button; the right button ends it and takes the lines away. */
+VXL_API void csrpol(int *x, int *y, int nmax, int *n, int *overflow);
+/* The point of one left click. */
+VXL_API void csrpt1(int *x, int *y);
+/* The start and end of a rubber line dragged with the left button. */
+VXL_API void csrlin(int *x1, int *y1, int *x2, int *y2);
+/* Two corners of a rubber rectangle dragged with the left button; a corner
+ * dragged past the picture stays at its last position on it. */
+VXL_API void csrrec(int *x1, int *y1, int *x2, int *y2);
+/* By csrmod's mode: "STAN" puts the pointer at (x, y) (clamped to the clip
+ * window) and waits for a key or button; "SET" only puts it there; "READ"
+ * waits; "GET" answers at once. x, y come back with the pointer's
+ * position; unchanged where the pointer kept its pixel (PLOT units) or
+ * where it is not known. Returns the key: 1..4 the arrow keys left, up,
+ * right, down, 27 ESC, 5 the left and 6 the right button, else the
+ * character; -1 when the wait ended without one. */
+VXL_API int csrpos(int *x, int *y);
+/* The last key code (as csrpos; buttons give 0) without waiting; it is
+ * then cleared. */
+VXL_API int csrkey(void);
+/* Units of the cursor routines: "PLOT" (default) or "PIXE". Any level;
+ * reset by vxlini. */
+VXL_API void csruni(const char *keyword);
+/* Pointer shape during cursor input: "NONE" (the window's own), "CROS"
+ * (default), "ARRO" or "VARR". Any level; reset by vxlini. */
+VXL_API void csrtyp(const char *keyword);
+/* csrpos's mode, keyword "STAN" (default), "SET", "READ" or "GET"; the
+ * second argument must be "POS" (else warning 2 with it). Any level; reset
+ * by vxlini. */
+VXL_API void csrmod(const char *keyword, const char *option);
+/* The pointer shape of the screen windows from now on, the current one at
+ * once: "CROS", "ARRO" (default) or "VARR". Nothing on other devices.
+ * Levels 1..3. */
+VXL_API void setcsr(const char *keyword);
 /* Smoothed lines "ON" or "OFF"; the second argument must be "SMOO" (else
  * warning 2 with it). Levels 1..3. */
 VXL_API void linmod(const char *keyword, const char *option);

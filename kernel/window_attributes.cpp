@@ -138,11 +138,16 @@ void apply(PlotState *s, WindowRecord *r, int code, int value)
     case WIN_ATTR_ALPHA_BACKGROUND: r->dev_alpha_opaque_background = static_cast<uint8_t>(1 - value); break;
     case WIN_ATTR_LINE_WIDTH: set_line_width(s, r, value); break;
     case WIN_ATTR_LINE_CAP: case WIN_ATTR_LINE_JOIN: set_cap_or_join(s, r, code, value); break;
-    case WIN_ATTR_CLASS_CURSOR:
+    case WIN_ATTR_CLASS_CURSOR: {
         // Values other than 1, 2 and 3 leave the window's cursor as it is;
-        // the screen driver shows win_class_cursor.
+        // windows opened later take win_class_cursor. An outside window's
+        // pointer belongs to its owner.
         set->win_class_cursor = value;
+        const WindowSlot &slot = set->win_slots[set->win_current_slot];
+        if (slot.slot_open != 0 && slot.slot_external == 0 && slot.slot_hwnd != nullptr)
+            vx_ws_set_cursor(slot.slot_hwnd, value);
         break;
+    }
     case WIN_ATTR_CALLBACK_BY_VALUE: r->cb_by_address = static_cast<uint8_t>(1 - value); break;
     case WIN_ATTR_TRANSPARENT: set_transparent_colour(r, value); break;
     case WIN_ATTR_CLIP_SWITCH: switch_clip(s, r, value); break;

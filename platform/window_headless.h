@@ -48,6 +48,14 @@ bool vx_headless_strict();
 void vx_headless_reload_script();
 // Events waiting in the calling thread's queue.
 int vx_headless_pending();
+// The pointer: the shape shown over w (0 before any was set), the window
+// that holds the calling thread's pointer capture (null: none), and the
+// rubber bands over w's picture: how many pixels show a band, and whether
+// pixel (x, y) does.
+int32_t vx_headless_cursor(const VxWindow *w);
+VxWindow *vx_headless_captured();
+int vx_headless_band_pixels(const VxWindow *w);
+bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y);
 // Every title the calling thread gave a window, oldest first; clear
 // empties the list.
 std::vector<std::string> vx_headless_titles();

@@ -154,6 +154,30 @@ struct VxWindowSystem {
     void (*hide_window)(VxWindow *w);
     // Show the surface in the window.
     void (*present)(VxWindow *w);
+
+    // ---- Pointer of the cursor-input routines ------------------------------
+    // Back ends made before these members existed may leave them null; the
+    // vx_ws_* calls below then do nothing (query: false).
+    // The pointer shape over w: VxCursor, other values leave it.
+    void (*set_cursor)(VxWindow *w, int32_t shape);
+    // Every pointer event goes to w, wherever the pointer is, until the
+    // release.
+    void (*capture_pointer)(VxWindow *w);
+    void (*release_pointer)(VxWindow *w);
+    // Put the pointer at client position (x, y) of w; read where it is.
+    void (*warp_pointer)(VxWindow *w, int32_t x, int32_t y);
+    bool (*query_pointer)(VxWindow *w, int32_t *x, int32_t *y);
+    // Invert the pixels of a line (line true) or of a rectangle's outline
+    // between the corners, over the shown picture and never in its surface:
+    // the same call again takes it away.
+    void (*invert_band)(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
+};
+
+// Pointer shapes of set_cursor.
+enum VxCursor : int32_t {
+    VX_CURSOR_CROSS = 1,
+    VX_CURSOR_ARROW = 2,
+    VX_CURSOR_UP_ARROW = 3,
 };
 
 // The process's back end, chosen at the first call.
@@ -199,6 +223,14 @@ void vx_ws_set_close_enabled(VxWindow *w, bool enabled);
 void vx_ws_hide_window(VxWindow *w);
 void vx_ws_raise(VxWindow *w);
 void vx_ws_present(VxWindow *w);
+
+// The pointer of the cursor-input routines (see VxWindowSystem).
+void vx_ws_set_cursor(VxWindow *w, int32_t shape);
+void vx_ws_capture_pointer(VxWindow *w);
+void vx_ws_release_pointer(VxWindow *w);
+void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y);
+bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y);
+void vx_ws_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
 
 // An off-screen surface of width x height pixels of bytes_per_pixel (1 or
 // 4), cleared to zero; null when it cannot be made. Freed by

@@ -27,6 +27,9 @@ inline void click_left(VxWindow *w, int x = 0, int y = 0)
     post(w, VxEventKind::LButtonUp, x, y);
 }
 inline void move(VxWindow *w, int x, int y) { post(w, VxEventKind::MouseMove, x, y); }
+// The left button held down and let go (a drag: press, moves, release).
+inline void press_left(VxWindow *w, int x, int y) { post(w, VxEventKind::LButtonDown, x, y); }
+inline void release_left(VxWindow *w, int x, int y) { post(w, VxEventKind::LButtonUp, x, y); }
 inline void key(VxWindow *w, int code) { post(w, VxEventKind::KeyDown, code); }
 inline void character(VxWindow *w, char c) { post(w, VxEventKind::Char, static_cast<unsigned char>(c)); }
 inline void close(VxWindow *w) { post(w, VxEventKind::Close); }

@@ -3,7 +3,7 @@
  * The user clicks points into the axis system of a first window (the
  * right button ends); a second window joins them into a curve and its
  * title gives their number; the same picture is kept as a PNG file. In
- * the gallery the clicks come from cursor_input.in (the headless screen
+ * the gallery the clicks come from cursor_input.input (the headless screen
  * reads them from the file that VEXLAR_INPUT names). */
 #include <stdio.h>
 #include <vexlar.h>
@@ -11,13 +11,13 @@
 enum { NMAX = 100 };
 
 /* The axis system of both windows and of the file. */
-static void axes(const char *title)
+static void axes(const char *heading)
 {
     name("x", "X");
     name("y", "Y");
     labdig(1, "XY");
     graf(0., 10., 0., 2., 0., 5., 0., 1.);
-    titlin(title, 4);
+    titlin(heading, 4);
     title();
 }
 

@@ -5,18 +5,18 @@
 # in its title, and the picture is kept as a PNG file. csrpts fills the
 # lists it is given (as long as nmax) and returns the number of points; it
 # lets other Python threads run while it waits. In the gallery the clicks
-# come from cursor_input.in.
+# come from cursor_input.input.
 import vexlar
 
 NMAX = 100
 
 
-def axes(title):
+def axes(heading):
     vexlar.name("x", "X")
     vexlar.name("y", "Y")
     vexlar.labdig(1, "XY")
     vexlar.graf(0.0, 10.0, 0.0, 2.0, 0.0, 5.0, 0.0, 1.0)
-    vexlar.titlin(title, 4)
+    vexlar.titlin(heading, 4)
     vexlar.title()
 
 

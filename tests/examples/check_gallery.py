@@ -106,6 +106,10 @@ EXPECTED = {
     "quick_plots.py": ["quick_plots_py.png", "quick_contour_py.png", "quick_surface_py.png"],
     # A screen plot: nothing is written; its input file ends its wait.
     "screen_wait.c": [],
+    # The clicks come from cursor_input.input; the curve through them is the
+    # picture.
+    "cursor_input.c": ["cursor_input.png"],
+    "cursor_input.py": ["cursor_input_py.png"],
 }
 
 

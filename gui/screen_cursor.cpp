@@ -507,11 +507,26 @@ void qqDrawBox(VxWindow *w, int x1, int y1, int x2, int y2, int line)
     vx_ws_invert_band(w, x1, y1, x2, y2, line != 0);
 }
 
-void qqGetScrollPosition(WindowRecord *r, int32_t *, int32_t *, int n, int)
+void qqGetScrollPosition(WindowRecord *r, int32_t *x, int32_t *y, int n, int subtract)
 {
-    // Only outside windows with scroll bars are scrolled; none of the
-    // windows made so far has scroll bars, so their offset is 0.
     if (r == nullptr || r->win_set == nullptr || n <= 0) return;
+    const WindowSet *set = r->win_set;
+    const WindowSlot &slot = set->win_slots[set->win_current_slot];
+    // Only an outside window with scroll bars shows its picture scrolled.
+    if (set->win_external_window_on == 0 || slot.slot_scrolled == 0 || slot.slot_hwnd == nullptr) return;
+    const VxWindow *w = slot.slot_hwnd;
+    int dx = vx_scroll_offset(w->scroll_h.position, w->scroll_h.minimum, w->scroll_h.maximum, slot.slot_pixmap_width,
+                              slot.slot_client_width);
+    int dy = vx_scroll_offset(w->scroll_v.position, w->scroll_v.minimum, w->scroll_v.maximum, slot.slot_pixmap_height,
+                              slot.slot_client_height);
+    if (subtract == 1) {
+        dx = -dx;
+        dy = -dy;
+    }
+    for (int i = 0; i < n; ++i) {
+        x[i] += dx;
+        y[i] += dy;
+    }
 }
 
 // ---- Public routines ------------------------------------------------------------------

@@ -549,3 +549,37 @@ TEST(CursorInput, InputScriptDrivesADrag)
     });
     EXPECT_EQ(child.exit_code, 0) << child.out;
 }
+
+// Points on an outside window with scroll bars come back in the picture's
+// coordinates: the scroll offset is added (and subtracted for a pointer
+// placed by the program); other windows have none.
+TEST(CursorInput, ScrollOffsetOfOutsideWindows)
+{
+    const HeadlessScreenScope screen(kBare);
+    open_screen_plot();
+    WindowRecord *r = qqgglb()->win_record;
+    WindowSet *set = r->win_set;
+    WindowSlot &slot = set->win_slots[set->win_current_slot];
+    int32_t x[2] = {10, 20}, y[2] = {30, 40};
+    qqGetScrollPosition(r, x, y, 2, 0);
+    EXPECT_EQ(std::vector<int>({x[0], x[1], y[0], y[1]}), std::vector<int>({10, 20, 30, 40}));
+
+    // A picture of 1200 x 900 in a client area of 1000 x 800, the thumbs
+    // half-way along ranges of 0..10.
+    VxWindow *w = slot.slot_hwnd;
+    w->scroll_h = VxScrollBar{0, 10, 5};
+    w->scroll_v = VxScrollBar{0, 10, 10};
+    slot.slot_pixmap_width = 1200;
+    slot.slot_client_width = 1000;
+    slot.slot_pixmap_height = 900;
+    slot.slot_client_height = 800;
+    slot.slot_scrolled = 1;
+    set->win_external_window_on = 1;
+    qqGetScrollPosition(r, x, y, 2, 0);
+    EXPECT_EQ(std::vector<int>({x[0], x[1], y[0], y[1]}), std::vector<int>({110, 120, 130, 140}));
+    qqGetScrollPosition(r, x, y, 1, 1);
+    EXPECT_EQ(std::vector<int>({x[0], y[0]}), std::vector<int>({10, 30}));
+    set->win_external_window_on = 0;
+    slot.slot_scrolled = 0;
+    fresh_record();
+}

@@ -504,10 +504,15 @@ bool headless_query(VxWindow *w, int32_t *x, int32_t *y)
     return true;
 }
 
+std::size_t overlay_index(const PointerState &p, int32_t x, int32_t y)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(p.overlay_width) + static_cast<std::size_t>(x);
+}
+
 void invert_pixel(PointerState &p, int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x >= p.overlay_width || y >= p.overlay_height) return;
-    p.overlay[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.overlay_width) + static_cast<std::size_t>(x)] ^= 1;
+    p.overlay[overlay_index(p, x, y)] ^= 1;
 }
 
 void headless_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line)
@@ -685,7 +690,7 @@ bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y)
     if (it == g_pointer.end()) return false;
     const PointerState &p = it->second;
     if (x < 0 || y < 0 || x >= p.overlay_width || y >= p.overlay_height) return false;
-    return p.overlay[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.overlay_width) + static_cast<std::size_t>(x)] != 0;
+    return p.overlay[overlay_index(p, x, y)] != 0;
 }
 
 std::vector<std::string> vx_headless_titles() { return t_titles; }

@@ -155,8 +155,8 @@ TEST(CursorInput, RubberRectangleStaysOnThePicture)
 {
     const HeadlessScreenScope screen(kBare);
     VxWindow *w = open_screen_plot();
-    const std::vector<uint8_t> before(w->surface.pixels,
-                                      w->surface.pixels + static_cast<std::size_t>(w->surface.bytes_per_row) * w->height);
+    const std::size_t bytes = static_cast<std::size_t>(w->surface.bytes_per_row) * w->height;
+    const std::vector<uint8_t> before(w->surface.pixels, w->surface.pixels + bytes);
     int shown = 0;
     bool corner = false, captured = false, surface_same = false;
     Steps user{{press(w, 10, 10), move(w, 50, 40), move(w, w->width + 100, 60), [&] {

@@ -597,9 +597,6 @@ constexpr VxWindowSystem kHeadless = {
 
 const VxWindowSystem *vx_ws_headless() { return &kHeadless; }
 
-// The X11 back end joins here when it exists; until then every process is
-// headless.
-const VxWindowSystem *vx_ws() { return &kHeadless; }
 
 VxHeadlessScreen vx_headless_screen()
 {
@@ -698,12 +695,14 @@ void vx_headless_clear_titles() { t_titles.clear(); }
 
 // ---- The calls through the table -------------------------------------------
 
-VxBackend vx_ws_backend() { return vx_ws()->backend; }
+// A question about the display, a screen window: the first use of a
+// display, where the back end is chosen.
+VxBackend vx_ws_backend() { return vx_ws_choose()->backend; }
 
 VxScreenInfo vx_ws_screen_info()
 {
     VxScreenInfo info{};
-    vx_ws()->screen(&info);
+    vx_ws_choose()->screen(&info);
     return info;
 }
 
@@ -719,7 +718,7 @@ bool vx_ws_has_opengl() { return vx_ws()->has_opengl(); }
 
 VxWindow *vx_ws_open(const VxWindowSpec &spec, int32_t bytes_per_pixel)
 {
-    return vx_ws()->open_window(&spec, bytes_per_pixel);
+    return vx_ws_choose()->open_window(&spec, bytes_per_pixel);
 }
 
 VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height, const char *title)

@@ -3,13 +3,14 @@
 // Screen windows, their drawables and message boxes are reached only
 // through one table of calls, VxWindowSystem, chosen once per process. Two
 // back ends stand behind it: a headless one, whose windows draw into memory
-// surfaces and whose waits end at once (the default, and the one every
-// test uses), and an X11 one used when DISPLAY is set. Only the headless
-// back end exists so far; the vx_ws_* functions below call through the
-// chosen table.
+// surfaces and whose waits end at once (the fallback, and the one the
+// headless tests use), and an X11 one in the plug-in libvexlar-x11.so,
+// loaded at the first use of a display (platform/plugins.h). The vx_ws_*
+// functions below call through the chosen table.
 #ifndef VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 #define VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct VxMetafile;
@@ -180,8 +181,46 @@ enum VxCursor : int32_t {
     VX_CURSOR_UP_ARROW = 3,
 };
 
-// The process's back end, chosen at the first call.
+// ---- Back ends in plug-ins --------------------------------------------------
+// What the core lends a plug-in back end: the calls it makes back into the
+// core, which it cannot link against.
+struct VxWindowHost {
+    // Run the handler of the event's window (vx_ws_dispatch).
+    long (*dispatch)(const VxEvent &e);
+    // The headless back end (message boxes go through it).
+    const VxWindowSystem *headless;
+};
+
+// What a plug-in's entry returns. version comes first so that a plug-in of
+// any build can be read far enough to be refused.
+struct VxWindowPlugin {
+    uint32_t version;
+    const VxWindowSystem *windows;
+    // Connects to the display once per process: false, with the reason in
+    // why, when it cannot be used.
+    bool (*start)(const VxWindowHost *host, char *why, std::size_t why_size);
+};
+
+// The interface version: changes with the layout of the table, the window
+// and the event, so a plug-in built against other headers counts as none.
+constexpr uint32_t kVxWindowInterface = (1u << 24) | (static_cast<uint32_t>(sizeof(VxWindowSystem)) << 12) |
+                                        static_cast<uint32_t>(sizeof(VxWindow) + sizeof(VxEvent));
+// The C entry every window plug-in exports:
+//   extern "C" const VxWindowPlugin *vx_window_plugin(void);
+#define VX_WINDOW_PLUGIN_ENTRY "vx_window_plugin"
+using VxWindowPluginEntry = const VxWindowPlugin *(*)();
+
+// The process's back end: the headless one until the choice is made.
 const VxWindowSystem *vx_ws();
+// Make the choice of back end once per process (the first use of a
+// display: a screen vxlini, a screen query): VEXLAR_WINDOWS=headless|x11;
+// without it X11 when DISPLAY is set, the plug-in loads and the display
+// opens. An X11 asked for by name that fails shows the box "Window cannot
+// be created:" with the reason and the process stays headless.
+const VxWindowSystem *vx_ws_choose();
+// Why the process is headless after the choice ("" under X11, or when
+// headless was asked for or no display was set).
+const char *vx_ws_choice_reason();
 // The headless back end's table (the fallback of every other).
 const VxWindowSystem *vx_ws_headless();
 

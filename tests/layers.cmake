@@ -5,7 +5,7 @@
 # output/ the rooms point down too, from the bottom: codecs/, raster/,
 # vector/, images/; no room includes from a room above it or from output/
 # itself (output/writers.cpp, the list of every writer, sits above all
-# rooms). Run as
+# rooms). The X11 plug-in (platform/x11/) includes from platform/ only. Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
 # Fails with the list of the includes that go the wrong way.
 if(NOT SOURCE_DIR)
@@ -20,7 +20,9 @@ set(base_forbids "platform/" "kernel/" "output/" "charts/" "fields/" "plot3d/" "
 set(platform_forbids "kernel/" "output/" "charts/" "fields/" "plot3d/" "gui/")
 set(kernel_forbids "output/" "charts/" "fields/" "plot3d/" "gui/")
 set(output_forbids "charts/" "fields/" "plot3d/" "gui/")
-set(layers base platform kernel output)
+# The window plug-ins see the platform layer's headers and nothing above.
+set(platform/x11_forbids ${platform_forbids})
+set(layers base platform platform/x11 kernel output)
 set(above "")
 list(REVERSE output_rooms)
 foreach(room ${output_rooms})

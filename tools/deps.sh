@@ -23,6 +23,9 @@ packages=(
   # clang builds the libFuzzer targets in tests/fuzz (the fuzzer and
   # sanitizer runtimes are only recommended by clang)
   clang libclang-rt-dev
+  # the X11 window plug-in and its tests: a virtual X server per test, the
+  # tools that read windows back, and XTest for the input the tests send
+  xvfb xauth libx11-dev libxext-dev libxtst-dev x11-utils
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

@@ -1,0 +1,94 @@
+// The choice of the window system's back end, once per process, at the
+// first use of a display.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/plugins.h"
+#include "platform/window_system.h"
+
+namespace {
+
+std::atomic<const VxWindowSystem *> g_chosen{nullptr};
+std::once_flag g_choice;
+char g_reason[512];
+
+const VxWindowHost kHost = {
+    .dispatch = vx_ws_dispatch,
+    .headless = nullptr, // set at the choice (vx_ws_headless is a function)
+};
+
+// The X11 plug-in's table, or null with the reason.
+const VxWindowSystem *load_x11(std::string *why)
+{
+    void *plugin = vx_plugin_open("libvexlar-x11.so", why);
+    if (plugin == nullptr) return nullptr;
+    auto entry = reinterpret_cast<VxWindowPluginEntry>(vx_plugin_symbol(plugin, VX_WINDOW_PLUGIN_ENTRY));
+    const VxWindowPlugin *p = entry != nullptr ? entry() : nullptr;
+    if (p == nullptr) {
+        *why = "the window plug-in has no entry " VX_WINDOW_PLUGIN_ENTRY;
+        return nullptr;
+    }
+    if (p->version != kVxWindowInterface || p->windows == nullptr || p->start == nullptr) {
+        char text[128];
+        std::snprintf(text, sizeof text, "the window plug-in is of interface version %#x, not %#x", p->version,
+                      kVxWindowInterface);
+        *why = text;
+        return nullptr;
+    }
+    static VxWindowHost host = kHost;
+    host.headless = vx_ws_headless();
+    char reason[256] = "";
+    if (!p->start(&host, reason, sizeof reason)) {
+        *why = reason;
+        return nullptr;
+    }
+    return p->windows;
+}
+
+void choose()
+{
+    const char *asked = std::getenv("VEXLAR_WINDOWS");
+    const bool by_name = asked != nullptr && std::strcmp(asked, "x11") == 0;
+    const char *display = std::getenv("DISPLAY");
+    const VxWindowSystem *chosen = vx_ws_headless();
+    if (asked != nullptr && std::strcmp(asked, "headless") == 0) {
+        // asked for: no reason to give
+    } else if (!by_name && (display == nullptr || *display == '\0')) {
+        // no display: headless without a word
+    } else {
+        std::string why;
+        const VxWindowSystem *x11 = load_x11(&why);
+        if (x11 != nullptr) {
+            chosen = x11;
+        } else {
+            std::snprintf(g_reason, sizeof g_reason, "%s", why.c_str());
+            if (by_name) {
+                const std::string text = "Window cannot be created: " + why;
+                vx_ws_headless()->message_box(text.c_str(), "vxlini");
+            }
+        }
+    }
+    g_chosen.store(chosen, std::memory_order_release);
+}
+
+} // namespace
+
+const VxWindowSystem *vx_ws()
+{
+    const VxWindowSystem *chosen = g_chosen.load(std::memory_order_acquire);
+    return chosen != nullptr ? chosen : vx_ws_headless();
+}
+
+const VxWindowSystem *vx_ws_choose()
+{
+    const VxWindowSystem *chosen = g_chosen.load(std::memory_order_acquire);
+    if (chosen != nullptr) return chosen;
+    std::call_once(g_choice, choose);
+    return g_chosen.load(std::memory_order_acquire);
+}
+
+const char *vx_ws_choice_reason() { return g_reason; }

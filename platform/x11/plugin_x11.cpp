@@ -1,0 +1,36 @@
+// The X11 plug-in, libvexlar-x11.so: its table of the window system and
+// the one entry the library looks up.
+#include "platform/x11/x11_display.h"
+
+namespace {
+
+bool has_opengl() { return false; }
+
+// Members grouped as in platform/window_system.h; members added there later
+// get their X11 calls here, next to these.
+constexpr VxWindowSystem kX11 = {
+    .backend = VxBackend::X11,
+    .screen = x11_screen,
+    .has_opengl = has_opengl,
+    .open_window = x11_open_window,
+    .close_window = x11_close_window,
+    .set_title = x11_set_title,
+    .show_window = x11_show_window,
+    .message_box = x11_message_box,
+    .get_event = x11_get_event,
+    .dispatch_pending = x11_dispatch_pending,
+    .has_input = x11_has_input,
+    .post_quit = x11_post_quit,
+    .post = x11_post,
+    .sleep_ms = x11_sleep,
+    .set_close_enabled = x11_set_close_enabled,
+    .raise = x11_raise,
+    .hide_window = x11_hide_window,
+    .present = x11_present,
+};
+
+constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const VxWindowPlugin *vx_window_plugin(void) { return &kPlugin; }

@@ -1,0 +1,688 @@
+// The X11 back end's windows: connections, window creation, titles, the
+// picture sent to the server, the screen and the error handlers.
+#include <X11/Xatom.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/x11/x11_display.h"
+
+namespace {
+
+const VxWindowHost *g_host = nullptr;
+
+// The screen as read when the process connected: the root window's size and
+// the bits a pixel takes in the server's pixmaps.
+VxScreenInfo g_screen{};
+
+// Connections by display, for the error handlers (which Xlib calls with
+// the display only).
+std::mutex g_connections_lock;
+std::vector<X11Connection *> g_connections;
+
+X11Connection *connection_of(Display *d)
+{
+    const std::lock_guard<std::mutex> hold(g_connections_lock);
+    for (X11Connection *c : g_connections)
+        if (c->display == d) return c;
+    return nullptr;
+}
+
+// The handlers the program had before: connections that are not the
+// library's still go to them.
+XErrorHandler g_previous_error = nullptr;
+XIOErrorHandler g_previous_io_error = nullptr;
+
+// A failed request is remembered on its connection and otherwise ignored:
+// Xlib's default handler would end the process.
+int on_x_error(Display *d, XErrorEvent *e)
+{
+    if (X11Connection *c = connection_of(d)) {
+        c->last_error = e->error_code;
+        return 0;
+    }
+    return g_previous_error != nullptr ? g_previous_error(d, e) : 0;
+}
+
+// The default handler prints and the default exit handler ends the
+// process; here the lost connection is only marked (by its exit handler),
+// and the thread's waits see it.
+int on_io_error(Display *d)
+{
+    if (connection_of(d) == nullptr && g_previous_io_error != nullptr) return g_previous_io_error(d);
+    return 0;
+}
+
+void on_io_exit(Display *, void *data) { static_cast<X11Connection *>(data)->lost = true; }
+
+// The calling thread's record. The display is closed with the thread; a
+// record whose windows outlive the thread is left for them.
+struct ThreadConnection {
+    X11Connection *c = nullptr;
+    ~ThreadConnection()
+    {
+        if (c == nullptr || !c->windows.empty()) return;
+        if (c->display != nullptr) {
+            {
+                const std::lock_guard<std::mutex> hold(g_connections_lock);
+                std::erase(g_connections, c);
+            }
+            XCloseDisplay(c->display);
+        }
+        if (c->queue.wake_fd >= 0) ::close(c->queue.wake_fd);
+        delete c;
+    }
+};
+thread_local ThreadConnection t_connection;
+
+const char *visual_class_name(int c)
+{
+    switch (c) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+    }
+}
+
+int pixmap_bits(Display *d, int depth)
+{
+    int n = 0;
+    XPixmapFormatValues *formats = XListPixmapFormats(d, &n);
+    int bits = depth;
+    for (int i = 0; i < n; ++i)
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    if (formats != nullptr) XFree(formats);
+    return bits;
+}
+
+// MIT-SHM works only with a server on this machine: a small segment is
+// attached once to find out.
+bool shm_works(X11Connection &c)
+{
+    if (!XShmQueryExtension(c.display)) return false;
+    XShmSegmentInfo info{};
+    info.shmid = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    if (info.shmid < 0) return false;
+    info.shmaddr = static_cast<char *>(::shmat(info.shmid, nullptr, 0));
+    bool ok = info.shmaddr != reinterpret_cast<char *>(-1);
+    if (ok) {
+        info.readOnly = False;
+        c.last_error = 0;
+        ok = XShmAttach(c.display, &info) != 0;
+        XSync(c.display, False);
+        ok = ok && c.last_error == 0;
+        if (ok) XShmDetach(c.display, &info);
+        XSync(c.display, False);
+        ::shmdt(info.shmaddr);
+    }
+    ::shmctl(info.shmid, IPC_RMID, nullptr);
+    return ok;
+}
+
+bool open_connection(X11Connection &c)
+{
+    errno = 0;
+    Display *d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        if (errno == 0) errno = ECONNREFUSED;
+        return false;
+    }
+    c.display = d;
+    c.lost = false;
+    c.last_error = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_connections_lock);
+        g_connections.push_back(&c);
+    }
+    XSetIOErrorExitHandler(d, on_io_exit, &c);
+    const int screen = DefaultScreen(d);
+    c.visual = DefaultVisual(d, screen);
+    c.depth = DefaultDepth(d, screen);
+    const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME",
+                           "UTF8_STRING",  "_MOTIF_WM_HINTS",  "_NET_FRAME_EXTENTS"};
+    Atom atoms[6];
+    XInternAtoms(d, const_cast<char **>(names), 6, False, atoms);
+    c.atoms = X11Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
+    c.shm = shm_works(c);
+    return true;
+}
+
+void disconnect(X11Connection &c)
+{
+    if (c.display == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_connections_lock);
+        std::erase(g_connections, &c);
+    }
+    XCloseDisplay(c.display);
+    c.display = nullptr;
+    c.sizing = nullptr;
+}
+
+// ---- The picture in the visual's layout -----------------------------------
+
+void free_image(X11Window *xw, bool server_alive)
+{
+    if (xw->image == nullptr) return;
+    X11Connection &c = *xw->connection;
+    if (xw->shm) {
+        if (server_alive) {
+            XShmDetach(c.display, &xw->shm_info);
+            XSync(c.display, False);
+        }
+        xw->image->data = nullptr;
+        XDestroyImage(xw->image);
+        ::shmdt(xw->shm_info.shmaddr);
+    } else {
+        XDestroyImage(xw->image); // frees its pixels too
+    }
+    xw->image = nullptr;
+}
+
+bool make_image(X11Window *xw, int width, int height)
+{
+    X11Connection &c = *xw->connection;
+    if (c.shm) {
+        XImage *img = XShmCreateImage(c.display, c.visual, c.depth, ZPixmap, nullptr, &xw->shm_info, width, height);
+        if (img != nullptr) {
+            const std::size_t bytes = static_cast<std::size_t>(img->bytes_per_line) * height;
+            xw->shm_info.shmid = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            void *at = xw->shm_info.shmid >= 0 ? ::shmat(xw->shm_info.shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
+            if (at != reinterpret_cast<void *>(-1)) {
+                xw->shm_info.shmaddr = img->data = static_cast<char *>(at);
+                xw->shm_info.readOnly = False;
+                c.last_error = 0;
+                const bool attached = XShmAttach(c.display, &xw->shm_info) != 0;
+                XSync(c.display, False);
+                // The segment goes once both sides let go of it.
+                ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
+                if (attached && c.last_error == 0) {
+                    std::memset(img->data, 0, bytes);
+                    xw->image = img;
+                    xw->shm = true;
+                    return true;
+                }
+                ::shmdt(at);
+            } else if (xw->shm_info.shmid >= 0) {
+                ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
+            }
+            img->data = nullptr;
+            XDestroyImage(img);
+        }
+    }
+    XImage *img = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, width, height, 32, 0);
+    if (img == nullptr) return false;
+    img->data = static_cast<char *>(std::calloc(static_cast<std::size_t>(img->bytes_per_line), height));
+    if (img->data == nullptr) {
+        XDestroyImage(img);
+        return false;
+    }
+    xw->image = img;
+    xw->shm = false;
+    return true;
+}
+
+int mask_shift(unsigned long mask)
+{
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+// One channel of 0..255 scaled into a mask of the visual.
+unsigned long channel(unsigned v, unsigned long mask)
+{
+    const int shift = mask_shift(mask);
+    const unsigned long top = mask >> shift;
+    return ((v * top + 127) / 255) << shift;
+}
+
+// Converts the surface into the image and returns the bounding box of the
+// pixels that changed (x0 > x1 when none did); every pixel counts as
+// changed when all is set.
+void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
+{
+    const VxSurface &s = xw->base.surface;
+    XImage *img = xw->image;
+    const int width = std::min(s.width, img->width), height = std::min(s.height, img->height);
+    *x0 = width;
+    *y0 = height;
+    *x1 = -1;
+    *y1 = -1;
+    const unsigned long rm = img->red_mask, gm = img->green_mask, bm = img->blue_mask;
+    const bool plain = img->bits_per_pixel == 32 && img->byte_order == LSBFirst && rm == 0xff0000 &&
+                       gm == 0xff00 && bm == 0xff;
+    const int bytes = img->bits_per_pixel / 8;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *src = s.pixels + static_cast<std::size_t>(y) * s.bytes_per_row;
+        auto *dst = reinterpret_cast<uint8_t *>(img->data) + static_cast<std::size_t>(y) * img->bytes_per_line;
+        int first = width, last = -1;
+        if (plain) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t *p = src + 4 * x;
+                const uint32_t v = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+                uint32_t old;
+                std::memcpy(&old, dst + 4 * x, 4);
+                if (old != v || all) {
+                    std::memcpy(dst + 4 * x, &v, 4);
+                    if (first == width) first = x;
+                    last = x;
+                }
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t *p = src + 4 * x;
+                const unsigned long v = channel(p[0], rm) | channel(p[1], gm) | channel(p[2], bm);
+                uint8_t out[4];
+                for (int k = 0; k < bytes && k < 4; ++k) {
+                    const int byte = img->byte_order == LSBFirst ? k : bytes - 1 - k;
+                    out[byte] = static_cast<uint8_t>(v >> (8 * k));
+                }
+                uint8_t *d = dst + static_cast<std::size_t>(bytes) * x;
+                if (all || std::memcmp(d, out, static_cast<std::size_t>(bytes)) != 0) {
+                    std::memcpy(d, out, static_cast<std::size_t>(bytes));
+                    if (first == width) first = x;
+                    last = x;
+                }
+            }
+        }
+        if (last >= 0) {
+            *x0 = std::min(*x0, first);
+            *x1 = std::max(*x1, last);
+            *y0 = std::min(*y0, y);
+            *y1 = y;
+        }
+    }
+}
+
+// ---- Titles --------------------------------------------------------------------
+
+// The length of the valid UTF-8 sequence at p (up to end), 0 when none.
+int utf8_length(const unsigned char *p, const unsigned char *end, unsigned *code)
+{
+    const unsigned c = p[0];
+    int n;
+    unsigned v;
+    if (c < 0x80) {
+        *code = c;
+        return 1;
+    }
+    if (c >= 0xc2 && c <= 0xdf) n = 2, v = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef) n = 3, v = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4) n = 4, v = c & 0x07;
+    else return 0;
+    if (end - p < n) return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xc0) != 0x80) return 0;
+        v = v << 6 | (p[i] & 0x3f);
+    }
+    if ((n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10ffff)) || (v >= 0xd800 && v <= 0xdfff))
+        return 0;
+    *code = v;
+    return n;
+}
+
+// The title as UTF-8 and, when it has a Latin-1 form, as Latin-1. A text
+// that is not UTF-8 is taken as Latin-1.
+void title_forms(const char *title, std::string *utf8, std::string *latin1, bool *has_latin1)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(title);
+    const auto *end = p + std::strlen(title);
+    bool valid = true;
+    std::string as_latin1;
+    for (const unsigned char *q = p; q < end && valid;) {
+        unsigned code = 0;
+        const int n = utf8_length(q, end, &code);
+        if (n == 0) valid = false;
+        else if (code > 0xff) *has_latin1 = false;
+        else as_latin1 += static_cast<char>(code);
+        q += n == 0 ? 1 : n;
+    }
+    if (valid) {
+        utf8->assign(title);
+        *latin1 = as_latin1;
+        return;
+    }
+    *has_latin1 = true;
+    latin1->assign(title);
+    utf8->clear();
+    for (const unsigned char *q = p; q < end; ++q) {
+        if (*q < 0x80) {
+            *utf8 += static_cast<char>(*q);
+        } else {
+            *utf8 += static_cast<char>(0xc0 | *q >> 6);
+            *utf8 += static_cast<char>(0x80 | (*q & 0x3f));
+        }
+    }
+}
+
+void store_title(X11Connection &c, Window id, const char *title)
+{
+    std::string utf8, latin1;
+    bool has_latin1 = true;
+    title_forms(title, &utf8, &latin1, &has_latin1);
+    const auto *u = reinterpret_cast<const unsigned char *>(utf8.data());
+    if (has_latin1)
+        XChangeProperty(c.display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(latin1.data()), static_cast<int>(latin1.size()));
+    else
+        XChangeProperty(c.display, id, XA_WM_NAME, c.atoms.utf8_string, 8, PropModeReplace, u,
+                        static_cast<int>(utf8.size()));
+    XChangeProperty(c.display, id, c.atoms.net_wm_name, c.atoms.utf8_string, 8, PropModeReplace, u,
+                    static_cast<int>(utf8.size()));
+}
+
+bool usable(const X11Window *xw)
+{
+    const X11Connection *c = xw->connection;
+    return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
+}
+
+// Map a window and wait until the server shows it (at most two seconds: a
+// window manager may hold it back).
+void map_and_wait(X11Window *xw)
+{
+    X11Connection &c = *xw->connection;
+    XMapWindow(c.display, xw->id);
+    XFlush(c.display);
+    xw->mapped = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        XEvent ev;
+        if (XCheckTypedWindowEvent(c.display, xw->id, MapNotify, &ev)) return;
+        if (c.lost) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p{ConnectionNumber(c.display), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+    }
+}
+
+} // namespace
+
+const VxWindowHost *x11_host() { return g_host; }
+
+X11Connection &x11_thread_connection()
+{
+    if (t_connection.c == nullptr) {
+        t_connection.c = new X11Connection;
+        t_connection.c->queue.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    return *t_connection.c;
+}
+
+bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size)
+{
+    g_host = host;
+    XInitThreads();
+    g_previous_error = XSetErrorHandler(on_x_error);
+    g_previous_io_error = XSetIOErrorHandler(on_io_error);
+    const char *name = std::getenv("DISPLAY");
+    Display *d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        std::snprintf(why, why_size, "the display \"%s\" cannot be opened", name != nullptr ? name : "");
+        return false;
+    }
+    const int screen = DefaultScreen(d);
+    const Visual *visual = DefaultVisual(d, screen);
+    const int visual_class = visual->c_class;
+    if (visual_class != TrueColor) {
+        std::snprintf(why, why_size, "the screen's visual is %s, and only TrueColor screens are used",
+                      visual_class_name(visual_class));
+        XCloseDisplay(d);
+        return false;
+    }
+    g_screen = VxScreenInfo{DisplayWidth(d, screen), DisplayHeight(d, screen),
+                            pixmap_bits(d, DefaultDepth(d, screen)), 0, 0, 0};
+    XCloseDisplay(d);
+    return true;
+}
+
+void x11_screen(VxScreenInfo *info)
+{
+    *info = g_screen;
+    // The frame a window manager puts around a window, from one of the
+    // thread's windows (none without a window manager).
+    X11Connection &c = x11_thread_connection();
+    if (c.display == nullptr || c.lost) return;
+    for (X11Window *xw : c.windows) {
+        if (xw->gone || xw->base.popup) continue;
+        Atom type;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(c.display, xw->id, c.atoms.net_frame_extents, 0, 4, False, XA_CARDINAL, &type,
+                               &format, &n, &after, &data) == Success &&
+            data != nullptr && n == 4 && format == 32) {
+            const long *e = reinterpret_cast<const long *>(data);
+            // left, right, top, bottom: the caption is what the top adds to
+            // the frame.
+            info->frame_x = static_cast<int32_t>(e[0]);
+            info->frame_y = static_cast<int32_t>(e[3]);
+            info->caption = static_cast<int32_t>(std::max(0L, e[2] - e[3]));
+        }
+        if (data != nullptr) XFree(data);
+        return;
+    }
+}
+
+VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
+{
+    // Palette surfaces belong to palette screens, which this back end refuses.
+    if (bytes_per_pixel != 4 || spec->width < 1 || spec->height < 1) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    X11Connection &c = x11_thread_connection();
+    if (c.display != nullptr && c.lost && c.windows.empty()) disconnect(c);
+    if (c.display == nullptr && !open_connection(c)) return nullptr;
+    if (c.lost) {
+        errno = ECONNRESET;
+        return nullptr;
+    }
+    auto *xw = static_cast<X11Window *>(std::calloc(1, sizeof(X11Window)));
+    if (xw == nullptr) return nullptr;
+    VxWindow &w = xw->base;
+    const std::size_t row = static_cast<std::size_t>(spec->width) * 4;
+    w.surface.pixels = static_cast<uint8_t *>(std::calloc(static_cast<std::size_t>(spec->height), row));
+    if (w.surface.pixels == nullptr || row > INT32_MAX) {
+        std::free(w.surface.pixels);
+        std::free(xw);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    w.surface.width = spec->width;
+    w.surface.height = spec->height;
+    w.surface.bytes_per_row = static_cast<int32_t>(row);
+    w.surface.bytes_per_pixel = 4;
+    w.x = spec->x;
+    w.y = spec->y;
+    w.width = spec->width;
+    w.height = spec->height;
+    w.popup = spec->popup ? 1 : 0;
+    w.close_enabled = 1;
+    w.handler = spec->handler;
+    w.handler_param = spec->handler_param;
+    std::snprintf(w.title, sizeof w.title, "%s", spec->title != nullptr ? spec->title : "");
+    xw->connection = &c;
+    xw->reported_width = spec->width;
+    xw->reported_height = spec->height;
+    xw->exposed_x0 = 1;
+    xw->exposed_x1 = 0;
+
+    Display *d = c.display;
+    XSetWindowAttributes a{};
+    // No background: what the window shows comes from its surface only,
+    // and the server keeps the old picture while a resize is drawn.
+    a.background_pixmap = None;
+    a.border_pixel = 0;
+    a.bit_gravity = NorthWestGravity;
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask;
+    c.last_error = 0;
+    xw->id = XCreateWindow(d, DefaultRootWindow(d), spec->x, spec->y, static_cast<unsigned>(spec->width),
+                           static_cast<unsigned>(spec->height), 0, c.depth, InputOutput, c.visual,
+                           CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &a);
+    XSizeHints *hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        hints->flags = USPosition | USSize | PPosition | PSize;
+        hints->x = spec->x;
+        hints->y = spec->y;
+        hints->width = spec->width;
+        hints->height = spec->height;
+        XSetWMNormalHints(d, xw->id, hints);
+        XFree(hints);
+    }
+    XClassHint class_hint{const_cast<char *>("vxlmain"), const_cast<char *>("vxlmain")};
+    XSetClassHint(d, xw->id, &class_hint);
+    Atom protocols[1] = {c.atoms.wm_delete_window};
+    XSetWMProtocols(d, xw->id, protocols, 1);
+    if (spec->popup) {
+        // flags: decorations given; decorations: none.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(d, xw->id, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(motif), 5);
+    }
+    store_title(c, xw->id, w.title);
+    if (!make_image(xw, spec->width, spec->height)) {
+        XDestroyWindow(d, xw->id);
+        XFlush(d);
+        std::free(w.surface.pixels);
+        std::free(xw);
+        if (c.windows.empty()) disconnect(c);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    c.windows.push_back(xw);
+    g_host->dispatch(VxEvent{&w, VxEventKind::Create, 0, 0, 0});
+    if (spec->shown) {
+        map_and_wait(xw);
+        w.shown = 1;
+    }
+    XFlush(d);
+    return &w;
+}
+
+void x11_close_window(VxWindow *w)
+{
+    if (w == nullptr) return;
+    X11Window *xw = x11_window(w);
+    X11Connection &c = *xw->connection;
+    g_host->dispatch(VxEvent{w, VxEventKind::Destroy, 0, 0, 0});
+    {
+        // Nothing queued may reach the window once it is gone.
+        const std::lock_guard<std::mutex> hold(c.queue.lock);
+        auto &q = c.queue.events;
+        q.erase(std::remove_if(q.begin(), q.end(), [w](const VxEvent &e) { return e.window == w; }), q.end());
+    }
+    if (c.sizing == xw) c.sizing = nullptr;
+    const bool alive = c.display != nullptr && !c.lost;
+    free_image(xw, alive);
+    if (alive && !xw->gone) XDestroyWindow(c.display, xw->id);
+    std::erase(c.windows, xw);
+    std::free(w->surface.pixels);
+    std::free(xw);
+    if (c.windows.empty()) {
+        disconnect(c);
+    } else if (alive) {
+        XSync(c.display, False);
+    }
+}
+
+void x11_set_title(VxWindow *w, const char *title)
+{
+    if (w == nullptr) return;
+    std::snprintf(w->title, sizeof w->title, "%s", title != nullptr ? title : "");
+    X11Window *xw = x11_window(w);
+    if (!usable(xw)) return;
+    store_title(*xw->connection, xw->id, title != nullptr ? title : "");
+    // Shown once this returns: whoever reads it next sees the new title.
+    XSync(xw->connection->display, False);
+}
+
+void x11_show_window(VxWindow *w)
+{
+    if (w == nullptr) return;
+    X11Window *xw = x11_window(w);
+    w->shown = 1;
+    if (usable(xw) && !xw->mapped) map_and_wait(xw);
+}
+
+void x11_hide_window(VxWindow *w)
+{
+    if (w == nullptr) return;
+    X11Window *xw = x11_window(w);
+    w->shown = 0;
+    if (!usable(xw) || !xw->mapped) return;
+    XUnmapWindow(xw->connection->display, xw->id);
+    XFlush(xw->connection->display);
+    xw->mapped = false;
+}
+
+void x11_raise(VxWindow *w)
+{
+    if (w == nullptr) return;
+    X11Window *xw = x11_window(w);
+    if (!usable(xw) || !xw->mapped) return;
+    XRaiseWindow(xw->connection->display, xw->id);
+    XFlush(xw->connection->display);
+}
+
+void x11_set_close_enabled(VxWindow *w, bool enabled)
+{
+    if (w != nullptr) w->close_enabled = enabled ? 1 : 0;
+}
+
+void x11_present(VxWindow *w)
+{
+    if (w == nullptr) return;
+    ++w->presented;
+    X11Window *xw = x11_window(w);
+    if (!usable(xw) || !xw->mapped || xw->image == nullptr) return;
+    int x0, y0, x1, y1;
+    convert(xw, !xw->sent_once, &x0, &y0, &x1, &y1);
+    xw->sent_once = true;
+    // What the server lost to an Expose is sent again even when unchanged.
+    if (xw->exposed_x0 <= xw->exposed_x1) {
+        x0 = std::min(x0, xw->exposed_x0);
+        y0 = std::min(y0, xw->exposed_y0);
+        x1 = std::max(x1, std::min(xw->exposed_x1, xw->image->width - 1));
+        y1 = std::max(y1, std::min(xw->exposed_y1, xw->image->height - 1));
+        xw->exposed_x0 = 1;
+        xw->exposed_x1 = 0;
+    }
+    if (x0 > x1 || y0 > y1) return;
+    Display *d = xw->connection->display;
+    GC gc = DefaultGC(d, DefaultScreen(d));
+    const auto width = static_cast<unsigned>(x1 - x0 + 1), height = static_cast<unsigned>(y1 - y0 + 1);
+    if (xw->shm) {
+        XShmPutImage(d, xw->id, gc, xw->image, x0, y0, x0, y0, width, height, False);
+        // The segment is written again at the next present: the server must
+        // have read it by then.
+        XSync(d, False);
+    } else {
+        XPutImage(d, xw->id, gc, xw->image, x0, y0, x0, y0, width, height);
+        // Shown once this returns, as with MIT-SHM.
+        XSync(d, False);
+    }
+}
+
+void x11_message_box(const char *text, const char *caption) { g_host->headless->message_box(text, caption); }

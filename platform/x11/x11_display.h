@@ -1,0 +1,107 @@
+// The X11 back end's own records: one connection per library thread, and
+// the windows it opened. Only the X11 plug-in includes this.
+#ifndef VEXLAR_PLATFORM_X11_X11_DISPLAY_H
+#define VEXLAR_PLATFORM_X11_X11_DISPLAY_H
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/window_system.h"
+
+struct X11Window;
+
+// Atoms interned once per connection.
+struct X11Atoms {
+    Atom wm_protocols, wm_delete_window, net_wm_name, utf8_string, motif_wm_hints, net_frame_extents;
+};
+
+// The event queue of one library thread: its own X events once read, and
+// what other threads post. A post wakes the thread's wait through an
+// eventfd.
+struct X11Queue {
+    std::mutex lock;
+    std::deque<VxEvent> events;
+    bool quit = false;
+    int wake_fd = -1;
+};
+
+// One thread's connection to the server, opened at its first window and
+// closed with its last one; the queue lives as long as the thread.
+struct X11Connection {
+    Display *display = nullptr;
+    bool lost = false;          // the server went away: no more requests
+    int last_error = 0;         // the last X error code on this connection
+    X11Atoms atoms{};
+    Visual *visual = nullptr;
+    int depth = 0;
+    bool shm = false;           // MIT-SHM works (a local server)
+    X11Queue queue;
+    std::vector<X11Window *> windows;
+    // A resize burst: ExitSizeMove follows once ConfigureNotify has been
+    // quiet for a while, or at the next button release.
+    X11Window *sizing = nullptr;
+    std::chrono::steady_clock::time_point sizing_until{};
+};
+
+// A window of the X11 back end: the VxWindow the core sees comes first.
+struct X11Window {
+    VxWindow base;
+    X11Connection *connection;
+    Window id;
+    bool mapped;
+    bool gone;                  // destroyed by another client, or the server was lost
+    int32_t reported_width, reported_height; // the last Size queued
+    // The picture as last sent, in the visual's layout.
+    XImage *image;
+    XShmSegmentInfo shm_info;
+    bool shm;
+    bool sent_once;
+    // Area exposed since the last present (x0 > x1: none).
+    int32_t exposed_x0, exposed_y0, exposed_x1, exposed_y1;
+};
+
+inline X11Window *x11_window(VxWindow *w) { return reinterpret_cast<X11Window *>(w); }
+
+// ---- platform/x11/window_x11.cpp ----------------------------------------
+// Connects the process once (XInitThreads, the error handlers, the screen
+// read on a connection of its own); false with the reason.
+bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size);
+
+void x11_screen(VxScreenInfo *info);
+VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel);
+void x11_close_window(VxWindow *w);
+void x11_set_title(VxWindow *w, const char *title);
+void x11_show_window(VxWindow *w);
+void x11_hide_window(VxWindow *w);
+void x11_raise(VxWindow *w);
+void x11_set_close_enabled(VxWindow *w, bool enabled);
+void x11_present(VxWindow *w);
+void x11_message_box(const char *text, const char *caption);
+
+// ---- platform/x11/events_x11.cpp ----------------------------------------
+int x11_get_event(VxEvent *e, const char *wait);
+bool x11_dispatch_pending();
+bool x11_has_input();
+void x11_post_quit();
+void x11_post(const VxEvent &e);
+void x11_sleep(int32_t ms);
+
+// Shared between the two files.
+const VxWindowHost *x11_host();
+// The calling thread's connection record (made at its first use; its
+// display may be closed).
+X11Connection &x11_thread_connection();
+// Reads every X event the connection has into its queue; true when any
+// was read.
+bool x11_read_events(X11Connection &c);
+// Push an event to a queue and wake its thread.
+void x11_queue_push(X11Queue &q, const VxEvent &e);
+
+#endif

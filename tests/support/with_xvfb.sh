@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a command with a display of its own: one Xvfb per run, 1280x1024 at
+# 24 bits, no window manager (so windows have no frames), gone when the
+# command ends. DISPLAY names it and VEXLAR_TEST_XVFB_PID is its process, for
+# tests that take the server away. Exits 77 (skipped) when Xvfb is missing.
+#   with_xvfb.sh [--depth N] COMMAND [ARG...]
+set -u
+depth=24
+if [ "${1:-}" = "--depth" ]; then
+  depth=$2
+  shift 2
+fi
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+fifo_dir=$(mktemp -d)
+trap 'rm -rf "$fifo_dir"' EXIT
+mkfifo "$fifo_dir/number"
+# -displayfd: the server picks a free display number and writes it to the
+# descriptor once it accepts connections.
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -nolisten unix -noreset \
+  3>"$fifo_dir/number" 2>"$fifo_dir/log" &
+xvfb=$!
+number=""
+read -r -t 20 number <"$fifo_dir/number" || true
+if [ -z "$number" ]; then
+  echo "Xvfb did not start:"
+  cat "$fifo_dir/log"
+  kill "$xvfb" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$number" VEXLAR_TEST_XVFB_PID=$xvfb
+"$@"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit $status

@@ -1,0 +1,239 @@
+#include "support/x11_drive.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+namespace x11_drive {
+
+namespace {
+
+std::string property_text(Display *d, Window w, Atom property)
+{
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+            Success &&
+        data != nullptr && format == 8)
+        text.assign(reinterpret_cast<const char *>(data), n);
+    if (data != nullptr) XFree(data);
+    return text;
+}
+
+int ignore_errors(Display *, XErrorEvent *) { return 0; }
+
+} // namespace
+
+Driver::Driver()
+{
+    display_ = XOpenDisplay(nullptr);
+    // A window may go while it is looked at.
+    if (display_ != nullptr) XSetErrorHandler(ignore_errors);
+}
+
+Driver::~Driver()
+{
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+void Driver::sync() { XSync(display_, False); }
+
+Window Driver::search(Window parent, const std::string &title, int depth)
+{
+    Window root, up, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display_, parent, &root, &up, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = n; i-- > 0 && found == 0;) {
+        if (property_text(display_, children[i], XA_WM_NAME) == title) found = children[i];
+        else if (depth > 0) found = search(children[i], title, depth - 1);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+Window Driver::find(const std::string &title, int timeout_ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        // Below a window manager's frames too.
+        const Window w = search(DefaultRootWindow(display_), title, 1);
+        if (w != 0 || std::chrono::steady_clock::now() >= until) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string Driver::title(Window w) { return property_text(display_, w, XA_WM_NAME); }
+
+std::string Driver::net_title(Window w)
+{
+    return property_text(display_, w, XInternAtom(display_, "_NET_WM_NAME", False));
+}
+
+bool Driver::geometry(Window w, int *x, int *y, int *width, int *height)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a)) return false;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, x, y, &child);
+    *width = a.width;
+    *height = a.height;
+    return true;
+}
+
+void Driver::pointer_to(Window w, int x, int y)
+{
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rx, ry, CurrentTime);
+}
+
+bool Driver::step(Window w, const std::string &line)
+{
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    int x = 0, y = 0;
+    if (verb == "click" || verb == "press" || verb == "release") {
+        std::string button;
+        if (!(in >> button >> x >> y) || (button != "left" && button != "right")) return false;
+        const unsigned b = button == "left" ? Button1 : Button3;
+        pointer_to(w, x, y);
+        if (verb != "release") XTestFakeButtonEvent(display_, b, True, CurrentTime);
+        if (verb != "press") XTestFakeButtonEvent(display_, b, False, CurrentTime);
+    } else if (verb == "move") {
+        if (!(in >> x >> y)) return false;
+        pointer_to(w, x, y);
+    } else if (verb == "key" || verb == "char") {
+        std::string name;
+        if (!(in >> name)) return false;
+        KeySym sym = NoSymbol;
+        if (verb == "char" && name.size() == 1) {
+            const char text[2] = {name[0], 0};
+            sym = XStringToKeysym(text);
+        } else if (verb == "key") {
+            static const struct {
+                const char *name;
+                KeySym sym;
+            } keys[] = {{"RETURN", XK_Return}, {"ESCAPE", XK_Escape}, {"LEFT", XK_Left},
+                        {"UP", XK_Up},         {"RIGHT", XK_Right},   {"DOWN", XK_Down}};
+            for (const auto &k : keys)
+                if (name == k.name) sym = k.sym;
+        }
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+        if (code == 0) return false;
+        // Without a window manager the keyboard follows the pointer.
+        XWindowAttributes a;
+        XGetWindowAttributes(display_, w, &a);
+        pointer_to(w, a.width / 2, a.height / 2);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    } else if (verb == "close") {
+        close(w);
+    } else if (verb == "resize") {
+        if (!(in >> x >> y)) return false;
+        resize(w, x, y);
+    } else {
+        return false;
+    }
+    sync();
+    return true;
+}
+
+void Driver::close(Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &ev);
+    sync();
+}
+
+void Driver::resize(Window w, int width, int height)
+{
+    XResizeWindow(display_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    sync();
+}
+
+Window Driver::cover(Window w)
+{
+    int x, y, width, height;
+    geometry(w, &x, &y, &width, &height);
+    XSetWindowAttributes a{};
+    a.background_pixel = WhitePixel(display_, DefaultScreen(display_));
+    a.override_redirect = True;
+    const Window c = XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWBackPixel | CWOverrideRedirect, &a);
+    XMapRaised(display_, c);
+    sync();
+    return c;
+}
+
+void Driver::uncover(Window c)
+{
+    XDestroyWindow(display_, c);
+    sync();
+}
+
+void Driver::destroy(Window w)
+{
+    XDestroyWindow(display_, w);
+    sync();
+}
+
+Picture Driver::grab(Window w)
+{
+    Picture p;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a)) return p;
+    XImage *img = XGetImage(display_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+    if (img == nullptr) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    auto scale = [](unsigned long v, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return mask == 0 ? 0 : static_cast<uint8_t>(((v >> shift) & mask) * 255 / mask);
+    };
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned long v = XGetPixel(img, x, y);
+            uint8_t *o = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            o[0] = scale(v, img->red_mask);
+            o[1] = scale(v, img->green_mask);
+            o[2] = scale(v, img->blue_mask);
+        }
+    XDestroyImage(img);
+    return p;
+}
+
+bool write_ppm(const Picture &p, const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
+    const bool ok = std::fwrite(p.rgb.data(), 1, p.rgb.size(), f) == p.rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace x11_drive

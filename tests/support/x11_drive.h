@@ -1,0 +1,66 @@
+// Drives the windows of an X server as a user would, from a connection of
+// its own: finds windows by title, replays the steps of the headless input
+// script (VEXLAR_INPUT) through XTest, asks windows to close, resizes,
+// covers and destroys them, and grabs their pixels.
+#ifndef VEXLAR_TESTS_SUPPORT_X11_DRIVE_H
+#define VEXLAR_TESTS_SUPPORT_X11_DRIVE_H
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace x11_drive {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // rows top first, 3 bytes a pixel
+};
+
+class Driver {
+public:
+    // Connects to DISPLAY; ok() tells whether it could.
+    Driver();
+    ~Driver();
+    Driver(const Driver &) = delete;
+    Driver &operator=(const Driver &) = delete;
+    bool ok() const { return display_ != nullptr; }
+    Display *display() const { return display_; }
+
+    // The top-level window whose WM_NAME is title, waiting up to timeout_ms
+    // for it to appear; 0 when none does.
+    Window find(const std::string &title, int timeout_ms = 10000);
+    // The window's WM_NAME and _NET_WM_NAME ("" when unset).
+    std::string title(Window w);
+    std::string net_title(Window w);
+    // Position on the root window and size.
+    bool geometry(Window w, int *x, int *y, int *width, int *height);
+    // One step of the input script: "click left|right X Y", "press left X
+    // Y", "release left|right X Y", "move X Y", "key RETURN|ESCAPE|LEFT|UP|
+    // RIGHT|DOWN", "char C", "close", "resize W H". False when the step is
+    // not understood.
+    bool step(Window w, const std::string &line);
+    // Sends WM_DELETE_WINDOW as a window manager does.
+    void close(Window w);
+    void resize(Window w, int width, int height);
+    // Maps a plain white window over w's area and returns it; uncover
+    // destroys it again.
+    Window cover(Window w);
+    void uncover(Window cover);
+    void destroy(Window w);
+    Picture grab(Window w);
+    // Waits until the server has handled everything sent so far.
+    void sync();
+
+private:
+    Window search(Window parent, const std::string &title, int depth);
+    void pointer_to(Window w, int x, int y);
+    Display *display_ = nullptr;
+};
+
+bool write_ppm(const Picture &p, const std::string &path);
+
+} // namespace x11_drive
+
+#endif

@@ -1,0 +1,505 @@
+// Plot windows on an X server (tests/support/with_xvfb.sh gives each test
+// a display of its own, 1280 x 1024 x 24 without a window manager): where
+// they go, their titles, how input sent through XTest ends the waits, the
+// pixels the server shows, resizing, threads, the choice of back end, and
+// what the server or another client may do to the windows.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "gui/screen.h"
+#include "kernel/plot_life.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "kernel/window_record.h"
+#include "platform/window_headless.h"
+#include "platform/window_system.h"
+#include "support/child.h"
+#include "support/record.h"
+#include "support/x11_drive.h"
+#include "vexlar.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A screen plot with a curve, left open at level 1; setup runs before
+// vxlini, and the end mode and key (when given) are set after it.
+void open_plot(const char *device, const std::function<void()> &setup = [] {}, const char *mode = nullptr,
+               const char *key = nullptr)
+{
+    fresh_record();
+    metafl(device);
+    setup();
+    vxlini();
+    errmod("PROT", "OFF");
+    if (mode != nullptr) winmod(mode);
+    if (key != nullptr) winkey(key);
+    graf(0, 2, 0, 1, 0, 1, 0, 1);
+    const double x[] = {0, 0.5, 1, 2}, y[] = {0, 1, 0.2, 0.7};
+    curve(x, y, 4);
+    color("RED");
+    rlrec(0.2, 0.2, 0.5, 0.3);
+    color("FORE");
+}
+
+// What a command prints.
+std::string run(const std::string &command)
+{
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+    return out;
+}
+
+// The number after "label:" in xwininfo's report of the window titled title.
+int xwininfo_value(const std::string &report, const std::string &label)
+{
+    const std::size_t at = report.find(label);
+    return at == std::string::npos ? -99999 : std::atoi(report.c_str() + at + label.size());
+}
+
+// A plot in a thread of its own, which ends by itself once its wait ends.
+class PlotThread {
+public:
+    explicit PlotThread(std::function<void()> body)
+        : done_(std::async(std::launch::async, [body = std::move(body)] {
+              body();
+              delglb();
+          }))
+    {
+    }
+    ~PlotThread()
+    {
+        if (done_.valid()) done_.wait();
+    }
+    bool ends_within(std::chrono::milliseconds t) { return done_.wait_for(t) == std::future_status::ready; }
+
+private:
+    std::future<void> done_;
+};
+
+const char *const kHint = "VEXLAR 1 / Click MB2 to continue ...";
+
+} // namespace
+
+// Where the windows go on the 1280 x 1024 screen without frames, as the
+// server reports them: two thirds of the screen's width for the landscape
+// page, at each device's place.
+TEST(X11Placement, WindowsStandWhereTheirDeviceSays)
+{
+    struct Case {
+        const char *device;
+        const char *title;
+        int x, y, width, height;
+        void (*setup)();
+    } cases[] = {
+        {"XWIN", "VEXLAR 1", 427, 421, 853, 603, nullptr},
+        {"XWI2", "VEXLAR 2", 427, 0, 853, 603, nullptr},
+        {"XWI3", "VEXLAR 3", 0, 0, 853, 603, nullptr},
+        {"XWI4", "VEXLAR 4", 0, 421, 853, 603, nullptr},
+        {"XWI5", "VEXLAR 5", 213, 210, 853, 603, nullptr},
+        {"XWI6", "VEXLAR 6", 80, 63, 853, 603, nullptr},
+        {"XWI8", "VEXLAR 8", 240, 191, 853, 603, nullptr},
+        {"XWND", "VEXLAR 1", 0, 119, 1280, 905, nullptr},
+        {"XWIN", "VEXLAR 1", 880, 724, 400, 300, [] { winsiz(400, 300); }},
+        {"XWI3", "VEXLAR 3", 10, 20, 300, 200, [] { window(10, 20, 300, 200); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.width));
+        open_plot(c.device, [&] {
+            if (c.setup) c.setup();
+        }, "NONE");
+        vxlfin();
+        const std::string report = run("xwininfo -name '" + std::string(c.title) + "'");
+        EXPECT_EQ(xwininfo_value(report, "Absolute upper-left X:"), c.x) << report;
+        EXPECT_EQ(xwininfo_value(report, "Absolute upper-left Y:"), c.y);
+        EXPECT_EQ(xwininfo_value(report, "Width:"), c.width);
+        EXPECT_EQ(xwininfo_value(report, "Height:"), c.height);
+        EXPECT_NE(report.find("IsViewable"), std::string::npos);
+        winfin();
+    }
+    int kind = -1;
+    qqwchk(&kind);
+    EXPECT_EQ(kind, 1) << "the plot ran on the X server";
+}
+
+// Titles while plotting and at each wait, read with xprop, and the input
+// that ends each wait, sent through XTest or as a window manager's close.
+TEST(X11Waits, TitlesShowTheWaitAndInputEndsIt)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    struct Case {
+        const char *mode, *key;
+        const char *hint;
+        const char *ignored; // input that must not end the wait ("" none)
+        const char *ends;    // input that ends it ("" none: ends by itself)
+        bool stays;          // the window is still there afterwards
+    } cases[] = {
+        {"FULL", "NONE", kHint, "click left 5 5", "click right 10 10", false},
+        {"FULL", "RETU", "VEXLAR 1 / Click MB2 or RETURN to continue ...", "key ESCAPE", "key RETURN", false},
+        {"NOER", "NONE", kHint, "char a", "click right 3 4", true},
+        {"NOMB", "ESCA", "VEXLAR 1 / Press ESC to continue ...", "click right 10 10", "key ESCAPE", true},
+        {"FULL", "NONE", kHint, "key LEFT", "close", false},
+        {"NONE", "NONE", "VEXLAR 1", "", "", true},
+        {"NOHO", "NONE", "", "", "", false},
+    };
+    x11_drive::Driver d;
+    ASSERT_TRUE(d.ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.key);
+        std::promise<void> plotted, go_on, ended, finish;
+        PlotThread plot([&] {
+            open_plot("XWIN", [] {}, c.mode, c.key);
+            plotted.set_value();
+            go_on.get_future().wait();
+            vxlfin();
+            ended.set_value();
+            // What the wait left on the screen stays until the test looked.
+            finish.get_future().wait();
+            winfin();
+        });
+        std::future<void> end = ended.get_future();
+        plotted.get_future().wait();
+        const Window working = d.find("VEXLAR 1 / Working");
+        ASSERT_NE(working, 0u);
+        EXPECT_EQ(run("xprop -id " + std::to_string(working) + " WM_NAME"),
+                  "WM_NAME(STRING) = \"VEXLAR 1 / Working\"\n");
+        go_on.set_value();
+        if (*c.ends != '\0') {
+            const Window w = d.find(c.hint);
+            EXPECT_EQ(w, working);
+            EXPECT_EQ(run("xprop -id " + std::to_string(working) + " WM_NAME"),
+                      std::string("WM_NAME(STRING) = \"") + c.hint + "\"\n");
+            EXPECT_TRUE(d.step(working, c.ignored));
+            EXPECT_NE(end.wait_for(300ms), std::future_status::ready) << c.ignored << " ended the wait";
+            EXPECT_TRUE(d.step(working, c.ends));
+        }
+        const bool ends = end.wait_for(10s) == std::future_status::ready;
+        EXPECT_TRUE(ends) << "the wait did not end";
+        // FULL and NOHO closed the window; the others leave it as it was.
+        d.sync();
+        EXPECT_EQ(d.title(working), c.stays ? c.hint : "");
+        finish.set_value();
+        if (!ends) break;
+    }
+}
+
+// The picture the server shows is the surface of the same plot on the
+// headless screen, byte for byte, also after the window was covered and
+// exposed again.
+TEST(X11Pictures, WindowShowsTheHeadlessSurface)
+{
+    const auto setup = [] { winsiz(400, 300); };
+    const ChildResult headless = run_child([&] {
+        setenv("VEXLAR_WINDOWS", "headless", 1);
+        open_plot("XWIN", setup, "NONE");
+        vxlfin();
+        VxWindow *w = nullptr;
+        if (vx_headless_windows(&w, 1) != 1) return 1;
+        for (int y = 0; y < w->surface.height; ++y)
+            for (int x = 0; x < w->surface.width; ++x)
+                std::fwrite(w->surface.pixels + y * w->surface.bytes_per_row + 4 * x, 1, 3, stdout);
+        return 0;
+    });
+    ASSERT_EQ(headless.exit_code, 0);
+    ASSERT_EQ(headless.out.size(), 400u * 300u * 3u);
+
+    open_plot("XWIN", setup, "NONE");
+    vxlfin();
+    x11_drive::Driver d;
+    const Window w = d.find("VEXLAR 1");
+    ASSERT_NE(w, 0u);
+    const x11_drive::Picture shown = d.grab(w);
+    ASSERT_EQ(shown.width, 400);
+    ASSERT_EQ(shown.height, 300);
+    EXPECT_TRUE(std::memcmp(shown.rgb.data(), headless.out.data(), headless.out.size()) == 0);
+
+    // A white window over it; once it goes, the plot's thread repaints
+    // what was covered as soon as it looks at its events.
+    d.uncover(d.cover(w));
+    // The Expose may reach the plot's connection a moment after the
+    // driver's own round trip.
+    bool painted = false;
+    for (int i = 0; i < 200 && !painted; ++i) {
+        painted = vx_ws_dispatch_pending();
+        if (!painted) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(painted) << "the exposed window was painted";
+    const x11_drive::Picture again = d.grab(w);
+    ASSERT_EQ(again.rgb.size(), headless.out.size());
+    EXPECT_TRUE(std::memcmp(again.rgb.data(), headless.out.data(), headless.out.size()) == 0);
+    winfin();
+}
+
+namespace {
+std::atomic<int> g_callbacks{0};
+int g_callback_args[5];
+void window_callback(int id, int x, int y, int width, int height)
+{
+    ++g_callbacks;
+    const int a[5] = {id, x, y, width, height};
+    std::memcpy(g_callback_args, a, sizeof a);
+}
+} // namespace
+
+// The user resizes the window during the final wait: once the resize ends
+// the wait ends, and the window callback learns the new client size once.
+TEST(X11Resize, AResizeEndsTheWaitAndCallsTheCallbackOnce)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    x11_drive::Driver d;
+    PlotThread plot([] {
+        open_plot("XWIN", [] {}, "NOER");
+        qqgglb()->win_record->cb_window = window_callback;
+        vxlfin();
+    });
+    const Window w = d.find(kHint);
+    ASSERT_NE(w, 0u);
+    d.resize(w, 500, 410);
+    d.resize(w, 520, 400);
+    ASSERT_TRUE(plot.ends_within(5s));
+    EXPECT_EQ(g_callbacks.load(), 1);
+    EXPECT_EQ(g_callback_args[0], 1);
+    EXPECT_EQ(g_callback_args[3], 520);
+    EXPECT_EQ(g_callback_args[4], 400);
+}
+
+// Two threads, each with a window and a wait: input to one window ends
+// only its own thread's wait.
+TEST(X11Threads, EachWaitEndsOnlyByInputToItsOwnWindow)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    x11_drive::Driver d;
+    PlotThread first([] {
+        open_plot("XWIN");
+        vxlfin();
+    });
+    PlotThread second([] {
+        open_plot("XWI2");
+        vxlfin();
+    });
+    const Window one = d.find(kHint);
+    const Window two = d.find("VEXLAR 2 / Click MB2 to continue ...");
+    ASSERT_NE(one, 0u);
+    ASSERT_NE(two, 0u);
+    // The windows overlap from y 421 to 602: the clicks stay outside that.
+    ASSERT_TRUE(d.step(two, "click right 20 20"));
+    EXPECT_TRUE(second.ends_within(5s));
+    EXPECT_FALSE(first.ends_within(300ms));
+    ASSERT_TRUE(d.step(one, "key RETURN"));
+    EXPECT_FALSE(first.ends_within(300ms)) << "RETURN is no end key without winkey";
+    ASSERT_TRUE(d.step(one, "click right 20 300"));
+    EXPECT_TRUE(first.ends_within(5s));
+}
+
+namespace {
+
+struct Choice {
+    int kind = -1;          // qqwchk: 1 on X11
+    std::string box;        // the message box's text, "" when none
+    bool plotted = false;   // a screen plot ran to its end
+};
+
+// The choice of back end in a fresh process with the environment changed
+// as given (a null value unsets the variable).
+Choice choose_in_child(std::initializer_list<std::pair<const char *, const char *>> env)
+{
+    const ChildResult r = run_child([&] {
+        for (const auto &[name, value] : env) {
+            if (value != nullptr) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+        vx_ws_clear_last_message();
+        open_plot("XWIN", [] {}, "NOHO");
+        vxlfin();
+        int kind = -1;
+        qqwchk(&kind);
+        std::printf("\nkind=%d\nbox=%s\n", kind, vx_ws_last_message_text());
+        return 0;
+    });
+    Choice c;
+    const std::size_t at = r.out.find("\nkind=");
+    if (r.exit_code != 0 || at == std::string::npos) return c;
+    c.plotted = true;
+    c.kind = std::atoi(r.out.c_str() + at + 6);
+    const std::size_t box = r.out.find("\nbox=", at);
+    c.box = r.out.substr(box + 5);
+    if (!c.box.empty() && c.box.back() == '\n') c.box.pop_back();
+    return c;
+}
+
+std::string scratch_dir(const char *name)
+{
+    const std::string dir = std::string(::testing::TempDir()) + "vexlar_x11_" + name + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+} // namespace
+
+TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
+{
+    const std::string damaged = scratch_dir("damaged");
+    {
+        std::ofstream f(damaged + "/libvexlar-x11.so", std::ios::binary);
+        f << "\177ELF but nothing more";
+    }
+    const char *box = "Window cannot be created: ";
+    struct Case {
+        const char *name;
+        std::initializer_list<std::pair<const char *, const char *>> env;
+        int kind;
+        const char *box; // the start of the box's text, "" for none
+    } cases[] = {
+        {"DISPLAY set: X11", {}, 1, ""},
+        {"headless asked for", {{"VEXLAR_WINDOWS", "headless"}}, 0, ""},
+        {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, ""},
+        {"x11 asked for, DISPLAY unset", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", nullptr}}, 0, box},
+        {"x11 asked for, no server", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", ":9876"}}, 0, box},
+        {"DISPLAY names no server", {{"VEXLAR_WINDOWS", nullptr}, {"DISPLAY", ":9876"}}, 0, ""},
+        {"plug-in of another version", {{"VEXLAR_PLUGIN_DIR", VEXLAR_STALE_PLUGIN_DIR}}, 0, ""},
+        {"x11 asked for, plug-in of another version",
+         {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_PLUGIN_DIR", VEXLAR_STALE_PLUGIN_DIR}}, 0,
+         "Window cannot be created: the window plug-in is of interface version"},
+        {"damaged plug-in", {{"VEXLAR_PLUGIN_DIR", damaged.c_str()}}, 0, ""},
+        {"x11 asked for, damaged plug-in", {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_PLUGIN_DIR", damaged.c_str()}}, 0,
+         "Window cannot be created: cannot load"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Choice got = choose_in_child(c.env);
+        EXPECT_TRUE(got.plotted) << "the plot was drawn off screen";
+        EXPECT_EQ(got.kind, c.kind);
+        if (*c.box == '\0') EXPECT_EQ(got.box, "");
+        else EXPECT_EQ(got.box.rfind(c.box, 0), 0u) << got.box;
+    }
+}
+
+// A file plot never loads the plug-in, and the library does not link the
+// display libraries: a PNG plot's process starts as fast as before. A
+// screen plot of the same program finds the plug-in beside libvexlar.so.
+TEST(X11Choice, APngPlotNeverLoadsThePlugin)
+{
+    const std::string file = std::string(::testing::TempDir()) + "x11_png_" + std::to_string(getpid()) + ".png";
+    const std::string probe = "env -u VEXLAR_PLUGIN_DIR -u VEXLAR_WINDOWS '" VEXLAR_MAPS_PROBE "' ";
+    EXPECT_EQ(run(probe + "PNG '" + file + "'"), "");
+    struct stat st;
+    EXPECT_EQ(stat(file.c_str(), &st), 0) << "the PNG was written";
+    std::remove(file.c_str());
+    const std::string screen = run(probe + "XWIN");
+    EXPECT_NE(screen.find("/vexlar/libvexlar-x11.so"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("libX11"), std::string::npos);
+
+    const std::string needed = run("readelf -d '" VEXLAR_LIBRARY_FILE "'");
+    EXPECT_NE(needed.find("NEEDED"), std::string::npos);
+    EXPECT_EQ(needed.find("libX"), std::string::npos) << needed;
+}
+
+// Without the plug-in anywhere (a copy of the library in a folder of its
+// own, outside the build tree) the process stays headless, and says why
+// only when X11 was asked for.
+TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
+{
+    const std::string dir = scratch_dir("missing");
+    ASSERT_EQ(std::system(("cp '" VEXLAR_LIBRARY_FILE "' '" + dir + "/libvexlar.so.11'").c_str()), 0);
+    const std::string probe = "env -u VEXLAR_PLUGIN_DIR LD_LIBRARY_PATH='" + dir + "' '" VEXLAR_MAPS_PROBE "' XWIN";
+    EXPECT_EQ(run(probe + " 2>&1"), "");
+    EXPECT_EQ(run("VEXLAR_WINDOWS=x11 " + probe + " 2>&1"),
+              "vxlini: Window cannot be created: libvexlar-x11.so was not found\n");
+    std::remove((dir + "/libvexlar.so.11").c_str());
+    rmdir(dir.c_str());
+}
+
+// ---- What the server or other clients may do --------------------------------
+
+TEST(X11BadInput, AWindowDestroyedByAnotherClientEndsTheWait)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    x11_drive::Driver d;
+    PlotThread plot([] {
+        open_plot("XWIN");
+        vxlfin();
+    });
+    const Window w = d.find(kHint);
+    ASSERT_NE(w, 0u);
+    d.destroy(w);
+    EXPECT_TRUE(plot.ends_within(5s));
+}
+
+TEST(X11BadInput, AServerKilledDuringAWaitEndsItAndLaterPlotsGoOffScreen)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    const char *pid = std::getenv("VEXLAR_TEST_XVFB_PID");
+    ASSERT_NE(pid, nullptr) << "run under tests/support/with_xvfb.sh";
+    std::string box;
+    PlotThread plot([&] {
+        open_plot("XWIN");
+        vxlfin();
+        // The thread goes on without a server.
+        vx_ws_clear_last_message();
+        open_plot("XWIN", [] {}, "NOHO");
+        box = vx_ws_last_message_text();
+        vxlfin();
+    });
+    {
+        x11_drive::Driver d;
+        ASSERT_NE(d.find(kHint), 0u);
+    }
+    ASSERT_EQ(kill(std::atoi(pid), SIGKILL), 0);
+    ASSERT_TRUE(plot.ends_within(10s));
+    EXPECT_EQ(box.rfind("Window cannot be created: ", 0), 0u) << box;
+}
+
+TEST(X11BadInput, ATitleThatIsNoUtf8IsShownAsLatin1)
+{
+    open_plot("XWIN", [] {}, "NONE");
+    vxlfin();
+    VxWindow *w = qqgglb()->win_record->win_set->win_hwnd;
+    ASSERT_NE(w, nullptr);
+    x11_drive::Driver d;
+    const struct {
+        const char *title, *wm_name, *net_wm_name;
+    } cases[] = {
+        {"Caf\xe9 \xb5m", "Caf\xe9 \xb5m", "Caf\xc3\xa9 \xc2\xb5m"},
+        {"Caf\xc3\xa9", "Caf\xe9", "Caf\xc3\xa9"},
+        {"\xce\xa9 ohm", "\xce\xa9 ohm", "\xce\xa9 ohm"},
+    };
+    for (const auto &c : cases) {
+        vx_ws_set_title(w, c.title);
+        const Window x = d.find(c.wm_name, 2000);
+        ASSERT_NE(x, 0u) << c.title;
+        EXPECT_EQ(d.net_title(x), c.net_wm_name);
+    }
+    winfin();
+}
+
+// A screen of 8 bits has a palette visual: the X11 back end refuses it,
+// and a plot asked for on X11 goes off screen with the box.
+TEST(X11Depth8, APaletteScreenIsRefused)
+{
+    const Choice c = choose_in_child({{"VEXLAR_WINDOWS", "x11"}});
+    EXPECT_TRUE(c.plotted);
+    EXPECT_EQ(c.kind, 0);
+    EXPECT_EQ(c.box, "Window cannot be created: the screen's visual is PseudoColor, and only TrueColor screens are used");
+}

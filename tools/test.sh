@@ -7,6 +7,8 @@
 #    cannot share a process (label solo, tests/README.md) in their own;
 #  - the Perl and Python suites and the other checks through ctest (the
 #    thread tests among them, here under AddressSanitizer);
+#  - the windows on an X server (label x11), each test with an Xvfb of its
+#    own, side by side;
 #  - the thread tests under ThreadSanitizer in a second, small build;
 #  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
 #    (tools/fuzz_smoke.sh).
@@ -134,7 +136,13 @@ fi
 stage_end
 
 stage_start scripts
-ctest --test-dir build-test --output-on-failure -j "$jobs" -LE cxx
+ctest --test-dir build-test --output-on-failure -j "$jobs" -LE 'cxx|x11'
+stage_end
+
+# Xlib keeps allocations for the life of the process: no leak check here
+# (the tests' own environment says so too); the headless suites check ours.
+stage_start x11
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-test --output-on-failure -j "$jobs" -L x11
 stage_end
 
 stage_start "bg builds"

@@ -122,7 +122,17 @@ void qqCloseWindows(WindowRecord *r)
             vx_ws_free_surface(slot.slot_bitmap);
         if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
         std::free(slot.slot_title);
+        const WindowSlot closed = slot;
         slot = WindowSlot{};
+        // A window callback still due (a resize that ended a FULL wait, which
+        // closes the windows before vxlfin calls it) reports the placement
+        // the user gave, not the emptied slot's.
+        if (r->cb_window_pending == &slot - set->win_slots + 1) {
+            slot.slot_cb_x = closed.slot_cb_x;
+            slot.slot_cb_y = closed.slot_cb_y;
+            slot.slot_cb_width = closed.slot_cb_width;
+            slot.slot_cb_height = closed.slot_cb_height;
+        }
     }
     set->win_hwnd = nullptr;
     set->win_draw_dc = nullptr;

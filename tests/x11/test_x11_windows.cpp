@@ -260,26 +260,34 @@ void window_callback(int id, int x, int y, int width, int height)
 } // namespace
 
 // The user resizes the window during the final wait: once the resize ends
-// the wait ends, and the window callback learns the new client size once.
+// the wait ends, and the window callback learns the new client size once,
+// also when the end mode closed the windows before the callback ran.
 TEST(X11Resize, AResizeEndsTheWaitAndCallsTheCallbackOnce)
 {
     // Each plot thread owns a record of its own.
     thrini(4);
     x11_drive::Driver d;
-    PlotThread plot([] {
-        open_plot("XWIN", [] {}, "NOER");
-        qqgglb()->win_record->cb_window = window_callback;
-        vxlfin();
-    });
-    const Window w = d.find(kHint);
-    ASSERT_NE(w, 0u);
-    d.resize(w, 500, 410);
-    d.resize(w, 520, 400);
-    ASSERT_TRUE(plot.ends_within(5s));
-    EXPECT_EQ(g_callbacks.load(), 1);
-    EXPECT_EQ(g_callback_args[0], 1);
-    EXPECT_EQ(g_callback_args[3], 520);
-    EXPECT_EQ(g_callback_args[4], 400);
+    for (const char *mode : {"NOER", "FULL"}) {
+        SCOPED_TRACE(mode);
+        g_callbacks = 0;
+        std::memset(g_callback_args, 0, sizeof g_callback_args);
+        PlotThread plot([mode] {
+            open_plot("XWIN", [] {}, mode);
+            qqgglb()->win_record->cb_window = window_callback;
+            vxlfin();
+            winfin();
+        });
+        const Window w = d.find(kHint);
+        ASSERT_NE(w, 0u);
+        int x, y, width, height;
+        ASSERT_TRUE(d.geometry(w, &x, &y, &width, &height));
+        d.resize(w, 500, 410);
+        d.resize(w, 520, 400);
+        ASSERT_TRUE(plot.ends_within(5s));
+        EXPECT_EQ(g_callbacks.load(), 1);
+        const int expected[5] = {1, x, y - 1, 520, 400};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(g_callback_args[i], expected[i]) << "argument " << i;
+    }
 }
 
 // Two threads, each with a window and a wait: input to one window ends

@@ -100,6 +100,7 @@ struct VxWindow {
     VxEventHandler handler;
     void *handler_param;
     VxEventQueue *queue;   // the queue of the thread that opened the window
+                           // (headless; the X11 back end keeps its own)
     // The scroll bars (draw widgets that show a picture larger than
     // themselves); the handler moves the thumbs.
     VxScrollBar scroll_h, scroll_v;

@@ -158,7 +158,15 @@ bool open_connection(X11Connection &c)
     Atom atoms[6];
     XInternAtoms(d, const_cast<char **>(names), 6, False, atoms);
     c.atoms = X11Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
-    c.shm = shm_works(c);
+    // Whether MIT-SHM attaches is the server's and this machine's answer:
+    // asked once per process.
+    static std::mutex shm_lock;
+    static int shm_known = -1;
+    {
+        const std::lock_guard<std::mutex> hold(shm_lock);
+        if (shm_known < 0) shm_known = shm_works(c) ? 1 : 0;
+        c.shm = shm_known == 1;
+    }
     return true;
 }
 
@@ -255,9 +263,51 @@ unsigned long channel(unsigned v, unsigned long mask)
     return ((v * top + 127) / 255) << shift;
 }
 
+// One row of R, G, B, A pixels as 32-bit X pixels with red at bits 16..23,
+// green at 8..15 and blue at 0..7 (a byte swap of the little-endian R, G,
+// B, A word, shifted down: a loop the compiler turns into vector code).
+void row_to_x_rgb(const uint8_t *src, uint32_t *dst, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, src + 4 * static_cast<std::size_t>(x), 4);
+        dst[x] = __builtin_bswap32(v) >> 8;
+    }
+}
+
+// The first and the last pixel of n in which a and b differ (first > last
+// when none does), comparing in blocks.
+void changed_span(const uint8_t *a, const uint8_t *b, int n, int bytes, int *first, int *last)
+{
+    constexpr int kBlock = 64;
+    int lo = 0;
+    while (lo < n) {
+        const int m = std::min(kBlock, n - lo);
+        if (std::memcmp(a + static_cast<std::size_t>(lo) * bytes, b + static_cast<std::size_t>(lo) * bytes,
+                        static_cast<std::size_t>(m) * bytes) != 0)
+            break;
+        lo += m;
+    }
+    if (lo >= n) {
+        *first = n;
+        *last = -1;
+        return;
+    }
+    while (std::memcmp(a + static_cast<std::size_t>(lo) * bytes, b + static_cast<std::size_t>(lo) * bytes,
+                       static_cast<std::size_t>(bytes)) == 0)
+        ++lo;
+    int hi = n - 1;
+    while (std::memcmp(a + static_cast<std::size_t>(hi) * bytes, b + static_cast<std::size_t>(hi) * bytes,
+                       static_cast<std::size_t>(bytes)) == 0)
+        --hi;
+    *first = lo;
+    *last = hi;
+}
+
 // Converts the surface into the image and returns the bounding box of the
 // pixels that changed (x0 > x1 when none did); every pixel counts as
-// changed when all is set.
+// changed when all is set. Each row is converted aside first and only its
+// changed span copied into the image.
 void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
 {
     const VxSurface &s = xw->base.surface;
@@ -271,45 +321,32 @@ void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
     const bool plain = img->bits_per_pixel == 32 && img->byte_order == LSBFirst && rm == 0xff0000 &&
                        gm == 0xff00 && bm == 0xff;
     const int bytes = img->bits_per_pixel / 8;
+    thread_local std::vector<uint8_t> row;
+    row.resize(static_cast<std::size_t>(width) * 4);
     for (int y = 0; y < height; ++y) {
         const uint8_t *src = s.pixels + static_cast<std::size_t>(y) * s.bytes_per_row;
         auto *dst = reinterpret_cast<uint8_t *>(img->data) + static_cast<std::size_t>(y) * img->bytes_per_line;
-        int first = width, last = -1;
         if (plain) {
-            for (int x = 0; x < width; ++x) {
-                const uint8_t *p = src + 4 * x;
-                const uint32_t v = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-                uint32_t old;
-                std::memcpy(&old, dst + 4 * x, 4);
-                if (old != v || all) {
-                    std::memcpy(dst + 4 * x, &v, 4);
-                    if (first == width) first = x;
-                    last = x;
-                }
-            }
+            row_to_x_rgb(src, reinterpret_cast<uint32_t *>(row.data()), width);
         } else {
             for (int x = 0; x < width; ++x) {
                 const uint8_t *p = src + 4 * x;
                 const unsigned long v = channel(p[0], rm) | channel(p[1], gm) | channel(p[2], bm);
-                uint8_t out[4];
                 for (int k = 0; k < bytes && k < 4; ++k) {
                     const int byte = img->byte_order == LSBFirst ? k : bytes - 1 - k;
-                    out[byte] = static_cast<uint8_t>(v >> (8 * k));
-                }
-                uint8_t *d = dst + static_cast<std::size_t>(bytes) * x;
-                if (all || std::memcmp(d, out, static_cast<std::size_t>(bytes)) != 0) {
-                    std::memcpy(d, out, static_cast<std::size_t>(bytes));
-                    if (first == width) first = x;
-                    last = x;
+                    row[static_cast<std::size_t>(x) * bytes + byte] = static_cast<uint8_t>(v >> (8 * k));
                 }
             }
         }
-        if (last >= 0) {
-            *x0 = std::min(*x0, first);
-            *x1 = std::max(*x1, last);
-            *y0 = std::min(*y0, y);
-            *y1 = y;
-        }
+        int first = 0, last = width - 1;
+        if (!all) changed_span(row.data(), dst, width, bytes, &first, &last);
+        if (last < first) continue;
+        std::memcpy(dst + static_cast<std::size_t>(first) * bytes, row.data() + static_cast<std::size_t>(first) * bytes,
+                    static_cast<std::size_t>(last - first + 1) * bytes);
+        *x0 = std::min(*x0, first);
+        *x1 = std::max(*x1, last);
+        *y0 = std::min(*y0, y);
+        *y1 = y;
     }
 }
 

@@ -446,7 +446,8 @@ void map_and_wait(X11Window *xw)
         XEvent ev;
         if (XCheckTypedWindowEvent(c.display, xw->id, MapNotify, &ev)) return;
         if (c.lost) return;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         pollfd p{ConnectionNumber(c.display), POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(left.count()));

@@ -509,5 +509,6 @@ TEST(X11Depth8, APaletteScreenIsRefused)
     const Choice c = choose_in_child({{"VEXLAR_WINDOWS", "x11"}});
     EXPECT_TRUE(c.plotted);
     EXPECT_EQ(c.kind, 0);
-    EXPECT_EQ(c.box, "Window cannot be created: the screen's visual is PseudoColor, and only TrueColor screens are used");
+    EXPECT_EQ(c.box, "Window cannot be created: the screen's visual is PseudoColor, and only TrueColor screens "
+                     "are used");
 }

@@ -119,19 +119,32 @@ TEST(X11Placement, WindowsStandWhereTheirDeviceSays)
         {"XWND", "VEXLAR 1", 0, 119, 1280, 905, nullptr},
         {"XWIN", "VEXLAR 1", 880, 724, 400, 300, [] { winsiz(400, 300); }},
         {"XWI3", "VEXLAR 3", 10, 20, 300, 200, [] { window(10, 20, 300, 200); }},
+        // A popup is titled " " while it is drawn, and as the others after.
+        {"XWIN", "VEXLAR 1", 427, 421, 853, 603, [] { wintyp("POPU"); }},
     };
+    x11_drive::Driver d;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.width));
         open_plot(c.device, [&] {
             if (c.setup) c.setup();
         }, "NONE");
         vxlfin();
-        const std::string report = run("xwininfo -name '" + std::string(c.title) + "'");
+        const Window w = d.find(c.title, 2000);
+        ASSERT_NE(w, 0u);
+        const std::string id = std::to_string(w);
+        const std::string report = run("xwininfo -id " + id);
         EXPECT_EQ(xwininfo_value(report, "Absolute upper-left X:"), c.x) << report;
         EXPECT_EQ(xwininfo_value(report, "Absolute upper-left Y:"), c.y);
         EXPECT_EQ(xwininfo_value(report, "Width:"), c.width);
         EXPECT_EQ(xwininfo_value(report, "Height:"), c.height);
         EXPECT_NE(report.find("IsViewable"), std::string::npos);
+        // A popup asks the window manager for no decorations.
+        const std::string hints = run("xprop -id " + id + " _MOTIF_WM_HINTS");
+        if (&c == &cases[std::size(cases) - 1])
+            EXPECT_EQ(hints, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0\n");
+        else
+            EXPECT_EQ(hints.find("0x2, 0x0"), std::string::npos) << hints;
+        EXPECT_NE(run("xprop -id " + id + " WM_CLASS").find("\"vxlmain\""), std::string::npos);
         winfin();
     }
     int kind = -1;

@@ -27,6 +27,14 @@ constexpr VxWindowSystem kX11 = {
     .raise = x11_raise,
     .hide_window = x11_hide_window,
     .present = x11_present,
+    // Pointer shapes, capture, warp and rubber bands of the cursor loops:
+    // not yet on X11 (the wrappers do nothing for a null member).
+    .set_cursor = nullptr,
+    .capture_pointer = nullptr,
+    .release_pointer = nullptr,
+    .warp_pointer = nullptr,
+    .query_pointer = nullptr,
+    .invert_band = nullptr,
 };
 
 constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};

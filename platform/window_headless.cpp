@@ -1,6 +1,7 @@
 // Headless back end of the window system: windows are memory surfaces,
 // nothing is shown, and message boxes go to standard error.
 #include "platform/window_headless.h"
+#include "platform/toolkit_headless.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +175,8 @@ struct ScriptStep {
     int line;
     std::string target;  // "": the calling thread's current window
     std::vector<VxEvent> events;  // window filled in when the step is taken
+    std::string widget_step;      // a step of the dialog widgets, run by the toolkit
+    int32_t answer = 0;           // an answer to the next message box
 };
 
 std::mutex g_script_lock;
@@ -282,8 +285,18 @@ void read_script_locked()
                 target = a == std::string::npos ? "" : rest.substr(a + 1, b - a - 1);
                 continue;
             }
+        } else if (verb == "widget" || verb == "menu") {
+            ScriptStep step{number, target, {}, {}, 0};
+            step.widget_step = line;
+            ok = vx_tkh_parse_step(line.c_str());
+            if (ok) g_script.push_back(std::move(step));
+        } else if (verb == "answer") {
+            ScriptStep step{number, target, {}, {}, 0};
+            std::string word;
+            ok = static_cast<bool>(in >> word) && at_end(in) && vx_tkh_parse_answer(word.c_str(), &step.answer);
+            if (ok) g_script.push_back(std::move(step));
         } else {
-            ScriptStep step{number, target, {}};
+            ScriptStep step{number, target, {}, {}, 0};
             ok = parse_step(verb, in, &step.events);
             if (ok) g_script.push_back(std::move(step));
         }
@@ -311,6 +324,16 @@ bool next_script_step()
             if (!g_script_read) read_script_locked();
             if (g_script_next >= g_script.size()) return false;
             step = g_script[g_script_next++];
+        }
+        if (step.answer != 0) {
+            vx_tkh_answer(step.answer);
+            return true;
+        }
+        if (!step.widget_step.empty()) {
+            if (vx_tkh_run_step(step.widget_step.c_str())) return true;
+            std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d names no widget of an open dialog and is skipped\n",
+                         step.line);
+            continue;
         }
         VxWindow *w = step.target.empty() ? t_active : window_titled(step.target);
         if (w == nullptr) {
@@ -691,6 +714,22 @@ bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y)
 }
 
 std::vector<std::string> vx_headless_titles() { return t_titles; }
+
+VxEventQueue *vx_headless_queue() { return &own_queue(); }
+
+void vx_headless_unscripted(const char *wait)
+{
+    if (vx_headless_strict()) report_unscripted(wait != nullptr ? wait : "a wait");
+}
+
+bool vx_headless_script_answer(int32_t *answer)
+{
+    const std::lock_guard<std::mutex> hold(g_script_lock);
+    if (!g_script_read) read_script_locked();
+    if (g_script_next >= g_script.size() || g_script[g_script_next].answer == 0) return false;
+    *answer = g_script[g_script_next++].answer;
+    return true;
+}
 void vx_headless_clear_titles() { t_titles.clear(); }
 
 // ---- The calls through the table -------------------------------------------

@@ -61,4 +61,14 @@ bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y);
 std::vector<std::string> vx_headless_titles();
 void vx_headless_clear_titles();
 
+// ---- For the headless toolkit (platform/toolkit_headless.cpp) ---------------
+// The calling thread's queue.
+VxEventQueue *vx_headless_queue();
+// A wait named wait found no input: in strict mode the failure report,
+// else nothing.
+void vx_headless_unscripted(const char *wait);
+// When the next step of the input script is an answer to a message box,
+// takes it: true with the answer (a VxBoxAnswer).
+bool vx_headless_script_answer(int32_t *answer);
+
 #endif

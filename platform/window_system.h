@@ -46,6 +46,9 @@ enum class VxEventKind : uint8_t {
     MouseMove,
     HScroll,      // a: VxScroll code, b: thumb position
     VScroll,
+    // Dialog widgets (platform/toolkit.h): a: the widget's id, b: a
+    // VxWidgetNote with its bits, c: the note's value.
+    Widget,
 };
 
 // Key codes of KeyDown that are no characters.

@@ -1,0 +1,132 @@
+// The widget toolkit interface of the dialog widgets.
+//
+// Widgets are opaque handles kept by a back end: each has a type, a
+// parent, a pixel rectangle inside its dialog, a text in UTF-8, style
+// bits, a value, items, an enabled and a visible state, colours and a
+// font. The library never waits on the toolkit: every user action is
+// posted as an event (VxEventKind::Widget, or Close and Size for a
+// dialog's window) to the queue of the thread that owns the dialog, so a
+// widget callback always runs on the script's own thread.
+//
+// Two back ends stand behind the table: the headless one
+// (platform/toolkit_headless.cpp), an in-memory tree with fixed metrics
+// that tests drive, and the GTK plug-in. Either may run on the toolkit
+// thread (platform/toolkit_thread.h); the table then hops there.
+#ifndef VEXLAR_PLATFORM_TOOLKIT_H
+#define VEXLAR_PLATFORM_TOOLKIT_H
+
+#include <cstdint>
+
+struct VxWindow;
+struct VxWidget;
+
+enum class VxWidgetType : uint8_t {
+    Dialog,      // a top-level window holding the others
+    Container,   // a plain box
+    Label,
+    CheckButton,
+    PushButton,
+    RadioButton, // one button of a box; item: its position in the box
+    List,
+    DropList,
+    TextField,
+    TextArea,    // scrolled text
+    Scale,
+    Table,
+    Cell,        // one cell of a table; item: its position in the cell list
+    Draw,
+    Separator,
+    ProgressBar,
+    Menu,        // a popup menu in the dialog's menu bar
+    MenuItem,
+};
+
+// What an event of kind VxEventKind::Widget says: a = the widget's id
+// (VxWidgetSpec::id), b = a note, c = the note's value.
+enum VxWidgetNote : int32_t {
+    VX_NOTE_CLICK = 1,  // buttons, menu items, labels, draw widgets; c: 1 left button
+    VX_NOTE_UPDATE,     // a text is about to be shown changed
+    VX_NOTE_CHANGE,     // a text has changed (always after its update)
+    VX_NOTE_RETURN,     // Return in a text field or cell
+    VX_NOTE_SELECT,     // a list's selection; c: the 0-based position
+    VX_NOTE_SCROLL,     // a scale; c: VxScroll code, the new value in the widget
+    VX_NOTE_WHEEL,      // c: +1 or -1
+    VX_NOTE_KEY,        // c: the key (VxKey or a character code)
+};
+// Bits added to a note: the change was made by the program, not the user;
+// Shift was held with the key.
+constexpr int32_t VX_NOTE_BY_PROGRAM = 0x100;
+constexpr int32_t VX_NOTE_SHIFT = 0x200;
+constexpr int32_t VX_NOTE_MASK = 0xff;
+// For cells and radio buttons c holds the item and the note's value goes
+// in the widget: the cell's text, the box's selection.
+
+// Style bits of a widget.
+enum : uint32_t {
+    VX_STYLE_READ_ONLY = 1u << 0,
+    VX_STYLE_PASSWORD = 1u << 1,
+    VX_STYLE_VERTICAL = 1u << 2,
+    VX_STYLE_SCROLL = 1u << 3,
+    VX_STYLE_FRAME = 1u << 4,
+    VX_STYLE_FIXED_SIZE = 1u << 5,
+    VX_STYLE_CENTRE = 1u << 6,
+    VX_STYLE_RIGHT = 1u << 7,
+};
+
+struct VxWidgetSpec {
+    VxWidgetType type;
+    VxWidget *parent;      // null for a dialog
+    int32_t x, y;          // inside the dialog (a dialog: on the screen)
+    int32_t width, height;
+    const char *text;      // UTF-8, may be null
+    uint32_t style;
+    int32_t id;            // the library's id of the widget, carried by its events
+    int32_t item;          // cells and radio buttons, see VxWidgetType
+    // A dialog: the window whose thread's queue receives the dialog's
+    // input. Other widgets post to their dialog's.
+    VxWindow *events;
+};
+
+// Buttons of a message box, and its answers.
+enum VxBoxButtons : int32_t { VX_BOX_OK, VX_BOX_OK_CANCEL, VX_BOX_YES_NO, VX_BOX_YES_NO_CANCEL };
+enum VxBoxAnswer : int32_t { VX_ANSWER_OK = 1, VX_ANSWER_CANCEL = 2, VX_ANSWER_YES = 6, VX_ANSWER_NO = 7 };
+
+// One back end. Every member is set; a null widget is harmless everywhere.
+struct VxToolkit {
+    const char *name;
+    // Line height and average character width of the widget font.
+    void (*metrics)(int32_t *char_width, int32_t *line_height);
+    VxWidget *(*create)(const VxWidgetSpec *spec);
+    // Destroys the widget with its children.
+    void (*destroy)(VxWidget *w);
+    // A program's text change notifies as the user's does (update, then
+    // change), marked VX_NOTE_BY_PROGRAM.
+    void (*set_text)(VxWidget *w, const char *utf8);
+    // The text into buf (size bytes, always terminated); its full length.
+    int32_t (*get_text)(VxWidget *w, char *buf, int32_t size);
+    void (*set_value)(VxWidget *w, int32_t value);
+    int32_t (*get_value)(VxWidget *w);
+    // Replaces the items of a list or drop-down list.
+    void (*set_items)(VxWidget *w, const char *const *items, int32_t count);
+    // A program's selection is silent; -1 selects nothing.
+    void (*set_selection)(VxWidget *w, int32_t index);
+    int32_t (*get_selection)(VxWidget *w);
+    void (*set_enabled)(VxWidget *w, bool enabled);
+    void (*set_visible)(VxWidget *w, bool visible);
+    void (*set_rect)(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Colours 0x00BBGGRR; flags bit 0 the background, bit 1 the text colour
+    // is the widget's own.
+    void (*set_colours)(VxWidget *w, int32_t background, int32_t text, uint8_t flags);
+    void (*set_font)(VxWidget *w, const char *name, int32_t height);
+    void (*focus)(VxWidget *w);
+    // A modal box; its answer.
+    int32_t (*message_box)(const char *text, const char *caption, int32_t buttons);
+};
+
+// The toolkit in use: the headless one unless another was set.
+const VxToolkit *vx_tk();
+// Another toolkit from now on (null: the headless one again).
+void vx_tk_set(const VxToolkit *toolkit);
+const VxToolkit *vx_tk_headless();
+
+#endif

@@ -1,0 +1,593 @@
+// The headless toolkit: an in-memory widget tree. Any thread may create
+// widgets (the toolkit thread among them) and any thread may inject input;
+// one lock guards the tree, and input reaches the owning thread through
+// its event queue.
+#include "platform/toolkit_headless.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <sstream>
+
+#include "platform/window_headless.h"
+#include "platform/window_system.h"
+
+struct VxWidget {
+    VxWidgetType type;
+    VxWidget *parent;
+    VxWidget *dialog;  // the dialog that holds it (itself for a dialog)
+    std::vector<VxWidget *> children;
+    int32_t x, y, width, height;
+    std::string text;
+    uint32_t style;
+    int32_t id, item;
+    int32_t value = 0;
+    int32_t selection = -1;
+    std::vector<std::string> items;
+    bool enabled = true, visible = true;
+    int32_t background = 0, text_colour = 0;
+    uint8_t colour_flags = 0;
+    std::string font;
+    int32_t font_height = 0;
+    VxWindow *events;  // dialogs only
+};
+
+namespace {
+
+std::recursive_mutex g_lock;
+std::vector<VxWidget *> g_widgets;  // alive, oldest first
+std::vector<VxWidget *> g_dialogs;  // open dialogs, oldest first
+VxWidget *g_focus = nullptr;
+int g_failing = 0;
+std::deque<int32_t> g_answers;
+std::vector<VxBoxRecord> g_boxes;
+std::atomic<const VxToolkit *> g_toolkit{nullptr};
+
+bool alive(const VxWidget *w) { return w != nullptr && std::find(g_widgets.begin(), g_widgets.end(), w) != g_widgets.end(); }
+
+void post_note(const VxWidget *w, int32_t note, int32_t c)
+{
+    const VxWidget *d = w->dialog;
+    if (d == nullptr || d->events == nullptr) return;
+    vx_headless_post(VxEvent{d->events, VxEventKind::Widget, w->id, note, c});
+}
+
+// A text's change: the update before the change.
+void notify_text(const VxWidget *w, int32_t by)
+{
+    const int32_t c = w->type == VxWidgetType::Cell ? w->item : 0;
+    post_note(w, VX_NOTE_UPDATE | by, c);
+    post_note(w, VX_NOTE_CHANGE | by, c);
+}
+
+bool takes_text(VxWidgetType t)
+{
+    return t == VxWidgetType::TextField || t == VxWidgetType::TextArea || t == VxWidgetType::Cell;
+}
+
+void tk_metrics(int32_t *char_width, int32_t *line_height)
+{
+    if (char_width != nullptr) *char_width = kHeadlessCharWidth;
+    if (line_height != nullptr) *line_height = kHeadlessLineHeight;
+}
+
+VxWidget *tk_create(const VxWidgetSpec *spec)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (g_failing > 0) {
+        --g_failing;
+        return nullptr;
+    }
+    const bool dialog = spec->type == VxWidgetType::Dialog;
+    if (!dialog && !alive(spec->parent)) return nullptr;
+    auto *w = new VxWidget{};
+    w->type = spec->type;
+    w->parent = dialog ? nullptr : spec->parent;
+    w->dialog = dialog ? w : spec->parent->dialog;
+    w->x = spec->x;
+    w->y = spec->y;
+    w->width = spec->width;
+    w->height = spec->height;
+    w->text = spec->text != nullptr ? spec->text : "";
+    w->style = spec->style;
+    w->id = spec->id;
+    w->item = spec->item;
+    w->events = dialog ? spec->events : nullptr;
+    if (w->parent != nullptr) w->parent->children.push_back(w);
+    g_widgets.push_back(w);
+    if (dialog) g_dialogs.push_back(w);
+    return w;
+}
+
+void destroy_locked(VxWidget *w)
+{
+    for (VxWidget *c : std::vector<VxWidget *>(w->children)) destroy_locked(c);
+    if (w->parent != nullptr) {
+        auto &sib = w->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+    }
+    g_widgets.erase(std::remove(g_widgets.begin(), g_widgets.end(), w), g_widgets.end());
+    g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), w), g_dialogs.end());
+    if (g_focus == w) g_focus = nullptr;
+    delete w;
+}
+
+void tk_destroy(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) destroy_locked(w);
+}
+
+void tk_set_text(VxWidget *w, const char *utf8)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->text = utf8 != nullptr ? utf8 : "";
+    if (takes_text(w->type)) notify_text(w, VX_NOTE_BY_PROGRAM);
+}
+
+int32_t tk_get_text(VxWidget *w, char *buf, int32_t size)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (buf != nullptr && size > 0) buf[0] = '\0';
+    if (!alive(w)) return 0;
+    if (buf != nullptr && size > 0) {
+        // Cut at a character boundary, never inside a UTF-8 sequence.
+        std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(size - 1));
+        while (n > 0 && n < w->text.size() && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(buf, w->text.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(w->text.size(), INT32_MAX));
+}
+
+void tk_set_value(VxWidget *w, int32_t value)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->value = value;
+}
+
+int32_t tk_get_value(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return alive(w) ? w->value : 0;
+}
+
+void tk_set_items(VxWidget *w, const char *const *items, int32_t count)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->items.clear();
+    for (int32_t i = 0; i < count; ++i) w->items.emplace_back(items[i] != nullptr ? items[i] : "");
+    if (w->selection >= count) w->selection = -1;
+}
+
+void tk_set_selection(VxWidget *w, int32_t index)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->selection = index;
+}
+
+int32_t tk_get_selection(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return alive(w) ? w->selection : -1;
+}
+
+void tk_set_enabled(VxWidget *w, bool enabled)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->enabled = enabled;
+}
+
+void tk_set_visible(VxWidget *w, bool visible)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->visible = visible;
+}
+
+void tk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+}
+
+void tk_set_colours(VxWidget *w, int32_t background, int32_t text, uint8_t flags)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->background = background;
+    w->text_colour = text;
+    w->colour_flags = flags;
+}
+
+void tk_set_font(VxWidget *w, const char *name, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->font = name != nullptr ? name : "";
+    w->font_height = height;
+}
+
+void tk_focus(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) g_focus = w;
+}
+
+int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
+{
+    int32_t answer = 0;
+    bool scripted = false;
+    {
+        const std::lock_guard<std::recursive_mutex> hold(g_lock);
+        if (!g_answers.empty()) {
+            answer = g_answers.front();
+            g_answers.pop_front();
+            scripted = true;
+        }
+    }
+    if (!scripted) scripted = vx_headless_script_answer(&answer);
+    if (!scripted) {
+        // A box with a choice is a wait for the user; one OK button is not.
+        if (buttons != VX_BOX_OK) vx_headless_unscripted("a message box");
+        answer = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_boxes.push_back(VxBoxRecord{text != nullptr ? text : "", caption != nullptr ? caption : "", buttons, answer});
+    return answer;
+}
+
+constexpr VxToolkit kHeadlessToolkit = {
+    .name = "headless",
+    .metrics = tk_metrics,
+    .create = tk_create,
+    .destroy = tk_destroy,
+    .set_text = tk_set_text,
+    .get_text = tk_get_text,
+    .set_value = tk_set_value,
+    .get_value = tk_get_value,
+    .set_items = tk_set_items,
+    .set_selection = tk_set_selection,
+    .get_selection = tk_get_selection,
+    .set_enabled = tk_set_enabled,
+    .set_visible = tk_set_visible,
+    .set_rect = tk_set_rect,
+    .set_colours = tk_set_colours,
+    .set_font = tk_set_font,
+    .focus = tk_focus,
+    .message_box = tk_message_box,
+};
+
+// The user can reach only what is shown and enabled.
+bool usable(const VxWidget *w) { return alive(w) && w->enabled && w->visible; }
+
+VxWidget *newest_dialog_locked()
+{
+    VxEventQueue *own = vx_headless_queue();
+    for (auto it = g_dialogs.rbegin(); it != g_dialogs.rend(); ++it)
+        if ((*it)->events != nullptr && (*it)->events->queue == own) return *it;
+    return nullptr;
+}
+
+VxWidget *find_in(VxWidget *w, int32_t id)
+{
+    if (w->id == id && w->type != VxWidgetType::Cell) return w;
+    for (VxWidget *c : w->children)
+        if (VxWidget *f = find_in(c, id)) return f;
+    return nullptr;
+}
+
+VxWidget *find_text(VxWidget *w, const std::string &text, bool menu)
+{
+    const bool is_menu = w->type == VxWidgetType::MenuItem || w->type == VxWidgetType::Menu;
+    if (is_menu == menu && w->text == text) return w;
+    for (VxWidget *c : w->children)
+        if (VxWidget *f = find_text(c, text, menu)) return f;
+    return nullptr;
+}
+
+// A quoted text of a script line: "..." with \" and \\ inside.
+bool read_quoted(std::istringstream &in, std::string *out)
+{
+    in >> std::ws;
+    if (in.get() != '"') return false;
+    out->clear();
+    for (int c; (c = in.get()) != EOF;) {
+        if (c == '"') return true;
+        if (c == '\\') {
+            c = in.get();
+            if (c == EOF) return false;
+        }
+        out->push_back(static_cast<char>(c));
+    }
+    return false;
+}
+
+bool rest_empty(std::istringstream &in)
+{
+    std::string rest;
+    return !(in >> rest);
+}
+
+bool parse_key(const std::string &name, int32_t *code)
+{
+    static const struct {
+        const char *name;
+        int32_t code;
+    } keys[] = {{"RETURN", VX_KEY_RETURN}, {"ESCAPE", VX_KEY_ESCAPE}, {"LEFT", VX_KEY_LEFT},
+                {"UP", VX_KEY_UP},         {"RIGHT", VX_KEY_RIGHT},   {"DOWN", VX_KEY_DOWN},
+                {"TAB", 9}};
+    for (const auto &k : keys)
+        if (name == k.name) {
+            *code = k.code;
+            return true;
+        }
+    if (name.size() == 1) {
+        *code = static_cast<unsigned char>(name[0]);
+        return true;
+    }
+    return false;
+}
+
+// Parses a step; with run, also takes it.
+bool step(const char *line, bool run)
+{
+    std::istringstream in(line != nullptr ? line : "");
+    std::string verb;
+    in >> verb;
+    if (verb == "menu") {
+        std::string text;
+        if (!read_quoted(in, &text) || !rest_empty(in)) return false;
+        return !run || vx_tkh_menu(text.c_str());
+    }
+    if (verb != "widget") return false;
+    long long id;
+    std::string action;
+    if (!(in >> id) || id < 1 || id > INT32_MAX || !(in >> action)) return false;
+    VxWidget *w = run ? vx_tkh_find(static_cast<int32_t>(id)) : nullptr;
+    if (action == "click" || action == "close") {
+        if (!rest_empty(in)) return false;
+        if (!run) return true;
+        return action == "click" ? vx_tkh_click(w) : vx_tkh_close(w);
+    }
+    if (action == "type") {
+        std::string text;
+        if (!read_quoted(in, &text) || !rest_empty(in)) return false;
+        return !run || vx_tkh_type(w, text.c_str());
+    }
+    if (action == "key") {
+        std::string name, shift;
+        int32_t code;
+        if (!(in >> name) || !parse_key(name, &code)) return false;
+        const bool with_shift = static_cast<bool>(in >> shift);
+        if ((with_shift && shift != "shift") || !rest_empty(in)) return false;
+        return !run || vx_tkh_key(w, code, with_shift);
+    }
+    long long a, b;
+    if (action == "select" || action == "scroll" || action == "wheel") {
+        if (!(in >> a) || !rest_empty(in) || a < INT32_MIN || a > INT32_MAX) return false;
+        if (action == "select" && a < 1) return false;
+        if (action == "wheel" && a != 1 && a != -1) return false;
+        if (!run) return true;
+        if (action == "select") return vx_tkh_select(w, static_cast<int32_t>(a - 1));
+        if (action == "scroll") return vx_tkh_scroll(w, VX_SCROLL_THUMB_POSITION, static_cast<int32_t>(a));
+        return vx_tkh_wheel(w, static_cast<int32_t>(a));
+    }
+    if (action == "resize") {
+        if (!(in >> a >> b) || !rest_empty(in) || a < 1 || b < 1 || a > INT32_MAX || b > INT32_MAX) return false;
+        return !run || vx_tkh_resize(w, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    }
+    return false;
+}
+
+} // namespace
+
+const VxToolkit *vx_tk_headless() { return &kHeadlessToolkit; }
+
+const VxToolkit *vx_tk()
+{
+    const VxToolkit *t = g_toolkit.load(std::memory_order_acquire);
+    return t != nullptr ? t : &kHeadlessToolkit;
+}
+
+void vx_tk_set(const VxToolkit *toolkit) { g_toolkit.store(toolkit, std::memory_order_release); }
+
+VxWidget *vx_tkh_newest_dialog()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return newest_dialog_locked();
+}
+
+VxWidget *vx_tkh_find(int32_t id)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (VxWidget *d = newest_dialog_locked())
+        if (VxWidget *w = find_in(d, id)) return w;
+    for (auto it = g_dialogs.rbegin(); it != g_dialogs.rend(); ++it)
+        if (VxWidget *w = find_in(*it, id)) return w;
+    return nullptr;
+}
+
+bool vx_tkh_view(const VxWidget *w, VxWidgetView *out)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return false;
+    *out = VxWidgetView{w->type,   w->id,         w->item,       w->x,          w->y,
+                        w->width,  w->height,     w->text,       w->style,      w->value,
+                        w->selection, w->items,   w->enabled,    w->visible,    g_focus == w,
+                        w->background, w->text_colour, w->colour_flags, w->font, w->font_height};
+    return true;
+}
+
+int vx_tkh_count()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return static_cast<int>(g_widgets.size());
+}
+
+bool vx_tkh_click(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w)) return false;
+    switch (w->type) {
+    case VxWidgetType::CheckButton:
+        w->value = w->value != 0 ? 0 : 1;
+        break;
+    case VxWidgetType::RadioButton:
+        // The user checks the button; the library sets the box's others.
+        w->value = 1;
+        break;
+    case VxWidgetType::Dialog:
+    case VxWidgetType::Container:
+    case VxWidgetType::Separator:
+        return false;
+    default:
+        break;
+    }
+    post_note(w, VX_NOTE_CLICK, w->type == VxWidgetType::Cell || w->type == VxWidgetType::RadioButton ? w->item : 1);
+    return true;
+}
+
+bool vx_tkh_type(VxWidget *w, const char *utf8)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w) || !takes_text(w->type) || (w->style & VX_STYLE_READ_ONLY) != 0) return false;
+    const std::string text = utf8 != nullptr ? utf8 : "";
+    // The first character replaces the selected text, each later one is
+    // added; every keystroke notifies.
+    w->text.clear();
+    if (text.empty()) notify_text(w, 0);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        w->text.append(text, i, n);
+        i += n;
+        notify_text(w, 0);
+    }
+    return true;
+}
+
+bool vx_tkh_key(VxWidget *w, int32_t key, bool shift)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w)) return false;
+    const int32_t bits = shift ? VX_NOTE_SHIFT : 0;
+    const int32_t c = w->type == VxWidgetType::Cell ? w->item : key;
+    if (key == VX_KEY_RETURN && takes_text(w->type)) post_note(w, VX_NOTE_RETURN | bits, c);
+    else post_note(w, VX_NOTE_KEY | bits, key);
+    return true;
+}
+
+bool vx_tkh_select(VxWidget *w, int32_t index)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w)) return false;
+    if (w->type == VxWidgetType::RadioButton) return vx_tkh_click(w);
+    if (w->type != VxWidgetType::List && w->type != VxWidgetType::DropList) return false;
+    if (index < 0 || index >= static_cast<int32_t>(w->items.size())) return false;
+    w->selection = index;
+    post_note(w, VX_NOTE_SELECT, index);
+    return true;
+}
+
+bool vx_tkh_scroll(VxWidget *w, int32_t code, int32_t value)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w) || w->type != VxWidgetType::Scale) return false;
+    w->value = value;
+    post_note(w, VX_NOTE_SCROLL, code);
+    return true;
+}
+
+bool vx_tkh_wheel(VxWidget *w, int32_t delta)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w)) return false;
+    post_note(w, VX_NOTE_WHEEL, delta > 0 ? 1 : -1);
+    return true;
+}
+
+bool vx_tkh_close(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->dialog->events == nullptr) return false;
+    vx_headless_post(VxEvent{w->dialog->events, VxEventKind::Close, 0, 0, 0});
+    return true;
+}
+
+bool vx_tkh_resize(VxWidget *w, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->dialog->events == nullptr || width < 1 || height < 1) return false;
+    VxWidget *d = w->dialog;
+    d->width = width;
+    d->height = height;
+    vx_headless_post(VxEvent{d->events, VxEventKind::Size, width, height, 0});
+    vx_headless_post(VxEvent{d->events, VxEventKind::ExitSizeMove, 0, 0, 0});
+    return true;
+}
+
+bool vx_tkh_menu(const char *text)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    VxWidget *d = newest_dialog_locked();
+    if (d == nullptr && !g_dialogs.empty()) d = g_dialogs.back();
+    if (d == nullptr || text == nullptr) return false;
+    VxWidget *w = find_text(d, text, true);
+    return w != nullptr && vx_tkh_click(w);
+}
+
+std::vector<VxBoxRecord> vx_tkh_boxes()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_boxes;
+}
+
+void vx_tkh_clear_boxes()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_boxes.clear();
+    g_answers.clear();
+}
+
+void vx_tkh_answer(int32_t answer)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_answers.push_back(answer);
+}
+
+bool vx_tkh_parse_answer(const char *word, int32_t *answer)
+{
+    std::string w = word != nullptr ? word : "";
+    for (char &c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const struct {
+        const char *name;
+        int32_t answer;
+    } answers[] = {{"OK", VX_ANSWER_OK}, {"CANCEL", VX_ANSWER_CANCEL}, {"YES", VX_ANSWER_YES}, {"NO", VX_ANSWER_NO}};
+    for (const auto &a : answers)
+        if (w == a.name) {
+            *answer = a.answer;
+            return true;
+        }
+    return false;
+}
+
+bool vx_tkh_parse_step(const char *line) { return step(line, false); }
+bool vx_tkh_run_step(const char *line) { return step(line, true); }
+
+void vx_tkh_fail_creations(int count)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_failing = count;
+}

@@ -1,0 +1,96 @@
+// The headless toolkit: dialog widgets as an in-memory tree with fixed
+// metrics (characters 8 x 16), driven by tests through the calls below and
+// by the VEXLAR_INPUT script (steps "widget", "menu" and "answer").
+//
+// What a user does is posted to the queue of the thread that owns the
+// dialog, as the toolkit of a display would: a click, typing (each
+// character an update, then a change), a key with or without Shift, a
+// selection, a scroll, the mouse wheel, closing and resizing the dialog,
+// and a menu entry. A program's text change notifies too (update, then
+// change, marked as the program's); a program's selection is silent.
+//
+// Message boxes are logged with their answers: a scripted answer when one
+// waits, else the box's default button (the first). In strict mode a box
+// with a choice and no scripted answer is reported as a wait without input.
+#ifndef VEXLAR_PLATFORM_TOOLKIT_HEADLESS_H
+#define VEXLAR_PLATFORM_TOOLKIT_HEADLESS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+constexpr int32_t kHeadlessCharWidth = 8, kHeadlessLineHeight = 16;
+
+// ---- Looking at the tree ------------------------------------------------------
+// The widget of that id in the newest open dialog of the calling thread's
+// queue (else of any thread); null when none has it.
+VxWidget *vx_tkh_find(int32_t id);
+// The newest open dialog of the calling thread's queue, null when none.
+VxWidget *vx_tkh_newest_dialog();
+// A widget's state as the user would see it.
+struct VxWidgetView {
+    VxWidgetType type;
+    int32_t id, item;
+    int32_t x, y, width, height;
+    std::string text;
+    uint32_t style;
+    int32_t value, selection;
+    std::vector<std::string> items;
+    bool enabled, visible, focused;
+    int32_t background, text_colour;
+    uint8_t colour_flags;
+    std::string font;
+    int32_t font_height;
+};
+bool vx_tkh_view(const VxWidget *w, VxWidgetView *out);
+// Widgets alive (every thread).
+int vx_tkh_count();
+
+// ---- What the user does ---------------------------------------------------------
+// Each returns false when the widget does not exist or takes no such input.
+bool vx_tkh_click(VxWidget *w);
+// Replaces the text as if it were selected and the characters typed.
+bool vx_tkh_type(VxWidget *w, const char *utf8);
+bool vx_tkh_key(VxWidget *w, int32_t key, bool shift);
+// A list's or drop-down list's item (0-based), or a radio button.
+bool vx_tkh_select(VxWidget *w, int32_t index);
+// A scale: the scroll code (VxScroll) and the value it leads to.
+bool vx_tkh_scroll(VxWidget *w, int32_t code, int32_t value);
+bool vx_tkh_wheel(VxWidget *w, int32_t delta);
+// The dialog that holds w: its close box, and a new client size.
+bool vx_tkh_close(VxWidget *w);
+bool vx_tkh_resize(VxWidget *w, int32_t width, int32_t height);
+// The menu entry of that text (with its "&") in the calling thread's
+// newest dialog.
+bool vx_tkh_menu(const char *text);
+
+// ---- Message boxes ----------------------------------------------------------
+struct VxBoxRecord {
+    std::string text, caption;
+    int32_t buttons, answer;
+};
+// The boxes shown so far (every thread), oldest first; clear empties it.
+std::vector<VxBoxRecord> vx_tkh_boxes();
+void vx_tkh_clear_boxes();
+// The answer of the next box (a VxBoxAnswer), before later ones.
+void vx_tkh_answer(int32_t answer);
+// "OK", "CANCEL", "YES" or "NO" (any case) as an answer.
+bool vx_tkh_parse_answer(const char *word, int32_t *answer);
+
+// ---- The input script ----------------------------------------------------------
+// Whether a "widget" or "menu" line is well formed, and taking it:
+//   widget <id> click | type "<text>" | key <RETURN|ESCAPE|...|char> [shift]
+//          | select <n from 1> | scroll <n> | wheel <+1|-1> | close
+//          | resize <width> <height>
+//   menu "<text>"
+// run gives false when the widget is not found.
+bool vx_tkh_parse_step(const char *line);
+bool vx_tkh_run_step(const char *line);
+
+// ---- Failure injection -------------------------------------------------------------
+// The next count creations fail.
+void vx_tkh_fail_creations(int count);
+
+#endif

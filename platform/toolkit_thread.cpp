@@ -1,0 +1,174 @@
+// The toolkit thread and the table that hops to it.
+//
+// A hop costs two wake-ups. Both sides first look for their answer for a
+// short while before they sleep on the condition variable, so that a run
+// of widget calls does not pay the scheduler's wake-up each time.
+#include "platform/toolkit_thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Job {
+    void (*fn)(void *);
+    void *arg;
+    std::atomic<bool> done{false};
+};
+
+constexpr auto kSpin = std::chrono::microseconds(200);
+
+std::mutex g_lock;
+std::condition_variable g_wake;      // the toolkit thread: a job or the stop
+std::condition_variable g_finished;  // the callers: a job is done
+std::deque<Job *> g_jobs;
+std::atomic<int> g_pending{0};
+bool g_stop = false;
+std::thread g_thread;
+std::atomic<std::thread::id> g_thread_id{};
+
+void run_loop()
+{
+    for (;;) {
+        // Look for work without the lock a little before sleeping.
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (g_pending.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        Job *job = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(g_lock);
+            g_wake.wait(hold, [] { return !g_jobs.empty() || g_stop; });
+            if (g_jobs.empty()) return;  // stopped with nothing left
+            job = g_jobs.front();
+            g_jobs.pop_front();
+            g_pending.fetch_sub(1, std::memory_order_relaxed);
+        }
+        job->fn(job->arg);
+        {
+            const std::lock_guard<std::mutex> hold(g_lock);
+            job->done.store(true, std::memory_order_release);
+        }
+        g_finished.notify_all();
+    }
+}
+
+} // namespace
+
+bool vx_tk_thread_is_current() { return g_thread_id.load() == std::this_thread::get_id(); }
+
+void vx_tk_thread_call(void (*fn)(void *), void *arg)
+{
+    if (vx_tk_thread_is_current()) {
+        fn(arg);
+        return;
+    }
+    Job job{fn, arg};
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (!g_thread.joinable()) {
+            g_stop = false;
+            g_thread = std::thread(run_loop);
+            g_thread_id.store(g_thread.get_id());
+        }
+        g_jobs.push_back(&job);
+        g_pending.fetch_add(1, std::memory_order_release);
+    }
+    g_wake.notify_one();
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!job.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    std::unique_lock<std::mutex> hold(g_lock);
+    g_finished.wait(hold, [&job] { return job.done.load(std::memory_order_acquire); });
+}
+
+void vx_tk_thread_stop()
+{
+    std::thread t;
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (!g_thread.joinable()) return;
+        g_stop = true;
+        t = std::move(g_thread);
+    }
+    g_wake.notify_all();
+    t.join();
+    g_thread_id.store(std::thread::id{});
+}
+
+// ---- The hopping table --------------------------------------------------------
+
+namespace {
+
+// The inner tables by hopping table; a hopping call finds its inner one
+// through the table it was called on, which the members cannot see, so
+// each inner table gets its own instance of the members below.
+template <int N> struct Hop {
+    static inline const VxToolkit *inner = nullptr;
+    static void metrics(int32_t *cw, int32_t *lh) { vx_tk_thread_run([&] { inner->metrics(cw, lh); }); }
+    static VxWidget *create(const VxWidgetSpec *s) { return vx_tk_thread_run([&] { return inner->create(s); }); }
+    static void destroy(VxWidget *w) { vx_tk_thread_run([&] { inner->destroy(w); }); }
+    static void set_text(VxWidget *w, const char *t) { vx_tk_thread_run([&] { inner->set_text(w, t); }); }
+    static int32_t get_text(VxWidget *w, char *b, int32_t n)
+    {
+        return vx_tk_thread_run([&] { return inner->get_text(w, b, n); });
+    }
+    static void set_value(VxWidget *w, int32_t v) { vx_tk_thread_run([&] { inner->set_value(w, v); }); }
+    static int32_t get_value(VxWidget *w) { return vx_tk_thread_run([&] { return inner->get_value(w); }); }
+    static void set_items(VxWidget *w, const char *const *i, int32_t n)
+    {
+        vx_tk_thread_run([&] { inner->set_items(w, i, n); });
+    }
+    static void set_selection(VxWidget *w, int32_t i) { vx_tk_thread_run([&] { inner->set_selection(w, i); }); }
+    static int32_t get_selection(VxWidget *w) { return vx_tk_thread_run([&] { return inner->get_selection(w); }); }
+    static void set_enabled(VxWidget *w, bool e) { vx_tk_thread_run([&] { inner->set_enabled(w, e); }); }
+    static void set_visible(VxWidget *w, bool v) { vx_tk_thread_run([&] { inner->set_visible(w, v); }); }
+    static void set_rect(VxWidget *w, int32_t x, int32_t y, int32_t wd, int32_t h)
+    {
+        vx_tk_thread_run([&] { inner->set_rect(w, x, y, wd, h); });
+    }
+    static void set_colours(VxWidget *w, int32_t b, int32_t t, uint8_t f)
+    {
+        vx_tk_thread_run([&] { inner->set_colours(w, b, t, f); });
+    }
+    static void set_font(VxWidget *w, const char *n, int32_t h) { vx_tk_thread_run([&] { inner->set_font(w, n, h); }); }
+    static void focus(VxWidget *w) { vx_tk_thread_run([&] { inner->focus(w); }); }
+    static int32_t message_box(const char *t, const char *c, int32_t b)
+    {
+        return vx_tk_thread_run([&] { return inner->message_box(t, c, b); });
+    }
+    static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
+                                        get_text,               set_value,     get_value,     set_items,   set_selection,
+                                        get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
+                                        set_font,               focus,         message_box};
+};
+
+constexpr int kHopSlots = 4;
+template <int... I> const VxToolkit *slot_table(int k, const VxToolkit *inner, std::integer_sequence<int, I...>)
+{
+    const VxToolkit *out = nullptr;
+    ((I == k ? ((inner != nullptr ? (Hop<I>::inner = inner) : nullptr), out = &Hop<I>::table, 0) : 0), ...);
+    return out;
+}
+
+} // namespace
+
+const VxToolkit *vx_tk_on_thread(const VxToolkit *inner)
+{
+    static std::mutex lock;
+    static const VxToolkit *inners[kHopSlots] = {};
+    const std::lock_guard<std::mutex> hold(lock);
+    for (int k = 0; k < kHopSlots; ++k) {
+        if (inners[k] == inner) return slot_table(k, nullptr, std::make_integer_sequence<int, kHopSlots>{});
+        if (inners[k] == nullptr) {
+            inners[k] = inner;
+            return slot_table(k, inner, std::make_integer_sequence<int, kHopSlots>{});
+        }
+    }
+    return nullptr;
+}

@@ -2934,6 +2934,35 @@ VXL_API int fitsimg(unsigned char *buffer, int size);
  * current), -6 message 199. n below 1 gives warning 2 and -1. */
 VXL_API int fitshdu(int n);
 
+/* ---- Dialog widgets: callbacks and item lists -------------------------- */
+
+/* Widget callbacks get the widget's id (from 1). A table's cell callback
+ * gets the cell's row and column (from 1, headers not counted); a main
+ * widget's gets its new client width and height. A draw widget's wheel
+ * callback gets +1 or -1. */
+typedef void (*WidgetCallback)(int id);
+typedef void (*WidgetDataCallback)(int id, void *data);
+typedef void (*WidgetTableCallback)(int id, int a, int b);
+typedef void (*WidgetValueCallback)(int id, int value);
+
+/* The number of items of an item list (the items joined by the separator,
+ * default "|"): the separators + 1; -1 when the list cannot be read in the
+ * widget string coding. Levels 0..3. */
+VXL_API int itmcnt(const char *list);
+/* A new copy of item n (from 1) of the list, freed by the caller with
+ * free; null with the box "Not allowed index" for n outside 1 to the
+ * number of items. Blanks are kept. */
+VXL_API char *itmstr(const char *list, int n);
+/* Append item to list in place: the list and the item without trailing
+ * blanks, joined by the separator (none when the list is empty). list
+ * must hold both trimmed lengths + 2 bytes. */
+VXL_API void itmcat(char *list, const char *item);
+/* As itmcat, never writing beyond nmx bytes of list: a shorter list shows
+ * "Not enough space in first parameter" and is cut. */
+VXL_API void itmncat(char *list, int nmx, const char *item);
+/* The first character of c becomes the item separator; key "SEP". */
+VXL_API void swgmix(const char *c, const char *key);
+
 /* ---- The logo ---------------------------------------------------------- */
 
 /* The Vexlar mark in a square box of kmvsiz plot units (default 300 units

@@ -2,7 +2,8 @@
 """Generates the code-page tables of the text engine (kernel/code_pages.cpp):
 for every 8-bit input coding the library's character code and alphabet of
 each byte from 127 on, and for UTF-8 those of the Latin Extended-A, Greek
-and Cyrillic blocks.
+and Cyrillic blocks. Also the widget strings' tables (gui/widget_code_pages.cpp):
+the characters of bytes 0x80..0xFF of cp1251 and 0xA0..0xFF of ISO 8859-7.
 
     /usr/bin/python3 tools/gen_code_pages.py            write the tables
     /usr/bin/python3 tools/gen_code_pages.py --check    compare the
@@ -21,6 +22,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "kernel", "code_pages.cpp")
+WIDGET_OUT = os.path.join(ROOT, "gui", "widget_code_pages.cpp")
 COMMAND = "/usr/bin/python3 tools/gen_code_pages.py"
 
 STANDARD, GREEK_ALPHABET, CYRILLIC_ALPHABET = 1, 2, 6
@@ -134,20 +136,50 @@ def generate():
     return "\n".join(out) + "\n"
 
 
+# The widget strings' tables: the bytes a code page leaves undefined get
+# fixed characters: 0x98 of cp1251 itself, those of ISO 8859-7 the blank.
+WIDGET_TABLES = [("iray", "cp1251", 0x80, lambda b: 0x98), ("iray2", "iso8859_7", 0xA0, lambda b: 0x20)]
+
+
+def generate_widget_tables():
+    out = [
+        "// The characters of the 8-bit widget string codings RUSS (cp1251, bytes",
+        "// 0x80..0xFF) and GREE (ISO 8859-7:2003, bytes 0xA0..0xFF).",
+        "//",
+        "// GENERATED FILE, do not edit. Made by",
+        "//     " + COMMAND,
+        "// from Python's codecs; see tools/README.md.",
+        "",
+        '#include "gui/widgets.h"',
+    ]
+    for name, codec, first, undefined in WIDGET_TABLES:
+        units = []
+        for b in range(first, 256):
+            ch = decode(b, codec)
+            units.append(ord(ch) if ch is not None else undefined(b))
+        cells = ["0x%04X" % u for u in units]
+        out += ["", "// %s, bytes 0x%02X..0xFF" % (codec, first), "const char16_t %s[%d] = {" % (name, len(units))]
+        out += ["    " + ", ".join(cells[i:i + 8]) + "," for i in range(0, len(cells), 8)]
+        out.append("};")
+    return "\n".join(out) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true", help="compare the committed file instead of writing it")
     args = parser.parse_args()
-    text = generate()
-    if args.check:
-        with open(OUT, encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit("kernel/code_pages.cpp differs from a fresh generation: run " + COMMAND)
-        print("kernel/code_pages.cpp is up to date")
-        return
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
-    print("wrote kernel/code_pages.cpp")
+    files = [(OUT, generate()), (WIDGET_OUT, generate_widget_tables())]
+    for path, text in files:
+        name = os.path.relpath(path, ROOT)
+        if args.check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    sys.exit(name + " differs from a fresh generation: run " + COMMAND)
+            print(name + " is up to date")
+            continue
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("wrote " + name)
 
 
 if __name__ == "__main__":

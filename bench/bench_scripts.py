@@ -128,3 +128,30 @@ else:
     sys.stdout.write("%-36s %9.2f ms (%.1f times the block copy)\n"
                      % ("the same values walked as lists", walk * 1e3, walk / block if block > 0 else 0.0))
     sys.stdout.write("%-36s %9.3f s\n" % ("contour(z, x, y) of it to PNG", whole))
+
+# ---- Item lists from Python ------------------------------------------------
+# itmcnt over 100,000 items (about 1 MB) and itmstr of the last one, best of
+# five each (goal: at most 5 ms a call, as from C: bench_widgets).
+
+ITEMS = """
+import sys, time, vexlar
+items = "|".join("item%06d" % i for i in range(1, 100001))
+def best(f, runs=5):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter()
+        f()
+        times.append(time.perf_counter() - t0)
+    return min(times)
+count = best(lambda: vexlar.itmcnt(items))
+last = best(lambda: vexlar.itmstr(items, 100000))
+assert vexlar.itmcnt(items) == 100000 and vexlar.itmstr(items, 100000) == "item100000"
+sys.stdout.write("fig %f %f\\n" % (count, last))
+"""
+
+if py_dirs:
+    r = subprocess.run([python, "-c", ITEMS], env=env, stdout=subprocess.PIPE, check=True,
+                       universal_newlines=True).stdout
+    count, last = [float(v) for line in r.splitlines() if line.startswith("fig ") for v in line.split()[1:]]
+    sys.stdout.write("%-36s %9.3f ms (goal: at most 5 ms)\n" % ("python itmcnt of 100,000 items", count * 1e3))
+    sys.stdout.write("%-36s %9.3f ms (goal: at most 5 ms)\n" % ("python itmstr of the last item", last * 1e3))

@@ -16,7 +16,8 @@
 # of the Python and Perl modules, and the 1,000,000-point curve on PNG from
 # Python and Perl against C, and on a headless screen window against VIRT:
 # the 1,000,000-point curve, rimage of a 1920 x 1080 window, a transparency
-# group over the whole picture and 200,000 z-buffer triangles.
+# group over the whole picture and 200,000 z-buffer triangles; item lists
+# of 100,000 items and the hop to the toolkit thread.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,7 @@ for format in PNG PDF POST SVG VXMF; do
     echo "curve on $format: not available"
 done
 VEXLAR_WINDOWS=headless "$build/bench/bench_screen" 1000000 "$out"
+VEXLAR_WINDOWS=headless "$build/bench/bench_widgets"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers).

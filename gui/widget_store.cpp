@@ -18,13 +18,14 @@
 
 namespace {
 
-std::atomic<int> g_failing_allocations{0};
+// Tests: the allocation after this many more fails (-1: none fails).
+std::atomic<int> g_fail_after{-1};
 
 bool injected_failure()
 {
-    int n = g_failing_allocations.load();
-    while (n > 0)
-        if (g_failing_allocations.compare_exchange_weak(n, n - 1)) return true;
+    int n = g_fail_after.load();
+    while (n >= 0)
+        if (g_fail_after.compare_exchange_weak(n, n - 1)) return n == 0;
     return false;
 }
 
@@ -118,7 +119,7 @@ const bool g_release_registered = vx_register_release_hook(qqdfree);
 
 } // namespace
 
-void vx_widget_fail_allocations(int count) { g_failing_allocations.store(count > 0 ? count : 0); }
+void vx_widget_fail_allocation_after(int successes) { g_fail_after.store(successes < 0 ? -1 : successes); }
 
 WidgetContext *qqInitWidgets(const char *name)
 {

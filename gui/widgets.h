@@ -234,8 +234,9 @@ void qqSaveValues(WidgetContext *ctx);
 int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column);
 void qqFreeWidgets(WidgetContext *ctx, int from);
 void qqdfree(PlotState *s);
-// Tests: the next count allocations of the store fail.
-void vx_widget_fail_allocations(int count);
+// Tests: after this many more successful allocations of the store (the
+// record, its arrays, their growth) the next one fails; -1 none.
+void vx_widget_fail_allocation_after(int successes);
 
 // ---- Strings (gui/widget_strings.cpp) -------------------------------------------
 char16_t *qqGetUnicode(WidgetContext *ctx, const char *text, int coding);

@@ -33,6 +33,11 @@ bool g_stop = false;
 std::thread g_thread;
 std::atomic<std::thread::id> g_thread_id{};
 
+// A thread still running at the end of the process is ended first.
+struct StopAtExit {
+    ~StopAtExit();
+} g_stop_at_exit;
+
 void run_loop()
 {
     for (;;) {
@@ -100,6 +105,8 @@ void vx_tk_thread_stop()
     t.join();
     g_thread_id.store(std::thread::id{});
 }
+
+StopAtExit::~StopAtExit() { vx_tk_thread_stop(); }
 
 // ---- The hopping table --------------------------------------------------------
 

@@ -19,6 +19,14 @@ import sys
 # own business.
 SKIPPED = {
     "freeptr",
+    # Appends to a list whose room it cannot know (the caller promises
+    # both texts + 2 bytes); itmncat, its bounded form, is fuzzed.
+    "itmcat",
+}
+
+# Routines that return text they allocated for the caller: the call frees it.
+FREED_RESULT = {
+    "itmstr",
 }
 
 # Routines whose integer is a size the library allocates for the caller
@@ -63,6 +71,10 @@ ARG_KINDS = {
     "PieCallback": "pie_callback",
     "ParametricSurfaceFunction": "parametric_surface_callback",
     "SurfaceFunction": "surface_callback",
+    "WidgetCallback": "widget_callback",
+    "WidgetDataCallback": "widget_data_callback",
+    "WidgetTableCallback": "widget_table_callback",
+    "WidgetValueCallback": "widget_value_callback",
 }
 
 
@@ -268,7 +280,8 @@ def main():
             lines.append(f"    auto p{i} = a.{k}();")
             names.append(f"p{i}")
         lines.append(f"    a.trace({', '.join([c_string(name)] + names)});")
-        lines.append(f"    {name}({', '.join(names)});")
+        call = f"{name}({', '.join(names)})"
+        lines.append(f"    std::free({call});" if name in FREED_RESULT else f"    {call};")
         lines.append("}")
         entries.append(name)
     # Both tables in the order of their keys: an input's two bytes pick the

@@ -50,4 +50,5 @@ run metafile_replay_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/metafile"
 for reader in own gshhs mapg; do
   run "map_${reader}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/map_$reader"
 done
+run widget_string_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/widget_string"
 echo "fuzz smoke run passed"

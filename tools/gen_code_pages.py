@@ -168,7 +168,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true", help="compare the committed file instead of writing it")
     args = parser.parse_args()
-    files = [(OUT, generate()), (WIDGET_OUT, generate_widget_tables())]
+    files = [(WIDGET_OUT, generate_widget_tables()), (OUT, generate())]
     for path, text in files:
         name = os.path.relpath(path, ROOT)
         if args.check:

@@ -60,6 +60,13 @@ void projection_cb(double *x, double *y)
 
 void pie_cb(int, double, double, int *, int *, double *, int *, int *, int *, int *) {}
 
+// Widget callbacks that only look at their arguments.
+volatile int g_widget_calls = 0;
+void widget_cb(int id) { g_widget_calls = g_widget_calls + id; }
+void widget_data_cb(int id, void *) { g_widget_calls = g_widget_calls + id; }
+void widget_table_cb(int id, int a, int b) { g_widget_calls = g_widget_calls + id + a + b; }
+void widget_value_cb(int id, int v) { g_widget_calls = g_widget_calls + id + v; }
+
 // A saddle for the parametric surfaces (x, y and z by iopt), with a pole
 // so that non-finite points reach the library too.
 double parametric_surface_cb(double p, double q, int iopt)
@@ -203,6 +210,10 @@ public:
     PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
     ParametricSurfaceFunction parametric_surface_callback() { return byte() % 2 ? parametric_surface_cb : nullptr; }
     SurfaceFunction surface_callback() { return byte() % 2 ? surface_cb : nullptr; }
+    WidgetCallback widget_callback() { return byte() % 2 ? widget_cb : nullptr; }
+    WidgetDataCallback widget_data_callback() { return byte() % 2 ? widget_data_cb : nullptr; }
+    WidgetTableCallback widget_table_callback() { return byte() % 2 ? widget_table_cb : nullptr; }
+    WidgetValueCallback widget_value_callback() { return byte() % 2 ? widget_value_cb : nullptr; }
 
 private:
     static void show(int v) { std::fprintf(stderr, "%d", v); }

@@ -29,7 +29,11 @@ std::condition_variable g_wake;      // the toolkit thread: a job or the stop
 std::condition_variable g_finished;  // the callers: a job is done
 std::deque<Job *> g_jobs;
 std::atomic<int> g_pending{0};
-bool g_stop = false;
+// Each thread started has a generation; a stop ends the threads up to
+// g_stopped once no call is pending, and a thread started meanwhile (a
+// later generation) stays.
+int g_generation = 0;
+int g_stopped = 0;
 std::thread g_thread;
 std::atomic<std::thread::id> g_thread_id{};
 
@@ -38,7 +42,7 @@ struct StopAtExit {
     ~StopAtExit();
 } g_stop_at_exit;
 
-void run_loop()
+void run_loop(int generation)
 {
     for (;;) {
         // Look for work without the lock a little before sleeping.
@@ -48,7 +52,7 @@ void run_loop()
         Job *job = nullptr;
         {
             std::unique_lock<std::mutex> hold(g_lock);
-            g_wake.wait(hold, [] { return !g_jobs.empty() || g_stop; });
+            g_wake.wait(hold, [generation] { return !g_jobs.empty() || g_stopped >= generation; });
             if (g_jobs.empty()) return;  // stopped with nothing left
             job = g_jobs.front();
             g_jobs.pop_front();
@@ -77,8 +81,7 @@ void vx_tk_thread_call(void (*fn)(void *), void *arg)
     {
         const std::lock_guard<std::mutex> hold(g_lock);
         if (!g_thread.joinable()) {
-            g_stop = false;
-            g_thread = std::thread(run_loop);
+            g_thread = std::thread(run_loop, ++g_generation);
             g_thread_id.store(g_thread.get_id());
         }
         g_jobs.push_back(&job);
@@ -98,12 +101,14 @@ void vx_tk_thread_stop()
     {
         const std::lock_guard<std::mutex> hold(g_lock);
         if (!g_thread.joinable()) return;
-        g_stop = true;
+        g_stopped = g_generation;
         t = std::move(g_thread);
     }
     g_wake.notify_all();
     t.join();
-    g_thread_id.store(std::thread::id{});
+    // A call from another thread may have started a new one meanwhile.
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_thread.joinable()) g_thread_id.store(std::thread::id{});
 }
 
 StopAtExit::~StopAtExit() { vx_tk_thread_stop(); }

@@ -78,6 +78,10 @@ void vx_screen_forget_window(WindowRecord *r, const VxWindow *w);
 int vx_scroll_offset(int position, int minimum, int maximum, int picture, int client);
 // Call the window callback once when a window changed size.
 void qqwwincb(PlotState *s);
+// Store fn as the window callback (null removes it), creating the
+// WindowRecord when the thread has none (gui/screen_options.cpp).
+using WindowCallback = void (*)(int id, int x, int y, int width, int height);
+void qqswincb(PlotState *s, WindowCallback fn);
 
 // ---- Cursor input (gui/screen_cursor.cpp) -----------------------------------
 // The loops collect pixel positions in the current window's client area

@@ -4,15 +4,18 @@
 // They are stored in the thread's state; vxlini and the screen driver read
 // them.
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <climits>
 #include <string_view>
 
 #include "include/vexlar.h"
+#include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -25,7 +28,32 @@ bool vx_option_key_quiet(const char *keyword, const char *want)
     return std::string_view(key) == want;
 }
 
+// A routine of the screen's outside windows on a file device: warning 56.
+// Before a device is chosen the setting waits for a screen plot.
+bool screen_or_none(PlotState *s)
+{
+    if (s->dev_code == DEV_NONE || is_screen_device(s->dev_code)) return true;
+    warnin(s, Warning::BadFileFormat);
+    return false;
+}
+
+// Whether handle names a window (kind 1) or pixmap (kind 2) of the window
+// system: a handle that names nothing is never drawn into.
+bool outside_handle_valid(int kind, int handle)
+{
+    if (kind == 1) {
+        VxWindow *w = vx_ws_adopt_window(handle);
+        if (w == nullptr) return false;
+        vx_ws_release_window(w);
+        return true;
+    }
+    int32_t width = 0, height = 0;
+    return vx_ws_pixmap_size(handle, &width, &height);
+}
+
 } // namespace
+
+void qqswincb(PlotState *s, WindowCallback fn) { vx_store_window_callback(qqwrecord(s), fn); }
 
 extern "C" {
 
@@ -157,6 +185,95 @@ VXL_API void bufmod(const char *keyword, const char *option)
     if (i == 0) return;
     if (!vx_option_key(s, option, "SEND")) return;
     s->win_send_at_axis_end = i - 1;
+}
+
+VXL_API void winapp(const char *keyword)
+{
+    PlotState *s = jqqlev(0, 0, "winapp");
+    if (s == nullptr) return;
+    const int i = jqqind(s, "CONS+WIND", 2, keyword);
+    if (i > 0) s->msg_windows_app = static_cast<uint8_t>(i - 1);
+}
+
+VXL_API void setxid(int id, const char *keyword)
+{
+    PlotState *s = jqqlev(0, 3, "setxid");
+    if (s == nullptr || !screen_or_none(s)) return;
+    const int kind = jqqind(s, "NONE+WIND+PIXM+WIDG", 4, keyword) - 1;
+    if (kind < 0) return;
+    // No draw widget exists yet: every id names none, and a refused id
+    // leaves the outside window as it was.
+    if (kind == 3) return;
+    if (kind != 0 && !outside_handle_valid(kind, id)) {
+        warni1(s, Warning::BadParameter, id);
+        return;
+    }
+    s->win_external_kind = static_cast<uint8_t>(kind);
+    s->win_external_id = id;
+    qqwext(s, kind, id);
+    // Only draw widgets scroll.
+    qqwext(s, WIN_ATTR_EXTERNAL_SCROLLED, 0);
+    // Outside windows are drawn double-buffered.
+    if (s->win_x11_mode != 3) s->win_x11_mode = 0;
+}
+
+VXL_API int getxid(const char *keyword)
+{
+    PlotState *s = jqqlev(1, 3, "getxid");
+    if (s == nullptr) return -1;
+    if (!is_screen_device(s->dev_code)) {
+        warnin(s, Warning::BadFileFormat);
+        return -1;
+    }
+    const int i = jqqind(s, "WIND+SCRE+PIXM", 3, keyword);
+    if (i == 0) return -1;
+    int value = -1;
+    qqwxid(s, i - 1, &value);
+    return value;
+}
+
+VXL_API char *getdsp(void)
+{
+    // One text per thread, so that a caller's copy is never overwritten
+    // by another thread.
+    thread_local char text[5];
+    int kind = 0;
+    qqwchk(&kind);
+    std::snprintf(text, sizeof text, "%s", kind == 1 ? "XWIN" : "NONE");
+    return text;
+}
+
+VXL_API void getscr(int *width, int *height)
+{
+    PlotState *s = jqqlev(0, 3, "getscr");
+    if (s == nullptr) return;
+    int w = 0, h = 0, bits = 0;
+    qqwscr(s, &w, &h, &bits, 0);
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+}
+
+VXL_API void getwin(int *x, int *y, int *width, int *height)
+{
+    int v[4] = {0, 0, 0, 0};
+    PlotState *s = jqqlev(1, 3, "getwin");
+    if (s != nullptr && is_screen_device(s->dev_code)) {
+        int bits = 0;
+        qqwscr(s, &v[0], &v[1], &bits, 2);
+        qqwscr(s, &v[2], &v[3], &bits, 1);
+    }
+    int *out[4] = {x, y, width, height};
+    for (int i = 0; i < 4; ++i)
+        if (out[i] != nullptr) *out[i] = v[i];
+}
+
+VXL_API void wincbk(WindowCallback fn, const char *keyword)
+{
+    PlotState *s = jqqlev(1, 3, "wincbk");
+    if (s == nullptr) return;
+    const int i = jqqind(s, "SIZE+NOSI", 2, keyword);
+    if (i == 0) return;
+    qqswincb(s, i == 1 ? fn : nullptr);
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gui/screen.h"
+#include "gui/screen_windows.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -51,6 +52,10 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
     for (WindowSlot &slot : r->win_set->win_slots)
         if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only))
             vx_ws_present(slot.slot_hwnd);
+    // An outside pixmap receives the current window's picture.
+    const WindowSlot &current = set->win_slots[set->win_current_slot];
+    if (only == nullptr && set->win_external_pixmap_on != 0 && current.slot_dc != nullptr)
+        (void)vx_ws_write_pixmap(set->win_external_pixmap, current.slot_dc);
 }
 
 // The scroll bar's new position for a scroll code (thumb: the thumb's
@@ -249,8 +254,10 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
             qqCloseWindows(r);
             if (set->win_end_wait != 0) vx_ws_post_quit();
         } else {
+            // As clswin: the main window takes the output with its own
+            // scaling again.
             const int k = slot_of(set, w);
-            if (k >= 0) vx_screen_close_slot(r, k);
+            if (k >= 0) vx_close_window_id(s, k + 1);
         }
         return 0;
     }

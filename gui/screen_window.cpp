@@ -45,6 +45,7 @@ void release_slot(WindowRecord *r, WindowSlot &slot)
     vx_screen_forget_picture(r, picture);
     if (owns_bitmap(slot)) vx_ws_free_surface(slot.slot_bitmap);
     if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
+    if (slot.slot_hwnd != nullptr && slot.slot_external != 0) vx_ws_release_window(slot.slot_hwnd);
     if (set->win_draw_dc == picture) set->win_draw_dc = nullptr;
     if (set->win_image_bitmap == picture) set->win_image_bitmap = nullptr;
     if (set->win_hwnd == slot.slot_hwnd) set->win_hwnd = nullptr;
@@ -255,7 +256,9 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     set->win_pixmap_on_create = 1;
 
     if (outside) {
-        set->win_hwnd = reinterpret_cast<VxWindow *>(set->win_external_handle);
+        // The handle was checked by setxid; a window gone since gives an
+        // unseen picture.
+        set->win_hwnd = vx_ws_adopt_window(set->win_external_handle);
         slot.slot_external = 1;
     } else {
         char title[64];
@@ -272,6 +275,8 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
         slot.slot_external = 0;
         // The main window cannot be closed while its plot runs.
         if (w != nullptr && k == set->win_main_slot) vx_ws_set_close_enabled(w, false);
+        if (w != nullptr && set->win_icons != nullptr)
+            vx_ws_set_icon(w, set->win_icons, set->win_icon_count, set->win_icon_chosen);
         if (w != nullptr) vx_ws_raise(w);
         if (w != nullptr) qqSetCursor(w, set->win_class_cursor);
     }
@@ -349,19 +354,17 @@ void vx_screen_forget_window(WindowRecord *r, const VxWindow *w)
 void qqwwincb(PlotState *s)
 {
     WindowRecord *r = s->win_record;
-    if (r == nullptr || r->cb_window == nullptr || r->win_set == nullptr) return;
+    if (r == nullptr || r->win_set == nullptr) return;
+    if (r->cb_window == nullptr && r->cb_window_by_address == nullptr) return;
     const int id = r->cb_window_pending;
     if (id < 1 || id > kWindowSlots) return;
     r->cb_window_pending = 0;
     const WindowSlot &slot = r->win_set->win_slots[id - 1];
     int a[5] = {id, slot.slot_cb_x, slot.slot_cb_y, slot.slot_cb_width, slot.slot_cb_height};
     const UserCodeScope in_user_code(s);
-    if (r->cb_by_address != 0) {
-        // Callers that pass every argument by address registered a function
-        // of that shape under the common type.
-        using ByAddress = void (*)(int *, int *, int *, int *, int *);
-        reinterpret_cast<ByAddress>(reinterpret_cast<void (*)()>(r->cb_window))(&a[0], &a[1], &a[2], &a[3], &a[4]);
-    } else {
+    // Each form through its own type.
+    if (r->cb_window_by_address != nullptr)
+        r->cb_window_by_address(&a[0], &a[1], &a[2], &a[3], &a[4]);
+    else
         r->cb_window(a[0], a[1], a[2], a[3], a[4]);
-    }
 }

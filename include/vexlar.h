@@ -263,6 +263,68 @@ VXL_API void csrmod(const char *keyword, const char *option);
  * once: "CROS", "ARRO" (default) or "VARR". Nothing on other devices.
  * Levels 1..3. */
 VXL_API void setcsr(const char *keyword);
+
+/* ---- Several screen windows -------------------------------------------- */
+/* Every routine below needs a screen device (else warning 56) and an id
+ * 1..8 (else warning 2 with the id); nothing changes after a warning. */
+
+/* Open window id beside the main window, placed as device XWI<id> would
+ * be, with the page of pagwin; it becomes the current window. Error 133
+ * "Window <id> is already open". Levels 1..3. */
+VXL_API void opnwin(int id);
+/* Close window id; the main window becomes current with its own
+ * resolution, page and clip window. Error 134 "The Main Window <id> cannot
+ * be closed", error 135 "Window <id> is not open". Levels 1..3. */
+VXL_API void clswin(int id);
+/* Make window id current: drawing goes on in its own coordinate system.
+ * Error 135 when it is not open. Levels 1..3. */
+VXL_API void selwin(int id);
+/* Hide ("YES") or show ("NO") window id. Error 135 when it is not open.
+ * Levels 1..3. */
+VXL_API void hidwin(int id, const char *keyword);
+/* The id of the current window (0 after a warning). Levels 1..3. */
+VXL_API int winid(void);
+/* Title of the current window; the library writes no titles or hints of
+ * its own into it afterwards. Valid UTF-8 is kept, other text is read as
+ * Latin-1; a long title is cut after whole characters. Levels 1..3. */
+VXL_API void wintit(const char *title);
+/* Icon of the plot windows from an ICO file (PNG or BMP entries; the entry
+ * nearest 32 x 32 where one picture is shown). Error 56 "Icon file could
+ * not be loaded". Levels 1..3. */
+VXL_API void winico(const char *path);
+/* Page size in plot units of the windows opened later by opnwin; width or
+ * height <= 0: warning 2 with the smaller. Any level. */
+VXL_API void pagwin(int width, int height);
+
+/* ---- Window options, queries and the window callback --------------------- */
+
+/* Where messages go when no stream was chosen: "CONS" the console, "WIND"
+ * a program without one. Level 0. */
+VXL_API void winapp(const char *keyword);
+/* The plot goes to a window ("WIND") or pixmap ("PIXM") that the program
+ * made itself, named by the window system's handle, or to the library's
+ * own windows again ("NONE"). A handle that names no window or pixmap
+ * gives warning 2 and changes nothing; "WIDG" (draw widgets) changes
+ * nothing while no widget exists. The library never destroys an outside
+ * window. Levels 0..3; kept across plots. */
+VXL_API void setxid(int id, const char *keyword);
+/* The handle of the current window ("WIND"), of the pixmap the plot draws
+ * into ("PIXM"), or -1 ("SCRE", an unknown keyword, no such handle).
+ * Levels 1..3. */
+VXL_API int getxid(const char *keyword);
+/* The window system: "XWIN" under X11, "NONE" on the headless screen. */
+VXL_API char *getdsp(void);
+/* Screen size in pixels. Levels 0..3. */
+VXL_API void getscr(int *width, int *height);
+/* Position and client size of the current window in pixels; zeros while
+ * no screen output is open. Levels 1..3. */
+VXL_API void getwin(int *x, int *y, int *width, int *height);
+/* The window callback: called once at the end of a screen plot for the
+ * window whose size changed last, with its id, client position and size. */
+typedef void (*WindowCallback)(int id, int x, int y, int width, int height);
+/* Register fn ("SIZE") or remove the callback ("NOSI"); another keyword
+ * gives warning 2 and keeps the old one. Levels 1..3; cleared by vxlini. */
+VXL_API void wincbk(WindowCallback fn, const char *keyword);
 /* Smoothed lines "ON" or "OFF"; the second argument must be "SMOO" (else
  * warning 2 with it). Levels 1..3. */
 VXL_API void linmod(const char *keyword, const char *option);

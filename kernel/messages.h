@@ -78,6 +78,8 @@ enum class Warning : int {
     BadFileFormat = 56,
     SameControlCharacters = 57,
     OutOfScreen = 58,
+    // Number 56 with a text of its own: an icon file that cannot be read.
+    IconNotLoaded = 56,
 
     // Messages with texts of their own.
     Graf3dLabelsUnsupported = 101,
@@ -120,6 +122,9 @@ enum class Warning : int {
     BadBookmarks = 131,
     AxesNeedLinearScaling = 132,
     PolarNeedsLinearScaling = 132,
+    WindowAlreadyOpen = 133,
+    MainWindowNotClosable = 134,
+    WindowNotOpen = 135,
     TooManyRoots = 136,
     FractionSyntax = 137,
     TooManyFractions = 138,

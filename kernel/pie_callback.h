@@ -7,12 +7,11 @@
 
 struct PlotState;
 
-// Store routine as the pie callback, creating the WindowRecord when the
-// record has none.
+// Store routine as the pie callback in the form the record asks for now
+// (cb_by_address), creating the WindowRecord when the thread has none.
 void qqspiecb(PlotState *s, PieCallback routine);
-// Call the stored pie callback (nothing when none is stored): by address
-// for every argument while the record asks for that (cb_by_address), else
-// the first three by value.
+// Call the stored pie callback (nothing when none is stored) in the form it
+// was stored in: every argument by address, or the first three by value.
 void qqwpiecb(PlotState *s, int *iseg, double *xdat, double *xper, int *nrad, int *noff, double *angle, int *nvx,
               int *nvy, int *idrw, int *iann);
 

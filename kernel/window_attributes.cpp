@@ -102,13 +102,23 @@ void set_transparent_colour(WindowRecord *r, int value)
     r->dev_pixel_rgb[2] = r->dev_colour_table_blue[i];
 }
 
-int32_t low_bits(const void *p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) & 0xFFFFFFFFu); }
+int32_t low_bits(int64_t handle) { return static_cast<int32_t>(static_cast<uint64_t>(handle) & 0xFFFFFFFFu); }
 
+// The current window by the window system's handle (0 for none); the
+// pixmap the plot goes to, by its handle: an outside pixmap, or the
+// picture of the current window, which is its window's surface.
 void query(const WindowRecord *r, int code, int *value)
 {
     *value = -1;
-    if (code == 0) *value = low_bits(r->win_set->win_hwnd);
-    if (code == 2) *value = low_bits(r->win_set->win_image_bitmap);
+    const WindowSet *set = r->win_set;
+    if (code == 0) *value = low_bits(vx_ws_window_handle(set->win_hwnd));
+    if (code == 2) {
+        if (set->win_external_pixmap_on != 0)
+            *value = low_bits(set->win_external_pixmap);
+        else if (set->win_image_bitmap != nullptr && set->win_hwnd != nullptr &&
+                 set->win_image_bitmap == &set->win_hwnd->surface)
+            *value = low_bits(vx_ws_window_handle(set->win_hwnd));
+    }
 }
 
 void apply(PlotState *s, WindowRecord *r, int code, int value)

@@ -79,6 +79,8 @@ void qqwdefaults(WindowRecord *r)
     r->cb_projection = nullptr;
     r->cb_pie = nullptr;
     r->cb_window = nullptr;
+    r->cb_pie_by_address = nullptr;
+    r->cb_window_by_address = nullptr;
     r->dev_line_width = 1;
     r->dev_line_cap = 2;
     r->dev_line_join = 2;
@@ -121,6 +123,8 @@ void qqCloseWindows(WindowRecord *r)
         if (slot.slot_bitmap != nullptr && (slot.slot_hwnd == nullptr || slot.slot_bitmap != &slot.slot_hwnd->surface))
             vx_ws_free_surface(slot.slot_bitmap);
         if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
+        // An outside window stays; only the window system's stand-in goes.
+        if (slot.slot_hwnd != nullptr && slot.slot_external != 0) vx_ws_release_window(slot.slot_hwnd);
         std::free(slot.slot_title);
         const WindowSlot closed = slot;
         slot = WindowSlot{};
@@ -134,6 +138,8 @@ void qqCloseWindows(WindowRecord *r)
             slot.slot_cb_height = closed.slot_cb_height;
         }
     }
+    // The icon belongs to the plot windows, which are gone.
+    vx_free_window_icons(set);
     set->win_hwnd = nullptr;
     set->win_draw_dc = nullptr;
     set->win_image_bitmap = nullptr;
@@ -144,6 +150,38 @@ void qqCloseWindows(WindowRecord *r)
         r->dev_pixel_width = 0;
         r->dev_pixel_height = 0;
     }
+}
+
+void vx_free_window_icons(WindowSet *set)
+{
+    if (set == nullptr || set->win_icons == nullptr) return;
+    for (int i = 0; i < set->win_icon_count; ++i) std::free(set->win_icons[i].argb);
+    std::free(set->win_icons);
+    set->win_icons = nullptr;
+    set->win_icon_count = 0;
+    set->win_icon_chosen = 0;
+}
+
+void vx_store_pie_callback(WindowRecord *r, PieCallback fn)
+{
+    r->cb_pie = nullptr;
+    r->cb_pie_by_address = nullptr;
+    if (r->cb_by_address != 0)
+        // The caller's function has the by-address shape; it came under the
+        // common type and goes back to its own.
+        r->cb_pie_by_address = reinterpret_cast<PieCallbackByAddress>(reinterpret_cast<void (*)()>(fn));
+    else
+        r->cb_pie = fn;
+}
+
+void vx_store_window_callback(WindowRecord *r, WindowCallback fn)
+{
+    r->cb_window = nullptr;
+    r->cb_window_by_address = nullptr;
+    if (r->cb_by_address != 0)
+        r->cb_window_by_address = reinterpret_cast<WindowCallbackByAddress>(reinterpret_cast<void (*)()>(fn));
+    else
+        r->cb_window = fn;
 }
 
 void qqDeleteWidgetPixmap(WindowRecord *r, VxWindow *key)

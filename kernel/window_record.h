@@ -29,6 +29,12 @@ using ProjectionCallback = void (*)(double *x, double *y);
 using PieCallback = void (*)(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
                              int *nvy, int *idrw, int *iann);
 using WindowCallback = void (*)(int id, int x, int y, int width, int height);
+// The same callbacks of callers that pass every argument by address
+// (qqlang(0)): registered under the common types above, kept and called in
+// their own.
+using PieCallbackByAddress = void (*)(int *iseg, double *xdat, double *xper, int *nrad, int *noff, double *angle,
+                                      int *nvx, int *nvy, int *idrw, int *iann);
+using WindowCallbackByAddress = void (*)(int *id, int *x, int *y, int *width, int *height);
 
 struct VxPoint {
     int32_t x, y;
@@ -135,6 +141,11 @@ struct WindowSet {
     uint8_t win_justify;
     uint8_t win_external_scrolled;
     uint8_t win_resized_in_wait;
+    // The icon of the plot windows (winico): every entry of its file and
+    // the one a window shows; new windows take it too.
+    VxIcon *win_icons;
+    int32_t win_icon_count;
+    int32_t win_icon_chosen;
 };
 
 // A draw widget's picture kept after vxlfin so that the dialog can repaint.
@@ -204,6 +215,12 @@ struct WindowRecord {
     uint8_t dev_line_smooth;
     uint8_t dev_true_colour;
     uint8_t font_bdf_loaded[kBdfSlots];
+    // The pie and window callbacks registered while cb_by_address was set:
+    // each callback is kept in the form it was registered in (cb_pie and
+    // cb_window by value, these by address; one of the two is null) and
+    // called through that form's own type.
+    PieCallbackByAddress cb_pie_by_address;
+    WindowCallbackByAddress cb_window_by_address;
 };
 
 // Mode 0: a new record with a window set (the argument is ignored); 1: a new
@@ -223,6 +240,12 @@ void qqwfree(PlotState *s);
 void qqDeleteWidgetPixmap(WindowRecord *r, VxWindow *key);
 // Close every window of the set (outside windows are only forgotten).
 void qqCloseWindows(WindowRecord *r);
+// Forget the window icon of the set (its pictures are freed).
+void vx_free_window_icons(WindowSet *set);
+// Store the pie or window callback in the form the record asks for now
+// (cb_by_address); null removes it.
+void vx_store_pie_callback(WindowRecord *r, PieCallback fn);
+void vx_store_window_callback(WindowRecord *r, WindowCallback fn);
 
 // Nearest index of the record's colour table to the colour r, g, b: black
 // and white first try entry 0 and the last entry; otherwise the smallest

@@ -8,7 +8,7 @@
 // (vxl_pl_after_call).
 #include "perl/glue.h"
 
-#include <mutex>
+#include <cstddef>
 #include <string>
 
 #include <vexlar.h>
@@ -54,25 +54,31 @@ CV *guard_cv(void)
 }
 
 // ---- Name slots ----
-// Process-wide like the rest of the glue state; the lock keeps a name from
-// being read while another thread replaces it.  Names of any length are
-// kept whole.
+// One sub name of each single-slot kind per interpreter, kept in the
+// interpreter (PL_modglobal) beside the guard sub: in thread mode each
+// library thread runs its own interpreter, and its callbacks call the subs
+// that this interpreter named, never another thread's. Names of any length
+// are kept whole.
 
-std::mutex g_slot_lock;
-std::string g_projection;    // setcbk
-std::string g_pie;           // piecbk
-std::string g_function;      // surfcp, surfun (the surface function's slot)
+const char kProjection[] = "Vexlar::cbmypr";  // setcbk
+const char kPie[] = "Vexlar::cbmypie";        // piecbk
+const char kFunction[] = "Vexlar::cbfunc";    // surfcp, surfun (the surface function's slot)
+const char kWindow[] = "Vexlar::cbwin";       // wincbk
 
-void store_name(std::string &slot, const char *name)
+template <std::size_t N>
+void store_name(const char (&slot)[N], const char *name)
 {
-    std::lock_guard<std::mutex> hold(g_slot_lock);
-    slot = name;
+    (void)hv_store(PL_modglobal, slot, N - 1, newSVpv(name, 0), 0);
 }
 
-std::string read_name(const std::string &slot)
+template <std::size_t N>
+std::string read_name(const char (&slot)[N])
 {
-    std::lock_guard<std::mutex> hold(g_slot_lock);
-    return slot;
+    SV **held = hv_fetch(PL_modglobal, slot, N - 1, 0);
+    if (held == nullptr || !SvOK(*held)) return std::string();
+    STRLEN len = 0;
+    const char *name = SvPV(*held, len);
+    return std::string(name, len);
 }
 
 // ---- The projection ----
@@ -154,6 +160,29 @@ void pie_body(void *data)
     LEAVE;
 }
 
+// ---- The window ----
+
+struct WindowCall {
+    const char *name;
+    int v[5];
+};
+
+// Guarded: the sub receives the window's id, client position and size.
+void window_body(void *data)
+{
+    WindowCall *call = static_cast<WindowCall *>(data);
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    for (int v : call->v)
+        XPUSHs(sv_2mortal(newSViv(v)));
+    PUTBACK;
+    call_pv(call->name, G_DISCARD);
+    FREETMPS;
+    LEAVE;
+}
+
 // ---- The parametric surface ----
 
 struct FunctionCall {
@@ -216,7 +245,7 @@ void vxl_pl_after_call(void)
 
 extern "C" void vxl_callbck2(double *x, double *y)
 {
-    const std::string name = read_name(g_projection);
+    const std::string name = read_name(kProjection);
     ProjectionCall call = {name.c_str(), x, y};
     vxl_pl_guarded(projection_body, &call);
 }
@@ -230,7 +259,7 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
     const char *keyword = vxl_pl_str(ST(1));
     // The name is kept before the library looks at the keyword: a refused
     // call still names the sub that an earlier registration calls.
-    store_name(g_projection, name);
+    store_name(kProjection, name);
     setcbk(vxl_callbck2, keyword);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
@@ -239,7 +268,7 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
 extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
                            int *nvy, int *idrw, int *iann)
 {
-    const std::string name = read_name(g_pie);
+    const std::string name = read_name(kPie);
     PieCall call = {name.c_str(), iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann};
     vxl_pl_guarded(pie_body, &call);
 }
@@ -250,7 +279,7 @@ XS_EXTERNAL(XS_Vexlar_piecbk)
     if (items != 1)
         vxl_pl_usage(cv, "s1");
     // Kept before the library checks its level, like setcbk's name.
-    store_name(g_pie, vxl_pl_str(ST(0)));
+    store_name(kPie, vxl_pl_str(ST(0)));
     piecbk(vxl_piebck);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
@@ -258,7 +287,7 @@ XS_EXTERNAL(XS_Vexlar_piecbk)
 
 extern "C" double vxl_funcbck(double p, double q, int iopt)
 {
-    const std::string name = read_name(g_function);
+    const std::string name = read_name(kFunction);
     FunctionCall call = {name.c_str(), p, q, iopt, 0.0};
     // After a die the remaining points of the call get 0.
     return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
@@ -273,7 +302,7 @@ XS_EXTERNAL(XS_Vexlar_surfcp)
     double v[6];
     for (int i = 0; i < 6; ++i)
         v[i] = vxl_pl_dbl(ST(i + 1));
-    store_name(g_function, name);
+    store_name(kFunction, name);
     surfcp(vxl_funcbck, v[0], v[1], v[2], v[3], v[4], v[5]);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
@@ -281,7 +310,7 @@ XS_EXTERNAL(XS_Vexlar_surfcp)
 
 extern "C" double vxl_func2bck(double x, double y)
 {
-    const std::string name = read_name(g_function);
+    const std::string name = read_name(kFunction);
     FunctionCall call = {name.c_str(), x, y, -1, 0.0};
     return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
 }
@@ -296,8 +325,29 @@ XS_EXTERNAL(XS_Vexlar_surfun)
     const double a1 = vxl_pl_dbl(ST(2));
     const int i2 = vxl_pl_int(ST(3));
     const double a2 = vxl_pl_dbl(ST(4));
-    store_name(g_function, name);
+    store_name(kFunction, name);
     surfun(vxl_func2bck, i1, a1, i2, a2);
+    vxl_pl_after_call();
+    XSRETURN_EMPTY;
+}
+
+extern "C" void vxl_wincbk(int id, int x, int y, int width, int height)
+{
+    const std::string name = read_name(kWindow);
+    WindowCall call = {name.c_str(), {id, x, y, width, height}};
+    vxl_pl_guarded(window_body, &call);
+}
+
+XS_EXTERNAL(XS_Vexlar_wincbk)
+{
+    dXSARGS;
+    if (items != 2)
+        vxl_pl_usage(cv, "s1, s2");
+    const char *name = vxl_pl_str(ST(0));
+    const char *keyword = vxl_pl_str(ST(1));
+    // Kept before the library looks at the keyword, as setcbk's name.
+    store_name(kWindow, name);
+    wincbk(vxl_wincbk, keyword);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }

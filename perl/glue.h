@@ -39,13 +39,18 @@ void vxl_pl_set_imgop(int on);
 bool vxl_pl_guarded(void (*body)(void *), void *data);
 
 /* The trampoline of the user projection (setcbk): calls the sub named by
- * the last Vexlar::setcbk with x and y, and takes back what it assigned. */
+ * the last Vexlar::setcbk of this interpreter with x and y, and takes back what it assigned. */
 extern "C" void vxl_callbck2(double *x, double *y);
 /* The trampoline of the pie callback (piecbk): calls the sub named by the
  * last Vexlar::piecbk with the segment's number, value and percentage and
  * the seven values it may change, and takes those back. */
 extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
                            int *nvy, int *idrw, int *iann);
+
+/* The trampoline of the window callback (wincbk): calls the sub named by
+ * the last Vexlar::wincbk of this interpreter with the window's id, client
+ * position and size. */
+extern "C" void vxl_wincbk(int id, int x, int y, int width, int height);
 
 /* The trampoline of the parametric surface (surfcp): calls the sub named by
  * the last Vexlar::surfcp with p, q and iopt and returns its value. */

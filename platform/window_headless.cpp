@@ -9,6 +9,7 @@
 #include <cstring>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,6 +35,22 @@ VxHeadlessScreen g_screen;
 constexpr int kMaxListed = 256;
 VxWindow *g_windows[kMaxListed];
 int g_window_count = 0;
+
+// Every window and outside pixmap has a small handle of its own, never
+// reused in a process: the numbers that setxid and getxid see.
+struct Handle {
+    int64_t handle;
+    VxWindow *window;
+};
+std::vector<Handle> g_handles;
+std::map<int64_t, VxSurface *> g_pixmaps;
+int64_t g_next_handle = 0x400001;
+// The icon each window shows: the chosen entry's pixels.
+struct HeldIcon {
+    int32_t width, height;
+    std::vector<uint32_t> argb;
+};
+std::map<const VxWindow *, HeldIcon> g_icons;
 
 // The last message box of each thread, for tests that check what a user
 // would have seen.
@@ -117,6 +134,7 @@ VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     {
         const std::lock_guard<std::mutex> hold(g_lock);
         if (g_window_count < kMaxListed) g_windows[g_window_count++] = w;
+        g_handles.push_back(Handle{g_next_handle++, w});
     }
     vx_ws_send(w, VxEventKind::Create);
     return w;
@@ -133,6 +151,10 @@ void headless_close(VxWindow *w)
             std::copy(at + 1, end, at);
             --g_window_count;
         }
+        g_handles.erase(std::remove_if(g_handles.begin(), g_handles.end(),
+                                       [w](const Handle &h) { return h.window == w; }),
+                        g_handles.end());
+        g_icons.erase(w);
     }
     vx_ws_send(w, VxEventKind::Destroy);
     if (t_active == w) t_active = nullptr;
@@ -589,6 +611,71 @@ void headless_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32
     }
 }
 
+int64_t headless_window_handle(VxWindow *w)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    for (const Handle &h : g_handles)
+        if (h.window == w) return h.handle;
+    return 0;
+}
+
+// An outside window of the headless screen is one of its own windows: the
+// plot draws into its surface.
+VxWindow *headless_adopt(int64_t handle)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    for (const Handle &h : g_handles)
+        if (h.handle == handle) return h.window;
+    return nullptr;
+}
+
+void headless_release_window(VxWindow *) {}
+
+bool headless_pixmap_size(int64_t handle, int32_t *width, int32_t *height)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const auto at = g_pixmaps.find(handle);
+    if (at == g_pixmaps.end()) return false;
+    *width = at->second->width;
+    *height = at->second->height;
+    return true;
+}
+
+// Pixels are copied as R, G, B, A; a palette surface's slots go over as
+// grey levels of their numbers (the pixmap has no palette).
+bool headless_write_pixmap(int64_t handle, const VxSurface *src)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const auto at = g_pixmaps.find(handle);
+    if (at == g_pixmaps.end() || src == nullptr || src->pixels == nullptr) return false;
+    VxSurface *dst = at->second;
+    const int32_t w = std::min(dst->width, src->width), h = std::min(dst->height, src->height);
+    const int32_t sb = src->bytes_per_pixel == 1 ? 1 : 4;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t *s = src->pixels + static_cast<std::size_t>(y) * src->bytes_per_row;
+        uint8_t *d = dst->pixels + static_cast<std::size_t>(y) * dst->bytes_per_row;
+        for (int32_t x = 0; x < w; ++x, s += sb, d += 4) {
+            if (sb == 4) {
+                std::memcpy(d, s, 4);
+            } else {
+                d[0] = d[1] = d[2] = s[0];
+                d[3] = 255;
+            }
+        }
+    }
+    return true;
+}
+
+void headless_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen)
+{
+    if (w == nullptr || icons == nullptr || chosen < 0 || chosen >= count) return;
+    const VxIcon &icon = icons[chosen];
+    HeldIcon held{icon.width, icon.height, {}};
+    held.argb.assign(icon.argb, icon.argb + static_cast<std::size_t>(icon.width) * icon.height);
+    const std::lock_guard<std::mutex> hold(g_lock);
+    g_icons[w] = std::move(held);
+}
+
 constexpr VxWindowSystem kHeadless = {
     .backend = VxBackend::Headless,
     .screen = headless_screen,
@@ -614,6 +701,12 @@ constexpr VxWindowSystem kHeadless = {
     .warp_pointer = headless_warp,
     .query_pointer = headless_query,
     .invert_band = headless_invert_band,
+    .window_handle = headless_window_handle,
+    .adopt_window = headless_adopt,
+    .release_window = headless_release_window,
+    .pixmap_size = headless_pixmap_size,
+    .write_pixmap = headless_write_pixmap,
+    .set_icon = headless_set_icon,
 };
 
 } // namespace
@@ -711,6 +804,47 @@ bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y)
     const PointerState &p = it->second;
     if (x < 0 || y < 0 || x >= p.overlay_width || y >= p.overlay_height) return false;
     return p.overlay[overlay_index(p, x, y)] != 0;
+}
+
+int64_t vx_headless_new_pixmap(int32_t width, int32_t height)
+{
+    VxSurface *surface = vx_ws_new_surface(width, height, 4);
+    if (surface == nullptr) return 0;
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const int64_t handle = g_next_handle++;
+    g_pixmaps[handle] = surface;
+    return handle;
+}
+
+const VxSurface *vx_headless_pixmap(int64_t handle)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const auto at = g_pixmaps.find(handle);
+    return at == g_pixmaps.end() ? nullptr : at->second;
+}
+
+void vx_headless_free_pixmap(int64_t handle)
+{
+    VxSurface *surface = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        const auto at = g_pixmaps.find(handle);
+        if (at == g_pixmaps.end()) return;
+        surface = at->second;
+        g_pixmaps.erase(at);
+    }
+    vx_ws_free_surface(surface);
+}
+
+std::vector<uint32_t> vx_headless_icon(const VxWindow *w, int32_t *width, int32_t *height)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const auto at = g_icons.find(w);
+    *width = *height = 0;
+    if (at == g_icons.end()) return {};
+    *width = at->second.width;
+    *height = at->second.height;
+    return at->second.argb;
 }
 
 std::vector<std::string> vx_headless_titles() { return t_titles; }
@@ -848,6 +982,33 @@ bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y)
 void vx_ws_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line)
 {
     if (vx_ws()->invert_band != nullptr) vx_ws()->invert_band(w, x1, y1, x2, y2, line);
+}
+
+// Back ends made before the outside-window members existed may leave them
+// null: no handles, no outside windows or pixmaps, no icons.
+int64_t vx_ws_window_handle(VxWindow *w)
+{
+    return w != nullptr && vx_ws()->window_handle != nullptr ? vx_ws()->window_handle(w) : 0;
+}
+VxWindow *vx_ws_adopt_window(int64_t handle)
+{
+    return vx_ws()->adopt_window != nullptr ? vx_ws()->adopt_window(handle) : nullptr;
+}
+void vx_ws_release_window(VxWindow *w)
+{
+    if (w != nullptr && vx_ws()->release_window != nullptr) vx_ws()->release_window(w);
+}
+bool vx_ws_pixmap_size(int64_t handle, int32_t *width, int32_t *height)
+{
+    return vx_ws()->pixmap_size != nullptr && vx_ws()->pixmap_size(handle, width, height);
+}
+bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface)
+{
+    return vx_ws()->write_pixmap != nullptr && vx_ws()->write_pixmap(handle, surface);
+}
+void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen)
+{
+    if (vx_ws()->set_icon != nullptr) vx_ws()->set_icon(w, icons, count, chosen);
 }
 
 const char *vx_ws_last_message_text() { return t_last_text; }

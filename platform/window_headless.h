@@ -56,6 +56,17 @@ int32_t vx_headless_cursor(const VxWindow *w);
 VxWindow *vx_headless_captured();
 int vx_headless_band_pixels(const VxWindow *w);
 bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y);
+// ---- Outside pixmaps and icons ------------------------------------------------
+// A pixmap of width x height (R, G, B, A, cleared to zero) that a program
+// made on its own, for setxid "PIXM"; its handle (0 when it cannot be
+// made). The pixels can be read back until it is freed.
+int64_t vx_headless_new_pixmap(int32_t width, int32_t height);
+const VxSurface *vx_headless_pixmap(int64_t handle);
+void vx_headless_free_pixmap(int64_t handle);
+// The icon window w shows (0xAARRGGBB, rows top first); empty and 0 x 0
+// when it has none.
+std::vector<uint32_t> vx_headless_icon(const VxWindow *w, int32_t *width, int32_t *height);
+
 // Every title the calling thread gave a window, oldest first; clear
 // empties the list.
 std::vector<std::string> vx_headless_titles();

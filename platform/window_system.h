@@ -89,6 +89,13 @@ struct VxEvent {
 // A window's handler; param is the one given when the window was opened.
 using VxEventHandler = long (*)(VxWindow *w, const VxEvent &e, void *param);
 
+// One picture of a window icon: width x height pixels, rows top first,
+// each pixel 0xAARRGGBB.
+struct VxIcon {
+    int32_t width, height;
+    uint32_t *argb;
+};
+
 // A top-level window and the drawable it shows: the window has no pixels
 // of its own, its picture is the surface.
 struct VxWindow {
@@ -176,6 +183,30 @@ struct VxWindowSystem {
     // between the corners, over the shown picture and never in its surface:
     // the same call again takes it away.
     void (*invert_band)(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
+
+    // ---- Outside windows, outside pixmaps and window icons ----
+    // Windows and pixmaps that the program made itself, named by the back
+    // end's handles (small numbers headless, XIDs on X11), and the icon of
+    // the plot windows. A handle is checked before it is used: a bad one is
+    // refused, never drawn into. Back ends made before these members
+    // existed may leave them null (the vx_ws_* calls then find no handles).
+    // The handle of one of the back end's windows (0 for null).
+    int64_t (*window_handle)(VxWindow *w);
+    // A window standing for the outside window named by handle, whose
+    // surface of its client size is the picture shown in it; null when
+    // handle names no window. The outside window itself is never destroyed.
+    VxWindow *(*adopt_window)(int64_t handle);
+    // Forget a window of adopt_window (the outside window stays).
+    void (*release_window)(VxWindow *w);
+    // The size of the outside pixmap named by handle; false when it names
+    // none.
+    bool (*pixmap_size)(int64_t handle, int32_t *width, int32_t *height);
+    // Copy surface into the outside pixmap (its top left part, as far as
+    // both reach); false when handle names no pixmap.
+    bool (*write_pixmap)(int64_t handle, const VxSurface *surface);
+    // The icon of window w from the entries of an icon file; chosen is the
+    // entry of the back ends that show one picture.
+    void (*set_icon)(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
 };
 
 // Pointer shapes of set_cursor.
@@ -274,6 +305,13 @@ void vx_ws_release_pointer(VxWindow *w);
 void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y);
 bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y);
 void vx_ws_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
+// Outside windows and pixmaps (see the table) and window icons.
+int64_t vx_ws_window_handle(VxWindow *w);
+VxWindow *vx_ws_adopt_window(int64_t handle);
+void vx_ws_release_window(VxWindow *w);
+bool vx_ws_pixmap_size(int64_t handle, int32_t *width, int32_t *height);
+bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface);
+void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
 
 // An off-screen surface of width x height pixels of bytes_per_pixel (1 or
 // 4), cleared to zero; null when it cannot be made. Freed by

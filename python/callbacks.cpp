@@ -20,22 +20,16 @@ namespace {
     return false;
 }
 
-// Keep fn in the slot, releasing the callable it held.
-[[maybe_unused]] void keep(PyObject **slot, PyObject *fn)
-{
-    PyObject *old = *slot;
-    Py_INCREF(fn);
-    *slot = fn;
-    Py_XDECREF(old);
-}
-
 // Call fn with the argument tuple (consumed).  An exception of the script's
 // callable is reported as the interpreter reports errors it cannot raise,
 // and cleared: the library goes on, and no later call of the script finds a
 // stale exception.
 [[maybe_unused]] PyObject *call_for_library(PyObject *fn, PyObject *args)
 {
+    // The callable may replace its own slot while it runs.
+    Py_INCREF(fn);
     PyObject *res = args != NULL ? vxp_call(fn, args) : NULL;
+    Py_DECREF(fn);
     Py_XDECREF(args);
     if (res == NULL) PyErr_WriteUnraisable(fn);
     return res;
@@ -55,12 +49,41 @@ namespace {
     return true;
 }
 
+// ---- Callable slots ----
+// One callable of each single-slot kind per thread, kept in the thread's
+// own dictionary of the interpreter: in thread mode each library thread
+// keeps its own callbacks in its own records, and its trampolines call the
+// callables that this thread registered, never another thread's. Read and
+// written with the interpreter lock held.
+
+// The callable of the slot named key on this thread (borrowed), or NULL.
+[[maybe_unused]] PyObject *slot_callable(const char *key)
+{
+    PyObject *dict = PyThreadState_GetDict();
+    return dict != NULL ? PyDict_GetItemString(dict, key) : NULL;
+}
+
+// Keep fn in the slot named key of this thread, releasing the callable it
+// held; false (with an exception set) when it cannot be kept.
+[[maybe_unused]] bool keep(const char *key, PyObject *fn)
+{
+    PyObject *dict = PyThreadState_GetDict();
+    if (dict == NULL) {
+        PyErr_SetString(PyExc_RuntimeError, "no thread state for the callback");
+        return false;
+    }
+    return PyDict_SetItemString(dict, key, fn) == 0;
+}
+
+[[maybe_unused]] const char kProjection[] = "vexlar.ocbprj";
+[[maybe_unused]] const char kPie[] = "vexlar.ocbpie";
+[[maybe_unused]] const char kFunction[] = "vexlar.ocbfunc";
+[[maybe_unused]] const char kWindow[] = "vexlar.ocbwin";
+
 } // namespace
 
 #ifdef VXP_DUE_setcbk
 namespace {
-
-PyObject *ocbprj = NULL;
 
 // The user map projection: the callable gets (x, y) and answers a list of
 // two numbers, the new x and y.  Any other answer leaves the point as it is;
@@ -68,8 +91,8 @@ PyObject *ocbprj = NULL;
 void vxl_prjcbk(double *x, double *y)
 {
     PyGILState_STATE gil = PyGILState_Ensure();
-    if (ocbprj != NULL) {
-        PyObject *res = call_for_library(ocbprj, Py_BuildValue("(dd)", *x, *y));
+    if (PyObject *fn = slot_callable(kProjection); fn != NULL) {
+        PyObject *res = call_for_library(fn, Py_BuildValue("(dd)", *x, *y));
         if (res != NULL && PyList_Check(res) && PyList_Size(res) == 2) {
             double v;
             if (list_number(res, 0, &v)) *x = v;
@@ -90,7 +113,7 @@ PyObject *vexlar_setcbk(PyObject *self, PyObject *args)
     if (!PyArg_ParseTuple(args, "Os", &fn, &keyword)) return NULL;
     if (!check_callable(fn)) return NULL;
     // Kept even when the library refuses the keyword.
-    keep(&ocbprj, fn);
+    if (!keep(kProjection, fn)) return NULL;
     setcbk(vxl_prjcbk, keyword);
     return vxp_none();
 }
@@ -98,8 +121,6 @@ PyObject *vexlar_setcbk(PyObject *self, PyObject *args)
 
 #ifdef VXP_DUE_piecbk
 namespace {
-
-PyObject *ocbpie = NULL;
 
 // The pie segment: the callable gets (iseg, xdat, xper, nrad, noff, angle,
 // nvx, nvy, idrw, iann) and answers a list of the seven values from nrad
@@ -109,8 +130,8 @@ void vxl_piecbk(int iseg, double xdat, double xper, int *nrad, int *noff, double
                 int *idrw, int *iann)
 {
     PyGILState_STATE gil = PyGILState_Ensure();
-    if (ocbpie != NULL) {
-        PyObject *res = call_for_library(ocbpie, Py_BuildValue("(iddiidiiii)", iseg, xdat, xper, *nrad, *noff,
+    if (PyObject *fn = slot_callable(kPie); fn != NULL) {
+        PyObject *res = call_for_library(fn, Py_BuildValue("(iddiidiiii)", iseg, xdat, xper, *nrad, *noff,
                                                                *angle, *nvx, *nvy, *idrw, *iann));
         if (res != NULL && PyList_Check(res) && PyList_Size(res) == 7) {
             int *ints[7] = {nrad, noff, NULL, nvx, nvy, idrw, iann};
@@ -136,7 +157,7 @@ PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
     PyObject *fn = NULL;
     if (!PyArg_ParseTuple(args, "O", &fn)) return NULL;
     if (!check_callable(fn)) return NULL;
-    keep(&ocbpie, fn);
+    if (!keep(kPie, fn)) return NULL;
     piecbk(vxl_piecbk);
     return vxp_none();
 }
@@ -145,19 +166,18 @@ PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
 #if defined(VXP_DUE_surfcp) || defined(VXP_DUE_surfun)
 namespace {
 
-// The surface function's callable, shared by the surface routines that
-// take a function; set by each of them before it draws.
-PyObject *ocbfunc = NULL;
-
 // A callable's answer as the library's double: an answer that is no number
 // (or an exception, reported and cleared) gives 0.0.
 double surface_value(PyObject *args)
 {
-    if (ocbfunc == NULL) {
+    // The slot is shared by the surface routines that take a function, and
+    // set by each of them before it draws.
+    PyObject *fn = slot_callable(kFunction);
+    if (fn == NULL) {
         Py_XDECREF(args);
         return 0.0;
     }
-    PyObject *res = call_for_library(ocbfunc, args);
+    PyObject *res = call_for_library(fn, args);
     double v = 0.0;
     if (res != NULL) {
         long n;
@@ -190,7 +210,7 @@ PyObject *vexlar_surfcp(PyObject *self, PyObject *args)
     double a1, a2, a3, b1, b2, b3;
     if (!PyArg_ParseTuple(args, "Odddddd", &fn, &a1, &a2, &a3, &b1, &b2, &b3)) return NULL;
     if (!check_callable(fn)) return NULL;
-    keep(&ocbfunc, fn);
+    if (!keep(kFunction, fn)) return NULL;
     surfcp(vxl_funcbck, a1, a2, a3, b1, b2, b3);
     return vxp_none();
 }
@@ -213,8 +233,39 @@ PyObject *vexlar_surfun(PyObject *self, PyObject *args)
     double a1, a2;
     if (!PyArg_ParseTuple(args, "Oidid", &fn, &i1, &a1, &i2, &a2)) return NULL;
     if (!check_callable(fn)) return NULL;
-    keep(&ocbfunc, fn);
+    if (!keep(kFunction, fn)) return NULL;
     surfun(vxl_funcbck2, i1, a1, i2, a2);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_wincbk
+namespace {
+
+// The window callback: the callable gets (id, x, y, width, height) of the
+// window whose size changed; its answer is not used.
+void vxl_wincbk(int id, int x, int y, int width, int height)
+{
+    PyGILState_STATE gil = PyGILState_Ensure();
+    if (PyObject *fn = slot_callable(kWindow); fn != NULL) {
+        PyObject *res = call_for_library(fn, Py_BuildValue("(iiiii)", id, x, y, width, height));
+        Py_XDECREF(res);
+    }
+    PyGILState_Release(gil);
+}
+
+} // namespace
+
+PyObject *vexlar_wincbk(PyObject *self, PyObject *args)
+{
+    (void)self;
+    PyObject *fn = NULL;
+    const char *keyword = NULL;
+    if (!PyArg_ParseTuple(args, "Os", &fn, &keyword)) return NULL;
+    if (!check_callable(fn)) return NULL;
+    // Kept even when the library refuses the keyword.
+    if (!keep(kWindow, fn)) return NULL;
+    wincbk(vxl_wincbk, keyword);
     return vxp_none();
 }
 #endif

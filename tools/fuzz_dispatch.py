@@ -69,6 +69,7 @@ ARG_KINDS = {
     "FILE *": "file",
     "ProjectionCallback": "projection_callback",
     "PieCallback": "pie_callback",
+    "WindowCallback": "window_callback",
     "ParametricSurfaceFunction": "parametric_surface_callback",
     "SurfaceFunction": "surface_callback",
     "WidgetCallback": "widget_callback",

@@ -46,6 +46,7 @@ run image_file_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/image_file"
 for codec in bmp gif tiff; do
   run "${codec}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/$codec"
 done
+run ico_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/ico"
 run metafile_replay_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/metafile"
 for reader in own gshhs mapg; do
   run "map_${reader}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/map_$reader"

@@ -59,6 +59,7 @@ void projection_cb(double *x, double *y)
 }
 
 void pie_cb(int, double, double, int *, int *, double *, int *, int *, int *, int *) {}
+void window_cb(int, int, int, int, int) {}
 
 // Widget callbacks that only look at their arguments.
 volatile int g_widget_calls = 0;
@@ -208,6 +209,7 @@ public:
     }
     ProjectionCallback projection_callback() { return byte() % 2 ? projection_cb : nullptr; }
     PieCallback pie_callback() { return byte() % 2 ? pie_cb : nullptr; }
+    WindowCallback window_callback() { return byte() % 2 ? window_cb : nullptr; }
     ParametricSurfaceFunction parametric_surface_callback() { return byte() % 2 ? parametric_surface_cb : nullptr; }
     SurfaceFunction surface_callback() { return byte() % 2 ? surface_cb : nullptr; }
     WidgetCallback widget_callback() { return byte() % 2 ? widget_cb : nullptr; }

@@ -78,14 +78,16 @@ int red_in_row(const VxWindow *w, int y)
 }
 
 // A red line across the middle of the current window's page; the pixel row
-// it lands on in that window.
-int red_line_across()
+// it lands on in that window, and its length in pixels at the window's
+// resolution.
+int red_line_across(int *length = nullptr)
 {
     PlotState *s = qqgglb();
     color("RED");
     const int y = s->page_height / 2;
     line(0, y, s->page_width, y);
     sendbf();
+    if (length != nullptr) *length = static_cast<int>(s->page_width * s->dev_resolution + 0.5) + 1;
     return static_cast<int>(y * s->dev_resolution + 0.5);
 }
 
@@ -179,16 +181,18 @@ TEST(SeveralWindows, EachWindowKeepsItsOwnScaling)
     const double resolution2 = s->dev_resolution;
     EXPECT_NE(resolution2, main_resolution);
     EXPECT_EQ(s->clip_window[2], 999);
-    const int row2 = red_line_across();
+    int length2 = 0, length1 = 0;
+    const int row2 = red_line_across(&length2);
     selwin(1);
     EXPECT_EQ(s->dev_resolution, main_resolution);
     EXPECT_EQ(s->page_width, main_page);
     EXPECT_EQ(s->clip_window[2], main_page);
-    const int row1 = red_line_across();
+    const int row1 = red_line_across(&length1);
     const VxWindow *w1 = slot_window(1);
-    // The line spans each window's whole width at its own scale.
-    EXPECT_GE(red_in_row(w1, row1), w1->width - 2);
-    EXPECT_GE(red_in_row(w2, row2), w2->width - 2);
+    // The line spans each window's page at its own scale.
+    EXPECT_NE(length1, length2);
+    EXPECT_NEAR(red_in_row(w1, row1), length1, 2);
+    EXPECT_NEAR(red_in_row(w2, row2), length2, 2);
     EXPECT_EQ(red_in_row(w1, row2), row1 == row2 ? red_in_row(w1, row1) : 0);
     selwin(2);
     EXPECT_EQ(s->dev_resolution, resolution2);
@@ -266,8 +270,9 @@ TEST(SeveralWindows, CloseBoxRestoresTheMainWindow)
     EXPECT_EQ(s->page_height, main_page);
     EXPECT_EQ(s->clip_window[3], main_page);
     EXPECT_EQ(open_ids(), std::vector<int>{1});
-    const int row = red_line_across();
-    EXPECT_GE(red_in_row(slot_window(1), row), slot_window(1)->width - 2);
+    int length = 0;
+    const int row = red_line_across(&length);
+    EXPECT_NEAR(red_in_row(slot_window(1), row), length, 2);
     end_plot();
 }
 
@@ -379,12 +384,15 @@ TEST(SeveralWindows, OutsideWindowsAndPixmaps)
     errmod("PROT", "OFF");
     EXPECT_EQ(slot_window(1), outside);
     EXPECT_EQ(getxid("WIND"), handle);
-    const int row = red_line_across();
+    int length = 0;
+    const int row = red_line_across(&length);
     vxlfin();
     EXPECT_TRUE(listed(outside));
-    EXPECT_GE(red_in_row(outside, row), 300);
+    EXPECT_NEAR(red_in_row(outside, row), length, 2);
+    EXPECT_GE(length, 300);
     winfin();
     EXPECT_TRUE(listed(outside));
+    setxid(0, "NONE");
 
     const int64_t pixmap = vx_headless_new_pixmap(200, 150);
     setxid(static_cast<int>(pixmap), "PIXM");
@@ -406,6 +414,7 @@ TEST(SeveralWindows, OutsideWindowsAndPixmaps)
         const uint8_t *q = p->pixels + static_cast<size_t>(py) * p->bytes_per_row + 4 * x;
         red += q[0] == 255 && q[1] == 0 && q[2] == 0 ? 1 : 0;
     }
+    EXPECT_NEAR(red, static_cast<int>(s->page_width * s->dev_resolution + 0.5) + 1, 2);
     EXPECT_GE(red, 190);
     winfin();
 

@@ -48,7 +48,7 @@ PYTHON_ONLY = {"swgcb", "plot", "scattr", "plot3", "surf3", "surface", "surshade
                "conshade", "setvar"}
 
 # Routines that the growth demonstration declares in its scratch header.
-GROWTH = ["gwgint", "getwin"]
+GROWTH = ["gwgint", "gwgflt"]
 
 
 class Check:

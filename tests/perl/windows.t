@@ -96,7 +96,7 @@ sub proj_a { push @calls, "A" }
 sub proj_b { push @calls, "B" }
 sub plot { Vexlar::metafl("VIRT"); Vexlar::vxlini(); Vexlar::errmod("PROT", "OFF"); }
 Vexlar::thrini(2);
-my $a = threads->create(sub {
+my $ta = threads->create(sub {
     plot();
     Vexlar::setcbk("proj_a", "MYPR");
     step(1);
@@ -109,7 +109,7 @@ my $a = threads->create(sub {
     Vexlar::vxlfin();
     step(3);
 });
-my $b = threads->create(sub {
+my $tb = threads->create(sub {
     wait_for(1);
     plot();
     Vexlar::setcbk("proj_b", "MYPR");
@@ -117,7 +117,7 @@ my $b = threads->create(sub {
     wait_for(3);
     Vexlar::vxlfin();
 });
-$_->join for $a, $b;
+$_->join for $ta, $tb;
 my %seen = map { $_ => 1 } @calls;
 print "calls ", join("", sort keys %seen), "\n";
 PERL

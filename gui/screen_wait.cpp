@@ -228,7 +228,7 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         if (slot.slot_cb_width == e.a && slot.slot_cb_height == e.b) return 0;
         slot.slot_cb_width = e.a;
         slot.slot_cb_height = e.b;
-        if (r->cb_window != nullptr) {
+        if (r->cb_window != nullptr || r->cb_window_by_address != nullptr) {
             int fx, fy, c;
             qqGetWindowFrame(r, &fx, &fy, &c);
             slot.slot_cb_x = w->x + fx;

@@ -121,7 +121,7 @@ TEST(SeveralWindows, StepsAndTheirSlotStates)
         {"selwin(1)", [] { selwin(1); }, 1, {1, 2, 3}, ""},
         {"hidwin(3, YES) twice", [] { hidwin(3, "YES"); hidwin(3, "YES"); }, 1, {1, 2, 3}, ""},
         {"hidwin(3, MAYBE)", [] { hidwin(3, "MAYBE"); }, 1, {1, 2, 3},
-         " <<<< Warning 2: Incorrect parameter in hidwin!   ( MAYBE)\n"},
+         " <<<< Warning 2: Incorrect parameter in hidwin!   (MAYBE)\n"},
         {"clswin(3)", [] { clswin(3); }, 1, {1, 2}, ""},
         {"selwin(2)", [] { selwin(2); }, 2, {1, 2}, ""},
         {"clswin(2)", [] { clswin(2); }, 1, {1}, ""},
@@ -472,7 +472,7 @@ TEST(SeveralWindows, WindowCallbackInBothForms)
         wincbk(form == 0 ? by_value : reinterpret_cast<WindowCallback>(reinterpret_cast<void (*)()>(by_address)),
                "SIZE");
         EXPECT_EQ(capture_stdout([] { wincbk(nullptr, "SIZZ"); }),
-                  " <<<< Warning 2: Incorrect parameter in wincbk!   ( SIZZ)\n");
+                  " <<<< Warning 2: Incorrect parameter in wincbk!   (SIZZ)\n");
         si::resize(slot_window(2), 500, 400);
         sendbf();
         vxlfin();

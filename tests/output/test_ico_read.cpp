@@ -144,7 +144,7 @@ TEST(IcoRead, DamagedAndHostileFiles)
         {"huge header", edit(magick, [](auto &b) { put32(b, 54, 0x7FFFFFFFu); }), CODEC_MALFORMED},
         {"8 bits without its mask", edit(mixed, [](auto &b) { b.resize(b.size() - 40); }), CODEC_MALFORMED},
         {"palette of 2^31", edit(mixed, [bmp8](auto &b) { put32(b, bmp8 + 32, 0x80000000u); }), CODEC_OK},
-        {"damaged PNG entry", edit(mixed, [](auto &b) { b[mixed_png_at(b) + 20] ^= 0xFF; }), CODEC_MALFORMED},
+        {"PNG entry of bit depth 3", edit(mixed, [](auto &b) { b[mixed_png_at(b) + 24] = 3; }), CODEC_MALFORMED},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

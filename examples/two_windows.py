@@ -4,7 +4,7 @@
 # The windows of two_windows.c: a damped oscillation in window 1, the
 # histogram of its values as a step line in window 2 on a page of
 # 2000 x 1500 units; both get titles of their own and stay on the screen
-# after the plot (winmod "NONE") until winfin.
+# after the plot (winmod "NONE") until the script ends.
 import math
 
 import vexlar
@@ -51,4 +51,3 @@ vexlar.endgrf()
 
 vexlar.selwin(1)
 vexlar.vxlfin()
-vexlar.winfin()

@@ -110,6 +110,9 @@ EXPECTED = {
     # picture.
     "cursor_input.c": ["cursor_input.png"],
     "cursor_input.py": ["cursor_input_py.png"],
+    # Screen windows only: they run without warnings and write no file.
+    "two_windows.c": [],
+    "two_windows.py": [],
 }
 
 

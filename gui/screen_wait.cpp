@@ -53,6 +53,7 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
         if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only))
             vx_ws_present(slot.slot_hwnd);
     // An outside pixmap receives the current window's picture.
+    const WindowSet *set = r->win_set;
     const WindowSlot &current = set->win_slots[set->win_current_slot];
     if (only == nullptr && set->win_external_pixmap_on != 0 && current.slot_dc != nullptr)
         (void)vx_ws_write_pixmap(set->win_external_pixmap, current.slot_dc);

@@ -123,8 +123,11 @@ void qqCloseWindows(WindowRecord *r)
         if (slot.slot_bitmap != nullptr && (slot.slot_hwnd == nullptr || slot.slot_bitmap != &slot.slot_hwnd->surface))
             vx_ws_free_surface(slot.slot_bitmap);
         if (slot.slot_hwnd != nullptr && slot.slot_external == 0) vx_ws_close_window(slot.slot_hwnd);
-        // An outside window stays; only the window system's stand-in goes.
-        if (slot.slot_hwnd != nullptr && slot.slot_external != 0) vx_ws_release_window(slot.slot_hwnd);
+        // An outside window stays; only the window system's stand-in goes
+        // (unless the slot handed it over to a widget picture at the end
+        // of the plot: then the picture keeps it).
+        if (slot.slot_hwnd != nullptr && slot.slot_external != 0 && slot.slot_open != 0)
+            vx_ws_release_window(slot.slot_hwnd);
         std::free(slot.slot_title);
         const WindowSlot closed = slot;
         slot = WindowSlot{};

@@ -3,8 +3,10 @@
  *
  * Window 1 shows a damped oscillation; window 2, opened beside it on a
  * page of 2000 x 1500 units, the histogram of its values as a step line.
- * Both windows get titles of their own, and winmod("NONE") leaves them on
- * the screen when the plot ends (winfin closes them). */
+ * Both windows get titles of their own; rimage keeps each window's
+ * picture in the library's own image format (two_windows_1.img and
+ * two_windows_2.img), and winmod("NONE") leaves them on the screen when
+ * the plot ends (winfin closes them). */
 #include <math.h>
 
 #include "vexlar.h"
@@ -53,6 +55,7 @@ int main(void)
     curve(x, y, N);
     color("FORE");
     endgrf();
+    rimage("two_windows_1.img");
 
     pagwin(2000, 1500);
     opnwin(2);
@@ -66,6 +69,7 @@ int main(void)
     curve(hx, hy, n);
     color("FORE");
     endgrf();
+    rimage("two_windows_2.img");
 
     selwin(1);
     vxlfin();

@@ -3,8 +3,10 @@
 #
 # The windows of two_windows.c: a damped oscillation in window 1, the
 # histogram of its values as a step line in window 2 on a page of
-# 2000 x 1500 units; both get titles of their own and stay on the screen
-# after the plot (winmod "NONE") until the script ends.
+# 2000 x 1500 units; both get titles of their own, rimage keeps each
+# window's picture (two_windows_py_1.img and two_windows_py_2.img), and the
+# windows stay on the screen after the plot (winmod "NONE") until the
+# script ends.
 import math
 
 import vexlar
@@ -35,6 +37,7 @@ vexlar.color("RED")
 vexlar.curve(x, y, N)
 vexlar.color("FORE")
 vexlar.endgrf()
+vexlar.rimage("two_windows_py_1.img")
 
 vexlar.pagwin(2000, 1500)
 vexlar.opnwin(2)
@@ -48,6 +51,7 @@ vexlar.color("GREEN")
 vexlar.curve(hx, hy, len(hx))
 vexlar.color("FORE")
 vexlar.endgrf()
+vexlar.rimage("two_windows_py_2.img")
 
 vexlar.selwin(1)
 vexlar.vxlfin()

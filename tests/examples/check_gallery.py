@@ -110,9 +110,8 @@ EXPECTED = {
     # picture.
     "cursor_input.c": ["cursor_input.png"],
     "cursor_input.py": ["cursor_input_py.png"],
-    # Screen windows only: they run without warnings and write no file.
-    "two_windows.c": [],
-    "two_windows.py": [],
+    "two_windows.c": ["two_windows_1.img", "two_windows_2.img"],
+    "two_windows.py": ["two_windows_py_1.img", "two_windows_py_2.img"],
 }
 
 

@@ -35,6 +35,14 @@ constexpr VxWindowSystem kX11 = {
     .warp_pointer = nullptr,
     .query_pointer = nullptr,
     .invert_band = nullptr,
+    // Outside windows, pixmaps and icons (setxid, winico): still empty on
+    // X11, where the library then finds no handles.
+    .window_handle = nullptr,
+    .adopt_window = nullptr,
+    .release_window = nullptr,
+    .pixmap_size = nullptr,
+    .write_pixmap = nullptr,
+    .set_icon = nullptr,
 };
 
 constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};

@@ -48,6 +48,15 @@ NOT_SIZES = {
     "fill", "i", "ilin", "iseg", "ivec", "ixpts", "iypts", "nc", "ndig", "unit", "x", "y",
 }
 
+# Integers of the names above that are counts for these routines: lines or
+# points interpolated per matrix cell, so they multiply the work of one
+# call with the matrix's size (a 5 x 5 matrix with 29182 lines per cell is a
+# valid call that ran for 11 s). Held to the budget with the matrix's counts.
+WORK_COUNTS = {
+    ("crvmat", "ixpts"), ("crvmat", "iypts"),
+    ("surmat", "ixpts"), ("surmat", "iypts"),
+}
+
 ARG_KINDS = {
     "int": "integer",
     "long": "long_integer",
@@ -276,7 +285,8 @@ def main():
         lines.append(f"    a.begin({'true' if counted else 'false'});")
         names = []
         for i, k in enumerate(kinds):
-            if counted and k == "integer" and param_name(params[i]) in NOT_SIZES:
+            if (counted and k == "integer" and param_name(params[i]) in NOT_SIZES
+                    and (name, param_name(params[i])) not in WORK_COUNTS):
                 k = "value"
             lines.append(f"    auto p{i} = a.{k}();")
             names.append(f"p{i}")

@@ -22,34 +22,91 @@ cmake --build build-fuzz -j "$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# run NAME SECONDS TIMEOUT SEED_DIR...: new inputs go to a scratch corpus,
+# The targets run side by side, up to one per core (VEXLAR_FUZZ_JOBS to
+# change that), each for its whole time: a target's time is wall-clock time
+# of its own, so running it beside others only lowers its count of inputs.
+# The longest starts first. Each target keeps a log of its own; the
+# summaries follow in the order of the list below, whatever order the
+# targets end in.
+fuzz_jobs=${VEXLAR_FUZZ_JOBS:-$jobs}
+# An input that runs longer than its time-out counts as a hang. The limit is
+# wall-clock time, and side by side (with the other targets, and whatever
+# else the machine runs) an input gets only part of a core: an input of 3 s
+# of CPU time took 12 s on a loaded core. So the time-out is the 10 s an
+# input may take on a core of its own, times a margin for load (3 when
+# targets share the cores; VEXLAR_FUZZ_TIMEOUT sets the seconds). A real
+# hang still fails the run, only later.
+if [ -n "${VEXLAR_FUZZ_TIMEOUT:-}" ]; then
+  timeout=$VEXLAR_FUZZ_TIMEOUT
+elif [ "$fuzz_jobs" -gt 1 ]; then
+  timeout=30
+else
+  timeout=10
+fi
+targets=()
+# add NAME SECONDS TIMEOUT SEED_DIR...: new inputs go to a scratch corpus,
 # the committed seeds are only read.
-run() {
-  local name=$1 seconds=$2 timeout=$3
-  shift 3
-  mkdir -p "$work/$name"
-  echo "fuzzing $name for $seconds s"
-  (cd "$work" && "$OLDPWD/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
-      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$OLDPWD/" "$work/$name" "$@" 2>"$work/$name.log") || {
-    tail -n 60 "$work/$name.log"
-    echo "fuzz target $name failed"
-    exit 1
-  }
-  grep -E "^(stat::number_of_executed_units|Done )" "$work/$name.log" || true
+add() {
+  targets+=("$1")
+  printf '%s\n' "$@" >"$work/$1.args"
 }
-run api_sequence_fuzz "$api_seconds" 10 "$PWD/tests/fuzz/corpus/api_sequence"
-run png_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/png"
-run fits_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/fits"
-run ttf_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/ttf"
-run bdf_read_fuzz "$reader_seconds" 10 "$PWD/data/fonts"
-run image_file_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/image_file"
+add api_sequence_fuzz "$api_seconds" "$timeout" "$PWD/tests/fuzz/corpus/api_sequence"
+add png_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/png"
+add fits_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/fits"
+add ttf_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/ttf"
+add bdf_read_fuzz "$reader_seconds" "$timeout" "$PWD/data/fonts"
+add image_file_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/image_file"
 for codec in bmp gif tiff; do
-  run "${codec}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/$codec"
+  add "${codec}_read_fuzz" "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/$codec"
 done
-run ico_read_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/ico"
-run metafile_replay_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/metafile"
+add ico_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/ico"
+add metafile_replay_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/metafile"
 for reader in own gshhs mapg; do
-  run "map_${reader}_read_fuzz" "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/map_$reader"
+  add "map_${reader}_read_fuzz" "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/map_$reader"
 done
-run widget_string_fuzz "$reader_seconds" 10 "$PWD/tests/fuzz/corpus/widget_string"
+add widget_string_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/widget_string"
+
+# run NAME: one target from its argument file; its exit status goes to
+# NAME.status. Each runs in a folder of its own (libFuzzer writes its
+# scratch files into the working folder).
+run() {
+  local name=$1 seconds timeout status=0
+  local -a args
+  mapfile -t args <"$work/$name.args"
+  seconds=${args[1]} timeout=${args[2]}
+  mkdir -p "$work/$name" "$work/$name.cwd"
+  (cd "$work/$name.cwd" && "$root/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
+      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/" "$work/$name" "${args[@]:3}" \
+      >"$work/$name.log" 2>&1) || status=$?
+  echo "$status" >"$work/$name.status"
+}
+root=$PWD
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$fuzz_jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzzing $name for $(sed -n 2p "$work/$name.args") s (time-out $timeout s an input)"
+  run "$name" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for name in "${targets[@]}"; do
+  status=$(cat "$work/$name.status" 2>/dev/null || echo "no status")
+  if [ "$status" != 0 ]; then
+    echo "---- $name (exit status $status), the end of its log:"
+    tail -n 60 "$work/$name.log"
+    failed+=("$name")
+  else
+    echo "$name:"
+    grep -E "^(stat::number_of_executed_units|Done )" "$work/$name.log" || true
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]}"
+  exit 1
+fi
 echo "fuzz smoke run passed"

@@ -103,10 +103,23 @@ namespace {
 std::string check_one(ImageDecodeFn decode, const std::vector<uint8_t> &bytes, const std::set<int> &allowed,
                       const char *what, size_t at)
 {
-    const Decoded d = decode_bytes(decode, bytes);
+    // Only the status and whether a picture came back matter here: copying
+    // the pixels out (decode_bytes) would cost a copy of every damaged
+    // header's picture, up to the size cap, for each of the ~1,000 files.
+    Decoded d;
+    bool has_picture = false;
+    {
+        ImageSource load = vx_memory_source(bytes.data(), bytes.size());
+        LoadedImage *img = nullptr;
+        d.status = decode(load, nullptr, 0, 0, 0, 0, &img);
+        if (img != nullptr) {
+            has_picture = img->rgb != nullptr && img->width > 0 && img->height > 0;
+            vx_loaded_image_free(img);
+        }
+    }
     if (allowed.count(d.status) == 0)
         return std::string(what) + " " + std::to_string(at) + ": status " + std::to_string(d.status);
-    if ((d.status == CODEC_OK) != !d.rgb.empty())
+    if ((d.status == CODEC_OK) != has_picture)
         return std::string(what) + " " + std::to_string(at) + ": picture and status disagree";
     TestRaster picture(24, 16);
     const RasterPort port = picture.port();

@@ -14,12 +14,15 @@ import math
 import random
 import struct
 import sys
+import warnings
 
 try:
     import numpy as np
     from PIL import Image
-    from shapely.geometry import Point, Polygon
+    from shapely.geometry import Point, Polygon, box
     from shapely.ops import unary_union
+    from shapely.prepared import prep
+    from shapely.strtree import STRtree
 except ImportError:
     sys.exit(77)
 
@@ -75,6 +78,22 @@ for level, lon, lat in records(gshhs):
 land_area = unary_union(levels[1]).difference(unary_union(levels[2])).union(
     unary_union(levels[3]).difference(unary_union(levels[4])))
 coast = unary_union(coasts)
+# The distance to the whole coast is the least distance to its pieces; only
+# pieces whose boxes reach within 2 pixels of the point can be nearer than
+# 2 pixels, so the tree's candidates decide it without a walk over every
+# shoreline for each sample.
+pieces = list(getattr(coast, "geoms", [coast]))
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")  # the tree's interface changes in shapely 2
+    coast_tree = STRtree(pieces)
+land_test = prep(land_area)
+
+
+def near_coast(p, limit):
+    near = coast_tree.query(box(p.x - limit, p.y - limit, p.x + limit, p.y + limit))
+    # Shapely 1 gives the pieces, shapely 2 their indices.
+    return any((g if hasattr(g, "distance") else pieces[int(g)]).distance(p) < limit for g in near)
+
 
 image = Image.open(png).convert("RGB")
 rng = random.Random(5)
@@ -84,10 +103,10 @@ while taken < 200:
     lon, lat = rng.uniform(-175, 175), rng.uniform(-75, 75)
     px, py = project(lon, lat)
     p = Point(float(px), float(py))
-    if coast.distance(p) < 2.0:
+    if near_coast(p, 2.0):
         continue
     taken += 1
-    want = "land" if land_area.contains(p) else "sea"
+    want = "land" if land_test.contains(p) else "sea"
     counts[want] += 1
     got = image.getpixel((int(round(float(px))), int(round(float(py)))))
     if got != (LAND if want == "land" else SEA):

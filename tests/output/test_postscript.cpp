@@ -723,13 +723,23 @@ TEST(PostScript, GhostscriptRendersEveryVariantInsideItsBoundingBox)
                   },
                   standard_drawing);
         ASSERT_EQ(p.exit_code, 0) << p.out;
+        // One run of the bbox device interprets the whole file: beside its
+        // box lines it must say nothing (no error, no warning).
         int rc = 0;
-        const std::string out = gs("nullpage", p.path, &rc);
+        const std::string out = gs("bbox", p.path, &rc);
         EXPECT_EQ(rc, 0) << out;
-        EXPECT_EQ(out, "");
+        std::string other;
+        std::vector<Box> pages;
+        for (const std::string &line : split_lines(out)) {
+            Box b{};
+            if (std::sscanf(line.c_str(), "%%%%BoundingBox: %d %d %d %d", &b.x1, &b.y1, &b.x2, &b.y2) == 4)
+                pages.push_back(b);
+            else if (line.rfind("%%HiResBoundingBox: ", 0) != 0)
+                other += line + "\n";
+        }
+        EXPECT_EQ(other, "");
         Box header{};
         ASSERT_TRUE(header_box(p, &header));
-        const std::vector<Box> pages = gs_page_boxes(p.path, &rc);
         ASSERT_EQ(pages.size(), 1u);
         const Box &b = pages[0];
         EXPECT_GE(b.x1, header.x1);

@@ -25,10 +25,12 @@ std::string format_line(const char *fmt, double a, double b)
     return buf;
 }
 
-// The lines of map_data_reference.py, from the library's readers.
-std::vector<std::string> read_with_library(const std::string &name)
+// The lines of map_data_reference.py, from the library's readers (room for
+// about as many as the reference gave).
+std::vector<std::string> read_with_library(const std::string &name, std::size_t expected)
 {
     std::vector<std::string> lines;
+    lines.reserve(expected + 1);
     FILE *f = std::fopen((kMapDir + name).c_str(), "rb");
     if (f == nullptr) return {"cannot open " + name};
     if (name.find(".dat") != std::string::npos) {
@@ -70,7 +72,7 @@ TEST(MapDataFiles, LibraryReadersAgreeWithTheStructReader)
         std::vector<std::string> ref;
         ASSERT_TRUE(run_python_reference("tests/charts/map_data_reference.py", kMapDir + name, ref)) << name;
         while (!ref.empty() && ref.back().empty()) ref.pop_back();
-        const std::vector<std::string> ours = read_with_library(name);
+        const std::vector<std::string> ours = read_with_library(name, ref.size());
         ASSERT_EQ(ours.size(), ref.size()) << name;
         for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], ref[i]) << name << " line " << i;
         EXPECT_GT(ours.size(), 1u) << name;

@@ -83,10 +83,21 @@ void drawing(bool postscript_fonts)
 
 // ---- Pictures ------------------------------------------------------------------
 
-// The picture turned by 90 degrees clockwise: the inverse of turned_back.
+// The picture turned by 90 degrees clockwise: the inverse of turned_back,
+// in one pass over a page of some eight million pixels.
 Picture turned_clockwise(const Picture &p)
 {
-    return turned_back(turned_back(turned_back(p)));
+    Picture t;
+    t.width = p.height;
+    t.height = p.width;
+    t.rgb.resize(p.rgb.size());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            unsigned char *d = t.rgb.data() + (static_cast<std::size_t>(x) * t.width + (p.height - 1 - y)) * 3;
+            const unsigned char *s = p.at(x, y);
+            d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        }
+    return t;
 }
 
 struct Box {
@@ -120,10 +131,13 @@ Box box_of(const Picture &p, Test test)
 Picture upright(const Picture &p)
 {
     if (p.width >= p.height) return p;
-    for (const Picture &t : {turned_back(p), turned_clockwise(p)}) {
+    // The second way is turned only when the first is not the one.
+    const auto fits = [](const Picture &t) {
         const Box area = box_of(t, is_blue), lines = box_of(t, is_red);
-        if (!area.empty() && !lines.empty() && area.x0 > lines.x1 && area.y0 < lines.y1) return t;
-    }
+        return !area.empty() && !lines.empty() && area.x0 > lines.x1 && area.y0 < lines.y1;
+    };
+    if (Picture t = turned_back(p); fits(t)) return t;
+    if (Picture t = turned_clockwise(p); fits(t)) return t;
     return p;
 }
 

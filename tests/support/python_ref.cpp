@@ -217,15 +217,12 @@ namespace {
 // line).
 void split_lines(const std::string &out, std::vector<std::string> &lines)
 {
-    std::string line;
-    for (const char c : out) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
+    // Whole lines at once: references print millions of short lines, and a
+    // character at a time costs more than the reference itself under the
+    // sanitizers. A last line without its newline is left out, as before.
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.emplace_back(out, from, nl - from);
 }
 
 } // namespace

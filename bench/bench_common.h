@@ -52,4 +52,38 @@ static void bench_open_rgb(const char *format, const char *file)
     errmod("PROT", "OFF");
 }
 
+/* A xorshift step of *seed, as a value in [0, 1). */
+static double bench_next_unit(unsigned int *seed)
+{
+    *seed ^= *seed << 13;
+    *seed ^= *seed >> 17;
+    *seed ^= *seed << 5;
+    return (*seed % 1000000) / 1000000.0;
+}
+
+/* The z-buffer workload inside an open plot: n small triangles with
+ * interpolated colours around random centres, as a fine mesh gives, from
+ * the 3D axis system to endgrf. */
+static void bench_zbuffer_triangles(unsigned int *seed, int n)
+{
+    nograf();
+    graf3d(-1., 1., -1., 0.5, -1., 1., -1., 0.5, -1., 1., -1., 0.5);
+    zbfini();
+    for (int i = 0; i < n; ++i) {
+        const double cx = 1.8 * bench_next_unit(seed) - 0.9, cy = 1.8 * bench_next_unit(seed) - 0.9,
+                     cz = 1.8 * bench_next_unit(seed) - 0.9;
+        double x[3], y[3], z[3];
+        int c[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = cx + 0.1 * bench_next_unit(seed) - 0.05;
+            y[k] = cy + 0.1 * bench_next_unit(seed) - 0.05;
+            z[k] = cz + 0.1 * bench_next_unit(seed) - 0.05;
+            c[k] = intrgb(bench_next_unit(seed), bench_next_unit(seed), bench_next_unit(seed));
+        }
+        zbftri(x, y, z, c);
+    }
+    zbffin();
+    endgrf();
+}
+
 #endif

@@ -109,14 +109,6 @@ static double group_once(const char *device)
 
 static unsigned int zseed;
 
-static double next_unit(void)
-{
-    zseed ^= zseed << 13;
-    zseed ^= zseed >> 17;
-    zseed ^= zseed << 5;
-    return (zseed % 1000000) / 1000000.0;
-}
-
 /* n z-buffer triangles as bench_zbuffer draws them, from vxlini to vxlfin. */
 static double zbuffer_once(const char *device, int n)
 {
@@ -127,23 +119,7 @@ static double zbuffer_once(const char *device, int n)
     if (strcmp(device, "VIRT") != 0) winsiz(853, 603);
     vxlini();
     errmod("PROT", "OFF");
-    nograf();
-    graf3d(-1., 1., -1., 0.5, -1., 1., -1., 0.5, -1., 1., -1., 0.5);
-    zbfini();
-    for (int i = 0; i < n; ++i) {
-        const double cx = 1.8 * next_unit() - 0.9, cy = 1.8 * next_unit() - 0.9, cz = 1.8 * next_unit() - 0.9;
-        double x[3], y[3], z[3];
-        int c[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = cx + 0.1 * next_unit() - 0.05;
-            y[k] = cy + 0.1 * next_unit() - 0.05;
-            z[k] = cz + 0.1 * next_unit() - 0.05;
-            c[k] = intrgb(next_unit(), next_unit(), next_unit());
-        }
-        zbftri(x, y, z, c);
-    }
-    zbffin();
-    endgrf();
+    bench_zbuffer_triangles(&zseed, n);
     winmod("NONE");
     vxlfin();
     return bench_now() - t0;

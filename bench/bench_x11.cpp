@@ -8,7 +8,8 @@
  * (winmod NONE; the back end syncs each present) against the same plot
  * written to PNG in the same run (goal: at most 2 times; best of three).
  *
- * Usage: bench_x11 [ROUNDS [POINTS]] */
+ * The screen must hold two such windows side by side:
+ *   tests/support/with_xvfb.sh --size 3840x1080 bench_x11 [ROUNDS [POINTS]] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -44,52 +45,61 @@ double percentile(std::vector<double> v, double p)
 constexpr int kWidth = 1920, kHeight = 1080;
 
 // The raw figure: XShmPutImage of a full window and XSync, on a connection
-// and window of its own.
-std::vector<double> raw_shm(int rounds)
-{
-    std::vector<double> t;
-    Display *d = XOpenDisplay(nullptr);
-    if (d == nullptr || !XShmQueryExtension(d)) return t;
-    const int s = DefaultScreen(d);
-    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, 0);
-    XMapWindow(d, w);
-    XSync(d, False);
+// and window of its own, placed beside the back end's window (at x): a
+// covered window would be clipped away by the server.
+struct RawShm {
+    Display *d = nullptr;
+    Window w = 0;
+    XImage *img = nullptr;
     XShmSegmentInfo info{};
-    XImage *img = XShmCreateImage(d, DefaultVisual(d, s), DefaultDepth(d, s), ZPixmap, nullptr, &info, kWidth,
-                                  kHeight);
-    info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img->bytes_per_line) * kHeight, IPC_CREAT | 0600);
-    info.shmaddr = img->data = static_cast<char *>(shmat(info.shmid, nullptr, 0));
-    XShmAttach(d, &info);
-    XSync(d, False);
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    for (int k = 0; k < rounds; ++k) {
+
+    bool open(int x)
+    {
+        d = XOpenDisplay(nullptr);
+        if (d == nullptr || !XShmQueryExtension(d)) return false;
+        const int s = DefaultScreen(d);
+        w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, 0, kWidth, kHeight, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        img = XShmCreateImage(d, DefaultVisual(d, s), DefaultDepth(d, s), ZPixmap, nullptr, &info, kWidth, kHeight);
+        info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+        info.shmaddr = img->data = static_cast<char *>(shmat(info.shmid, nullptr, 0));
+        XShmAttach(d, &info);
+        XSync(d, False);
+        shmctl(info.shmid, IPC_RMID, nullptr);
+        return true;
+    }
+
+    double put(int k)
+    {
         std::memset(img->data, k * 37, static_cast<std::size_t>(img->bytes_per_line) * kHeight);
         const double t0 = now();
-        XShmPutImage(d, w, DefaultGC(d, s), img, 0, 0, 0, 0, kWidth, kHeight, False);
+        XShmPutImage(d, w, DefaultGC(d, DefaultScreen(d)), img, 0, 0, 0, 0, kWidth, kHeight, False);
         XSync(d, False);
-        t.push_back(now() - t0);
+        return now() - t0;
     }
-    XShmDetach(d, &info);
-    img->data = nullptr;
-    XDestroyImage(img);
-    shmdt(info.shmaddr);
-    XCloseDisplay(d);
-    return t;
-}
+
+    ~RawShm()
+    {
+        if (img != nullptr) {
+            XShmDetach(d, &info);
+            img->data = nullptr;
+            XDestroyImage(img);
+            shmdt(info.shmaddr);
+        }
+        if (d != nullptr) XCloseDisplay(d);
+    }
+};
 
 // Ours: a window of the back end whose whole surface changes before each
 // present.
-std::vector<double> back_end_present(VxWindow *w, int rounds)
+double back_end_present(VxWindow *w, int k)
 {
-    std::vector<double> t;
     const std::size_t bytes = static_cast<std::size_t>(w->surface.bytes_per_row) * w->surface.height;
-    for (int k = 0; k < rounds; ++k) {
-        std::memset(w->surface.pixels, 11 + k * 37, bytes);
-        const double t0 = now();
-        vx_ws_present(w);
-        t.push_back(now() - t0);
-    }
-    return t;
+    std::memset(w->surface.pixels, 11 + k * 37, bytes);
+    const double t0 = now();
+    vx_ws_present(w);
+    return now() - t0;
 }
 
 // From the XTest press of the right button on a second connection until
@@ -161,10 +171,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_x11: the X11 back end did not load: %s\n", vx_ws_choice_reason());
         return 1;
     }
-    const std::vector<double> raw = raw_shm(rounds);
+    const VxScreenInfo screen = vx_ws_screen_info();
+    if (screen.width < 2 * kWidth || screen.height < kHeight) {
+        std::fprintf(stderr, "bench_x11: the screen must hold two 1920 x 1080 windows side by side "
+                             "(with_xvfb.sh --size 3840x1080)\n");
+        return 1;
+    }
     VxWindow *w = vx_ws_open(VxWindowSpec{0, 0, kWidth, kHeight, "bench_x11", true, false}, 4);
-    if (w == nullptr || raw.empty()) return 1;
-    const std::vector<double> ours = back_end_present(w, rounds);
+    RawShm raw_window;
+    if (w == nullptr || !raw_window.open(kWidth)) return 1;
+    // Rounds alternate between the two, so that the machine's load falls on
+    // both alike.
+    std::vector<double> raw, ours;
+    for (int k = 0; k < rounds; ++k) {
+        raw.push_back(raw_window.put(k));
+        ours.push_back(back_end_present(w, k));
+    }
     const double raw_ms = percentile(raw, 0.5) * 1e3, ours_ms = percentile(ours, 0.5) * 1e3;
     std::printf("%-44s %8.3f ms\n", "present 1920 x 1080, raw XShmPutImage", raw_ms);
     std::printf("%-44s %8.3f ms\n", "present 1920 x 1080, the back end", ours_ms);

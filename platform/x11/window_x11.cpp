@@ -184,6 +184,116 @@ void disconnect(X11Connection &c)
 
 // ---- The picture in the visual's layout -----------------------------------
 
+// Shared-memory segments outlive their windows. The first write to a fresh
+// segment costs a page fault per page here, and the server's first read
+// costs one per page there: on a virtual machine that is 15 to 20 ms for
+// each side of an 853 x 603 window, most of a small plot's time. So a
+// segment goes back to a pool when its window closes, and the next window
+// that fits takes it, already mapped on both sides: the server keeps its
+// mapping because a connection of the process's own (the keeper, which has
+// no windows) stays attached to every pooled segment, and a window's
+// connection attaching the same segment shares that mapping.
+struct Segment {
+    int shmid;
+    char *addr;
+    std::size_t bytes;
+    XShmSegmentInfo keeper_info; // the keeper's attachment
+    bool in_use;
+};
+
+// At most this much is kept for windows to come.
+constexpr std::size_t kPoolFreeBytes = 64u << 20;
+
+std::mutex g_pool_lock;
+X11Connection g_keeper;          // display null until needed, and after loss
+std::vector<Segment> g_segments; // attached to the keeper, in use or free
+
+void detach_from_keeper(Segment &g)
+{
+    if (g_keeper.display != nullptr && !g_keeper.lost) {
+        XShmDetach(g_keeper.display, &g.keeper_info);
+        XSync(g_keeper.display, False);
+    }
+    ::shmdt(g.addr);
+}
+
+// The keeper, connected when it is not (under the pool's lock); false when
+// the server cannot hold segments for the process. A lost keeper takes its
+// free segments with it.
+bool keeper_ready()
+{
+    if (g_keeper.display != nullptr && g_keeper.lost) {
+        std::erase_if(g_segments, [](Segment &g) {
+            if (g.in_use) return false;
+            ::shmdt(g.addr);
+            return true;
+        });
+        for (Segment &g : g_segments) g.keeper_info.shmseg = 0;
+        disconnect(g_keeper);
+    }
+    if (g_keeper.display == nullptr && !open_connection(g_keeper)) return false;
+    return g_keeper.shm && !g_keeper.lost;
+}
+
+// A segment of at least bytes attached to the keeper and marked in use:
+// the smallest free one that fits, else a new one. Null without a keeper.
+Segment *take_segment(std::size_t bytes)
+{
+    Segment *best = nullptr;
+    for (Segment &g : g_segments)
+        if (!g.in_use && g.bytes >= bytes && (best == nullptr || g.bytes < best->bytes)) best = &g;
+    if (best != nullptr) {
+        best->in_use = true;
+        return best;
+    }
+    Segment g{};
+    g.bytes = bytes;
+    g.shmid = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (g.shmid < 0) return nullptr;
+    void *at = ::shmat(g.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void *>(-1)) {
+        ::shmctl(g.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    g.addr = static_cast<char *>(at);
+    g.keeper_info.shmid = g.shmid;
+    g.keeper_info.shmaddr = g.addr;
+    g.keeper_info.readOnly = False;
+    g_keeper.last_error = 0;
+    const bool attached = XShmAttach(g_keeper.display, &g.keeper_info) != 0;
+    XSync(g_keeper.display, False);
+    // The segment goes once both sides let go of it.
+    ::shmctl(g.shmid, IPC_RMID, nullptr);
+    if (!attached || g_keeper.last_error != 0 || g_keeper.lost) {
+        ::shmdt(at);
+        return nullptr;
+    }
+    g.in_use = true;
+    g_segments.push_back(g);
+    return &g_segments.back();
+}
+
+// The segment at addr back to the pool, or let go when the pool is full
+// or its keeper gone; false when addr is no pooled segment.
+bool give_segment(const char *addr)
+{
+    const auto it = std::find_if(g_segments.begin(), g_segments.end(),
+                                 [addr](const Segment &g) { return g.addr == addr; });
+    if (it == g_segments.end()) return false;
+    std::size_t free_bytes = it->bytes;
+    for (const Segment &g : g_segments)
+        if (!g.in_use) free_bytes += g.bytes;
+    if (g_keeper.display == nullptr || g_keeper.lost || it->keeper_info.shmseg == 0 ||
+        free_bytes > kPoolFreeBytes) {
+        if (it->keeper_info.shmseg != 0) detach_from_keeper(*it);
+        else ::shmdt(it->addr);
+        g_segments.erase(it);
+    } else {
+        it->in_use = false;
+    }
+    return true;
+}
+
 void free_image(X11Window *xw, bool server_alive)
 {
     if (xw->image == nullptr) return;
@@ -195,44 +305,64 @@ void free_image(X11Window *xw, bool server_alive)
         }
         xw->image->data = nullptr;
         XDestroyImage(xw->image);
-        ::shmdt(xw->shm_info.shmaddr);
+        const std::lock_guard<std::mutex> hold(g_pool_lock);
+        if (!give_segment(xw->shm_info.shmaddr)) ::shmdt(xw->shm_info.shmaddr);
     } else {
         XDestroyImage(xw->image); // frees its pixels too
     }
     xw->image = nullptr;
 }
 
+// The window's picture in shared memory: a pooled segment when the keeper
+// holds one, else one of the window's own; attached to the window's
+// connection. Its pixels are whatever was there: the first present writes
+// them all.
+bool make_shm_image(X11Window *xw, int width, int height)
+{
+    X11Connection &c = *xw->connection;
+    XImage *img = XShmCreateImage(c.display, c.visual, c.depth, ZPixmap, nullptr, &xw->shm_info, width, height);
+    if (img == nullptr) return false;
+    const std::size_t bytes = static_cast<std::size_t>(img->bytes_per_line) * height;
+    std::unique_lock<std::mutex> hold(g_pool_lock);
+    const Segment *pooled = keeper_ready() ? take_segment(bytes) : nullptr;
+    char *addr = nullptr;
+    if (pooled != nullptr) {
+        xw->shm_info.shmid = pooled->shmid;
+        addr = pooled->addr;
+    } else {
+        hold.unlock();
+        xw->shm_info.shmid = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void *at = xw->shm_info.shmid >= 0 ? ::shmat(xw->shm_info.shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
+        if (at == reinterpret_cast<void *>(-1)) {
+            if (xw->shm_info.shmid >= 0) ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
+            img->data = nullptr;
+            XDestroyImage(img);
+            return false;
+        }
+        addr = static_cast<char *>(at);
+    }
+    xw->shm_info.shmaddr = img->data = addr;
+    xw->shm_info.readOnly = False;
+    c.last_error = 0;
+    const bool attached = XShmAttach(c.display, &xw->shm_info) != 0;
+    XSync(c.display, False);
+    if (pooled == nullptr) ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
+    if (attached && c.last_error == 0) {
+        xw->image = img;
+        xw->shm = true;
+        return true;
+    }
+    img->data = nullptr;
+    XDestroyImage(img);
+    if (!hold.owns_lock()) hold.lock();
+    if (!give_segment(addr)) ::shmdt(addr);
+    return false;
+}
+
 bool make_image(X11Window *xw, int width, int height)
 {
     X11Connection &c = *xw->connection;
-    if (c.shm) {
-        XImage *img = XShmCreateImage(c.display, c.visual, c.depth, ZPixmap, nullptr, &xw->shm_info, width, height);
-        if (img != nullptr) {
-            const std::size_t bytes = static_cast<std::size_t>(img->bytes_per_line) * height;
-            xw->shm_info.shmid = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            void *at = xw->shm_info.shmid >= 0 ? ::shmat(xw->shm_info.shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
-            if (at != reinterpret_cast<void *>(-1)) {
-                xw->shm_info.shmaddr = img->data = static_cast<char *>(at);
-                xw->shm_info.readOnly = False;
-                c.last_error = 0;
-                const bool attached = XShmAttach(c.display, &xw->shm_info) != 0;
-                XSync(c.display, False);
-                // The segment goes once both sides let go of it.
-                ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
-                if (attached && c.last_error == 0) {
-                    std::memset(img->data, 0, bytes);
-                    xw->image = img;
-                    xw->shm = true;
-                    return true;
-                }
-                ::shmdt(at);
-            } else if (xw->shm_info.shmid >= 0) {
-                ::shmctl(xw->shm_info.shmid, IPC_RMID, nullptr);
-            }
-            img->data = nullptr;
-            XDestroyImage(img);
-        }
-    }
+    if (c.shm && make_shm_image(xw, width, height)) return true;
     XImage *img = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, width, height, 32, 0);
     if (img == nullptr) return false;
     img->data = static_cast<char *>(std::calloc(static_cast<std::size_t>(img->bytes_per_line), height));
@@ -261,18 +391,6 @@ unsigned long channel(unsigned v, unsigned long mask)
     const int shift = mask_shift(mask);
     const unsigned long top = mask >> shift;
     return ((v * top + 127) / 255) << shift;
-}
-
-// One row of R, G, B, A pixels as 32-bit X pixels with red at bits 16..23,
-// green at 8..15 and blue at 0..7 (a byte swap of the little-endian R, G,
-// B, A word, shifted down: a loop the compiler turns into vector code).
-void row_to_x_rgb(const uint8_t *src, uint32_t *dst, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        uint32_t v;
-        std::memcpy(&v, src + 4 * static_cast<std::size_t>(x), 4);
-        dst[x] = __builtin_bswap32(v) >> 8;
-    }
 }
 
 // The first and the last pixel of n in which a and b differ (first > last
@@ -306,8 +424,9 @@ void changed_span(const uint8_t *a, const uint8_t *b, int n, int bytes, int *fir
 
 // Converts the surface into the image and returns the bounding box of the
 // pixels that changed (x0 > x1 when none did); every pixel counts as
-// changed when all is set. Each row is converted aside first and only its
-// changed span copied into the image.
+// changed when all is set. The common layout (32-bit pixels, red at bits
+// 16..23) is written in place, noting the change as it goes; any other is
+// converted aside first and only its changed span copied into the image.
 void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
 {
     const VxSurface &s = xw->base.surface;
@@ -322,12 +441,14 @@ void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
                        gm == 0xff00 && bm == 0xff;
     const int bytes = img->bits_per_pixel / 8;
     thread_local std::vector<uint8_t> row;
-    row.resize(static_cast<std::size_t>(width) * 4);
+    if (!plain) row.resize(static_cast<std::size_t>(width) * 4);
     for (int y = 0; y < height; ++y) {
         const uint8_t *src = s.pixels + static_cast<std::size_t>(y) * s.bytes_per_row;
         auto *dst = reinterpret_cast<uint8_t *>(img->data) + static_cast<std::size_t>(y) * img->bytes_per_line;
+        int first = 0, last = width - 1;
         if (plain) {
-            row_to_x_rgb(src, reinterpret_cast<uint32_t *>(row.data()), width);
+            x11_rgba_to_x_rgb(src, reinterpret_cast<uint32_t *>(dst), width, &first, &last);
+            if (all) first = 0, last = width - 1;
         } else {
             for (int x = 0; x < width; ++x) {
                 const uint8_t *p = src + 4 * x;
@@ -337,12 +458,13 @@ void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
                     row[static_cast<std::size_t>(x) * bytes + byte] = static_cast<uint8_t>(v >> (8 * k));
                 }
             }
+            if (!all) changed_span(row.data(), dst, width, bytes, &first, &last);
+            if (last >= first)
+                std::memcpy(dst + static_cast<std::size_t>(first) * bytes,
+                            row.data() + static_cast<std::size_t>(first) * bytes,
+                            static_cast<std::size_t>(last - first + 1) * bytes);
         }
-        int first = 0, last = width - 1;
-        if (!all) changed_span(row.data(), dst, width, bytes, &first, &last);
         if (last < first) continue;
-        std::memcpy(dst + static_cast<std::size_t>(first) * bytes, row.data() + static_cast<std::size_t>(first) * bytes,
-                    static_cast<std::size_t>(last - first + 1) * bytes);
         *x0 = std::min(*x0, first);
         *x1 = std::max(*x1, last);
         *y0 = std::min(*y0, y);

@@ -104,4 +104,13 @@ bool x11_read_events(X11Connection &c);
 // Push an event to a queue and wake its thread.
 void x11_queue_push(X11Queue &q, const VxEvent &e);
 
+// ---- platform/x11/pixels_x11.cpp ----------------------------------------
+// n R, G, B, A pixels written over dst as 32-bit X pixels with red at bits
+// 16..23, green at 8..15 and blue at 0..7; first..last covers every pixel
+// that differed from what dst held (first > last when none did), and may
+// take in a few unchanged ones beside them. The fastest form the processor
+// has; the _scalar form does the same a pixel at a time.
+void x11_rgba_to_x_rgb(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
+void x11_rgba_to_x_rgb_scalar(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
+
 #endif

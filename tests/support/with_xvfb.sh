@@ -3,13 +3,19 @@
 # 24 bits, no window manager (so windows have no frames), gone when the
 # command ends. DISPLAY names it and VEXLAR_TEST_XVFB_PID is its process, for
 # tests that take the server away. Exits 77 (skipped) when Xvfb is missing.
-#   with_xvfb.sh [--depth N] COMMAND [ARG...]
+# --size gives a larger screen (a benchmark's window that does not fit would
+# be clipped by the server, and only its visible part drawn).
+#   with_xvfb.sh [--depth N] [--size WxH] COMMAND [ARG...]
 set -u
 depth=24
-if [ "${1:-}" = "--depth" ]; then
-  depth=$2
-  shift 2
-fi
+size=1280x1024
+while :; do
+  case "${1:-}" in
+    --depth) depth=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "Xvfb is not installed: skipped"
   exit 77
@@ -19,7 +25,7 @@ trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/number"
 # -displayfd: the server picks a free display number and writes it to the
 # descriptor once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -nolisten unix -noreset \
+Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -nolisten unix -noreset \
   3>"$fifo_dir/number" 2>"$fifo_dir/log" &
 xvfb=$!
 number=""

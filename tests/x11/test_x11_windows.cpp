@@ -26,6 +26,7 @@
 #include "kernel/window_record.h"
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
+#include "platform/x11/x11_display.h"
 #include "support/child.h"
 #include "support/record.h"
 #include "support/x11_drive.h"
@@ -259,6 +260,105 @@ TEST(X11Pictures, WindowShowsTheHeadlessSurface)
     ASSERT_EQ(again.rgb.size(), headless.out.size());
     EXPECT_TRUE(std::memcmp(again.rgb.data(), headless.out.data(), headless.out.size()) == 0);
     winfin();
+}
+
+namespace {
+
+// The surface of a finished plot (mode NONE) on the headless screen, as
+// R, G, B bytes: what the server must show for the same plot.
+std::string headless_picture(const std::function<void()> &setup)
+{
+    const ChildResult headless = run_child([&] {
+        setenv("VEXLAR_WINDOWS", "headless", 1);
+        open_plot("XWIN", setup, "NONE");
+        vxlfin();
+        VxWindow *w = nullptr;
+        if (vx_headless_windows(&w, 1) != 1) return 1;
+        for (int y = 0; y < w->surface.height; ++y)
+            for (int x = 0; x < w->surface.width; ++x)
+                std::fwrite(w->surface.pixels + y * w->surface.bytes_per_row + 4 * x, 1, 3, stdout);
+        return 0;
+    });
+    return headless.exit_code == 0 ? headless.out : std::string();
+}
+
+} // namespace
+
+// A closed window's shared memory goes to the next window that fits, with
+// the last picture still in it: each later window shows its own plot, of
+// a smaller size or of the same size.
+TEST(X11Pictures, LaterWindowsShowTheirOwnPlotsInKeptMemory)
+{
+    struct Step {
+        int width, height;
+        const char *background;
+    } const steps[] = {{400, 300, nullptr}, {300, 200, "REVERS"}, {400, 300, "REVERS"}, {400, 300, nullptr}};
+    const auto setup = [](const Step &step) {
+        return [step] {
+            winsiz(step.width, step.height);
+            if (step.background != nullptr) scrmod(step.background);
+        };
+    };
+    // The headless pictures first: the back end is chosen once per process,
+    // and a child forked later would inherit the display.
+    std::vector<std::string> expected;
+    for (const Step &step : steps) {
+        expected.push_back(headless_picture(setup(step)));
+        ASSERT_EQ(expected.back().size(), static_cast<std::size_t>(step.width) * step.height * 3);
+    }
+    x11_drive::Driver d;
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        const Step &step = steps[k];
+        open_plot("XWIN", setup(step), "NONE");
+        vxlfin();
+        const Window w = d.find("VEXLAR 1");
+        ASSERT_NE(w, 0u);
+        const x11_drive::Picture shown = d.grab(w);
+        ASSERT_EQ(shown.width, step.width);
+        ASSERT_EQ(shown.height, step.height);
+        EXPECT_TRUE(std::memcmp(shown.rgb.data(), expected[k].data(), expected[k].size()) == 0) << "step " << k;
+    }
+    winfin();
+}
+
+// The vector forms of the pixel conversion against the one pixel at a
+// time: every row length around the vector widths, rows that differ from
+// the picture before anywhere, nowhere, or only at their ends.
+TEST(X11Pixels, VectorRowsAgreeWithOnePixelAtATime)
+{
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int n = 0; n <= 70; ++n) {
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<uint8_t> src(static_cast<std::size_t>(n) * 4);
+            for (uint8_t &b : src) b = static_cast<uint8_t>(next() >> 24);
+            // The picture before: this row converted, then changed as kind says.
+            std::vector<uint32_t> before(static_cast<std::size_t>(n));
+            int f = 0, l = 0;
+            x11_rgba_to_x_rgb_scalar(src.data(), before.data(), n, &f, &l);
+            if (kind == 0)
+                for (uint32_t &v : before) v = next();
+            if (kind == 2 && n > 0) before[0] ^= 0x10;
+            if (kind == 3 && n > 0) before[static_cast<std::size_t>(n) - 1] ^= 0x100;
+            std::vector<uint32_t> fast = before, slow = before;
+            int ff = 0, fl = 0, sf = 0, sl = 0;
+            x11_rgba_to_x_rgb(src.data(), fast.data(), n, &ff, &fl);
+            x11_rgba_to_x_rgb_scalar(src.data(), slow.data(), n, &sf, &sl);
+            SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+            EXPECT_EQ(fast, slow);
+            if (n > 0) EXPECT_EQ(slow[0], (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2]);
+            // The same pixels changed: the span covers them all (it may
+            // take in unchanged neighbours), and is empty when none did.
+            if (sf > sl) {
+                EXPECT_GT(ff, fl);
+            } else {
+                EXPECT_LE(ff, sf);
+                EXPECT_GE(fl, sl);
+                EXPECT_GE(ff, 0);
+                EXPECT_LT(fl, n);
+            }
+        }
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/mman.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -256,6 +257,11 @@ Segment *take_segment(std::size_t bytes)
         return nullptr;
     }
     g.addr = static_cast<char *>(at);
+#ifdef MADV_POPULATE_WRITE
+    // The first present writes every page: one call maps them all rather
+    // than a fault for each (a kernel before 5.14 refuses, and they fault).
+    ::madvise(at, bytes, MADV_POPULATE_WRITE);
+#endif
     g.keeper_info.shmid = g.shmid;
     g.keeper_info.shmaddr = g.addr;
     g.keeper_info.readOnly = False;
@@ -373,6 +379,52 @@ bool make_image(X11Window *xw, int width, int height)
     xw->image = img;
     xw->shm = false;
     return true;
+}
+
+// Surfaces of closed windows are kept for the next ones as well: the
+// allocator hands a window's worth of memory back to the system and takes
+// fresh pages for the next, whose faults cost as much as the segment's.
+constexpr std::size_t kKeptSurfaceBytes = 64u << 20;
+
+struct KeptSurface {
+    uint8_t *pixels;
+    std::size_t bytes;
+};
+std::mutex g_surfaces_lock;
+std::vector<KeptSurface> g_surfaces;
+
+// bytes of zeros: the smallest kept surface that holds them, else new.
+uint8_t *take_surface(std::size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> hold(g_surfaces_lock);
+        auto best = g_surfaces.end();
+        for (auto it = g_surfaces.begin(); it != g_surfaces.end(); ++it)
+            if (it->bytes >= bytes && (best == g_surfaces.end() || it->bytes < best->bytes)) best = it;
+        if (best != g_surfaces.end()) {
+            uint8_t *p = best->pixels;
+            g_surfaces.erase(best);
+            std::memset(p, 0, bytes);
+            return p;
+        }
+    }
+    return static_cast<uint8_t *>(std::calloc(bytes, 1));
+}
+
+// A surface of take_surface (of bytes) kept, or freed when enough are.
+void give_surface(uint8_t *pixels, std::size_t bytes)
+{
+    if (pixels == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_surfaces_lock);
+        std::size_t kept = bytes;
+        for (const KeptSurface &k : g_surfaces) kept += k.bytes;
+        if (kept <= kKeptSurfaceBytes) {
+            g_surfaces.push_back(KeptSurface{pixels, bytes});
+            return;
+        }
+    }
+    std::free(pixels);
 }
 
 int mask_shift(unsigned long mask)
@@ -662,8 +714,8 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     if (xw == nullptr) return nullptr;
     VxWindow &w = xw->base;
     const std::size_t row = static_cast<std::size_t>(spec->width) * 4;
-    w.surface.pixels = static_cast<uint8_t *>(std::calloc(static_cast<std::size_t>(spec->height), row));
-    if (w.surface.pixels == nullptr || row > INT32_MAX) {
+    w.surface.pixels = row > INT32_MAX ? nullptr : take_surface(static_cast<std::size_t>(spec->height) * row);
+    if (w.surface.pixels == nullptr) {
         std::free(w.surface.pixels);
         std::free(xw);
         errno = ENOMEM;
@@ -758,7 +810,7 @@ void x11_close_window(VxWindow *w)
     free_image(xw, alive);
     if (alive && !xw->gone) XDestroyWindow(c.display, xw->id);
     std::erase(c.windows, xw);
-    std::free(w->surface.pixels);
+    give_surface(w->surface.pixels, static_cast<std::size_t>(w->surface.bytes_per_row) * w->surface.height);
     std::free(xw);
     if (c.windows.empty()) {
         disconnect(c);

@@ -203,7 +203,7 @@ struct Segment {
 };
 
 // At most this much is kept for windows to come.
-constexpr std::size_t kPoolFreeBytes = 64u << 20;
+constexpr std::size_t kPoolFreeBytes = 32u << 20;
 
 std::mutex g_pool_lock;
 X11Connection g_keeper;          // display null until needed, and after loss
@@ -384,7 +384,7 @@ bool make_image(X11Window *xw, int width, int height)
 // Surfaces of closed windows are kept for the next ones as well: the
 // allocator hands a window's worth of memory back to the system and takes
 // fresh pages for the next, whose faults cost as much as the segment's.
-constexpr std::size_t kKeptSurfaceBytes = 64u << 20;
+constexpr std::size_t kKeptSurfaceBytes = 32u << 20;
 
 struct KeptSurface {
     uint8_t *pixels;

@@ -177,6 +177,22 @@ int main(int argc, char **argv)
                              "(with_xvfb.sh --size 3840x1080)\n");
         return 1;
     }
+    // The curves first: once a window has come and gone, the process's
+    // later allocations fault their pages in differently, and a PNG plot
+    // that follows takes 2 to 3 times as long here.
+    if (points >= 2) {
+        std::vector<double> x(static_cast<std::size_t>(points)), y(x.size());
+        for (int i = 0; i < points; ++i) {
+            x[i] = 10.0 * i / (points - 1);
+            y[i] = std::sin(x[i] * 7.0) * std::exp(-0.2 * x[i]);
+        }
+        const double png = best_of_three("PNG", x, y), xwin = best_of_three("XWIN", x, y);
+        winfin();
+        std::remove("bench_x11.png");
+        std::printf("%-44s %8.3f s\n", "curve, PNG", png);
+        std::printf("%-44s %8.3f s\n", "curve, XWIN shown on the display", xwin);
+        std::printf("%-44s %8.2f x (goal 2)\n", "XWIN / PNG", xwin / png);
+    }
     VxWindow *w = vx_ws_open(VxWindowSpec{0, 0, kWidth, kHeight, "bench_x11", true, false}, 4);
     RawShm raw_window;
     if (w == nullptr || !raw_window.open(kWidth)) return 1;
@@ -199,19 +215,5 @@ int main(int argc, char **argv)
                     percentile(input, 0.99) * 1e6);
     }
     vx_ws_close_window(w);
-
-    if (points >= 2) {
-        std::vector<double> x(static_cast<std::size_t>(points)), y(x.size());
-        for (int i = 0; i < points; ++i) {
-            x[i] = 10.0 * i / (points - 1);
-            y[i] = std::sin(x[i] * 7.0) * std::exp(-0.2 * x[i]);
-        }
-        const double png = best_of_three("PNG", x, y), xwin = best_of_three("XWIN", x, y);
-        winfin();
-        std::remove("bench_x11.png");
-        std::printf("%-44s %8.3f s\n", "curve, PNG", png);
-        std::printf("%-44s %8.3f s\n", "curve, XWIN shown on the display", xwin);
-        std::printf("%-44s %8.2f x (goal 2)\n", "XWIN / PNG", xwin / png);
-    }
     return 0;
 }

@@ -44,8 +44,9 @@ void rows_scalar(const uint8_t *src, uint32_t *dst, int n, int *first, int *last
 }
 
 #ifdef VX_X11_VECTOR_PIXELS
-// Blocks of 16 pixels: a changed block counts whole (the unchanged pixels
-// it adds to the span are sent as they already are).
+// Blocks of 32 pixels (four registers, one test for all): a changed block
+// counts whole, and the unchanged pixels it adds to the span are sent as
+// they already are.
 __attribute__((target("avx2"))) void rows_avx2(const uint8_t *src, uint32_t *dst, int n, int *first, int *last)
 {
     const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128, 2, 1, 0,
@@ -53,19 +54,20 @@ __attribute__((target("avx2"))) void rows_avx2(const uint8_t *src, uint32_t *dst
     *first = n;
     *last = -1;
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 32 <= n; i += 32) {
         const auto *s = reinterpret_cast<const __m256i *>(src + 4 * static_cast<std::size_t>(i));
         auto *d = reinterpret_cast<__m256i *>(dst + i);
-        const __m256i a = _mm256_shuffle_epi8(_mm256_loadu_si256(s), order);
-        const __m256i b = _mm256_shuffle_epi8(_mm256_loadu_si256(s + 1), order);
-        const __m256i diff = _mm256_or_si256(_mm256_xor_si256(a, _mm256_loadu_si256(d)),
-                                             _mm256_xor_si256(b, _mm256_loadu_si256(d + 1)));
+        __m256i v[4];
+        __m256i diff = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm256_shuffle_epi8(_mm256_loadu_si256(s + k), order);
+            diff = _mm256_or_si256(diff, _mm256_xor_si256(v[k], _mm256_loadu_si256(d + k)));
+        }
         if (!_mm256_testz_si256(diff, diff)) {
             if (*first > *last) *first = i;
-            *last = i + 15;
+            *last = i + 31;
         }
-        _mm256_storeu_si256(d, a);
-        _mm256_storeu_si256(d + 1, b);
+        for (int k = 0; k < 4; ++k) _mm256_storeu_si256(d + k, v[k]);
     }
     tail(src, dst, i, n, first, last);
 }

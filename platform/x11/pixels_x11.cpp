@@ -96,7 +96,7 @@ __attribute__((target("ssse3"))) void rows_ssse3(const uint8_t *src, uint32_t *d
 }
 #endif
 
-using RowFunction = void (*)(const uint8_t *, uint32_t *, int, int *, int *);
+using RowFunction = X11PixelRows;
 
 RowFunction choose()
 {
@@ -120,4 +120,20 @@ void x11_rgba_to_x_rgb(const uint8_t *src, uint32_t *dst, int n, int *first, int
 void x11_rgba_to_x_rgb_scalar(const uint8_t *src, uint32_t *dst, int n, int *first, int *last)
 {
     rows_scalar(src, dst, n, first, last);
+}
+
+int x11_pixel_row_forms(X11PixelRows *forms, int max)
+{
+    int n = 0;
+    const auto add = [&](X11PixelRows f) {
+        if (n < max) forms[n] = f;
+        ++n;
+    };
+    add(rows_scalar);
+#ifdef VX_X11_VECTOR_PIXELS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) add(rows_ssse3);
+    if (__builtin_cpu_supports("avx2")) add(rows_avx2);
+#endif
+    return n;
 }

@@ -112,5 +112,9 @@ void x11_queue_push(X11Queue &q, const VxEvent &e);
 // has; the _scalar form does the same a pixel at a time.
 void x11_rgba_to_x_rgb(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
 void x11_rgba_to_x_rgb_scalar(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
+// Every form this processor runs (the fastest last): how many, and up to
+// max of them in forms.
+using X11PixelRows = void (*)(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
+int x11_pixel_row_forms(X11PixelRows *forms, int max);
 
 #endif

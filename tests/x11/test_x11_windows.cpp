@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -321,44 +322,58 @@ TEST(X11Pictures, LaterWindowsShowTheirOwnPlotsInKeptMemory)
     winfin();
 }
 
-// The vector forms of the pixel conversion against the one pixel at a
-// time: every row length around the vector widths, rows that differ from
-// the picture before anywhere, nowhere, or only at their ends.
+// Every vector form of the pixel conversion that this processor runs,
+// against the one pixel at a time: every row length around the vector
+// widths, rows that differ from the picture before anywhere, nowhere, or
+// only at their ends.
 TEST(X11Pixels, VectorRowsAgreeWithOnePixelAtATime)
 {
+    X11PixelRows forms[8];
+    const int count = std::min(x11_pixel_row_forms(forms, 8), 8);
+    ASSERT_GE(count, 1);
     uint32_t seed = 12345;
     const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    for (int n = 0; n <= 70; ++n) {
-        for (int kind = 0; kind < 4; ++kind) {
-            std::vector<uint8_t> src(static_cast<std::size_t>(n) * 4);
-            for (uint8_t &b : src) b = static_cast<uint8_t>(next() >> 24);
-            // The picture before: this row converted, then changed as kind says.
-            std::vector<uint32_t> before(static_cast<std::size_t>(n));
-            int f = 0, l = 0;
-            x11_rgba_to_x_rgb_scalar(src.data(), before.data(), n, &f, &l);
-            if (kind == 0)
-                for (uint32_t &v : before) v = next();
-            if (kind == 2 && n > 0) before[0] ^= 0x10;
-            if (kind == 3 && n > 0) before[static_cast<std::size_t>(n) - 1] ^= 0x100;
-            std::vector<uint32_t> fast = before, slow = before;
-            int ff = 0, fl = 0, sf = 0, sl = 0;
-            x11_rgba_to_x_rgb(src.data(), fast.data(), n, &ff, &fl);
-            x11_rgba_to_x_rgb_scalar(src.data(), slow.data(), n, &sf, &sl);
-            SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
-            EXPECT_EQ(fast, slow);
-            if (n > 0) EXPECT_EQ(slow[0], (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2]);
-            // The same pixels changed: the span covers them all (it may
-            // take in unchanged neighbours), and is empty when none did.
-            if (sf > sl) {
-                EXPECT_GT(ff, fl);
-            } else {
-                EXPECT_LE(ff, sf);
-                EXPECT_GE(fl, sl);
-                EXPECT_GE(ff, 0);
-                EXPECT_LT(fl, n);
+    for (int form = 0; form < count; ++form) {
+        for (int n = 0; n <= 100; ++n) {
+            for (int kind = 0; kind < 4; ++kind) {
+                std::vector<uint8_t> src(static_cast<std::size_t>(n) * 4);
+                for (uint8_t &b : src) b = static_cast<uint8_t>(next() >> 24);
+                // The picture before: this row converted, then changed as
+                // kind says.
+                std::vector<uint32_t> before(static_cast<std::size_t>(n));
+                int f = 0, l = 0;
+                x11_rgba_to_x_rgb_scalar(src.data(), before.data(), n, &f, &l);
+                if (kind == 0)
+                    for (uint32_t &v : before) v = next();
+                if (kind == 2 && n > 0) before[0] ^= 0x10;
+                if (kind == 3 && n > 0) before[static_cast<std::size_t>(n) - 1] ^= 0x100;
+                std::vector<uint32_t> fast = before, slow = before;
+                int ff = 0, fl = 0, sf = 0, sl = 0;
+                forms[form](src.data(), fast.data(), n, &ff, &fl);
+                x11_rgba_to_x_rgb_scalar(src.data(), slow.data(), n, &sf, &sl);
+                SCOPED_TRACE(testing::Message() << "form " << form << " n " << n << " kind " << kind);
+                EXPECT_EQ(fast, slow);
+                if (n > 0) EXPECT_EQ(slow[0], (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2]);
+                // The same pixels changed: the span covers them all (it may
+                // take in unchanged neighbours), and is empty when none did.
+                if (sf > sl) {
+                    EXPECT_GT(ff, fl);
+                } else {
+                    EXPECT_LE(ff, sf);
+                    EXPECT_GE(fl, sl);
+                    EXPECT_GE(ff, 0);
+                    EXPECT_LT(fl, n);
+                }
             }
         }
     }
+    // The form in use is the last.
+    std::vector<uint8_t> src = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<uint32_t> a(2), b(2);
+    int f = 0, l = 0;
+    x11_rgba_to_x_rgb(src.data(), a.data(), 2, &f, &l);
+    forms[count - 1](src.data(), b.data(), 2, &f, &l);
+    EXPECT_EQ(a, b);
 }
 
 namespace {

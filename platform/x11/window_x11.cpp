@@ -365,9 +365,12 @@ bool make_shm_image(X11Window *xw, int width, int height)
     return false;
 }
 
+// A new picture for the window: nothing of it has been sent, so the next
+// present sends it whole.
 bool make_image(X11Window *xw, int width, int height)
 {
     X11Connection &c = *xw->connection;
+    xw->sent_once = false;
     if (c.shm && make_shm_image(xw, width, height)) return true;
     XImage *img = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, width, height, 32, 0);
     if (img == nullptr) return false;

@@ -41,6 +41,9 @@ bool screen_or_none(PlotState *s)
 // system: a handle that names nothing is never drawn into.
 bool outside_handle_valid(int kind, int handle)
 {
+    // The handle is the display's: setxid comes before vxlini, and is the
+    // first use of the display then.
+    vx_ws_choose();
     if (kind == 1) {
         VxWindow *w = vx_ws_adopt_window(handle);
         if (w == nullptr) return false;

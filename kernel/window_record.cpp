@@ -35,7 +35,10 @@ void add_window_set(WindowRecord *r)
 void free_widget_pixmap(WidgetPixmap *p)
 {
     // The pictures are surfaces of the window system; the driver that makes
-    // them owns their pixels through the same surface type.
+    // them owns their pixels through the same surface type. A picture of an
+    // outside window holds the window system's stand-in for it (back ends
+    // let go only of their stand-ins).
+    if (p != nullptr && p->pixmap_hwnd != nullptr) vx_ws_release_window(p->pixmap_hwnd);
     std::free(p);
 }
 

@@ -26,6 +26,8 @@ packages=(
   # the X11 window plug-in and its tests: a virtual X server per test, the
   # tools that read windows back, and XTest for the input the tests send
   xvfb xauth libx11-dev libxext-dev libxtst-dev x11-utils
+  # the pointer's shape read back in the cursor-input tests
+  libxfixes-dev
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

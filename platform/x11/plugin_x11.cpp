@@ -27,22 +27,20 @@ constexpr VxWindowSystem kX11 = {
     .raise = x11_raise,
     .hide_window = x11_hide_window,
     .present = x11_present,
-    // Pointer shapes, capture, warp and rubber bands of the cursor loops:
-    // not yet on X11 (the wrappers do nothing for a null member).
-    .set_cursor = nullptr,
-    .capture_pointer = nullptr,
-    .release_pointer = nullptr,
-    .warp_pointer = nullptr,
-    .query_pointer = nullptr,
-    .invert_band = nullptr,
-    // Outside windows, pixmaps and icons (setxid, winico): still empty on
-    // X11, where the library then finds no handles.
-    .window_handle = nullptr,
-    .adopt_window = nullptr,
-    .release_window = nullptr,
-    .pixmap_size = nullptr,
-    .write_pixmap = nullptr,
-    .set_icon = nullptr,
+    // Pointer shapes, capture, warp and rubber bands of the cursor loops.
+    .set_cursor = x11_set_cursor,
+    .capture_pointer = x11_capture_pointer,
+    .release_pointer = x11_release_pointer,
+    .warp_pointer = x11_warp_pointer,
+    .query_pointer = x11_query_pointer,
+    .invert_band = x11_invert_band,
+    // Outside windows, pixmaps and icons (setxid, winico).
+    .window_handle = x11_window_handle,
+    .adopt_window = x11_adopt_window,
+    .release_window = x11_release_window,
+    .pixmap_size = x11_pixmap_size,
+    .write_pixmap = x11_write_pixmap,
+    .set_icon = x11_set_icon,
 };
 
 constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};

@@ -811,6 +811,7 @@ void x11_close_window(VxWindow *w)
     if (c.sizing == xw) c.sizing = nullptr;
     const bool alive = c.display != nullptr && !c.lost;
     free_image(xw, alive);
+    x11_bands_free(xw);
     if (alive && !xw->gone) XDestroyWindow(c.display, xw->id);
     std::erase(c.windows, xw);
     give_surface(w->surface.pixels, static_cast<std::size_t>(w->surface.bytes_per_row) * w->surface.height);
@@ -898,6 +899,30 @@ void x11_present(VxWindow *w)
         // Shown once this returns, as with MIT-SHM.
         XSync(d, False);
     }
+    // Rubber bands shown over the part just covered stay shown.
+    x11_bands_repaint(xw, x0, y0, x1, y1);
 }
 
 void x11_message_box(const char *text, const char *caption) { g_host->headless->message_box(text, caption); }
+
+// ---- For outside windows and rubber bands ----------------------------------
+
+bool x11_connect(X11Connection &c)
+{
+    if (c.display != nullptr && c.lost && c.windows.empty()) disconnect(c);
+    if (c.display == nullptr && !open_connection(c)) return false;
+    return !c.lost;
+}
+
+void x11_disconnect_if_idle(X11Connection &c)
+{
+    if (c.windows.empty()) disconnect(c);
+}
+
+bool x11_make_image(X11Window *xw, int width, int height) { return make_image(xw, width, height); }
+
+void x11_free_image(X11Window *xw)
+{
+    const X11Connection &c = *xw->connection;
+    free_image(xw, c.display != nullptr && !c.lost);
+}

@@ -65,6 +65,11 @@ struct X11Window {
     bool sent_once;
     // Area exposed since the last present (x0 > x1: none).
     int32_t exposed_x0, exposed_y0, exposed_x1, exposed_y1;
+    // Outside windows and rubber bands (platform/x11/outside_x11.cpp,
+    // pointer_x11.cpp): how many holders a stand-in for an outside window
+    // has (0: one of our own windows), and the bands shown over the picture.
+    int32_t adopted;
+    struct X11Bands *bands;
 };
 
 inline X11Window *x11_window(VxWindow *w) { return reinterpret_cast<X11Window *>(w); }
@@ -116,5 +121,34 @@ void x11_rgba_to_x_rgb_scalar(const uint8_t *src, uint32_t *dst, int n, int *fir
 // max of them in forms.
 using X11PixelRows = void (*)(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
 int x11_pixel_row_forms(X11PixelRows *forms, int max);
+
+// ---- Outside windows, pixmaps, icons (platform/x11/outside_x11.cpp) ------
+int64_t x11_window_handle(VxWindow *w);
+VxWindow *x11_adopt_window(int64_t handle);
+void x11_release_window(VxWindow *w);
+bool x11_pixmap_size(int64_t handle, int32_t *width, int32_t *height);
+bool x11_write_pixmap(int64_t handle, const VxSurface *surface);
+void x11_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
+
+// ---- The pointer and rubber bands (platform/x11/pointer_x11.cpp) ----------
+void x11_set_cursor(VxWindow *w, int32_t shape);
+void x11_capture_pointer(VxWindow *w);
+void x11_release_pointer(VxWindow *w);
+void x11_warp_pointer(VxWindow *w, int32_t x, int32_t y);
+bool x11_query_pointer(VxWindow *w, int32_t *x, int32_t *y);
+void x11_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
+// The bands shown over w drawn again inside the rectangle a present has just
+// covered with the picture; forgets them with the window.
+void x11_bands_repaint(X11Window *xw, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void x11_bands_free(X11Window *xw);
+
+// Made available by window_x11.cpp to the files above.
+// The thread's connection opened when it is not (false when it cannot be).
+bool x11_connect(X11Connection &c);
+// Closes the connection once no window of the thread is left.
+void x11_disconnect_if_idle(X11Connection &c);
+// The picture in the visual's layout for a window of width x height.
+bool x11_make_image(X11Window *xw, int width, int height);
+void x11_free_image(X11Window *xw);
 
 #endif

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -224,6 +225,41 @@ Picture Driver::grab(Window w)
             o[2] = scale(v, img->blue_mask);
         }
     XDestroyImage(img);
+    return p;
+}
+
+CursorPicture cursor_picture(Display *d)
+{
+    CursorPicture p;
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(d, &event_base, &error_base)) return p;
+    XFixesCursorImage *img = XFixesGetCursorImage(d);
+    if (img == nullptr) return p;
+    p.width = img->width;
+    p.height = img->height;
+    p.xhot = img->xhot;
+    p.yhot = img->yhot;
+    // Xlib hands the 32-bit pixels over in longs.
+    for (int i = 0; i < p.width * p.height; ++i) p.argb.push_back(static_cast<uint32_t>(img->pixels[i]));
+    XFree(img);
+    return p;
+}
+
+CursorPicture font_cursor_picture(Display *d, unsigned shape)
+{
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, CopyFromParent, InputOnly,
+                                   CopyFromParent, CWOverrideRedirect, &a);
+    const Cursor c = XCreateFontCursor(d, shape);
+    XDefineCursor(d, w, c);
+    XMapRaised(d, w);
+    XTestFakeMotionEvent(d, DefaultScreen(d), 20, 20, CurrentTime);
+    XSync(d, False);
+    const CursorPicture p = cursor_picture(d);
+    XDestroyWindow(d, w);
+    XFreeCursor(d, c);
+    XSync(d, False);
     return p;
 }
 

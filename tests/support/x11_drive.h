@@ -59,6 +59,20 @@ private:
     Display *display_ = nullptr;
 };
 
+// The pointer's picture as the server shows it (XFixes): its size, hot
+// spot and 0xAARRGGBB pixels; empty when XFixes is missing.
+struct CursorPicture {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<uint32_t> argb;
+    bool operator==(const CursorPicture &) const = default;
+};
+// The picture of the pointer wherever it is now.
+CursorPicture cursor_picture(Display *d);
+// The picture of a shape of the cursor font (XC_crosshair, ...), shown by
+// a window of the driver's own at the screen's top left corner, under
+// which the pointer is put for the read-back (the window goes again).
+CursorPicture font_cursor_picture(Display *d, unsigned shape);
+
 bool write_ppm(const Picture &p, const std::string &path);
 
 } // namespace x11_drive

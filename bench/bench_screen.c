@@ -12,7 +12,14 @@
  * groups on VIRT (goal 1.2 x); 200,000 z-buffer triangles on the window
  * against VIRT (goal 1.2 x).
  *
- * Usage: bench_screen [POINTS [DIR]] */
+ * bench_screen csrmov (on a display: tests/support/with_xvfb.sh): csrmov
+ * on an X11 window under a burst of 10,000 pointer moves sent through XTest
+ * from a second connection while the left button is held. Goals: no point
+ * lost before nmax, and at least 50,000 points stored per second. The same
+ * burst read by a plain Xlib client in the same run shows what the server
+ * and the machine allow. Three rounds each; the best rate counts.
+ *
+ * Usage: bench_screen [POINTS [DIR]] | bench_screen csrmov */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -162,8 +169,150 @@ static void windows_pictures(const char *dir)
     printf("%-36s %9.2f x (goal 1.2)\n", "XWIN / VIRT", xwin / virt);
 }
 
+#ifdef VEXLAR_BENCH_XTEST
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <pthread.h>
+
+enum { BURST_MOVES = 10000 };
+
+/* Where move i of the burst goes in the 400 x 300 window: every move
+ * somewhere else than the one before. */
+static int burst_x(int i) { return 10 + i % 300; }
+static int burst_y(int i) { return 10 + (i / 300) * 2 + i % 2; }
+
+static Window burst_window;
+static double burst_start;
+
+/* The user: a press, the burst, the release, from a connection of its own. */
+static void *burst_sender(void *unused)
+{
+    (void)unused;
+    Display *d = XOpenDisplay(NULL);
+    if (d == NULL) return NULL;
+    const int screen = DefaultScreen(d);
+    int ox = 0, oy = 0;
+    Window child;
+    XTranslateCoordinates(d, burst_window, DefaultRootWindow(d), 0, 0, &ox, &oy, &child);
+    /* csrmov shows its picture first and then waits. */
+    usleep(200000);
+    XTestFakeMotionEvent(d, screen, ox + burst_x(0), oy + burst_y(0), CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    burst_start = bench_now();
+    for (int i = 1; i <= BURST_MOVES; ++i)
+        XTestFakeMotionEvent(d, screen, ox + burst_x(i), oy + burst_y(i), CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return NULL;
+}
+
+/* The peer in the same run: a plain Xlib client of its own that reads the
+ * same burst on a window of the same size and counts the moves until the
+ * release; points per second. */
+static double raw_burst_rate(void)
+{
+    Display *d = XOpenDisplay(NULL);
+    if (d == NULL) return 0.0;
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 880, 724, 400, 300, 0, 0, 0);
+    XSelectInput(d, w, PointerMotionMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    XMapWindow(d, w);
+    for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type == MapNotify) break;
+    }
+    burst_window = w;
+    pthread_t sender;
+    pthread_create(&sender, NULL, burst_sender, NULL);
+    long moves = 0;
+    for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type == ButtonPress) moves = 0;
+        else if (ev.type == MotionNotify) ++moves;
+        else if (ev.type == ButtonRelease) break;
+    }
+    const double t = bench_now() - burst_start;
+    pthread_join(sender, NULL);
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    return (moves + 1) / t;
+}
+
+/* One csrmov under the burst: points per second; *n and *lost the points
+ * stored and the moves of the burst missing from them (in order). */
+static double csrmov_once(int *n, int *lost)
+{
+    *n = 0;
+    *lost = BURST_MOVES + 1;
+    metafl("XWIN");
+    winsiz(400, 300);
+    vxlini();
+    errmod("ALL", "OFF");
+    winmod("NONE");
+    csruni("PIXE");
+    graf(0, 2, 0, 1, 0, 1, 0, 1);
+    sendbf();
+    if (strcmp(getdsp(), "XWIN") != 0) {
+        fprintf(stderr, "bench_screen csrmov: no X11 window (run it on a display)\n");
+        vxlfin();
+        return 0.0;
+    }
+    burst_window = (Window)getxid("WIND");
+    const int nmax = BURST_MOVES + 10;
+    int *x = malloc(sizeof(int) * nmax), *y = malloc(sizeof(int) * nmax);
+    if (x == NULL || y == NULL) return 0.0;
+    pthread_t sender;
+    pthread_create(&sender, NULL, burst_sender, NULL);
+    int overflow = 0;
+    csrmov(x, y, nmax, n, &overflow);
+    const double t = bench_now() - burst_start;
+    pthread_join(sender, NULL);
+    int found = 0;
+    for (int i = 0; i < *n && found <= BURST_MOVES; ++i)
+        if (x[i] == burst_x(found) && y[i] == burst_y(found)) ++found;
+    *lost = BURST_MOVES + 1 - found;
+    vxlfin();
+    winfin();
+    free(x);
+    free(y);
+    return *n / t;
+}
+
+/* Three rounds of each; the best rate counts, and every lost point. */
+static int csrmov_burst(void)
+{
+    double raw = 0.0, ours = 0.0;
+    int n = 0, lost = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double r = raw_burst_rate();
+        if (r > raw) raw = r;
+        int got = 0, missing = 0;
+        const double rate = csrmov_once(&got, &missing);
+        if (rate == 0.0) return 1;
+        if (rate > ours) ours = rate;
+        if (missing > lost || round == 0) n = got;
+        if (missing > lost) lost = missing;
+    }
+    printf("%-36s %9d points, %d lost (goal 0)\n", "csrmov, 10,000 XTest moves", n, lost);
+    printf("%-36s %9.0f points/s (goal 50000)\n", "csrmov points stored", ours);
+    printf("%-36s %9.0f points/s\n", "the same burst read by plain Xlib", raw);
+    return lost == 0 ? 0 : 1;
+}
+#endif
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && strcmp(argv[1], "csrmov") == 0) {
+#ifdef VEXLAR_BENCH_XTEST
+        return csrmov_burst();
+#else
+        fprintf(stderr, "bench_screen csrmov: built without XTest\n");
+        return 1;
+#endif
+    }
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
     if (n < 2) return 1;
     double *x = malloc(sizeof(double) * n), *y = malloc(sizeof(double) * n);

@@ -33,6 +33,8 @@ for format in PNG PDF POST SVG VXMF; do
     echo "curve on $format: not available"
 done
 VEXLAR_WINDOWS=headless "$build/bench/bench_screen" 1000000 "$out"
+# csrmov under a burst of XTest moves, on a display of its own.
+bash tests/support/with_xvfb.sh "$build/bench/bench_screen" csrmov || echo "csrmov burst: no X display"
 VEXLAR_WINDOWS=headless "$build/bench/bench_widgets"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000

@@ -1,8 +1,8 @@
 /* cursor_input.c - points clicked into a screen window.
  *
  * The user clicks points into the axis system of a first window (the
- * right button ends); a second window joins them into a curve and its
- * title gives their number; the same picture is kept as a PNG file. In
+ * right button ends); a second window joins them into a curve, and its
+ * plot title and window title give their number; the same picture is kept as a PNG file. In
  * the gallery the clicks come from cursor_input.input (the headless screen
  * reads them from the file that VEXLAR_INPUT names). */
 #include <stdio.h>
@@ -57,11 +57,15 @@ int main(void)
     winmod("NONE");                      /* the window stays open */
     vxlfin();
 
-    /* The second window: the curve; the right button closes both. */
+    /* The second window: the curve, and the count in the window's title;
+     * the right button closes both. */
     metafl("XWI2");
     vxlini();
     errmod("PROT", "OFF");
     draw_curve(x, y, n);
+    char caption[64];
+    snprintf(caption, sizeof caption, "%d clicked points", n);
+    wintit(caption);
     vxlfin();
 
     /* The same picture as a file. */

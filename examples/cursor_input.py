@@ -2,7 +2,7 @@
 #
 # As cursor_input.c: the user clicks points into a first window (the right
 # button ends), a second window joins them into a curve with their number
-# in its title, and the picture is kept as a PNG file. csrpts fills the
+# in its plot title and window title, and the picture is kept as a PNG file. csrpts fills the
 # lists it is given (as long as nmax) and returns the number of points; it
 # lets other Python threads run while it waits. In the gallery the clicks
 # come from cursor_input.input.
@@ -47,11 +47,13 @@ vexlar.endgrf()
 vexlar.winmod("NONE")  # the window stays open
 vexlar.vxlfin()
 
-# The second window: the curve; the right button closes both.
+# The second window: the curve, and the count in the window's title; the
+# right button closes both.
 vexlar.metafl("XWI2")
 vexlar.vxlini()
 vexlar.errmod("PROT", "OFF")
 draw_curve(x, y)
+vexlar.wintit("%d clicked points" % len(x))
 vexlar.vxlfin()
 
 # The same picture as a file.

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <string>
@@ -250,6 +252,67 @@ TEST(X11Screens, OutsideWindowsAndPixmapsOfAnotherClient)
 
 namespace {
 
+// Whether the server shows window w (mapped and viewable).
+bool viewable(Display *d, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable;
+}
+
+} // namespace
+
+// A second window on the server: hidwin unmaps and maps it (once for the
+// same keyword twice), wintit retitles it, and its close box (a window
+// manager's WM_DELETE_WINDOW) gives the output back to window 1 with its
+// own scaling, as clswin does.
+TEST(X11Screens, HideTitleAndCloseBoxOfASecondWindow)
+{
+    x11_drive::Driver d;
+    open_small_plot("XWI1");
+    PlotState *s = qqgglb();
+    const double resolution = s->dev_resolution;
+    const int page = s->page_height;
+    const Window one = d.find("VEXLAR 1 / Working");
+    ASSERT_NE(one, 0u);
+    pagwin(1000, 500);
+    opnwin(2);
+    const Window two = d.find("VEXLAR 2 / Working");
+    ASSERT_NE(two, 0u);
+    EXPECT_EQ(winid(), 2);
+    for (const char *keyword : {"YES", "YES"}) {
+        hidwin(2, keyword);
+        d.sync();
+        EXPECT_FALSE(viewable(d.display(), two)) << keyword;
+    }
+    hidwin(2, "NO");
+    d.sync();
+    EXPECT_TRUE(viewable(d.display(), two));
+    wintit("Histogram \xc3\xa9");
+    d.sync();
+    EXPECT_EQ(d.title(two), "Histogram \xe9");
+    EXPECT_EQ(d.net_title(two), "Histogram \xc3\xa9");
+
+    d.close(two);
+    // The close box reaches the plot when its thread looks at its events.
+    for (int i = 0; i < 200 && winid() != 1; ++i) {
+        vx_ws_dispatch_pending();
+        if (winid() != 1) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(winid(), 1);
+    EXPECT_EQ(s->dev_resolution, resolution);
+    EXPECT_EQ(s->page_height, page);
+    d.sync();
+    EXPECT_EQ(d.title(two), "") << "window 2 is gone";
+    // Drawing lands in window 1, across its whole width.
+    const int row = red_line_across();
+    sendbf();
+    EXPECT_GE(red_in_row(d.grab(one), row), 395);
+    vxlfin();
+    winfin();
+}
+
+namespace {
+
 // The _NET_WM_ICON property of a window as entries of width, height and
 // 0xAARRGGBB pixels.
 struct IconEntry {
@@ -370,7 +433,12 @@ class InputPlot {
 public:
     InputPlot()
     {
-        thrini(4);
+        // Each plot thread owns a record of its own.
+        static const bool threads = [] {
+            thrini(4);
+            return true;
+        }();
+        (void)threads;
         thread_ = std::thread([this] { body(); });
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [this] { return window_ != 0; });
@@ -730,5 +798,38 @@ TEST(X11Cursor, ABurstOfMotionLosesNoPoint)
         const int k = std::min(i, kMoves);
         ASSERT_EQ(x[i], 10 + k % 300) << i;
         ASSERT_EQ(y[i], 10 + (k / 300) * 2 + k % 2) << i;
+    }
+}
+
+// The loop's window destroyed by another client, or the server killed,
+// during a loop: the loop ends with nothing (n 0, overflow 0) and the
+// outputs are written.
+TEST(X11Cursor, AWindowGoneOrTheServerLostEndsTheLoopWithNothing)
+{
+    for (const bool kill_server : {false, true}) {
+        SCOPED_TRACE(kill_server ? "server killed" : "window destroyed");
+        // The driver's connection goes before the server: Xlib would end
+        // the process for it.
+        auto d = std::make_unique<x11_drive::Driver>();
+        InputPlot plot;
+        const Window w = plot.window();
+        ASSERT_NE(w, 0u);
+        int x[4] = {}, y[4] = {}, n = -1, overflow = -1;
+        EXPECT_TRUE(plot.run([&] { csrpts(x, y, 2, &n, &overflow); },
+                             [&] {
+                                 ASSERT_TRUE(d->step(w, "click left 10 10"));
+                                 ASSERT_TRUE(d->step(w, "click left 20 20"));
+                                 ASSERT_TRUE(d->step(w, "click left 30 30"));
+                                 if (!kill_server) {
+                                     d->destroy(w);
+                                     return;
+                                 }
+                                 d.reset();
+                                 const char *pid = std::getenv("VEXLAR_TEST_XVFB_PID");
+                                 ASSERT_NE(pid, nullptr) << "run under tests/support/with_xvfb.sh";
+                                 ASSERT_EQ(kill(std::atoi(pid), SIGKILL), 0);
+                             }));
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(overflow, 0);
     }
 }

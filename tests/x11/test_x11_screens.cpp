@@ -138,15 +138,39 @@ TEST(X11Screens, QueriesAnswerForTheServer)
     winfin();
 }
 
+namespace {
+
+// The shared memory segments this process made (the pictures sent through
+// MIT-SHM), from /proc/sysvipc/shm.
+int own_shared_segments()
+{
+    FILE *f = std::fopen("/proc/sysvipc/shm", "r");
+    if (f == nullptr) return -1;
+    char line[512];
+    int n = 0;
+    (void)!std::fgets(line, sizeof line, f); // the heading
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        long key, id, perms, size, cpid;
+        if (std::sscanf(line, "%ld %ld %ld %ld %ld", &key, &id, &perms, &size, &cpid) == 5 && cpid == getpid()) ++n;
+    }
+    std::fclose(f);
+    return n;
+}
+
+} // namespace
+
 // opnwin and clswin a hundred times: every window the library made is
-// gone again, counted under the root.
+// gone again, counted under the root, and so is every picture segment it
+// shared with the server (the back end makes no server pixmaps).
 TEST(X11Screens, OpeningAndClosingLeavesNoWindowBehind)
 {
     x11_drive::Driver d;
     const int before = top_level_windows(d.display());
+    const int segments = own_shared_segments();
     open_small_plot("XWI1");
     d.sync();
     EXPECT_EQ(top_level_windows(d.display()), before + 1);
+    const int one_window = own_shared_segments();
     for (int i = 0; i < 100; ++i) {
         opnwin(2 + i % 7);
         line(0, 100, 2000, 100);
@@ -154,11 +178,13 @@ TEST(X11Screens, OpeningAndClosingLeavesNoWindowBehind)
     }
     d.sync();
     EXPECT_EQ(top_level_windows(d.display()), before + 1);
+    EXPECT_EQ(own_shared_segments(), one_window);
     EXPECT_EQ(winid(), 1);
     vxlfin();
     winfin();
     d.sync();
     EXPECT_EQ(top_level_windows(d.display()), before);
+    EXPECT_EQ(own_shared_segments(), segments);
 }
 
 // setxid: a window and a pixmap that the test made on its own connection

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/x11/x11_display.h"
@@ -26,6 +27,18 @@ bool usable(const X11Window *xw)
 {
     const X11Connection *c = xw->connection;
     return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
+}
+
+// Every stand-in of the process: a window handed to release_window may be
+// none (a window of our own, or a widget's), and may come at the end of a
+// thread, when its connection record may be gone already.
+std::mutex g_stand_ins_lock;
+std::vector<X11Window *> g_stand_ins;
+
+bool is_stand_in(const VxWindow *w)
+{
+    const std::lock_guard<std::mutex> hold(g_stand_ins_lock);
+    return std::any_of(g_stand_ins.begin(), g_stand_ins.end(), [w](const X11Window *xw) { return &xw->base == w; });
 }
 
 // The thread's stand-in for the outside window id, if it has one.
@@ -132,21 +145,25 @@ VxWindow *x11_adopt_window(int64_t handle)
     // into. These are this connection's selections: the owner's own stay.
     XSelectInput(d, id, StructureNotifyMask | ExposureMask);
     c.windows.push_back(xw);
+    {
+        const std::lock_guard<std::mutex> hold(g_stand_ins_lock);
+        g_stand_ins.push_back(xw);
+    }
     XSync(d, False);
     return &w;
 }
 
 void x11_release_window(VxWindow *w)
 {
-    if (w == nullptr) return;
-    X11Connection &c = x11_thread_connection();
-    const auto at = std::find_if(c.windows.begin(), c.windows.end(),
-                                 [w](const X11Window *xw) { return &xw->base == w && xw->adopted > 0; });
-    // Not a stand-in of this thread (a window of our own, or a widget's):
-    // nothing to let go of.
-    if (at == c.windows.end()) return;
-    X11Window *xw = *at;
+    // Not a stand-in: nothing to let go of.
+    if (w == nullptr || !is_stand_in(w)) return;
+    X11Window *xw = x11_window(w);
     if (--xw->adopted > 0) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_stand_ins_lock);
+        std::erase(g_stand_ins, xw);
+    }
+    X11Connection &c = *xw->connection;
     {
         const std::lock_guard<std::mutex> hold(c.queue.lock);
         auto &q = c.queue.events;
@@ -156,7 +173,7 @@ void x11_release_window(VxWindow *w)
     if (usable(xw)) XSelectInput(c.display, xw->id, NoEventMask);
     x11_bands_free(xw);
     x11_free_image(xw);
-    c.windows.erase(at);
+    std::erase(c.windows, xw);
     std::free(w->surface.pixels);
     std::free(xw);
     if (c.display != nullptr && !c.lost && !c.windows.empty()) XSync(c.display, False);

@@ -210,6 +210,9 @@ TEST(X11Screens, OutsideWindowsAndPixmapsOfAnotherClient)
     errmod("PROT", "OFF");
     EXPECT_EQ(static_cast<Window>(getxid("WIND")), outside);
     const int row = red_line_across();
+    XWindowAttributes selected;
+    ASSERT_NE(XGetWindowAttributes(dd, outside, &selected), 0);
+    EXPECT_EQ(selected.all_event_masks, StructureNotifyMask | ExposureMask) << "the library's stand-in";
     vxlfin();
     winfin();
     d.sync();
@@ -270,6 +273,11 @@ TEST(X11Screens, OutsideWindowsAndPixmapsOfAnotherClient)
     }
     setxid(0, "NONE");
     fresh_record();
+    // The library's stand-in for the window is gone with the record: its
+    // connection selects no more events on the window.
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(dd, outside, &a), 0);
+    EXPECT_EQ(a.all_event_masks, 0);
     XFreePixmap(dd, pixmap);
     XFreePixmap(dd, shallow);
     XDestroyWindow(dd, outside);

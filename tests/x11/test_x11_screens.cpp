@@ -313,10 +313,15 @@ TEST(X11Screens, HideTitleAndCloseBoxOfASecondWindow)
     const Window two = d.find("VEXLAR 2 / Working");
     ASSERT_NE(two, 0u);
     EXPECT_EQ(winid(), 2);
+    // The unmap reaches the server a moment after the plot's thread sent
+    // it.
+    const auto hidden = [&] {
+        for (int i = 0; i < 500 && viewable(d.display(), two); ++i) std::this_thread::sleep_for(10ms);
+        return !viewable(d.display(), two);
+    };
     for (const char *keyword : {"YES", "YES"}) {
         hidwin(2, keyword);
-        d.sync();
-        EXPECT_FALSE(viewable(d.display(), two)) << keyword;
+        EXPECT_TRUE(hidden()) << keyword;
     }
     hidwin(2, "NO");
     d.sync();
@@ -328,7 +333,7 @@ TEST(X11Screens, HideTitleAndCloseBoxOfASecondWindow)
 
     d.close(two);
     // The close box reaches the plot when its thread looks at its events.
-    for (int i = 0; i < 200 && winid() != 1; ++i) {
+    for (int i = 0; i < 500 && winid() != 1; ++i) {
         vx_ws_dispatch_pending();
         if (winid() != 1) std::this_thread::sleep_for(10ms);
     }
@@ -488,9 +493,10 @@ public:
     }
     Window window() const { return window_; }
 
-    // Runs job on the plot's thread and drive here; false when the job did
-    // not end within five seconds after drive.
-    bool run(std::function<void()> job, const std::function<void()> &drive = [] {})
+    // Runs job on the plot's thread and drive here (once the job waits for
+    // input); false when the job did not end within five seconds after
+    // drive.
+    bool run(std::function<void()> job, const std::function<void()> &drive = nullptr)
     {
         {
             const std::lock_guard<std::mutex> hold(lock_);
@@ -502,10 +508,12 @@ public:
             std::unique_lock<std::mutex> hold(lock_);
             changed_.wait(hold, [this] { return started_; });
         }
-        // The routine shows its picture and starts to wait: input sent
-        // before that would be taken by the picture's update.
-        std::this_thread::sleep_for(200ms);
-        drive();
+        if (drive) {
+            // The routine shows its picture and then waits: input sent
+            // before that would be taken by the picture's update.
+            wait_for_the_wait();
+            drive();
+        }
         std::unique_lock<std::mutex> hold(lock_);
         return changed_.wait_for(hold, 5s, [this] { return finished_; });
     }
@@ -513,8 +521,40 @@ public:
     std::string surface() const { return surface_; }
 
 private:
+    // Whether the plot's thread sits in poll (the wait for events; a round
+    // trip to the server polls only for a moment).
+    bool polling() const
+    {
+        FILE *f = std::fopen(("/proc/self/task/" + std::to_string(tid_) + "/syscall").c_str(), "r");
+        if (f == nullptr) return false;
+        long call = -1;
+        const bool read = std::fscanf(f, "%ld", &call) == 1;
+        std::fclose(f);
+#if defined(__x86_64__)
+        return read && (call == 7 || call == 271); // poll, ppoll
+#elif defined(__aarch64__)
+        return read && call == 73; // ppoll
+#else
+        return false;
+#endif
+    }
+    void wait_for_the_wait() const
+    {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+        std::this_thread::sleep_for(200ms);
+        return;
+#endif
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        int quiet = 0;
+        while (quiet < 8 && std::chrono::steady_clock::now() < until) {
+            quiet = polling() ? quiet + 1 : 0;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
     void body()
     {
+        tid_ = gettid();
         open_small_plot();
         csruni("PIXE");
         sendbf();
@@ -552,6 +592,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     Window window_ = 0;
+    pid_t tid_ = 0;
     std::function<void()> job_;
     bool started_ = false, finished_ = false, quit_ = false;
     std::string surface_;

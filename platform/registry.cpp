@@ -161,3 +161,43 @@ bool vx_registry_write(const char *key, const char *name, const char *value)
     }
     return replace_file(file, lines);
 }
+
+bool vx_registry_delete(const char *key, const char *name)
+{
+    if (key == nullptr || name == nullptr) return false;
+    const std::string file = vx_registry_file();
+    bool found = false;
+    std::vector<std::string> lines = read_lines(file, &found);
+    if (!found) return true;
+    std::size_t header = 0;
+    bool in_key = false, removed = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string k, n;
+        if (header_key(lines[i], &k)) {
+            in_key = same_name(k, key);
+            if (in_key) header = i;
+        } else if (in_key && value_line(lines[i], &n, nullptr) && same_name(n, name)) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+            break;
+        }
+    }
+    if (!removed) return true;
+    // A key with no value left goes too, with the blank line before it.
+    std::size_t end = header + 1;
+    bool empty = true;
+    for (; end < lines.size(); ++end) {
+        std::string k, n;
+        if (header_key(lines[end], &k)) break;
+        if (value_line(lines[end], &n, nullptr)) empty = false;
+    }
+    if (empty) {
+        bool blank_only = true;
+        for (std::size_t i = header + 1; i < end; ++i) blank_only = blank_only && lines[i].empty();
+        if (blank_only) {
+            const std::size_t from = header > 0 && lines[header - 1].empty() ? header - 1 : header;
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    }
+    return replace_file(file, lines);
+}

@@ -35,4 +35,9 @@ bool vx_registry_read(const char *key, const char *name, std::string *value);
 // written.
 bool vx_registry_write(const char *key, const char *name, const char *value);
 
+// Remove value `name` under `key`, and the key's header when no value is
+// left under it. True when the value is gone afterwards (also when it was
+// never there); false when the file cannot be written.
+bool vx_registry_delete(const char *key, const char *name);
+
 #endif

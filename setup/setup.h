@@ -1,0 +1,84 @@
+// The setup program vexlar-setup: installs the distribution folder (the
+// current folder) below a prefix, with a progress line, freedesktop menu
+// entries and the registry values that the library reads, and uninstalls
+// what it recorded. Its phases run one after the other; boxes and windows
+// are questions and lines on the terminal.
+#ifndef VEXLAR_SETUP_SETUP_H
+#define VEXLAR_SETUP_SETUP_H
+
+#include "setup/file_tables.h"
+#include "setup/setup_text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vx_setup {
+
+constexpr const char *kVersion = "11.5";
+constexpr const char *kGroupName = "VOZUDE";
+constexpr const char *kDefaultPrefix = "/opt/vexlar";
+constexpr const char *kRegistryKey = "SOFTWARE\\Vexlar";
+constexpr const char *kManifest = "share/vexlar/setup-manifest";
+// Written by the distribution target: the rows of the tables whose files
+// this build does not make (one distribution name a line).
+constexpr const char *kAbsentList = "setup-absent";
+// The command block of the menu group and the margin kept free in it.
+constexpr int kCommandBlock = 5000;
+constexpr int kCommandLimit = kCommandBlock - 20;
+
+struct Installed {
+    char kind; // 'F' file, 'L' link, 'D' folder
+    std::string path; // relative to the prefix
+    std::string sha; // F: digest; L: the link's target
+    std::uint64_t size = 0;
+};
+
+struct Run {
+    bool yes = false; // every box answered OK
+    bool prefix_given = false;
+    char install_dir[kInstallDirBound + 1] = "";
+    std::vector<Installed> record; // in the order made
+    std::set<std::string> absent;
+    bool files_failed = false, group_failed = false, registry_failed = false;
+    // A test configuration: more table strings and more menu items.
+    int extra_strings = 0, extra_items = 0;
+};
+
+// Boxes: "caption: text" on standard output. ask_ok_cancel reads the answer
+// (a line; "", "ok" or "OK" is OK, anything else and the end of input is
+// Cancel); show_message waits for a line only on a terminal.
+void show_message(const Run &run, const char *text, const char *caption);
+bool ask_ok_cancel(const Run &run, const char *text, const char *caption);
+
+int setup_main(Run &run);
+int show_welcome(Run &run, const char *compiler);
+int ask_install_dir(Run &run);
+int create_directories(Run &run, char **list, int count);
+int copy_files(Run &run, char **list, int count);
+int expand_file(Run &run, const char *source, const char *target, const char *relative);
+// The percentage shown for row `row` (0-based) of `rows`, after adding its
+// weight to *running.
+int progress_percent(long long total, long long *running, long long weight, int row, int rows);
+// The decimal value of a size text; 0 for a text that is no number.
+long long size_weight(const char *text);
+int create_program_group(Run &run, const char *group);
+// Compose the group's command text into block (kCommandBlock bytes).
+// False when the folder name cannot be quoted (a '"' or a line break).
+bool compose_group_commands(Run &run, const char *group, char *block);
+// Carry out the command text: write the menu files below the prefix.
+bool run_group_commands(Run &run, const char *block);
+int write_registry(const char *directory, const char *version);
+void show_final_box(Run &run);
+bool write_manifest(Run &run);
+int uninstall(Run &run);
+
+// Create a new file at path (an existing file or link there is replaced,
+// never followed) holding data; mode 0755 or 0644.
+bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode);
+
+} // namespace vx_setup
+
+#endif

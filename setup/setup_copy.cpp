@@ -1,0 +1,176 @@
+#include "setup/setup.h"
+
+#include "setup/sha256.h"
+#include "setup/szdd.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx_setup {
+
+namespace {
+
+bool read_whole(const char *path, std::vector<std::uint8_t> *data)
+{
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        data->insert(data->end(), buf, buf + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+void report(const Run &run, const char *what, const char *name)
+{
+    char text[kPathBound + 1];
+    copy_bounded(text, what, kPathBound);
+    append_bounded(text, name, kPathBound);
+    show_message(run, text, "Setup");
+}
+
+// Take away whatever is at path, so that a new file never goes through an
+// existing name or link. False when a folder is in the way.
+bool clear_target(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+} // namespace
+
+bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode)
+{
+    if (!clear_target(path)) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0;
+    const auto *p = static_cast<const std::uint8_t *>(data);
+    for (std::size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+long long size_weight(const char *text)
+{
+    long long v = 0;
+    for (int i = 0; text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (v > LLONG_MAX / 10 - 9) return v;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+int progress_percent(long long total, long long *running, long long weight, int row, int rows)
+{
+    *running += weight;
+    if (row == rows - 1) return 100;
+    // With no weight at all nothing has a share until the last row.
+    if (total <= 0) return 0;
+    const double p = 100.0 / static_cast<double>(total) * static_cast<double>(*running);
+    return p >= 100.0 ? 100 : static_cast<int>(p);
+}
+
+int expand_file(Run &run, const char *source, const char *target, const char *relative)
+{
+    struct stat st;
+    if (::lstat(source, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+        report(run, "<<<< Cannot open file ", source);
+        return 1;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // The library's links name a file beside them; they stay links.
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(source, to, sizeof to - 1);
+        if (n <= 0 || std::memchr(to, '/', static_cast<std::size_t>(n)) != nullptr) {
+            report(run, "<<<< Cannot open file ", source);
+            return 1;
+        }
+        to[n] = '\0';
+        if (!clear_target(target) || ::symlink(to, target) != 0) {
+            report(run, "<<<< Cannot create file ", target);
+            return 1;
+        }
+        run.record.push_back({'L', relative, to, 0});
+        return 0;
+    }
+    std::vector<std::uint8_t> data;
+    if (!read_whole(source, &data)) {
+        report(run, "<<<< Cannot open file ", source);
+        return 1;
+    }
+    if (szdd_is_compressed(data.data(), data.size())) {
+        std::vector<std::uint8_t> expanded;
+        if (!szdd_expand(data.data(), data.size(), &expanded)) {
+            report(run, "<<<< Cannot expand file ", source);
+            return 1;
+        }
+        data.swap(expanded);
+    }
+    const unsigned mode = (st.st_mode & 0111) ? 0755 : 0644;
+    struct stat old;
+    if (::lstat(target, &old) == 0 && S_ISDIR(old.st_mode)) {
+        report(run, "<<<< Cannot create file ", target);
+        return 1;
+    }
+    if (!write_new_file(target, data.data(), data.size(), mode)) {
+        report(run, "<<<< Cannot copy file ", target);
+        return 1;
+    }
+    Sha256 sum;
+    sum.update(data.data(), data.size());
+    run.record.push_back({'F', relative, sum.hex(), data.size()});
+    return 0;
+}
+
+int copy_files(Run &run, char **list, int count)
+{
+    const int rows = count / 3;
+    long long total = 0, running = 0;
+    for (int r = 0; r < rows; ++r) total += size_weight(list[3 * r + 2]);
+    for (int r = 0; r < rows; ++r) {
+        const char *name = list[3 * r], *relative = list[3 * r + 1];
+        const int percent = progress_percent(total, &running, size_weight(list[3 * r + 2]), r, rows);
+        char source[kPathBound + 1], target[kPathBound + 1];
+        copy_bounded(source, name, kPathBound);
+        copy_bounded(target, run.install_dir, kPathBound);
+        append_bounded(target, "/", kPathBound);
+        const int len = append_bounded(target, relative, kPathBound);
+        std::cout << "From: " << source << "  To: " << target << "  " << percent << "%\n";
+        if (run.absent.count(name) != 0) {
+            std::cout << "Not made by this build, left out: " << name << "\n";
+            continue;
+        }
+        if (static_cast<std::size_t>(len) != std::strlen(run.install_dir) + 1 + std::strlen(relative)) {
+            report(run, "<<<< Cannot create file ", target);
+            run.files_failed = true;
+            continue;
+        }
+        if (expand_file(run, source, target, relative) != 0) run.files_failed = true;
+    }
+    std::cout.flush();
+    return 0;
+}
+
+} // namespace vx_setup

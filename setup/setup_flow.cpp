@@ -1,0 +1,229 @@
+#include "setup/setup.h"
+
+#include "platform/registry.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx_setup {
+
+namespace {
+
+bool read_answer(std::string *line)
+{
+    std::cout.flush();
+    if (!std::getline(std::cin, *line)) return false;
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return true;
+}
+
+// The folders the file list needs, parents first, in the order of first
+// use, then those of the menu files.
+std::vector<std::string> tree_of(char **list, int count)
+{
+    std::vector<std::string> dirs;
+    std::set<std::string> seen;
+    auto add_parents = [&](const std::string &path) {
+        for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 1)) {
+            const std::string dir = path.substr(0, at);
+            if (seen.insert(dir).second) dirs.push_back(dir);
+        }
+    };
+    for (int i = 0; i + 2 < count; i += 3) add_parents(list[i + 1]);
+    for (const char *menu : {"share/applications/", "share/desktop-directories/", "etc/xdg/menus/applications-merged/"})
+        add_parents(menu);
+    return dirs;
+}
+
+void folder_message(const Run &run, const char *path)
+{
+    char text[kPathBound + 1];
+    copy_bounded(text, "Cannot create directory ", kPathBound);
+    append_bounded(text, path, kPathBound);
+    show_message(run, text, "Vexlar Setup");
+}
+
+// Make one folder; true when it was made or is a folder already.
+bool make_folder(Run &run, const char *path, const char *relative)
+{
+    if (::mkdir(path, 0755) == 0) {
+        run.record.push_back({'D', relative, "", 0});
+        return true;
+    }
+    struct stat st;
+    return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+void show_message(const Run &run, const char *text, const char *caption)
+{
+    std::cout << caption << ": " << text << "\n";
+    if (!run.yes && ::isatty(0)) {
+        std::string line;
+        read_answer(&line);
+    }
+}
+
+bool ask_ok_cancel(const Run &run, const char *text, const char *caption)
+{
+    std::cout << caption << ": " << text << "\n";
+    if (run.yes) return true;
+    std::cout << "[OK/Cancel] ";
+    std::string line;
+    const bool ok = read_answer(&line) && (line.empty() || line == "OK" || line == "ok");
+    if (!::isatty(0)) std::cout << "\n";
+    return ok;
+}
+
+int show_welcome(Run &run, const char *compiler)
+{
+    char text[kBoxBound + 1];
+    copy_bounded(text, "This is the setup program for the graphics software\n", kBoxBound);
+    append_bounded(text, "VEXLAR ", kBoxBound);
+    append_bounded(text, kVersion, kBoxBound);
+    append_bounded(text, " and ", kBoxBound);
+    append_bounded(text, compiler, kBoxBound);
+    append_bounded(text, ".\n\n", kBoxBound);
+    append_bounded(text, "The Vexlar project\n", kBoxBound);
+    append_bounded(text, "Scientific plotting for C, C++, Perl and Python\n", kBoxBound);
+    append_bounded(text, "If you want to continue, press the OK button.\n", kBoxBound);
+    return ask_ok_cancel(run, text, "VEXLAR Setup") ? 0 : -1;
+}
+
+int ask_install_dir(Run &run)
+{
+    std::string dir;
+    if (run.prefix_given || run.yes) {
+        if (!run.prefix_given) dir = kDefaultPrefix;
+        else dir = run.install_dir;
+    } else {
+        std::cout << "VEXLAR Setup: Installation Directory: [" << kDefaultPrefix << "] ";
+        // The end of input, like closing the window, is Cancel.
+        if (!read_answer(&dir) || dir == "Cancel") {
+            if (!::isatty(0)) std::cout << "\n";
+            return -1;
+        }
+        if (!::isatty(0)) std::cout << "\n";
+        if (dir.empty()) dir = kDefaultPrefix;
+    }
+    if (dir[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return -2;
+        dir = std::string(cwd) + "/" + dir;
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // A name beyond the bound is not cut short: installing below a
+    // shortened name would put the files somewhere the user never named.
+    if (dir.size() > static_cast<std::size_t>(kInstallDirBound)) {
+        folder_message(run, dir.c_str());
+        return -2;
+    }
+    copy_bounded(run.install_dir, dir.c_str(), kInstallDirBound);
+    return 0;
+}
+
+int create_directories(Run &run, char **list, int count)
+{
+    char path[kPathBound + 1];
+    copy_bounded(path, run.install_dir, kPathBound);
+    if (!make_folder(run, path, "") || ::access(path, W_OK | X_OK) != 0) {
+        folder_message(run, path);
+        return -1;
+    }
+    if (!run.record.empty()) run.record.back().path = ".";
+    for (const std::string &dir : tree_of(list, count)) {
+        copy_bounded(path, run.install_dir, kPathBound);
+        append_bounded(path, "/", kPathBound);
+        const int len = append_bounded(path, dir.c_str(), kPathBound);
+        if (static_cast<std::size_t>(len) != std::strlen(run.install_dir) + 1 + dir.size() ||
+            !make_folder(run, path, dir.c_str())) {
+            folder_message(run, path);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int write_registry(const char *directory, const char *version)
+{
+    int result = 0;
+    if (!vx_registry_write(kRegistryKey, "Path", directory)) result = 1;
+    if (!vx_registry_write(kRegistryKey, "Version", version)) result = 1;
+    return result;
+}
+
+void show_final_box(Run &run)
+{
+    char data[kPathBound + 1], bin[kPathBound + 1];
+    copy_bounded(data, run.install_dir, kPathBound);
+    append_bounded(data, "/share/vexlar", kPathBound);
+    copy_bounded(bin, run.install_dir, kPathBound);
+    append_bounded(bin, "/bin", kPathBound);
+    run.registry_failed = write_registry(data, kVersion) != 0;
+    if (!write_manifest(run)) run.files_failed = true;
+
+    char text[kBoxBound + 1] = "";
+    if (run.files_failed || run.group_failed || run.registry_failed) {
+        copy_bounded(text, "The installation of VEXLAR is not complete:\n", kBoxBound);
+        if (run.files_failed) append_bounded(text, "files could not be installed,\n", kBoxBound);
+        if (run.group_failed) append_bounded(text, "the menu entries could not be written,\n", kBoxBound);
+        if (run.registry_failed) {
+            append_bounded(text, "the registry could not be written (", kBoxBound);
+            append_bounded(text, vx_registry_file().c_str(), kBoxBound);
+            append_bounded(text, "),\n", kBoxBound);
+        }
+        append_bounded(text, "see the messages above.\n \n", kBoxBound);
+    } else {
+        copy_bounded(text, "The installation of VEXLAR is ready.\n \n", kBoxBound);
+    }
+    append_bounded(text, "Set the environment variable VEXLAR to\n", kBoxBound);
+    append_bounded(text, data, kBoxBound);
+    append_bounded(text, "\n \n", kBoxBound);
+    append_bounded(text, "and add ", kBoxBound);
+    append_bounded(text, bin, kBoxBound);
+    append_bounded(text, "\n to your path.", kBoxBound);
+    show_message(run, text, "VEXLAR Setup");
+}
+
+int setup_main(Run &run)
+{
+    static char *file_list[kFileListCapacity];
+    // A test configuration adds a table of its own.
+    std::vector<const char *> extra_strings;
+    FileTable extra{nullptr, 0, 0};
+    for (int i = 0; i < run.extra_strings; ++i) extra_strings.push_back(i % 3 == 2 ? "0" : "test-absent");
+    extra.strings = extra_strings.data();
+    extra.count = run.extra_strings;
+    const int count = build_file_list(kBaseTable, kBaseTableCount, file_list, kFileListCapacity, kGroupMask,
+                                      run.extra_strings > 0 ? &extra : nullptr);
+    if (count == -1) {
+        show_message(run, "<<<< Too many files!", "setup");
+        return 1;
+    }
+    if (count == -2) {
+        show_message(run, "<<<< Not enough memory!", "setup");
+        return 1;
+    }
+    if (show_welcome(run, "GCC (Linux, 64-bit)") != 0) return 0;
+    const int dir = ask_install_dir(run);
+    if (dir == -1) return 0;
+    if (dir != 0) return 1;
+    if (create_directories(run, file_list, count) != 0) return 1;
+
+    std::ifstream absent(kAbsentList);
+    for (std::string line; std::getline(absent, line);)
+        if (!line.empty()) run.absent.insert(line);
+
+    copy_files(run, file_list, count);
+    create_program_group(run, kGroupName);
+    show_final_box(run);
+    return run.files_failed || run.group_failed || run.registry_failed ? 1 : 0;
+}
+
+} // namespace vx_setup

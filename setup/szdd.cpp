@@ -54,9 +54,9 @@ bool szdd_expand(const std::uint8_t *data, std::size_t size, std::vector<std::ui
             }
         }
     }
-    // Exactly the promised length, and no data left over beyond padding
-    // of the last control byte's group.
-    return out->size() == length && at == size;
+    // Exactly the promised length. Bytes after it are not looked at: the
+    // packer writes an item even for an empty file.
+    return out->size() == length;
 }
 
 } // namespace vx_setup

@@ -28,6 +28,9 @@ packages=(
   xvfb xauth libx11-dev libxext-dev libxtst-dev x11-utils
   # the pointer's shape read back in the cursor-input tests
   libxfixes-dev
+  # the setup program's tests: packing files in the LZ format, checking the
+  # menu entries it writes
+  mscompress desktop-file-utils
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

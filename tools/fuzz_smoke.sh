@@ -65,6 +65,7 @@ for reader in own gshhs mapg; do
   add "map_${reader}_read_fuzz" "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/map_$reader"
 done
 add widget_string_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/widget_string"
+add szdd_expand_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/szdd"
 
 # run NAME: one target from its argument file; its exit status goes to
 # NAME.status. Each runs in a folder of its own (libFuzzer writes its

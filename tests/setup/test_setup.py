@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+# The setup program vexlar-setup, run as a user runs it: from the build's
+# distribution folder (the target `distribution`), with its questions
+# answered on standard input or by --yes, the registry store in a scratch
+# file. Most runs use a small distribution (the data and the documents,
+# every other row listed as not made) so that a run takes a moment; one run
+# installs everything and is compared with cmake --install of the same
+# build.
+# Usage (after cmake --build BUILD_DIR --target distribution vexlar_setup_test):
+#   test_setup.py BUILD_DIR SOURCE_DIR [unittest arguments]
+import hashlib
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = os.path.realpath(sys.argv[1])
+SOURCE = os.path.realpath(sys.argv[2])
+DIST = os.path.join(BUILD, "dist")
+TEST_PROGRAM = os.path.join(BUILD, "setup", "vexlar_setup_test")
+with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:
+    SANITIZED = "VEXLAR_SANITIZE:BOOL=ON" in cache.read()
+
+
+def sanitizer_env():
+    """What a program that loads the (instrumented) installed library needs."""
+    if not SANITIZED:
+        return {}
+    asan = subprocess.run(["c++", "-print-file-name=libasan.so"], stdout=subprocess.PIPE,
+                          universal_newlines=True).stdout.strip()
+    return {"LD_PRELOAD": asan, "ASAN_OPTIONS": "detect_leaks=0"}
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_text(path, text, mode="w"):
+    with open(path, mode) as f:
+        f.write(text)
+
+
+def table_rows():
+    out = subprocess.run([os.path.join(BUILD, "setup", "vexlar_setup_list")], stdout=subprocess.PIPE,
+                         universal_newlines=True, check=True).stdout
+    return [line.split("\t") for line in out.splitlines()]
+
+
+def listing(folder):
+    """Every entry below folder: {relative path: ('d',) | ('l', target) | ('f', bytes digest, mode)}."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for d in list(dirs):
+            p = os.path.join(root, d)
+            if os.path.islink(p):
+                found[os.path.relpath(p, folder)] = ("l", os.readlink(p))
+                dirs.remove(d)
+            else:
+                found[os.path.relpath(p, folder)] = ("d",)
+        for f in files:
+            p = os.path.join(root, f)
+            rel = os.path.relpath(p, folder)
+            if os.path.islink(p):
+                found[rel] = ("l", os.readlink(p))
+            else:
+                found[rel] = ("f", hashlib.sha256(read_bytes(p)).hexdigest(), stat.S_IMODE(os.lstat(p).st_mode))
+    return found
+
+
+MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
+              "share/desktop-directories/vexlar-vozude.directory",
+              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop"}
+
+
+class Scratch(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vexlar-setup-")
+        self.registry = os.path.join(self.tmp, "registry")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+
+    def small_dist(self, name="dist", keep=lambda target: target.startswith("share/")):
+        """A distribution folder holding the rows whose target keep()
+        accepts, the others listed as not made."""
+        folder = os.path.join(self.tmp, name)
+        absent = []
+        for dist_name, target, _ in table_rows():
+            src = os.path.join(DIST, dist_name)
+            if keep(target) and os.path.lexists(src):
+                os.makedirs(os.path.dirname(os.path.join(folder, dist_name)), exist_ok=True)
+                if os.path.islink(src):
+                    os.symlink(os.readlink(src), os.path.join(folder, dist_name))
+                else:
+                    shutil.copy2(src, os.path.join(folder, dist_name))
+            else:
+                absent.append(dist_name)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "setup-absent"), "w") as f:
+            f.write("".join(n + "\n" for n in absent))
+        return folder
+
+    def setup(self, args, cwd, stdin="", env=None, program=TEST_PROGRAM):
+        e = dict(os.environ, VEXLAR_REGISTRY=self.registry)
+        e.pop("VEXLAR_SETUP_TEST_STRINGS", None)
+        e.pop("VEXLAR_SETUP_TEST_ITEMS", None)
+        e.update(env or {})
+        r = subprocess.run([program] + args, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, universal_newlines=True, env=e)
+        return r.returncode, r.stdout
+
+    def registry_values(self):
+        if not os.path.exists(self.registry):
+            return {}
+        values = {}
+        for line in read_bytes(self.registry).decode().splitlines(True):
+            if "=" in line and not line.startswith("["):
+                k, v = line.rstrip("\n").split("=", 1)
+                values[k] = v
+        return values
+
+
+class ScriptedRuns(Scratch):
+    def test_messages_and_exit_codes(self):
+        dist = self.small_dist()
+        os.remove(os.path.join(dist, "map", "map3.dat"))
+        afile = os.path.join(self.tmp, "afile")
+        write_text(afile, "")
+        p = os.path.join(self.tmp, "p")
+        long_name = os.path.join(self.tmp, "x" * 140)
+        # (what, arguments, input, environment, exit code, texts the output holds, texts it lacks)
+        cases = [
+            ("welcome Cancel", [], "Cancel\n", {}, 0,
+             ["VEXLAR Setup: This is the setup program for the graphics software\nVEXLAR 11.5 and "], ["From:"]),
+            ("end of input at the folder", [], "OK\n", {}, 0, ["Installation Directory: [/opt/vexlar]"], ["From:"]),
+            ("folder Cancel", [], "OK\nCancel\n", {}, 0, [], ["From:"]),
+            ("missing parent", [], "OK\n%s/missing/deeper\n" % self.tmp, {}, 1,
+             ["Vexlar Setup: Cannot create directory %s/missing/deeper\n" % self.tmp], ["From:"]),
+            ("a file in the way", ["--yes", "--prefix", afile], "", {}, 1,
+             ["Vexlar Setup: Cannot create directory %s\n" % afile], ["From:"]),
+            ("a name too long", ["--yes", "--prefix", long_name], "", {}, 1,
+             ["Cannot create directory %s" % long_name], ["From:"]),
+            ("too many strings", ["--yes", "--prefix", p], "", {"VEXLAR_SETUP_TEST_STRINGS": "800"}, 1,
+             ["setup: <<<< Too many files!\n"], ["This is the setup program", "From:"]),
+            ("a missing source", ["--yes", "--prefix", p + "1"], "", {}, 1,
+             ["Setup: <<<< Cannot open file map/map3.dat\nFrom: map/map4.dat",
+              "The installation of VEXLAR is not complete:\nfiles could not be installed,"], ["is ready"]),
+            ("too many menu items", ["--yes", "--prefix", p + "2"], "", {"VEXLAR_SETUP_TEST_ITEMS": "60"}, 1,
+             ["VEXLAR Setup: <<<< Not enough memory to add item\n"], ["is ready"]),
+        ]
+        for what, args, stdin, env, code, holds, lacks in cases:
+            with self.subTest(what):
+                rc, out = self.setup(args, dist, stdin, env)
+                self.assertEqual(rc, code, out)
+                for text in holds:
+                    self.assertIn(text, out)
+                for text in lacks:
+                    self.assertNotIn(text, out)
+        # Nothing was made by the runs that stopped early.
+        self.assertFalse(os.path.exists(p))
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "missing")))
+        # The missing source held back nothing else.
+        self.assertTrue(os.path.isfile(os.path.join(p + "1", "share/vexlar/map/map4.dat")))
+
+    def test_progress_follows_the_weights(self):
+        dist = self.small_dist()
+        # One more row, of a file that is not there and a size that is no number.
+        rc, out = self.setup(["--yes", "--prefix", os.path.join(self.tmp, "p")], dist,
+                             env={"VEXLAR_SETUP_TEST_STRINGS": "3"})
+        self.assertEqual(rc, 1)
+        self.assertIn("Setup: <<<< Cannot open file test-absent\n", out)
+        shown = [int(line.rsplit(" ", 1)[1].rstrip("%")) for line in out.splitlines() if line.startswith("From: ")]
+        sizes = [int(r[2]) for r in table_rows()]
+        total, running, want = sum(sizes), 0, []
+        for s in sizes:
+            running += s
+            want.append(min(100, int(100.0 / total * running)))
+        want.append(100)
+        self.assertEqual(len(shown), len(want))
+        self.assertEqual(shown, want)
+        self.assertEqual(shown[0], int(100.0 * sizes[0] / total))
+        self.assertGreater(shown[0], 0)
+        # The row without a number added nothing: the row before it is whole.
+        self.assertEqual(shown[-2], 100)
+
+    def test_lz_compressed_files_arrive_expanded(self):
+        dist = self.small_dist()
+        packed = ["README.md", "fonts/complx10.bdf", "map/map0.dat", "examples/world_map.c", "icons/vexlar48.png"]
+        originals = {}
+        for name in packed:
+            path = os.path.join(dist, name)
+            originals[name] = read_bytes(path)
+            subprocess.run(["mscompress", path], check=True, stdout=subprocess.DEVNULL)
+            os.replace(path + "_", path)
+            self.assertEqual(read_bytes(path)[:4], b"SZDD")
+            check = os.path.join(self.tmp, "msexpand.out")
+            with open(path, "rb") as src, open(check, "wb") as dst:
+                subprocess.run(["msexpand"], stdin=src, stdout=dst, check=True)
+            self.assertEqual(read_bytes(check), originals[name], "msexpand of " + name)
+        # A packed file cut short.
+        cut = os.path.join(dist, "fonts/helve10.bdf")
+        subprocess.run(["mscompress", cut], check=True, stdout=subprocess.DEVNULL)
+        data = read_bytes(cut + "_")
+        os.remove(cut + "_")
+        write_text(cut, data[:len(data) // 2], "wb")
+        p = os.path.join(self.tmp, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        self.assertIn("Setup: <<<< Cannot expand file fonts/helve10.bdf\n", out)
+        self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/fonts/helve10.bdf")))
+        targets = {r[0]: r[1] for r in table_rows()}
+        for name in packed:
+            self.assertEqual(read_bytes(os.path.join(p, targets[name])), originals[name], name)
+
+    def test_menu_entries_for_any_folder_name(self):
+        dist = self.small_dist()
+        for name in ("plain", "we)ird],name $x `y` 100%"):
+            with self.subTest(name):
+                p = os.path.join(self.tmp, name)
+                rc, out = self.setup(["--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out)
+                entries = [f for f in MENU_FILES if f.endswith((".desktop", ".directory"))]
+                for f in entries:
+                    r = subprocess.run(["desktop-file-validate", os.path.join(p, f)], stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT, universal_newlines=True)
+                    self.assertEqual((r.returncode, r.stdout), (0, ""), f)
+                readme = read_bytes(os.path.join(p, "share/applications/vexlar-readme.desktop")).decode()
+                self.assertIn("\nName=Readme\n", readme)
+                self.assertIn("\nCategories=Science;X-Vexlar-VOZUDE;\n", readme)
+                self.assertTrue(os.path.exists(os.path.join(p, "etc/xdg/menus/applications-merged/vexlar-vozude.menu")))
+                # The overview page is not part of this distribution: no entry.
+                self.assertFalse(os.path.exists(os.path.join(p, "share/applications/vexlar-overview.desktop")))
+        # A name the commands cannot carry: no group, the rest installed.
+        p = os.path.join(self.tmp, 'say "hi"')
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("<<<< No menu group", out)
+        self.assertFalse(os.path.exists(os.path.join(p, "share/applications/vexlar-readme.desktop")))
+        self.assertTrue(os.path.exists(os.path.join(p, "share/vexlar/map/map0.dat")))
+
+
+class UninstallSafety(Scratch):
+    def test_only_unchanged_recorded_files_inside_the_prefix_go(self):
+        dist = self.small_dist()
+        p = os.path.join(self.tmp, "p")
+        os.mkdir(p)
+        self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+        outside = os.path.join(self.tmp, "outside")
+        os.makedirs(outside)
+        examples = os.path.join(p, "share/doc/vexlar/examples")
+        # The examples folder replaced by a link to a folder outside with the
+        # same files: the files seen through the link are recorded ones, with
+        # the recorded digests.
+        for f in os.listdir(examples):
+            shutil.copy(os.path.join(examples, f), outside)
+        shutil.rmtree(examples)
+        os.symlink(outside, examples)
+        victim = os.path.join(self.tmp, "victim")
+        shutil.copy(os.path.join(p, "share/vexlar/map/map1.dat"), victim)
+        digest = hashlib.sha256(read_bytes(victim)).hexdigest()
+        size = os.path.getsize(victim)
+        manifest = os.path.join(p, "share/vexlar/setup-manifest")
+        with open(manifest, "a") as m:
+            m.write("F\t%s\t%d\t../victim\n" % (digest, size))
+            m.write("F\t%s\t%d\t%s\n" % (digest, size, victim))
+            m.write("F\t%s\t%d\tshare/vexlar/./map/map1.dat\n" % (digest, size))
+        # A recorded file changed, one turned into a pipe, a file the
+        # manifest does not name.
+        readme = os.path.join(p, "share/doc/vexlar/README.md")
+        with open(readme, "a") as f:
+            f.write("my note\n")
+        pipe = os.path.join(p, "share/vexlar/map/map2.dat")
+        os.remove(pipe)
+        os.mkfifo(pipe)
+        mine = os.path.join(p, "share/vexlar/map/mine.dat")
+        write_text(mine, "mine")
+
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        self.assertIn("Manifest entry refused: ../victim\n", out)
+        self.assertIn("Manifest entry refused: %s\n" % victim, out)
+        self.assertIn("Manifest entry refused: share/vexlar/./map/map1.dat\n", out)
+        self.assertIn("Not a regular file, kept: %s\n" % pipe, out)
+        self.assertIn("Changed since the installation, kept: %s\n" % readme, out)
+        self.assertTrue(os.path.exists(victim))
+        self.assertEqual(sorted(os.listdir(outside)), sorted(os.listdir(os.path.join(SOURCE, "examples")) and
+                                                            os.listdir(outside)))
+        self.assertTrue(os.listdir(outside))
+        self.assertTrue(os.path.islink(examples))
+        for kept in (readme, pipe, mine):
+            self.assertTrue(os.path.lexists(kept), kept)
+        self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/map/map0.dat")))
+        self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/fonts")))
+        self.assertFalse(os.path.exists(manifest))
+        self.assertEqual(self.registry_values(), {})
+
+
+class FullInstall(Scratch):
+    """Everything the build makes, against cmake --install, then used and
+    uninstalled."""
+
+    def test_install_use_uninstall(self):
+        p = os.path.join(self.tmp, "p")
+        os.mkdir(p)
+        before = listing(p)
+        rc, out = self.setup(["--yes", "--prefix", p], DIST, program=os.path.join(DIST, "vexlar-setup"))
+        self.assertEqual(rc, 0, out)
+        self.assertTrue(out.endswith("VEXLAR Setup: The installation of VEXLAR is ready.\n \n"
+                                     "Set the environment variable VEXLAR to\n%s/share/vexlar\n \n"
+                                     "and add %s/bin\n to your path.\n" % (p, p)), out[-400:])
+        self.assertEqual(self.registry_values(), {"Path": p + "/share/vexlar", "Version": "11.5"})
+
+        ref = os.path.join(self.tmp, "ref")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", ref], check=True, stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, VEXLAR_INSTALL_SHORELINES="0"))
+        got, want = listing(p), listing(ref)
+        extra = {k for k in got if k not in want and got[k][0] != "d"}
+        self.assertEqual(extra, MENU_FILES | {"share/vexlar/setup-manifest"})
+        self.assertEqual({k: v for k, v in got.items() if k not in extra and not k.startswith(("etc", "share/appl", "share/desk"))},
+                         {k: v for k, v in want.items()})
+        # The modes too are those of cmake --install.
+        self.assertEqual(got["bin/vexlar-setup"][2], 0o755)
+        self.assertEqual(got["include/vexlar.h"][2], 0o644)
+
+        self.installed_copy_draws(p)
+
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], DIST, program=os.path.join(p, "bin/vexlar-setup"))
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(listing(p), before)
+        self.assertEqual(self.registry_values(), {})
+
+    def installed_copy_draws(self, p):
+        """installed_world from C, Python and Perl against the installed
+        copy, VEXLAR unset: the same picture, its data found through the
+        registry store."""
+        env = dict(os.environ, VEXLAR_REGISTRY=self.registry, VEXLAR_FIXED_TIME="2026-01-02T03:04:05")
+        env.pop("VEXLAR", None)
+        env.pop("LD_PRELOAD", None)
+        run_env = dict(env, **sanitizer_env())
+        libdir = os.path.join(p, "lib")
+        work = os.path.join(self.tmp, "draw")
+        os.mkdir(work)
+        exe = os.path.join(work, "installed_world")
+        subprocess.run(["cc", "-o", exe, os.path.join(p, "share/doc/vexlar/examples/installed_world.c"),
+                        "-I" + os.path.join(p, "include"), "-L" + libdir, "-lvexlar", "-Wl,-rpath," + libdir],
+                       check=True, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        pm = [r for r in listing(p) if r.endswith("/Vexlar.pm")][0]
+        py = [r for r in listing(p) if os.path.basename(r).startswith("vexlar") and "python3" in r][0]
+        runs = [("C", [exe], "installed_world.png"),
+                ("Python", ["python3", os.path.join(SOURCE, "examples/installed_world.py")], "installed_world_py.png"),
+                ("Perl", ["perl", "-I" + os.path.dirname(os.path.join(p, pm)),
+                          os.path.join(SOURCE, "examples/installed_world.pl")], "installed_world_pl.png")]
+        pictures = []
+        for what, cmd, name in runs:
+            e = dict(run_env, PYTHONPATH=os.path.dirname(os.path.join(p, py)))
+            r = subprocess.run(cmd, cwd=work, env=e, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               universal_newlines=True)
+            self.assertEqual((r.returncode, r.stdout), (0, ""), what)
+            pictures.append(read_bytes(os.path.join(work, name)))
+        self.assertEqual(pictures[1], pictures[0])
+        self.assertEqual(pictures[2], pictures[0])
+        # The registry is where the data folder comes from: a store that
+        # names an empty folder leaves the map without its files.
+        empty = os.path.join(self.tmp, "empty")
+        os.mkdir(empty)
+        other = os.path.join(self.tmp, "other-registry")
+        with open(other, "w") as f:
+            f.write("[SOFTWARE\\Vexlar]\nPath=%s\n" % empty)
+        r = subprocess.run([exe], cwd=work, env=dict(run_env, VEXLAR_REGISTRY=other), stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, universal_newlines=True)
+        self.assertIn("Warning 36", r.stdout)
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "no display (run under tests/support/with_xvfb.sh)")
+class InstalledX11Plugin(Scratch):
+    def test_screen_plot_loads_the_installed_plugin(self):
+        dist = self.small_dist(keep=lambda t: t.startswith(("share/", "include/", "lib/libvexlar", "lib/vexlar/")))
+        p = os.path.join(self.tmp, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        libdir = os.path.join(p, "lib")
+        exe = os.path.join(self.tmp, "maps_probe")
+        subprocess.run(["cc", "-o", exe, os.path.join(SOURCE, "tests/x11/maps_probe.c"), "-I" + os.path.join(p, "include"),
+                        "-L" + libdir, "-lvexlar", "-Wl,-rpath," + libdir], check=True,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        env = dict(os.environ, VEXLAR_REGISTRY=self.registry, **sanitizer_env())
+        env.pop("VEXLAR", None)
+        env.pop("VEXLAR_WINDOWS", None)
+        r = subprocess.run([exe, "XWIN"], cwd=self.tmp, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           universal_newlines=True)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIn(os.path.join(libdir, "vexlar", "libvexlar-x11.so"), r.stdout)
+
+
+if __name__ == "__main__":
+    if not os.path.isdir(DIST):
+        sys.exit("no distribution folder: cmake --build %s --target distribution" % BUILD)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)

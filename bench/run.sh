@@ -93,3 +93,24 @@ fi
 # The 1,000,000-point curve on PNG from Python and Perl against the same
 # program in C, whole processes.
 python3 bench/bench_scripts.py "$build" "$out"
+
+# vexlar-setup: the whole distribution (build-bench/dist) installed into a
+# scratch prefix, progress line included; goal: at most 5 s.
+cmake --build "$build" --target distribution >/dev/null
+python3 - "$build" <<'PY'
+import os, resource, shutil, subprocess, sys, tempfile, time
+build = os.path.realpath(sys.argv[1])
+tmp = tempfile.mkdtemp(prefix="vexlar-bench-setup-")
+try:
+    env = dict(os.environ, VEXLAR_REGISTRY=os.path.join(tmp, "registry"))
+    start = time.perf_counter()
+    r = subprocess.run([os.path.join(build, "dist", "vexlar-setup"), "--yes", "--prefix", os.path.join(tmp, "p")],
+                       cwd=os.path.join(build, "dist"), env=env, stdout=subprocess.PIPE)
+    seconds = time.perf_counter() - start
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
+    if r.returncode != 0:
+        sys.exit("vexlar-setup failed:\n" + r.stdout.decode()[-2000:])
+    print("%-36s %9.3f s  %8.1f MiB peak  (goal 5 s)" % ("setup: whole distribution", seconds, peak))
+finally:
+    shutil.rmtree(tmp)
+PY

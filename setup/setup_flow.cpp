@@ -199,7 +199,7 @@ int setup_main(Run &run)
     FileTable extra{nullptr, 0, 0};
     // Rows of a file that is not there, with a size text that is no number.
     for (int i = 0; i < run.extra_strings; ++i)
-        extra_strings.push_back(i % 3 == 0 ? "test-absent" : i % 3 == 1 ? "test/absent" : "x150000");
+        extra_strings.push_back(i % 3 == 0 ? "test-absent   " : i % 3 == 1 ? "test/absent" : "x150000");
     extra.strings = extra_strings.data();
     extra.count = run.extra_strings;
     const int count = build_file_list(kBaseTable, kBaseTableCount, file_list, kFileListCapacity, kGroupMask,

@@ -16,16 +16,29 @@ namespace vx_setup {
 
 // The manifest: a line per folder made ("D\t<path>"), per file
 // ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
-// paths relative to the prefix, in the order made.
+// paths relative to the prefix, in the order made. Installing again over an
+// installation keeps the lines of the earlier manifest that this run did
+// not replace (above all the folders, which exist now and are not made
+// again), so that uninstalling still removes them.
 bool write_manifest(Run &run)
 {
     std::string text = "# vexlar-setup manifest 1\n";
+    const std::string path = std::string(run.install_dir) + "/" + kManifest;
+    std::set<std::string> now;
+    for (const Installed &e : run.record) now.insert(e.path);
+    struct stat st;
+    std::ifstream old;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) old.open(path);
+    for (std::string line; old && std::getline(old, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.rfind('\t');
+        if (tab != std::string::npos && now.count(line.substr(tab + 1)) == 0) text += line + "\n";
+    }
     for (const Installed &e : run.record) {
         if (e.kind == 'D') text += "D\t" + e.path + "\n";
         else if (e.kind == 'L') text += "L\t" + e.sha + "\t" + e.path + "\n";
         else text += "F\t" + e.sha + "\t" + std::to_string(e.size) + "\t" + e.path + "\n";
     }
-    const std::string path = std::string(run.install_dir) + "/" + kManifest;
     if (write_new_file(path, text.data(), text.size(), 0644)) return true;
     std::cout << "Setup: <<<< Cannot create file " << path << "\n";
     return false;

@@ -147,6 +147,9 @@ class ScriptedRuns(Scratch):
             ("a missing source", ["--yes", "--prefix", p + "1"], "", {}, 1,
              ["Setup: <<<< Cannot open file map/map3.dat\nFrom: map/map4.dat",
               "The installation of VEXLAR is not complete:\nfiles could not be installed,"], ["is ready"]),
+            ("the registry cannot be written", ["--yes", "--prefix", p + "3"], "",
+             {"VEXLAR_REGISTRY": os.path.join(afile, "registry")}, 1,
+             ["the registry could not be written (%s/registry)" % afile], ["is ready"]),
             ("too many menu items", ["--yes", "--prefix", p + "2"], "", {"VEXLAR_SETUP_TEST_ITEMS": "60"}, 1,
              ["VEXLAR Setup: <<<< Not enough memory to add item\n"], ["is ready"]),
         ]
@@ -242,6 +245,21 @@ class ScriptedRuns(Scratch):
 
 
 class UninstallSafety(Scratch):
+    def test_installing_again_then_uninstalling(self):
+        dist = self.small_dist()
+        p = os.path.join(self.tmp, "a", "p")
+        os.mkdir(os.path.dirname(p))
+        before = listing(os.path.dirname(p))
+        self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+        font = os.path.join(p, "share/vexlar/fonts/simplx8.bdf")
+        write_text(font, "spoilt")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(read_bytes(font), read_bytes(os.path.join(dist, "fonts/simplx8.bdf")))
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(listing(os.path.dirname(p)), before)
+
     def test_only_unchanged_recorded_files_inside_the_prefix_go(self):
         dist = self.small_dist()
         p = os.path.join(self.tmp, "p")

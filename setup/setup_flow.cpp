@@ -132,11 +132,10 @@ int create_directories(Run &run, char **list, int count)
 {
     char path[kPathBound + 1];
     copy_bounded(path, run.install_dir, kPathBound);
-    if (!make_folder(run, path, "") || ::access(path, W_OK | X_OK) != 0) {
+    if (!make_folder(run, path, ".") || ::access(path, W_OK | X_OK) != 0) {
         folder_message(run, path);
         return -1;
     }
-    if (!run.record.empty()) run.record.back().path = ".";
     for (const std::string &dir : tree_of(list, count)) {
         copy_bounded(path, run.install_dir, kPathBound);
         append_bounded(path, "/", kPathBound);

@@ -60,7 +60,7 @@ draw find_package "$tmp/app/build/world_map"
 
 perl_pm=$(find "$prefix" -name Vexlar.pm)
 draw perl perl -I"$(dirname "$perl_pm")" "$source/examples/world_map.pl"
-python_so=$(find "$prefix" -name 'vexlar*.so' ! -path '*/auto/*' | head -n 1)
+python_so=$(find "$prefix" -name 'vexlar*.so' -path '*python3*' ! -path '*/auto/*' | head -n 1)
 if [ -n "$python_so" ]; then
   draw python env PYTHONPATH="$(dirname "$python_so")" python3 "$source/examples/world_map.py"
 fi

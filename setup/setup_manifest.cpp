@@ -116,6 +116,16 @@ int uninstall(Run &run)
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
 
+    std::string data;
+    // Looked at before anything goes: the prefix's own folder may go too.
+    // The store holds the prefix as it was given at the installation: this
+    // one, through a link or not.
+    char named[PATH_MAX];
+    const std::string tail = "/share/vexlar";
+    const bool ours = vx_registry_read(kRegistryKey, "Path", &data) && data.size() > tail.size() &&
+                      data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
+                      ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
+                      prefix == named;
     int status = 0;
     std::vector<std::string> folders;
     for (std::string line; std::getline(in, line);) {
@@ -171,8 +181,7 @@ int uninstall(Run &run)
         if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(path.c_str()) != 0 && errno != ENOENT)
             std::cout << "VEXLAR Setup: Folder not empty, kept: " << path << "\n";
     }
-    std::string data;
-    if (vx_registry_read(kRegistryKey, "Path", &data) && data == prefix + "/share/vexlar") {
+    if (ours) {
         if (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version")) {
             std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
             status = 1;

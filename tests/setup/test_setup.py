@@ -259,6 +259,8 @@ class UninstallSafety(Scratch):
         rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
         self.assertEqual(rc, 0, out)
         self.assertEqual(listing(os.path.dirname(p)), before)
+        # The prefix's own folder went too, and so did the values naming it.
+        self.assertEqual(self.registry_values(), {})
 
     def test_only_unchanged_recorded_files_inside_the_prefix_go(self):
         dist = self.small_dist()

@@ -352,7 +352,7 @@ class FullInstall(Scratch):
         self.assertEqual(self.registry_values(), {})
 
     def installed_copy_draws(self, p):
-        """installed_world from C, Python and Perl against the installed
+        """installed_world from C, C++, Python and Perl against the installed
         copy, VEXLAR unset: the same picture, its data found through the
         registry store."""
         env = dict(os.environ, VEXLAR_REGISTRY=self.registry, VEXLAR_FIXED_TIME="2026-01-02T03:04:05")
@@ -366,9 +366,13 @@ class FullInstall(Scratch):
         subprocess.run(["cc", "-o", exe, os.path.join(p, "share/doc/vexlar/examples/installed_world.c"),
                         "-I" + os.path.join(p, "include"), "-L" + libdir, "-lvexlar", "-Wl,-rpath," + libdir],
                        check=True, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        exe_cpp = os.path.join(work, "installed_world_cpp")
+        subprocess.run(["c++", "-o", exe_cpp, os.path.join(p, "share/doc/vexlar/examples/installed_world.cpp"),
+                        "-I" + os.path.join(p, "include"), "-L" + libdir, "-lvexlar", "-Wl,-rpath," + libdir],
+                       check=True, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         pm = [r for r in listing(p) if r.endswith("/Vexlar.pm")][0]
         py = [r for r in listing(p) if os.path.basename(r).startswith("vexlar") and "python3" in r][0]
-        runs = [("C", [exe], "installed_world.png"),
+        runs = [("C", [exe], "installed_world.png"), ("C++", [exe_cpp], "installed_world_cpp.png"),
                 ("Python", ["python3", os.path.join(SOURCE, "examples/installed_world.py")], "installed_world_py.png"),
                 ("Perl", ["perl", "-I" + os.path.dirname(os.path.join(p, pm)),
                           os.path.join(SOURCE, "examples/installed_world.pl")], "installed_world_pl.png")]
@@ -379,8 +383,8 @@ class FullInstall(Scratch):
                                universal_newlines=True)
             self.assertEqual((r.returncode, r.stdout), (0, ""), what)
             pictures.append(read_bytes(os.path.join(work, name)))
-        self.assertEqual(pictures[1], pictures[0])
-        self.assertEqual(pictures[2], pictures[0])
+        for what, picture in zip(runs[1:], pictures[1:]):
+            self.assertEqual(picture, pictures[0], what[0])
         # The registry is where the data folder comes from: a store that
         # names an empty folder leaves the map without its files.
         empty = os.path.join(self.tmp, "empty")

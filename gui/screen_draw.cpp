@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "gui/screen.h"
+#include "gui/screen_gl.h"
 #include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
@@ -273,10 +274,21 @@ void qqDrawPixelGDI(WindowRecord *r, int x, int y)
     p[2] = static_cast<uint8_t>(set->win_colour);
 }
 
-void qqPolyLine(WindowRecord *r, const VxPoint *points, int n) { draw_points(r, points, n); }
+void qqPolyLine(WindowRecord *r, const VxPoint *points, int n)
+{
+    if (r != nullptr && r->win_opengl != 0) {
+        vx_gl_polyline(r, points, n);
+        return;
+    }
+    draw_points(r, points, n);
+}
 
 void qqPolyFill(WindowRecord *r, const VxPoint *points, int n)
 {
+    if (r != nullptr && r->win_opengl != 0) {
+        vx_gl_polyfill(r, points, n);
+        return;
+    }
     if (n < 1 || !picture_ready(r)) return;
     double x[kDevicePolylineMax], y[kDevicePolylineMax];
     n = std::min(n, kDevicePolylineMax);
@@ -322,8 +334,6 @@ void qqwdrw(PlotState *s, int x, int y, int op)
     restart(set, p);
 }
 
-void qqgllin(PlotState *, double, double, double, double) {}
-
 // ---- Colours ----------------------------------------------------------------
 
 void qqwclr(PlotState *s, int colour)
@@ -332,6 +342,10 @@ void qqwclr(PlotState *s, int colour)
     WindowSet *set = screen_set(r);
     if (set == nullptr) return;
     r->dev_colour_value = colour;
+    if (r->win_opengl != 0) {
+        vx_gl_colour(r, colour);
+        return;
+    }
     vx_screen_flush(r, 1);
     if (set->win_palette_mode == 0) return;
     int index = colour;
@@ -410,6 +424,10 @@ void qqwfll(PlotState *s, int x, int y, int width, int height, int colour)
     if (width <= 0 || height <= 0) return;
     qqwclr(s, colour);
     WindowRecord *r = s->win_record;
+    if (r != nullptr && r->win_opengl != 0) {
+        vx_gl_box(r, x, y, width, height);
+        return;
+    }
     if (!picture_ready(r)) return;
     const int64_t x2 = static_cast<int64_t>(x) + width - 1, y2 = static_cast<int64_t>(y) + height - 1;
     fill_box(r, picture_box(r, r->dev_clip_active != 0), x, y, x2, y2, r->dev_alpha);
@@ -419,6 +437,10 @@ void qqwpix(PlotState *s, int x, int y, int colour)
 {
     qqwclr(s, colour);
     WindowRecord *r = s->win_record;
+    if (r != nullptr && r->win_opengl != 0) {
+        vx_gl_pixel(r, x, y);
+        return;
+    }
     if (!picture_ready(r)) return;
     fill_box(r, picture_box(r, true), x, y, x, y, r->dev_alpha);
 }
@@ -427,6 +449,10 @@ void qqwers(PlotState *s)
 {
     WindowRecord *r = s->win_record;
     if (screen_set(r) == nullptr) return;
+    if (r->win_opengl != 0) {
+        vx_gl_erase(r);
+        return;
+    }
     vx_screen_flush(r, 1);
     const int current = r->dev_colour_value;
     qqwclr(s, 0);
@@ -443,6 +469,10 @@ void qqwpol(PlotState *s, double *x, double *y, int n, int *failed)
     *failed = 0;
     WindowRecord *r = s->win_record;
     if (screen_set(r) == nullptr || n < 1) return;
+    if (r->win_opengl != 0) {
+        vx_gl_polygon(r, x, y, n, failed);
+        return;
+    }
     vx_screen_flush(r, 1);
     if (!picture_ready(r)) return;
     auto *px = static_cast<int *>(std::malloc(sizeof(int) * (static_cast<std::size_t>(n) + 1)));
@@ -477,6 +507,10 @@ void qqwftr(PlotState *s, const int *x, const int *y, const int *colour)
 {
     qqwclr(s, *colour);
     WindowRecord *r = s->win_record;
+    if (r != nullptr && r->win_opengl != 0) {
+        vx_gl_triangle(r, x, y);
+        return;
+    }
     if (!picture_ready(r)) return;
     if (r->dev_true_colour != 0) {
         // The raster's filler with the window's colour.
@@ -498,6 +532,10 @@ void qqwsym(PlotState *s, int symbol, int x, int y, int size)
 {
     WindowRecord *r = s->win_record;
     if (screen_set(r) == nullptr) return;
+    if (r->win_opengl != 0) {
+        vx_gl_symbol(r, symbol, x, y, size);
+        return;
+    }
     vx_screen_flush(r, 1);
     if (!picture_ready(r)) return;
     qqvsym(s, symbol, x, y, size);

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "gui/screen.h"
+#include "gui/screen_gl.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster/image_file.h"
@@ -342,6 +343,11 @@ void qqwimg(PlotState *s, int *mode, int *error)
         *error = 1;
         return;
     }
+    // OpenGL windows are read and written in OpenGL itself: no copy.
+    if (r->win_opengl != 0) {
+        r->win_image_mode = *mode == 0 ? 1 : 0;
+        return;
+    }
     if (*mode == 0)
         begin_image_mode(r, error);
     else
@@ -351,6 +357,23 @@ void qqwimg(PlotState *s, int *mode, int *error)
 void qqwwpx(PlotState *s, int *x, int *y, int *colour)
 {
     WindowRecord *r = s->win_record;
+    if (window_set(s) != nullptr && r->win_opengl != 0) {
+        uint8_t c[3];
+        if (explicit_colour(*colour)) {
+            c[0] = static_cast<uint8_t>(*colour & 0xFF);
+            c[1] = static_cast<uint8_t>((*colour >> 8) & 0xFF);
+            c[2] = static_cast<uint8_t>((*colour >> 16) & 0xFF);
+            if (transparent_rgb(r, c)) return;
+        } else {
+            if (transparent_index(r, *colour)) return;
+            const int i = wrap_index(*colour);
+            c[0] = r->dev_colour_table_red[i];
+            c[1] = r->dev_colour_table_green[i];
+            c[2] = r->dev_colour_table_blue[i];
+        }
+        vx_gl_write_pixel(r, *x, *y, c);
+        return;
+    }
     Pixels p;
     if (window_set(s) == nullptr || !find_pixels(r, &p) || !inside(p, *x, *y)) return;
     uint8_t c[3];
@@ -396,6 +419,10 @@ void qqDrawRowGDI(WindowRecord *r, const uint8_t *row, int x, int y, int count, 
 void qqwrow(PlotState *s, const uint8_t *row, int *x, int *y, int *count, int *rgb)
 {
     if (window_set(s) == nullptr) return;
+    if (s->win_record->win_opengl != 0) {
+        vx_gl_write_row(s->win_record, row, *x, *y, *count, *rgb);
+        return;
+    }
     qqDrawRowGDI(s->win_record, row, *x, *y, *count, *rgb);
 }
 
@@ -403,6 +430,12 @@ void qqwrpx(PlotState *s, int *x, int *y, int *colour, int *rgb)
 {
     *colour = 0;
     WindowRecord *r = s->win_record;
+    if (window_set(s) != nullptr && r->win_opengl != 0) {
+        uint8_t c[3];
+        if (!vx_gl_read_pixel(r, *x, *y, c)) return;
+        *colour = *rgb == 1 ? 0x01000000 | (c[2] << 16) | (c[1] << 8) | c[0] : nearest_index(r, c);
+        return;
+    }
     Pixels p;
     if (window_set(s) == nullptr || !find_pixels(r, &p) || !inside(p, *x, *y)) return;
     uint8_t c[3];
@@ -422,6 +455,10 @@ void qqwrdr(PlotState *s, uint8_t *buffer, int *x, int *y, int *width, int *heig
     const int64_t n_rows = rows < 0 ? -static_cast<int64_t>(rows) : rows;
     const std::size_t row_bytes = static_cast<std::size_t>(count) * step;
     WindowRecord *r = s->win_record;
+    if (window_set(s) != nullptr && r->win_opengl != 0) {
+        vx_gl_read_pixels(r, buffer, *x, *y, count, rows, *rgb);
+        return;
+    }
     Pixels p;
     const bool ready = window_set(s) != nullptr && find_pixels(r, &p);
     for (int64_t j = 0; j < n_rows; ++j) {
@@ -457,6 +494,7 @@ void qqwfil(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
 int vx_screen_blend(WindowRecord *r)
 {
     const WindowSet *set = r != nullptr ? r->win_set : nullptr;
+    if (set != nullptr && r->win_opengl != 0) return vx_gl_blend(r);
     VxSurface *dc = set != nullptr ? set->win_draw_dc : nullptr;
     if (dc == nullptr || dc->pixels == nullptr || r->dev_alpha_layer == nullptr) return 0;
     const int w = std::min<int>(dc->width, r->dev_bytes_per_row / 4);
@@ -532,7 +570,10 @@ void vx_screen_alpha_layer(PlotState *s, int op, int *failure)
         return;
     }
     case 3:
-    case 4: r->dev_alpha_active = op == 3 ? 1 : 0; return;
+    case 4:
+        r->dev_alpha_active = op == 3 ? 1 : 0;
+        if (r->win_opengl != 0) vx_gl_blending(op == 3);
+        return;
     default: return;
     }
 }

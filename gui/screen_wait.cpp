@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gui/screen.h"
+#include "gui/screen_gl.h"
 #include "gui/screen_windows.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
@@ -44,6 +45,8 @@ bool current_hidden(const WindowSet *set)
 // (only those of one window when only is given).
 void present_all(WindowRecord *r, const VxWindow *only = nullptr)
 {
+    // OpenGL windows show their back buffers.
+    vx_gl_present(r, only);
     for (int i = 0; i < r->widget_pixmap_count; ++i) {
         const WidgetPixmap *p = r->widget_pixmaps[i];
         if (p != nullptr && p->pixmap_hwnd != nullptr && (only == nullptr || p->pixmap_hwnd == only))

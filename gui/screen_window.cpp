@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "gui/screen.h"
+#include "gui/screen_gl.h"
 #include "kernel/state.h"
 #include "kernel/user_code.h"
 #include "kernel/window_record.h"
@@ -41,6 +42,8 @@ bool owns_bitmap(const WindowSlot &slot)
 void release_slot(WindowRecord *r, WindowSlot &slot)
 {
     WindowSet *set = r->win_set;
+    // The OpenGL context goes before its window.
+    vx_gl_release_slot(r, slot);
     VxSurface *picture = slot.slot_dc;
     vx_screen_forget_picture(r, picture);
     if (owns_bitmap(slot)) vx_ws_free_surface(slot.slot_bitmap);
@@ -224,6 +227,9 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     WindowRecord *r = record_with_set(s);
     WindowSet *set = r->win_set;
     const bool outside = set->win_external_window_on != 0;
+    // The windows of a GL plot draw with OpenGL (qqwini decides it for the
+    // plot, and a failed set-up ends it for the plot's later windows).
+    const bool opengl = r->win_opengl != 0;
     if (!outside || set->win_external_scrolled != 0) {
         int sw, sh, fx, fy, c;
         qqGetScreenSize(r, &sw, &sh);
@@ -293,13 +299,14 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     slot.slot_picture_height = slot.slot_cb_height = *height;
     slot.slot_cb_x = *x;
     slot.slot_cb_y = *y;
-    // No OpenGL context is made here: the window draws through its surface.
-    r->win_opengl = 0;
     if (outside) qqDeleteWidgetPixmap(r, slot.slot_hwnd);
     give_picture(s, slot, *width, *height);
     const int clip[4] = {0, 0, *width - 1, *height - 1};
     for (int i = 0; i < 4; ++i) r->dev_clip_rect[i] = slot.slot_clip_rect[i] = clip[i];
     vx_screen_select(r);
+    // The GL window draws with its context; without one (none to be had,
+    // or its set-up failed) it draws through its surface.
+    r->win_opengl = opengl ? static_cast<uint8_t>(qqCreateViewGL(r, *width, *height, k)) : 0;
     // A fresh picture of the driver's own window starts in the background.
     if (!outside && slot.slot_dc != nullptr) qqwers(s);
 }

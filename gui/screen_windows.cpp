@@ -13,6 +13,7 @@
 
 #include "gui/screen.h"
 #include "gui/screen_windows.h"
+#include "gui/screen_gl.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
@@ -202,6 +203,8 @@ void qqwsel(PlotState *s, int id)
         vx_ws_set_title(slot.slot_hwnd, title);
     }
     if (slot.slot_hwnd != nullptr) vx_ws_raise(slot.slot_hwnd);
+    // The slot's OpenGL context takes the drawing.
+    vx_gl_select(r, k);
 }
 
 void qqwcls(PlotState *s, int id)

@@ -11,6 +11,7 @@
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/window_record.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ const char *device_keyword_list()
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Whether an OpenGL window can be opened. No screen driver is part of the
-// library yet, so none can: the GL device falls back to the default window.
-bool opengl_available(PlotState *) { return false; }
+// Whether an OpenGL window can be opened: the window system says so (the
+// headless one never does, and the GL device then falls back to the
+// default window).
+bool opengl_available(PlotState *s) { return qqwsta(s, 0) == 1; }
 
 } // namespace
 

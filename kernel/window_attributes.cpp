@@ -8,6 +8,7 @@
 
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+#include "platform/gl_facade.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -49,6 +50,7 @@ void set_line_width(PlotState *s, WindowRecord *r, int width)
         // win_pen_style and dev_line_width when they next draw.
     }
     r->dev_line_width = width;
+    if (const VxGlCalls *gl = vx_gl(); gl != nullptr && r->win_opengl != 0) gl->line_width(static_cast<float>(width));
 }
 
 void set_cap_or_join(PlotState *s, WindowRecord *r, int code, int value)
@@ -79,6 +81,17 @@ void switch_clip(PlotState *s, WindowRecord *r, int value)
     // and dev_clip_active in their own drawing routines.
     (void)s;
     r->dev_clip_active = value != 1 ? 1 : 0;
+    // The OpenGL window clips with its scissor box: the rectangle while
+    // clipping is on, the whole window while it is off.
+    if (const VxGlCalls *gl = vx_gl(); gl != nullptr && r->win_opengl != 0 && screen_mode(r)) {
+        const int h = r->dev_pixel_height;
+        if (r->dev_clip_active != 0) {
+            const int *c = r->dev_clip_rect;
+            gl->scissor_box(c[0], h - 1 - c[3], c[2] - c[0] + 1, c[3] - c[1] + 1);
+        } else {
+            gl->scissor_box(0, 0, r->dev_pixel_width, h);
+        }
+    }
 }
 
 // The transparent colour of image writes: an explicit colour keeps its
@@ -161,7 +174,11 @@ void apply(PlotState *s, WindowRecord *r, int code, int value)
     case WIN_ATTR_CALLBACK_BY_VALUE: r->cb_by_address = static_cast<uint8_t>(1 - value); break;
     case WIN_ATTR_TRANSPARENT: set_transparent_colour(r, value); break;
     case WIN_ATTR_CLIP_SWITCH: switch_clip(s, r, value); break;
-    case WIN_ATTR_LINE_SMOOTH: r->dev_line_smooth = static_cast<uint8_t>(value - 1); break;
+    case WIN_ATTR_LINE_SMOOTH:
+        r->dev_line_smooth = static_cast<uint8_t>(value - 1);
+        if (const VxGlCalls *gl = vx_gl(); gl != nullptr && r->win_opengl != 0)
+            gl->enable(VxGlSwitch::LineSmooth, r->dev_line_smooth != 0);
+        break;
     case WIN_ATTR_DEFAULTS: qqwdefaults(r); break;
     default: break;
     }

@@ -115,6 +115,20 @@ void qqCloseWindows(WindowRecord *r)
 {
     if (r == nullptr || r->win_set == nullptr) return;
     WindowSet *set = r->win_set;
+    // OpenGL contexts go first, none current, then the windows they drew in.
+    bool contexts = false;
+    for (const WindowSlot &slot : set->win_slots) contexts = contexts || slot.slot_gl_context != nullptr;
+    if (contexts) vx_ws_gl_make_current(nullptr);
+    for (WindowSlot &slot : set->win_slots) {
+        vx_ws_gl_destroy(slot.slot_gl_context);
+        slot.slot_gl_context = nullptr;
+        slot.slot_gl_dc = nullptr;
+    }
+    set->win_gl_context = nullptr;
+    set->win_gl_dc = nullptr;
+    std::free(r->gl_row_buffer);
+    r->gl_row_buffer = nullptr;
+    r->win_opengl = 0;
     for (WindowSlot &slot : set->win_slots) {
         const VxSurface *picture = slot.slot_dc;
         // Nothing draws into a picture that is gone.

@@ -1,6 +1,7 @@
 // Headless back end of the window system: windows are memory surfaces,
 // nothing is shown, and message boxes go to standard error.
 #include "platform/window_headless.h"
+#include "platform/gl_facade.h"
 #include "platform/toolkit_headless.h"
 
 #include <algorithm>
@@ -102,8 +103,6 @@ void headless_screen(VxScreenInfo *info)
     *info = VxScreenInfo{g_screen.width,   g_screen.height,  g_screen.bits_per_pixel,
                          g_screen.frame_x, g_screen.frame_y, g_screen.caption};
 }
-
-bool headless_has_opengl() { return false; }
 
 VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
 {
@@ -679,7 +678,7 @@ void headless_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t 
 constexpr VxWindowSystem kHeadless = {
     .backend = VxBackend::Headless,
     .screen = headless_screen,
-    .has_opengl = headless_has_opengl,
+    .has_opengl = vx_headless_has_opengl,
     .open_window = headless_open,
     .close_window = headless_close,
     .set_title = headless_set_title,
@@ -707,6 +706,12 @@ constexpr VxWindowSystem kHeadless = {
     .pixmap_size = headless_pixmap_size,
     .write_pixmap = headless_write_pixmap,
     .set_icon = headless_set_icon,
+    // OpenGL only when a test lends one (platform/window_headless_gl.cpp).
+    .gl_create = vx_headless_gl_create,
+    .gl_make_current = vx_headless_gl_make_current,
+    .gl_destroy = vx_headless_gl_destroy,
+    .gl_calls = vx_headless_gl_calls,
+    .gl_current = vx_headless_gl_current,
 };
 
 } // namespace
@@ -887,7 +892,8 @@ void vx_ws_screen(int32_t *width, int32_t *height, int32_t *bits_per_pixel)
     if (bits_per_pixel) *bits_per_pixel = info.bits_per_pixel;
 }
 
-bool vx_ws_has_opengl() { return vx_ws()->has_opengl(); }
+// A question about the display: the back end is chosen first.
+bool vx_ws_has_opengl() { return vx_ws_choose()->has_opengl(); }
 
 VxWindow *vx_ws_open(const VxWindowSpec &spec, int32_t bytes_per_pixel)
 {
@@ -1010,6 +1016,33 @@ void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t cho
 {
     if (vx_ws()->set_icon != nullptr) vx_ws()->set_icon(w, icons, count, chosen);
 }
+
+VxGlContext *vx_ws_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error)
+{
+    *stage = VX_GL_NO_FORMAT;
+    *error = 0;
+    if (w == nullptr || vx_ws()->gl_create == nullptr || !vx_ws()->has_opengl()) return nullptr;
+    VxGlContext *c = vx_ws()->gl_create(w, double_buffer, stage, error);
+    if (c != nullptr) vx_gl_set(vx_ws()->gl_calls());
+    return c;
+}
+bool vx_ws_gl_make_current(VxGlContext *c)
+{
+    if (vx_ws()->gl_make_current == nullptr) return false;
+    const bool made = vx_ws()->gl_make_current(c);
+    vx_gl_set(c != nullptr && made ? vx_ws()->gl_calls() : nullptr);
+    return made;
+}
+void vx_ws_gl_destroy(VxGlContext *c)
+{
+    if (c == nullptr || vx_ws()->gl_destroy == nullptr) return;
+    // Whatever is held back for the context goes to it before it goes.
+    vx_gl_release_held();
+    const bool was_current = vx_ws_gl_current() == c;
+    vx_ws()->gl_destroy(c);
+    if (was_current) vx_gl_set(nullptr);
+}
+VxGlContext *vx_ws_gl_current() { return vx_ws()->gl_current != nullptr ? vx_ws()->gl_current() : nullptr; }
 
 const char *vx_ws_last_message_text() { return t_last_text; }
 const char *vx_ws_last_message_caption() { return t_last_caption; }

@@ -72,6 +72,22 @@ std::vector<uint32_t> vx_headless_icon(const VxWindow *w, int32_t *width, int32_
 std::vector<std::string> vx_headless_titles();
 void vx_headless_clear_titles();
 
+// ---- OpenGL lent by a test --------------------------------------------------
+// The headless screen has no OpenGL unless a test lends it calls (a
+// recorder): then GL windows get contexts whose calls are those. A failing
+// stage (VxGlFailure, 0 none) makes every context creation fail there.
+// Null calls take OpenGL away again.
+void vx_headless_set_opengl(const VxGlCalls *calls, int32_t failing_stage = 0);
+// Contexts alive (of every thread).
+int vx_headless_gl_contexts();
+// The table members behind it.
+bool vx_headless_has_opengl();
+VxGlContext *vx_headless_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error);
+bool vx_headless_gl_make_current(VxGlContext *c);
+void vx_headless_gl_destroy(VxGlContext *c);
+const VxGlCalls *vx_headless_gl_calls();
+VxGlContext *vx_headless_gl_current();
+
 // ---- For the headless toolkit (platform/toolkit_headless.cpp) ---------------
 // The calling thread's queue.
 VxEventQueue *vx_headless_queue();

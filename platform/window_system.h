@@ -16,6 +16,8 @@
 struct VxMetafile;
 struct VxWindow;
 struct VxEventQueue;
+struct VxGlContext;
+struct VxGlCalls;
 
 // A drawable: a block of pixels in rows top first; or a metafile context
 // (platform/metafile.h) that records what is drawn on it, with no pixels.
@@ -207,6 +209,32 @@ struct VxWindowSystem {
     // The icon of window w from the entries of an icon file; chosen is the
     // entry of the back ends that show one picture.
     void (*set_icon)(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
+
+    // ---- OpenGL windows (device GL) ----
+    // A back end whose has_opengl() is false may leave these null. One
+    // context a window, current on the thread that draws; its calls are
+    // gl_calls() (platform/gl_facade.h).
+    // A context for w's client area (RGBA, 16 depth bits, double-buffered
+    // when asked), made current. Null when a step fails: *stage gives it
+    // (VxGlFailure) and *error the system's error number.
+    VxGlContext *(*gl_create)(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error);
+    // Make c current on the calling thread (null: none is); false when it
+    // cannot be.
+    bool (*gl_make_current)(VxGlContext *c);
+    // Delete c (never current afterwards); its window stays.
+    void (*gl_destroy)(VxGlContext *c);
+    // The calls of the back end's contexts.
+    const VxGlCalls *(*gl_calls)();
+    // The context current on the calling thread (null: none).
+    VxGlContext *(*gl_current)();
+};
+
+// The steps of gl_create that can fail.
+enum VxGlFailure : int32_t {
+    VX_GL_NO_FORMAT = 1,    // no pixel format (visual) fits
+    VX_GL_SET_FORMAT = 2,   // the window cannot take it
+    VX_GL_NO_CONTEXT = 3,   // no context can be made
+    VX_GL_NOT_CURRENT = 4,  // the context cannot be made current
 };
 
 // Pointer shapes of set_cursor.
@@ -312,6 +340,12 @@ void vx_ws_release_window(VxWindow *w);
 bool vx_ws_pixmap_size(int64_t handle, int32_t *width, int32_t *height);
 bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface);
 void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
+// OpenGL windows (see the table). make_current also makes the back end's
+// calls the thread's GL table (vx_gl_set), or none with a null context.
+VxGlContext *vx_ws_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error);
+bool vx_ws_gl_make_current(VxGlContext *c);
+void vx_ws_gl_destroy(VxGlContext *c);
+VxGlContext *vx_ws_gl_current();
 
 // An off-screen surface of width x height pixels of bytes_per_pixel (1 or
 // 4), cleared to zero; null when it cannot be made. Freed by

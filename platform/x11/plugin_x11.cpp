@@ -4,14 +4,12 @@
 
 namespace {
 
-bool has_opengl() { return false; }
-
 // Members grouped as in platform/window_system.h; members added there later
 // get their X11 calls here, next to these.
 constexpr VxWindowSystem kX11 = {
     .backend = VxBackend::X11,
     .screen = x11_screen,
-    .has_opengl = has_opengl,
+    .has_opengl = x11_has_opengl,
     .open_window = x11_open_window,
     .close_window = x11_close_window,
     .set_title = x11_set_title,
@@ -41,6 +39,12 @@ constexpr VxWindowSystem kX11 = {
     .pixmap_size = x11_pixmap_size,
     .write_pixmap = x11_write_pixmap,
     .set_icon = x11_set_icon,
+    // OpenGL windows through GLX (platform/x11/glx_context.cpp).
+    .gl_create = x11_gl_create,
+    .gl_make_current = x11_gl_make_current,
+    .gl_destroy = x11_gl_destroy,
+    .gl_calls = x11_gl_calls,
+    .gl_current = x11_gl_current,
 };
 
 constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};

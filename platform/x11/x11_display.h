@@ -98,6 +98,15 @@ void x11_post_quit();
 void x11_post(const VxEvent &e);
 void x11_sleep(int32_t ms);
 
+// ---- platform/x11/glx_context.cpp ----------------------------------------
+// OpenGL windows (the GL block of the table).
+bool x11_has_opengl();
+VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error);
+bool x11_gl_make_current(VxGlContext *c);
+void x11_gl_destroy(VxGlContext *c);
+const VxGlCalls *x11_gl_calls();
+VxGlContext *x11_gl_current();
+
 // Shared between the two files.
 const VxWindowHost *x11_host();
 // The calling thread's connection record (made at its first use; its

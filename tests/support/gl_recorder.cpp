@@ -7,6 +7,8 @@
 namespace {
 
 thread_local std::vector<std::string> t_log;
+thread_local int32_t t_width = 0, t_height = 0;
+thread_local std::vector<uint8_t> t_picture;
 
 void add(const char *text) { t_log.emplace_back(text); }
 
@@ -18,14 +20,94 @@ void numbers(const char *head, float a, float b, float c, const float *d = nullp
     add(line);
 }
 
+void ints(const char *head, int32_t a, int32_t b, int32_t c = -1, int32_t d = -1)
+{
+    char line[160];
+    if (c < 0) std::snprintf(line, sizeof line, "%s %d %d", head, a, b);
+    else std::snprintf(line, sizeof line, "%s %d %d %d %d", head, a, b, c, d);
+    add(line);
+}
+
+const char *primitive_name(VxGlPrimitive p)
+{
+    switch (p) {
+    case VxGlPrimitive::LineStrip: return "begin LINE_STRIP";
+    case VxGlPrimitive::Triangles: return "begin TRIANGLES";
+    case VxGlPrimitive::Points: return "begin POINTS";
+    case VxGlPrimitive::Quads: return "begin QUADS";
+    case VxGlPrimitive::Polygon: return "begin POLYGON";
+    }
+    return "begin ?";
+}
+
+const char *switch_name(VxGlSwitch s)
+{
+    switch (s) {
+    case VxGlSwitch::LineSmooth: return "LINE_SMOOTH";
+    case VxGlSwitch::Blend: return "BLEND";
+    case VxGlSwitch::Scissor: return "SCISSOR";
+    }
+    return "?";
+}
+
+void lines(const float *xy, int32_t count)
+{
+    std::string line = "lines " + std::to_string(count);
+    char number[32];
+    for (int32_t i = 0; i < 2 * count; ++i) {
+        std::snprintf(number, sizeof number, " %g", xy[i]);
+        line += number;
+    }
+    t_log.push_back(line);
+}
+
+void draw_pixels(int32_t width, int32_t height, const uint8_t *rgba)
+{
+    std::string line = "draw_pixels " + std::to_string(width) + " " + std::to_string(height);
+    for (int64_t i = 0; i < 4LL * width * height; ++i) line += " " + std::to_string(rgba[i]);
+    t_log.push_back(line);
+}
+
+void read_pixels(int32_t x, int32_t y, int32_t width, int32_t height, bool rgba, uint8_t *out)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "read_pixels %d %d %d %d %s", x, y, width, height, rgba ? "RGBA" : "RGB");
+    add(line);
+    const int n = rgba ? 4 : 3;
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i)
+            for (int c = 0; c < n; ++c) {
+                const int32_t px = x + i, py = y + j;
+                const bool inside = px >= 0 && py >= 0 && px < t_width && py < t_height;
+                *out++ = inside ? t_picture[(static_cast<std::size_t>(py) * t_width + px) * 4 + c] : 0;
+            }
+}
+
 const VxGlCalls kRecording = {
     [](bool on) { add(on ? "depth_test 1" : "depth_test 0"); },
     [](VxGlDepthFunc) { add("depth_func LEQUAL"); },
     [](VxGlBuffer b) { add(b == VxGlBuffer::Depth ? "clear DEPTH" : "clear COLOUR"); },
-    [](VxGlPrimitive p) { add(p == VxGlPrimitive::LineStrip ? "begin LINE_STRIP" : "begin TRIANGLES"); },
+    [](VxGlPrimitive p) { add(primitive_name(p)); },
     [](float r, float g, float b, float a) { numbers("colour", r, g, b, &a); },
     [](float x, float y, float z) { numbers("vertex", x, y, z); },
     []() { add("end"); },
+    lines,
+    [](float w) {
+        char line[64];
+        std::snprintf(line, sizeof line, "line_width %g", w);
+        add(line);
+    },
+    [](VxGlSwitch s, bool on) { t_log.push_back(std::string("enable ") + switch_name(s) + (on ? " 1" : " 0")); },
+    [](int32_t x, int32_t y, int32_t w, int32_t h) { ints("scissor", x, y, w, h); },
+    [](int32_t w, int32_t h) { ints("view", w, h); },
+    [](float r, float g, float b, float a) { numbers("clear_colour", r, g, b, &a); },
+    [](bool back) { add(back ? "buffers BACK" : "buffers FRONT"); },
+    [](int32_t x, int32_t y) { ints("raster_pos", x, y); },
+    draw_pixels,
+    read_pixels,
+    []() { add("flush"); },
+    []() { add("finish"); },
+    [](int32_t w, int32_t h) { ints("copy_to_front", w, h); },
 };
 
 } // namespace
@@ -34,4 +116,24 @@ GlRecorder::GlRecorder() : previous_(vx_gl_set(&kRecording)) { t_log.clear(); }
 
 GlRecorder::~GlRecorder() { vx_gl_set(previous_); }
 
-const std::vector<std::string> &GlRecorder::log() const { return t_log; }
+const std::vector<std::string> &GlRecorder::log() const
+{
+    // Lines held back in a batch count as drawn.
+    vx_gl_release_held();
+    return t_log;
+}
+
+void GlRecorder::clear()
+{
+    vx_gl_release_held();
+    t_log.clear();
+}
+
+const VxGlCalls *GlRecorder::calls() { return &kRecording; }
+
+void GlRecorder::set_picture(int32_t width, int32_t height, std::vector<uint8_t> rgba)
+{
+    t_width = width;
+    t_height = height;
+    t_picture = std::move(rgba);
+}

@@ -1,0 +1,256 @@
+// OpenGL windows on X11 through GLX: one direct context a plot window,
+// drawing into a child window of the GLX visual (RGBA, 16 depth bits,
+// double-buffered when asked) that covers the plot window's client area.
+// Input reaches the plot window as before: the child selects no events, so
+// they pass up to its parent. The GL calls of the core's table
+// (platform/gl_facade.h) are plain GL 1.1.
+#include "platform/gl_facade.h"
+#include "platform/x11/x11_display.h"
+
+#ifdef VEXLAR_X11_GL
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdlib>
+#include <mutex>
+
+struct VxGlContext {
+    X11Window *window;
+    Display *display;
+    Window drawable;
+    Colormap colormap;
+    GLXContext context;
+};
+
+namespace {
+
+thread_local VxGlContext *t_current = nullptr;
+
+bool usable(const VxGlContext *c) { return c != nullptr && !c->window->connection->lost; }
+
+// The visual of the GL windows on the default screen of d; null when the
+// server has no GLX or no such visual. XFree the result.
+XVisualInfo *choose_visual(Display *d, bool double_buffer)
+{
+    int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 16,
+                        double_buffer ? GLX_DOUBLEBUFFER : static_cast<int>(None), static_cast<int>(None)};
+    return glXChooseVisual(d, DefaultScreen(d), attributes);
+}
+
+GLenum primitive(VxGlPrimitive p)
+{
+    switch (p) {
+    case VxGlPrimitive::LineStrip: return GL_LINE_STRIP;
+    case VxGlPrimitive::Triangles: return GL_TRIANGLES;
+    case VxGlPrimitive::Points: return GL_POINTS;
+    case VxGlPrimitive::Quads: return GL_QUADS;
+    case VxGlPrimitive::Polygon: return GL_POLYGON;
+    }
+    return GL_POINTS;
+}
+
+void gl_switch(VxGlSwitch what, bool on)
+{
+    GLenum cap = GL_SCISSOR_TEST;
+    if (what == VxGlSwitch::LineSmooth) {
+        cap = GL_LINE_SMOOTH;
+        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    } else if (what == VxGlSwitch::Blend) {
+        cap = GL_BLEND;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+void gl_view(int32_t width, int32_t height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, 1.0, -1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Pixel rows are tightly packed both ways.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void gl_lines(const float *xy, int32_t count)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glDrawArrays(GL_LINES, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void gl_buffers(bool back)
+{
+    glDrawBuffer(back ? GL_BACK : GL_FRONT);
+    glReadBuffer(back ? GL_BACK : GL_FRONT);
+}
+
+// The back buffer stays as it is (a swap would leave it undefined), so the
+// plot goes on drawing into it after it was shown.
+void gl_copy_to_front(int32_t width, int32_t height)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_FRONT);
+    glRasterPos2i(0, 0);
+    glCopyPixels(0, 0, width, height, GL_COLOR);
+    glPopAttrib();
+    glFlush();
+}
+
+const VxGlCalls kCalls = {
+    .depth_test = [](bool on) { on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); },
+    .depth_func = [](VxGlDepthFunc) { glDepthFunc(GL_LEQUAL); },
+    .clear = [](VxGlBuffer b) { glClear(b == VxGlBuffer::Depth ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT); },
+    .begin = [](VxGlPrimitive p) { glBegin(primitive(p)); },
+    .colour = [](float r, float g, float b, float a) { glColor4f(r, g, b, a); },
+    .vertex = [](float x, float y, float z) { glVertex3f(x, y, z); },
+    .end = []() { glEnd(); },
+    .lines = gl_lines,
+    .line_width = [](float w) { glLineWidth(w); },
+    .enable = gl_switch,
+    .scissor_box = [](int32_t x, int32_t y, int32_t w, int32_t h) { glScissor(x, y, w, h); },
+    .view = gl_view,
+    .clear_colour = [](float r, float g, float b, float a) { glClearColor(r, g, b, a); },
+    .buffers = gl_buffers,
+    .raster_pos = [](int32_t x, int32_t y) { glRasterPos2i(x, y); },
+    .draw_pixels = [](int32_t w, int32_t h, const uint8_t *p) { glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, p); },
+    .read_pixels =
+        [](int32_t x, int32_t y, int32_t w, int32_t h, bool rgba, uint8_t *out) {
+            glReadPixels(x, y, w, h, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, out);
+        },
+    .flush = []() { glFlush(); },
+    .finish = []() { glFinish(); },
+    .copy_to_front = gl_copy_to_front,
+};
+
+} // namespace
+
+bool x11_has_opengl()
+{
+    // Asked once per process, on a connection of its own.
+    static std::once_flag once;
+    static bool has = false;
+    std::call_once(once, [] {
+        Display *d = XOpenDisplay(nullptr);
+        if (d == nullptr) return;
+        int error_base = 0, event_base = 0;
+        if (glXQueryExtension(d, &error_base, &event_base)) {
+            XVisualInfo *v = choose_visual(d, true);
+            has = v != nullptr;
+            if (v != nullptr) XFree(v);
+        }
+        XCloseDisplay(d);
+    });
+    return has;
+}
+
+VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error)
+{
+    *stage = VX_GL_NO_FORMAT;
+    *error = 0;
+    X11Window *xw = x11_window(w);
+    X11Connection *conn = xw->connection;
+    if (conn == nullptr || conn->display == nullptr || conn->lost || xw->gone) return nullptr;
+    Display *d = conn->display;
+    XVisualInfo *v = choose_visual(d, double_buffer);
+    if (v == nullptr) {
+        *error = conn->last_error;
+        return nullptr;
+    }
+    auto *c = static_cast<VxGlContext *>(std::calloc(1, sizeof(VxGlContext)));
+    if (c == nullptr) {
+        XFree(v);
+        *stage = VX_GL_NO_CONTEXT;
+        *error = 12;
+        return nullptr;
+    }
+    c->window = xw;
+    c->display = d;
+    conn->last_error = 0;
+    c->colormap = XCreateColormap(d, xw->id, v->visual, AllocNone);
+    XSetWindowAttributes a{};
+    a.colormap = c->colormap;
+    a.border_pixel = 0;
+    a.background_pixmap = None;
+    c->drawable = XCreateWindow(d, xw->id, 0, 0, static_cast<unsigned>(w->width), static_cast<unsigned>(w->height), 0,
+                                v->depth, InputOutput, v->visual, CWColormap | CWBorderPixel | CWBackPixmap, &a);
+    XMapWindow(d, c->drawable);
+    XSync(d, False);
+    const auto fail = [&](int32_t at) {
+        *stage = at;
+        *error = conn->last_error;
+        if (c->context != nullptr) glXDestroyContext(d, c->context);
+        if (c->drawable != 0) XDestroyWindow(d, c->drawable);
+        if (c->colormap != 0) XFreeColormap(d, c->colormap);
+        XSync(d, False);
+        XFree(v);
+        std::free(c);
+        return nullptr;
+    };
+    if (conn->last_error != 0 || conn->lost) return fail(VX_GL_SET_FORMAT);
+    c->context = glXCreateContext(d, v, nullptr, True);
+    if (c->context == nullptr) return fail(VX_GL_NO_CONTEXT);
+    if (!glXMakeCurrent(d, c->drawable, c->context)) return fail(VX_GL_NOT_CURRENT);
+    XFree(v);
+    t_current = c;
+    return c;
+}
+
+bool x11_gl_make_current(VxGlContext *c)
+{
+    if (c == nullptr) {
+        if (usable(t_current)) glXMakeCurrent(t_current->display, None, nullptr);
+        t_current = nullptr;
+        return true;
+    }
+    if (!usable(c) || c->window->gone) return false;
+    if (!glXMakeCurrent(c->display, c->drawable, c->context)) return false;
+    t_current = c;
+    return true;
+}
+
+void x11_gl_destroy(VxGlContext *c)
+{
+    if (c == nullptr) return;
+    if (usable(c)) {
+        if (t_current == c) glXMakeCurrent(c->display, None, nullptr);
+        glXDestroyContext(c->display, c->context);
+        if (!c->window->gone) XDestroyWindow(c->display, c->drawable);
+        XFreeColormap(c->display, c->colormap);
+    }
+    if (t_current == c) t_current = nullptr;
+    std::free(c);
+}
+
+const VxGlCalls *x11_gl_calls() { return &kCalls; }
+
+VxGlContext *x11_gl_current() { return t_current; }
+
+#else
+
+// Built without the GL development files: no OpenGL windows.
+bool x11_has_opengl() { return false; }
+VxGlContext *x11_gl_create(VxWindow *, bool, int32_t *stage, int32_t *error)
+{
+    *stage = VX_GL_NO_FORMAT;
+    *error = 0;
+    return nullptr;
+}
+bool x11_gl_make_current(VxGlContext *) { return false; }
+void x11_gl_destroy(VxGlContext *) {}
+const VxGlCalls *x11_gl_calls() { return nullptr; }
+VxGlContext *x11_gl_current() { return nullptr; }
+
+#endif

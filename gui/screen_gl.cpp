@@ -28,8 +28,10 @@ bool explicit_colour(int colour) { return ((static_cast<uint32_t>(colour) >> 24)
 constexpr double kFarthest = 1.0e7;
 bool usable(double v) { return std::isfinite(v) && std::fabs(v) <= kFarthest; }
 
-float gl_x(double x) { return static_cast<float>(x + 0.5); }
-float gl_y(const WindowRecord *r, double y) { return static_cast<float>(r->dev_pixel_height - 1 - y + 0.5); }
+// A point of a line or a dot: the centre of the pixel that holds it (the
+// pixel the surface path draws it in, by the same truncation).
+float gl_x(double x) { return static_cast<float>(std::trunc(x) + 0.5); }
+float gl_y(const WindowRecord *r, double y) { return static_cast<float>(r->dev_pixel_height - 1 - std::trunc(y) + 0.5); }
 
 // ---- Lines held back ---------------------------------------------------------
 // Consecutive segments go to OpenGL as one array of separate lines. Any

@@ -5,9 +5,9 @@
 // thread's table of platform/gl_facade.h.
 //
 // Device pixels (origin top left, y down) become OpenGL window coordinates
-// with y_gl = height - 1 - y. Points and line ends lie on pixel centres
-// (+0.5), and fills cover whole pixels, so that a GL picture matches the
-// picture the surface path draws.
+// with y_gl = height - 1 - y. Points and line ends lie on the centres of
+// the pixels that hold them (+0.5), and fills cover whole pixels, so that a
+// GL picture matches the picture the surface path draws.
 #ifndef VEXLAR_GUI_SCREEN_GL_H
 #define VEXLAR_GUI_SCREEN_GL_H
 

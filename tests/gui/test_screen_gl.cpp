@@ -147,7 +147,7 @@ TEST(ScreenGl, PrimitivesGoToOpenGlWithTheirCornersFlipped)
     } cases[] = {
         {"a segment shorter than half a pixel is a point",
          [](PlotState *s) { qqgllin(s, 10.2, 5, 10.6, 5.3); },
-         {"begin POINTS", "vertex 10.7 24.5 0", "end"}},
+         {"begin POINTS", "vertex 10.5 24.5 0", "end"}},
         {"segments of one state are one array of lines",
          [](PlotState *s) {
              qqgllin(s, 1, 2, 5, 2);

@@ -11,6 +11,9 @@
  * Then one filled polygon of 10,000 vertices with about 500 crossings a
  * row (the scan-line filler of GL windows). Goal: at most 100 ms.
  *
+ * And the resident size before and after 100 plots on two GL windows
+ * each, opened and closed (goal: flat).
+ *
  * Each workload runs three times; the best time counts. Without a display
  * or GLX the program says so and exits 0. Usage: bench_gl [POINTS] */
 #include <GL/gl.h>
@@ -20,6 +23,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
@@ -138,19 +142,51 @@ static double polygon_once(int teeth, int count)
     py[m++] = 1950;
     px[m] = 150;
     py[m++] = 1950;
+    int *ix = malloc(sizeof(int) * (size_t)m), *iy = malloc(sizeof(int) * (size_t)m);
+    for (int i = 0; i < m; ++i) {
+        ix[i] = (int)px[i];
+        iy[i] = (int)py[i];
+    }
     open_gl();
     shdpat(16);
     color("RED");
     glFinish();
     const double t0 = bench_now();
-    rlarea(px, py, m);
+    areaf(ix, iy, m);
     glFinish();
     const double t = bench_now() - t0;
     vxlfin();
     winfin();
+    free(ix);
+    free(iy);
     free(px);
     free(py);
     return t;
+}
+
+static long resident_kib(void)
+{
+    long pages = 0, resident = 0;
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (f == NULL) return 0;
+    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+/* A small GL plot in two windows, opened and closed. */
+static void cycle_once(void)
+{
+    metafl("GL");
+    winsiz(120, 90);
+    vxlini();
+    errmod("PROT", "OFF");
+    winmod("NONE");
+    opnwin(2);
+    const double x[] = {0, 1000, 2000}, y[] = {0, 1500, 300};
+    curve(x, y, 3);
+    vxlfin();
+    winfin();
 }
 
 int main(int argc, char **argv)
@@ -176,6 +212,12 @@ int main(int argc, char **argv)
         const double f = polygon_once(250, 10000);
         if (f < fill) fill = f;
     }
+    /* 100 plots on GL windows opened and closed: the resident size after
+     * them against the size before (after 20 to warm up). */
+    for (int k = 0; k < 20; ++k) cycle_once();
+    const long before = resident_kib();
+    for (int k = 0; k < 100; ++k) cycle_once();
+    const long after = resident_kib();
     char label[64];
     snprintf(label, sizeof label, "raw GL, %d segments, immediate", n - 1);
     bench_report(label, raw[0]);
@@ -186,6 +228,7 @@ int main(int argc, char **argv)
     const double best_raw = raw[0] < raw[1] ? raw[0] : raw[1];
     printf("%-36s %9.2f x (goal 1.2)\n", "GL window / raw GL", lib / best_raw);
     printf("%-36s %9.1f ms (goal 100 ms)\n", "10,000-vertex polygon, 500 a row", 1000.0 * fill);
+    printf("%-36s %9ld KiB -> %ld KiB (flat)\n", "100 GL plots, resident", before, after);
     free(x);
     free(y);
     XCloseDisplay(d);

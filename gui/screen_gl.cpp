@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "gui/screen.h"
@@ -43,7 +44,8 @@ thread_local std::vector<float> t_lines;
 void draw_held_lines()
 {
     const VxGlCalls *gl = vx_gl();
-    if (gl != nullptr && !t_lines.empty()) gl->lines(t_lines.data(), static_cast<int32_t>(t_lines.size() / 2));
+    if (gl != nullptr && !t_lines.empty())
+        gl->draw_array(VxGlPrimitive::Lines, t_lines.data(), static_cast<int32_t>(t_lines.size() / 2));
     t_lines.clear();
 }
 
@@ -265,11 +267,6 @@ void vx_gl_polygon(WindowRecord *r, const double *x, const double *y, int n, int
 void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int *error)
 {
     *error = 0;
-    uint8_t *row = row_buffer(r);
-    if (row == nullptr) {
-        *error = 1;
-        return;
-    }
     if (n < 2) return;
     double ymin = y[0], ymax = y[0];
     for (int i = 1; i < n; ++i) {
@@ -280,55 +277,47 @@ void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int 
     const int64_t first = std::max<int64_t>(static_cast<int64_t>(ymin + 0.5), box.y1);
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(ymax + 0.5), box.y2);
     if (first > last || box.x1 > box.x2) return;
-    // One colour for every span.
-    for (int i = 0; i < r->dev_pixel_width; ++i) {
-        uint8_t *p = row + 4 * static_cast<std::size_t>(i);
-        p[0] = r->dev_colour_rgb[0];
-        p[1] = r->dev_colour_rgb[1];
-        p[2] = r->dev_colour_rgb[2];
-        p[3] = 255;
-    }
-    // The crossings of a row: as many as the row has, so that the pairs
-    // stay paired.
-    std::size_t capacity = 64;
-    auto *xs = static_cast<int *>(std::malloc(capacity * sizeof(int)));
-    if (xs == nullptr) {
-        *error = 1;
-        return;
-    }
     const VxGlCalls *gl = vx_gl();
-    for (int64_t rr = first; rr <= last; ++rr) {
-        const double ry = static_cast<double>(rr);
-        std::size_t count = 0;
-        for (int k = 0; k < n; ++k) {
-            const int k1 = k + 1 == n ? 0 : k + 1;
-            const double ya = y[k], yb = y[k1];
-            if (!((ry > ya && ry <= yb) || (ry > yb && ry <= ya))) continue;
-            double cx = std::fabs(ya - yb) < 0.01 ? x[k] + 0.5 : (ry - ya) * (x[k1] - x[k]) / (yb - ya) + x[k] + 0.5;
-            cx = std::clamp(cx, -2.0e9, 2.0e9);
-            if (count == capacity) {
-                auto *grown = static_cast<int *>(std::realloc(xs, 2 * capacity * sizeof(int)));
-                if (grown == nullptr) {
-                    std::free(xs);
-                    *error = 1;
-                    return;
-                }
-                xs = grown;
-                capacity *= 2;
+    // The crossings of a row: as many as the row has, so that the pairs
+    // stay paired. The spans go to OpenGL as quads over their pixels, many
+    // in one call: a picture the same as a pixel row a span, at a fraction
+    // of the calls.
+    constexpr std::size_t kMostQuads = 4096;
+    std::vector<int> xs;
+    std::vector<float> quads;
+    const auto draw = [&] {
+        if (gl != nullptr && !quads.empty())
+            gl->draw_array(VxGlPrimitive::Quads, quads.data(), static_cast<int32_t>(quads.size() / 2));
+        quads.clear();
+    };
+    try {
+        quads.reserve(8 * kMostQuads);
+        for (int64_t rr = first; rr <= last; ++rr) {
+            const double ry = static_cast<double>(rr);
+            xs.clear();
+            for (int k = 0; k < n; ++k) {
+                const int k1 = k + 1 == n ? 0 : k + 1;
+                const double ya = y[k], yb = y[k1];
+                if (!((ry > ya && ry <= yb) || (ry > yb && ry <= ya))) continue;
+                const double cx =
+                    std::fabs(ya - yb) < 0.01 ? x[k] + 0.5 : (ry - ya) * (x[k1] - x[k]) / (yb - ya) + x[k] + 0.5;
+                xs.push_back(static_cast<int>(std::clamp(cx, -2.0e9, 2.0e9)));
             }
-            xs[count++] = static_cast<int>(cx);
+            std::sort(xs.begin(), xs.end());
+            const float bottom = static_cast<float>(r->dev_pixel_height - 1 - rr), top = bottom + 1.0f;
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+                const int a = xs[i], b = xs[i + 1];
+                if (b < box.x1 || a > box.x2) continue;
+                const float left = static_cast<float>(std::max(a, box.x1));
+                const float right = static_cast<float>(std::min(b, box.x2)) + 1.0f;
+                quads.insert(quads.end(), {left, bottom, right, bottom, right, top, left, top});
+                if (quads.size() >= 8 * kMostQuads) draw();
+            }
         }
-        std::sort(xs, xs + count);
-        for (std::size_t i = 0; i + 1 < count; i += 2) {
-            const int a = xs[i], b = xs[i + 1];
-            if (b < box.x1 || a > box.x2) continue;
-            const int left = std::max(a, box.x1), right = std::min(b, box.x2);
-            if (gl == nullptr || right < left) continue;
-            gl->raster_pos(left, r->dev_pixel_height - 1 - static_cast<int>(rr));
-            gl->draw_pixels(right - left + 1, 1, row);
-        }
+    } catch (const std::bad_alloc &) {
+        *error = 1;
     }
-    std::free(xs);
+    draw();
 }
 
 // ---- Symbols ------------------------------------------------------------------

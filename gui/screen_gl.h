@@ -21,8 +21,9 @@ struct VxPoint;
 // The context and view of slot's window, made current: 1, or 0 after a
 // message box captioned "vxlini" naming the step that failed.
 int qqCreateViewGL(WindowRecord *r, int width, int height, int slot);
-// Scan-line fill of a polygon of n vertices in device pixels; *error 1
-// when the row buffer or the crossings cannot be had.
+// Scan-line fill of a polygon of n vertices in device pixels (even-odd,
+// every crossing of a row kept); *error 1 when memory for the crossings
+// cannot be had.
 void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int *error);
 
 // ---- Drawing (win_opengl set) -----------------------------------------------

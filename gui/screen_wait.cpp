@@ -52,8 +52,10 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
         if (p != nullptr && p->pixmap_hwnd != nullptr && (only == nullptr || p->pixmap_hwnd == only))
             vx_ws_present(p->pixmap_hwnd);
     }
+    // A GL window's surface stays unused: OpenGL shows its picture.
     for (WindowSlot &slot : r->win_set->win_slots)
-        if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only))
+        if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only) &&
+            slot.slot_gl_context == nullptr)
             vx_ws_present(slot.slot_hwnd);
     // An outside pixmap receives the current window's picture.
     const WindowSet *set = r->win_set;

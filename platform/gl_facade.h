@@ -13,7 +13,7 @@
 #include <cstdint>
 
 // Primitives of begin().
-enum class VxGlPrimitive { LineStrip, Triangles, Points, Quads, Polygon };
+enum class VxGlPrimitive { LineStrip, Triangles, Points, Quads, Polygon, Lines };
 // Buffers of clear().
 enum class VxGlBuffer { Depth, Colour };
 // Depth comparisons of depth_func(): only less-or-equal is asked for.
@@ -34,8 +34,8 @@ struct VxGlCalls {
     void (*end)();
 
     // ---- The 2D drawing of the OpenGL window --------------------------------
-    // count / 2 separate lines from an array of x, y pairs (count vertices).
-    void (*lines)(const float *xy, int32_t count);
+    // Primitives from an array of count vertices, x, y pairs (depth 0).
+    void (*draw_array)(VxGlPrimitive primitive, const float *xy, int32_t count);
     void (*line_width)(float width);
     // Blending, when on, mixes by the source's alpha.
     void (*enable)(VxGlSwitch what, bool on);

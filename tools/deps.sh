@@ -31,6 +31,9 @@ packages=(
   # the setup program's tests: packing files in the LZ format, checking the
   # menu entries it writes
   mscompress desktop-file-utils
+  # OpenGL windows through GLX in the X11 plug-in, drawn by Mesa's llvmpipe
+  # under Xvfb in the tests
+  libgl-dev libglx-dev libgl1-mesa-dev libgl1-mesa-dri
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

@@ -13,6 +13,7 @@
 #include <GL/glx.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 struct VxGlContext {
@@ -21,6 +22,7 @@ struct VxGlContext {
     Window drawable;
     Colormap colormap;
     GLXContext context;
+    bool swap_keeps_back;   // a swap leaves the back buffer as it was
 };
 
 namespace {
@@ -28,6 +30,14 @@ namespace {
 thread_local VxGlContext *t_current = nullptr;
 
 bool usable(const VxGlContext *c) { return c != nullptr && !c->window->connection->lost; }
+
+// Whether the current context's swaps copy (Mesa's software renderers,
+// llvmpipe and softpipe, present a swap by copying the back buffer out).
+bool copying_swap()
+{
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    return renderer != nullptr && (std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr);
+}
 
 // The visual of the GL windows on the default screen of d; null when the
 // server has no GLX or no such visual. XFree the result.
@@ -46,6 +56,7 @@ GLenum primitive(VxGlPrimitive p)
     case VxGlPrimitive::Points: return GL_POINTS;
     case VxGlPrimitive::Quads: return GL_QUADS;
     case VxGlPrimitive::Polygon: return GL_POLYGON;
+    case VxGlPrimitive::Lines: return GL_LINES;
     }
     return GL_POINTS;
 }
@@ -79,11 +90,11 @@ void gl_view(int32_t width, int32_t height)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
-void gl_lines(const float *xy, int32_t count)
+void gl_array(VxGlPrimitive p, const float *xy, int32_t count)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, xy);
-    glDrawArrays(GL_LINES, 0, count);
+    glDrawArrays(primitive(p), 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
@@ -93,10 +104,18 @@ void gl_buffers(bool back)
     glReadBuffer(back ? GL_BACK : GL_FRONT);
 }
 
-// The back buffer stays as it is (a swap would leave it undefined), so the
-// plot goes on drawing into it after it was shown.
+// The back buffer is shown by a swap where the server's buffers keep it
+// as it was (a copying swap, as Mesa's software drivers do): a copy of the
+// back buffer to a front buffer costs as much again at the first present
+// of every context. Elsewhere the back buffer is copied to the front, so
+// that the plot goes on drawing into it after it was shown.
 void gl_copy_to_front(int32_t width, int32_t height)
 {
+    VxGlContext *c = t_current;
+    if (c != nullptr && c->swap_keeps_back) {
+        glXSwapBuffers(c->display, c->drawable);
+        return;
+    }
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -109,6 +128,7 @@ void gl_copy_to_front(int32_t width, int32_t height)
     glFlush();
 }
 
+
 const VxGlCalls kCalls = {
     .depth_test = [](bool on) { on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); },
     .depth_func = [](VxGlDepthFunc) { glDepthFunc(GL_LEQUAL); },
@@ -117,7 +137,7 @@ const VxGlCalls kCalls = {
     .colour = [](float r, float g, float b, float a) { glColor4f(r, g, b, a); },
     .vertex = [](float x, float y, float z) { glVertex3f(x, y, z); },
     .end = []() { glEnd(); },
-    .lines = gl_lines,
+    .draw_array = gl_array,
     .line_width = [](float w) { glLineWidth(w); },
     .enable = gl_switch,
     .scissor_box = [](int32_t x, int32_t y, int32_t w, int32_t h) { glScissor(x, y, w, h); },
@@ -204,6 +224,7 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
     if (c->context == nullptr) return fail(VX_GL_NO_CONTEXT);
     if (!glXMakeCurrent(d, c->drawable, c->context)) return fail(VX_GL_NOT_CURRENT);
     XFree(v);
+    c->swap_keeps_back = double_buffer && copying_swap();
     t_current = c;
     return c;
 }

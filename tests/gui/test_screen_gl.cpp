@@ -65,22 +65,22 @@ bool contains(const std::vector<std::string> &log, const std::string &line)
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-// Pixels set by the raster positions and pixel rows of the log: the
-// filled (x, y) in OpenGL's rows.
+// Pixels covered by the quads of the log's vertex arrays: (x, y) in
+// OpenGL's rows, each quad from its first to its third corner.
 std::set<std::pair<int, int>> drawn_pixels(const std::vector<std::string> &log)
 {
     std::set<std::pair<int, int>> out;
-    int x = 0, y = 0;
     for (const std::string &line : log) {
         std::istringstream in(line);
-        std::string head;
-        in >> head;
-        if (head == "raster_pos") in >> x >> y;
-        if (head == "draw_pixels") {
-            int w = 0, h = 0;
-            in >> w >> h;
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) out.insert({x + i, y + j});
+        std::string head, kind;
+        int count = 0;
+        in >> head >> kind >> count;
+        if (head != "array" || kind != "QUADS") continue;
+        for (int q = 0; q < count / 4; ++q) {
+            float c[8];
+            for (float &v : c) in >> v;
+            for (int py = static_cast<int>(c[1]); py < static_cast<int>(c[5]); ++py)
+                for (int px = static_cast<int>(c[0]); px < static_cast<int>(c[2]); ++px) out.insert({px, py});
         }
     }
     return out;
@@ -153,14 +153,14 @@ TEST(ScreenGl, PrimitivesGoToOpenGlWithTheirCornersFlipped)
              qqgllin(s, 1, 2, 5, 2);
              qqgllin(s, 5, 2, 5, 9);
          },
-         {"lines 4 1.5 27.5 5.5 27.5 5.5 27.5 5.5 20.5"}},
+         {"array LINES 4 1.5 27.5 5.5 27.5 5.5 27.5 5.5 20.5"}},
         {"a colour change draws the lines held before it",
          [](PlotState *s) {
              qqgllin(s, 1, 2, 5, 2);
              qqwclr(s, 0x0100FF00);
              qqgllin(s, 5, 2, 5, 9);
          },
-         {"lines 2 1.5 27.5 5.5 27.5", "colour 0 1 0 1", "lines 2 5.5 27.5 5.5 20.5"}},
+         {"array LINES 2 1.5 27.5 5.5 27.5", "colour 0 1 0 1", "array LINES 2 5.5 27.5 5.5 20.5"}},
         {"a box covers its pixels",
          [](PlotState *s) { qqwfll(s, 2, 3, 4, 5, 0x010000FF); },
          {"colour 1 0 0 1", "begin QUADS", "vertex 2 27 0", "vertex 6 27 0", "vertex 6 22 0", "vertex 2 22 0", "end"}},
@@ -332,9 +332,8 @@ TEST(ScreenGl, PolyFillMatchesTheModel)
         const auto drawn = drawn_pixels(lent.gl.log());
         EXPECT_EQ(drawn, expected) << c.what;
         EXPECT_FALSE(drawn.empty()) << c.what;
-        // Every span is drawn in the current colour.
-        for (const std::string &line : lent.gl.log())
-            if (line.rfind("draw_pixels", 0) == 0) EXPECT_NE(line.find(" 1 255 0 0 255"), std::string::npos) << line;
+        // Only quads: no pixel rows.
+        for (const std::string &line : lent.gl.log()) EXPECT_EQ(line.rfind("array QUADS", 0), 0u) << line;
     }
     // The left span of the clipped case is gone, the right one is there.
     const auto clipped = model_fill(cases[2].x, cases[2].y, 22, 3, 39, 25, kHeight);
@@ -433,7 +432,7 @@ TEST(ScreenGl, FailedSetUpsShowTheirBoxAndDrawThroughTheSurface)
             red += surface->pixels[4 * i] == 255 && surface->pixels[4 * i + 1] == 0 ? 1 : 0;
         EXPECT_GT(red, 10) << stage;
         EXPECT_TRUE(std::none_of(lent.gl.log().begin(), lent.gl.log().end(),
-                                 [](const std::string &l) { return l.rfind("lines", 0) == 0; }));
+                                 [](const std::string &l) { return l.rfind("array", 0) == 0; }));
         close_plot();
     }
 }

@@ -36,6 +36,7 @@ const char *primitive_name(VxGlPrimitive p)
     case VxGlPrimitive::Points: return "begin POINTS";
     case VxGlPrimitive::Quads: return "begin QUADS";
     case VxGlPrimitive::Polygon: return "begin POLYGON";
+    case VxGlPrimitive::Lines: return "begin LINES";
     }
     return "begin ?";
 }
@@ -50,9 +51,9 @@ const char *switch_name(VxGlSwitch s)
     return "?";
 }
 
-void lines(const float *xy, int32_t count)
+void draw_array(VxGlPrimitive p, const float *xy, int32_t count)
 {
-    std::string line = "lines " + std::to_string(count);
+    std::string line = std::string("array ") + (primitive_name(p) + 6) + " " + std::to_string(count);
     char number[32];
     for (int32_t i = 0; i < 2 * count; ++i) {
         std::snprintf(number, sizeof number, " %g", xy[i]);
@@ -91,7 +92,7 @@ const VxGlCalls kRecording = {
     [](float r, float g, float b, float a) { numbers("colour", r, g, b, &a); },
     [](float x, float y, float z) { numbers("vertex", x, y, z); },
     []() { add("end"); },
-    lines,
+    draw_array,
     [](float w) {
         char line[64];
         std::snprintf(line, sizeof line, "line_width %g", w);

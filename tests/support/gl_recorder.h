@@ -3,7 +3,7 @@
 // log as one line of text, numbers printed with %g:
 //   "depth_test 1", "depth_func LEQUAL", "clear DEPTH", "clear COLOUR",
 //   "begin LINE_STRIP|TRIANGLES|POINTS|QUADS|POLYGON", "colour r g b a",
-//   "vertex x y z", "end", "lines n x1 y1 x2 y2 ...", "line_width w",
+//   "vertex x y z", "end", "array LINES|QUADS|... n x1 y1 x2 y2 ...", "line_width w",
 //   "enable LINE_SMOOTH|BLEND|SCISSOR 0|1", "scissor x y w h",
 //   "view w h", "clear_colour r g b a", "buffers BACK|FRONT",
 //   "raster_pos x y", "draw_pixels w h r g b a ..." (every pixel),

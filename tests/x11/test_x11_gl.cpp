@@ -251,6 +251,11 @@ TEST(X11Gl, TwoWindowsKeepTheirOwnContextsAndPictures)
     EXPECT_EQ(vx_ws_gl_current(), set->win_slots[0].slot_gl_context);
     color("RED");
     areaf(fx, fy, 4);
+    // Shown once, then drawn on: the back buffer keeps what it had.
+    sendbf();
+    color("YELLOW");
+    const int yx[4] = {2000, 2970, 2970, 2000};
+    areaf(yx, fy, 4);
     selwin(2);
     color("GREEN");
     const int gx[4] = {0, 1000, 1000, 0};
@@ -262,6 +267,8 @@ TEST(X11Gl, TwoWindowsKeepTheirOwnContextsAndPictures)
     ASSERT_EQ(two.width, kWidth);
     EXPECT_EQ((std::vector<int>{at(one.rgb, 10, 10)[0], at(one.rgb, 10, 10)[1], at(one.rgb, 10, 10)[2]}),
               (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{at(one.rgb, 390, 10)[0], at(one.rgb, 390, 10)[1], at(one.rgb, 390, 10)[2]}),
+              (std::vector<int>{255, 255, 0}));
     EXPECT_EQ((std::vector<int>{at(two.rgb, 10, 10)[0], at(two.rgb, 10, 10)[1], at(two.rgb, 10, 10)[2]}),
               (std::vector<int>{0, 255, 0}));
     EXPECT_EQ((std::vector<int>{at(two.rgb, 390, 10)[0], at(two.rgb, 390, 10)[1], at(two.rgb, 390, 10)[2]}),

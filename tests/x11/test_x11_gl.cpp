@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -324,4 +328,44 @@ TEST(X11Gl, ClosingReleasesContextsAndWindows)
         EXPECT_EQ(vx_ws_gl_current(), nullptr) << i;
         EXPECT_EQ(top_level_windows(), before) << i;
     }
+}
+
+// The server goes away while a GL window waits: the wait ends, the contexts
+// are let go without a server, and a later plot is drawn off screen.
+TEST(X11GlBadInput, AServerKilledUnderAGlWindow)
+{
+    thrini(4);
+    const char *pid = std::getenv("VEXLAR_TEST_XVFB_PID");
+    ASSERT_NE(pid, nullptr) << "run under tests/support/with_xvfb.sh";
+    std::string box;
+    int opengl = -1;
+    auto plot = std::async(std::launch::async, [&] {
+        fresh_record();
+        metafl("GL");
+        winsiz(200, 150);
+        vxlini();
+        errmod("PROT", "OFF");
+        opengl = qqgglb()->win_record->win_opengl;
+        const double x[] = {0, 1000, 2000}, y[] = {0, 1500, 300};
+        curve(x, y, 3);
+        vxlfin();
+        vx_ws_clear_last_message();
+        fresh_record();
+        metafl("GL");
+        winsiz(200, 150);
+        vxlini();
+        winmod("NOHO");
+        box = vx_ws_last_message_text();
+        curve(x, y, 3);
+        vxlfin();
+        delglb();
+    });
+    {
+        x11_drive::Driver d;
+        ASSERT_NE(d.find("VEXLAR GL 1 / Click MB2 to continue ..."), 0u);
+    }
+    ASSERT_EQ(kill(std::atoi(pid), SIGKILL), 0);
+    ASSERT_EQ(plot.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(opengl, 1);
+    EXPECT_EQ(box.rfind("Window cannot be created: ", 0), 0u) << box;
 }

@@ -274,11 +274,35 @@ void end_image_mode(WindowRecord *r, int *error)
 
 void draw_file_row(void *ctx, const uint8_t *row, int x, int y, int count, int rgb)
 {
-    qqDrawRowGDI(static_cast<WindowRecord *>(ctx), row, x, y, count, rgb);
+    auto *r = static_cast<WindowRecord *>(ctx);
+    if (r->win_opengl != 0)
+        vx_gl_write_row(r, row, x, y, count, rgb);
+    else
+        qqDrawRowGDI(r, row, x, y, count, rgb);
+}
+
+// An OpenGL window's picture: R, G, B rows read from OpenGL.
+int write_gl_picture(WindowRecord *r, std::FILE *f)
+{
+    const int width = r->dev_pixel_width, height = r->dev_pixel_height;
+    if (width <= 0 || height <= 0) return IMAGE_FILE_ERROR;
+    const int32_t row_bytes = width * 3;
+    const int32_t values[9] = {width, height, r->win_bits_per_pixel, row_bytes, 24, 32, 0, 5, 0};
+    if (qqWriteImageHeader(f, values, IMAGE_TAG_GL) != 0) return IMAGE_FILE_ERROR;
+    auto *row = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(row_bytes)));
+    if (row == nullptr) return IMAGE_FILE_NO_MEMORY;
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        vx_gl_read_pixels(r, row, 0, y, width, 1, 1);
+        ok = std::fwrite(row, 1, static_cast<std::size_t>(row_bytes), f) == static_cast<std::size_t>(row_bytes);
+    }
+    std::free(row);
+    return ok ? IMAGE_FILE_OK : IMAGE_FILE_ERROR;
 }
 
 int write_picture(WindowRecord *r, std::FILE *f)
 {
+    if (f != nullptr && r->win_opengl != 0) return write_gl_picture(r, f);
     Pixels p;
     if (f == nullptr || !find_pixels(r, &p)) return IMAGE_FILE_ERROR;
     const bool indexes = p.bytes == 1;

@@ -7,6 +7,7 @@
 
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -179,6 +180,25 @@ TEST(X11Gl, PixelRoutinesRoundTrip)
     rpixls(block.data(), 200, 100, 50, 4);
     EXPECT_EQ(block, rows);
     imgfin();
+    // The window's picture in the own image format is the GL picture:
+    // rows of R, G, B, top first, after the header.
+    char dir[] = "/tmp/vx_x11_gl_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/gl.img";
+    rimage(file.c_str());
+    std::vector<uint8_t> saved;
+    if (FILE *f = std::fopen(file.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) saved.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    std::remove(file.c_str());
+    rmdir(dir);
+    const std::size_t picture = 3u * kWidth * kHeight;
+    ASSERT_GT(saved.size(), picture);
+    const uint8_t *rows_start = saved.data() + (saved.size() - picture);
+    EXPECT_EQ(std::vector<uint8_t>(rows_start + 3 * (101 * kWidth + 200), rows_start + 3 * (101 * kWidth + 250)),
+              std::vector<uint8_t>(rows.begin() + 150, rows.begin() + 300));
     vxlfin();
     // What the window shows is what was written.
     const x11_drive::Picture shown = grab("VEXLAR GL 1");

@@ -5,8 +5,11 @@
  * pixel, a curve and a clipped circle. It is drawn on a screen window (XWIN); before
  * the window closes, rimage keeps the window's picture in the library's own
  * image format (screen_gallery.img), so that the gallery shows what a plot
- * on the screen looks like. */
+ * on the screen looks like. On a display (getdsp gives XWIN) the page is
+ * drawn a second time on the OpenGL window (GL) and kept as
+ * screen_gallery_gl.img. */
 #include <math.h>
+#include <string.h>
 #include <vexlar.h>
 
 static void line_styles(void)
@@ -103,9 +106,10 @@ static void clipped_curve(void)
     clpwin(0, 0, 2970, 2100);
 }
 
-int main(void)
+/* The page on device into file. */
+static void draw_page(const char *device, const char *file)
 {
-    metafl("XWIN");
+    metafl(device);
     scrmod("REVERS");
     winsiz(853, 603);
     vxlini();
@@ -119,7 +123,14 @@ int main(void)
     picture();
     clipped_curve();
     filmod("DELETE");
-    rimage("screen_gallery.img");
+    rimage(file);
     vxlfin();
+}
+
+int main(void)
+{
+    draw_page("XWIN", "screen_gallery.img");
+    /* On a display the same page is drawn once more through OpenGL. */
+    if (strcmp(getdsp(), "XWIN") == 0) draw_page("GL", "screen_gallery_gl.img");
     return 0;
 }

@@ -280,15 +280,29 @@ void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int 
     const VxGlCalls *gl = vx_gl();
     // The crossings of a row: as many as the row has, so that the pairs
     // stay paired. The spans go to OpenGL as quads over their pixels, many
-    // in one call: a picture the same as a pixel row a span, at a fraction
-    // of the calls.
+    // in one call, and rows with the same spans share their quads: a picture
+    // the same as a pixel row a span, at a fraction of the calls.
     constexpr std::size_t kMostQuads = 4096;
     std::vector<int> xs;
+    // The spans of the rows since `from` (all alike), left and right pixel
+    // pairs: rows with the same spans go as one quad a span.
+    std::vector<int> spans, row_spans;
+    int64_t from = first;
     std::vector<float> quads;
     const auto draw = [&] {
         if (gl != nullptr && !quads.empty())
             gl->draw_array(VxGlPrimitive::Quads, quads.data(), static_cast<int32_t>(quads.size() / 2));
         quads.clear();
+    };
+    // The spans of rows from .. to (inclusive) as quads over their pixels.
+    const auto add = [&](int64_t to) {
+        const float top = static_cast<float>(r->dev_pixel_height - from);
+        const float bottom = static_cast<float>(r->dev_pixel_height - 1 - to);
+        for (std::size_t i = 0; i + 1 < spans.size(); i += 2) {
+            const float left = static_cast<float>(spans[i]), right = static_cast<float>(spans[i + 1]) + 1.0f;
+            quads.insert(quads.end(), {left, bottom, right, bottom, right, top, left, top});
+            if (quads.size() >= 8 * kMostQuads) draw();
+        }
     };
     try {
         quads.reserve(8 * kMostQuads);
@@ -304,16 +318,19 @@ void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int 
                 xs.push_back(static_cast<int>(std::clamp(cx, -2.0e9, 2.0e9)));
             }
             std::sort(xs.begin(), xs.end());
-            const float bottom = static_cast<float>(r->dev_pixel_height - 1 - rr), top = bottom + 1.0f;
+            row_spans.clear();
             for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
                 const int a = xs[i], b = xs[i + 1];
                 if (b < box.x1 || a > box.x2) continue;
-                const float left = static_cast<float>(std::max(a, box.x1));
-                const float right = static_cast<float>(std::min(b, box.x2)) + 1.0f;
-                quads.insert(quads.end(), {left, bottom, right, bottom, right, top, left, top});
-                if (quads.size() >= 8 * kMostQuads) draw();
+                row_spans.push_back(std::max(a, box.x1));
+                row_spans.push_back(std::min(b, box.x2));
             }
+            if (rr > first && row_spans == spans) continue;
+            if (rr > first) add(rr - 1);
+            spans.swap(row_spans);
+            from = rr;
         }
+        add(last);
     } catch (const std::bad_alloc &) {
         *error = 1;
     }

@@ -35,18 +35,40 @@ float gl_x(double x) { return static_cast<float>(std::trunc(x) + 0.5); }
 float gl_y(const WindowRecord *r, double y) { return static_cast<float>(r->dev_pixel_height - 1 - std::trunc(y) + 0.5); }
 
 // ---- Lines held back ---------------------------------------------------------
-// Consecutive segments go to OpenGL as one array of separate lines. Any
-// other OpenGL call of the thread draws them first (vx_gl_hold), so the
-// colour, width and clipping they were drawn with are still in force.
+// Consecutive segments go to OpenGL as one array of separate lines, and
+// consecutive dots (segments within half a pixel) as one array of points,
+// a dot on the pixel of the one before it left out. Any other OpenGL call
+// of the thread draws them first (vx_gl_hold), so the colour, width and
+// clipping they were drawn with are still in force.
 constexpr std::size_t kMostHeldVertices = 8192;
 thread_local std::vector<float> t_lines;
+thread_local VxGlPrimitive t_held_kind = VxGlPrimitive::Lines;
 
 void draw_held_lines()
 {
     const VxGlCalls *gl = vx_gl();
     if (gl != nullptr && !t_lines.empty())
-        gl->draw_array(VxGlPrimitive::Lines, t_lines.data(), static_cast<int32_t>(t_lines.size() / 2));
+        gl->draw_array(t_held_kind, t_lines.data(), static_cast<int32_t>(t_lines.size() / 2));
     t_lines.clear();
+}
+
+void hold(VxGlPrimitive kind, std::initializer_list<float> xy)
+{
+    if (t_held_kind != kind && !t_lines.empty()) {
+        vx_gl_hold(nullptr);
+        draw_held_lines();
+    }
+    t_held_kind = kind;
+    if (kind == VxGlPrimitive::Points && t_lines.size() >= 2 && t_lines[t_lines.size() - 2] == *xy.begin() &&
+        t_lines.back() == *(xy.begin() + 1))
+        return;
+    t_lines.insert(t_lines.end(), xy);
+    if (t_lines.size() / 2 >= kMostHeldVertices) {
+        vx_gl_hold(nullptr);
+        draw_held_lines();
+    } else {
+        vx_gl_hold(draw_held_lines);
+    }
 }
 
 // The clip box in device pixels: the clip rectangle while clipping is on,
@@ -161,19 +183,10 @@ void qqgllin(PlotState *s, double x1, double y1, double x2, double y2)
         qqwdrw(s, static_cast<int>(x2), static_cast<int>(y2), 2);
         return;
     }
-    if (std::fabs(x2 - x1) < 0.5 && std::fabs(y2 - y1) < 0.5) {
-        const VxGlCalls *gl = vx_gl();
-        if (gl == nullptr) return;
-        gl->begin(VxGlPrimitive::Points);
-        vertex(gl, gl_x(x1), gl_y(r, y1));
-        gl->end();
-        return;
-    }
-    t_lines.insert(t_lines.end(), {gl_x(x1), gl_y(r, y1), gl_x(x2), gl_y(r, y2)});
-    if (t_lines.size() / 2 >= kMostHeldVertices)
-        draw_held_lines();
+    if (std::fabs(x2 - x1) < 0.5 && std::fabs(y2 - y1) < 0.5)
+        hold(VxGlPrimitive::Points, {gl_x(x1), gl_y(r, y1)});
     else
-        vx_gl_hold(draw_held_lines);
+        hold(VxGlPrimitive::Lines, {gl_x(x1), gl_y(r, y1), gl_x(x2), gl_y(r, y2)});
 }
 
 void vx_gl_polyline(WindowRecord *r, const VxPoint *points, int n)

@@ -147,7 +147,16 @@ TEST(ScreenGl, PrimitivesGoToOpenGlWithTheirCornersFlipped)
     } cases[] = {
         {"a segment shorter than half a pixel is a point",
          [](PlotState *s) { qqgllin(s, 10.2, 5, 10.6, 5.3); },
-         {"begin POINTS", "vertex 10.5 24.5 0", "end"}},
+         {"array POINTS 1 10.5 24.5"}},
+        {"dots on one pixel are one point, and dots and lines keep their order",
+         [](PlotState *s) {
+             qqgllin(s, 10.2, 5, 10.6, 5.3);
+             qqgllin(s, 10.6, 5.3, 10.9, 5.4);
+             qqgllin(s, 10.9, 5.4, 11.2, 5.5);
+             qqgllin(s, 11.2, 5.5, 20, 5.5);
+             qqgllin(s, 20, 5.5, 20.1, 5.5);
+         },
+         {"array POINTS 1 10.5 24.5", "array LINES 2 11.5 24.5 20.5 24.5", "array POINTS 1 20.5 24.5"}},
         {"segments of one state are one array of lines",
          [](PlotState *s) {
              qqgllin(s, 1, 2, 5, 2);

@@ -278,4 +278,14 @@ void vx_widget_set_value(WidgetContext *ctx, int index, WidgetValueCallback fn);
 void vx_widget_call_resize(WidgetContext *ctx, int index, int width, int height);
 void vx_widget_call_wheel(WidgetContext *ctx, int index, int delta);
 
+// ---- Dialogs (gui/widget_dialogs.cpp) -------------------------------------------
+enum class VxWidgetType : uint8_t;
+void qqInitApp(WidgetContext *ctx);
+// Placement of a new child of parent index p (see the dialog layouts).
+void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h);
+// The toolkit widget of entry index in the current dialog; its handle goes
+// to widget_windows and the size to the entry.
+VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, int w, int h,
+                           const char *utf8, uint32_t style);
+
 #endif

@@ -3025,6 +3025,28 @@ VXL_API void itmncat(char *list, int nmx, const char *item);
 /* The first character of c becomes the item separator; key "SEP". */
 VXL_API void swgmix(const char *c, const char *key);
 
+/* ---- Dialog widgets: dialogs and the first creators --------------------- */
+
+/* Opens a dialog (layout "VERT", "HORI" or "FORM") and returns the id of
+ * its main widget, or -1. Called from a widget callback it opens a nested
+ * dialog, up to eight levels. */
+VXL_API int wgini(const char *layout);
+/* A base widget in parent ip that places its children by layout. */
+VXL_API int wgbas(int ip, const char *layout);
+/* Sizes and shows the dialog of the current level and runs it until its
+ * window closes. */
+VXL_API void wgfin(void);
+/* Sizes and shows the dialog without running it. */
+VXL_API void reawgt(void);
+/* Handles the window events that are waiting. */
+VXL_API void doevnt(void);
+VXL_API int wglab(int ip, const char *text);
+VXL_API int wgbut(int ip, const char *text, int state);
+VXL_API int wgpbut(int ip, const char *text);
+VXL_API int wgok(int ip);
+VXL_API int wgquit(int ip);
+VXL_API int wgtxt(int ip, const char *text);
+
 /* ---- The logo ---------------------------------------------------------- */
 
 /* The Vexlar mark in a square box of kmvsiz plot units (default 300 units

@@ -36,7 +36,7 @@ struct VxSurface {
 enum class VxEventKind : uint8_t {
     Create,       // inside the window's creation
     Destroy,      // inside its destruction
-    Size,         // a: client width, b: client height, c: 1 when minimised
+    Size,         // a: client width, b: client height, c: 1 when minimised, 2 maximised
     ExitSizeMove, // the user let go of the frame
     Paint,
     Close,        // the user asks the window to close

@@ -269,3 +269,19 @@ PyObject *vexlar_wincbk(PyObject *self, PyObject *args)
     return vxp_none();
 }
 #endif
+
+#ifdef VXP_DUE_wgfin
+// The dialog loop runs without the interpreter lock, so that other Python
+// threads go on; every widget callback takes the lock back in its
+// trampoline. The saved thread state is this call's own (a local), so two
+// threads in dialogs never restore each other's.
+PyObject *vexlar_wgfin(PyObject *self, PyObject *args)
+{
+    (void)self;
+    (void)args;
+    PyThreadState *saved = PyEval_SaveThread();
+    wgfin();
+    PyEval_RestoreThread(saved);
+    return vxp_none();
+}
+#endif

@@ -3046,6 +3046,14 @@ VXL_API int wgpbut(int ip, const char *text);
 VXL_API int wgok(int ip);
 VXL_API int wgquit(int ip);
 VXL_API int wgtxt(int ip, const char *text);
+/* Callbacks of widget id: plain fn(id), with data fn(id, data), a table's
+ * cell or a main widget's size fn(id, a, b), a draw widget's wheel
+ * fn(id, +1 or -1). A null fn removes it; the first button of a box
+ * passes swgcbk and swgcb on to all its buttons. */
+VXL_API void swgcbk(int id, WidgetCallback fn);
+VXL_API void swgcb(int id, WidgetDataCallback fn, void *data);
+VXL_API void swgcb2(int id, WidgetTableCallback fn);
+VXL_API void swgcb3(int id, WidgetValueCallback fn);
 
 /* ---- The logo ---------------------------------------------------------- */
 

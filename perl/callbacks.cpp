@@ -351,3 +351,112 @@ XS_EXTERNAL(XS_Vexlar_wincbk)
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }
+
+// ---- Widget callbacks ----
+
+namespace {
+
+// One entry per widget id and kind of callback (0 plain, 2 table or
+// resize, 3 value): a new registration of the pair replaces its sub, so
+// dialogs built again and again never fill the table.
+enum { kWidgetEntries = 100 };
+struct WidgetSlot {
+    int id, kind;
+    std::string name;
+};
+WidgetSlot g_widget_slots[kWidgetEntries];
+int g_widget_used = 0;
+
+// False when the table is full (nothing stored).
+bool widget_store(int id, int kind, const char *name)
+{
+    std::lock_guard<std::mutex> hold(g_slot_lock);
+    for (int k = 0; k < g_widget_used; ++k) {
+        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind) {
+            g_widget_slots[k].name = name;
+            return true;
+        }
+    }
+    if (g_widget_used == kWidgetEntries)
+        return false;
+    g_widget_slots[g_widget_used++] = WidgetSlot{id, kind, name};
+    return true;
+}
+
+std::string widget_name(int id, int kind)
+{
+    std::lock_guard<std::mutex> hold(g_slot_lock);
+    for (int k = 0; k < g_widget_used; ++k)
+        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind)
+            return g_widget_slots[k].name;
+    return std::string();
+}
+
+struct WidgetCall {
+    const char *name;
+    int count;
+    int values[3];
+};
+
+// Guarded: the sub receives the widget's id and the callback's values.
+void widget_body(void *data)
+{
+    WidgetCall *call = static_cast<WidgetCall *>(data);
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    for (int k = 0; k < call->count; ++k)
+        XPUSHs(sv_2mortal(newSViv(call->values[k])));
+    PUTBACK;
+    call_pv(call->name, G_DISCARD);
+    FREETMPS;
+    LEAVE;
+}
+
+void widget_call(int kind, int count, int a, int b, int c)
+{
+    const std::string name = widget_name(a, kind);
+    if (name.empty())
+        return;
+    WidgetCall call = {name.c_str(), count, {a, b, c}};
+    vxl_pl_guarded(widget_body, &call);
+}
+
+void widget_register(CV *cv, I32 items, SV **args, int kind, void (*reg)(int))
+{
+    if (items != 2)
+        vxl_pl_usage(cv, "i, s");
+    const int id = vxl_pl_int(args[0]);
+    if (!widget_store(id, kind, vxl_pl_str(args[1])))
+        croak("Too many callback routines");
+    reg(id);
+    vxl_pl_after_call();
+}
+
+} // namespace
+
+extern "C" void vxl_callbck(int id) { widget_call(0, 1, id, 0, 0); }
+extern "C" void vxl_callbck3(int id, int a, int b) { widget_call(2, 3, id, a, b); }
+extern "C" void vxl_callbck4(int id, int value) { widget_call(3, 2, id, value, 0); }
+
+XS_EXTERNAL(XS_Vexlar_swgcbk)
+{
+    dXSARGS;
+    widget_register(cv, items, &ST(0), 0, [](int id) { swgcbk(id, vxl_callbck); });
+    XSRETURN_EMPTY;
+}
+
+XS_EXTERNAL(XS_Vexlar_swgcb2)
+{
+    dXSARGS;
+    widget_register(cv, items, &ST(0), 2, [](int id) { swgcb2(id, vxl_callbck3); });
+    XSRETURN_EMPTY;
+}
+
+XS_EXTERNAL(XS_Vexlar_swgcb3)
+{
+    dXSARGS;
+    widget_register(cv, items, &ST(0), 3, [](int id) { swgcb3(id, vxl_callbck4); });
+    XSRETURN_EMPTY;
+}

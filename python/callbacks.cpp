@@ -285,3 +285,133 @@ PyObject *vexlar_wgfin(PyObject *self, PyObject *args)
     return vxp_none();
 }
 #endif
+
+#if defined(VXP_DUE_swgcbk) || defined(VXP_DUE_swgcb) || defined(VXP_DUE_swgcb2) || defined(VXP_DUE_swgcb3)
+namespace {
+
+// The widget callbacks: one entry per widget id and kind of callback (0
+// plain, 1 with data, 2 table or resize, 3 value). A new registration of
+// the same pair replaces its entry, so dialogs built again and again never
+// fill the table. The entries are read and written holding the
+// interpreter lock.
+enum { kWidgetEntries = 200 };
+struct WidgetSlot {
+    int id, kind;
+    PyObject *fn, *data;
+};
+WidgetSlot g_widget_slots[kWidgetEntries];
+int g_widget_used = 0;
+
+// Stores fn (and data) for the pair; false with ValueError when the table
+// is full.
+bool widget_store(int id, int kind, PyObject *fn, PyObject *data)
+{
+    int at = -1;
+    for (int k = 0; k < g_widget_used && at < 0; ++k)
+        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind) at = k;
+    if (at < 0) {
+        if (g_widget_used == kWidgetEntries) {
+            PyErr_SetString(PyExc_ValueError, "Too many callback routines");
+            return false;
+        }
+        at = g_widget_used++;
+        g_widget_slots[at] = WidgetSlot{id, kind, NULL, NULL};
+    }
+    keep(&g_widget_slots[at].fn, fn);
+    if (data != NULL) keep(&g_widget_slots[at].data, data);
+    return true;
+}
+
+// Calls the callable of the pair with the arguments (consumed); the
+// library's thread takes the interpreter lock first.
+void widget_call(int id, int kind, PyObject *(*build)(int, const int *, PyObject *), const int *values)
+{
+    PyGILState_STATE gil = PyGILState_Ensure();
+    PyObject *fn = NULL, *data = NULL;
+    for (int k = 0; k < g_widget_used; ++k) {
+        if (g_widget_slots[k].id != id || g_widget_slots[k].kind != kind) continue;
+        fn = g_widget_slots[k].fn;
+        data = g_widget_slots[k].data;
+        break;
+    }
+    if (fn != NULL) {
+        Py_INCREF(fn);
+        Py_XINCREF(data);
+        PyObject *res = call_for_library(fn, build(id, values, data));
+        Py_XDECREF(res);
+        Py_XDECREF(data);
+        Py_DECREF(fn);
+    }
+    PyGILState_Release(gil);
+}
+
+PyObject *args_id(int id, const int *, PyObject *) { return Py_BuildValue("(i)", id); }
+PyObject *args_data(int id, const int *, PyObject *data) { return Py_BuildValue("(iO)", id, data != NULL ? data : Py_None); }
+PyObject *args_pair(int id, const int *v, PyObject *) { return Py_BuildValue("(iii)", id, v[0], v[1]); }
+PyObject *args_value(int id, const int *v, PyObject *) { return Py_BuildValue("(ii)", id, v[0]); }
+
+void vxl_callbck2(int id) { widget_call(id, 0, args_id, NULL); }
+void vxl_callbck(int id, void *) { widget_call(id, 1, args_data, NULL); }
+void vxl_callbck3(int id, int a, int b)
+{
+    const int v[2] = {a, b};
+    widget_call(id, 2, args_pair, v);
+}
+void vxl_callbck4(int id, int value) { widget_call(id, 3, args_value, &value); }
+
+} // namespace
+#endif
+
+#ifdef VXP_DUE_swgcbk
+PyObject *vexlar_swgcbk(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int id = 0;
+    PyObject *fn = NULL;
+    if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
+    if (!check_callable(fn) || !widget_store(id, 0, fn, NULL)) return NULL;
+    swgcbk(id, vxl_callbck2);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_swgcb
+PyObject *vexlar_swgcb(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int id = 0;
+    PyObject *fn = NULL, *data = NULL;
+    if (!PyArg_ParseTuple(args, "iOO", &id, &fn, &data)) return NULL;
+    // The user object is kept with the entry: it outlives the script's
+    // own reference.
+    if (!check_callable(fn) || !widget_store(id, 1, fn, data)) return NULL;
+    swgcb(id, vxl_callbck, NULL);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_swgcb2
+PyObject *vexlar_swgcb2(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int id = 0;
+    PyObject *fn = NULL;
+    if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
+    if (!check_callable(fn) || !widget_store(id, 2, fn, NULL)) return NULL;
+    swgcb2(id, vxl_callbck3);
+    return vxp_none();
+}
+#endif
+
+#ifdef VXP_DUE_swgcb3
+PyObject *vexlar_swgcb3(PyObject *self, PyObject *args)
+{
+    (void)self;
+    int id = 0;
+    PyObject *fn = NULL;
+    if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
+    if (!check_callable(fn) || !widget_store(id, 3, fn, NULL)) return NULL;
+    swgcb3(id, vxl_callbck4);
+    return vxp_none();
+}
+#endif

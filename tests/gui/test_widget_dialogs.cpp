@@ -370,3 +370,64 @@ TEST_F(WidgetDialogs, BadCallsShowTheirBoxesAndChangeNothing)
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(boxes[boxes.size() - 4 + k].caption + ": " + boxes[boxes.size() - 4 + k].text, cases[k].box);
 }
+
+namespace {
+void data_seen(int id, void *p) { g_seen.push_back("data " + std::to_string(id) + " " + *static_cast<std::string *>(p)); }
+void wheel_seen(int id, int v) { g_seen.push_back("wheel " + std::to_string(id) + " " + std::to_string(v)); }
+} // namespace
+
+TEST_F(WidgetDialogs, RegistrationChecksTheKindAndReachesABoxsButtons)
+{
+    swgcbk(1, seen);
+    EXPECT_EQ(ti::last_box(), "swgcbk: >>>> No call between wgini and wgfin!");
+    const int m = wgini("VERT");
+    const int base = wgbas(m, "VERT");
+    const int label = wglab(m, "label");
+    const int push = wgpbut(m, "push");
+    const struct {
+        const char *what;
+        void (*call)(int);
+        int id;
+        const char *box;
+    } refused[] = {
+        {"plain on the main", [](int id) { swgcbk(id, seen); }, m, "swgcbk: >>>> Callbacks cannot be defined for parent widgets!"},
+        {"data on a base", [](int id) { swgcb(id, data_seen, nullptr); }, base,
+         "swgcb: >>>> Callbacks cannot be defined for parent widgets!"},
+        {"plain on a label", [](int id) { swgcbk(id, seen); }, label, "swgcbk: >>>> Callbacks cannot be defined for label widgets!"},
+        {"table on a base", [](int id) { swgcb2(id, resized); }, base, "swgcb2: >>>> Widget is not a Table or Parent widget!"},
+        {"wheel on a button", [](int id) { swgcb3(id, wheel_seen); }, push, "swgcb3: >>>> Widget is not a DRAW widget!"},
+        {"unknown id", [](int id) { swgcbk(id, seen); }, 99, "swgcbk: >>>> Not allowed widget ID!"},
+    };
+    WidgetContext *ctx = context();
+    for (const auto &r : refused) {
+        r.call(r.id);
+        EXPECT_EQ(ti::last_box(), r.box) << r.what;
+        if (r.id <= ctx->widget_count) {
+            const WidgetEntry &e = ctx->widget_entries[r.id - 1];
+            EXPECT_TRUE(e.cb_plain == nullptr && e.cb_data == nullptr && e.cb_table == nullptr && e.cb_value == nullptr)
+                << r.what;
+        }
+    }
+    // A box of three buttons made by hand (no box creator yet): the first
+    // one's registration reaches all three, the second's only itself.
+    const int first = ctx->widget_count;
+    for (int k = 0; k < 3; ++k) {
+        qqSetWidget(ctx, 0, kWidgetBoxButton);
+        ctx->widget_entries[first + k].value2.i = first;
+        ctx->widget_count = first + k + 1;
+    }
+    g_seen.clear();
+    swgcbk(first + 1, seen);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ctx->widget_entries[first + k].cb_plain, seen) << k;
+    swgcbk(first + 2, nullptr);
+    EXPECT_EQ(ctx->widget_entries[first + 1].cb_plain, nullptr);
+    EXPECT_EQ(ctx->widget_entries[first + 2].cb_plain, seen);
+    // Plain and data together, plain first.
+    std::string user = "user";
+    swgcb(push, data_seen, &user);
+    swgcbk(push, seen);
+    reawgt();
+    ASSERT_TRUE(ti::click(push));
+    doevnt();
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"cb 4", "data 4 user"}));
+}

@@ -358,19 +358,20 @@ namespace {
 
 // One entry per widget id and kind of callback (0 plain, 2 table or
 // resize, 3 value): a new registration of the pair replaces its sub, so
-// dialogs built again and again never fill the table.
+// dialogs built again and again never fill the table. Widget ids belong to
+// the calling thread's dialogs, and each thread runs its own interpreter,
+// so each thread keeps its own table.
 enum { kWidgetEntries = 100 };
 struct WidgetSlot {
     int id, kind;
     std::string name;
 };
-WidgetSlot g_widget_slots[kWidgetEntries];
-int g_widget_used = 0;
+thread_local WidgetSlot g_widget_slots[kWidgetEntries];
+thread_local int g_widget_used = 0;
 
 // False when the table is full (nothing stored).
 bool widget_store(int id, int kind, const char *name)
 {
-    std::lock_guard<std::mutex> hold(g_slot_lock);
     for (int k = 0; k < g_widget_used; ++k) {
         if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind) {
             g_widget_slots[k].name = name;
@@ -385,7 +386,6 @@ bool widget_store(int id, int kind, const char *name)
 
 std::string widget_name(int id, int kind)
 {
-    std::lock_guard<std::mutex> hold(g_slot_lock);
     for (int k = 0; k < g_widget_used; ++k)
         if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind)
             return g_widget_slots[k].name;
@@ -420,7 +420,10 @@ void widget_call(int kind, int count, int a, int b, int c)
     if (name.empty())
         return;
     WidgetCall call = {name.c_str(), count, {a, b, c}};
-    vxl_pl_guarded(widget_body, &call);
+    // A sub that dies ends its dialog as OK does; wgfin then raises the
+    // error.
+    if (!vxl_pl_guarded(widget_body, &call))
+        sendok();
 }
 
 void widget_register(CV *cv, I32 items, SV **args, int kind, void (*reg)(int))

@@ -292,15 +292,27 @@ namespace {
 // The widget callbacks: one entry per widget id and kind of callback (0
 // plain, 1 with data, 2 table or resize, 3 value). A new registration of
 // the same pair replaces its entry, so dialogs built again and again never
-// fill the table. The entries are read and written holding the
-// interpreter lock.
+// fill the table. Widget ids belong to the calling thread's dialogs (each
+// thread has its own in thread mode) and callbacks run on that thread, so
+// each thread keeps its own table; the entries are read and written
+// holding the interpreter lock. A table stays when its thread ends, with
+// the references it holds.
 enum { kWidgetEntries = 200 };
 struct WidgetSlot {
     int id, kind;
     PyObject *fn, *data;
 };
-WidgetSlot g_widget_slots[kWidgetEntries];
-int g_widget_used = 0;
+thread_local WidgetSlot g_widget_slots[kWidgetEntries];
+thread_local int g_widget_used = 0;
+
+// A new reference of fn in the slot, releasing the one it held.
+void hold(PyObject **slot, PyObject *fn)
+{
+    PyObject *old = *slot;
+    Py_INCREF(fn);
+    *slot = fn;
+    Py_XDECREF(old);
+}
 
 // Stores fn (and data) for the pair; false with ValueError when the table
 // is full.
@@ -317,8 +329,8 @@ bool widget_store(int id, int kind, PyObject *fn, PyObject *data)
         at = g_widget_used++;
         g_widget_slots[at] = WidgetSlot{id, kind, NULL, NULL};
     }
-    keep(&g_widget_slots[at].fn, fn);
-    if (data != NULL) keep(&g_widget_slots[at].data, data);
+    hold(&g_widget_slots[at].fn, fn);
+    if (data != NULL) hold(&g_widget_slots[at].data, data);
     return true;
 }
 

@@ -69,6 +69,32 @@ int main_of_level(const WidgetContext *ctx, int level)
 
 long VxlWidget(VxWindow *w, const VxEvent &e, void *param);
 
+// The picture kinds: image labels and buttons, popup menus and entries.
+bool picture_kind(uint8_t kind)
+{
+    return kind == kWidgetLabel || kind == kWidgetPush || kind == kWidgetPopup || kind == kWidgetPopupEntry;
+}
+
+// Entry i's control is gone. A picture held by the control (value2 names
+// the control) goes with it; any other value2 (a scale's value label
+// keeps its maximum there) stays.
+void forget_window(WidgetContext *ctx, int i)
+{
+    WidgetEntry &e = ctx->widget_entries[i];
+    if (picture_kind(e.kind) && ctx->widget_windows[i] != nullptr && e.value2.p == ctx->widget_windows[i])
+        e.value2.p = nullptr;
+    ctx->widget_windows[i] = nullptr;
+}
+
+// The closed dialogs' own background brushes, from index s on.
+void release_brushes(WidgetContext *ctx, int s)
+{
+    for (int i = s < 0 ? 0 : s; i < ctx->widget_count; ++i) {
+        if ((ctx->widget_entries[i].colour_flags & 1) != 0) ctx->widget_brushes[i] = 0;
+        ctx->widget_entries[i].colour_flags = 0;
+    }
+}
+
 // Closes the dialog of main widget m: its toolkit window goes (the
 // widgets with it) and the loop of wgfin is told to end. A destruction
 // while widget_exit_on_close is set ends the process, as closing the
@@ -79,7 +105,7 @@ void destroy_dialog(WidgetContext *ctx, int m)
     if (dialog == nullptr) return;
     vx_tk()->destroy(dialog);
     for (int i = m; i < ctx->widget_count; ++i)
-        if (i == m || ctx->widget_entries[i].level == ctx->widget_entries[m].level) ctx->widget_windows[i] = nullptr;
+        if (i == m || ctx->widget_entries[i].level == ctx->widget_entries[m].level) forget_window(ctx, i);
     // The loop of wgfin ends when it finds the window gone; no quit is
     // posted, so none is left over for a later wait of the thread.
     if (ctx->widget_exit_on_close != 0) end_process();
@@ -444,8 +470,11 @@ VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int
     spec.id = index + 1;
     VxWidget *made = vx_tk()->create(&spec);
     ctx->widget_windows[index] = made;
-    ctx->widget_entries[index].width = w;
-    ctx->widget_entries[index].height = h;
+    WidgetEntry &e = ctx->widget_entries[index];
+    e.width = w;
+    e.height = h;
+    if (made != nullptr && e.colour_flags != 0)
+        vx_tk()->set_colours(made, ctx->widget_bg_colours[index], ctx->widget_fg_colours[index], e.colour_flags);
     return made;
 }
 
@@ -480,7 +509,7 @@ int wgini(const char *layout)
                     vx_ws_close_window(events_window(ctx, i));
                     ctx->widget_saved_procs[i] = nullptr;
                 }
-                ctx->widget_windows[i] = nullptr;
+                forget_window(ctx, i);
             }
             qqFreeWidgets(ctx, base);
             ctx->widget_count = base;
@@ -598,6 +627,7 @@ int wgini(const char *layout)
     }
     ctx->widget_saved_procs[n] = events;
     ctx->widget_windows[n] = dialog;
+    if ((e.colour_flags & 1) != 0) vx_tk()->set_colours(dialog, ctx->widget_colours[0], 0, 1);
     ctx->widget_dialog_window = dialog;
     make_menus(ctx, dialog);
     if (ctx->widget_size_set != 0)
@@ -682,7 +712,7 @@ void wgfin()
     // The loop: until the dialog's window is gone. With no input left (a
     // headless run without a script) the dialog ends as OK ends it.
     VxWindow *events = m >= 0 ? events_window(ctx, m) : nullptr;
-    while (m >= 0 && ctx->widget_windows[m] != nullptr) {
+    while (m >= 0 && ctx->widget_windows[m] != nullptr && ctx->widget_quit_posted == 0) {
         VxEvent e;
         const int got = vx_ws_get_event(&e, "wgfin");
         if (got == 1) {
@@ -696,7 +726,8 @@ void wgfin()
     if (m >= 0) {
         if (ctx->widget_windows[m] != nullptr) {
             vx_tk()->destroy(ctx->widget_windows[m]);
-            ctx->widget_windows[m] = nullptr;
+            for (int i = m; i < ctx->widget_count; ++i)
+                if (i == m || ctx->widget_entries[i].level == level) forget_window(ctx, i);
         }
         vx_ws_close_window(events);
         ctx->widget_saved_procs[m] = nullptr;
@@ -705,9 +736,12 @@ void wgfin()
     ctx->widget_level = level - 1 > 0 ? level - 1 : 0;
     ctx->widget_size_set = ctx->widget_position_set = 0;
     ctx->widget_focus = 0;
+    const int nl = ctx->widget_level;
+    release_brushes(ctx, nl > 0 && ctx->widget_level_base[nl - 1] > 0 ? ctx->widget_level_base[nl - 1] : 0);
     if (ctx->widget_level == 0) {
         ctx->widget_dialog_closed = 1;
         ctx->widget_dialog_window = nullptr;
+        vx_widget_end_fonts(ctx);
         return;
     }
     const int om = main_of_level(ctx, ctx->widget_level);
@@ -723,4 +757,20 @@ void doevnt()
     const bool screen = s->plot_level > 0 && s->dev_code <= 100;
     if (!dialog && !screen) return;
     if (vx_ws_has_input()) vx_ws_dispatch_pending();
+}
+
+void sendok()
+{
+    WidgetContext *ctx = qqInitWidgets("sendok");
+    if (ctx == nullptr || ctx->widget_level < 1 || ctx->widget_dialog_closed != 0) return;
+    qqSaveValues(ctx);
+    ctx->widget_exit_on_close = 0;
+    // Inside a drop-down list's selection the list stays until its own
+    // handling is over: the loop of wgfin ends and closes the window then.
+    if (ctx->widget_dlist_busy != 0) {
+        ctx->widget_quit_posted = 1;
+        return;
+    }
+    const int m = main_of_level(ctx, ctx->widget_level);
+    if (m >= 0) destroy_dialog(ctx, m);
 }

@@ -312,15 +312,8 @@ void qqSetStatus(WidgetContext *ctx, int index, int k)
 
 void qqSetFont(WidgetContext *ctx)
 {
-    if (ctx->widget_font_state != 1 || ctx->widget_font == nullptr || ctx->widget_count < 1) return;
-    for (int i = 0; i < ctx->widget_font_count && i < kWidgetFonts; ++i) {
-        if (ctx->widget_fonts[i] != ctx->widget_font) continue;
-        char *name = vx_widget_utf8(ctx->widget_font_names[i]);
-        vx_tk()->set_font(ctx->widget_windows[ctx->widget_count - 1], name != nullptr ? name : "",
-                          ctx->widget_font_heights[i]);
-        std::free(name);
-        return;
-    }
+    if (ctx->widget_count < 1) return;
+    vx_widget_apply_font(ctx, ctx->widget_windows[ctx->widget_count - 1]);
 }
 
 void qqSetFocus(WidgetContext *ctx)
@@ -428,7 +421,8 @@ void qqdfree(PlotState *s)
         std::free(ctx->widget_level_help[l]);
         std::free(ctx->widget_level_title[l]);
     }
-    for (int f = 0; f < kWidgetFonts; ++f) std::free(ctx->widget_font_names[f]);
+    vx_widget_release_fonts(ctx);
+    std::free(ctx->widget_background);
     std::free(ctx->widget_table_widths);
     free_arrays(ctx);
     std::free(ctx);

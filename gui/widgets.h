@@ -213,6 +213,9 @@ struct WidgetContext {
     uint8_t widget_quit_posted;
     uint8_t widget_dlist_busy;
     uint8_t widget_file_field;
+    // Fonts that left the cache while controls showed them (WidgetFont,
+    // chained), released with the cache at the end of the dialogs.
+    void *widget_fonts_retired;
 };
 
 // ---- The store (gui/widget_store.cpp) -----------------------------------------
@@ -287,5 +290,15 @@ void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h)
 // to widget_windows and the size to the entry.
 VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, int w, int h,
                            const char *utf8, uint32_t style);
+
+// ---- Settings (gui/widget_settings.cpp) -----------------------------------------
+// The widget font in force (while an own font is chosen) to control w.
+void vx_widget_apply_font(WidgetContext *ctx, VxWidget *w);
+// Every font of the cache and every retired one goes; widget_font back to
+// the toolkit's own.
+void vx_widget_release_fonts(WidgetContext *ctx);
+// The end of the outermost dialog: the fonts go, the measures of the
+// toolkit's own font return, and the font state is 0 again.
+void vx_widget_end_fonts(WidgetContext *ctx);
 
 #endif

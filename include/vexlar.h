@@ -3040,6 +3040,9 @@ VXL_API void wgfin(void);
 VXL_API void reawgt(void);
 /* Handles the window events that are waiting. */
 VXL_API void doevnt(void);
+/* Closes the running dialog as its OK does: the values are saved and
+ * wgfin returns. */
+VXL_API void sendok(void);
 VXL_API int wglab(int ip, const char *text);
 VXL_API int wgbut(int ip, const char *text, int state);
 VXL_API int wgpbut(int ip, const char *text);
@@ -3054,6 +3057,53 @@ VXL_API void swgcbk(int id, WidgetCallback fn);
 VXL_API void swgcb(int id, WidgetDataCallback fn, void *data);
 VXL_API void swgcb2(int id, WidgetTableCallback fn);
 VXL_API void swgcb3(int id, WidgetValueCallback fn);
+
+/* ---- Dialog settings --------------------------------------------------- */
+/* Options that the next widgets and dialogs read; each stays in force until
+ * it is set again. A bad keyword or value shows a box and changes nothing.
+ * Levels 0..3, with or without a dialog. */
+/* Option (first four letters) POSI, FILE, BACK (value: a BMP file), MASK,
+ * DWGF or DIAL, CALL, SCRO, CLOS, EDIT, FRAM, HEAD, BORD, PBAR, VERI, SEPA,
+ * SLID, CODI or MAIN, and its keyword value. */
+VXL_API void swgopt(const char *value, const char *option);
+/* Widget type (first three letters) LIST, BOX, SCALE, DRAW, PBAR, TABLE,
+ * MAIN, FILE, SEP, POPUP or TEXT, and its keyword value. */
+VXL_API void swgtyp(const char *value, const char *type);
+/* LIST and TABL rows (at least 1), DLIS width, ICON id; VMAR and HMAR are
+ * accepted and change nothing. */
+VXL_API void swgiop(int n, const char *option);
+/* LEFT, CENT or RIGH for LABE, BUTT or TABL. */
+VXL_API void swgjus(const char *justification, const char *item);
+/* r, g, b from 0 to 1 for BACK, FORE, SCRO, LTEX or PBAR; RESE: no own
+ * colours for new widgets. */
+VXL_API void swgclr(double r, double g, double b, const char *option);
+/* The font of new widgets (the nearest one the toolkit has), height in
+ * pixels; "STANDARD" the toolkit's own again. Up to 100 fonts are kept. */
+VXL_API void swgfnt(const char *name, int height);
+/* The menu bar of the next dialogs: OK, QUIT, HELP, NOOK, NOQU, NOHE. */
+VXL_API void swgpop(const char *option);
+/* The help text of the next dialogs (the item separator becomes a line). */
+VXL_API void swghlp(const char *text);
+/* The title of the next dialogs (132 characters). */
+VXL_API void swgtit(const char *text);
+/* Position and size of the next dialog window (that dialog only), and the
+ * rectangle of the next FORM child. */
+VXL_API void swgpos(int x, int y);
+VXL_API void swgsiz(int width, int height);
+VXL_API void swgwin(int x, int y, int width, int height);
+/* Margins in pixels: LEFT, TOP, RIGH, BOTT, or by index 0 to 3. */
+VXL_API void swgmrg(int n, const char *option);
+VXL_API void swgoff(int n, int i);
+/* Default width: n characters, or -n percent of the screen (n -1..-100). */
+VXL_API void swgwth(int n);
+/* Spacing across and down in characters (line heights), or negative:
+ * percent of the screen width. */
+VXL_API void swgspc(double h, double v);
+/* Step of new scales, ratio of new draw widgets (both above 0). */
+VXL_API void swgstp(double step);
+VXL_API void swgdrw(double ratio);
+/* AUTO, XWIN or ASCI: checked, no effect. */
+VXL_API void swgmod(const char *mode);
 
 /* ---- The logo ---------------------------------------------------------- */
 

@@ -87,6 +87,14 @@ struct VxWidgetSpec {
     VxWindow *events;
 };
 
+// A widget font as the dialog settings ask for it; the toolkit uses the
+// nearest font it has, so any face name serves.
+struct VxFontSpec {
+    const char *face;  // UTF-8
+    int32_t height;    // pixels; 0 the toolkit's own height
+    bool bold, italic;
+};
+
 // Buttons of a message box, and its answers.
 enum VxBoxButtons : int32_t { VX_BOX_OK, VX_BOX_OK_CANCEL, VX_BOX_YES_NO, VX_BOX_YES_NO_CANCEL };
 enum VxBoxAnswer : int32_t { VX_ANSWER_OK = 1, VX_ANSWER_CANCEL = 2, VX_ANSWER_YES = 6, VX_ANSWER_NO = 7 };
@@ -117,10 +125,15 @@ struct VxToolkit {
     // Colours 0x00BBGGRR; flags bit 0 the background, bit 1 the text colour
     // is the widget's own.
     void (*set_colours)(VxWidget *w, int32_t background, int32_t text, uint8_t flags);
-    void (*set_font)(VxWidget *w, const char *name, int32_t height);
+    void (*set_font)(VxWidget *w, const VxFontSpec *font);
     void (*focus)(VxWidget *w);
     // A modal box; its answer.
     int32_t (*message_box)(const char *text, const char *caption, int32_t buttons);
+
+    // ---- Widget fonts: measuring the fonts of the dialog font cache ----
+    // The average character width and line height of the nearest font to
+    // the request; false when the toolkit has no font at all.
+    bool (*font_measure)(const VxFontSpec *font, int32_t *char_width, int32_t *line_height);
 };
 
 // The toolkit in use: the headless one unless another was set.

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,7 @@ struct VxWidget {
     uint8_t colour_flags = 0;
     std::string font;
     int32_t font_height = 0;
+    bool font_bold = false, font_italic = false;
     VxWindow *events;  // dialogs only
 };
 
@@ -210,12 +212,24 @@ void tk_set_colours(VxWidget *w, int32_t background, int32_t text, uint8_t flags
     w->colour_flags = flags;
 }
 
-void tk_set_font(VxWidget *w, const char *name, int32_t height)
+void tk_set_font(VxWidget *w, const VxFontSpec *font)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (!alive(w)) return;
-    w->font = name != nullptr ? name : "";
-    w->font_height = height;
+    if (!alive(w) || font == nullptr) return;
+    w->font = font->face != nullptr ? font->face : "";
+    w->font_height = font->height;
+    w->font_bold = font->bold;
+    w->font_italic = font->italic;
+}
+
+// Every face is served, by one font of fixed shape: a character is half
+// as wide as the line is high (8 x 16 at the own height).
+bool tk_font_measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
+{
+    const int32_t h = font != nullptr && font->height != 0 ? std::abs(font->height) : kHeadlessLineHeight;
+    if (char_width != nullptr) *char_width = std::max<int32_t>(1, h / 2);
+    if (line_height != nullptr) *line_height = h;
+    return true;
 }
 
 void tk_focus(VxWidget *w)
@@ -267,6 +281,7 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_font = tk_set_font,
     .focus = tk_focus,
     .message_box = tk_message_box,
+    .font_measure = tk_font_measure,
 };
 
 // The user can reach only what is shown and enabled.
@@ -426,7 +441,8 @@ bool vx_tkh_view(const VxWidget *w, VxWidgetView *out)
     *out = VxWidgetView{w->type,   w->id,         w->item,       w->x,          w->y,
                         w->width,  w->height,     w->text,       w->style,      w->value,
                         w->selection, w->items,   w->enabled,    w->visible,    g_focus == w,
-                        w->background, w->text_colour, w->colour_flags, w->font, w->font_height};
+                        w->background, w->text_colour, w->colour_flags, w->font, w->font_height,
+                        w->font_bold, w->font_italic};
     return true;
 }
 

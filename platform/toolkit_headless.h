@@ -43,6 +43,7 @@ struct VxWidgetView {
     uint8_t colour_flags;
     std::string font;
     int32_t font_height;
+    bool font_bold, font_italic;
 };
 bool vx_tkh_view(const VxWidget *w, VxWidgetView *out);
 // Widgets alive (every thread).

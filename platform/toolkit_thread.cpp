@@ -148,16 +148,20 @@ template <int N> struct Hop {
     {
         vx_tk_thread_run([&] { inner->set_colours(w, b, t, f); });
     }
-    static void set_font(VxWidget *w, const char *n, int32_t h) { vx_tk_thread_run([&] { inner->set_font(w, n, h); }); }
+    static void set_font(VxWidget *w, const VxFontSpec *f) { vx_tk_thread_run([&] { inner->set_font(w, f); }); }
     static void focus(VxWidget *w) { vx_tk_thread_run([&] { inner->focus(w); }); }
     static int32_t message_box(const char *t, const char *c, int32_t b)
     {
         return vx_tk_thread_run([&] { return inner->message_box(t, c, b); });
     }
+    static bool font_measure(const VxFontSpec *f, int32_t *cw, int32_t *lh)
+    {
+        return vx_tk_thread_run([&] { return inner->font_measure(f, cw, lh); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
-                                        set_font,               focus,         message_box};
+                                        set_font,               focus,         message_box, font_measure};
 };
 
 constexpr int kHopSlots = 4;

@@ -115,6 +115,10 @@ EXPECTED = {
     "cursor_input.py": ["cursor_input_py.png"],
     "two_windows.c": ["two_windows_1.img", "two_windows_2.img"],
     "two_windows.py": ["two_windows_py_1.img", "two_windows_py_2.img"],
+    # Dialogs write nothing; their printed lines are compared below.
+    "dialog_hello.c": [],
+    "dialog_hello.py": [],
+    "dialog_hello.pl": [],
 }
 
 
@@ -335,7 +339,9 @@ gallery_problems = []
 # at the end.
 SLOW_FIRST = ["all_formats.c", "world_countries.c", "world_map.c", "map_projections.c", "fields_tour.pl"]
 order = sorted(gallery_examples(), key=lambda e: (e not in SLOW_FIRST, SLOW_FIRST.index(e) if e in SLOW_FIRST else 0, e))
+printed = {}
 for example, (r, folder, written) in sorted(zip(order, pool.map(render, order))):
+    printed[example] = r.stdout
     if r.returncode != 0:
         gallery_problems.append(r.stdout.rstrip())
     for name in written:
@@ -345,6 +351,15 @@ for example, (r, folder, written) in sorted(zip(order, pool.map(render, order)))
         writer_of[name] = example
         os.rename(os.path.join(folder, name), os.path.join(out, name))
 shutil.rmtree(os.path.join(out, "run"))
+# The dialog example prints the same lines in every language.
+hello = {e: [line for line in printed[e].split("\n") if line.startswith("dialog_hello:")]
+         for e in printed if e.startswith("dialog_hello.")}
+if "dialog_hello.c" in hello:
+    if len(hello["dialog_hello.c"]) != 3:
+        gallery_problems.append("dialog_hello.c printed %s" % hello["dialog_hello.c"])
+    for e, lines in hello.items():
+        if lines != hello["dialog_hello.c"]:
+            gallery_problems.append("%s printed %s, dialog_hello.c %s" % (e, lines, hello["dialog_hello.c"]))
 if gallery_problems:
     sys.exit("the gallery failed:\n" + "\n".join(gallery_problems))
 

@@ -111,11 +111,7 @@ TEST_F(WidgetDialogs, AHorizontalBaseInAVerticalMain)
 TEST_F(WidgetDialogs, FormPlacesAtTheGivenPositionAndSize)
 {
     const int m = wgini("FORM");
-    WidgetContext *ctx = context();
-    ctx->widget_x = 40;
-    ctx->widget_y = 50;
-    ctx->widget_size_x = 100;
-    ctx->widget_size_y = 30;
+    swgwin(40, 50, 100, 30);
     const int l = wglab(m, "here");
     const VxWidgetView v = view_of(l);
     EXPECT_EQ(v.x, 40);
@@ -242,8 +238,8 @@ TEST_F(WidgetDialogs, CloseQuitAndTheMenusQuitEndTheProcess)
     for (const Case &c : cases) {
         const ChildResult r = run_child([&c] {
             delglb();
+            swgopt(c.close_option == 1 ? "OK" : "QUIT", "CLOS");
             const int m = wgini("VERT");
-            context()->widget_entries[m - 1].value2.i = c.close_option;
             const int quit = wgquit(m);
             if (c.act(quit) != 1) return 3;
             wgfin();
@@ -274,8 +270,8 @@ TEST_F(WidgetDialogs, AMaskedFieldRefusesALetterWithoutACallback)
     g_seen.clear();
     const int m = wgini("VERT");
     WidgetContext *ctx = context();
-    ctx->widget_verify_mask = 2;  // INTE
-    ctx->widget_text_callback = 1;  // CHAN
+    swgopt("INTE", "VERI");
+    swgopt("CHAN", "CALL");
     const int text = wgtxt(m, "12");
     vx_widget_set_plain(ctx, text - 1, seen);
     // Typing replaces the whole text, one character at a time.
@@ -430,4 +426,38 @@ TEST_F(WidgetDialogs, RegistrationChecksTheKindAndReachesABoxsButtons)
     ASSERT_TRUE(ti::click(push));
     doevnt();
     EXPECT_EQ(g_seen, (std::vector<std::string>{"cb 4", "data 4 user"}));
+}
+
+TEST_F(WidgetDialogs, SendokEndsTheDialogWithTheValuesOfThatMoment)
+{
+    sendok();  // no dialog: nothing at all
+    EXPECT_TRUE(ti::boxes().empty());
+    const int m = wgini("VERT");
+    const int text = wgtxt(m, "old");
+    const int push = wgpbut(m, "end");
+    swgcbk(push, [](int) { sendok(); });
+    ASSERT_TRUE(ti::type(text, "typed"));
+    ASSERT_TRUE(ti::click(push));
+    wgfin();
+    WidgetContext *ctx = context();
+    EXPECT_EQ(ctx->widget_level, 0);
+    EXPECT_EQ(ctx->widget_dialog_result, 0);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t *>(ctx->widget_entries[text - 1].value.p)), u"typed");
+    EXPECT_EQ(vx_tkh_find(m), nullptr);
+}
+
+TEST_F(WidgetDialogs, ClosingForgetsPicturesAndKeepsAScaleLabelsMaximum)
+{
+    const int m = wgini("VERT");
+    const int picture = wglab(m, "picture");
+    const int value = wglab(m, "12.5");
+    WidgetContext *ctx = context();
+    // As the picture creators keep them: the control that shows the
+    // picture; a scale's value label: the scale's maximum.
+    ctx->widget_entries[picture - 1].value2.p = ctx->widget_windows[picture - 1];
+    ctx->widget_entries[value - 1].value2.p = nullptr;
+    ctx->widget_entries[value - 1].value2.f = 3.5f;
+    wgfin();
+    EXPECT_EQ(ctx->widget_entries[picture - 1].value2.p, nullptr);
+    EXPECT_EQ(ctx->widget_entries[value - 1].value2.f, 3.5f);
 }

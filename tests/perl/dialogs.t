@@ -1,5 +1,6 @@
-# Dialogs from Perl: a widget's sub runs with its id, a sub that dies has
-# its error raised by wgfin, and a full callback table croaks.
+# Dialogs from Perl: a widget's sub runs with its id, a sub that dies ends
+# its dialog and has its error raised by wgfin (so does a sub that does not
+# exist), and a full callback table croaks.
 use strict;
 use warnings;
 use Test::More;
@@ -26,16 +27,28 @@ $b = Vexlar::wgpbut($m, "go");
 Vexlar::swgcbk($b, "main::bad");
 eval { Vexlar::wgfin(); };
 print "raised: $@";
+# The dialog above ended at the die: the next click is this dialog's.
+$m = Vexlar::wgini("VERT");
+$b = Vexlar::wgpbut($m, "go");
+Vexlar::swgcbk($b, "main::cb");
+Vexlar::wgfin();
+print join(",", @seen), "\n";
+$m = Vexlar::wgini("VERT");
+$b = Vexlar::wgpbut($m, "go");
+Vexlar::swgcbk($b, "main::missing");
+eval { Vexlar::wgfin(); };
+print "missing: ", ($@ =~ /^Undefined subroutine &main::missing/ ? "raised" : "not raised: $@"), "\n";
 END
 open(my $in, '>', "$dir/input") or die;
-print $in "widget 2 click\nmenu \"&OK\"\nwidget 2 click\nmenu \"&OK\"\n";
+print $in "widget 2 click\nmenu \"&OK\"\nwidget 2 click\nwidget 2 click\nmenu \"&OK\"\nwidget 2 click\n";
 close($in);
 {
     # Only the child reads the input script.
     local $ENV{VEXLAR_INPUT} = "$dir/input";
     local $ENV{VEXLAR_WINDOWS} = "headless";
     my $out = `$^X -e '$child'`;
-    is($out, "cb 2\nraised: bad sub\n", "the sub runs; a dying sub is raised by wgfin");
+    is($out, "cb 2\nraised: bad sub\ncb 2,cb 2\nmissing: raised\n",
+       "the sub runs; a dying sub ends its dialog and is raised by wgfin; so is a missing sub");
 }
 
 # Many dialogs replace their entries; 101 distinct pairs are too many.

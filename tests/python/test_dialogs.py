@@ -65,5 +65,41 @@ class DialogCallbacks(unittest.TestCase):
         vexlar.wgfin()
 
 
+# Two threads, each with its own library state, run dialogs through wgfin
+# at the same time (wgfin lets the other thread run); without input each
+# dialog ends as OK. A deadlock is ended by the alarm.
+THREADS = r'''
+import signal, threading, vexlar
+signal.signal(signal.SIGALRM, signal.SIG_DFL)
+signal.alarm(120)
+vexlar.thrini(2)
+ended = {}
+def run(k):
+    ids = []
+    for _ in range(50):
+        m = vexlar.wgini("VERT")
+        b = vexlar.wgpbut(m, "go %d" % k)
+        vexlar.swgcbk(b, lambda i: None)
+        vexlar.swgcb2(m, lambda i, w, h: None)
+        vexlar.wgfin()
+        ids.append(b)
+    ended[k] = ids
+threads = [threading.Thread(target=run, args=(k,)) for k in range(2)]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+print(sorted(ended) == [0, 1] and all(ids == [2] * 50 for ids in ended.values()))
+'''
+
+
+class DialogThreads(unittest.TestCase):
+    def test_two_threads_each_run_their_dialogs(self):
+        env = dict(os.environ, VEXLAR_WINDOWS="headless")
+        env.pop("VEXLAR_INPUT", None)
+        out = subprocess.check_output([sys.executable, "-c", THREADS], env=env)
+        self.assertEqual(out.decode().strip(), "True")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,8 @@
 // item: each call walks the list once (goal: at most 5 ms each). Then one
 // hop to the toolkit thread and back with the headless toolkit there: a
 // widget call made from this thread, median of many (goal: at most 20 us).
+// Last a dialog of 1,000 widgets, labels and text fields in turn, built
+// and shown on the headless toolkit (wgini to reawgt; goal: at most 20 ms).
 //
 // Usage: bench_widgets [ITEMS]
 #include <algorithm>
@@ -76,5 +78,27 @@ int main(int argc, char **argv)
                 hops[kHops / 2] * 1e6, kHops);
     tk->destroy(dialog);
     vx_tk_thread_stop();
+
+    // The dialog runs on this thread's headless toolkit; wgfin without
+    // input ends it as OK.
+    setenv("VEXLAR_WINDOWS", "headless", 1);
+    constexpr int kWidgets = 1000;
+    int made = 0;
+    double t_dialog = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        const double t0 = now();
+        const int m = wgini("VERT");
+        made = 0;
+        for (int i = 0; i < kWidgets; ++i) {
+            char text[16];
+            std::snprintf(text, sizeof text, "widget %d", i);
+            made += (i % 2 == 0 ? wglab(m, text) : wgtxt(m, text)) > 0;
+        }
+        reawgt();
+        t_dialog = std::min(t_dialog, now() - t0);
+        wgfin();  // not timed: the dialog ends as OK
+    }
+    if (made != kWidgets) return 3;
+    std::printf("%-36s %9.3f ms (goal: at most 20 ms)\n", "dialog of 1,000 labels and text fields", t_dialog * 1e3);
     return 0;
 }

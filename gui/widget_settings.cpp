@@ -55,7 +55,7 @@ int name_index(const char *const *names, int count, std::size_t n, const char *n
 // The 0-based position of a keyword in list, else -1 (the box shown).
 int keyword(const char *list, const char *value, const char *caption)
 {
-    const int n = static_cast<int>((std::strlen(list) + 1) / 5);
+    const int n = static_cast<int>((std::strlen(list) + 4) / 5);  // the last keyword may be short
     return qqGetOptionIndex(list, n, value, caption) - 1;
 }
 

@@ -261,6 +261,7 @@ TEST_F(WidgetSettings, RefusedValuesShowTheirBoxAndChangeNothing)
     EXPECT_EQ(ctx->widget_width, -30);
     EXPECT_EQ(ctx->widget_margins[1], 3);
     // The limits themselves are taken.
+    ti::clear_boxes();
     swgwth(-100);
     swgspc(-100.0, -100.0);
     swgclr(1.00001, -0.00001, 1.0, "BACK");

@@ -27,7 +27,7 @@ $b = Vexlar::wgpbut($m, "go");
 Vexlar::swgcbk($b, "main::bad");
 eval { Vexlar::wgfin(); };
 print "raised: $@";
-# The dialog above ended at the die: the next click is this dialog's.
+# The dialog above ended at the die: the next click reaches this one.
 $m = Vexlar::wgini("VERT");
 $b = Vexlar::wgpbut($m, "go");
 Vexlar::swgcbk($b, "main::cb");

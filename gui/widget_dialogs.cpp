@@ -9,6 +9,7 @@
 // "events window"), whose handler is VxlWidget. The slot of a main widget
 // in widget_saved_procs (main widgets are never subclassed) holds that
 // window.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -382,9 +383,12 @@ void qqInitApp(WidgetContext *ctx)
         ctx->widget_size_y = ctx->widget_char_height;
     }
     if (ctx->widget_position_set == 0) ctx->widget_x = ctx->widget_y = 0;
+    // Clamped to the 16-bit fields: a spacing of thousands of characters
+    // would not fit.
     const auto spacing = [](float space, int32_t unit) -> int16_t {
-        if (space < -0.001f) return static_cast<int16_t>(static_cast<float>(g_process.screen_width) * -space / 100.0f);
-        return static_cast<int16_t>(space * static_cast<float>(unit));
+        const float px = space < -0.001f ? static_cast<float>(g_process.screen_width) * -space / 100.0f
+                                         : space * static_cast<float>(unit);
+        return static_cast<int16_t>(std::clamp(px, -32768.0f, 32767.0f));
     };
     ctx->widget_hspace_px = spacing(ctx->widget_hspace, ctx->widget_char_width);
     ctx->widget_vspace_px = spacing(ctx->widget_vspace, ctx->widget_char_height);

@@ -409,6 +409,8 @@ TEST_F(WidgetSettings, SpacingAndWidthInPixelsAndTheirEffect)
         // Percent of the screen width (1920) in both directions.
         {-10.0, -5.0, 192, 96},
         {-0.0005, 3.0, 0, 48},
+        // Beyond the 16-bit fields: the largest value they hold.
+        {1e6, 1e9, 32767, 32767},
     };
     for (const auto &c : cases) {
         swgspc(c.h, c.v);

@@ -20,6 +20,7 @@
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "platform/toolkit.h"
+#include "platform/toolkit_plugin.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -284,6 +285,9 @@ long VxlWidget(VxWindow *, const VxEvent &e, void *param)
     if (m < 0 || m >= ctx->widget_count || ctx->widget_entries[m].kind != kWidgetMain) return 0;
     switch (e.kind) {
     case VxEventKind::Close:
+        // A lost display ends the dialog as a close box would with CLOS
+        // OK: the values last shown are kept and the process goes on.
+        if (ctx->widget_windows[m] != nullptr && vx_tk_display_lost(true)) ctx->widget_entries[m].value2.i = 1;
         if (ctx->widget_windows[m] != nullptr) close_main(ctx, m);
         return 0;
     case VxEventKind::Size:
@@ -486,6 +490,8 @@ int wgini(const char *layout)
 {
     WidgetContext *ctx = qqInitWidgets("wgini");
     if (ctx == nullptr || qqCheckSpace(ctx, 1) != 0) return -1;
+    // The toolkit of a display is opened by the first dialog.
+    vx_tk_choose();
     const int k = qqGetOptionIndex("VERT+HORI+FORM", 3, layout, "wgini");
     if (k == 0) return -1;
     int level;
@@ -616,7 +622,9 @@ int wgini(const char *layout)
     spec.style = ctx->widget_main_fixed != 0 ? VX_STYLE_FIXED_SIZE : 0u;
     spec.id = n + 1;
     spec.events = events;
-    VxWidget *dialog = events != nullptr ? vx_tk()->create(&spec) : nullptr;
+    // After the display was lost the dialog lives on without input.
+    const bool without_input = events == nullptr && vx_tk_display_lost();
+    VxWidget *dialog = events != nullptr || without_input ? vx_tk()->create(&spec) : nullptr;
     std::free(title);
     if (dialog == nullptr) {
         // No window: the dialog is given up and the level stays as it was.
@@ -716,6 +724,9 @@ void wgfin()
     // The loop: until the dialog's window is gone. With no input left (a
     // headless run without a script) the dialog ends as OK ends it.
     VxWindow *events = m >= 0 ? events_window(ctx, m) : nullptr;
+    // The headless toolkit on a display (no toolkit plug-in, or the display
+    // lost) gets no input: its dialog ends as an unscripted headless one.
+    if (m >= 0 && vx_tk() == vx_tk_headless() && vx_ws_backend() != VxBackend::Headless) ok_action(ctx, m);
     while (m >= 0 && ctx->widget_windows[m] != nullptr && ctx->widget_quit_posted == 0) {
         VxEvent e;
         const int got = vx_ws_get_event(&e, "wgfin");

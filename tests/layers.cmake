@@ -5,7 +5,8 @@
 # output/ the rooms point down too, from the bottom: codecs/, raster/,
 # vector/, images/; no room includes from a room above it or from output/
 # itself (output/writers.cpp, the list of every writer, sits above all
-# rooms). The X11 plug-in (platform/x11/) includes from platform/ only. Run as
+# rooms). The X11 plug-in (platform/x11/) includes from platform/ only, the GTK
+# plug-in (platform/gtk/) from platform/ but not the X11 plug-in. Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
 # Fails with the list of the includes that go the wrong way.
 if(NOT SOURCE_DIR)
@@ -22,7 +23,8 @@ set(kernel_forbids "output/" "charts/" "fields/" "plot3d/" "gui/")
 set(output_forbids "charts/" "fields/" "plot3d/" "gui/")
 # The window plug-ins see the platform layer's headers and nothing above.
 set(platform/x11_forbids ${platform_forbids})
-set(layers base platform platform/x11 kernel output)
+set(platform/gtk_forbids ${platform_forbids} "platform/x11/")
+set(layers base platform platform/x11 platform/gtk kernel output)
 set(above "")
 list(REVERSE output_rooms)
 foreach(room ${output_rooms})

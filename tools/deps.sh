@@ -34,6 +34,8 @@ packages=(
   # OpenGL windows through GLX in the X11 plug-in, drawn by Mesa's llvmpipe
   # under Xvfb in the tests
   libgl-dev libglx-dev libgl1-mesa-dev libgl1-mesa-dri
+  # the GTK 3 toolkit plug-in (dialogs on a display) and its tests
+  libgtk-3-dev
 )
 
 # The sources of the map-data generator (tools/gen_map_data.py), only with

@@ -1,0 +1,28 @@
+// The GTK plug-in's own parts: the toolkit thread that owns GTK, and the
+// widgets made on it. Only the GTK plug-in includes this.
+#ifndef VEXLAR_PLATFORM_GTK_GTK_TOOLKIT_H
+#define VEXLAR_PLATFORM_GTK_GTK_TOOLKIT_H
+
+#include <cstddef>
+#include <functional>
+
+#include "platform/toolkit_plugin.h"
+
+// ---- platform/gtk/gtk_thread.cpp -------------------------------------------
+// Starts the toolkit thread: gtk_init there, then its main loop. False with
+// the reason when GTK cannot open the display.
+bool gtk_thread_start(char *why, std::size_t why_size);
+bool gtk_thread_is_current();
+// Runs fn on the toolkit thread and waits for it (at once on the thread
+// itself). False, without running fn, once the display is lost: a caller
+// waiting then is let go as soon as the thread has ended.
+bool gtk_thread_call(const std::function<void()> &fn);
+// The display went away (the thread then ends without another GTK call).
+bool gtk_display_lost();
+// Asks the server whether the display is still there (a round trip on the
+// toolkit thread) and tells whether it is lost.
+bool gtk_check_display();
+// Run on the toolkit thread as it ends after a loss.
+void gtk_set_lost_hook(void (*hook)());
+
+#endif

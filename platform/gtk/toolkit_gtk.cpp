@@ -1,0 +1,692 @@
+// The GTK toolkit, libvexlar-gtk.so: dialog widgets as GTK 3 controls in a
+// GtkFixed at the pixel positions the library's layout computes, all made
+// and changed on the toolkit thread (platform/gtk/gtk_thread.cpp).
+//
+// What the user does is posted to the queue of the thread that owns the
+// dialog, as the headless toolkit does it, so a widget's callback runs on
+// the script's own thread. Each widget keeps what it last reported (its
+// text, value and selection): reading them needs no trip to the toolkit
+// thread, and after the display is lost a dialog's values are still those
+// the user saw last.
+//
+// VEXLAR_UI_TRACE names a file that receives, for tests, a line
+//   <id> <kind> <x> <y> <width> <height>
+// for each widget as it is shown or moved, in root coordinates (the
+// dialog's line gives its client area).
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/gtk_toolkit.h"
+
+struct VxWidget {
+    VxWidgetType type;
+    VxWidget *parent;
+    VxWidget *dialog;  // the dialog that holds it (itself for a dialog)
+    std::vector<VxWidget *> children;
+    int32_t id, item;
+    uint32_t style;
+    int32_t x, y, width, height;
+    GtkWidget *widget = nullptr;  // the control; a dialog's GtkWindow; null for kinds without one
+    // Dialogs: the client area and the menu bar.
+    GtkWidget *fixed = nullptr, *menubar = nullptr, *scrolled = nullptr;
+    VxWindow *events = nullptr;
+    guint settle = 0;             // the pending end of a resize
+    int32_t reported_w = -1, reported_h = -1;
+    int32_t window_state = 0;     // 1 minimised, 2 maximised
+    bool mapped = false;
+    // Menus: the popup of a menu-bar entry.
+    GtkWidget *submenu = nullptr;
+    int setting = 0;              // inside a program's change
+    // What the widget last reported (guarded by g_shadow).
+    std::string text;
+    int32_t value = 0, selection = -1;
+    std::vector<std::string> items;
+};
+
+namespace {
+
+const VxToolkitHost *g_host = nullptr;
+// Guards the widgets' reported values and the set of live widgets. Never
+// held across a GTK call, which may run the handlers below.
+std::mutex g_shadow;
+std::set<VxWidget *> g_alive;
+std::vector<VxWidget *> g_dialogs;
+int32_t g_char_width = 0, g_line_height = 0;
+FILE *g_trace = nullptr;
+
+bool alive(VxWidget *w)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    return w != nullptr && g_alive.count(w) != 0;
+}
+
+void post(VxWidget *d, VxEventKind kind, int32_t a, int32_t b, int32_t c)
+{
+    if (d == nullptr || d->events == nullptr || g_host == nullptr) return;
+    g_host->post(VxEvent{d->events, kind, a, b, c});
+}
+
+void post_note(VxWidget *w, int32_t note, int32_t c) { post(w->dialog, VxEventKind::Widget, w->id, note, c); }
+
+// "&OK" as GTK's mnemonic "_OK"; a "_" of the text stays one.
+std::string mnemonic(const char *text)
+{
+    std::string out;
+    for (const char *p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        if (*p == '&' && p[1] == '&') {
+            out += '&';
+            ++p;
+        } else if (*p == '&') {
+            out += '_';
+        } else if (*p == '_') {
+            out += "__";
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+const char *kind_name(VxWidgetType t)
+{
+    switch (t) {
+    case VxWidgetType::Dialog: return "dialog";
+    case VxWidgetType::Label: return "label";
+    case VxWidgetType::PushButton: return "push";
+    case VxWidgetType::CheckButton: return "check";
+    case VxWidgetType::TextField: return "text";
+    case VxWidgetType::Menu: return "menu";
+    case VxWidgetType::MenuItem: return "item";
+    default: return "other";
+    }
+}
+
+// ---- The trace for tests ----------------------------------------------------------
+
+void trace(VxWidget *w)
+{
+    if (g_trace == nullptr || w->widget == nullptr || !w->dialog->mapped) return;
+    GtkWidget *shown = w->type == VxWidgetType::Dialog ? (w->scrolled != nullptr ? w->scrolled : w->fixed) : w->widget;
+    if (!gtk_widget_get_realized(shown) || !gtk_widget_get_visible(shown)) return;
+    GtkAllocation a;
+    gtk_widget_get_allocation(shown, &a);
+    GtkWidget *top = gtk_widget_get_toplevel(shown);
+    int ox = 0, oy = 0, tx = 0, ty = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    gtk_widget_translate_coordinates(shown, top, 0, 0, &tx, &ty);
+    std::fprintf(g_trace, "%d %s %d %d %d %d\n", w->id, kind_name(w->type), ox + tx, oy + ty, a.width, a.height);
+    std::fflush(g_trace);
+}
+
+void trace_dialog(VxWidget *d)
+{
+    trace(d);
+    std::vector<VxWidget *> todo(d->children.begin(), d->children.end());
+    while (!todo.empty()) {
+        VxWidget *w = todo.back();
+        todo.pop_back();
+        trace(w);
+        todo.insert(todo.end(), w->children.begin(), w->children.end());
+    }
+}
+
+// ---- Signals (on the toolkit thread) ---------------------------------------------------
+
+void on_allocate(GtkWidget *, GdkRectangle *, gpointer data) { trace(static_cast<VxWidget *>(data)); }
+
+gboolean on_delete(GtkWidget *, GdkEvent *, gpointer data)
+{
+    // Closing is decided by the dialog's handler, never by GTK.
+    post(static_cast<VxWidget *>(data), VxEventKind::Close, 0, 0, 0);
+    return TRUE;
+}
+
+gboolean on_map(GtkWidget *, GdkEvent *, gpointer data)
+{
+    auto *d = static_cast<VxWidget *>(data);
+    d->mapped = true;
+    trace_dialog(d);
+    return FALSE;
+}
+
+gboolean on_window_state(GtkWidget *, GdkEventWindowState *e, gpointer data)
+{
+    auto *d = static_cast<VxWidget *>(data);
+    const auto s = e->new_window_state;
+    d->window_state = (s & GDK_WINDOW_STATE_ICONIFIED) != 0 ? 1 : (s & GDK_WINDOW_STATE_MAXIMIZED) != 0 ? 2 : 0;
+    return FALSE;
+}
+
+gboolean settle_done(gpointer data)
+{
+    auto *d = static_cast<VxWidget *>(data);
+    d->settle = 0;
+    post(d, VxEventKind::ExitSizeMove, 0, 0, 0);
+    return G_SOURCE_REMOVE;
+}
+
+// The client area got a new size: Size at once, ExitSizeMove once the
+// size has been quiet for a while.
+void on_client_allocate(GtkWidget *, GdkRectangle *a, gpointer data)
+{
+    auto *d = static_cast<VxWidget *>(data);
+    trace(d);
+    if (!d->mapped || (a->width == d->reported_w && a->height == d->reported_h)) return;
+    d->reported_w = a->width;
+    d->reported_h = a->height;
+    post(d, VxEventKind::Size, a->width, a->height, d->window_state);
+    if (d->settle != 0) g_source_remove(d->settle);
+    d->settle = g_timeout_add(150, settle_done, d);
+}
+
+void on_clicked(GtkWidget *, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    if (w->setting == 0) post_note(w, VX_NOTE_CLICK, 1);
+}
+
+void on_toggled(GtkToggleButton *b, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        w->value = gtk_toggle_button_get_active(b) ? 1 : 0;
+    }
+    if (w->setting == 0) post_note(w, VX_NOTE_CLICK, 1);
+}
+
+void on_changed(GtkEditable *e, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        w->text = gtk_entry_get_text(GTK_ENTRY(e));
+    }
+    const int32_t by = w->setting != 0 ? VX_NOTE_BY_PROGRAM : 0;
+    post_note(w, VX_NOTE_UPDATE | by, 0);
+    post_note(w, VX_NOTE_CHANGE | by, 0);
+}
+
+void on_activate(GtkEntry *, gpointer data) { post_note(static_cast<VxWidget *>(data), VX_NOTE_RETURN, 0); }
+
+// Tab and Shift+Tab move the focus in the library's own order.
+gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data)
+{
+    if (e->keyval != GDK_KEY_Tab && e->keyval != GDK_KEY_ISO_Left_Tab && e->keyval != GDK_KEY_KP_Tab) return FALSE;
+    const bool shift = (e->state & GDK_SHIFT_MASK) != 0 || e->keyval == GDK_KEY_ISO_Left_Tab;
+    post_note(static_cast<VxWidget *>(data), VX_NOTE_KEY | (shift ? VX_NOTE_SHIFT : 0), '\t');
+    return TRUE;
+}
+
+void on_menu_activate(GtkMenuItem *, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    if (w->submenu == nullptr) post_note(w, VX_NOTE_CLICK, 1);
+}
+
+// ---- Making widgets (on the toolkit thread) -----------------------------------------------
+
+// Controls take the size the layout gives them, not the theme's larger
+// minimum.
+void install_css()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    GtkCssProvider *css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css,
+                                    "window.vexlar entry, window.vexlar button { min-height: 0; min-width: 0;"
+                                    " padding-top: 0; padding-bottom: 0; }"
+                                    " window.vexlar checkbutton { min-height: 0; padding-top: 0; padding-bottom: 0; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+void read_metrics()
+{
+    if (g_line_height > 0) return;
+    // The dialog font's average character width, and the height of a line
+    // as a label lays it out.
+    GtkWidget *label = gtk_label_new("Xg");
+    g_object_ref_sink(label);
+    PangoContext *pc = gtk_widget_get_pango_context(label);
+    PangoFontMetrics *m = pango_context_get_metrics(pc, pango_context_get_font_description(pc), nullptr);
+    g_char_width = static_cast<int32_t>(std::ceil(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
+    pango_font_metrics_unref(m);
+    int height = 0;
+    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), nullptr, &height);
+    g_line_height = height;
+    g_object_unref(label);
+    if (g_char_width < 1) g_char_width = 8;
+    if (g_line_height < 1) g_line_height = 16;
+}
+
+void make_dialog(VxWidget *d, const VxWidgetSpec *spec)
+{
+    install_css();
+    GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    d->widget = win;
+    gtk_style_context_add_class(gtk_widget_get_style_context(win), "vexlar");
+    gtk_window_set_title(GTK_WINDOW(win), spec->text != nullptr ? spec->text : "");
+    gtk_window_move(GTK_WINDOW(win), spec->x, spec->y);
+    gtk_window_set_resizable(GTK_WINDOW(win), (spec->style & VX_STYLE_FIXED_SIZE) == 0);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(win), box);
+    d->menubar = gtk_menu_bar_new();
+    gtk_box_pack_start(GTK_BOX(box), d->menubar, FALSE, FALSE, 0);
+    d->fixed = gtk_fixed_new();
+    GtkWidget *client = d->fixed;
+    if ((spec->style & VX_STYLE_SCROLL) != 0) {
+        d->scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_container_add(GTK_CONTAINER(d->scrolled), d->fixed);
+        client = d->scrolled;
+    }
+    gtk_widget_set_size_request(client, std::max(1, spec->width), std::max(1, spec->height));
+    gtk_box_pack_start(GTK_BOX(box), client, TRUE, TRUE, 0);
+    gtk_widget_show(box);
+    gtk_widget_show(d->fixed);
+    if (d->scrolled != nullptr) gtk_widget_show(d->scrolled);
+    g_signal_connect(win, "delete-event", G_CALLBACK(on_delete), d);
+    g_signal_connect(win, "map-event", G_CALLBACK(on_map), d);
+    g_signal_connect(win, "window-state-event", G_CALLBACK(on_window_state), d);
+    g_signal_connect(client, "size-allocate", G_CALLBACK(on_client_allocate), d);
+}
+
+void place(VxWidget *w)
+{
+    VxWidget *d = w->dialog;
+    gtk_widget_set_size_request(w->widget, std::max(1, w->width), std::max(1, w->height));
+    gtk_fixed_put(GTK_FIXED(d->fixed), w->widget, w->x, w->y);
+    g_signal_connect(w->widget, "size-allocate", G_CALLBACK(on_allocate), w);
+    gtk_widget_show(w->widget);
+}
+
+float justification(uint32_t style) { return (style & VX_STYLE_CENTRE) != 0 ? 0.5f : (style & VX_STYLE_RIGHT) != 0 ? 1.0f : 0.0f; }
+
+void make_control(VxWidget *w, const VxWidgetSpec *spec)
+{
+    const char *text = spec->text != nullptr ? spec->text : "";
+    switch (w->type) {
+    case VxWidgetType::Label:
+        w->widget = gtk_label_new(text);
+        gtk_label_set_xalign(GTK_LABEL(w->widget), justification(w->style));
+        gtk_label_set_ellipsize(GTK_LABEL(w->widget), PANGO_ELLIPSIZE_END);
+        place(w);
+        break;
+    case VxWidgetType::PushButton:
+        w->widget = gtk_button_new_with_label(text);
+        g_signal_connect(w->widget, "clicked", G_CALLBACK(on_clicked), w);
+        g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
+        place(w);
+        break;
+    case VxWidgetType::CheckButton:
+        w->widget = gtk_check_button_new_with_label(text);
+        g_signal_connect(w->widget, "toggled", G_CALLBACK(on_toggled), w);
+        g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
+        place(w);
+        break;
+    case VxWidgetType::TextField: {
+        w->widget = gtk_entry_new();
+        GtkEntry *e = GTK_ENTRY(w->widget);
+        gtk_entry_set_text(e, text);
+        gtk_entry_set_visibility(e, (w->style & VX_STYLE_PASSWORD) == 0);
+        gtk_editable_set_editable(GTK_EDITABLE(e), (w->style & VX_STYLE_READ_ONLY) == 0);
+        gtk_entry_set_has_frame(e, (w->style & VX_STYLE_FRAME) != 0);
+        gtk_entry_set_alignment(e, justification(w->style));
+        // As narrow as the layout says, not the theme's width.
+        gtk_entry_set_width_chars(e, 1);
+        g_signal_connect(w->widget, "changed", G_CALLBACK(on_changed), w);
+        g_signal_connect(w->widget, "activate", G_CALLBACK(on_activate), w);
+        g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
+        place(w);
+        break;
+    }
+    case VxWidgetType::Menu:
+    case VxWidgetType::MenuItem: {
+        w->widget = gtk_menu_item_new_with_mnemonic(mnemonic(text).c_str());
+        if (w->type == VxWidgetType::Menu) {
+            w->submenu = gtk_menu_new();
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(w->widget), w->submenu);
+        }
+        GtkWidget *shell = w->parent->type == VxWidgetType::Menu ? w->parent->submenu : w->dialog->menubar;
+        if (shell == nullptr) shell = w->dialog->menubar;
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), w->widget);
+        g_signal_connect(w->widget, "activate", G_CALLBACK(on_menu_activate), w);
+        g_signal_connect(w->widget, "size-allocate", G_CALLBACK(on_allocate), w);
+        gtk_widget_show(w->widget);
+        gtk_widget_show(w->dialog->menubar);
+        break;
+    }
+    default:
+        // Kinds still without a GTK control keep their state only.
+        break;
+    }
+}
+
+void forget(VxWidget *w)
+{
+    for (VxWidget *c : w->children) forget(c);
+    g_alive.erase(w);
+}
+
+void delete_records(VxWidget *w)
+{
+    for (VxWidget *c : w->children) delete_records(c);
+    if (w->settle != 0 && !gtk_display_lost()) g_source_remove(w->settle);
+    delete w;
+}
+
+// ---- The table ---------------------------------------------------------------------
+
+void tk_metrics(int32_t *char_width, int32_t *line_height)
+{
+    gtk_thread_call(read_metrics);
+    if (char_width != nullptr) *char_width = g_char_width > 0 ? g_char_width : 8;
+    if (line_height != nullptr) *line_height = g_line_height > 0 ? g_line_height : 16;
+}
+
+VxWidget *tk_create(const VxWidgetSpec *spec)
+{
+    const bool dialog = spec->type == VxWidgetType::Dialog;
+    if (!dialog && !alive(spec->parent)) return nullptr;
+    auto *w = new VxWidget{};
+    w->type = spec->type;
+    w->parent = dialog ? nullptr : spec->parent;
+    w->dialog = dialog ? w : spec->parent->dialog;
+    w->id = spec->id;
+    w->item = spec->item;
+    w->style = spec->style;
+    w->x = spec->x;
+    w->y = spec->y;
+    w->width = spec->width;
+    w->height = spec->height;
+    w->text = spec->text != nullptr ? spec->text : "";
+    w->events = dialog ? spec->events : nullptr;
+    const bool made = gtk_thread_call([&] {
+        w->setting = 1;
+        if (dialog) make_dialog(w, spec);
+        else make_control(w, spec);
+        w->setting = 0;
+    });
+    if (!made) {
+        delete w;
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (w->parent != nullptr) w->parent->children.push_back(w);
+    g_alive.insert(w);
+    if (dialog) g_dialogs.push_back(w);
+    return w;
+}
+
+void tk_destroy(VxWidget *w)
+{
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        if (w == nullptr || g_alive.count(w) == 0) return;
+        forget(w);
+        g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), w), g_dialogs.end());
+        if (w->parent != nullptr) {
+            auto &sib = w->parent->children;
+            sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+        }
+    }
+    // After a loss the GTK objects are left as they are: only the records go.
+    gtk_thread_call([w] {
+        if (w->widget != nullptr) gtk_widget_destroy(w->widget);
+    });
+    if (gtk_display_lost()) {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        delete_records(w);
+        return;
+    }
+    gtk_thread_call([w] { delete_records(w); });
+}
+
+void tk_set_text(VxWidget *w, const char *utf8)
+{
+    if (!alive(w)) return;
+    const std::string text = utf8 != nullptr ? utf8 : "";
+    gtk_thread_call([w, &text] {
+        if (!alive(w)) return;
+        ++w->setting;
+        switch (w->type) {
+        case VxWidgetType::Label: gtk_label_set_text(GTK_LABEL(w->widget), text.c_str()); break;
+        case VxWidgetType::PushButton:
+        case VxWidgetType::CheckButton: gtk_button_set_label(GTK_BUTTON(w->widget), text.c_str()); break;
+        case VxWidgetType::TextField: {
+            // A text put back keeps the caret where it was, as far as the
+            // text reaches.
+            const int at = gtk_editable_get_position(GTK_EDITABLE(w->widget));
+            gtk_entry_set_text(GTK_ENTRY(w->widget), text.c_str());
+            gtk_editable_set_position(GTK_EDITABLE(w->widget), std::min<int>(at, g_utf8_strlen(text.c_str(), -1)));
+            break;
+        }
+        case VxWidgetType::Dialog: gtk_window_set_title(GTK_WINDOW(w->widget), text.c_str()); break;
+        case VxWidgetType::Menu:
+        case VxWidgetType::MenuItem: gtk_menu_item_set_label(GTK_MENU_ITEM(w->widget), mnemonic(text.c_str()).c_str()); break;
+        default: break;
+        }
+        --w->setting;
+    });
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (g_alive.count(w) != 0 && w->type != VxWidgetType::TextField) w->text = text;
+}
+
+int32_t tk_get_text(VxWidget *w, char *buf, int32_t size)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (buf != nullptr && size > 0) buf[0] = '\0';
+    if (w == nullptr || g_alive.count(w) == 0) return 0;
+    if (buf != nullptr && size > 0) {
+        std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(size - 1));
+        while (n > 0 && n < w->text.size() && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(buf, w->text.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(w->text.size(), INT32_MAX));
+}
+
+void tk_set_value(VxWidget *w, int32_t value)
+{
+    if (!alive(w)) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        w->value = value;
+    }
+    if (w->type != VxWidgetType::CheckButton) return;
+    gtk_thread_call([w, value] {
+        ++w->setting;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->widget), value != 0);
+        --w->setting;
+    });
+}
+
+int32_t tk_get_value(VxWidget *w)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    return w != nullptr && g_alive.count(w) != 0 ? w->value : 0;
+}
+
+void tk_set_items(VxWidget *w, const char *const *items, int32_t count)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (w == nullptr || g_alive.count(w) == 0) return;
+    w->items.clear();
+    for (int32_t i = 0; i < count; ++i) w->items.emplace_back(items[i] != nullptr ? items[i] : "");
+    if (w->selection >= count) w->selection = -1;
+}
+
+void tk_set_selection(VxWidget *w, int32_t index)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (w != nullptr && g_alive.count(w) != 0) w->selection = index;
+}
+
+int32_t tk_get_selection(VxWidget *w)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    return w != nullptr && g_alive.count(w) != 0 ? w->selection : -1;
+}
+
+void tk_set_enabled(VxWidget *w, bool enabled)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([w, enabled] {
+        if (w->widget != nullptr) gtk_widget_set_sensitive(w->widget, enabled);
+    });
+}
+
+void tk_set_visible(VxWidget *w, bool visible)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([w, visible] {
+        if (w->widget == nullptr) return;
+        if (w->type == VxWidgetType::Dialog && w->menubar != nullptr) {
+            // A dialog without menus shows no empty bar.
+            GList *entries = gtk_container_get_children(GTK_CONTAINER(w->menubar));
+            if (entries == nullptr) gtk_widget_hide(w->menubar);
+            g_list_free(entries);
+        }
+        gtk_widget_set_visible(w->widget, visible);
+    });
+}
+
+void tk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([=] {
+        w->x = x;
+        w->y = y;
+        w->width = width;
+        w->height = height;
+        if (w->type == VxWidgetType::Dialog) {
+            gtk_window_move(GTK_WINDOW(w->widget), x, y);
+            GtkWidget *client = w->scrolled != nullptr ? w->scrolled : w->fixed;
+            gtk_widget_set_size_request(client, std::max(1, width), std::max(1, height));
+            if (gtk_widget_get_visible(w->widget)) gtk_window_resize(GTK_WINDOW(w->widget), 1, 1);
+        } else if (w->widget != nullptr && gtk_widget_get_parent(w->widget) == w->dialog->fixed) {
+            gtk_fixed_move(GTK_FIXED(w->dialog->fixed), w->widget, x, y);
+            gtk_widget_set_size_request(w->widget, std::max(1, width), std::max(1, height));
+        }
+    });
+}
+
+void tk_set_colours(VxWidget *, int32_t, int32_t, uint8_t) {}
+
+void tk_set_font(VxWidget *, const char *, int32_t) {}
+
+void tk_focus(VxWidget *w)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([w] {
+        if (w->widget != nullptr) gtk_widget_grab_focus(w->widget);
+    });
+}
+
+int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
+{
+    const std::string t = text != nullptr ? text : "", c = caption != nullptr ? caption : "";
+    // With the display gone the box cannot be asked: its default button.
+    int32_t answer = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
+    gtk_thread_call([&] {
+        GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
+                                                t.c_str());
+        gtk_window_set_title(GTK_WINDOW(box), c.c_str());
+        gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+        GtkDialog *dlg = GTK_DIALOG(box);
+        bool has_cancel = false;
+        switch (buttons) {
+        case VX_BOX_OK_CANCEL:
+            gtk_dialog_add_buttons(dlg, "_OK", VX_ANSWER_OK, "_Cancel", VX_ANSWER_CANCEL, nullptr);
+            has_cancel = true;
+            break;
+        case VX_BOX_YES_NO: gtk_dialog_add_buttons(dlg, "_Yes", VX_ANSWER_YES, "_No", VX_ANSWER_NO, nullptr); break;
+        case VX_BOX_YES_NO_CANCEL:
+            gtk_dialog_add_buttons(dlg, "_Yes", VX_ANSWER_YES, "_No", VX_ANSWER_NO, "_Cancel", VX_ANSWER_CANCEL,
+                                   nullptr);
+            has_cancel = true;
+            break;
+        default: gtk_dialog_add_button(dlg, "_OK", VX_ANSWER_OK); break;
+        }
+        gtk_dialog_set_default_response(dlg, answer);
+        if (GtkWidget *def = gtk_dialog_get_widget_for_response(dlg, answer)) gtk_widget_grab_focus(def);
+        const int r = gtk_dialog_run(dlg);
+        if (r == VX_ANSWER_OK || r == VX_ANSWER_CANCEL || r == VX_ANSWER_YES || r == VX_ANSWER_NO) answer = r;
+        else if (has_cancel) answer = VX_ANSWER_CANCEL;
+        else if (buttons == VX_BOX_YES_NO) answer = VX_ANSWER_NO;
+        if (!gtk_display_lost()) gtk_widget_destroy(box);
+    });
+    return answer;
+}
+
+// After a loss every open dialog ends as by its close box.
+void display_lost()
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    for (VxWidget *d : g_dialogs) post(d, VxEventKind::Close, 0, 0, 0);
+}
+
+bool start(const VxToolkitHost *host, char *why, std::size_t why_size)
+{
+    g_host = host;
+    if (const char *path = std::getenv("VEXLAR_UI_TRACE"); path != nullptr && *path != '\0')
+        g_trace = std::fopen(path, "a");
+    gtk_set_lost_hook(display_lost);
+    // Dialogs draw nothing through GL. Without it GDK also leaves no hook of
+    // the GL library on its connection, which would hang the end of the
+    // process once the display is lost. Set before the toolkit thread
+    // exists, from the thread that opens the plug-in.
+    setenv("GDK_GL", "disable", 0);
+    return gtk_thread_start(why, why_size);
+}
+
+bool lost(bool ask_server) { return ask_server ? gtk_check_display() : gtk_display_lost(); }
+
+// Filled member by member: members that later issues add to the table stay
+// null here until GTK builds them.
+const VxToolkit *table()
+{
+    static const VxToolkit t = [] {
+        VxToolkit k{};
+        k.name = "gtk";
+        k.metrics = tk_metrics;
+        k.create = tk_create;
+        k.destroy = tk_destroy;
+        k.set_text = tk_set_text;
+        k.get_text = tk_get_text;
+        k.set_value = tk_set_value;
+        k.get_value = tk_get_value;
+        k.set_items = tk_set_items;
+        k.set_selection = tk_set_selection;
+        k.get_selection = tk_get_selection;
+        k.set_enabled = tk_set_enabled;
+        k.set_visible = tk_set_visible;
+        k.set_rect = tk_set_rect;
+        k.set_colours = tk_set_colours;
+        k.set_font = tk_set_font;
+        k.focus = tk_focus;
+        k.message_box = tk_message_box;
+        return k;
+    }();
+    return &t;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const VxToolkitPlugin *vx_toolkit_plugin(void)
+{
+    static const VxToolkitPlugin plugin = {kVxToolkitInterface, table(), start, lost};
+    return &plugin;
+}

@@ -1,0 +1,82 @@
+// The choice of the widget toolkit: GTK in its plug-in while the window
+// system is X11, else the headless toolkit; and the fall back to the
+// headless toolkit once the display is lost.
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/plugins.h"
+#include "platform/toolkit_plugin.h"
+
+namespace {
+
+std::once_flag g_choice;
+std::atomic<const VxToolkitPlugin *> g_plugin{nullptr};
+std::atomic<bool> g_lost_announced{false};
+char g_reason[512];
+
+const VxToolkitHost kHost = {
+    .post = vx_ws_post,
+};
+
+const VxToolkitPlugin *load_gtk(std::string *why)
+{
+    void *plugin = vx_plugin_open("libvexlar-gtk.so", why);
+    if (plugin == nullptr) return nullptr;
+    auto entry = reinterpret_cast<VxToolkitPluginEntry>(vx_plugin_symbol(plugin, VX_TOOLKIT_PLUGIN_ENTRY));
+    const VxToolkitPlugin *p = entry != nullptr ? entry() : nullptr;
+    if (p == nullptr) {
+        *why = "it has no entry " VX_TOOLKIT_PLUGIN_ENTRY;
+        return nullptr;
+    }
+    if (p->version != kVxToolkitInterface || p->toolkit == nullptr || p->start == nullptr || p->lost == nullptr) {
+        char text[128];
+        std::snprintf(text, sizeof text, "it is of interface version %#x, not %#x", p->version, kVxToolkitInterface);
+        *why = text;
+        return nullptr;
+    }
+    char reason[256] = "";
+    if (!p->start(&kHost, reason, sizeof reason)) {
+        *why = reason;
+        return nullptr;
+    }
+    return p;
+}
+
+void choose()
+{
+    if (vx_ws_backend() != VxBackend::X11) return;
+    std::string why;
+    const VxToolkitPlugin *p = load_gtk(&why);
+    if (p == nullptr) {
+        std::snprintf(g_reason, sizeof g_reason, "%s", why.c_str());
+        const std::string text = "The widget plug-in libvexlar-gtk.so cannot be used (" + why +
+                                 "): dialogs are not shown";
+        vx_tk_headless()->message_box(text.c_str(), "wgini", VX_BOX_OK);
+        return;
+    }
+    g_plugin.store(p, std::memory_order_release);
+    vx_tk_set(p->toolkit);
+}
+
+} // namespace
+
+const VxToolkit *vx_tk_choose()
+{
+    std::call_once(g_choice, choose);
+    if (vx_tk_display_lost() && !g_lost_announced.exchange(true)) {
+        vx_tk_set(nullptr);
+        std::snprintf(g_reason, sizeof g_reason, "the display was lost");
+        vx_tk_headless()->message_box("Display lost", "wgini", VX_BOX_OK);
+    }
+    return vx_tk();
+}
+
+bool vx_tk_display_lost(bool ask_server)
+{
+    const VxToolkitPlugin *p = g_plugin.load(std::memory_order_acquire);
+    return p != nullptr && p->lost(ask_server);
+}
+
+const char *vx_tk_choice_reason() { return g_reason; }

@@ -1,0 +1,665 @@
+// Dialogs on an X server through the GTK toolkit plug-in (each suite in a
+// process of its own under an Xvfb of its own, tests/support/with_xvfb.sh):
+// where the widgets stand, input sent through XTest reaching the callbacks
+// on the script's own thread, the ways a dialog ends, text masks, Tab, the
+// message box, and what happens when the plug-in is missing or the display
+// goes away.
+//
+// The script's thread runs the dialog (wgfin, doevnt) while a "user" thread
+// drives the display from a connection of its own. The plug-in writes each
+// widget's rectangle to the trace file (VEXLAR_UI_TRACE), which the user
+// reads to find where to click.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "gui/widgets.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "platform/toolkit_headless.h"
+#include "platform/toolkit_plugin.h"
+#include "platform/window_system.h"
+#include "support/child.h"
+#include "support/x11_drive.h"
+#include "vexlar.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One file for the process and the children it forks.
+std::string trace_path()
+{
+    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
+    return path;
+}
+
+// Where the trace of the current case begins.
+std::streamoff trace_size()
+{
+    struct stat st;
+    return ::stat(trace_path().c_str(), &st) == 0 ? st.st_size : 0;
+}
+std::streamoff g_trace_from = 0;
+
+// GTK's environment, pinned before the plug-in loads (ctest sets the same).
+const bool g_environment = [] {
+    setenv("GTK_THEME", "Adwaita", 0);
+    setenv("GDK_SCALE", "1", 0);
+    setenv("GDK_DPI_SCALE", "1", 0);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    setenv("FONTCONFIG_FILE", VEXLAR_TEST_FONTCONFIG, 0);
+    setenv("VEXLAR_UI_TRACE", trace_path().c_str(), 1);
+    return true;
+}();
+
+WidgetContext *context()
+{
+    PlotState *s = qqgglb();
+    return s != nullptr ? s->widget_context : nullptr;
+}
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int cx() const { return x + width / 2; }
+    int cy() const { return y + height / 2; }
+};
+
+// The user: reads the trace from where the case began and acts through
+// XTest on a connection of its own.
+class User {
+public:
+    User() : from_(g_trace_from) {}
+    bool ok() const { return drive_.ok(); }
+    Display *display() const { return drive_.display(); }
+    x11_drive::Driver &drive() { return drive_; }
+
+    // The newest rectangle of widget id (in root coordinates), waiting for
+    // it to be shown.
+    bool rect(int id, Rect *out, int timeout_ms = 10000)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        do {
+            std::map<int, Rect> seen = read();
+            if (auto it = seen.find(id); it != seen.end() && it->second.width > 0) {
+                *out = it->second;
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    std::map<int, Rect> read() const
+    {
+        std::map<int, Rect> seen;
+        std::ifstream in(trace_path());
+        in.seekg(from_);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream s(line);
+            int id;
+            std::string kind;
+            Rect r;
+            if (s >> id >> kind >> r.x >> r.y >> r.width >> r.height) seen[id] = r;
+        }
+        return seen;
+    }
+    bool click(int id)
+    {
+        Rect r;
+        if (!rect(id, &r)) return false;
+        // A little settling time: GTK takes a click only once it knows the
+        // pointer is over the widget.
+        move(r.cx(), r.cy());
+        std::this_thread::sleep_for(30ms);
+        XTestFakeButtonEvent(display(), Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display(), Button1, False, CurrentTime);
+        drive_.sync();
+        return true;
+    }
+    void move(int x, int y)
+    {
+        XTestFakeMotionEvent(display(), DefaultScreen(display()), x, y, CurrentTime);
+        drive_.sync();
+    }
+    // A key over the dialog (without a window manager the keyboard follows
+    // the pointer).
+    bool key(KeySym sym, bool shift = false, int dialog = 1)
+    {
+        Rect r;
+        if (!rect(dialog, &r)) return false;
+        move(r.x + 2, r.y + 2);
+        const KeyCode code = XKeysymToKeycode(display(), sym);
+        const KeyCode shift_code = XKeysymToKeycode(display(), XK_Shift_L);
+        if (code == 0) return false;
+        if (shift) XTestFakeKeyEvent(display(), shift_code, True, CurrentTime);
+        XTestFakeKeyEvent(display(), code, True, CurrentTime);
+        XTestFakeKeyEvent(display(), code, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(display(), shift_code, False, CurrentTime);
+        drive_.sync();
+        return true;
+    }
+
+    // The shown top-level window of that title (the library's own hidden
+    // window of the dialog has the title too).
+    Window find_shown(const std::string &title, int timeout_ms = 10000)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        do {
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            Window found = 0;
+            if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &n) != 0) {
+                for (unsigned i = 0; i < n && found == 0; ++i) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(display(), children[i], &a) && a.map_state == IsViewable &&
+                        drive_.title(children[i]) == title)
+                        found = children[i];
+                }
+                if (children != nullptr) XFree(children);
+            }
+            if (found != 0) return found;
+            std::this_thread::sleep_for(10ms);
+        } while (std::chrono::steady_clock::now() < until);
+        return 0;
+    }
+
+private:
+    x11_drive::Driver drive_;
+    std::streamoff from_;
+};
+
+// Runs the user's part on a thread of its own while the script's thread
+// runs the dialog; its failures are reported once it has ended.
+class UserThread {
+public:
+    // after runs once the user's connection is closed. A user that failed
+    // ends the script's dialog as its close box with CLOS OK would, so that
+    // the script's wgfin returns.
+    explicit UserThread(std::function<void(User &)> body, std::function<void()> after = [] {})
+        : events_(newest_events()), thread_([this, body, after] {
+              {
+                  User user;
+                  if (!user.ok()) failed_ = "no display";
+                  else body(user);
+              }
+              if (::testing::Test::HasFailure() && events_ != nullptr) {
+                  failed_ = "the user failed";
+                  WidgetContext *ctx = context();
+                  if (ctx != nullptr && ctx->widget_level > 0)
+                      ctx->widget_entries[ctx->widget_level_main[ctx->widget_level - 1] - 1].value2.i = 1;
+                  vx_ws_post(VxEvent{events_, VxEventKind::Close, 0, 0, 0});
+              }
+              after();
+          })
+    {
+    }
+    ~UserThread() { join(); }
+    void join()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string failed() const { return failed_; }
+
+private:
+    static VxWindow *newest_events()
+    {
+        WidgetContext *ctx = context();
+        if (ctx == nullptr || ctx->widget_level < 1) return nullptr;
+        const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
+        return static_cast<VxWindow *>(ctx->widget_saved_procs[m]);
+    }
+    std::string failed_;
+    VxWindow *events_;
+    std::thread thread_;
+};
+
+std::string run(const std::string &command)
+{
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+    return out;
+}
+
+// Callbacks and the thread they ran on.
+std::atomic<int> g_calls{0};
+std::atomic<int> g_last_id{0};
+std::thread::id g_callback_thread;
+void called(int id)
+{
+    g_callback_thread = std::this_thread::get_id();
+    g_last_id = id;
+    ++g_calls;
+}
+
+// The title of the next dialog.
+void set_title(const char16_t *title)
+{
+    qqInitWidgets("wgini");
+    std::size_t n = 0;
+    while (title[n] != 0 && n + 1 < kWidgetTitle) {
+        context()->widget_title[n] = title[n];
+        ++n;
+    }
+    context()->widget_title[n] = 0;
+    context()->widget_title_set = 1;
+}
+
+// The child-process cases need a process that has not started GTK: a
+// forked child has no toolkit thread.
+bool gtk_started() { return std::strcmp(vx_tk()->name, "gtk") == 0; }
+
+// Pumps the dialog without its loop until pred holds (at most 10 s).
+bool pump_until(const std::function<bool()> &pred)
+{
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::u16string saved_text(int id)
+{
+    const auto *p = static_cast<const char16_t *>(context()->widget_entries[id - 1].value.p);
+    return p != nullptr ? std::u16string(p) : std::u16string();
+}
+
+class X11Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+        delglb();
+        g_calls = 0;
+        vx_tkh_clear_boxes();
+        g_trace_from = trace_size();
+    }
+    void TearDown() override
+    {
+        // Dialogs a case left open end as by their close box with CLOS OK.
+        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) {
+            WidgetContext *ctx = context();
+            const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
+            ctx->widget_entries[m].value2.i = 1;
+            vx_ws_post(VxEvent{static_cast<VxWindow *>(ctx->widget_saved_procs[m]), VxEventKind::Close, 0, 0, 0});
+            wgfin();
+        }
+        delglb();
+    }
+};
+
+} // namespace
+
+// ---- Layout --------------------------------------------------------------------------
+
+TEST_F(X11Dialogs, TheLayoutIsTheArithmeticWithTheDisplaysMetrics)
+{
+    const int m = wgini("VERT");
+    ASSERT_EQ(m, 1);
+    ASSERT_STREQ(vx_tk()->name, "gtk") << vx_tk_choice_reason();
+    WidgetContext *ctx = context();
+    const int cw = ctx->widget_char_width, lh = ctx->widget_char_height;
+    // The metrics are the display font's, not the headless 8 x 16.
+    int32_t tk_cw = 0, tk_lh = 0;
+    vx_tk()->metrics(&tk_cw, &tk_lh);
+    EXPECT_EQ(cw, tk_cw);
+    EXPECT_EQ(lh, tk_lh);
+    EXPECT_GT(cw, 3);
+    EXPECT_GT(lh, 8);
+    const int hs = ctx->widget_hspace_px, vs = ctx->widget_vspace_px;
+    const int labels[3] = {wglab(m, "one"), wglab(m, "two"), wglab(m, "three")};
+    const int base = wgbas(m, "HORI");
+    const int text = wgtxt(base, "text");
+    const int push = wgpbut(base, "push");
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.ok());
+    Rect d;
+    ASSERT_TRUE(user.rect(m, &d));
+    // The client area.
+    // The client area: the row of two below is the widest.
+    EXPECT_EQ(d.width, 2 * 20 * cw + 2 * hs);
+    for (int k = 0; k < 3; ++k) {
+        Rect r;
+        ASSERT_TRUE(user.rect(labels[k], &r)) << k;
+        EXPECT_EQ(r.x - d.x, hs / 2) << k;
+        EXPECT_EQ(r.y - d.y, vs + k * (lh + vs)) << k;
+        EXPECT_EQ(r.width, 20 * cw) << k;
+        EXPECT_EQ(r.height, lh) << k;
+    }
+    // The row of the horizontal base below them: a field and a taller
+    // push button side by side.
+    Rect t, p;
+    ASSERT_TRUE(user.rect(text, &t));
+    ASSERT_TRUE(user.rect(push, &p));
+    EXPECT_EQ(t.x - d.x, hs / 2);
+    EXPECT_EQ(t.y - d.y, vs + 3 * (lh + vs));
+    EXPECT_EQ(t.height, lh * 3 / 2);
+    EXPECT_EQ(p.x - d.x, hs / 2 + 20 * cw + hs);
+    EXPECT_EQ(p.y, t.y);
+    EXPECT_EQ(p.height, lh * 3 / 2);
+}
+
+// ---- Input and callbacks -----------------------------------------------------------------
+
+TEST_F(X11Dialogs, AClickRunsTheCallbackOnTheScriptsThread)
+{
+    const int m = wgini("VERT");
+    const int push = wgpbut(m, "push me");
+    const int ok = wgok(m);
+    swgcbk(push, called);
+    UserThread u([&](User &user) {
+        ASSERT_TRUE(user.click(push));
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (g_calls == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(user.click(ok));
+    });
+    wgfin();
+    u.join();
+    EXPECT_EQ(u.failed(), "");
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_last_id, push);
+    EXPECT_EQ(g_callback_thread, std::this_thread::get_id());
+}
+
+TEST_F(X11Dialogs, OkTheMenusOkAndReturnEndWgfinWithTheValuesSaved)
+{
+    struct Case {
+        const char *name;
+        std::function<void(User &, int text, int ok)> end;
+    };
+    const Case cases[] = {
+        {"OK button", [](User &u, int, int ok) { EXPECT_TRUE(u.click(ok)); }},
+        {"menu &OK",
+         [](User &u, int, int) {
+             // The menu bar's "&Exit" (the menu has no widget id: 0), then
+             // its "&OK" item in the popup.
+             ASSERT_TRUE(u.click(0));
+             Rect item;
+             ASSERT_TRUE(u.rect(-901, &item));
+             EXPECT_TRUE(u.click(-901));
+         }},
+        {"Tab to OK and Return",
+         [](User &u, int, int) {
+             EXPECT_TRUE(u.key(XK_Tab));
+             std::this_thread::sleep_for(100ms);
+             EXPECT_TRUE(u.key(XK_Return));
+         }},
+    };
+    for (const Case &c : cases) {
+        delglb();
+        g_trace_from = trace_size();
+        const int m = wgini("VERT");
+        const int text = wgtxt(m, "old");
+        const int ok = wgok(m);
+        UserThread u([&](User &user) {
+            ASSERT_TRUE(user.click(text));
+            // Select all and type over it.
+            const KeyCode ctrl = XKeysymToKeycode(user.display(), XK_Control_L);
+            XTestFakeKeyEvent(user.display(), ctrl, True, CurrentTime);
+            XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), XK_a), True, CurrentTime);
+            XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), XK_a), False, CurrentTime);
+            XTestFakeKeyEvent(user.display(), ctrl, False, CurrentTime);
+            for (KeySym k : {XK_n, XK_e, XK_w}) {
+                XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), k), True, CurrentTime);
+                XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), k), False, CurrentTime);
+            }
+            user.drive().sync();
+            std::this_thread::sleep_for(100ms);
+            c.end(user, text, ok);
+        });
+        wgfin();
+        u.join();
+        EXPECT_EQ(u.failed(), "") << c.name;
+        EXPECT_EQ(context()->widget_level, 0) << c.name;
+        EXPECT_EQ(saved_text(text), u"new") << c.name;
+    }
+}
+
+TEST_F(X11Dialogs, AnIntegerFieldRefusesALetterAndCallsBackPerChange)
+{
+    const int m = wgini("VERT");
+    WidgetContext *ctx = context();
+    ctx->widget_verify_mask = 2;    // INTE
+    ctx->widget_text_callback = 1;  // CHAN
+    const int text = wgtxt(m, "12");
+    swgcbk(text, called);
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(user.click(text));
+    // The caret to the end, then a letter.
+    user.key(XK_End);
+    user.key(XK_a);
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 20; ++i) {
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+    char buf[64];
+    vx_tk()->get_text(ctx->widget_windows[text - 1], buf, sizeof buf);
+    EXPECT_STREQ(buf, "12");
+    EXPECT_EQ(saved_text(text), u"12");
+    EXPECT_EQ(g_calls, 0);
+    // A digit is a change, called back once.
+    user.key(XK_7);
+    ASSERT_TRUE(pump_until([] { return g_calls > 0; }));
+    vx_tk()->get_text(ctx->widget_windows[text - 1], buf, sizeof buf);
+    EXPECT_STREQ(buf, "127");
+    EXPECT_EQ(g_calls, 1);
+}
+
+TEST_F(X11Dialogs, TabFollowsTheLibrarysOrderBothWays)
+{
+    const int m = wgini("VERT");
+    const int a = wgtxt(m, "");
+    wglab(m, "not focusable");
+    const int b = wgpbut(m, "b");
+    const int c = wgpbut(m, "c");
+    swgcbk(b, called);
+    swgcbk(c, called);
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.click(a));
+    // From the field: Tab passes the label by, Return presses b.
+    EXPECT_EQ(context()->widget_focus, a - 1);
+    user.key(XK_Tab);
+    ASSERT_TRUE(pump_until([&] { return context()->widget_focus == b - 1; }));
+    std::this_thread::sleep_for(100ms);
+    user.key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return g_calls > 0; }));
+    EXPECT_EQ(g_last_id, b);
+    // Shift+Tab from the field wraps round to the last one, c.
+    ASSERT_TRUE(user.click(a));
+    user.key(XK_Tab, true);
+    ASSERT_TRUE(pump_until([&] { return context()->widget_focus == c - 1; }));
+    std::this_thread::sleep_for(100ms);
+    user.key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return g_calls > 1; }));
+    EXPECT_EQ(g_last_id, c);
+}
+
+TEST_F(X11Dialogs, ReawgtShowsTheDialogAndDoevntDeliversAQueuedClick)
+{
+    set_title(u"Dialog \u00e9t\u00e9");
+    const int m = wgini("VERT");
+    const int push = wgpbut(m, "push");
+    swgcbk(push, called);
+    reawgt();
+    User user;
+    // WM_NAME holds the title in Latin-1, _NET_WM_NAME in UTF-8.
+    const Window w = user.find_shown("Dialog \xe9t\xe9");
+    ASSERT_NE(w, 0u);
+    const std::string info = run("xwininfo -id " + std::to_string(w));
+    EXPECT_NE(info.find("IsViewable"), std::string::npos) << info;
+    const std::string prop = run("LC_ALL=C.UTF-8 xprop -id " + std::to_string(w) + " _NET_WM_NAME");
+    EXPECT_NE(prop.find("\"Dialog \xc3\xa9t\xc3\xa9\""), std::string::npos) << prop;
+    ASSERT_TRUE(user.click(push));
+    std::this_thread::sleep_for(200ms);
+    // Nothing runs until the script pumps.
+    EXPECT_EQ(g_calls, 0);
+    ASSERT_TRUE(pump_until([] { return g_calls > 0; }));
+    EXPECT_EQ(g_callback_thread, std::this_thread::get_id());
+}
+
+TEST_F(X11Dialogs, AMessageBoxIsModalAndReturnGivesItsDefault)
+{
+    const int m = wgini("VERT");
+    const int push = wgpbut(m, "push");
+    swgcbk(push, called);
+    reawgt();
+    UserThread u([&](User &user) {
+        const Window box = user.find_shown("A question");
+        ASSERT_NE(box, 0u);
+        std::this_thread::sleep_for(200ms);
+        // The dialog behind takes no click while the box is up.
+        user.click(push);
+        int x, y, width, height;
+        ASSERT_TRUE(user.drive().geometry(box, &x, &y, &width, &height));
+        user.move(x + width / 2, y + 4);
+        const KeyCode ret = XKeysymToKeycode(user.display(), XK_Return);
+        XTestFakeKeyEvent(user.display(), ret, True, CurrentTime);
+        XTestFakeKeyEvent(user.display(), ret, False, CurrentTime);
+        user.drive().sync();
+    });
+    const int answer = vx_tk()->message_box("Go on?", "A question", VX_BOX_YES_NO);
+    u.join();
+    EXPECT_EQ(u.failed(), "");
+    EXPECT_EQ(answer, VX_ANSWER_YES);
+    for (int i = 0; i < 20; ++i) {
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(g_calls, 0);
+}
+
+// ---- Ends of the process (in child processes, before GTK is loaded) -----------------------
+
+TEST(X11DialogsEnds, TheCloseBoxAndQuitEndTheProcessOrReturn)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    struct Case {
+        const char *name;
+        int close_option;
+        bool quit;  // the Quit button, else the close box
+        int expect; // exit code; 7 when wgfin returned
+    };
+    const Case cases[] = {
+        {"close box", 0, false, 0},
+        {"close box with CLOS OK", 1, false, 7},
+        {"Quit with CLOS OK", 1, true, 0},
+    };
+    if (gtk_started()) GTEST_SKIP() << "GTK runs in this process already";
+    for (const Case &c : cases) {
+        const ChildResult r = run_child([&c] {
+            set_title(u"Ends");
+            const int m = wgini("VERT");
+            context()->widget_entries[m - 1].value2.i = c.close_option;
+            const int quit = wgquit(m);
+            UserThread u([&](User &user) {
+                if (c.quit) {
+                    user.click(quit);
+                    return;
+                }
+                const Window w = user.find_shown("Ends");
+                Rect d;
+                ASSERT_NE(w, 0u);
+                ASSERT_TRUE(user.rect(m, &d));
+                user.drive().close(w);
+            });
+            wgfin();
+            u.join();
+            return 7;
+        });
+        EXPECT_EQ(r.signal, 0) << c.name;
+        EXPECT_EQ(r.exit_code, c.expect) << c.name;
+    }
+}
+
+TEST(X11DialogsEnds, ADamagedPluginLeavesTheHeadlessToolkitWithOneBox)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    if (gtk_started()) GTEST_SKIP() << "GTK runs in this process already";
+    const ChildResult r = run_child([] {
+        char dir[] = "/tmp/vexlar-gtk-XXXXXX";
+        if (mkdtemp(dir) == nullptr) return 3;
+        const std::string folder = dir;
+        // The X11 plug-in of the build, and a toolkit plug-in that is no
+        // shared object.
+        if (symlink(VEXLAR_X11_PLUGIN_FILE, (folder + "/libvexlar-x11.so").c_str()) != 0) return 4;
+        std::ofstream(folder + "/libvexlar-gtk.so") << "not a plug-in";
+        setenv("VEXLAR_PLUGIN_DIR", dir, 1);
+        const int m = wgini("VERT");
+        wglab(m, "label");
+        const bool headless = std::strcmp(vx_tk()->name, "headless") == 0;
+        const std::vector<VxBoxRecord> boxes = vx_tkh_boxes();
+        wgfin();
+        run(("rm -rf " + folder).c_str());
+        if (!headless) return 5;
+        if (boxes.size() != 1 || boxes[0].text.find("libvexlar-gtk.so") == std::string::npos) return 6;
+        return 0;
+    });
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+// ---- The lost display (the server is killed; last in its process) --------------------------
+
+TEST(X11DialogsLost, WgfinReturnsAndTheNextDialogIsHeadlessAfterOneBox)
+{
+    const char *pid = std::getenv("VEXLAR_TEST_XVFB_PID");
+    if (std::getenv("DISPLAY") == nullptr || pid == nullptr) GTEST_SKIP() << "no display of our own";
+    delglb();
+    const int m = wgini("VERT");
+    const int text = wgtxt(m, "before");
+    UserThread u([&](User &user) {
+        ASSERT_TRUE(user.click(text));
+        const KeyCode end = XKeysymToKeycode(user.display(), XK_End);
+        XTestFakeKeyEvent(user.display(), end, True, CurrentTime);
+        XTestFakeKeyEvent(user.display(), end, False, CurrentTime);
+        XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), XK_x), True, CurrentTime);
+        XTestFakeKeyEvent(user.display(), XKeysymToKeycode(user.display(), XK_x), False, CurrentTime);
+        user.drive().sync();
+        std::this_thread::sleep_for(300ms);
+    }, [pid] { ::kill(std::atoi(pid), SIGKILL); });
+    wgfin();
+    u.join();
+    EXPECT_EQ(context()->widget_level, 0);
+    // The values the toolkit reported last.
+    EXPECT_EQ(saved_text(text), u"beforex");
+    vx_tkh_clear_boxes();
+    const int again = wgini("VERT");
+    EXPECT_GT(again, 0);
+    EXPECT_STREQ(vx_tk()->name, "headless");
+    const std::vector<VxBoxRecord> boxes = vx_tkh_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Display lost");
+    wgfin();
+    EXPECT_EQ(context()->widget_level, 0);
+}

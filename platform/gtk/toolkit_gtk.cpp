@@ -110,6 +110,18 @@ const char *kind_name(VxWidgetType t)
     }
 }
 
+// GTK takes UTF-8 only: a text that is none (the library's converters
+// never give one) is shown with its bad bytes replaced.
+std::string valid_utf8(const char *text)
+{
+    if (text == nullptr) return std::string();
+    if (g_utf8_validate(text, -1, nullptr)) return text;
+    gchar *made = g_utf8_make_valid(text, -1);
+    std::string out = made;
+    g_free(made);
+    return out;
+}
+
 // ---- The trace for tests ----------------------------------------------------------
 
 void trace(VxWidget *w)
@@ -278,7 +290,7 @@ void make_dialog(VxWidget *d, const VxWidgetSpec *spec)
     GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     d->widget = win;
     gtk_style_context_add_class(gtk_widget_get_style_context(win), "vexlar");
-    gtk_window_set_title(GTK_WINDOW(win), spec->text != nullptr ? spec->text : "");
+    gtk_window_set_title(GTK_WINDOW(win), valid_utf8(spec->text).c_str());
     gtk_window_move(GTK_WINDOW(win), spec->x, spec->y);
     gtk_window_set_resizable(GTK_WINDOW(win), (spec->style & VX_STYLE_FIXED_SIZE) == 0);
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -316,7 +328,8 @@ float justification(uint32_t style) { return (style & VX_STYLE_CENTRE) != 0 ? 0.
 
 void make_control(VxWidget *w, const VxWidgetSpec *spec)
 {
-    const char *text = spec->text != nullptr ? spec->text : "";
+    const std::string valid = valid_utf8(spec->text);
+    const char *text = valid.c_str();
     switch (w->type) {
     case VxWidgetType::Label:
         w->widget = gtk_label_new(text);
@@ -457,7 +470,7 @@ void tk_destroy(VxWidget *w)
 void tk_set_text(VxWidget *w, const char *utf8)
 {
     if (!alive(w)) return;
-    const std::string text = utf8 != nullptr ? utf8 : "";
+    const std::string text = valid_utf8(utf8);
     gtk_thread_call([w, &text] {
         if (!alive(w)) return;
         ++w->setting;
@@ -597,7 +610,7 @@ void tk_focus(VxWidget *w)
 
 int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
 {
-    const std::string t = text != nullptr ? text : "", c = caption != nullptr ? caption : "";
+    const std::string t = valid_utf8(text), c = valid_utf8(caption);
     // With the display gone the box cannot be asked: its default button.
     int32_t answer = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
     gtk_thread_call([&] {

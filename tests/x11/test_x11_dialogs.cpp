@@ -364,6 +364,12 @@ TEST_F(X11Dialogs, TheLayoutIsTheArithmeticWithTheDisplaysMetrics)
     EXPECT_EQ(p.x - d.x, hs / 2 + 20 * cw + hs);
     EXPECT_EQ(p.y, t.y);
     EXPECT_EQ(p.height, lh * 3 / 2);
+    // A text that is no UTF-8 reaches GTK with its bad byte replaced.
+    VxWidget *label = ctx->widget_windows[labels[0] - 1];
+    vx_tk()->set_text(label, "a\xff" "b");
+    char buf[16];
+    vx_tk()->get_text(label, buf, sizeof buf);
+    EXPECT_STREQ(buf, "a\xef\xbf\xbd" "b");
 }
 
 // ---- Input and callbacks -----------------------------------------------------------------

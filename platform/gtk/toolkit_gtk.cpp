@@ -265,21 +265,44 @@ void install_css()
     g_object_unref(css);
 }
 
+// The Pango font nearest to a request: the face, the height in pixels (0:
+// the dialog font's own), bold and italic.
+PangoFontDescription *font_of(PangoContext *pc, const VxFontSpec *font)
+{
+    PangoFontDescription *d = pango_font_description_copy(pango_context_get_font_description(pc));
+    if (font == nullptr) return d;
+    if (font->face != nullptr && *font->face != '\0') pango_font_description_set_family(d, font->face);
+    if (font->height > 0) pango_font_description_set_absolute_size(d, font->height * double(PANGO_SCALE));
+    pango_font_description_set_weight(d, font->bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+// The average character width and the height of a label's line in a font.
+void measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
+{
+    GtkWidget *label = gtk_label_new("Xg");
+    g_object_ref_sink(label);
+    PangoContext *pc = gtk_widget_get_pango_context(label);
+    PangoFontDescription *d = font_of(pc, font);
+    PangoFontMetrics *m = pango_context_get_metrics(pc, d, nullptr);
+    *char_width = static_cast<int32_t>(std::ceil(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
+    pango_font_metrics_unref(m);
+    PangoLayout *layout = gtk_label_get_layout(GTK_LABEL(label));
+    pango_layout_set_font_description(layout, d);
+    int height = 0;
+    pango_layout_get_pixel_size(layout, nullptr, &height);
+    *line_height = height;
+    pango_font_description_free(d);
+    g_object_unref(label);
+}
+
 void read_metrics()
 {
     if (g_line_height > 0) return;
     // The dialog font's average character width, and the height of a line
     // as a label lays it out.
-    GtkWidget *label = gtk_label_new("Xg");
-    g_object_ref_sink(label);
-    PangoContext *pc = gtk_widget_get_pango_context(label);
-    PangoFontMetrics *m = pango_context_get_metrics(pc, pango_context_get_font_description(pc), nullptr);
-    g_char_width = static_cast<int32_t>(std::ceil(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
-    pango_font_metrics_unref(m);
-    int height = 0;
-    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), nullptr, &height);
-    g_line_height = height;
-    g_object_unref(label);
+    measure(nullptr, &g_char_width, &g_line_height);
     if (g_char_width < 1) g_char_width = 8;
     if (g_line_height < 1) g_line_height = 16;
 }
@@ -598,7 +621,29 @@ void tk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t heigh
 
 void tk_set_colours(VxWidget *, int32_t, int32_t, uint8_t) {}
 
-void tk_set_font(VxWidget *, const char *, int32_t) {}
+void tk_set_font(VxWidget *w, const VxFontSpec *font)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([w, font] {
+        if (w->widget == nullptr) return;
+        PangoFontDescription *d = font_of(gtk_widget_get_pango_context(w->widget), font);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_widget_override_font(w->widget, d);
+        if (GtkWidget *child = GTK_IS_BIN(w->widget) ? gtk_bin_get_child(GTK_BIN(w->widget)) : nullptr)
+            gtk_widget_override_font(child, d);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        pango_font_description_free(d);
+    });
+}
+
+bool tk_font_measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
+{
+    int32_t cw = 0, lh = 0;
+    if (!gtk_thread_call([&] { measure(font, &cw, &lh); }) || cw < 1 || lh < 1) return false;
+    if (char_width != nullptr) *char_width = cw;
+    if (line_height != nullptr) *line_height = lh;
+    return true;
+}
 
 void tk_focus(VxWidget *w)
 {
@@ -691,6 +736,7 @@ const VxToolkit *table()
         k.set_font = tk_set_font;
         k.focus = tk_focus;
         k.message_box = tk_message_box;
+        k.font_measure = tk_font_measure;
         return k;
     }();
     return &t;

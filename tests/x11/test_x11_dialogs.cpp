@@ -332,6 +332,12 @@ TEST_F(X11Dialogs, TheLayoutIsTheArithmeticWithTheDisplaysMetrics)
     EXPECT_EQ(lh, tk_lh);
     EXPECT_GT(cw, 3);
     EXPECT_GT(lh, 8);
+    // A larger font of the font cache measures larger.
+    const VxFontSpec big{"DejaVu Sans", 2 * lh, true, false};
+    int32_t big_cw = 0, big_lh = 0;
+    ASSERT_TRUE(vx_tk()->font_measure(&big, &big_cw, &big_lh));
+    EXPECT_GT(big_cw, cw);
+    EXPECT_GE(big_lh, 2 * lh);
     const int hs = ctx->widget_hspace_px, vs = ctx->widget_vspace_px;
     const int labels[3] = {wglab(m, "one"), wglab(m, "two"), wglab(m, "three")};
     const int base = wgbas(m, "HORI");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "gui/widget_paint.h"
 #include "gui/widgets.h"
 #include "platform/toolkit.h"
 
@@ -85,6 +86,7 @@ int button(const char *name, int ip, int kind, const char *text)
     e.value.i = 0;
     e.value2.i = 0;
     e.justify = static_cast<uint8_t>(justify);
+    vx_widget_paint_button(c.ctx, c.index);
     return finish(c, true);
 }
 

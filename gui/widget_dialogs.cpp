@@ -339,7 +339,8 @@ void make_menus(WidgetContext *ctx, VxWidget *dialog)
         if (ctx->widget_menu_ok != 0) make_menu_item(popup, "&OK", kMenuOk);
         if (ctx->widget_menu_quit != 0) make_menu_item(popup, "&Quit", kMenuQuit);
     }
-    if (ctx->widget_menu_help != 0) make_menu_item(dialog, "&Help", kMenuHelp);
+    VxWidget *help = ctx->widget_menu_help != 0 ? make_menu_item(dialog, "&Help", kMenuHelp) : nullptr;
+    if (ctx->widget_level >= 1 && ctx->widget_level <= kWidgetLevels) ctx->widget_help_items[ctx->widget_level - 1] = help;
 }
 
 // Sizing and showing the dialog of the current level.

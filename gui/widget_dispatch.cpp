@@ -10,6 +10,7 @@
 // the registration and the event.
 #include <cstdlib>
 
+#include "gui/widget_paint.h"
 #include "gui/widgets.h"
 #include "kernel/state.h"
 #include "platform/toolkit.h"
@@ -234,9 +235,14 @@ void vx_widget_note(WidgetContext *ctx, int index, int note, int value)
         return;
     case kWidgetScaleH:
     case kWidgetScaleV:
-        if (what != VX_NOTE_SCROLL) return;
-        e.value.f = static_cast<float>(vx_tk()->get_value(w));
-        break;
+        if (what == VX_NOTE_SCROLL) vx_widget_scale_scroll(ctx, index, value);
+        return;
+    case kWidgetCommand:
+        if (what == VX_NOTE_CLICK) vx_widget_command(ctx, index);
+        return;
+    case kWidgetFileMenu:
+        if (what == VX_NOTE_CLICK) vx_widget_file_menu(ctx, index);
+        return;
     case kWidgetDraw:
         if (what == VX_NOTE_WHEEL) {
             vx_widget_call_wheel(ctx, index, value > 0 ? 1 : -1);

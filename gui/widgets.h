@@ -216,6 +216,9 @@ struct WidgetContext {
     // Fonts that left the cache while controls showed them (WidgetFont,
     // chained), released with the cache at the end of the dialogs.
     void *widget_fonts_retired;
+    // The "&Help" entry of each level's menu bar (null without one): new
+    // popups and the "File" menu go before it.
+    VxWidget *widget_help_items[kWidgetLevels];
 };
 
 // ---- The store (gui/widget_store.cpp) -----------------------------------------

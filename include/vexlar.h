@@ -3105,6 +3105,50 @@ VXL_API void swgdrw(double ratio);
 /* AUTO, XWIN or ASCI: checked, no effect. */
 VXL_API void swgmod(const char *mode);
 
+/* ---- Dialog widgets: images, lists, composite and menu widgets ---------- */
+
+/* Icon labels and buttons: the icon of an icon (.ico) or bitmap (.bmp)
+ * file at nw x nh pixels (0 x 0: its own size), or the system icon chosen
+ * with swgiop ICON (32512 to 32518); tip, when not empty, becomes the
+ * widget's tooltip. -1 with "Icon could not be loaded". */
+VXL_API int wgicon(int ip, const char *tip, int nw, int nh, const char *file);
+VXL_API int wgpicon(int ip, const char *tip, int nw, int nh, const char *file);
+/* Image labels and buttons: rgb holds nh rows of nw pixels from the top,
+ * three bytes red, green, blue each. */
+VXL_API int wgimg(int ip, const char *tip, const unsigned char *rgb, int nw, int nh);
+VXL_API int wgpimg(int ip, const char *tip, const unsigned char *rgb, int nw, int nh);
+/* A button that starts the program of a command line (split at blanks and
+ * quotes, never through a shell), then calls back. */
+VXL_API int wgcmd(int ip, const char *text, const char *command);
+/* A scrolled text nsize lines high that keeps at most nmax lines. */
+VXL_API int wgstxt(int ip, int nsize, int nmax);
+/* A list and a drop-down list of the items of list, item sel selected
+ * (from 1; 0 none). */
+VXL_API int wglis(int ip, const char *list, int sel);
+VXL_API int wgdlis(int ip, const char *list, int sel);
+/* A draw widget. */
+VXL_API int wgdraw(int ip);
+/* A scale from min to max at value showing ndig digits, with a title
+ * label before it and a value label after it. */
+VXL_API int wgscl(int ip, const char *title, double min, double max, double value, int ndig);
+/* A progress bar from min to max in blocks of step. */
+VXL_API int wgpbar(int ip, double min, double max, double step);
+/* A labelled text field taking pct percent of the width. */
+VXL_API int wgltxt(int ip, const char *label, const char *text, int pct);
+/* A file widget: an entry of the dialog's "File" menu and a file-name
+ * field; choosing the entry opens a file dialog for the mask. */
+VXL_API int wgfil(int ip, const char *label, const char *file, const char *mask);
+/* A box of radio buttons, one per item of list, item sel checked. */
+VXL_API int wgbox(int ip, const char *list, int sel);
+/* A separator line, or a line between the entries of a popup menu. */
+VXL_API int wgsep(int ip);
+/* Popup menus in the menu bar or in another popup, with a text or an
+ * image, and their entries. */
+VXL_API int wgpop(int ip, const char *text);
+VXL_API int wgpopb(int ip, const unsigned char *rgb, int nw, int nh);
+VXL_API int wgapp(int ip, const char *text);
+VXL_API int wgappb(int ip, const unsigned char *rgb, int nw, int nh);
+
 /* ---- The logo ---------------------------------------------------------- */
 
 /* The Vexlar mark in a square box of kmvsiz plot units (default 300 units

@@ -18,4 +18,18 @@ constexpr int kVxSpawnFailed = 127;
 // started or waited for.
 int vx_spawn_wait(const std::string &program, const std::vector<std::string> &args);
 
+// Split a command line into arguments by the rules of a Windows command
+// line: blanks and tabs separate, double quotes group (a doubled quote
+// inside quotes is one quote), 2n backslashes before a quote give n and the
+// quote's meaning, 2n + 1 give n and a plain quote, other backslashes stay.
+// False for an unbalanced quote or a line without a program.
+bool vx_split_command_line(const std::string &line, std::vector<std::string> *args);
+
+// Start the program of a command line (split as above, searched on PATH,
+// never through a shell) without waiting for it. A reaper thread collects
+// the child when it ends, so none is left as a zombie and no signal
+// handler is installed. False when the line cannot be split or the program
+// cannot be started.
+bool vx_spawn_detached(const std::string &line);
+
 #endif

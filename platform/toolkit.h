@@ -39,6 +39,8 @@ enum class VxWidgetType : uint8_t {
     ProgressBar,
     Menu,        // a popup menu in the dialog's menu bar
     MenuItem,
+    // Added with the composite and menu widgets.
+    MenuSeparator,  // a line between the entries of a popup menu
 };
 
 // What an event of kind VxEventKind::Widget says: a = the widget's id
@@ -71,6 +73,12 @@ enum : uint32_t {
     VX_STYLE_FIXED_SIZE = 1u << 5,
     VX_STYLE_CENTRE = 1u << 6,
     VX_STYLE_RIGHT = 1u << 7,
+    // Added with lists, draw widgets and owner-drawn buttons: a horizontal
+    // scroll bar besides the vertical one of VX_STYLE_SCROLL; scroll bars
+    // shown even when nothing scrolls; a picture the library paints.
+    VX_STYLE_HSCROLL = 1u << 8,
+    VX_STYLE_KEEP_BARS = 1u << 9,
+    VX_STYLE_PAINTED = 1u << 10,
 };
 
 struct VxWidgetSpec {
@@ -85,6 +93,9 @@ struct VxWidgetSpec {
     // A dialog: the window whose thread's queue receives the dialog's
     // input. Other widgets post to their dialog's.
     VxWindow *events;
+    // Added with the menu creators: a menu or menu item goes before this
+    // sibling (the menu bar's Help) when it is set, else after the others.
+    VxWidget *before;
 };
 
 // A widget font as the dialog settings ask for it; the toolkit uses the
@@ -134,6 +145,28 @@ struct VxToolkit {
     // The average character width and line height of the nearest font to
     // the request; false when the toolkit has no font at all.
     bool (*font_measure)(const VxFontSpec *font, int32_t *char_width, int32_t *line_height);
+
+    // ---- Pictures, scales, tooltips and the file dialog (the widget
+    // creators of images, composites and menus). A back end may leave any
+    // of these null; the library then does without.
+    // The picture a widget shows: an image label or button, a menu entry's
+    // image, or what the library paints for draw widgets, progress bars,
+    // separators and owner-drawn buttons. rgba holds height rows of width
+    // pixels, R, G, B, A bytes, top row first; the back end copies it.
+    void (*set_picture)(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height);
+    // A scale's positions 0..maximum (the thumb is set with set_value).
+    void (*set_range)(VxWidget *w, int32_t minimum, int32_t maximum);
+    void (*get_range)(VxWidget *w, int32_t *minimum, int32_t *maximum);
+    void (*set_tooltip)(VxWidget *w, const char *utf8);
+    // The tooltip into buf (size bytes, always terminated); its length.
+    int32_t (*get_tooltip)(VxWidget *w, char *buf, int32_t size);
+    // A modal open (or save) dialog owned by the dialog of owner. filters
+    // holds UTF-8 pairs of description and pattern, each ended by a zero
+    // byte, the list by a second one; folder (may be null) is the folder
+    // shown first; name holds the initial name and receives the chosen
+    // path (size bytes, terminated). 1 when a file was chosen, else 0.
+    int32_t (*file_dialog)(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                           int32_t save);
 };
 
 // The toolkit in use: the headless one unless another was set.

@@ -37,6 +37,11 @@ struct VxWidget {
     int32_t font_height = 0;
     bool font_bold = false, font_italic = false;
     VxWindow *events;  // dialogs only
+    // Pictures, scale ranges and tooltips.
+    std::vector<uint8_t> picture;
+    int32_t picture_width = 0, picture_height = 0;
+    int32_t range_min = 0, range_max = 0;
+    std::string tooltip;
 };
 
 namespace {
@@ -100,7 +105,11 @@ VxWidget *tk_create(const VxWidgetSpec *spec)
     w->id = spec->id;
     w->item = spec->item;
     w->events = dialog ? spec->events : nullptr;
-    if (w->parent != nullptr) w->parent->children.push_back(w);
+    if (w->parent != nullptr) {
+        auto &sib = w->parent->children;
+        const auto at = std::find(sib.begin(), sib.end(), spec->before);
+        sib.insert(spec->before != nullptr ? at : sib.end(), w);
+    }
     g_widgets.push_back(w);
     if (dialog) g_dialogs.push_back(w);
     return w;
@@ -262,6 +271,95 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
     return answer;
 }
 
+void tk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    if (rgba == nullptr || width < 1 || height < 1) {
+        w->picture.clear();
+        w->picture_width = w->picture_height = 0;
+        return;
+    }
+    w->picture.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    w->picture_width = width;
+    w->picture_height = height;
+}
+
+void tk_set_range(VxWidget *w, int32_t minimum, int32_t maximum)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->range_min = minimum;
+    w->range_max = maximum;
+}
+
+void tk_get_range(VxWidget *w, int32_t *minimum, int32_t *maximum)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    const bool ok = alive(w);
+    if (minimum != nullptr) *minimum = ok ? w->range_min : 0;
+    if (maximum != nullptr) *maximum = ok ? w->range_max : 0;
+}
+
+void tk_set_tooltip(VxWidget *w, const char *utf8)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->tooltip = utf8 != nullptr ? utf8 : "";
+}
+
+int32_t tk_get_tooltip(VxWidget *w, char *buf, int32_t size)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (buf != nullptr && size > 0) buf[0] = '\0';
+    if (!alive(w)) return 0;
+    if (buf != nullptr && size > 0) {
+        std::size_t n = std::min(w->tooltip.size(), static_cast<std::size_t>(size - 1));
+        while (n > 0 && n < w->tooltip.size() && (static_cast<unsigned char>(w->tooltip[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(buf, w->tooltip.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(w->tooltip.size(), INT32_MAX));
+}
+
+std::vector<VxFileRequestRecord> g_file_requests;
+std::deque<std::pair<bool, std::string>> g_file_answers;
+
+int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char *name, int32_t size, int32_t save)
+{
+    VxFileRequestRecord rec;
+    for (const char *p = filters; p != nullptr && *p != '\0';) {
+        const std::string description = p;
+        p += description.size() + 1;
+        const std::string pattern = p;
+        p += pattern.size() + 1;
+        rec.filters.emplace_back(description, pattern);
+        if (pattern.empty()) break;
+    }
+    rec.folder = folder != nullptr ? folder : "";
+    rec.name = name != nullptr ? name : "";
+    rec.save = save;
+    bool chosen = false;
+    std::string path;
+    bool scripted = false;
+    {
+        const std::lock_guard<std::recursive_mutex> hold(g_lock);
+        if (!g_file_answers.empty()) {
+            chosen = g_file_answers.front().first;
+            path = g_file_answers.front().second;
+            g_file_answers.pop_front();
+            scripted = true;
+        }
+        g_file_requests.push_back(rec);
+    }
+    // Unscripted, the user cancels.
+    if (!scripted) vx_headless_unscripted("a file dialog");
+    if (!chosen || name == nullptr || size < 1) return 0;
+    std::size_t n = std::min(path.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(name, path.data(), n);
+    name[n] = '\0';
+    return 1;
+}
+
 constexpr VxToolkit kHeadlessToolkit = {
     .name = "headless",
     .metrics = tk_metrics,
@@ -282,6 +380,12 @@ constexpr VxToolkit kHeadlessToolkit = {
     .focus = tk_focus,
     .message_box = tk_message_box,
     .font_measure = tk_font_measure,
+    .set_picture = tk_set_picture,
+    .set_range = tk_set_range,
+    .get_range = tk_get_range,
+    .set_tooltip = tk_set_tooltip,
+    .get_tooltip = tk_get_tooltip,
+    .file_dialog = tk_file_dialog,
 };
 
 // The user can reach only what is shown and enabled.
@@ -606,4 +710,69 @@ void vx_tkh_fail_creations(int count)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_failing = count;
+}
+
+bool vx_tkh_picture(const VxWidget *w, std::vector<uint8_t> *rgba, int32_t *width, int32_t *height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->picture.empty()) return false;
+    *rgba = w->picture;
+    *width = w->picture_width;
+    *height = w->picture_height;
+    return true;
+}
+
+bool vx_tkh_range(const VxWidget *w, int32_t *minimum, int32_t *maximum)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return false;
+    *minimum = w->range_min;
+    *maximum = w->range_max;
+    return true;
+}
+
+std::vector<std::string> vx_tkh_child_texts(const VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    std::vector<std::string> out;
+    if (!alive(w)) return out;
+    for (const VxWidget *c : w->children)
+        out.push_back(c->type == VxWidgetType::MenuSeparator ? std::string("-") : c->text);
+    return out;
+}
+
+VxWidget *vx_tkh_menu_item(const char *text)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    VxWidget *d = newest_dialog_locked();
+    if (d == nullptr && !g_dialogs.empty()) d = g_dialogs.back();
+    if (d == nullptr || text == nullptr) return nullptr;
+    return find_text(d, text, true);
+}
+
+bool vx_tkh_scroll_by(VxWidget *w, int32_t code)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w) || w->type != VxWidgetType::Scale) return false;
+    post_note(w, VX_NOTE_SCROLL, code);
+    return true;
+}
+
+void vx_tkh_file_answer(const char *path)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_file_answers.emplace_back(path != nullptr, path != nullptr ? path : "");
+}
+
+std::vector<VxFileRequestRecord> vx_tkh_file_requests()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_file_requests;
+}
+
+void vx_tkh_clear_file_requests()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_file_requests.clear();
+    g_file_answers.clear();
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -93,5 +94,30 @@ bool vx_tkh_run_step(const char *line);
 // ---- Failure injection -------------------------------------------------------------
 // The next count creations fail.
 void vx_tkh_fail_creations(int count);
+
+// ---- Pictures, scales, menus and the file dialog ----------------------------------
+// The picture a widget shows (R, G, B, A rows, top first); false when none.
+bool vx_tkh_picture(const VxWidget *w, std::vector<uint8_t> *rgba, int32_t *width, int32_t *height);
+// A scale's range of positions.
+bool vx_tkh_range(const VxWidget *w, int32_t *minimum, int32_t *maximum);
+// The texts of a widget's children in their order ("-" for a menu
+// separator): the menu bar of a dialog, the entries of a popup.
+std::vector<std::string> vx_tkh_child_texts(const VxWidget *w);
+// The menu or menu entry of that text in the newest dialog.
+VxWidget *vx_tkh_menu_item(const char *text);
+// A scale's bar worked by a code that leaves the thumb where it is for
+// the dialog to move (lines, pages, the ends, the end of scrolling); the
+// thumb's own moves are vx_tkh_scroll.
+bool vx_tkh_scroll_by(VxWidget *w, int32_t code);
+// File dialogs: what each asked for, and the answers of the next ones (a
+// path chosen, or null for cancel). Unscripted, a file dialog is cancelled.
+struct VxFileRequestRecord {
+    std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
+    std::string folder, name;
+    int32_t save;
+};
+void vx_tkh_file_answer(const char *path);
+std::vector<VxFileRequestRecord> vx_tkh_file_requests();
+void vx_tkh_clear_file_requests();
 
 #endif

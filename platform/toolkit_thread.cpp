@@ -158,10 +158,39 @@ template <int N> struct Hop {
     {
         return vx_tk_thread_run([&] { return inner->font_measure(f, cw, lh); });
     }
+    // The members an inner table may leave null hop only when it has them.
+    static void set_picture(VxWidget *w, const uint8_t *p, int32_t wd, int32_t h)
+    {
+        if (inner->set_picture != nullptr) vx_tk_thread_run([&] { inner->set_picture(w, p, wd, h); });
+    }
+    static void set_range(VxWidget *w, int32_t a, int32_t b)
+    {
+        if (inner->set_range != nullptr) vx_tk_thread_run([&] { inner->set_range(w, a, b); });
+    }
+    static void get_range(VxWidget *w, int32_t *a, int32_t *b)
+    {
+        if (inner->get_range != nullptr) vx_tk_thread_run([&] { inner->get_range(w, a, b); });
+    }
+    static void set_tooltip(VxWidget *w, const char *t)
+    {
+        if (inner->set_tooltip != nullptr) vx_tk_thread_run([&] { inner->set_tooltip(w, t); });
+    }
+    static int32_t get_tooltip(VxWidget *w, char *b, int32_t n)
+    {
+        if (inner->get_tooltip == nullptr) return 0;
+        return vx_tk_thread_run([&] { return inner->get_tooltip(w, b, n); });
+    }
+    static int32_t file_dialog(VxWidget *o, const char *f, const char *d, char *n, int32_t sz, int32_t save)
+    {
+        if (inner->file_dialog == nullptr) return 0;
+        return vx_tk_thread_run([&] { return inner->file_dialog(o, f, d, n, sz, save); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
-                                        set_font,               focus,         message_box, font_measure};
+                                        set_font,               focus,         message_box, font_measure,
+                                        set_picture,            set_range,     get_range,     set_tooltip, get_tooltip,
+                                        file_dialog};
 };
 
 constexpr int kHopSlots = 4;

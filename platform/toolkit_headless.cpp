@@ -736,8 +736,10 @@ std::vector<std::string> vx_tkh_child_texts(const VxWidget *w)
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     std::vector<std::string> out;
     if (!alive(w)) return out;
-    for (const VxWidget *c : w->children)
-        out.push_back(c->type == VxWidgetType::MenuSeparator ? std::string("-") : c->text);
+    for (const VxWidget *c : w->children) {
+        if (c->type == VxWidgetType::MenuSeparator) out.emplace_back("-");
+        else if (c->type == VxWidgetType::Menu || c->type == VxWidgetType::MenuItem) out.push_back(c->text);
+    }
     return out;
 }
 

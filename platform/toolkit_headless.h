@@ -100,8 +100,8 @@ void vx_tkh_fail_creations(int count);
 bool vx_tkh_picture(const VxWidget *w, std::vector<uint8_t> *rgba, int32_t *width, int32_t *height);
 // A scale's range of positions.
 bool vx_tkh_range(const VxWidget *w, int32_t *minimum, int32_t *maximum);
-// The texts of a widget's children in their order ("-" for a menu
-// separator): the menu bar of a dialog, the entries of a popup.
+// The texts of a widget's menus and menu entries in their order ("-" for
+// a menu separator): the menu bar of a dialog, the entries of a popup.
 std::vector<std::string> vx_tkh_child_texts(const VxWidget *w);
 // The menu or menu entry of that text in the newest dialog.
 VxWidget *vx_tkh_menu_item(const char *text);

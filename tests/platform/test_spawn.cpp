@@ -49,3 +49,33 @@ TEST(Spawn, ExitStatusesSignalsAndMissingPrograms)
 }
 
 } // namespace
+
+TEST(Spawn, CommandLinesSplitAtBlanksAndQuotes)
+{
+    struct Case {
+        const char *line;
+        bool ok;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"prog a  b\tc", true, {"prog", "a", "b", "c"}},
+        {"prog \"two words\" x", true, {"prog", "two words", "x"}},
+        {"prog a\"b c\"d", true, {"prog", "ab cd"}},
+        {"prog \"say \"\"hi\"\"\"", true, {"prog", "say \"hi\""}},
+        {"prog a\\\\\"b c\"", true, {"prog", "a\\b c"}},
+        {"prog a\\\"b", true, {"prog", "a\"b"}},
+        {"prog a\\b\\", true, {"prog", "a\\b\\"}},
+        {"prog \"\" ;", true, {"prog", "", ";"}},
+        {"  ", false, {}},
+        {"", false, {}},
+        {"prog \"open", false, {}},
+        {"\"\" arg", false, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args;
+        EXPECT_EQ(vx_split_command_line(c.line, &args), c.ok) << c.line;
+        if (c.ok) EXPECT_EQ(args, c.args) << c.line;
+    }
+    EXPECT_FALSE(vx_spawn_detached("vx-surely-not-a-program-anywhere"));
+    EXPECT_FALSE(vx_spawn_detached("true \"open"));
+    EXPECT_TRUE(vx_spawn_detached("true"));
+}

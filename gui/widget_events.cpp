@@ -54,15 +54,17 @@ void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
     default: break;  // the thumb: the toolkit has put it where it is
     }
     n = code == VX_SCROLL_THUMB_TRACK ? std::min<int64_t>(n, top) : std::clamp<int64_t>(n, 0, std::max(top, 0));
+    // The range is held by the value label that follows the scale.
     const WidgetEntry &label = ctx->widget_entries[index + 1];
-    const float mn = label.value.f, mx = label.value2.f;
+    const bool has_label = label.kind == kWidgetLabel;
+    const float mn = has_label ? label.value.f : 0.0f, mx = has_label ? label.value2.f : static_cast<float>(top);
     float value;
     if (top <= 0) value = e.kind == kWidgetScaleH ? mn : mx;
     else if (e.kind == kWidgetScaleH) value = mn + static_cast<float>(n) * (mx - mn) / static_cast<float>(top);
     else value = mx + static_cast<float>(n) * (mn - mx) / static_cast<float>(top);
     e.value.f = value;
     vx_tk()->set_value(bar, static_cast<int32_t>(n));
-    if (label.status != 2) {
+    if (has_label && label.status != 2) {
         char text[41];
         qqfcha(value, e.value2.i, text, static_cast<int>(sizeof text), 0);
         vx_tk()->set_text(ctx->widget_windows[index + 1], text);

@@ -194,8 +194,8 @@ TEST_F(WidgetDispatch, EachKindSetsItsStateBeforeItsCallbacks)
     EXPECT_EQ(view.value, 0);
     ASSERT_TRUE(vx_tkh_view(d.widget(box2), &view));
     EXPECT_EQ(view.value, 1);
+    // (The value a scale takes from its range: test_widget_composites.cpp.)
     EXPECT_EQ(run([&] { toolkit_input::scroll(scale + 1, 40); }), one(scale));
-    EXPECT_FLOAT_EQ(ctx->widget_entries[scale].value.f, 40.0f);
     EXPECT_EQ(run([&] { toolkit_input::click(draw + 1); }), one(draw));
     EXPECT_EQ(run([&] { toolkit_input::wheel(draw + 1, 1); }),
               std::vector<std::string>{"wheel " + std::to_string(draw + 1) + " 1"});

@@ -36,6 +36,7 @@ VEXLAR_WINDOWS=headless "$build/bench/bench_screen" 1000000 "$out"
 # csrmov under a burst of XTest moves, on a display of its own.
 bash tests/support/with_xvfb.sh "$build/bench/bench_screen" csrmov || echo "csrmov burst: no X display"
 VEXLAR_WINDOWS=headless "$build/bench/bench_widgets"
+VEXLAR_WINDOWS=headless "$build/bench/bench_widget_creators"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers).

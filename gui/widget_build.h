@@ -30,9 +30,15 @@ VxWidget *make(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, i
                uint32_t style);
 // Gives back the entries from index before on; -1.
 int give_back(WidgetContext *ctx, int before);
-// The items of a list in the current coding, as UTF-8; false after the
-// conversion's box.
-bool items(WidgetContext *ctx, const char *list, std::vector<std::string> *out);
+// The items of a list in the current coding, as UTF-8: one text holding
+// them all, each ended by a zero, and where each starts.
+struct ItemList {
+    std::string text;
+    std::vector<const char *> items;
+    int size() const { return static_cast<int>(items.size()); }
+};
+// False after the conversion's box.
+bool items(WidgetContext *ctx, const char *list, ItemList *out);
 // The length in bytes of the longest item of a list (as the caller wrote it).
 int longest_item_bytes(const WidgetContext *ctx, const char *list);
 // A picture of nw x nh pixels from rgb (R, G, B per pixel, rows from the

@@ -422,9 +422,9 @@ int wgbox(int ip, const char *list, int sel)
     WidgetContext *ctx = qqInitWidgets("wgbox");
     if (ctx == nullptr) return -1;
     if (qqCheckParent(ctx, ip - 1) != 0) return -1;
-    std::vector<std::string> items;
+    ItemList items;
     if (!vx_build::items(ctx, list, &items)) return -1;
-    const int n = static_cast<int>(items.size());
+    const int n = items.size();
     if (qqCheckSpace(ctx, n) != 0) return -1;
     if (sel < 0 || sel > n) {
         qqShowError("Selected list element out of range", "wgbox");
@@ -487,7 +487,7 @@ int wgbox(int ip, const char *list, int sel)
         spec.y = y;
         spec.width = bw;
         spec.height = lh;
-        spec.text = items[static_cast<std::size_t>(k)].c_str();
+        spec.text = items.items[static_cast<std::size_t>(k)];
         spec.id = i + 1;
         spec.item = k;
         VxWidget *made = vx_tk()->create(&spec);

@@ -74,24 +74,66 @@ int give_back(WidgetContext *ctx, int before)
     return -1;
 }
 
-bool items(WidgetContext *ctx, const char *list, std::vector<std::string> *out)
+bool items(WidgetContext *ctx, const char *list, ItemList *out)
 {
-    out->clear();
+    out->text.clear();
+    out->items.clear();
     char16_t *wide = qqGetUnicode(ctx, list != nullptr ? list : "", ctx->widget_coding);
     if (wide == nullptr) return false;
-    std::u16string item;
-    const auto flush = [&] {
-        char *utf8 = vx_widget_utf8(item.c_str());
-        out->emplace_back(utf8 != nullptr ? utf8 : "");
+    const char16_t sep = static_cast<char16_t>(ctx->widget_separator);
+    if (sep > 0 && sep < 0x80) {
+        // An ASCII separator splits the UTF-8 text at the same places.
+        char *utf8 = vx_widget_utf8(wide);
+        std::free(wide);
+        if (utf8 == nullptr) {
+            qqShowError("Not enough memory", ctx->widget_routine);
+            return false;
+        }
+        out->text.assign(utf8);
         std::free(utf8);
-        item.clear();
-    };
-    for (const char16_t *p = wide; *p != 0; ++p) {
-        if (*p == ctx->widget_separator) flush();
-        else item.push_back(*p);
+        std::size_t count = 1;
+        for (char &c : out->text)
+            if (c == static_cast<char>(sep)) {
+                c = '\0';
+                ++count;
+            }
+        out->items.reserve(count);
+        const char *p = out->text.c_str();
+        for (std::size_t k = 0; k < count; ++k) {
+            out->items.push_back(p);
+            p += std::strlen(p) + 1;
+        }
+        return true;
     }
-    flush();
+    // Each item converted on its own: a separator beyond ASCII has no
+    // single byte to split the UTF-8 text at.
+    std::vector<std::size_t> starts{0};
+    std::u16string all;
+    for (const char16_t *p = wide; *p != 0; ++p) {
+        if (*p == sep) {
+            all.push_back(0);
+            starts.push_back(all.size());
+        } else {
+            all.push_back(*p);
+        }
+    }
     std::free(wide);
+    out->text.reserve(all.size() * 3 + 1);
+    std::vector<std::size_t> at;
+    at.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        at.push_back(out->text.size());
+        char *utf8 = vx_widget_utf8(all.c_str() + starts[k]);
+        if (utf8 == nullptr) {
+            qqShowError("Not enough memory", ctx->widget_routine);
+            return false;
+        }
+        out->text.append(utf8);
+        out->text.push_back('\0');
+        std::free(utf8);
+    }
+    out->items.reserve(at.size());
+    for (std::size_t k : at) out->items.push_back(out->text.data() + k);
     return true;
 }
 
@@ -289,13 +331,6 @@ int image_creator(const char *name, bool button, int ip, const char *tip, const 
     return picture_widget(ctx, ip, button, t, rgba, nw, nh, nh);
 }
 
-std::vector<const char *> pointers(const std::vector<std::string> &items)
-{
-    std::vector<const char *> p;
-    p.reserve(items.size());
-    for (const std::string &s : items) p.push_back(s.c_str());
-    return p;
-}
 
 } // namespace
 
@@ -369,9 +404,9 @@ int wglis(int ip, const char *list, int sel)
 {
     WidgetContext *ctx = begin("wglis", ip, 1);
     if (ctx == nullptr) return -1;
-    std::vector<std::string> items;
+    ItemList items;
     if (!vx_build::items(ctx, list, &items)) return -1;
-    const int n = static_cast<int>(items.size());
+    const int n = items.size();
     if (sel < 0 || sel > n) {
         qqShowError("Selected list element out of range", "wglis");
         sel = 1;
@@ -395,8 +430,7 @@ int wglis(int ip, const char *list, int sel)
     }
     VxWidget *made = make(ctx, VxWidgetType::List, i, x, y, w, h, nullptr, style);
     if (made == nullptr) return give_back(ctx, before);
-    const std::vector<const char *> p = pointers(items);
-    vx_tk()->set_items(made, p.data(), n);
+    vx_tk()->set_items(made, items.items.data(), n);
     if (sel > 0) vx_tk()->set_selection(made, sel - 1);
     ctx->widget_entries[i].value.i = sel;
     qqSetFont(ctx);
@@ -407,9 +441,9 @@ int wgdlis(int ip, const char *list, int sel)
 {
     WidgetContext *ctx = begin("wgdlis", ip, 1);
     if (ctx == nullptr) return -1;
-    std::vector<std::string> items;
+    ItemList items;
     if (!vx_build::items(ctx, list, &items)) return -1;
-    const int n = static_cast<int>(items.size());
+    const int n = items.size();
     if (sel < 0 || sel > n) {
         qqShowError("Selected list element out of range", "wgdlis");
         sel = 1;
@@ -423,8 +457,7 @@ int wgdlis(int ip, const char *list, int sel)
     const int open_h = static_cast<int>(std::min<int64_t>((static_cast<int64_t>(n) + 3) * lh, 1 << 24));
     VxWidget *made = make(ctx, VxWidgetType::DropList, i, x, y, w, open_h, nullptr, VX_STYLE_FRAME);
     if (made == nullptr) return give_back(ctx, before);
-    const std::vector<const char *> p = pointers(items);
-    vx_tk()->set_items(made, p.data(), n);
+    vx_tk()->set_items(made, items.items.data(), n);
     if (sel > 0) vx_tk()->set_selection(made, sel - 1);
     WidgetEntry &e = ctx->widget_entries[i];
     e.value.i = sel;

@@ -174,6 +174,7 @@ void tk_set_items(VxWidget *w, const char *const *items, int32_t count)
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!alive(w)) return;
     w->items.clear();
+    w->items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) w->items.emplace_back(items[i] != nullptr ? items[i] : "");
     if (w->selection >= count) w->selection = -1;
 }

@@ -146,6 +146,13 @@ TEST_F(WidgetComposites, ListSelectionsAndTheirBoxes)
     // Empty items and a list of separators only are items all the same.
     const int empties = wglis(m, "||", 1);
     EXPECT_EQ(view_of(empties).items, (std::vector<std::string>{"", "", ""}));
+    // A separator beyond ASCII (swgmix) and items beyond ASCII.
+    context()->widget_separator = 0xA7;
+    const int odd = wglis(m, "x\xa7\xe9t\xe9\xa7z", 1);
+    EXPECT_EQ(view_of(odd).items, (std::vector<std::string>{"x", "\xc3\xa9t\xc3\xa9", "z"}));
+    context()->widget_separator = '|';
+    const int accents = wglis(m, "\xe9|\xfc", 1);
+    EXPECT_EQ(view_of(accents).items, (std::vector<std::string>{"\xc3\xa9", "\xc3\xbc"}));
     swgcbk(none, seen);
     ASSERT_TRUE(ti::select(none, 3));
     doevnt();

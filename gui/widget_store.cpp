@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/widget_paint.h"
 #include "gui/widgets.h"
 #include "kernel/messages.h"
 #include "kernel/release_hooks.h"
@@ -308,6 +309,8 @@ void qqSetStatus(WidgetContext *ctx, int index, int k)
     }
     vx_tk()->set_enabled(w, k == 1);
     vx_tk()->set_visible(w, true);
+    // An owner-drawn button shows its state in the caption's colour.
+    vx_widget_paint_button(ctx, index);
 }
 
 void qqSetFont(WidgetContext *ctx)

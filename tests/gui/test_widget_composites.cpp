@@ -636,10 +636,14 @@ TEST_F(WidgetComposites, DisabledButtonsWriteGrey)
     EXPECT_GT(count(kColourWindowText), 10);
     EXPECT_EQ(count(kColourGreyText), 0);
     EXPECT_EQ(count(kColourButtonHighlight) > 0 && count(kColourButtonShadow) > 0, true);
-    ctx->widget_entries[id - 1].status = 1;
-    vx_widget_paint_all(ctx);
+    qqSetStatus(ctx, id - 1, 2);  // inactive
+
     EXPECT_EQ(count(kColourWindowText), 0);
     EXPECT_GT(count(kColourGreyText), 10);
+    vx_widget_paint_all(ctx);  // a repaint of the dialog keeps it
+    EXPECT_GT(count(kColourGreyText), 10);
+    qqSetStatus(ctx, id - 1, 1);
+    EXPECT_EQ(count(kColourGreyText), 0);
 }
 
 TEST_F(WidgetComposites, ControlColoursByFlags)

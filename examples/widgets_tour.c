@@ -13,10 +13,10 @@ static int scale_id, pbar_id;
 static void scale_moved(int id)
 {
     (void)id;
-    printf("the scale moved\n");
+    printf("widgets_tour: the scale moved\n");
 }
 
-static void entry_chosen(int id) { printf("menu entry %d chosen\n", id); }
+static void entry_chosen(int id) { printf("widgets_tour: menu entry %d chosen\n", id); }
 
 int main(void)
 {
@@ -56,6 +56,6 @@ int main(void)
     wgcmd(main_id, "Run true", "true");
     wgok(main_id);
     wgfin();
-    printf("scale %d and progress bar %d done\n", scale_id, pbar_id);
+    printf("widgets_tour: scale %d and progress bar %d done\n", scale_id, pbar_id);
     return 0;
 }

@@ -6,8 +6,8 @@ use Vexlar;
 
 my @ramp = map { my $y = $_; map { (255 - 16 * $_, 30 * $y, 16 * $_) } 0 .. 15 } 0 .. 7;
 
-sub scale_moved { print "the scale moved\n"; }
-sub entry_chosen { my ($id) = @_; print "menu entry $id chosen\n"; }
+sub scale_moved { print "widgets_tour: the scale moved\n"; }
+sub entry_chosen { my ($id) = @_; print "widgets_tour: menu entry $id chosen\n"; }
 
 my $main = Vexlar::wgini('VERT');
 my $edit = Vexlar::wgpop($main, 'Edit');
@@ -34,4 +34,4 @@ Vexlar::wgfil($main, 'Open data', 'data.dat', '*.dat');
 Vexlar::wgcmd($main, 'Run true', 'true');
 Vexlar::wgok($main);
 Vexlar::wgfin();
-print "scale $scale and progress bar $pbar done\n";
+print "widgets_tour: scale $scale and progress bar $pbar done\n";

@@ -6,11 +6,11 @@ ramp = bytes(v for y in range(8) for x in range(16) for v in (255 - 16 * x, 30 *
 
 
 def scale_moved(id):
-    print("the scale moved")
+    print("widgets_tour: the scale moved")
 
 
 def entry_chosen(id):
-    print("menu entry %d chosen" % id)
+    print("widgets_tour: menu entry %d chosen" % id)
 
 
 main = vexlar.wgini("VERT")
@@ -38,4 +38,4 @@ vexlar.wgfil(main, "Open data", "data.dat", "*.dat")
 vexlar.wgcmd(main, "Run true", "true")
 vexlar.wgok(main)
 vexlar.wgfin()
-print("scale %d and progress bar %d done" % (scale, pbar))
+print("widgets_tour: scale %d and progress bar %d done" % (scale, pbar))

@@ -119,6 +119,9 @@ EXPECTED = {
     "dialog_hello.c": [],
     "dialog_hello.py": [],
     "dialog_hello.pl": [],
+    "widgets_tour.c": [],
+    "widgets_tour.py": [],
+    "widgets_tour.pl": [],
 }
 
 
@@ -360,6 +363,15 @@ if "dialog_hello.c" in hello:
     for e, lines in hello.items():
         if lines != hello["dialog_hello.c"]:
             gallery_problems.append("%s printed %s, dialog_hello.c %s" % (e, lines, hello["dialog_hello.c"]))
+# So does the tour of every widget kind.
+tour = {e: [line for line in printed[e].split("\n") if line.startswith("widgets_tour:")]
+        for e in printed if e.startswith("widgets_tour.")}
+if "widgets_tour.c" in tour:
+    if len(tour["widgets_tour.c"]) != 3:
+        gallery_problems.append("widgets_tour.c printed %s" % tour["widgets_tour.c"])
+    for e, lines in tour.items():
+        if lines != tour["widgets_tour.c"]:
+            gallery_problems.append("%s printed %s, widgets_tour.c %s" % (e, lines, tour["widgets_tour.c"]))
 if gallery_problems:
     sys.exit("the gallery failed:\n" + "\n".join(gallery_problems))
 

@@ -5,8 +5,9 @@
 #    fixed seed, printed; VEXLAR_TEST_SEED, 1..99999, chooses another), so
 #    that a test that leans on an earlier one shows; the few tests that
 #    cannot share a process (label solo, tests/README.md) in their own;
-#  - the Perl and Python suites and the other checks through ctest (the
-#    thread tests among them, here under AddressSanitizer);
+#  - beside them, in the same ctest run, the Perl and Python suites and the
+#    other checks (the thread tests among them, here under
+#    AddressSanitizer);
 #  - the windows on an X server (label x11), each test with an Xvfb of its
 #    own, side by side;
 #  - the thread tests under ThreadSanitizer in a second, small build;
@@ -30,6 +31,7 @@ seed=${VEXLAR_TEST_SEED:-2026}
 # Children's CPU seconds (user + system) so far, from the shell's `times`
 # (run in this shell: in a pipe or $(...) it would count a subshell's).
 times_file=$(mktemp)
+tests_log=$(mktemp)
 child_cpu() {
   times >"$times_file"
   cpu_now=$(tail -n 1 "$times_file" | awk '{
@@ -64,7 +66,7 @@ report() {
   echo "== stages ($jobs cores)"
   printf '%s\n' "${stage_lines[@]}"
   echo "total      $SECONDS s wall"
-  rm -f "$times_file"
+  rm -f "$times_file" "$tests_log"
   exit "$status"
 }
 trap report EXIT
@@ -117,11 +119,17 @@ later_wait() {
   fi
 }
 
-stage_start "C++"
-echo "C++ tests in $shards processes ($jobs at a time), shuffled with seed $seed"
+# The C++ shards and the script tests (Perl, Python, gallery, layer, export,
+# data and generator checks, the thread tests under AddressSanitizer) run in
+# one ctest, the shards first (tests/CMakeLists.txt gives them the highest
+# cost): a core that a shard leaves idle near the end takes the next script
+# test instead of waiting for the slowest shard. Each test's time is summed
+# per part below.
+stage_start tests
+echo "C++ tests in $shards processes, shuffled with seed $seed, beside the script tests ($jobs at a time)"
 results=build-test/tests/shards
 rm -rf "$results"
-ctest --test-dir build-test --output-on-failure -j "$jobs" -L cxx
+ctest --test-dir build-test --output-on-failure -j "$jobs" -LE x11 | tee "$tests_log"
 # Every test defined ran: the shards' and the lone tests' reports together
 # hold as many tests as the program lists (skipped ones included, each
 # printed with its reason above).
@@ -134,10 +142,14 @@ if [ "$ran" != "$defined" ]; then
   exit 1
 fi
 stage_end
-
-stage_start scripts
-ctest --test-dir build-test --output-on-failure -j "$jobs" -LE 'cxx|x11'
-stage_end
+# The two parts' own times (each test's wall-clock time, summed): what the
+# stage would take with each part alone is about its sum / cores.
+cxx_tests=" $(ctest --test-dir build-test -N -L cxx | awk '/Test +#/ { printf "%s ", $3 }')"
+stage_lines+=("$(awk -v cxx="$cxx_tests" '
+  /Test +#[0-9]+: / && / sec$/ {
+    t = $(NF - 1); name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+    if (index(cxx, " " name " ")) c += t; else o += t }
+  END { printf "  of it     %6d s C++ shards, %d s scripts (each test'"'"'s time, summed)", c, o }' "$tests_log")")
 
 # Xlib keeps allocations for the life of the process: no leak check here
 # (the tests' own environment says so too); the headless suites check ours.

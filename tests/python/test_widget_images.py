@@ -12,7 +12,7 @@ class WidgetImages(unittest.TestCase):
         m = vexlar.wgini("VERT")
         try:
             self.assertGreater(vexlar.wgimg(m, "logo", b"\x00\x01\x00\xff\x00\x00", 2, 1), 0)
-            self.assertGreater(vexlar.wgpimg(m, "", bytes(12), 2, 2), 0)
+            self.assertGreater(vexlar.wgpimg(m, "", b"\x00" * 12, 2, 2), 0)
             self.assertEqual(vexlar.wgimg(m, "logo", b"\x00\x01\x00\xff\x00", 2, 1), -1)
             self.assertEqual(vexlar.wgpopb(m, b"\x00" * 3, 0, 1), -1)
             self.assertEqual(vexlar.wgappb(m, b"\x00" * 3, 1, 1), -1)  # parent is no popup

@@ -92,7 +92,7 @@ uint32_t text_style(const WidgetContext *ctx)
 int menu_parent(WidgetContext *ctx, int ip, bool menus_only, const char *name)
 {
     if (qqCheckLevel(ctx) != 0) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const bool ok = p >= 0 && p < ctx->widget_count &&
                     (ctx->widget_entries[p].kind == kWidgetPopup ||
                      (!menus_only && ctx->widget_entries[p].kind == kWidgetMain));
@@ -183,7 +183,7 @@ int wgscl(int ip, const char *title, double min, double max, double value, int n
     const bool titled = !blank_title(title);
     std::string t;
     if (titled && !utf8_text(ctx, title, &t)) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const int lh = ctx->widget_char_height;
     const bool vertical = ctx->widget_scale_option == 1;
     const int before = ctx->widget_count;
@@ -268,7 +268,7 @@ int wgpbar(int ip, double min, double max, double step)
         qqShowError("Not enough memory", "wgpbar");
         return -1;
     }
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const int lh = ctx->widget_char_height;
     const int before = ctx->widget_count;
     int label = -1;
@@ -325,7 +325,7 @@ int wgltxt(int ip, const char *label, const char *text, int pct)
     char16_t *buf = checked_text(ctx, wide, "wgltxt");
     std::free(wide);
     if (buf == nullptr) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const int before = ctx->widget_count;
     const int li = take(ctx, p, kWidgetLabel);
     int x = 0, y = 0, w = 0, h = ctx->widget_char_height * 3 / 2;
@@ -377,7 +377,7 @@ int wgfil(int ip, const char *label, const char *file, const char *mask)
     qqCopyUnicode(mbuf, wmask, 132);
     std::free(wfile);
     std::free(wmask);
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const int l_index = ctx->widget_level - 1;
     const int before = ctx->widget_count;
     const int mi = take(ctx, p, kWidgetFileMenu);
@@ -421,7 +421,7 @@ int wgbox(int ip, const char *list, int sel)
 {
     WidgetContext *ctx = qqInitWidgets("wgbox");
     if (ctx == nullptr) return -1;
-    if (qqCheckParent(ctx, ip - 1) != 0) return -1;
+    if (qqCheckParent(ctx, vx_widget_index(ip)) != 0) return -1;
     ItemList items;
     if (!vx_build::items(ctx, list, &items)) return -1;
     const int n = items.size();
@@ -430,7 +430,7 @@ int wgbox(int ip, const char *list, int sel)
         qqShowError("Selected list element out of range", "wgbox");
         sel = 1;
     }
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const WidgetEntry &parent = ctx->widget_entries[p];
     const int lh = ctx->widget_char_height, cw = ctx->widget_char_width;
     const int d = ctx->widget_vspace_px + ctx->widget_margins[1] + ctx->widget_margins[3];
@@ -512,7 +512,7 @@ int wgsep(int ip)
     WidgetContext *ctx = qqInitWidgets("wgsep");
     if (ctx == nullptr) return -1;
     if (qqCheckLevel(ctx) != 0) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     if (qqCheckID(ctx, p) != 0) return -1;
     if (ctx->widget_entries[p].kind == kWidgetPopup) {
         if (qqCheckSpace(ctx, 1) != 0) return -1;

@@ -27,7 +27,7 @@ bool begin(Creation &c, const char *name, int ip, const char *text)
 {
     c.ctx = qqInitWidgets(name);
     if (c.ctx == nullptr) return false;
-    if (qqCheckParent(c.ctx, ip - 1) != 0 || qqCheckSpace(c.ctx, 1) != 0) return false;
+    if (qqCheckParent(c.ctx, vx_widget_index(ip)) != 0 || qqCheckSpace(c.ctx, 1) != 0) return false;
     if (text != nullptr) {
         c.text = qqGetUnicode(c.ctx, text, c.ctx->widget_coding);
         if (c.text == nullptr) return false;
@@ -41,11 +41,11 @@ int place(Creation &c, int ip, int kind, VxWidgetType type, int height, uint32_t
 {
     WidgetContext *ctx = c.ctx;
     const int before = ctx->widget_count;
-    qqSetWidget(ctx, ip - 1, kind);
+    qqSetWidget(ctx, vx_widget_index(ip), kind);
     c.index = ctx->widget_count;
     ctx->widget_count = c.index + 1;
     int x = 0, y = 0, w = 0, h = height;
-    qqGetWidgetFrame(ctx, ip - 1, &x, &y, &w, &h);
+    qqGetWidgetFrame(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     char *utf8 = shown != nullptr ? vx_widget_utf8(shown) : nullptr;
     ctx->widget_text_guard = 1;
     VxWidget *made = vx_widget_create(ctx, type, c.index, x, y, w, h, utf8, style);

@@ -24,7 +24,7 @@ WidgetContext *begin(const char *name, int ip, int n)
 {
     WidgetContext *ctx = qqInitWidgets(name);
     if (ctx == nullptr) return nullptr;
-    if (qqCheckParent(ctx, ip - 1) != 0 || qqCheckSpace(ctx, n) != 0) return nullptr;
+    if (qqCheckParent(ctx, vx_widget_index(ip)) != 0 || qqCheckSpace(ctx, n) != 0) return nullptr;
     return ctx;
 }
 
@@ -285,9 +285,9 @@ int picture_widget(WidgetContext *ctx, int ip, bool button, const std::string &t
                    int32_t pw, int32_t ph, int requested_height)
 {
     const int before = ctx->widget_count;
-    const int i = take(ctx, ip - 1, button ? kWidgetPush : kWidgetLabel);
+    const int i = take(ctx, vx_widget_index(ip), button ? kWidgetPush : kWidgetLabel);
     int x = 0, y = 0, w = 0, h = requested_height;
-    place(ctx, ip - 1, &x, &y, &w, &h);
+    place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     const int justify = button ? ctx->widget_button_justify : ctx->widget_label_justify;
     VxWidget *made = make(ctx, button ? VxWidgetType::PushButton : VxWidgetType::Label, i, x, y, w, h, tip.c_str(),
                           justify_style(justify));
@@ -363,9 +363,9 @@ int wgcmd(int ip, const char *text, const char *command)
     char16_t *line = qqGetUnicode(ctx, command != nullptr ? command : "", ctx->widget_coding);
     if (line == nullptr) return -1;
     const int before = ctx->widget_count;
-    const int i = take(ctx, ip - 1, kWidgetCommand);
+    const int i = take(ctx, vx_widget_index(ip), kWidgetCommand);
     int x = 0, y = 0, w = 0, h = ctx->widget_char_height * 3 / 2;
-    place(ctx, ip - 1, &x, &y, &w, &h);
+    place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     if (make(ctx, VxWidgetType::PushButton, i, x, y, w, h, t.c_str(), 0) == nullptr) {
         std::free(line);
         return give_back(ctx, before);
@@ -386,10 +386,10 @@ int wgstxt(int ip, int nsize, int nmax)
         return -1;
     }
     const int before = ctx->widget_count;
-    const int i = take(ctx, ip - 1, kWidgetScrolledText);
+    const int i = take(ctx, vx_widget_index(ip), kWidgetScrolledText);
     int x = 0, y = 0, w = 0;
     int h = static_cast<int>(std::min<int64_t>((static_cast<int64_t>(nsize) + 2) * ctx->widget_char_height, 1 << 24));
-    place(ctx, ip - 1, &x, &y, &w, &h);
+    place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     if (make(ctx, VxWidgetType::TextArea, i, x, y, w, h, nullptr,
              VX_STYLE_FRAME | VX_STYLE_SCROLL | VX_STYLE_HSCROLL | VX_STYLE_READ_ONLY) == nullptr)
         return give_back(ctx, before);
@@ -417,11 +417,11 @@ int wglis(int ip, const char *list, int sel)
     const bool scroll = option == 0 ? n > ctx->widget_list_rows : option == 1 || option == 3;
     const int lh = ctx->widget_char_height;
     const int before = ctx->widget_count;
-    const int i = take(ctx, ip - 1, kWidgetList);
+    const int i = take(ctx, vx_widget_index(ip), kWidgetList);
     int x = 0, y = 0, w = 0;
     int h = static_cast<int>(std::min<int64_t>((static_cast<int64_t>(scroll ? ctx->widget_list_rows : n) + 1) * lh,
                                                 1 << 24));
-    place(ctx, ip - 1, &x, &y, &w, &h);
+    place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     uint32_t style = VX_STYLE_FRAME;
     if (scroll) {
         style |= VX_STYLE_SCROLL;
@@ -450,9 +450,9 @@ int wgdlis(int ip, const char *list, int sel)
     }
     const int lh = ctx->widget_char_height;
     const int before = ctx->widget_count;
-    const int i = take(ctx, ip - 1, kWidgetDropList);
+    const int i = take(ctx, vx_widget_index(ip), kWidgetDropList);
     int x = 0, y = 0, w = 0, h = lh * 3 / 2;
-    place(ctx, ip - 1, &x, &y, &w, &h);
+    place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
     // The control is as high as its opened list, which shows every item.
     const int open_h = static_cast<int>(std::min<int64_t>((static_cast<int64_t>(n) + 3) * lh, 1 << 24));
     VxWidget *made = make(ctx, VxWidgetType::DropList, i, x, y, w, open_h, nullptr, VX_STYLE_FRAME);
@@ -470,7 +470,7 @@ int wgdraw(int ip)
 {
     WidgetContext *ctx = begin("wgdraw", ip, 1);
     if (ctx == nullptr) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     const WidgetEntry &parent = ctx->widget_entries[p];
     int width = parent.layout == 1 && parent.value.p != nullptr ? static_cast<const LayoutFrame *>(parent.value.p)->width
                                                                 : default_width(ctx);

@@ -652,7 +652,7 @@ int wgbas(int ip, const char *layout)
 {
     WidgetContext *ctx = qqInitWidgets("wgbas");
     if (ctx == nullptr) return -1;
-    const int p = ip - 1;
+    const int p = vx_widget_index(ip);
     if (qqCheckParent(ctx, p) != 0 || qqCheckSpace(ctx, 1) != 0) return -1;
     const int k = qqGetOptionIndex("VERT+HORI+FORM", 3, layout, "wgbas");
     if (k == 0) return -1;

@@ -9,7 +9,7 @@ namespace {
 int target(const char *name, int id, WidgetContext **out)
 {
     WidgetContext *ctx = qqInitWidgets(name);
-    if (ctx == nullptr || qqCheckLevel(ctx) != 0 || qqCheckID(ctx, id - 1) != 0) return -1;
+    if (ctx == nullptr || qqCheckLevel(ctx) != 0 || qqCheckID(ctx, vx_widget_index(id)) != 0) return -1;
     *out = ctx;
     return id - 1;
 }

@@ -226,6 +226,10 @@ WidgetContext *qqInitWidgets(const char *name);
 int qqCheckSpace(WidgetContext *ctx, int n);
 int qqCheckInit(WidgetContext *ctx);
 int qqCheckLevel(WidgetContext *ctx);
+// A widget's index in the store from its public id (ids count from 1).
+// Ids below 1 give -1, which every check refuses; computed without the
+// overflow of id - 1 at the smallest int.
+inline int vx_widget_index(int id) { return id > 0 ? id - 1 : -1; }
 int qqCheckParent(WidgetContext *ctx, int index);
 int qqCheckID(WidgetContext *ctx, int index);
 int qqCheckType(WidgetContext *ctx, int index, int kind);

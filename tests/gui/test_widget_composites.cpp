@@ -2,6 +2,7 @@
 // bars, file widgets, radio boxes, separators and menus on the headless
 // toolkit (characters 8 x 16): their entries, places and pictures, what
 // the user's scrolling, clicks and choices do, and the boxes of bad input.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,6 +374,11 @@ TEST_F(WidgetComposites, MenusGoBeforeHelp)
     EXPECT_EQ(ti::last_box(), "wgapp: >>>> Not allowed parent ID!");
     EXPECT_EQ(wgpop(copy, "x"), -1);
     EXPECT_EQ(ti::last_box(), "wgpop: >>>> Not allowed parent ID!");
+    for (const int bad : {0, -1, INT_MIN}) {
+        EXPECT_EQ(wgpop(bad, "x"), -1) << bad;
+        EXPECT_EQ(wgicon(bad, "x", 16, 16, ""), -1) << bad;
+        EXPECT_EQ(wgscl(bad, "x", 0, 1, 0.5, 1), -1) << bad;
+    }
     EXPECT_EQ(wgsep(9999), -1);
     EXPECT_EQ(ti::last_box(), "wgsep: >>>> Not allowed widget ID!");
     // Image entries.

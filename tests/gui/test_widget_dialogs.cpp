@@ -2,6 +2,7 @@
 // and the creators place widgets, nesting, the dialog loop of wgfin with
 // OK, the close box, Quit and the menu, reawgt and doevnt, text masks, Tab,
 // resize callbacks, and the boxes of bad calls.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -356,15 +357,17 @@ TEST_F(WidgetDialogs, BadCallsShowTheirBoxesAndChangeNothing)
         {"unknown parent", wgpbut(99, "x"), "wgpbut: >>>> Not allowed parent ID!"},
         {"base in a label", wgbas(label, "VERT"), "wgbas: >>>> Not allowed parent ID!"},
         {"bad base layout", wgbas(m, "UP"), "wgbas: >>>> Not allowed parameter UP!"},
+        {"smallest int as parent", wglab(INT_MIN, "x"), "wglab: >>>> Not allowed parent ID!"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.result, -1) << c.what;
         EXPECT_EQ(ctx->widget_count, 2) << c.what;
     }
     const std::vector<VxBoxRecord> boxes = ti::boxes();
-    ASSERT_GE(boxes.size(), 4u);
-    for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(boxes[boxes.size() - 4 + k].caption + ": " + boxes[boxes.size() - 4 + k].text, cases[k].box);
+    const std::size_t n = std::size(cases);
+    ASSERT_GE(boxes.size(), n);
+    for (std::size_t k = 0; k < n; ++k)
+        EXPECT_EQ(boxes[boxes.size() - n + k].caption + ": " + boxes[boxes.size() - n + k].text, cases[k].box);
 }
 
 namespace {

@@ -70,15 +70,28 @@ void widget_value_cb(int id, int v) { g_widget_calls = g_widget_calls + id + v; 
 
 // A saddle for the parametric surfaces (x, y and z by iopt), with a pole
 // so that non-finite points reach the library too.
+// The surface functions answer NaN once an input has asked them for this
+// many values: NaN lifts the mesh pen, so a valid call whose steps are fine
+// for its axes (1,000,000 lines of a 1e6-unit axis at step 1, well inside
+// the library's own bound for a page) ends within the fuzzer's time-out
+// under the sanitizers instead of drawing every line against the horizon.
+constexpr long kSurfaceValueBudget = 200000;
+long g_surface_values = 0;
+
 double parametric_surface_cb(double p, double q, int iopt)
 {
+    if (++g_surface_values > kSurfaceValueBudget) return std::nan("");
     if (iopt == 1) return p;
     if (iopt == 2) return q;
     return p * q / (p - q);
 }
 
 // A height field for the mesh surfaces, with a pole on a line as well.
-double surface_cb(double x, double y) { return x * y / (x + y) - std::sin(x); }
+double surface_cb(double x, double y)
+{
+    if (++g_surface_values > kSurfaceValueBudget) return std::nan("");
+    return x * y / (x + y) - std::sin(x);
+}
 
 } // namespace
 
@@ -310,6 +323,7 @@ void setup_once()
 // Each input starts from a fresh record in an empty folder.
 void reset_library()
 {
+    g_surface_values = 0;
     if (getlev() != 0) vxlfin();
     thrfin();
     delglb();

@@ -3,6 +3,7 @@
 // images to the image inclusion (qqincfil); filbox, filwin and filclr steer
 // it. hpgmod, the HPGL writer's option, lives here with the other settings
 // of files.
+#include <cstdint>
 #include <cstdio>
 
 #include "include/vexlar.h"
@@ -152,7 +153,8 @@ VXL_API void filbox(int x, int y, int width, int height)
     PlotState *s = chkini("filbox");
     if (!box_valid(s, x, y, width, height)) return;
     const int top = jqqyvl(s, y);
-    if (x + width - 1 > s->page_width || top + height - 1 > s->page_height) {
+    // In 64 bits: a box near the int limit must be refused, not wrap.
+    if (int64_t{x} + width - 1 > s->page_width || int64_t{top} + height - 1 > s->page_height) {
         warnin(s, Warning::BadParameter);
         return;
     }

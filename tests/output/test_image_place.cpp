@@ -3,6 +3,7 @@
 // its projection onto the 3D plane, and the image branch of incfil.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -373,5 +374,31 @@ TEST(IncludedImages, DamagedFilesAreNoWindowError)
         EXPECT_NE(out.find("Syntax error in image file"), std::string::npos) << out;
         EXPECT_EQ(out.find("clipping window"), std::string::npos) << out;
         end_image_plot();
+    }
+}
+
+TEST(IncludedImages, FilboxRefusesBoxesBeyondThePage)
+{
+    const struct {
+        const char *name;
+        int x, y, w, h;
+    } cases[] = {
+        {"wider than the page", 100, 100, 1000000, 10},
+        {"taller than the page", 100, 100, 10, 1000000},
+        {"width at the int limit", 100, 100, INT_MAX, 10},
+        {"corner and width at the int limit", INT_MAX - 1, 100, 4, 10},
+        {"height at the int limit", 100, 100, 10, INT_MAX},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = capture_stdout([&] {
+            metafl("VIRT");
+            vxlini();
+            errmod("ALL", "ON");
+            filbox(c.x, c.y, c.w, c.h);
+            EXPECT_EQ(qqgglb()->file_include_box_set, 0);
+            vxlfin();
+        });
+        EXPECT_NE(out.find("Warning 2"), std::string::npos) << out;
     }
 }

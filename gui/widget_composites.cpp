@@ -103,6 +103,30 @@ int menu_parent(WidgetContext *ctx, int ip, bool menus_only, const char *name)
     return qqCheckSpace(ctx, 1) != 0 ? -1 : p;
 }
 
+// The caption of a popup or menu entry: its text in UTF-8, or its picture
+// from the bytes (then sizes must be positive). False after the box.
+bool menu_caption(WidgetContext *ctx, const char *name, const char *text, const unsigned char *rgb, int nw, int nh,
+                  std::string *t, std::vector<uint8_t> *picture)
+{
+    if (rgb != nullptr || text == nullptr) {
+        if (nw <= 0 || nh <= 0) {
+            qqShowError("Non positive paramter", name);
+            return false;
+        }
+        return image(ctx, rgb, nw, nh, picture);
+    }
+    return utf8_text(ctx, text, t);
+}
+
+// Keeps the made entry and shows its picture, if it has one.
+int menu_made(WidgetContext *ctx, int i, VxWidget *made, const std::vector<uint8_t> &picture, int nw, int nh)
+{
+    ctx->widget_windows[i] = made;
+    if (!picture.empty() && vx_tk()->set_picture != nullptr) vx_tk()->set_picture(made, picture.data(), nw, nh);
+    ctx->widget_entries[i].value2.p = picture.empty() ? nullptr : made;
+    return i + 1;
+}
+
 int popup(const char *name, int ip, const char *text, const unsigned char *rgb, int nw, int nh)
 {
     WidgetContext *ctx = qqInitWidgets(name);
@@ -111,15 +135,7 @@ int popup(const char *name, int ip, const char *text, const unsigned char *rgb, 
     if (p < 0) return -1;
     std::string t;
     std::vector<uint8_t> picture;
-    if (rgb != nullptr || text == nullptr) {
-        if (nw <= 0 || nh <= 0) {
-            qqShowError("Non positive paramter", name);
-            return -1;
-        }
-        if (!image(ctx, rgb, nw, nh, &picture)) return -1;
-    } else if (!utf8_text(ctx, text, &t)) {
-        return -1;
-    }
+    if (!menu_caption(ctx, name, text, rgb, nw, nh, &t, &picture)) return -1;
     const int before = ctx->widget_count;
     const int i = take(ctx, p, kWidgetPopup);
     VxWidget *made;
@@ -133,10 +149,7 @@ int popup(const char *name, int ip, const char *text, const unsigned char *rgb, 
         qqShowError("Widget cannot be created", name);
         return give_back(ctx, before);
     }
-    ctx->widget_windows[i] = made;
-    if (!picture.empty() && vx_tk()->set_picture != nullptr) vx_tk()->set_picture(made, picture.data(), nw, nh);
-    ctx->widget_entries[i].value2.p = picture.empty() ? nullptr : made;
-    return i + 1;
+    return menu_made(ctx, i, made, picture, nw, nh);
 }
 
 int menu_entry(const char *name, int ip, const char *text, const unsigned char *rgb, int nw, int nh)
@@ -147,15 +160,7 @@ int menu_entry(const char *name, int ip, const char *text, const unsigned char *
     if (p < 0) return -1;
     std::string t;
     std::vector<uint8_t> picture;
-    if (rgb != nullptr || text == nullptr) {
-        if (nw <= 0 || nh <= 0) {
-            qqShowError("Non positive paramter", name);
-            return -1;
-        }
-        if (!image(ctx, rgb, nw, nh, &picture)) return -1;
-    } else if (!utf8_text(ctx, text, &t)) {
-        return -1;
-    }
+    if (!menu_caption(ctx, name, text, rgb, nw, nh, &t, &picture)) return -1;
     const int before = ctx->widget_count;
     const int i = take(ctx, p, kWidgetPopupEntry);
     VxWidget *made = menu_widget(VxWidgetType::MenuItem, ctx->widget_windows[p], t.c_str(), i + 1, nullptr);
@@ -163,10 +168,7 @@ int menu_entry(const char *name, int ip, const char *text, const unsigned char *
         qqShowError("Widget cannot be created", name);
         return give_back(ctx, before);
     }
-    ctx->widget_windows[i] = made;
-    if (!picture.empty() && vx_tk()->set_picture != nullptr) vx_tk()->set_picture(made, picture.data(), nw, nh);
-    ctx->widget_entries[i].value2.p = picture.empty() ? nullptr : made;
-    return i + 1;
+    return menu_made(ctx, i, made, picture, nw, nh);
 }
 
 } // namespace

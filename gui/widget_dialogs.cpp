@@ -713,7 +713,10 @@ void wgfin()
 {
     WidgetContext *ctx = qqInitWidgets("wgfin");
     if (ctx == nullptr) return;
-    if (ctx->widget_dialog_open == 0 || ctx->widget_dialog_closed != 0 || ctx->widget_level < 1) {
+    // The level indexes the per-level arrays: anything outside 1..8 is no
+    // open dialog.
+    if (ctx->widget_dialog_open == 0 || ctx->widget_dialog_closed != 0 || ctx->widget_level < 1 ||
+        ctx->widget_level > kWidgetLevels) {
         qqShowError("No call to wgini before", "wgfin");
         return;
     }

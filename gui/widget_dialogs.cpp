@@ -200,6 +200,7 @@ void text_update(WidgetContext *ctx, int i)
     const bool fails = qqVerifyText(wide, e.value2.i) != 0;
     std::free(wide);
     if (!fails) return;
+    if (vx_tk()->beep != nullptr) vx_tk()->beep(w);
     ctx->widget_text_restored = 1;
     char *saved = vx_widget_utf8(e.value.p != nullptr ? static_cast<const char16_t *>(e.value.p) : u"");
     ctx->widget_text_guard = 1;
@@ -354,6 +355,15 @@ void size_and_show(WidgetContext *ctx)
     if (main.justify == 0 && ctx->widget_dialog_shown == 0 && f != nullptr) {
         ctx->widget_extent_x += ctx->widget_left_offset;
         ctx->widget_extent_y += ctx->widget_top_offset;
+        const int l = ctx->widget_level;
+        if (l >= 1 && l <= kWidgetLevels && ctx->widget_level_scroll[l - 1] != 0) {
+            // A scrolling dialog keeps its size and scrolls over its content.
+            if (vx_tk()->set_content_size != nullptr)
+                vx_tk()->set_content_size(dialog, ctx->widget_extent_x, ctx->widget_extent_y);
+            if (ctx->widget_dialog_shown == 0) vx_tk()->set_visible(dialog, true);
+            ctx->widget_dialog_shown = 1;
+            return;
+        }
         // The client area is the dialog's extent; the window adds its frame.
         const int32_t width = ctx->widget_extent_x, height = ctx->widget_extent_y;
         const int32_t outer_w = width + 2 * g_process.frame_x;
@@ -555,6 +565,7 @@ int wgini(const char *layout)
     ctx->widget_level_base[ls] = 0;
     ctx->widget_level_width[ls] = ctx->widget_level_height[ls] = 0;
     ctx->widget_file_menu_made[ls] = 0;
+    ctx->widget_level_scroll[ls] = ctx->widget_main_scroll != 0 ? 1 : 0;
     qqInitApp(ctx);
     ctx->widget_count = n + 1;
     ctx->widget_dialog_open = 1;
@@ -621,6 +632,7 @@ int wgini(const char *layout)
     spec.height = win_h;
     spec.text = title != nullptr ? title : "";
     spec.style = ctx->widget_main_fixed != 0 ? VX_STYLE_FIXED_SIZE : 0u;
+    if (ctx->widget_main_scroll != 0) spec.style |= VX_STYLE_SCROLL;
     spec.id = n + 1;
     spec.events = events;
     // After the display was lost the dialog lives on without input.
@@ -642,6 +654,9 @@ int wgini(const char *layout)
     ctx->widget_windows[n] = dialog;
     if ((e.colour_flags & 1) != 0) vx_tk()->set_colours(dialog, ctx->widget_colours[0], 0, 1);
     ctx->widget_dialog_window = dialog;
+    // A scrolling dialog is its own frame: the toolkit scrolls it.
+    ctx->widget_dialog_frame = ctx->widget_level_scroll[ls] != 0 ? dialog : nullptr;
+    vx_widget_show_background(ctx, dialog);
     make_menus(ctx, dialog);
     if (ctx->widget_size_set != 0)
         f->width = ctx->widget_size_x - 2 * (ctx->widget_left_offset + g_process.frame_x);
@@ -760,11 +775,16 @@ void wgfin()
     if (ctx->widget_level == 0) {
         ctx->widget_dialog_closed = 1;
         ctx->widget_dialog_window = nullptr;
+        ctx->widget_dialog_frame = nullptr;
         vx_widget_end_fonts(ctx);
         return;
     }
     const int om = main_of_level(ctx, ctx->widget_level);
     if (om >= 0) ctx->widget_dialog_window = ctx->widget_windows[om];
+    // The enclosing dialog's frame, when it scrolls; its scrolling was kept
+    // with its level, so the setting of the next dialog stays as it is.
+    const bool scrolls = ctx->widget_level_scroll[ctx->widget_level - 1] != 0;
+    ctx->widget_dialog_frame = om >= 0 && scrolls ? ctx->widget_windows[om] : nullptr;
 }
 
 void doevnt()

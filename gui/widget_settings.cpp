@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gui/widgets.h"
-#include "output/codecs/bmp.h"
 #include "platform/toolkit.h"
 
 // A font of the widget font cache: what the toolkit is asked for, its
@@ -235,26 +234,15 @@ void swgopt(const char *value, const char *option)
     if (which < 0) return;
     const std::string opt = names[which];
     if (opt == "BACK") {
-        // The file is checked and kept; the toolkit has no pattern
-        // backgrounds, so dialogs keep their own.
-        std::free(ctx->widget_background);
-        ctx->widget_background = nullptr;
-        ctx->widget_background_set = 0;
+        // A picture set before goes first, even when the new one fails.
+        vx_widget_drop_background(ctx);
         char16_t *wide = qqGetUnicode(ctx, value, ctx->widget_coding);
         if (wide == nullptr) return;
         char *path = vx_widget_utf8(wide);
         std::free(wide);
-        int32_t size[2] = {0, 0};
-        const bool read = path != nullptr && vx_bmp_size_file(path, &size[0], &size[1]) == CODEC_OK;
+        const bool read = path != nullptr && vx_widget_load_background(ctx, path);
         std::free(path);
-        auto *bitmap = read ? static_cast<int32_t *>(std::malloc(sizeof size)) : nullptr;
-        if (bitmap == nullptr) {
-            qqShowError("Cannot load bitmap file", "swgopt");
-            return;
-        }
-        std::memcpy(bitmap, size, sizeof size);
-        ctx->widget_background = bitmap;
-        ctx->widget_background_set = 1;
+        if (!read) qqShowError("Cannot load bitmap file", "swgopt");
         return;
     }
     struct Field {

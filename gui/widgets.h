@@ -219,6 +219,9 @@ struct WidgetContext {
     // The "&Help" entry of each level's menu bar (null without one): new
     // popups and the "File" menu go before it.
     VxWidget *widget_help_items[kWidgetLevels];
+    // Whether each level's dialog scrolls over its content (swgtyp SCRO
+    // MAIN when it was opened).
+    uint8_t widget_level_scroll[kWidgetLevels];
 };
 
 // ---- The store (gui/widget_store.cpp) -----------------------------------------
@@ -307,5 +310,13 @@ void vx_widget_release_fonts(WidgetContext *ctx);
 // The end of the outermost dialog: the fonts go, the measures of the
 // toolkit's own font return, and the font state is 0 again.
 void vx_widget_end_fonts(WidgetContext *ctx);
+
+// ---- The dialogs' background picture (gui/widget_background.cpp) ------------------
+// Reads the BMP file at path (UTF-8) as the picture of dialogs opened from
+// now on; false, with no picture left, when it cannot be read.
+bool vx_widget_load_background(WidgetContext *ctx, const char *path);
+void vx_widget_drop_background(WidgetContext *ctx);
+// Gives the picture in force (if any) to a new dialog.
+void vx_widget_show_background(WidgetContext *ctx, VxWidget *dialog);
 
 #endif

@@ -167,6 +167,20 @@ struct VxToolkit {
     // path (size bytes, terminated). 1 when a file was chosen, else 0.
     int32_t (*file_dialog)(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
                            int32_t save);
+
+    // ---- Scrolling dialogs, background pictures and the beep of refused
+    // input (the dialog settings SCRO MAIN and BACK, text masks). A back
+    // end may leave any of these null; the library then does without.
+    // The size of a scrolling dialog's content (a dialog made with
+    // VX_STYLE_SCROLL): the dialog keeps its own size and scrolls over the
+    // content where that is larger, starting at the content's top left.
+    void (*set_content_size)(VxWidget *dialog, int32_t width, int32_t height);
+    // A picture repeated over the dialog's client area behind its widgets,
+    // from its top left corner; rgba as for set_picture (copied). Null
+    // takes it away.
+    void (*set_backdrop)(VxWidget *dialog, const uint8_t *rgba, int32_t width, int32_t height);
+    // The short sound of input that a widget refused.
+    void (*beep)(VxWidget *w);
 };
 
 // The toolkit in use: the headless one unless another was set.

@@ -42,6 +42,10 @@ struct VxWidget {
     int32_t picture_width = 0, picture_height = 0;
     int32_t range_min = 0, range_max = 0;
     std::string tooltip;
+    // Scrolling dialogs: the content's size (0 x 0: not given) and the
+    // offset of the content shown at the client's top left.
+    int32_t content_width = 0, content_height = 0;
+    int32_t scroll_x = 0, scroll_y = 0;
 };
 
 namespace {
@@ -361,6 +365,28 @@ int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char
     return 1;
 }
 
+// ---- Scrolling dialogs, backdrops and the beep ----------------------------------
+
+std::atomic<int> g_beeps{0};
+
+void tk_set_content_size(VxWidget *w, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->type != VxWidgetType::Dialog || (w->style & VX_STYLE_SCROLL) == 0) return;
+    w->content_width = std::max(width, 0);
+    w->content_height = std::max(height, 0);
+    w->scroll_x = w->scroll_y = 0;
+}
+
+// The backdrop is the dialog's picture.
+void tk_set_backdrop(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w) && w->type == VxWidgetType::Dialog) tk_set_picture(w, rgba, width, height);
+}
+
+void tk_beep(VxWidget *) { g_beeps.fetch_add(1, std::memory_order_relaxed); }
+
 constexpr VxToolkit kHeadlessToolkit = {
     .name = "headless",
     .metrics = tk_metrics,
@@ -387,6 +413,9 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_tooltip = tk_set_tooltip,
     .get_tooltip = tk_get_tooltip,
     .file_dialog = tk_file_dialog,
+    .set_content_size = tk_set_content_size,
+    .set_backdrop = tk_set_backdrop,
+    .beep = tk_beep,
 };
 
 // The user can reach only what is shown and enabled.
@@ -779,3 +808,33 @@ void vx_tkh_clear_file_requests()
     g_file_requests.clear();
     g_file_answers.clear();
 }
+
+// ---- Scrolling dialogs and the beep -------------------------------------------------
+
+// Positions 0..100 of each bar: the content moves by p x (content - client)
+// / 100 pixels, never by less than 0 (content smaller than the client).
+bool vx_tkh_scroll_dialog(VxWidget *w, int32_t x_position, int32_t y_position)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->dialog == nullptr) return false;
+    VxWidget *d = w->dialog;
+    if ((d->style & VX_STYLE_SCROLL) == 0) return false;
+    const auto offset = [](int32_t p, int32_t content, int32_t client) {
+        const int64_t o = int64_t{std::clamp(p, 0, 100)} * (int64_t{content} - client) / 100;
+        return static_cast<int32_t>(std::max<int64_t>(o, 0));
+    };
+    d->scroll_x = offset(x_position, d->content_width, d->width);
+    d->scroll_y = offset(y_position, d->content_height, d->height);
+    return true;
+}
+
+bool vx_tkh_dialog_scroll(const VxWidget *w, VxDialogScroll *out)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->type != VxWidgetType::Dialog) return false;
+    *out = VxDialogScroll{(w->style & VX_STYLE_SCROLL) != 0, w->width, w->height, w->content_width,
+                          w->content_height, w->scroll_x, w->scroll_y};
+    return true;
+}
+
+int vx_tkh_beeps() { return g_beeps.load(std::memory_order_relaxed); }

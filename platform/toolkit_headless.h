@@ -120,4 +120,19 @@ void vx_tkh_file_answer(const char *path);
 std::vector<VxFileRequestRecord> vx_tkh_file_requests();
 void vx_tkh_clear_file_requests();
 
+// ---- Scrolling dialogs, backdrops and the beep ----------------------------------
+// A dialog's backdrop is its picture (vx_tkh_picture).
+// The user moves the scroll bars of w's scrolling dialog to positions
+// 0..100; false when the dialog does not scroll.
+bool vx_tkh_scroll_dialog(VxWidget *w, int32_t x_position, int32_t y_position);
+struct VxDialogScroll {
+    bool scrolls;
+    int32_t client_width, client_height;    // what the dialog shows
+    int32_t content_width, content_height;  // what it scrolls over
+    int32_t offset_x, offset_y;             // of the content at the client's top left
+};
+bool vx_tkh_dialog_scroll(const VxWidget *w, VxDialogScroll *out);
+// Beeps so far (every thread).
+int vx_tkh_beeps();
+
 #endif

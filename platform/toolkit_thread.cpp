@@ -185,12 +185,26 @@ template <int N> struct Hop {
         if (inner->file_dialog == nullptr) return 0;
         return vx_tk_thread_run([&] { return inner->file_dialog(o, f, d, n, sz, save); });
     }
+    // Scrolling dialogs, backdrops and the beep.
+    static void set_content_size(VxWidget *w, int32_t wd, int32_t h)
+    {
+        if (inner->set_content_size != nullptr) vx_tk_thread_run([&] { inner->set_content_size(w, wd, h); });
+    }
+    static void set_backdrop(VxWidget *w, const uint8_t *p, int32_t wd, int32_t h)
+    {
+        if (inner->set_backdrop != nullptr) vx_tk_thread_run([&] { inner->set_backdrop(w, p, wd, h); });
+    }
+    static void beep(VxWidget *w)
+    {
+        if (inner->beep != nullptr) vx_tk_thread_run([&] { inner->beep(w); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
                                         set_font,               focus,         message_box, font_measure,
                                         set_picture,            set_range,     get_range,     set_tooltip, get_tooltip,
-                                        file_dialog};
+                                        file_dialog,
+                                        set_content_size,       set_backdrop,  beep};
 };
 
 constexpr int kHopSlots = 4;

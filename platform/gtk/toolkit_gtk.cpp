@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/gtk/gtk_toolkit.h"
+#include "platform/gtk/dialog_gtk.h"
 
 struct VxWidget {
     VxWidgetType type;
@@ -737,6 +738,9 @@ const VxToolkit *table()
         k.focus = tk_focus;
         k.message_box = tk_message_box;
         k.font_measure = tk_font_measure;
+        k.set_content_size = vx_gtk_set_content_size;
+        k.set_backdrop = vx_gtk_set_backdrop;
+        k.beep = vx_gtk_beep;
         return k;
     }();
     return &t;
@@ -748,4 +752,13 @@ extern "C" __attribute__((visibility("default"))) const VxToolkitPlugin *vx_tool
 {
     static const VxToolkitPlugin plugin = {kVxToolkitInterface, table(), start, lost};
     return &plugin;
+}
+
+// For the parts kept in files of their own (platform/gtk/dialog_gtk.cpp).
+bool vx_gtk_parts(VxWidget *w, VxGtkParts *out)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    if (w == nullptr || g_alive.count(w) == 0) return false;
+    *out = VxGtkParts{w->widget, w->fixed, w->scrolled};
+    return true;
 }

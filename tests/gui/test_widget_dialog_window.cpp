@@ -1,0 +1,256 @@
+// The dialog's window on the headless toolkit (characters 8 x 16, a 1920 x
+// 1080 screen): a scrolling main widget keeps its window size and scrolls
+// over its content, the background picture of swgopt BACK reaches new
+// dialogs pixel for pixel, texts in a broken coding are refused by every
+// creator, and a refused keystroke beeps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/widgets.h"
+#include "include/vexlar.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "platform/toolkit_headless.h"
+#include "platform/window_system.h"
+#include "support/toolkit_input.h"
+
+namespace {
+
+namespace ti = toolkit_input;
+
+WidgetContext *context()
+{
+    PlotState *s = qqgglb();
+    return s != nullptr ? s->widget_context : nullptr;
+}
+
+VxWidgetView view_of(int id)
+{
+    VxWidgetView v{};
+    EXPECT_TRUE(vx_tkh_view(vx_tkh_find(id), &v)) << "widget " << id;
+    return v;
+}
+
+VxDialogScroll scroll_of(int id)
+{
+    VxDialogScroll s{};
+    EXPECT_TRUE(vx_tkh_dialog_scroll(vx_tkh_find(id), &s)) << "dialog " << id;
+    return s;
+}
+
+class DialogWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        delglb();
+        ti::clear_boxes();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) wgfin();
+        delglb();
+        ti::clear_boxes();
+    }
+};
+
+// A 24-bit BMP of rows given top first as R, G, B triples; the file keeps
+// them bottom first, B, G, R, each row padded to four bytes.
+std::string write_bmp(const std::string &name, int width, const std::vector<std::vector<uint8_t>> &rows)
+{
+    const int height = static_cast<int>(rows.size());
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + static_cast<uint32_t>(stride * height);
+    std::vector<uint8_t> f(size, 0);
+    const auto put32 = [&f](std::size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) f[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    f[26] = 1;
+    f[28] = 24;
+    put32(34, static_cast<uint32_t>(stride * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                f[54 + static_cast<std::size_t>((height - 1 - y) * stride + x * 3 + c)] = rows[y][x * 3 + 2 - c];
+    const std::string path = ::testing::TempDir() + name;
+    FILE *out = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (out != nullptr) {
+        std::fwrite(f.data(), 1, f.size(), out);
+        std::fclose(out);
+    }
+    return path;
+}
+
+} // namespace
+
+TEST_F(DialogWindow, AScrollingMainKeepsItsWindowAndScrollsOverItsContent)
+{
+    swgtyp("SCRO", "MAIN");
+    const int m = wgini("VERT");
+    ASSERT_EQ(m, 1);
+    WidgetContext *ctx = context();
+    EXPECT_EQ(ctx->widget_dialog_frame, ctx->widget_windows[0]);
+    for (int k = 0; k < 60; ++k) ASSERT_EQ(wglab(m, ("line " + std::to_string(k)).c_str()), k + 2);
+    reawgt();
+    const VxDialogScroll s = scroll_of(m);
+    EXPECT_TRUE(s.scrolls);
+    // The window: two thirds of the screen, whatever the content.
+    EXPECT_EQ(s.client_width, 2 * 1920 / 3);
+    EXPECT_EQ(s.client_height, 2 * 1080 / 3);
+    // The content: the last label's edges plus the offsets (16 across, 8
+    // down), and no window frame.
+    const int bottom = 8 + 59 * (16 + 8) + 16;
+    EXPECT_EQ(s.content_width, 16 + 160 + 16);
+    EXPECT_EQ(s.content_height, bottom + 8);
+    EXPECT_EQ(ctx->widget_extent_y, bottom + 8);
+    EXPECT_EQ(s.offset_x, 0);
+    EXPECT_EQ(s.offset_y, 0);
+    // Bar positions 0..100 over what does not fit; content narrower than
+    // the window does not move.
+    const struct {
+        int px, py, ox, oy;
+    } moves[] = {{50, 50, 0, 50 * (bottom + 8 - 720) / 100}, {100, 100, 0, bottom + 8 - 720}, {0, 0, 0, 0},
+                 {250, -5, 0, 0}};
+    for (const auto &mv : moves) {
+        ASSERT_TRUE(vx_tkh_scroll_dialog(vx_tkh_find(m), mv.px, mv.py));
+        const VxDialogScroll now = scroll_of(m);
+        EXPECT_EQ(now.offset_x, mv.ox) << mv.px << " " << mv.py;
+        EXPECT_EQ(now.offset_y, mv.oy) << mv.px << " " << mv.py;
+        EXPECT_EQ(now.client_height, 720);
+    }
+    // A nested dialog without scrolling (opened after reawgt): its own
+    // window grows with its content, and closing it gives the enclosing
+    // dialog its scrolling frame back without touching the setting.
+    swgtyp("NOSC", "MAIN");
+    const int inner = wgini("VERT");
+    ASSERT_GT(inner, m);
+    EXPECT_EQ(ctx->widget_dialog_frame, nullptr);
+    wglab(inner, "inner");
+    reawgt();
+    EXPECT_FALSE(scroll_of(inner).scrolls);
+    EXPECT_FALSE(vx_tkh_scroll_dialog(vx_tkh_find(inner), 50, 50));
+    EXPECT_EQ(view_of(inner).width, 16 + 160 + 16);
+    wgfin();
+    EXPECT_EQ(ctx->widget_level, 1);
+    EXPECT_EQ(ctx->widget_dialog_frame, ctx->widget_windows[0]);
+    EXPECT_EQ(ctx->widget_main_scroll, 0);
+}
+
+TEST_F(DialogWindow, AScrollingMainOfAGivenSize)
+{
+    swgtyp("SCRO", "MAIN");
+    swgsiz(300, 200);
+    const int m = wgini("VERT");
+    // Not fixed: the column is the default width and the window stays.
+    for (int k = 0; k < 12; ++k) wglab(m, "x");
+    reawgt();
+    const VxDialogScroll s = scroll_of(m);
+    EXPECT_EQ(s.client_width, 300);
+    EXPECT_EQ(s.client_height, 200);
+    EXPECT_EQ(s.content_height, 8 + 11 * 24 + 16 + 8);
+    ASSERT_TRUE(vx_tkh_scroll_dialog(vx_tkh_find(m), 0, 100));
+    EXPECT_EQ(scroll_of(m).offset_y, 8 + 11 * 24 + 16 + 8 - 200);
+}
+
+TEST_F(DialogWindow, TheBackgroundPictureReachesNewDialogsPixelForPixel)
+{
+    // Three columns (a padded row), two rows: flipped rows or swapped
+    // channels show.
+    const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255},
+                                                    {10, 20, 30, 40, 50, 60, 70, 80, 90}};
+    const std::string path = write_bmp("dialog_backdrop.bmp", 3, rows);
+    const int plain = wgini("VERT");
+    std::vector<uint8_t> rgba;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(vx_tkh_picture(vx_tkh_find(plain), &rgba, &w, &h)) << "no picture before BACK";
+    wgfin();
+    swgopt(path.c_str(), "BACK");
+    EXPECT_TRUE(ti::boxes().empty()) << ti::last_box();
+    const int m = wgini("VERT");
+    ASSERT_TRUE(vx_tkh_picture(vx_tkh_find(m), &rgba, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    const std::vector<uint8_t> expected = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
+                                           10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90,  255};
+    EXPECT_EQ(rgba, expected);
+    // A nested dialog gets it too.
+    reawgt();
+    const int nested = wgini("VERT");
+    ASSERT_TRUE(vx_tkh_picture(vx_tkh_find(nested), &rgba, &w, &h));
+    EXPECT_EQ(rgba, expected);
+    wgfin();
+    wgfin();
+    // A file that is no BMP takes the picture away: later dialogs show none.
+    swgopt(__FILE__, "BACK");
+    EXPECT_EQ(ti::last_box(), "swgopt: >>>> Cannot load bitmap file!");
+    EXPECT_EQ(context()->widget_background, nullptr);
+    const int after = wgini("VERT");
+    EXPECT_FALSE(vx_tkh_picture(vx_tkh_find(after), &rgba, &w, &h));
+    std::remove(path.c_str());
+}
+
+TEST_F(DialogWindow, TextsInABrokenCodingAreRefusedByEveryCreator)
+{
+    const int m = wgini("VERT");
+    swgopt("UTF8", "CODI");
+    WidgetContext *ctx = context();
+    // A lone continuation byte, a lead byte at the end, a lead byte
+    // followed by a plain character.
+    const char *const broken[] = {"\xA4", "ok\xC3", "\xE2\x82x"};
+    const struct {
+        const char *name;
+        std::function<int(const char *)> make;
+    } creators[] = {
+        {"wglab", [m](const char *t) { return wglab(m, t); }},
+        {"wgbut", [m](const char *t) { return wgbut(m, t, 1); }},
+        {"wgpbut", [m](const char *t) { return wgpbut(m, t); }},
+        {"wgtxt", [m](const char *t) { return wgtxt(m, t); }},
+        {"wgltxt", [m](const char *t) { return wgltxt(m, t, "x", 50); }},
+        {"wglis", [m](const char *t) { return wglis(m, t, 1); }},
+        {"wgbox", [m](const char *t) { return wgbox(m, t, 1); }},
+        {"wgcmd", [m](const char *t) { return wgcmd(m, t, "true"); }},
+        {"wgpop", [m](const char *t) { return wgpop(m, t); }},
+    };
+    for (const auto &c : creators) {
+        for (const char *text : broken) {
+            ti::clear_boxes();
+            const int count = ctx->widget_count, alive = vx_tkh_count();
+            EXPECT_EQ(c.make(text), -1) << c.name;
+            EXPECT_EQ(ti::last_box(), std::string(c.name) + ": >>>> Syntax error in UTF string!") << c.name;
+            EXPECT_EQ(ctx->widget_count, count) << c.name;
+            EXPECT_EQ(vx_tkh_count(), alive) << c.name;
+        }
+    }
+    // The same creators take well-formed UTF-8.
+    const int label = wglab(m, "\xC3\xA4 \xE2\x82\xAC");
+    ASSERT_GT(label, 0);
+    EXPECT_EQ(view_of(label).text, "\xC3\xA4 \xE2\x82\xAC");
+}
+
+TEST_F(DialogWindow, ARefusedKeystrokeBeepsAndAnAcceptedOneDoesNot)
+{
+    const int m = wgini("VERT");
+    swgopt("INTE", "VERI");
+    const int t = wgtxt(m, "12");
+    const int before = vx_tkh_beeps();
+    ASSERT_TRUE(ti::type(t, "12a"));
+    doevnt();
+    EXPECT_EQ(vx_tkh_beeps(), before + 1);
+    EXPECT_EQ(view_of(t).text, "12");
+    ASSERT_TRUE(ti::type(t, "-34"));
+    doevnt();
+    EXPECT_EQ(vx_tkh_beeps(), before + 1);
+    EXPECT_EQ(view_of(t).text, "-34");
+}

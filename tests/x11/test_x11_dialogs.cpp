@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/widgets.h"
 #include "kernel/state.h"
@@ -674,4 +675,58 @@ TEST(X11DialogsLost, WgfinReturnsAndTheNextDialogIsHeadlessAfterOneBox)
     EXPECT_EQ(boxes[0].text, "Display lost");
     wgfin();
     EXPECT_EQ(context()->widget_level, 0);
+}
+
+// ---- Scrolling dialogs and the background picture --------------------------------------
+
+TEST_F(X11Dialogs, AScrollingDialogKeepsItsSizeAndShowsTheBackgroundPicture)
+{
+    // A 2 x 2 picture of one colour, 24 bits (rows padded to 8 bytes).
+    const std::string path = ::testing::TempDir() + "x11_dialog_backdrop.bmp";
+    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                                0,   0,   1,  0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+    bmp.resize(54, 0);
+    for (int row = 0; row < 2; ++row) {
+        for (int px = 0; px < 2; ++px) bmp.insert(bmp.end(), {90, 40, 200});  // B, G, R
+        bmp.insert(bmp.end(), {0, 0});
+    }
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bmp.data(), 1, bmp.size(), f);
+    std::fclose(f);
+    swgopt(path.c_str(), "BACK");
+    swgtyp("SCRO", "MAIN");
+    swgsiz(300, 200);
+    set_title(u"scrolling");
+    const int m = wgini("VERT");
+    ASSERT_STREQ(vx_tk()->name, "gtk") << vx_tk_choice_reason();
+    for (int k = 0; k < 40; ++k) wglab(m, "line");
+    reawgt();
+    swgtyp("NOSC", "MAIN");
+    User user;
+    Rect client;
+    ASSERT_TRUE(user.rect(m, &client));
+    // The window keeps the size asked for; the content is far taller.
+    EXPECT_EQ(client.width, 300);
+    EXPECT_EQ(client.height, 200);
+    EXPECT_GT(context()->widget_extent_y, 40 * context()->widget_char_height);
+    const Window w = user.find_shown("scrolling");
+    ASSERT_NE(w, 0u);
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+    // Right of the column of labels, above the scroll bar: the picture.
+    const int px = client.x - wx + 3 * client.width / 4, py = client.y - wy + 2;
+    bool shown = false;
+    x11_drive::Picture pic;
+    for (int tries = 0; tries < 100 && !shown; ++tries) {
+        doevnt();
+        pic = user.drive().grab(w);
+        if (px < pic.width && py < pic.height) {
+            const uint8_t *p = &pic.rgb[(static_cast<std::size_t>(py) * pic.width + px) * 3];
+            shown = p[0] == 200 && p[1] == 40 && p[2] == 90;
+        }
+        if (!shown) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(shown) << "pixel at " << px << ", " << py << " of " << pic.width << " x " << pic.height;
+    std::remove(path.c_str());
 }

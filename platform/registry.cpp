@@ -8,6 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,7 +157,12 @@ bool vx_registry_write(const char *key, const char *name, const char *value)
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_end), entry);
     } else {
         if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
-        lines.push_back("[" + std::string(key) + "]");
+        // Built by appending: g++ 12 at -O3 warns (-Wrestrict) about
+        // the inlined copies of "[" + std::string(key).
+        std::string header = "[";
+        header += key;
+        header += ']';
+        lines.push_back(std::move(header));
         lines.push_back(entry);
     }
     return replace_file(file, lines);

@@ -283,6 +283,34 @@ TEST(ToolkitThread, CallsRunThereAndTheHoppingTableServesAsTheToolkit)
         // Input made on the toolkit thread reaches this thread's queue.
         vx_tk_thread_run([&] { vx_tkh_type(text, "x"); });
         EXPECT_EQ(r.pump(), (Seen{"2:2p=0", "2:3p=0", "2:2=0", "2:3=0"}));
+        // Backdrops, the beep and content sizes hop too; a dialog that
+        // does not scroll takes no content size.
+        const uint8_t px[4] = {1, 2, 3, 255};
+        hop->set_backdrop(r.dialog, px, 1, 1);
+        std::vector<uint8_t> got;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(vx_tkh_picture(r.dialog, &got, &w, &h));
+        EXPECT_EQ(got, std::vector<uint8_t>(px, px + 4));
+        const int beeps = vx_tkh_beeps();
+        hop->beep(text);
+        EXPECT_EQ(vx_tkh_beeps(), beeps + 1);
+        VxWidgetSpec spec{VxWidgetType::Dialog, nullptr, 0, 0, 100, 50, "scrolling", VX_STYLE_SCROLL, 9, 0, r.window};
+        VxWidget *scrolling = hop->create(&spec);
+        hop->set_content_size(scrolling, 300, 80);
+        hop->set_content_size(r.dialog, 300, 80);
+        VxDialogScroll sc{};
+        ASSERT_TRUE(vx_tkh_dialog_scroll(scrolling, &sc));
+        EXPECT_TRUE(sc.scrolls);
+        EXPECT_EQ(sc.content_width, 300);
+        EXPECT_EQ(sc.content_height, 80);
+        ASSERT_TRUE(vx_tkh_scroll_dialog(scrolling, 100, 50));
+        ASSERT_TRUE(vx_tkh_dialog_scroll(scrolling, &sc));
+        EXPECT_EQ(sc.offset_x, 200);
+        EXPECT_EQ(sc.offset_y, 15);
+        ASSERT_TRUE(vx_tkh_dialog_scroll(r.dialog, &sc));
+        EXPECT_FALSE(sc.scrolls);
+        EXPECT_EQ(sc.content_width, 0);
+        hop->destroy(scrolling);
     }
     vx_tk_thread_stop();
     // The next call starts the thread again.

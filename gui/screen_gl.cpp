@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "gui/screen.h"
+#include "gui/window_fonts.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster/transparency.h"
@@ -89,11 +91,37 @@ Box clip_box(const WindowRecord *r)
     return b;
 }
 
+// ---- Memory ------------------------------------------------------------------
+// The buffers of the OpenGL window come from here, so that a test can take
+// the memory away (vx_gl_memory_fails).
+thread_local bool t_memory_fails = false;
+
+void *gl_malloc(std::size_t bytes) { return t_memory_fails ? nullptr : std::malloc(bytes); }
+
+// The stores of the scan-line filler: a failed allocation throws
+// std::bad_alloc, as std::allocator does.
+template <class T>
+struct GlAllocator {
+    using value_type = T;
+    GlAllocator() = default;
+    template <class U>
+    GlAllocator(const GlAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        if (t_memory_fails) throw std::bad_alloc();
+        return std::allocator<T>{}.allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    friend bool operator==(const GlAllocator &, const GlAllocator &) { return true; }
+};
+template <class T>
+using GlVector = std::vector<T, GlAllocator<T>>;
+
 // gl_row_buffer: one RGBA row of the picture's width, made on first use.
 uint8_t *row_buffer(WindowRecord *r)
 {
     if (r->gl_row_buffer == nullptr && r->dev_pixel_width > 0)
-        r->gl_row_buffer = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(r->dev_pixel_width) * 4));
+        r->gl_row_buffer = static_cast<uint8_t *>(gl_malloc(static_cast<std::size_t>(r->dev_pixel_width) * 4));
     return r->gl_row_buffer;
 }
 
@@ -164,6 +192,8 @@ int qqCreateViewGL(WindowRecord *r, int width, int height, int slot)
     const float bg = r->dev_white_background != 0 ? 1.0f : 0.0f;
     gl->clear_colour(bg, bg, bg, 1.0f);
     gl->clear(VxGlBuffer::Colour);
+    // A window font of the plot draws in this context too.
+    vx_gl_font_lists(r);
     return 1;
 }
 
@@ -296,12 +326,12 @@ void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int 
     // in one call, and rows with the same spans share their quads: a picture
     // the same as a pixel row a span, at a fraction of the calls.
     constexpr std::size_t kMostQuads = 4096;
-    std::vector<int> xs;
+    GlVector<int> xs;
     // The spans of the rows since `from` (all alike), left and right pixel
     // pairs: rows with the same spans go as one quad a span.
-    std::vector<int> spans, row_spans;
+    GlVector<int> spans, row_spans;
     int64_t from = first;
-    std::vector<float> quads;
+    GlVector<float> quads;
     const auto draw = [&] {
         if (gl != nullptr && !quads.empty())
             gl->draw_array(VxGlPrimitive::Quads, quads.data(), static_cast<int32_t>(quads.size() / 2));
@@ -345,10 +375,14 @@ void qqPolyFillGL(WindowRecord *r, const double *x, const double *y, int n, int 
         }
         add(last);
     } catch (const std::bad_alloc &) {
+        // The rest of the polygon is dropped.
         *error = 1;
+        quads.clear();
     }
     draw();
 }
+
+void vx_gl_memory_fails(bool fails) { t_memory_fails = fails; }
 
 // ---- Symbols ------------------------------------------------------------------
 
@@ -445,7 +479,9 @@ void vx_gl_select(WindowRecord *r, int k)
     r->gl_row_buffer = nullptr;
     set->win_gl_context = slot.slot_gl_context;
     set->win_gl_dc = slot.slot_gl_dc;
-    if (slot.slot_gl_context != nullptr) vx_ws_gl_make_current(slot.slot_gl_context);
+    if (slot.slot_gl_context == nullptr) return;
+    vx_ws_gl_make_current(slot.slot_gl_context);
+    vx_gl_font_lists(r);
 }
 
 void vx_gl_release_slot(WindowRecord *r, WindowSlot &slot)

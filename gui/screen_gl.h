@@ -64,4 +64,8 @@ void vx_gl_read_pixels(WindowRecord *r, uint8_t *buffer, int x, int y, int count
 int vx_gl_blend(WindowRecord *r);
 void vx_gl_blending(bool on);
 
+// Tests: while set, every buffer of the calling thread's OpenGL windows
+// (the row buffer, the filler's stores) fails to allocate.
+void vx_gl_memory_fails(bool fails);
+
 #endif

@@ -112,7 +112,6 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .device_symbols = symbols,
         .font_kinds = FONTS_WINDOWS | FONTS_BITMAP,
         .hardware_font = hardware_font,
-        .glyphs_on_base_line = family == DeviceFamily::OpenGL,
         .open_window = qqwini,
         .end_plot = screen_end,
         .closed = qqwwincb,

@@ -1,8 +1,10 @@
 // Windows fonts of the screen windows (font kind 2): the font of the
 // current window, its measures and its characters, through the platform's
 // font back end. WMF and EMF measure with the same fonts.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gui/window_fonts.h"
 #include "kernel/window_record.h"
@@ -12,11 +14,13 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "platform/font_backend.h"
+#include "platform/gl_facade.h"
 
 namespace {
 
 constexpr int kWidthEntries = 233;  // codes 32..264
 constexpr int kFaceLength = 31;
+constexpr int kGlLists = 256;       // characters 0..255 on OpenGL windows
 
 bool contains(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
 
@@ -46,6 +50,25 @@ VxFont *current_font(const PlotState *s)
     return (r != nullptr && r->win_set != nullptr) ? r->win_set->font_win_handle : nullptr;
 }
 
+// A character of the window font on an OpenGL window: its list, with the
+// base line where the other windows draw it, ascent below the top of the
+// cell at (x, y) (the lists cover codes 0 to 255; others draw nothing).
+void draw_gl_char(WindowRecord *r, VxFont *font, int code, int x, int y)
+{
+    const WindowSet *set = r->win_set;
+    const int32_t base = set->font_win_metrics[3];
+    const VxGlCalls *gl = vx_gl();
+    if (gl == nullptr || base <= 0 || code < 0 || code >= kGlLists) return;
+    VxFontMetrics m;
+    vx_font_metrics(font, &m);
+    const double degrees = set->font_win_metrics[1];
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    // Device pixels run downwards, OpenGL's upwards from the bottom edge.
+    const double ox = x + m.ascent * std::sin(a), oy = r->dev_pixel_height - (y + m.ascent * std::cos(a));
+    gl->call_list(static_cast<uint32_t>(base + code), static_cast<float>(ox), static_cast<float>(oy),
+                  static_cast<float>(std::max(set->font_win_metrics[2], 1)), static_cast<float>(degrees));
+}
+
 } // namespace
 
 void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths, int coding, int *status)
@@ -73,21 +96,49 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
         const long w = 10L * vx_font_extent(font, qqGetCodingISO(32 + i, coding, 1));
         widths[i] = static_cast<int16_t>(w > 32767 ? 32767 : w);
     }
+    if (gl) vx_gl_font_lists(s->win_record);
     *status = 0;
+}
+
+void vx_gl_font_lists(WindowRecord *r)
+{
+    WindowSet *set = r->win_set;
+    VxFont *font = set != nullptr && set->font_win_selected != 0 ? set->font_win_handle : nullptr;
+    const VxGlCalls *gl = vx_gl();
+    if (font == nullptr || gl == nullptr) return;
+    // One set of list names serves every context: each context has lists
+    // of its own under the same names.
+    if (set->font_win_metrics[3] <= 0) set->font_win_metrics[3] = static_cast<int32_t>(gl->gen_lists(kGlLists));
+    const int32_t base = set->font_win_metrics[3];
+    if (base <= 0) return;
+    // The lists hold the outlines in units of the font's size.
+    const float unit = 1.0f / static_cast<float>(std::max(set->font_win_metrics[2], 1));
+    std::vector<float> xy;
+    std::vector<int32_t> counts;
+    for (int code = 0; code < kGlLists; ++code) {
+        if (!vx_font_outline(font, code, &xy, &counts)) counts.clear();
+        for (float &v : xy) v *= unit;
+        gl->outline_list(static_cast<uint32_t>(base + code), xy.data(), counts.data(),
+                         static_cast<int32_t>(counts.size()));
+    }
 }
 
 void qqwcha(PlotState *s, int code, int x, int y, int coding)
 {
     VxFont *font = current_font(s);
     WindowRecord *r = s->win_record;
-    if (font == nullptr || r->win_opengl != 0) return;
+    if (font == nullptr) return;
     WindowSet *set = r->win_set;
-    // GDI places a character by the top of its cell: the leading above the
+    // A character is placed by the top of its cell: the leading above the
     // letters is moved out against the text direction.
     const double a = set->font_win_metrics[1] * 3.14159265358979323846 / 180.0;
     const int leading = set->font_win_metrics[0];
     const int gx = static_cast<int>(std::lround(x - leading * std::sin(a)));
     const int gy = static_cast<int>(std::lround(y - leading * std::cos(a)));
+    if (r->win_opengl != 0) {
+        draw_gl_char(r, font, qqGetCodingISO(code, coding, 1), gx, gy);
+        return;
+    }
     // A palette screen's pixels hold palette slots.
     const VxSurface *dc = set->win_draw_dc;
     const uint32_t colour = dc != nullptr && dc->bytes_per_pixel == 1 ? r->win_colour_pixel : set->win_colour;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct PlotState;
+struct WindowRecord;
 
 // Create the Windows font `name` of `size` pixels turned by `angle`
 // degrees for the current window (or, without one, for measuring only),
@@ -18,5 +19,9 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
 void qqwcha(PlotState *s, int code, int x, int y, int coding);
 // Width of one character of the Windows font in tenths of a pixel.
 void qqwcln(PlotState *s, int code, int coding, int *width);
+// The 256 display lists of the window font (characters 0..255) in the
+// current OpenGL context, from list base font_win_metrics[3] (taken on the
+// first call); nothing without a font or a context.
+void vx_gl_font_lists(WindowRecord *r);
 
 #endif

@@ -170,9 +170,6 @@ struct DeviceOps {
                                     // FONTS_WINDOWS, or 0 for complx
     bool times_fonts_only = false;  // of the PostScript fonts only the four
                                     // Times fonts
-    bool glyphs_on_base_line = false;   // Windows font characters are placed
-                                        // by their base line, not by the top
-                                        // of their cell
     // Distance of the hatch lines that fill solid areas and characters
     // where the device has no fill of its own (single precision).
     float solid_hatch_spacing = 0.99999f;

@@ -292,9 +292,10 @@ void qqchar(PlotState *s, int code, double x, double y, double width)
     }
     const bool bitmap = s->font_kind == 3;
     double t = s->text_script_offset + s->text_raise_offset;
-    // GDI places a character by the top of its cell, the others by the
-    // base line.
-    if (!bitmap && !vx_ops(s)->glyphs_on_base_line) t += h;
+    // A Windows font places a character by the top of its cell (on OpenGL
+    // windows too, so that they show text where the other windows do),
+    // a bitmap font by the base line.
+    if (!bitmap) t += h;
     const double ax = x - sa * t + ca * g, ay = y - ca * t - sa * g;
     double u, v;
     vx_map_point(s, DeviceMapping::Pixel, ax, ay, &u, &v);

@@ -129,6 +129,12 @@ void qqCloseWindows(WindowRecord *r)
     std::free(r->gl_row_buffer);
     r->gl_row_buffer = nullptr;
     r->win_opengl = 0;
+    // The window font goes with the windows (its display lists went with
+    // the contexts).
+    vx_font_destroy(set->font_win_handle);
+    set->font_win_handle = nullptr;
+    set->font_win_selected = 0;
+    set->font_win_metrics[3] = 0;
     for (WindowSlot &slot : set->win_slots) {
         const VxSurface *picture = slot.slot_dc;
         // Nothing draws into a picture that is gone.

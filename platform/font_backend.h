@@ -14,6 +14,7 @@
 #define VEXLAR_PLATFORM_FONT_BACKEND_H
 
 #include <cstdint>
+#include <vector>
 
 struct VxSurface;
 struct VxFont;
@@ -44,5 +45,11 @@ int vx_font_extent(VxFont *font, int code);
 // (x1, y1, x2, y2) and the drawable change. On a metafile context the
 // character is recorded in the font instead, in the context's text colour.
 void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint32_t colour, const int32_t clip[4]);
+// The outline of the character of Unicode code `code` as closed polygons
+// in pixels of the font, unturned: x along the base line from the pen, y up
+// from the base line. xy receives x, y pairs, counts the number of points
+// of each contour; both are empty for a character without outline (the
+// blank). False when the character cannot be decoded or memory runs out.
+bool vx_font_outline(VxFont *font, int code, std::vector<float> *xy, std::vector<int32_t> *counts);
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <bit>
+#include <new>
 #include <vector>
 
 #include "base/truetype.h"
@@ -212,4 +213,34 @@ void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint
         at += counts[c];
     }
     fill(surface, edges, ymin, ymax, colour, clip);
+}
+
+bool vx_font_outline(VxFont *font, int code, std::vector<float> *xy, std::vector<int32_t> *counts)
+{
+    xy->clear();
+    counts->clear();
+    const int gid = ttf_glyph_id(font->ttf, code);
+    int npoints = 0, ncontours = 0;
+    if (ttf_polygons(font->ttf, gid, nullptr, nullptr, 0, &npoints, nullptr, 0, &ncontours, font->pixel_height,
+                     font->scale) != TTF_OK)
+        return false;
+    if (npoints == 0) return true;
+    try {
+        std::vector<double> px(npoints), py(npoints);
+        std::vector<int> n(ncontours);
+        if (ttf_polygons(font->ttf, gid, px.data(), py.data(), npoints, &npoints, n.data(), ncontours, &ncontours,
+                         font->pixel_height, font->scale) != TTF_OK)
+            return false;
+        xy->resize(2 * static_cast<std::size_t>(npoints));
+        for (int i = 0; i < npoints; ++i) {
+            (*xy)[2 * i] = static_cast<float>(px[i]);
+            (*xy)[2 * i + 1] = static_cast<float>(py[i]);
+        }
+        counts->assign(n.begin(), n.begin() + ncontours);
+    } catch (const std::bad_alloc &) {
+        xy->clear();
+        counts->clear();
+        return false;
+    }
+    return true;
 }

@@ -55,6 +55,18 @@ struct VxGlCalls {
     void (*finish)();
     // Show the back buffer: copy its width x height corner to the front.
     void (*copy_to_front)(int32_t width, int32_t height);
+
+    // ---- Display lists: the characters of window fonts ---------------------
+    // count consecutive unused list names: the first, or 0 when there are none.
+    uint32_t (*gen_lists)(int32_t count);
+    void (*delete_lists)(uint32_t first, int32_t count);
+    // Compile list `list` (replacing what it held) as the filled outline of
+    // `contours` closed polygons of counts[i] points each, x, y pairs in xy,
+    // filled by the non-zero winding rule; no contours: an empty list.
+    void (*outline_list)(uint32_t list, const float *xy, const int32_t *counts, int32_t contours);
+    // Draw list `list` scaled by scale, turned counter-clockwise by degrees
+    // and moved to (x, y).
+    void (*call_list)(uint32_t list, float x, float y, float scale, float degrees);
 };
 
 // The thread's table (null: no OpenGL back end); set replaces it for the

@@ -34,6 +34,8 @@ packages=(
   # OpenGL windows through GLX in the X11 plug-in, drawn by Mesa's llvmpipe
   # under Xvfb in the tests
   libgl-dev libglx-dev libgl1-mesa-dev libgl1-mesa-dri
+  # GLU, whose tessellator fills the characters of window fonts on GL windows
+  libglu1-mesa-dev
   # the GTK 3 toolkit plug-in (dialogs on a display) and its tests
   libgtk-3-dev
 )

@@ -10,10 +10,13 @@
 #ifdef VEXLAR_X11_GL
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <GL/glx.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 struct VxGlContext {
@@ -128,6 +131,58 @@ void gl_copy_to_front(int32_t width, int32_t height)
     glFlush();
 }
 
+// ---- Outlines of characters ---------------------------------------------------
+// GLU cuts a glyph's contours into triangles as the list is compiled. The
+// vertices it makes where contours cross live until the polygon ends.
+using Vertex = std::array<GLdouble, 3>;
+
+void GLAPIENTRY tess_combine(const GLdouble at[3], void *[4], const GLfloat[4], void **out, void *data)
+{
+    auto *made = static_cast<std::deque<Vertex> *>(data);
+    made->push_back(Vertex{at[0], at[1], at[2]});
+    *out = made->back().data();
+}
+
+void GLAPIENTRY tess_vertex(void *v) { glVertex3dv(static_cast<const GLdouble *>(v)); }
+
+void gl_outline_list(uint32_t list, const float *xy, const int32_t *counts, int32_t contours)
+{
+    glNewList(list, GL_COMPILE);
+    GLUtesselator *t = contours > 0 ? gluNewTess() : nullptr;
+    if (t != nullptr) {
+        int32_t points = 0;
+        for (int32_t c = 0; c < contours; ++c) points += counts[c];
+        std::deque<Vertex> given, made;
+        for (int32_t i = 0; i < points; ++i) given.push_back(Vertex{xy[2 * i], xy[2 * i + 1], 0.0});
+        using Callback = void(GLAPIENTRY *)();
+        gluTessCallback(t, GLU_TESS_BEGIN, reinterpret_cast<Callback>(glBegin));
+        gluTessCallback(t, GLU_TESS_VERTEX, reinterpret_cast<Callback>(tess_vertex));
+        gluTessCallback(t, GLU_TESS_END, reinterpret_cast<Callback>(glEnd));
+        gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(tess_combine));
+        gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+        gluTessNormal(t, 0.0, 0.0, 1.0);
+        gluTessBeginPolygon(t, &made);
+        int32_t at = 0;
+        for (int32_t c = 0; c < contours; ++c) {
+            gluTessBeginContour(t);
+            for (int32_t i = 0; i < counts[c]; ++i, ++at) gluTessVertex(t, given[at].data(), given[at].data());
+            gluTessEndContour(t);
+        }
+        gluTessEndPolygon(t);
+        gluDeleteTess(t);
+    }
+    glEndList();
+}
+
+void gl_call_list(uint32_t list, float x, float y, float scale, float degrees)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+    glScalef(scale, scale, 1.0f);
+    glCallList(list);
+    glPopMatrix();
+}
 
 const VxGlCalls kCalls = {
     .depth_test = [](bool on) { on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); },
@@ -153,6 +208,10 @@ const VxGlCalls kCalls = {
     .flush = []() { glFlush(); },
     .finish = []() { glFinish(); },
     .copy_to_front = gl_copy_to_front,
+    .gen_lists = [](int32_t n) -> uint32_t { return glGenLists(n); },
+    .delete_lists = [](uint32_t first, int32_t n) { glDeleteLists(first, n); },
+    .outline_list = gl_outline_list,
+    .call_list = gl_call_list,
 };
 
 } // namespace

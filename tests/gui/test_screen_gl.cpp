@@ -19,6 +19,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
+#include "platform/font_files.h"
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
 #include "support/capture.h"
@@ -475,4 +476,155 @@ TEST(ScreenGl, EachWindowKeepsItsContextUntilItCloses)
     EXPECT_EQ(vx_headless_gl_contexts(), 0);
     EXPECT_EQ(vx_ws_gl_current(), nullptr);
     EXPECT_EQ(s->win_record == nullptr || s->win_record->gl_row_buffer == nullptr, true);
+}
+
+namespace {
+
+bool have_fonts()
+{
+    std::string path;
+    return vx_find_system_font("LiberationSans-Regular.ttf", &path);
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string> &log, const std::string &head)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : log)
+        if (line.rfind(head, 0) == 0) out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+// Window-font characters on GL windows are display lists: 256 outlines in
+// every context that draws while the font is there, one list call a
+// character, scaled by the font size and turned by the text angle.
+TEST(ScreenGl, WindowFontCharactersAreDisplayLists)
+{
+    if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
+    LentOpenGl lent;
+    PlotState *s = open_gl();
+    WindowSet *set = s->win_record->win_set;
+    lent.gl.clear();
+    height(200);
+    angle(30);
+    winfnt("Arial");
+    const int size = set->font_win_metrics[2];
+    ASSERT_GT(size, 4);
+    std::vector<std::string> log = lent.gl.log();
+    EXPECT_EQ(lines_starting(log, "gen_lists"), std::vector<std::string>{"gen_lists 256 1"});
+    const std::vector<std::string> lists = lines_starting(log, "outline_list");
+    ASSERT_EQ(lists.size(), 256u);
+    EXPECT_EQ(set->font_win_metrics[3], 1);
+    // The blank has no outline; H is one contour standing on the base line,
+    // in units of the font size.
+    EXPECT_EQ(lists[32].rfind("outline_list 33 0 0 ", 0), 0u) << lists[32];
+    std::istringstream h(lists['H']);
+    std::string head;
+    unsigned list = 0;
+    int contours = 0, points = 0;
+    float x0, y0, x1, y1;
+    h >> head >> list >> contours >> points >> x0 >> y0 >> x1 >> y1;
+    EXPECT_EQ(list, 1u + 'H');
+    EXPECT_EQ(contours, 1);
+    EXPECT_EQ(y0, 0.0f);
+    EXPECT_GT(y1, 0.5f);
+    EXPECT_LT(y1, 0.8f);
+
+    // Characters: their lists, the mapped code of an accented letter, and
+    // nothing for a code above 255.
+    struct Case {
+        const char *coding, *text;
+        std::vector<unsigned> lists;
+    };
+    const Case cases[] = {
+        {"STAN", "Hi", {1u + 'H', 1u + 'i'}},
+        {"ISO1", "\xE4", {1u + 228}},
+        {"UTF8", "\xD0\x96" "A", {1u + 'A'}},
+    };
+    for (const Case &c : cases) {
+        chacod(c.coding);
+        lent.gl.clear();
+        messag(c.text, 500, 1000);
+        const std::vector<std::string> calls = lines_starting(lent.gl.log(), "call_list");
+        ASSERT_EQ(calls.size(), c.lists.size()) << c.coding;
+        float previous_x = -1;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            std::istringstream in(calls[i]);
+            float x, y, scale, degrees;
+            in >> head >> list >> x >> y >> scale >> degrees;
+            EXPECT_EQ(list, c.lists[i]) << calls[i];
+            EXPECT_EQ(scale, static_cast<float>(size));
+            EXPECT_EQ(degrees, 30.0f);
+            EXPECT_GT(x, previous_x);
+            previous_x = x;
+        }
+    }
+    chacod("STAN");
+
+    // Another window's context gets lists of its own under the same names,
+    // and selecting a window builds them in its context again.
+    opnwin(2);
+    log = lent.gl.log();
+    EXPECT_EQ(lines_starting(log, "outline_list").size(), 256u);
+    EXPECT_TRUE(lines_starting(log, "gen_lists").empty());
+    lent.gl.clear();
+    selwin(1);
+    EXPECT_EQ(lines_starting(lent.gl.log(), "outline_list").size(), 256u);
+    close_plot();
+    // The font goes with the windows: the next GL plot builds no lists.
+    EXPECT_TRUE(s->win_record == nullptr || s->win_record->win_set->font_win_selected == 0);
+    LentOpenGl again;
+    open_gl();
+    EXPECT_TRUE(lines_starting(again.gl.log(), "outline_list").empty());
+    close_plot();
+}
+
+// Without memory for the OpenGL window's buffers nothing is drawn: a
+// polygon for the scan-line filler is not filled and gives error 1 (warning
+// 53 from areaf),
+// pixel rows are not written, reads give zeros, and a transparency group
+// that cannot be blended reports it.
+TEST(ScreenGl, NoMemoryForItsBuffersDrawsNothing)
+{
+    LentOpenGl lent;
+    open_gl();
+    std::vector<uint8_t> picture(4 * kWidth * kHeight, 200);
+    GlRecorder::set_picture(kWidth, kHeight, picture);
+    struct Failing {
+        ~Failing() { vx_gl_memory_fails(false); }
+    } failing;
+    vx_gl_memory_fails(true);
+    const auto drawn = [&] {
+        const std::vector<std::string> &log = lent.gl.log();
+        return std::count_if(log.begin(), log.end(), [](const std::string &l) {
+            return l.rfind("array QUADS", 0) == 0 || l.rfind("draw_pixels", 0) == 0 || l.rfind("read_pixels", 0) == 0;
+        });
+    };
+    lent.gl.clear();
+    const int px[5] = {100, 2000, 2500, 1500, 200}, py[5] = {100, 200, 1500, 2000, 1200};
+    color("RED");
+    shdpat(16);
+    const std::string out = capture_stdout([&] { areaf(px, py, 5); });
+    EXPECT_EQ(out, " <<<< Warning 53: Not enough memory in areaf!\n");
+    // The area's outline is drawn; its fill is not.
+    EXPECT_EQ(drawn(), 0);
+
+    imgini();
+    lent.gl.clear();
+    std::vector<uint8_t> row(3 * 10, 50);
+    wpxrow(row.data(), 2, 2, 10);
+    rpxrow(row.data(), 2, 3, 10);
+    EXPECT_EQ(drawn(), 0);
+    EXPECT_EQ(row, std::vector<uint8_t>(3 * 10, 0));
+    imgfin();
+
+    tprini();
+    areaf(px, py, 4);
+    lent.gl.clear();
+    const std::string group = capture_stdout([] { tprfin(); });
+    EXPECT_NE(group.find("Warning 53"), std::string::npos) << group;
+    EXPECT_EQ(drawn(), 0);
+    vx_gl_memory_fails(false);
+    close_plot();
 }

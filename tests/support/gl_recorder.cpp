@@ -1,5 +1,6 @@
 #include "support/gl_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/gl_facade.h"
@@ -84,6 +85,34 @@ void read_pixels(int32_t x, int32_t y, int32_t width, int32_t height, bool rgba,
             }
 }
 
+// List names are handed out from 1 upwards, as a fresh context does.
+thread_local uint32_t t_next_list = 1;
+
+uint32_t gen_lists(int32_t count)
+{
+    ints("gen_lists", count, static_cast<int32_t>(t_next_list));
+    const uint32_t first = t_next_list;
+    t_next_list += static_cast<uint32_t>(count);
+    return first;
+}
+
+// The outline's bounds, not its points: a font makes 256 of them.
+void outline_list(uint32_t list, const float *xy, const int32_t *counts, int32_t contours)
+{
+    int32_t points = 0;
+    for (int32_t c = 0; c < contours; ++c) points += counts[c];
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int32_t i = 0; i < points; ++i) {
+        const float x = xy[2 * i], y = xy[2 * i + 1];
+        x0 = i == 0 ? x : std::min(x0, x), x1 = i == 0 ? x : std::max(x1, x);
+        y0 = i == 0 ? y : std::min(y0, y), y1 = i == 0 ? y : std::max(y1, y);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "outline_list %u %d %d %.3f %.3f %.3f %.3f", list, contours, points, x0, y0, x1,
+                  y1);
+    add(line);
+}
+
 const VxGlCalls kRecording = {
     [](bool on) { add(on ? "depth_test 1" : "depth_test 0"); },
     [](VxGlDepthFunc) { add("depth_func LEQUAL"); },
@@ -109,11 +138,23 @@ const VxGlCalls kRecording = {
     []() { add("flush"); },
     []() { add("finish"); },
     [](int32_t w, int32_t h) { ints("copy_to_front", w, h); },
+    gen_lists,
+    [](uint32_t first, int32_t n) { ints("delete_lists", static_cast<int32_t>(first), n); },
+    outline_list,
+    [](uint32_t list, float x, float y, float scale, float degrees) {
+        char line[160];
+        std::snprintf(line, sizeof line, "call_list %u %g %g %g %g", list, x, y, scale, degrees);
+        add(line);
+    },
 };
 
 } // namespace
 
-GlRecorder::GlRecorder() : previous_(vx_gl_set(&kRecording)) { t_log.clear(); }
+GlRecorder::GlRecorder() : previous_(vx_gl_set(&kRecording))
+{
+    t_log.clear();
+    t_next_list = 1;
+}
 
 GlRecorder::~GlRecorder() { vx_gl_set(previous_); }
 

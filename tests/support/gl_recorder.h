@@ -7,7 +7,10 @@
 //   "enable LINE_SMOOTH|BLEND|SCISSOR 0|1", "scissor x y w h",
 //   "view w h", "clear_colour r g b a", "buffers BACK|FRONT",
 //   "raster_pos x y", "draw_pixels w h r g b a ..." (every pixel),
-//   "read_pixels x y w h RGBA|RGB", "flush", "finish", "copy_to_front w h".
+//   "read_pixels x y w h RGBA|RGB", "flush", "finish", "copy_to_front w h",
+//   "gen_lists count first", "delete_lists first count",
+//   "outline_list list contours points x0 y0 x1 y1" (the bounds of the
+//   points, %.3f), "call_list list x y scale degrees".
 // Pixel reads answer from a picture the test may set (zeros elsewhere).
 #ifndef VEXLAR_TESTS_SUPPORT_GL_RECORDER_H
 #define VEXLAR_TESTS_SUPPORT_GL_RECORDER_H

@@ -154,6 +154,88 @@ TEST(X11Gl, PageMatchesTheSurfacePath)
     winfin();
 }
 
+namespace {
+
+// Window-font text: two faces and sizes, upright and turned, with letters
+// that reach above and below the base line and a mapped accented letter.
+void window_font_page()
+{
+    color("FORE");
+    height(60);
+    winfnt("Arial");
+    messag("Vexlar GL 123", 200, 300);
+    height(120);
+    winfnt("Times Bold");
+    messag("Agy{}", 300, 700);
+    angle(30);
+    height(90);
+    winfnt("Courier");
+    messag("turned", 1300, 1900);
+}
+
+struct Ink {
+    int count = 0, x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+};
+
+bool inked(const std::vector<uint8_t> &rgb, int x, int y)
+{
+    const uint8_t *p = at(rgb, x, y);
+    return (p[0] | p[1] | p[2]) != 0;
+}
+
+// The pixels of a that have no ink of b within one pixel.
+int far_from(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, Ink *ink)
+{
+    int far = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!inked(a, x, y)) continue;
+            ++ink->count;
+            ink->x0 = std::min(ink->x0, x), ink->x1 = std::max(ink->x1, x);
+            ink->y0 = std::min(ink->y0, y), ink->y1 = std::max(ink->y1, y);
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < kWidth && v < kHeight && inked(b, u, v);
+                }
+            far += near ? 0 : 1;
+        }
+    return far;
+}
+
+} // namespace
+
+// Window-font characters on a GL window (display lists of the outlines)
+// land where the other windows draw them: every inked pixel of either
+// picture has ink of the other within one pixel, and the inked boxes
+// agree within one pixel.
+TEST(X11Gl, WindowFontTextLandsWhereTheOtherWindowsDrawIt)
+{
+    const std::vector<uint8_t> reference = surface_path_picture(window_font_page);
+    ASSERT_EQ(reference.size(), 3u * kWidth * kHeight);
+    open_plot("GL");
+    ASSERT_EQ(qqgglb()->win_record->win_opengl, 1) << "a GLX context on Xvfb";
+    window_font_page();
+    vxlfin();
+    const x11_drive::Picture shown = grab("VEXLAR GL 1");
+    ASSERT_EQ(shown.width, kWidth);
+    ASSERT_EQ(shown.height, kHeight);
+    Ink gl, surface;
+    const int gl_far = far_from(shown.rgb, reference, &gl), surface_far = far_from(reference, shown.rgb, &surface);
+    std::printf("ink: GL %d in (%d %d %d %d), surface %d in (%d %d %d %d); far: %d, %d\n", gl.count, gl.x0, gl.y0,
+                gl.x1, gl.y1, surface.count, surface.x0, surface.y0, surface.x1, surface.y1, gl_far, surface_far);
+    EXPECT_GT(surface.count, 1000);
+    EXPECT_EQ(gl_far, 0);
+    EXPECT_EQ(surface_far, 0);
+    EXPECT_NEAR(gl.count, surface.count, surface.count / 10);
+    EXPECT_NEAR(gl.x0, surface.x0, 1);
+    EXPECT_NEAR(gl.x1, surface.x1, 1);
+    EXPECT_NEAR(gl.y0, surface.y0, 1);
+    EXPECT_NEAR(gl.y1, surface.y1, 1);
+    winfin();
+}
+
 TEST(X11Gl, PixelRoutinesRoundTrip)
 {
     open_plot("GL");

@@ -183,8 +183,8 @@ static void cycle_once(void)
     errmod("PROT", "OFF");
     winmod("NONE");
     opnwin(2);
-    const double x[] = {0, 1000, 2000}, y[] = {0, 1500, 300};
-    curve(x, y, 3);
+    line(0, 0, 1000, 1500);
+    line(1000, 1500, 2000, 300);
     vxlfin();
     winfin();
 }

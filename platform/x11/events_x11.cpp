@@ -98,6 +98,9 @@ void configure(X11Connection &c, X11Window *xw, const XConfigureEvent &e)
 void translate(X11Connection &c, XEvent &ev)
 {
     X11Window *xw = window_of(c, ev.xany.window);
+    // A GL window's drawable is a child of the plot window that selects
+    // only Expose: uncovered, it repaints as the plot window.
+    if (xw == nullptr && ev.type == Expose) xw = x11_gl_window_of(ev.xany.window);
     if (xw == nullptr || xw->gone) return;
     switch (ev.type) {
     case Expose: {

@@ -1,8 +1,8 @@
 // OpenGL windows on X11 through GLX: one direct context a plot window,
 // drawing into a child window of the GLX visual (RGBA, 16 depth bits,
 // double-buffered when asked) that covers the plot window's client area.
-// Input reaches the plot window as before: the child selects no events, so
-// they pass up to its parent. The GL calls of the core's table
+// Input reaches the plot window as before: the child selects only Expose
+// (reported as the plot window's), so input passes up to its parent. The GL calls of the core's table
 // (platform/gl_facade.h) are plain GL 1.1.
 #include "platform/gl_facade.h"
 #include "platform/x11/x11_display.h"
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 struct VxGlContext {
     X11Window *window;
@@ -31,6 +32,8 @@ struct VxGlContext {
 namespace {
 
 thread_local VxGlContext *t_current = nullptr;
+// The thread's contexts (its connection's GL windows).
+thread_local std::vector<VxGlContext *> t_contexts;
 
 bool usable(const VxGlContext *c) { return c != nullptr && !c->window->connection->lost; }
 
@@ -263,8 +266,11 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
     a.colormap = c->colormap;
     a.border_pixel = 0;
     a.background_pixmap = None;
-    c->drawable = XCreateWindow(d, xw->id, 0, 0, static_cast<unsigned>(w->width), static_cast<unsigned>(w->height), 0,
-                                v->depth, InputOutput, v->visual, CWColormap | CWBorderPixel | CWBackPixmap, &a);
+    // Only Expose: input passes up to the plot window.
+    a.event_mask = ExposureMask;
+    c->drawable =
+        XCreateWindow(d, xw->id, 0, 0, static_cast<unsigned>(w->width), static_cast<unsigned>(w->height), 0, v->depth,
+                      InputOutput, v->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &a);
     XMapWindow(d, c->drawable);
     XSync(d, False);
     const auto fail = [&](int32_t at) {
@@ -285,6 +291,7 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
     XFree(v);
     c->swap_keeps_back = double_buffer && copying_swap();
     t_current = c;
+    t_contexts.push_back(c);
     return c;
 }
 
@@ -311,7 +318,15 @@ void x11_gl_destroy(VxGlContext *c)
         XFreeColormap(c->display, c->colormap);
     }
     if (t_current == c) t_current = nullptr;
+    std::erase(t_contexts, c);
     std::free(c);
+}
+
+X11Window *x11_gl_window_of(Window id)
+{
+    for (VxGlContext *c : t_contexts)
+        if (c->drawable == id) return c->window;
+    return nullptr;
 }
 
 const VxGlCalls *x11_gl_calls() { return &kCalls; }
@@ -332,5 +347,6 @@ bool x11_gl_make_current(VxGlContext *) { return false; }
 void x11_gl_destroy(VxGlContext *) {}
 const VxGlCalls *x11_gl_calls() { return nullptr; }
 VxGlContext *x11_gl_current() { return nullptr; }
+X11Window *x11_gl_window_of(Window) { return nullptr; }
 
 #endif

@@ -106,6 +106,9 @@ bool x11_gl_make_current(VxGlContext *c);
 void x11_gl_destroy(VxGlContext *c);
 const VxGlCalls *x11_gl_calls();
 VxGlContext *x11_gl_current();
+// The plot window whose GL drawable has the id (its Expose events repaint
+// the plot window); null for any other id.
+X11Window *x11_gl_window_of(Window id);
 
 // Shared between the two files.
 const VxWindowHost *x11_host();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/devices.h"
@@ -233,6 +234,31 @@ TEST(X11Gl, WindowFontTextLandsWhereTheOtherWindowsDrawIt)
     EXPECT_NEAR(gl.x1, surface.x1, 1);
     EXPECT_NEAR(gl.y0, surface.y0, 1);
     EXPECT_NEAR(gl.y1, surface.y1, 1);
+    winfin();
+}
+
+// A GL window covered and uncovered shows its picture again as soon as its
+// thread looks at its events.
+TEST(X11Gl, UncoveredWindowIsRepainted)
+{
+    open_plot("GL");
+    ASSERT_EQ(qqgglb()->win_record->win_opengl, 1);
+    standard_page();
+    vxlfin();
+    x11_drive::Driver d;
+    const Window w = d.find("VEXLAR GL 1");
+    ASSERT_NE(w, 0u);
+    const x11_drive::Picture shown = d.grab(w);
+    ASSERT_EQ(shown.width, kWidth);
+    d.uncover(d.cover(w));
+    EXPECT_NE(d.grab(w).rgb, shown.rgb) << "the cover's pixels stay until the window repaints";
+    bool painted = false;
+    for (int i = 0; i < 200 && !painted; ++i) {
+        painted = vx_ws_dispatch_pending();
+        if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(painted) << "the exposed window was painted";
+    EXPECT_EQ(d.grab(w).rgb, shown.rgb);
     winfin();
 }
 

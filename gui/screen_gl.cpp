@@ -193,7 +193,7 @@ int qqCreateViewGL(WindowRecord *r, int width, int height, int slot)
     gl->clear_colour(bg, bg, bg, 1.0f);
     gl->clear(VxGlBuffer::Colour);
     // A window font of the plot draws in this context too.
-    vx_gl_font_lists(r);
+    vx_gl_font_lists(r, true);
     return 1;
 }
 
@@ -481,7 +481,7 @@ void vx_gl_select(WindowRecord *r, int k)
     set->win_gl_dc = slot.slot_gl_dc;
     if (slot.slot_gl_context == nullptr) return;
     vx_ws_gl_make_current(slot.slot_gl_context);
-    vx_gl_font_lists(r);
+    vx_gl_font_lists(r, false);
 }
 
 void vx_gl_release_slot(WindowRecord *r, WindowSlot &slot)

@@ -15,6 +15,7 @@
 #include "kernel/strings.h"
 #include "platform/font_backend.h"
 #include "platform/gl_facade.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -49,6 +50,17 @@ VxFont *current_font(const PlotState *s)
     const WindowRecord *r = s->win_record;
     return (r != nullptr && r->win_set != nullptr) ? r->win_set->font_win_handle : nullptr;
 }
+
+// The OpenGL contexts of the thread with the number of the font whose
+// lists they hold. Fonts are numbered as they are made, so a number names
+// one font for good; a context made anew at the address of a gone one is
+// told apart by vx_gl_font_lists' new_context.
+struct Built {
+    VxGlContext *context;
+    uint64_t font;
+};
+thread_local std::vector<Built> t_built;
+thread_local uint64_t t_font_number = 0;
 
 // A character of the window font on an OpenGL window: its list, with the
 // base line where the other windows draw it, ascent below the top of the
@@ -87,6 +99,7 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
     vx_font_destroy(set->font_win_handle);
     set->font_win_handle = font;
     set->font_win_selected = 1;
+    ++t_font_number;
     VxFontMetrics m;
     vx_font_metrics(font, &m);
     set->font_win_metrics[0] = m.internal_leading + m.external_leading;
@@ -96,16 +109,29 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
         const long w = 10L * vx_font_extent(font, qqGetCodingISO(32 + i, coding, 1));
         widths[i] = static_cast<int16_t>(w > 32767 ? 32767 : w);
     }
-    if (gl) vx_gl_font_lists(s->win_record);
+    if (gl) vx_gl_font_lists(s->win_record, false);
     *status = 0;
 }
 
-void vx_gl_font_lists(WindowRecord *r)
+void vx_gl_font_lists(WindowRecord *r, bool new_context)
 {
     WindowSet *set = r->win_set;
     VxFont *font = set != nullptr && set->font_win_selected != 0 ? set->font_win_handle : nullptr;
     const VxGlCalls *gl = vx_gl();
     if (font == nullptr || gl == nullptr) return;
+    // A context that holds the lists of this font already keeps them: a
+    // window selected again costs no new outlines.
+    VxGlContext *context = vx_ws_gl_current();
+    const auto built = std::find_if(t_built.begin(), t_built.end(), [&](const Built &b) { return b.context == context; });
+    if (!new_context && built != t_built.end() && built->font == t_font_number) return;
+    if (built != t_built.end())
+        built->font = t_font_number;
+    else {
+        // Entries of contexts long gone drop out; a live context that lost
+        // its entry only builds its lists once more.
+        if (t_built.size() >= 64) t_built.erase(t_built.begin());
+        t_built.push_back(Built{context, t_font_number});
+    }
     // One set of list names serves every context: each context has lists
     // of its own under the same names.
     if (set->font_win_metrics[3] <= 0) set->font_win_metrics[3] = static_cast<int32_t>(gl->gen_lists(kGlLists));

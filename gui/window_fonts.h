@@ -21,7 +21,8 @@ void qqwcha(PlotState *s, int code, int x, int y, int coding);
 void qqwcln(PlotState *s, int code, int coding, int *width);
 // The 256 display lists of the window font (characters 0..255) in the
 // current OpenGL context, from list base font_win_metrics[3] (taken on the
-// first call); nothing without a font or a context.
-void vx_gl_font_lists(WindowRecord *r);
+// first call); nothing without a font or a context, nor when the context
+// holds this font's lists already (unless it was just made: new_context).
+void vx_gl_font_lists(WindowRecord *r, bool new_context);
 
 #endif

@@ -562,14 +562,27 @@ TEST(ScreenGl, WindowFontCharactersAreDisplayLists)
     }
     chacod("STAN");
 
-    // Another window's context gets lists of its own under the same names,
-    // and selecting a window builds them in its context again.
+    // Another window's context gets lists of its own under the same names.
+    // Selecting a window builds them in its context when it lacks those of
+    // the current font.
     opnwin(2);
     log = lent.gl.log();
     EXPECT_EQ(lines_starting(log, "outline_list").size(), 256u);
     EXPECT_TRUE(lines_starting(log, "gen_lists").empty());
+    const auto built_at = [&](int window) {
+        lent.gl.clear();
+        selwin(window);
+        return lines_starting(lent.gl.log(), "outline_list").size();
+    };
+    EXPECT_EQ(built_at(1), 0u);
+    EXPECT_EQ(built_at(2), 0u);
+    winfnt("Times");
+    EXPECT_EQ(built_at(1), 256u);
+    EXPECT_EQ(built_at(2), 0u);
+    // A window opened again has a new context, which gets the lists.
+    clswin(2);
     lent.gl.clear();
-    selwin(1);
+    opnwin(2);
     EXPECT_EQ(lines_starting(lent.gl.log(), "outline_list").size(), 256u);
     close_plot();
     // The font goes with the windows: the next GL plot builds no lists.

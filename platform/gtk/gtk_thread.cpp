@@ -169,6 +169,27 @@ bool gtk_thread_call(const std::function<void()> &fn)
     return !g_lost.load();
 }
 
+void gtk_thread_finish(GtkAwaited *a, int value)
+{
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (a->done) return;
+        a->value = value;
+        a->done = true;
+    }
+    g_changed.notify_all();
+}
+
+bool gtk_thread_await(GtkAwaited *a)
+{
+    std::unique_lock<std::mutex> hold(g_lock);
+    while (!a->done) {
+        if (g_ended) return false;
+        g_changed.wait_for(hold, std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 bool gtk_check_display()
 {
     if (g_lost.load()) return true;

@@ -24,5 +24,15 @@ bool gtk_display_lost();
 bool gtk_check_display();
 // Run on the toolkit thread as it ends after a loss.
 void gtk_set_lost_hook(void (*hook)());
+// An answer that a library thread waits for while the toolkit thread's
+// loop goes on (a message box's button): the toolkit thread finishes it,
+// the library thread awaits it. Await is false when the thread ended on a
+// lost display first.
+struct GtkAwaited {
+    bool done = false;
+    int value = 0;
+};
+void gtk_thread_finish(GtkAwaited *a, int value);
+bool gtk_thread_await(GtkAwaited *a);
 
 #endif

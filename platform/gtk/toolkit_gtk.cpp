@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 
 #include "platform/gtk/gtk_toolkit.h"
 #include "platform/gtk/dialog_gtk.h"
+#include "platform/gtk/colours_gtk.h"
 
 struct VxWidget {
     VxWidgetType type;
@@ -620,7 +622,11 @@ void tk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t heigh
     });
 }
 
-void tk_set_colours(VxWidget *, int32_t, int32_t, uint8_t) {}
+void tk_set_colours(VxWidget *w, int32_t background, int32_t text, uint8_t flags)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([=] { gtk_widget_colours(w->widget, background, text, flags); });
+}
 
 void tk_set_font(VxWidget *w, const VxFontSpec *font)
 {
@@ -654,40 +660,54 @@ void tk_focus(VxWidget *w)
     });
 }
 
+void on_box_response(GtkDialog *, int response, gpointer data)
+{
+    gtk_thread_finish(static_cast<std::shared_ptr<GtkAwaited> *>(data)->get(), response);
+}
+
+void free_box_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<GtkAwaited> *>(data); }
+
+// The box is shown by one trip to the toolkit thread and the caller waits
+// for its answer apart, while the toolkit thread's own loop goes on: no
+// loop of GTK's nests in it, so a display lost meanwhile ends the thread as
+// at any other time and lets the caller go.
 int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
 {
     const std::string t = valid_utf8(text), c = valid_utf8(caption);
     // With the display gone the box cannot be asked: its default button.
-    int32_t answer = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
-    gtk_thread_call([&] {
-        GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
-                                                t.c_str());
+    const int32_t fallback = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
+    const bool has_cancel = buttons == VX_BOX_OK_CANCEL || buttons == VX_BOX_YES_NO_CANCEL;
+    auto answer = std::make_shared<GtkAwaited>();
+    GtkWidget *box = nullptr;
+    const bool shown = gtk_thread_call([&] {
+        box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.c_str());
         gtk_window_set_title(GTK_WINDOW(box), c.c_str());
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
         GtkDialog *dlg = GTK_DIALOG(box);
-        bool has_cancel = false;
         switch (buttons) {
         case VX_BOX_OK_CANCEL:
             gtk_dialog_add_buttons(dlg, "_OK", VX_ANSWER_OK, "_Cancel", VX_ANSWER_CANCEL, nullptr);
-            has_cancel = true;
             break;
         case VX_BOX_YES_NO: gtk_dialog_add_buttons(dlg, "_Yes", VX_ANSWER_YES, "_No", VX_ANSWER_NO, nullptr); break;
         case VX_BOX_YES_NO_CANCEL:
             gtk_dialog_add_buttons(dlg, "_Yes", VX_ANSWER_YES, "_No", VX_ANSWER_NO, "_Cancel", VX_ANSWER_CANCEL,
                                    nullptr);
-            has_cancel = true;
             break;
         default: gtk_dialog_add_button(dlg, "_OK", VX_ANSWER_OK); break;
         }
-        gtk_dialog_set_default_response(dlg, answer);
-        if (GtkWidget *def = gtk_dialog_get_widget_for_response(dlg, answer)) gtk_widget_grab_focus(def);
-        const int r = gtk_dialog_run(dlg);
-        if (r == VX_ANSWER_OK || r == VX_ANSWER_CANCEL || r == VX_ANSWER_YES || r == VX_ANSWER_NO) answer = r;
-        else if (has_cancel) answer = VX_ANSWER_CANCEL;
-        else if (buttons == VX_BOX_YES_NO) answer = VX_ANSWER_NO;
-        if (!gtk_display_lost()) gtk_widget_destroy(box);
+        gtk_dialog_set_default_response(dlg, fallback);
+        if (GtkWidget *def = gtk_dialog_get_widget_for_response(dlg, fallback)) gtk_widget_grab_focus(def);
+        g_signal_connect_data(box, "response", G_CALLBACK(on_box_response), new std::shared_ptr<GtkAwaited>(answer),
+                              free_box_answer, GConnectFlags(0));
+        gtk_widget_show(box);
     });
-    return answer;
+    if (!shown || !gtk_thread_await(answer.get())) return fallback;
+    gtk_thread_call([box] { gtk_widget_destroy(box); });
+    const int r = answer->value;
+    if (r == VX_ANSWER_OK || r == VX_ANSWER_CANCEL || r == VX_ANSWER_YES || r == VX_ANSWER_NO) return r;
+    // Closed without a button.
+    if (has_cancel) return VX_ANSWER_CANCEL;
+    return buttons == VX_BOX_YES_NO ? VX_ANSWER_NO : VX_ANSWER_OK;
 }
 
 // After a loss every open dialog ends as by its close box.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -729,4 +731,213 @@ TEST_F(X11Dialogs, AScrollingDialogKeepsItsSizeAndShowsTheBackgroundPicture)
     }
     EXPECT_TRUE(shown) << "pixel at " << px << ", " << py << " of " << pic.width << " x " << pic.height;
     std::remove(path.c_str());
+}
+
+// ---- Own colours -------------------------------------------------------------------------------
+
+namespace {
+
+// How many pixels of a root rectangle lie within tol of 0xRRGGBB in each
+// channel.
+int near_pixels(Display *d, const Rect &r, uint32_t rgb, int tol = 24)
+{
+    XImage *img = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.width),
+                            static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return -1;
+    const int want[3] = {int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF};
+    int n = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            const int got[3] = {int(p >> 16) & 0xFF, int(p >> 8) & 0xFF, int(p) & 0xFF};
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && std::abs(got[c] - want[c]) <= tol;
+            n += near ? 1 : 0;
+        }
+    XDestroyImage(img);
+    return n;
+}
+
+} // namespace
+
+TEST_F(X11Dialogs, OwnColoursReachTheControls)
+{
+    // A blue dialog; then blue backgrounds, red text, and widgets of the
+    // theme's colours.
+    swgclr(0, 0, 1, "BACK");
+    const int m = wgini("VERT");
+    swgclr(0, 0, 0, "RESE");
+    swgclr(0, 0, 1, "BACK");
+    const int label = wglab(m, "blue label");
+    const int push = wgpbut(m, "blue button");
+    const int text = wgtxt(m, "blue field");
+    swgclr(0, 0, 0, "RESE");
+    swgclr(1, 0, 0, "FORE");
+    const int red = wglab(m, "HHHH MMMM red");
+    const int red_push = wgpbut(m, "HHHH MMMM red");
+    swgclr(0, 0, 0, "RESE");
+    const int plain = wglab(m, "HHHH MMMM plain");
+    const int plain_push = wgpbut(m, "plain");
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.ok());
+    Rect d;
+    ASSERT_TRUE(user.rect(m, &d));
+    struct Case {
+        const char *name;
+        int id;
+        uint32_t rgb;
+        double least;  // share of the widget's pixels, at least
+        double most;   // and at most
+    };
+    const Case cases[] = {
+        {"label background", label, 0x0000FF, 0.8, 1.0},
+        {"button background", push, 0x0000FF, 0.5, 1.0},
+        {"field background", text, 0x0000FF, 0.5, 1.0},
+        {"label text", red, 0xFF0000, 0.005, 0.5},
+        {"button text", red_push, 0xFF0000, 0.005, 0.5},
+        // (A blue neighbour's shadow may reach a row in.)
+        {"the theme's label keeps red off", plain, 0xFF0000, 0.0, 0.02},
+        {"the theme's button keeps blue off", plain_push, 0x0000FF, 0.0, 0.02},
+    };
+    // Drawn some time after it is shown.
+    Rect first;
+    ASSERT_TRUE(user.rect(label, &first));
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (near_pixels(user.display(), first, 0x0000FF) < first.width * first.height / 2 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(200ms);
+    for (const Case &c : cases) {
+        Rect r;
+        ASSERT_TRUE(user.rect(c.id, &r)) << c.name;
+        const double share = double(near_pixels(user.display(), r, c.rgb)) / (r.width * r.height);
+        EXPECT_GE(share, c.least) << c.name;
+        EXPECT_LE(share, c.most) << c.name;
+    }
+    // The dialog's own background shows between the widgets: the strip
+    // below the first label.
+    Rect gap{d.x + 1, first.y + first.height, d.width - 2, 2};
+    EXPECT_EQ(near_pixels(user.display(), gap, 0x0000FF), gap.width * gap.height);
+}
+
+// ---- Floods and a hop cut short ------------------------------------------------------------------
+
+namespace {
+std::atomic<int> g_changes{0};
+void changed(int) { ++g_changes; }
+} // namespace
+
+// 10,000 keys typed as fast as XTest sends them: each one calls back once,
+// in order. In each group of seventeen keys the first digit stays and
+// eight letters are typed and rubbed out again, so that a key taken out of order
+// shows in the text (a BackSpace before its letter takes the digit).
+TEST_F(X11Dialogs, AFloodOfKeysArrivesInOrderAndOnce)
+{
+    const int m = wgini("VERT");
+    WidgetContext *ctx = context();
+    ctx->widget_text_callback = 1;  // CHAN
+    const int text = wgtxt(m, "");
+    swgcbk(text, changed);
+    g_changes = 0;
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(user.click(text));
+    Display *dpy = user.display();
+    const KeyCode back = XKeysymToKeycode(dpy, XK_BackSpace);
+    KeyCode digits[10], letters[8];
+    for (int i = 0; i < 10; ++i) digits[i] = XKeysymToKeycode(dpy, XK_0 + i);
+    for (int i = 0; i < 8; ++i) letters[i] = XKeysymToKeycode(dpy, XK_a + i);
+    const int keys = 10000;
+    std::string expect;
+    int sent = 0;
+    const auto press = [&](KeyCode k) {
+        XTestFakeKeyEvent(dpy, k, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, k, False, CurrentTime);
+        ++sent;
+    };
+    for (int g = 0; sent < keys; ++g) {
+        press(digits[g % 10]);
+        expect += char('0' + g % 10);
+        for (int k = 0; k < 8 && sent + 2 <= keys; ++k) {
+            press(letters[k]);
+            press(back);
+        }
+        if (g % 64 == 0) XFlush(dpy);
+        // The script takes what has come meanwhile.
+        if (g % 256 == 0) doevnt();
+    }
+    user.drive().sync();
+    ASSERT_EQ(sent, keys);
+    VxWidget *w = ctx->widget_windows[text - 1];
+    const auto read = [&] {
+        std::string got(expect.size() + 16, '\0');
+        vx_tk()->get_text(w, got.data(), static_cast<int32_t>(got.size()));
+        got.resize(std::strlen(got.c_str()));
+        return got;
+    };
+    // GTK takes a few hundred keys a second here under the sanitizers.
+    bool arrived = false;
+    for (int i = 0; i < 9 && !arrived; ++i) arrived = pump_until([&] { return g_changes >= keys; });
+    EXPECT_TRUE(arrived) << g_changes << " of " << keys << " changes";
+    // Nothing more comes after the last one.
+    for (int i = 0; i < 20; ++i) {
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(g_changes, keys);
+    EXPECT_FALSE(vx_ws_has_input());
+    const std::string got = read();
+    EXPECT_EQ(got.size(), expect.size());
+    EXPECT_TRUE(got == expect) << "first difference at "
+                               << (std::mismatch(got.begin(), got.end(), expect.begin(), expect.end()).first -
+                                   got.begin());
+}
+
+// The display goes while a call waits on the toolkit thread (a message box
+// is up): the call comes back with the box's default answer and later
+// calls return at once, without a hang. In a suite of its own: the server
+// is killed.
+TEST(X11DialogsLostHop, ACallWaitingWhenTheDisplayGoesReturns)
+{
+    const char *pid = std::getenv("VEXLAR_TEST_XVFB_PID");
+    if (std::getenv("DISPLAY") == nullptr || pid == nullptr) GTEST_SKIP() << "no display of our own";
+    delglb();
+    const int m = wgini("VERT");
+    const int label = wglab(m, "label");
+    reawgt();
+    ASSERT_STREQ(vx_tk()->name, "gtk");
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> answer{-1};
+    std::thread caller([&] {
+        answer = vx_tk()->message_box("Go on?", "Cut short", VX_BOX_YES_NO_CANCEL);
+        done = true;
+    });
+    {
+        User user;
+        ASSERT_TRUE(user.ok());
+        ASSERT_NE(user.find_shown("Cut short"), 0u);
+    }
+    ::kill(std::atoi(pid), SIGKILL);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    if (!done) {
+        // A hung hop would hold the process for ever.
+        ADD_FAILURE() << "the waiting call did not come back";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    caller.join();
+    EXPECT_EQ(answer, VX_ANSWER_YES);
+    // Later calls do not wait: a setter, a box and the toolkit's state.
+    const auto before = std::chrono::steady_clock::now();
+    VxWidget *w = context()->widget_windows[label - 1];
+    vx_tk()->set_text(w, "after");
+    EXPECT_EQ(vx_tk()->message_box("Again?", "Cut short", VX_BOX_OK), VX_ANSWER_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    // The open dialog ends as by its close box.
+    context()->widget_entries[m - 1].value2.i = 1;
+    wgfin();
+    EXPECT_EQ(context()->widget_level, 0);
 }

@@ -2,12 +2,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -139,6 +142,8 @@ bool Driver::step(Window w, const std::string &line)
         pointer_to(w, a.width / 2, a.height / 2);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    } else if (verb == "widget") {
+        if (!widget_step(in)) return false;
     } else if (verb == "close") {
         close(w);
     } else if (verb == "resize") {
@@ -149,6 +154,97 @@ bool Driver::step(Window w, const std::string &line)
     }
     sync();
     return true;
+}
+
+bool Driver::widget_rect(int id, int *x, int *y, int *width, int *height)
+{
+    const char *path = std::getenv("VEXLAR_UI_TRACE");
+    if (path == nullptr) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        // The newest line of the widget counts.
+        std::ifstream trace(path);
+        std::string line;
+        bool found = false;
+        while (std::getline(trace, line)) {
+            std::istringstream fields(line);
+            int got = 0;
+            std::string kind;
+            int rx, ry, rw, rh;
+            if (fields >> got >> kind >> rx >> ry >> rw >> rh && got == id && rw > 0 && rh > 0) {
+                *x = rx;
+                *y = ry;
+                *width = rw;
+                *height = rh;
+                found = true;
+            }
+        }
+        if (found) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+bool Driver::press_key(KeySym sym)
+{
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+    if (code == 0) return false;
+    // A symbol on the key's shifted level is typed with Shift.
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    return true;
+}
+
+bool Driver::widget_step(std::istringstream &in)
+{
+    int id = 0;
+    std::string action;
+    if (!(in >> id >> action)) return false;
+    std::string text, key;
+    if (action == "type") {
+        in >> std::ws;
+        if (in.get() != '"' || !std::getline(in, text, '"')) return false;
+    } else if (action == "key") {
+        if (!(in >> key)) return false;
+    } else if (action != "click") {
+        return false;
+    }
+    int x, y, width, height;
+    if (!widget_rect(id, &x, &y, &width, &height)) return false;
+    // GTK takes a click only once it knows the pointer is over the widget;
+    // without a window manager the keyboard follows the pointer.
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x + width / 2, y + height / 2, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (action == "click" || action == "type") {
+        XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+        if (action == "click") return true;
+        sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The first character replaces the whole text, as the headless
+        // toolkit types: Ctrl+A selects it. Then letters, digits, space and
+        // the printable ASCII signs, whose key symbols are their codes.
+        const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+        XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
+        press_key(XK_a);
+        XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
+        for (const char c : text)
+            if (c < 0x20 || c > 0x7E || !press_key(static_cast<KeySym>(c))) return false;
+        return true;
+    }
+    static const struct {
+        const char *name;
+        KeySym sym;
+    } keys[] = {{"RETURN", XK_Return}, {"ESCAPE", XK_Escape}, {"LEFT", XK_Left}, {"UP", XK_Up},
+                {"RIGHT", XK_Right},   {"DOWN", XK_Down},     {"TAB", XK_Tab}};
+    for (const auto &k : keys)
+        if (key == k.name) return press_key(k.sym);
+    return false;
 }
 
 void Driver::close(Window w)

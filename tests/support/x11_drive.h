@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ public:
     bool geometry(Window w, int *x, int *y, int *width, int *height);
     // One step of the input script: "click left|right X Y", "press left X
     // Y", "release left|right X Y", "move X Y", "key RETURN|ESCAPE|LEFT|UP|
-    // RIGHT|DOWN", "char C", "close", "resize W H". False when the step is
-    // not understood.
+    // RIGHT|DOWN", "char C", "close", "resize W H"; and the dialog steps
+    // "widget N click", "widget N type "TEXT"", "widget N key RETURN|...",
+    // which find widget N in the GTK plug-in's trace (the file that
+    // VEXLAR_UI_TRACE names), waiting up to 10 s for it to be shown. False
+    // when the step is not understood or its widget never shows.
     bool step(Window w, const std::string &line);
     // Sends WM_DELETE_WINDOW as a window manager does.
     void close(Window w);
@@ -54,6 +58,9 @@ public:
     void sync();
 
 private:
+    bool widget_step(std::istringstream &in);
+    bool widget_rect(int id, int *x, int *y, int *width, int *height);
+    bool press_key(KeySym sym);
     Window search(Window parent, const std::string &title, int depth);
     void pointer_to(Window w, int x, int y);
     Display *display_ = nullptr;

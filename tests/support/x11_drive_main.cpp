@@ -2,6 +2,8 @@
 // line, for scripts run under tests/support/with_xvfb.sh.
 //   x11_drive wait TITLE               the window appears (exit 1 after 10 s)
 //   x11_drive input TITLE STEP...       input-script steps, one argument each
+//   x11_drive widgets STEP...           dialog steps ("widget N ..."), by the
+//                                       GTK plug-in's trace, in any window
 //   x11_drive close TITLE               WM_DELETE_WINDOW
 //   x11_drive resize TITLE W H
 //   x11_drive geometry TITLE            prints "X Y WIDTH HEIGHT"
@@ -25,6 +27,14 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string verb = argv[1];
+    if (verb == "widgets") {
+        for (int i = 2; i < argc; ++i)
+            if (!d.step(DefaultRootWindow(d.display()), argv[i])) {
+                std::fprintf(stderr, "x11_drive: step not understood or its widget not shown: %s\n", argv[i]);
+                return 2;
+            }
+        return 0;
+    }
     const Window w = d.find(argv[2]);
     if (w == 0) {
         std::fprintf(stderr, "x11_drive: no window \"%s\"\n", argv[2]);

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+# A dialog program run twice: headless, with its user's steps read from an
+# input script (VEXLAR_INPUT), and on the display of tests/support/
+# with_xvfb.sh through the GTK plug-in, with the same steps sent by
+# x11_drive. Both runs print the same lines, and those the expect file
+# names when one is given.
+#   script_dialogs.py X11_DRIVE PLUGIN_DIR INPUT EXPECT|- PROGRAM [ARG...]
+# PROGRAM is a C program, or a .py or .pl script run by Python or Perl
+# (PYTHONPATH and PERL5LIB name the modules). Exit 77 (skipped) without a
+# display or without the module a script needs.
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+drive, plugins, input_path, expect_path = sys.argv[1:5]
+program = sys.argv[5:]
+if "DISPLAY" not in os.environ:
+    print("no display: skipped")
+    sys.exit(77)
+if program[0].endswith(".py"):
+    if not os.environ.get("PYTHONPATH"):
+        print("no Python module: skipped")
+        sys.exit(77)
+    program = [sys.executable] + program
+elif program[0].endswith(".pl"):
+    if not os.environ.get("PERL5LIB") or not os.path.exists(os.environ["PERL5LIB"]):
+        print("no Perl module: skipped")
+        sys.exit(77)
+    program = ["perl"] + program
+
+steps = []
+with open(input_path) as f:
+    for line in f:
+        line = line.strip()
+        if line and not line.startswith("#"):
+            steps.append(line)
+
+problems = []
+
+
+def finish(p, what):
+    try:
+        out, err = p.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        out, err = p.communicate()
+        problems.append("%s did not end" % what)
+    if p.returncode != 0:
+        problems.append("%s ended with %s: %s" % (what, p.returncode, err.decode(errors="replace")[-2000:]))
+    return out.decode(errors="replace").splitlines()
+
+
+env = dict(os.environ, VEXLAR_WINDOWS="headless", VEXLAR_INPUT=input_path)
+env.pop("DISPLAY")
+headless = finish(subprocess.Popen(program, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE), "the headless run")
+
+handle, trace = tempfile.mkstemp(prefix="vexlar-ui-trace-")
+os.close(handle)
+try:
+    env = dict(os.environ, VEXLAR_WINDOWS="x11", VEXLAR_PLUGIN_DIR=plugins, VEXLAR_UI_TRACE=trace)
+    env.pop("VEXLAR_INPUT", None)
+    shown = subprocess.Popen(program, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    started = time.time()
+    user = subprocess.run([drive, "widgets"] + steps, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if user.returncode != 0:
+        problems.append("x11_drive: " + user.stdout.decode(errors="replace").strip())
+        # A user that failed closes nothing: the program is ended here.
+        time.sleep(1)
+        shown.kill()
+    display = finish(shown, "the run on the display")
+finally:
+    os.remove(trace)
+
+if display != headless:
+    problems.append("on the display:\n  %s\nheadless:\n  %s" % ("\n  ".join(display), "\n  ".join(headless)))
+if expect_path != "-":
+    with open(expect_path) as f:
+        expect = f.read().splitlines()
+    if headless != expect:
+        problems.append("headless:\n  %s\nexpected:\n  %s" % ("\n  ".join(headless), "\n  ".join(expect)))
+for p in problems:
+    print(p)
+print("%s: %s" % (os.path.basename(sys.argv[5]), "failed" if problems else "same lines headless and on the display"))
+sys.exit(1 if problems else 0)

@@ -84,6 +84,7 @@ uint32_t text_style(const WidgetContext *ctx)
     uint32_t style = VX_STYLE_FRAME;
     if (ctx->widget_text_option == 1) style |= VX_STYLE_READ_ONLY;
     if (ctx->widget_text_option == 2) style |= VX_STYLE_PASSWORD;
+    style |= (static_cast<uint32_t>(ctx->widget_verify_mask) << VX_STYLE_MASK_SHIFT) & VX_STYLE_MASK_BITS;
     return style;
 }
 

@@ -138,6 +138,7 @@ int wgtxt(int ip, const char *text)
     uint32_t style = VX_STYLE_FRAME;
     if (ctx->widget_text_option == 1) style |= VX_STYLE_READ_ONLY;
     if (ctx->widget_text_option == 2) style |= VX_STYLE_PASSWORD;
+    style |= (static_cast<uint32_t>(mask) << VX_STYLE_MASK_SHIFT) & VX_STYLE_MASK_BITS;
     if (place(c, ip, kWidgetText, VxWidgetType::TextField, ctx->widget_char_height * 3 / 2, style, buf) < 0) {
         std::free(buf);
         return fail(c);

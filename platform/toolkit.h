@@ -80,6 +80,12 @@ enum : uint32_t {
     VX_STYLE_KEEP_BARS = 1u << 9,
     VX_STYLE_PAINTED = 1u << 10,
 };
+// Added with the display's own check of typed text: a text field's verify
+// mask (1 to 13 as the library numbers them, 0 none) in these bits, so that
+// a toolkit can refuse a refused character before it shows. The library
+// checks the text again either way.
+constexpr uint32_t VX_STYLE_MASK_SHIFT = 24;
+constexpr uint32_t VX_STYLE_MASK_BITS = 0xFu << VX_STYLE_MASK_SHIFT;
 
 struct VxWidgetSpec {
     VxWidgetType type;

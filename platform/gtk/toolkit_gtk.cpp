@@ -29,6 +29,7 @@
 #include "platform/gtk/gtk_toolkit.h"
 #include "platform/gtk/dialog_gtk.h"
 #include "platform/gtk/colours_gtk.h"
+#include "platform/gtk/mask_gtk.h"
 
 struct VxWidget {
     VxWidgetType type;
@@ -385,6 +386,7 @@ void make_control(VxWidget *w, const VxWidgetSpec *spec)
         gtk_entry_set_alignment(e, justification(w->style));
         // As narrow as the layout says, not the theme's width.
         gtk_entry_set_width_chars(e, 1);
+        gtk_entry_verify_mask(w->widget, int((w->style & VX_STYLE_MASK_BITS) >> VX_STYLE_MASK_SHIFT), &w->setting);
         g_signal_connect(w->widget, "changed", G_CALLBACK(on_changed), w);
         g_signal_connect(w->widget, "activate", G_CALLBACK(on_activate), w);
         g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);

@@ -471,8 +471,16 @@ TEST_F(X11Dialogs, AnIntegerFieldRefusesALetterAndCallsBackPerChange)
     ASSERT_TRUE(user.click(text));
     // The caret to the end, then a letter.
     user.key(XK_End);
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 20; ++i) {
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
     user.key(XK_a);
     std::this_thread::sleep_for(300ms);
+    // GTK's entry refused it itself: it never showed, so it made no
+    // change for the library to put back.
+    EXPECT_FALSE(vx_ws_has_input());
     for (int i = 0; i < 20; ++i) {
         doevnt();
         std::this_thread::sleep_for(5ms);

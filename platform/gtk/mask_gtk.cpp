@@ -1,0 +1,62 @@
+// The entry's own check of typed text. The library checks the whole text
+// again on each change and puts back its last good text: this check only
+// keeps a refused character from showing for the moment that takes, and
+// from causing a change at all. Its table must take the same characters as
+// the library's.
+#include "platform/gtk/mask_gtk.h"
+
+#include <cstring>
+
+namespace {
+
+struct Mask {
+    int mask;
+    const int *program;
+};
+
+bool accepts(gunichar c, int mask)
+{
+    const bool digit = c >= '0' && c <= '9';
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const auto in = [c](const char *set) { return c < 0x80 && c != 0 && std::strchr(set, static_cast<char>(c)) != nullptr; };
+    switch (mask) {
+    case 1: return digit || in("+-");
+    case 2: return digit || in("+-.");
+    case 3: return digit || in("+-.Dd");
+    case 4: return digit || in("+-.Ee");
+    case 5: return digit;
+    case 6: return letter || c == ' ';
+    case 7: return digit || letter || c == ' ';
+    case 8: return digit || letter || in("@-.");
+    case 9: return digit || c == ':';
+    case 10: return digit || in("./");
+    case 11: return digit || in(" -/");
+    case 12: return digit || in("XxABCDEFabcdef");
+    case 13: return (c >= '0' && c <= '7') || in("Oo");
+    default: return true;
+    }
+}
+
+void on_insert_text(GtkEditable *e, const gchar *text, gint length, gint *, gpointer data)
+{
+    const auto *m = static_cast<const Mask *>(data);
+    if (*m->program != 0) return;
+    const gchar *end = length < 0 ? nullptr : text + length;
+    for (const gchar *p = text; (end == nullptr ? *p != '\0' : p < end); p = g_utf8_next_char(p))
+        if (!accepts(g_utf8_get_char(p), m->mask)) {
+            g_signal_stop_emission_by_name(e, "insert-text");
+            gtk_widget_error_bell(GTK_WIDGET(e));
+            return;
+        }
+}
+
+void free_mask(gpointer data, GClosure *) { delete static_cast<Mask *>(data); }
+
+} // namespace
+
+void gtk_entry_verify_mask(GtkWidget *entry, int mask, const int *program)
+{
+    if (mask < 1 || mask > 13) return;
+    g_signal_connect_data(entry, "insert-text", G_CALLBACK(on_insert_text), new Mask{mask, program}, free_mask,
+                          GConnectFlags(0));
+}

@@ -8,7 +8,9 @@
  *     most 1.5 times);
  *   - a click sent through XTest until the C callback runs on the script's
  *     thread: GTK's own "clicked" came after a median 0.33 ms, p99 1.5 ms
- *     (goals: median at most 1 ms, p99 at most 5 ms);
+ *     (goals: median at most 1 ms, p99 at most 5 ms). bench_gtk_click
+ *     measures that yardstick again, to be run beside this one under the
+ *     same load;
  *   - the hop of a setter from the library thread to the toolkit thread
  *     and back (goal: median at most 50 us).
  *

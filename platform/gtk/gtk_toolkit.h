@@ -35,4 +35,25 @@ struct GtkAwaited {
 void gtk_thread_finish(GtkAwaited *a, int value);
 bool gtk_thread_await(GtkAwaited *a);
 
+// ---- The controls of images, lists, scales, painted widgets, menus' image
+// entries, tooltips and the file dialog (platform/gtk/widgets_gtk.cpp and
+// platform/gtk/file_dialog_gtk.cpp), and what they use of the widget records
+// of platform/gtk/toolkit_gtk.cpp. The gtk_tk_ calls run on the toolkit
+// thread only.
+typedef struct _GtkWidget GtkWidget;
+// Wraps the members of the table that these controls change or add; the
+// members it finds there stay in use for the kinds they already serve.
+void gtk_widgets_extend(VxToolkit &k);
+int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                        int32_t save);
+// Whether a widget is still there (any thread).
+bool gtk_tk_known(VxWidget *w);
+// The GTK control of a widget (a dialog's: its window); null for none.
+GtkWidget *gtk_tk_control(VxWidget *w);
+// Makes control the widget's own in place of the one it had (destroyed):
+// put at its place in the dialog when place_it, else left where it is.
+void gtk_tk_attach(VxWidget *w, GtkWidget *control, bool place_it);
+// Posts a note of the widget to its dialog's thread.
+void gtk_tk_post(VxWidget *w, int32_t note, int32_t c);
+
 #endif

@@ -763,6 +763,7 @@ const VxToolkit *table()
         k.set_content_size = vx_gtk_set_content_size;
         k.set_backdrop = vx_gtk_set_backdrop;
         k.beep = vx_gtk_beep;
+        gtk_widgets_extend(k);
         return k;
     }();
     return &t;
@@ -784,3 +785,16 @@ bool vx_gtk_parts(VxWidget *w, VxGtkParts *out)
     *out = VxGtkParts{w->widget, w->fixed, w->scrolled};
     return true;
 }
+
+// ---- For the plug-in's other widget files (platform/gtk/gtk_toolkit.h) ------------
+
+GtkWidget *gtk_tk_control(VxWidget *w) { return w != nullptr ? w->widget : nullptr; }
+
+void gtk_tk_attach(VxWidget *w, GtkWidget *control, bool place_it)
+{
+    if (w->widget != nullptr && w->widget != control) gtk_widget_destroy(w->widget);
+    w->widget = control;
+    if (place_it) place(w);
+}
+
+void gtk_tk_post(VxWidget *w, int32_t note, int32_t c) { post_note(w, note, c); }

@@ -602,9 +602,23 @@ TEST_F(X11WidgetsFile, ANameTypedIntoTheChooserReachesTheFileWidget)
         // Without a window manager the keyboard follows the pointer.
         screen.move(x + w / 2, y + h / 2);
         std::this_thread::sleep_for(500ms);
-        screen.type(path);
+        // The first "/" opens the chooser's location field with it: the
+        // rest follows once the field is there.
+        screen.type("/");
+        std::this_thread::sleep_for(600ms);
+        screen.type(path.substr(1));
         std::this_thread::sleep_for(300ms);
         screen.key(XK_Return);
+        // A chooser that stays is let go, so that the case fails instead of waiting.
+        const auto gone = std::chrono::steady_clock::now() + 5s;
+        while (screen.shown("Open") != 0 && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(20ms);
+        if (screen.shown("Open") != 0) {
+            failed = "the chooser stayed";
+            for (int k = 0; k < 3 && screen.shown("Open") != 0; ++k) {
+                screen.key(XK_Escape);
+                std::this_thread::sleep_for(300ms);
+            }
+        }
         typed = true;
     });
     // The entry chosen as from the menu: the chooser runs while this thread waits.

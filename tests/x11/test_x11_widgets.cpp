@@ -46,9 +46,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The same file as the dialog cases of this program name: the plug-in has
+// one trace a process.
 std::string trace_path()
 {
-    static const std::string path = "/tmp/vexlar-ui-widgets-" + std::to_string(getpid());
+    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
     return path;
 }
 

@@ -35,6 +35,13 @@ double now()
 }
 
 std::string g_trace;
+std::streamoff g_trace_from = 0;  // where the trace of the current dialog begins
+
+void trace_from_here()
+{
+    std::ifstream in(g_trace, std::ios::ate);
+    g_trace_from = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+}
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -46,6 +53,7 @@ bool wait_traced(int id, Rect *out, double seconds = 30)
     while (now() < until) {
         std::map<int, Rect> seen;
         std::ifstream in(g_trace);
+        in.seekg(g_trace_from);
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream s(line);
@@ -105,6 +113,7 @@ int main(int argc, char **argv)
         if (i > 0) list += '|';
         list += "item " + std::to_string(i);
     }
+    trace_from_here();
     m = wgini("VERT");
     const double t0 = now();
     const int lis = wglis(m, list.c_str(), items);
@@ -118,6 +127,7 @@ int main(int argc, char **argv)
     end_dialog(m);
 
     // ---- Scale callbacks while the thumb is dragged ----
+    trace_from_here();
     m = wgini("VERT");
     swgopt("TRAC", "SCRO");
     const int s = wgscl(m, "", 0, 1000, 0, 0);
@@ -138,6 +148,9 @@ int main(int argc, char **argv)
         }
         const int y = r.y + r.height / 2;
         XTestFakeMotionEvent(d, DefaultScreen(d), r.x + 3, y, CurrentTime);
+        XSync(d, False);
+        // GTK takes the press once it knows the pointer is over the bar.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         XTestFakeButtonEvent(d, Button1, True, CurrentTime);
         XFlush(d);
         const double until = now() + drag_seconds;

@@ -311,11 +311,14 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
         g_object_unref(e->store);  // the view holds it
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
         gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
-        // Every row is as high as the first: a long list is laid out at once.
-        gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), FALSE);
+        // Every row is as high as the first, and the column as wide as the
+        // list says: a long list is shown without measuring each row.
         GtkCellRenderer *cell = gtk_cell_renderer_text_new();
         GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes("", cell, "text", 0, nullptr);
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_expand(column, TRUE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(tree), column);
+        gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
         GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
         gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
         g_signal_connect(sel, "changed", G_CALLBACK(on_list_changed), e);
@@ -664,6 +667,19 @@ void x_set_items(VxWidget *w, const char *const *items, int32_t count)
                 gtk_list_store_insert_with_values(e->store, nullptr, -1, 0, t.c_str(), -1);
             gtk_tree_view_set_model(tree, GTK_TREE_MODEL(e->store));
             g_object_unref(e->store);
+            // The horizontal extent: as wide as the longest item (by its
+            // bytes), so that the horizontal bar reaches its end.
+            std::size_t longest = 0;
+            for (std::size_t k = 1; k < texts.size(); ++k)
+                if (texts[k].size() > texts[longest].size()) longest = k;
+            int extent = 1;
+            if ((e->style & VX_STYLE_HSCROLL) != 0 && !texts.empty()) {
+                PangoLayout *layout = gtk_widget_create_pango_layout(e->inner, texts[longest].c_str());
+                pango_layout_get_pixel_size(layout, &extent, nullptr);
+                g_object_unref(layout);
+                extent += 12;  // the cell's padding and the row's margins
+            }
+            gtk_tree_view_column_set_fixed_width(gtk_tree_view_get_column(tree, 0), std::max(extent, 1));
         } else {
             GtkComboBoxText *combo = GTK_COMBO_BOX_TEXT(control);
             gtk_combo_box_text_remove_all(combo);

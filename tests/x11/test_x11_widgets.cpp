@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -441,6 +442,76 @@ TEST_F(X11WidgetsPainted, ThePicturesReachTheScreenByteForByte)
         }
     EXPECT_GT(grey_painted, 10);
     EXPECT_EQ(grey, grey_painted);
+}
+
+TEST_F(X11WidgetsPainted, EveryKindIsShownWithoutComplaintsAndKeepsItsTooltip)
+{
+    // What GTK says goes to standard error: caught for the case.
+    const std::string said = trace_path() + ".stderr";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE *sink = std::fopen(said.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), 2);
+
+    const int m = dialog();
+    const std::vector<unsigned char> f = f_image(9, 12);
+    swgiop(32516, "ICON");
+    const int icon = wgicon(m, "an icon", 32, 32, "");
+    const int icon_button = wgpicon(m, "an icon button", 32, 32, "");
+    swgiop(-1, "ICON");
+    const int image = wgimg(m, "an image", f.data(), 9, 12);
+    const int image_button = wgpimg(m, "an image button", f.data(), 9, 12);
+    const int text = wgstxt(m, 3, 20);
+    const int labelled = wgltxt(m, "Name", "value", 40);
+    const int draw = wgdraw(m);
+    const int bar = wgpbar(m, 0, 10, 1);
+    const int scale = wgscl(m, "Vertical", 0, 10, 5, 1);
+    const int box = wgbox(m, "one|two|three", 2);
+    const int popup = wgpop(m, "Run");
+    const int entry = wgapp(popup, "Go");
+    const int line = wgsep(popup);
+    const int picture_entry = wgappb(popup, f.data(), 9, 12);
+    const int sub = wgpop(popup, "More");
+    const int deep = wgapp(sub, "Deeper");
+    const int picture_popup = wgpopb(m, f.data(), 9, 12);
+    const int ok = wgok(m);
+    const int ids[] = {icon, icon_button, image, image_button, text, labelled, draw, bar, scale, box,
+                       popup, entry, line, picture_entry, sub, deep, picture_popup, ok};
+    for (int id : ids) EXPECT_GT(id, 0);
+    WidgetContext *ctx = context();
+    vx_tk()->set_text(ctx->widget_windows[text - 1], "first line\nsecond line");
+    reawgt();
+    for (int id : {icon, icon_button, image, image_button, text, labelled, draw, bar, scale, box, ok}) {
+        Rect r;
+        EXPECT_TRUE(rect_of(id, &r)) << id;
+    }
+    pump_for(300ms);
+
+    // Each picture widget's tip, read back through the toolkit's table.
+    struct Tip {
+        int id;
+        const char *text;
+    } tips[] = {{icon, "an icon"}, {icon_button, "an icon button"}, {image, "an image"},
+                {image_button, "an image button"}};
+    for (const Tip &t : tips) {
+        char buf[64];
+        vx_tk()->get_tooltip(ctx->widget_windows[t.id - 1], buf, sizeof buf);
+        EXPECT_STREQ(buf, t.text);
+    }
+    char back[64];
+    vx_tk()->get_text(ctx->widget_windows[text - 1], back, sizeof back);
+    EXPECT_STREQ(back, "first line\nsecond line");
+
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    std::ifstream in(said);
+    const std::string complaints((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(said.c_str());
+    EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
+    EXPECT_EQ(complaints.find("WARNING"), std::string::npos) << complaints;
 }
 
 // ---- Scales -------------------------------------------------------------------------------

@@ -268,6 +268,14 @@ TEST_F(WidgetComposites, IconsFromFilesAndTheSystemIds)
         seen_pictures.push_back(picture_of(w, &pw, &ph));
         EXPECT_EQ(pw, 32);
         EXPECT_EQ(view_of(w).height, 32);
+        // Drawn on a clear ground: the corners clear, the figure solid.
+        const std::vector<uint8_t> &px = seen_pictures.back();
+        ASSERT_EQ(px.size(), 32u * 32u * 4u);
+        EXPECT_EQ(px[3], 0) << id;
+        EXPECT_EQ(px[(31 * 32 + 31) * 4 + 3], 0) << id;
+        int solid = 0;
+        for (std::size_t k = 3; k < px.size(); k += 4) solid += px[k] == 255 ? 1 : 0;
+        EXPECT_GT(solid, 300) << id;
     }
     for (std::size_t a = 0; a < seen_pictures.size(); ++a)
         for (std::size_t b = a + 1; b < seen_pictures.size(); ++b) EXPECT_NE(seen_pictures[a], seen_pictures[b]);

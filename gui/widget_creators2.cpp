@@ -459,6 +459,12 @@ int wgdlis(int ip, const char *list, int sel)
     if (made == nullptr) return give_back(ctx, before);
     vx_tk()->set_items(made, items.items.data(), n);
     if (sel > 0) vx_tk()->set_selection(made, sel - 1);
+    // The opened list's width: characters above 0, pixels below.
+    if (ctx->widget_dlist_width != 0 && vx_tk()->set_drop_width != nullptr) {
+        const int64_t dw = ctx->widget_dlist_width;
+        const int64_t px = dw > 0 ? dw * ctx->widget_char_width : -dw;
+        vx_tk()->set_drop_width(made, static_cast<int32_t>(std::min<int64_t>(px, 1 << 24)));
+    }
     WidgetEntry &e = ctx->widget_entries[i];
     e.value.i = sel;
     e.value2.i = w;

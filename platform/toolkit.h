@@ -187,6 +187,10 @@ struct VxToolkit {
     void (*set_backdrop)(VxWidget *dialog, const uint8_t *rgba, int32_t width, int32_t height);
     // The short sound of input that a widget refused.
     void (*beep)(VxWidget *w);
+
+    // ---- The opened list of a drop-down list (may be null) ----
+    // Its width in pixels; 0 the control's own.
+    void (*set_drop_width)(VxWidget *w, int32_t width);
 };
 
 // The toolkit in use: the headless one unless another was set.

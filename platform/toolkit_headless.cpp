@@ -46,6 +46,7 @@ struct VxWidget {
     // offset of the content shown at the client's top left.
     int32_t content_width = 0, content_height = 0;
     int32_t scroll_x = 0, scroll_y = 0;
+    int32_t drop_width = 0;  // a drop-down list's opened width
 };
 
 namespace {
@@ -387,6 +388,12 @@ void tk_set_backdrop(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t he
 
 void tk_beep(VxWidget *) { g_beeps.fetch_add(1, std::memory_order_relaxed); }
 
+void tk_set_drop_width(VxWidget *w, int32_t width)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (alive(w)) w->drop_width = width;
+}
+
 constexpr VxToolkit kHeadlessToolkit = {
     .name = "headless",
     .metrics = tk_metrics,
@@ -416,6 +423,7 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_content_size = tk_set_content_size,
     .set_backdrop = tk_set_backdrop,
     .beep = tk_beep,
+    .set_drop_width = tk_set_drop_width,
 };
 
 // The user can reach only what is shown and enabled.
@@ -838,3 +846,9 @@ bool vx_tkh_dialog_scroll(const VxWidget *w, VxDialogScroll *out)
 }
 
 int vx_tkh_beeps() { return g_beeps.load(std::memory_order_relaxed); }
+
+int32_t vx_tkh_drop_width(const VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return alive(w) ? w->drop_width : -1;
+}

@@ -135,4 +135,9 @@ bool vx_tkh_dialog_scroll(const VxWidget *w, VxDialogScroll *out);
 // Beeps so far (every thread).
 int vx_tkh_beeps();
 
+// ---- Drop-down lists ----------------------------------------------------------------
+// The width in pixels given to a drop-down list's opened list (0 the
+// control's own); -1 for no widget.
+int32_t vx_tkh_drop_width(const VxWidget *w);
+
 #endif

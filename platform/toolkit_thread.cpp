@@ -198,13 +198,18 @@ template <int N> struct Hop {
     {
         if (inner->beep != nullptr) vx_tk_thread_run([&] { inner->beep(w); });
     }
+    static void set_drop_width(VxWidget *w, int32_t width)
+    {
+        if (inner->set_drop_width != nullptr) vx_tk_thread_run([&] { inner->set_drop_width(w, width); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
                                         set_font,               focus,         message_box, font_measure,
                                         set_picture,            set_range,     get_range,     set_tooltip, get_tooltip,
                                         file_dialog,
-                                        set_content_size,       set_backdrop,  beep};
+                                        set_content_size,       set_backdrop,  beep,
+                                        set_drop_width};
 };
 
 constexpr int kHopSlots = 4;

@@ -800,6 +800,20 @@ int32_t x_get_tooltip(VxWidget *w, char *buf, int32_t size)
     return copy_out(e->tooltip, buf, size);
 }
 
+// The opened list of a drop-down list: with a width of its own asked for,
+// GTK opens it as wide as its items need instead of the control's width.
+// (GTK sizes the list each time it opens it; the pixel width itself is
+// not kept.)
+void x_set_drop_width(VxWidget *w, int32_t width)
+{
+    Extra *e = extra(w);
+    if (!is(e, VxWidgetType::DropList)) return;
+    gtk_thread_call([e, width] {
+        if (GtkWidget *combo = gtk_tk_control(e->self); combo != nullptr)
+            gtk_combo_box_set_popup_fixed_width(GTK_COMBO_BOX(combo), width <= 0);
+    });
+}
+
 } // namespace
 
 bool gtk_tk_known(VxWidget *w) { return extra(w) != nullptr; }
@@ -823,4 +837,5 @@ void gtk_widgets_extend(VxToolkit &k)
     k.set_tooltip = x_set_tooltip;
     k.get_tooltip = x_get_tooltip;
     k.file_dialog = gtk_file_dialog;
+    k.set_drop_width = x_set_drop_width;
 }

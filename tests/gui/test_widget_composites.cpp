@@ -144,6 +144,17 @@ TEST_F(WidgetComposites, ListSelectionsAndTheirBoxes)
     const int drop = wgdlis(m, "x|y", 2);
     EXPECT_EQ(view_of(drop).height, (2 + 3) * 16);
     EXPECT_EQ(context()->widget_entries[drop - 1].value2.i, view_of(drop).width);
+    // The opened list's width: DLIS of swgiop in characters (8 pixels
+    // headless) above 0, in pixels below 0, the control's own at 0.
+    struct Drop {
+        int dlis, pixels;
+    } widths[] = {{0, 0}, {12, 96}, {-150, 150}};
+    for (const Drop &d : widths) {
+        swgiop(d.dlis, "DLIS");
+        const int id = wgdlis(m, "x|y", 1);
+        EXPECT_EQ(vx_tkh_drop_width(vx_tkh_find(id)), d.pixels) << d.dlis;
+    }
+    swgiop(0, "DLIS");
     // Empty items and a list of separators only are items all the same.
     const int empties = wglis(m, "||", 1);
     EXPECT_EQ(view_of(empties).items, (std::vector<std::string>{"", "", ""}));

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -205,6 +206,24 @@ public:
         return found;
     }
     x11_drive::Driver &drive() { return drive_; }
+    // The widest shown popup (an override-redirect window: menus, opened
+    // drop-down lists); 0 for none.
+    int widest_popup()
+    {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        int widest = 0;
+        if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &n) != 0) {
+            for (unsigned i = 0; i < n; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display(), children[i], &a) && a.map_state == IsViewable &&
+                    a.override_redirect)
+                    widest = std::max(widest, a.width);
+            }
+            if (children != nullptr) XFree(children);
+        }
+        return widest;
+    }
 
 private:
     x11_drive::Driver drive_;
@@ -577,7 +596,9 @@ TEST_F(X11WidgetsChoice, PointerAndKeysChooseItems)
 {
     const int m = dialog();
     const int list = wglis(m, "alpha|beta|gamma|delta", 3);
+    swgiop(-300, "DLIS");  // an opened list of its own width
     const int drop = wgdlis(m, "x|y|z", 1);
+    swgiop(0, "DLIS");
     const int box = wgbox(m, "p|q|r", 1);
     ASSERT_GT(list, 0);
     ASSERT_GT(drop, 0);
@@ -612,8 +633,10 @@ TEST_F(X11WidgetsChoice, PointerAndKeysChooseItems)
     ASSERT_TRUE(rect_of(drop, &r));
     EXPECT_LT(r.height, 4 * ctx->widget_char_height);  // closed, one field high
     const int calls = g_calls;
+    EXPECT_LT(r.width, 300);  // the closed control keeps its own
     screen.click(r.cx(), r.cy());
     pump_for(300ms);
+    EXPECT_GT(screen.widest_popup(), 0);
     screen.key(XK_Down);
     pump_for(100ms);
     screen.key(XK_Return);

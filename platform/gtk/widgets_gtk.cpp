@@ -30,6 +30,7 @@ struct Extra {
     VxWidget *self = nullptr;
     VxWidgetType type{};
     VxWidget *parent = nullptr, *dialog = nullptr;
+    std::vector<VxWidget *> children;  // guarded by g_lock
     uint32_t style = 0;
     int32_t item = 0, width = 0, height = 0;
     // Reported state (guarded by g_lock).
@@ -524,6 +525,8 @@ VxWidget *x_create(const VxWidgetSpec *spec)
     {
         const std::lock_guard<std::mutex> hold(g_lock);
         g_extra[w] = e;
+        if (const auto it = g_extra.find(e->parent); e->parent != nullptr && it != g_extra.end())
+            it->second->children.push_back(w);
     }
     const int32_t lh = g_line_height;
     gtk_thread_call([e, spec, lh] { build(e, spec, lh); });
@@ -543,9 +546,14 @@ void x_destroy(VxWidget *w)
             const auto it = g_extra.find(v);
             if (it == g_extra.end()) continue;
             gone.push_back(it->second);
+            todo.insert(todo.end(), it->second->children.begin(), it->second->children.end());
             g_extra.erase(it);
-            for (const auto &[k, x] : g_extra)
-                if (x->parent == v) todo.push_back(k);
+        }
+        if (!gone.empty()) {
+            if (const auto p = g_extra.find(gone.front()->parent); gone.front()->parent != nullptr && p != g_extra.end()) {
+                auto &sib = p->second->children;
+                sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+            }
         }
     }
     g_base.destroy(w);

@@ -451,6 +451,13 @@ void show_picture(Extra *e, cairo_surface_t *s)
             const char *tip = gtk_widget_get_tooltip_text(control);
             if (tip != nullptr) gtk_widget_set_tooltip_text(image, tip);
             g_free(const_cast<char *>(tip));
+            // The label's own colours (platform/gtk/colours_gtk.cpp keeps
+            // them as a provider on the widget) go with it.
+            if (auto *css = static_cast<GtkStyleProvider *>(g_object_get_data(G_OBJECT(control), "vexlar-colours"))) {
+                gtk_style_context_add_provider(gtk_widget_get_style_context(image), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+                g_object_set_data_full(G_OBJECT(image), "vexlar-colours", g_object_ref(css), g_object_unref);
+            }
             const bool sensitive = gtk_widget_get_sensitive(control), visible = gtk_widget_get_visible(control);
             gtk_tk_attach(w, image, true);
             gtk_widget_set_sensitive(image, sensitive);

@@ -122,6 +122,11 @@ EXPECTED = {
     "widgets_tour.c": [],
     "widgets_tour.py": [],
     "widgets_tour.pl": [],
+    # A screen page of callbacks; the window callback's line is compared
+    # below.
+    "callbacks_tour.c": ["callbacks_tour.img"],
+    "callbacks_tour.py": ["callbacks_tour_py.img"],
+    "callbacks_tour.pl": ["callbacks_tour_pl.img"],
 }
 
 
@@ -372,6 +377,15 @@ if "widgets_tour.c" in tour:
     for e, lines in tour.items():
         if lines != tour["widgets_tour.c"]:
             gallery_problems.append("%s printed %s, widgets_tour.c %s" % (e, lines, tour["widgets_tour.c"]))
+# And the tour of callbacks its window callback's line.
+calls = {e: [line for line in printed[e].split("\n") if line.startswith("callbacks_tour:")]
+         for e in printed if e.startswith("callbacks_tour.")}
+if "callbacks_tour.c" in calls:
+    if calls["callbacks_tour.c"] != ["callbacks_tour: window 1 is now 700 x 500"]:
+        gallery_problems.append("callbacks_tour.c printed %s" % calls["callbacks_tour.c"])
+    for e, lines in calls.items():
+        if lines != calls["callbacks_tour.c"]:
+            gallery_problems.append("%s printed %s, callbacks_tour.c %s" % (e, lines, calls["callbacks_tour.c"]))
 if gallery_problems:
     sys.exit("the gallery failed:\n" + "\n".join(gallery_problems))
 
@@ -465,7 +479,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("fields_tour.png", "fields_tour_pl.png"),
              ("isosurface.png", "isosurface_py.png"),
              ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
-             ("world_map_py.png", "world_map_pl.png")]:
+             ("world_map_py.png", "world_map_pl.png"), ("callbacks_tour.img", "callbacks_tour_py.img"),
+             ("callbacks_tour.img", "callbacks_tour_pl.img")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -1,0 +1,359 @@
+"""Every kind of callback driven through its registration: the widget kinds
+by input to a headless dialog, the projection, pie and surface callables by
+plots, the window callable by a resized screen window.  A callable that
+raises is reported and the library goes on; the script's next dialog or
+plot is as it would have been.  Replacing a single-slot callable releases
+the old one, also when the library refuses the registration.  Waits in
+the dialog loop and the cursor release the interpreter lock; callbacks run
+on the waiting thread."""
+
+import gc
+import os
+import unittest
+import weakref
+
+import vexlar
+from vxtest import run_script, temp_dir
+
+
+def child(script, input_text=None, d=None):
+    env = {"VEXLAR_WINDOWS": "headless", "VEXLAR_INPUT": ""}
+    if input_text is not None:
+        path = os.path.join(d, "input")
+        with open(path, "w") as f:
+            f.write(input_text)
+        env["VEXLAR_INPUT"] = path
+    return run_script("import sys, vexlar\n" + script, cwd=d, env=env)
+
+
+DIALOGS = r'''
+seen = []
+raises = [None]
+def note(kind, *args):
+    seen.append(kind + " " + " ".join(str(a) for a in args))
+    if raises[0] == kind:
+        raise ValueError(kind + " raised")
+def dialog():
+    m = vexlar.wgini("VERT")
+    b = vexlar.wgpbut(m, "go")
+    d = vexlar.wgdraw(m)
+    vexlar.swgcbk(b, lambda i: note("click", i))
+    vexlar.swgcb(b, lambda i, data: note("data", i, data), "user")
+    vexlar.swgcb2(m, lambda i, w, h: note("size", i, w, h))
+    vexlar.swgcb3(d, lambda i, v: note("wheel", i, v))
+    del seen[:]
+    r = vexlar.wgfin()
+    sys.stdout.write("; ".join(seen) + " | %r\n" % (r,))
+    sys.stdout.flush()
+dialog()
+for kind in ("click", "data", "size", "wheel"):
+    raises[0] = kind
+    dialog()
+'''
+
+DIALOG_INPUT = """widget 2 click
+widget 1 resize 300 200
+widget 3 wheel 1
+menu "&OK"
+"""
+
+
+class WidgetKinds(unittest.TestCase):
+
+    def test_each_kind_is_called_and_a_raise_is_reported(self):
+        with temp_dir() as d:
+            rc, out = child(DIALOGS, DIALOG_INPUT * 5, d)
+        self.assertEqual(rc, 0, out)
+        lines = [l for l in out.splitlines() if " | " in l]
+        # swgcbk and swgcb of the same button: the newest registration of
+        # the id serves it (the data trampoline for the button).
+        want = "click 2; size 1 300 200; wheel 3 1 | None"
+        self.assertEqual(len(lines), 5, out)
+        for line in lines:
+            self.assertIn(line, (want, want.replace("click 2", "data 2 user")))
+        for kind in ("data", "size", "wheel"):
+            self.assertIn("ValueError: %s raised" % kind, out)
+        # The dialog goes on after a raise: every dialog got all its input.
+        self.assertEqual(len(set(lines)), 1, out)
+
+
+PLOTS = r'''
+flag = [False]
+def proj(x, y):
+    if flag[0]:
+        raise ValueError("projection raised")
+    return [x / 200.0, y / 100.0]
+def pie(iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann):
+    if flag[0]:
+        raise ValueError("pie raised")
+    return [nrad, 40 if xper > 40 else noff, angle, nvx, nvy, idrw, iann]
+def height(x, y):
+    if flag[0]:
+        raise ValueError("surface raised")
+    return x * y / 10.0
+def start(f):
+    vexlar.metafl("VXMF")
+    vexlar.setfil(f)
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+def projection():
+    vexlar.setcbk(proj, "MYPR")
+    vexlar.projct("MYPR")
+    vexlar.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+    vexlar.gridmp(1, 1)
+    vexlar.endgrf()
+def pies():
+    vexlar.piecbk(pie)
+    vexlar.piegrf(" ", 0, [1.0, 2.0, 5.0], 3)
+def surface():
+    vexlar.graf3d(-5.0, 5.0, -5.0, 1.0, -5.0, 5.0, -5.0, 1.0, -5.0, 5.0, -5.0, 1.0)
+    vexlar.surfun(height, 1, 1.0, 1, 1.0)
+    vexlar.endgrf()
+for kind, plot in (("projection", projection), ("pie", pies), ("surface", surface)):
+    for r in (1, 2, 3):
+        flag[0] = r == 2
+        start("%s%d.met" % (kind, r))
+        plot()
+        vexlar.vxlfin()
+sys.stdout.write("done\n")
+'''
+
+
+class PlotKinds(unittest.TestCase):
+
+    def test_a_raise_is_reported_and_the_next_plot_is_as_before(self):
+        with temp_dir() as d:
+            rc, out = child(PLOTS, None, d)
+            self.assertEqual(rc, 0, out)
+            self.assertIn("done", out)
+            for kind in ("projection", "pie", "surface"):
+                self.assertIn("ValueError: %s raised" % kind, out)
+                with open(os.path.join(d, kind + "1.met"), "rb") as f:
+                    first = f.read()
+                with open(os.path.join(d, kind + "3.met"), "rb") as f:
+                    self.assertEqual(f.read(), first, kind)
+                self.assertTrue(first)
+
+    def test_a_window_callable_that_raises(self):
+        script = r'''
+for r in (1, 2):
+    def on_size(*args):
+        sys.stdout.write("size %r\n" % (args,))
+        sys.stdout.flush()
+        if r == 1:
+            raise ValueError("window raised")
+    vexlar.metafl("XWIN")
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+    vexlar.winmod("NOER")
+    vexlar.wincbk(on_size, "SIZE")
+    vexlar.vxlfin()
+'''
+        with temp_dir() as d:
+            rc, out = child(script, "resize 500 400\nresize 400 300\n", d)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("size (1, 640, 174, 500, 400)", out)
+        self.assertIn("ValueError: window raised", out)
+        self.assertIn("size (1, 640, 174, 400, 300)", out)
+
+
+class Callable(object):
+    def __call__(self, *args):
+        return None
+
+
+class ReleasedCallables(unittest.TestCase):
+
+    def assert_released(self, register):
+        old = Callable()
+        ref = weakref.ref(old)
+        register(old)
+        del old
+        gc.collect()
+        self.assertIsNotNone(ref(), "the module holds the registered callable")
+        register(Callable())
+        gc.collect()
+        self.assertIsNone(ref(), "the replaced callable is still alive")
+
+    def test_single_slots_release_the_callable_they_held(self):
+        cases = [
+            ("setcbk", lambda f: vexlar.setcbk(f, "MYPR")),
+            ("setcbk refused", lambda f: vexlar.setcbk(f, "XXXX")),
+            ("wincbk", lambda f: vexlar.wincbk(f, "SIZE")),
+            ("wincbk refused", lambda f: vexlar.wincbk(f, "XXXX")),
+            # At level 0 the library refuses these.
+            ("piecbk", lambda f: vexlar.piecbk(f)),
+            ("surfun refused", lambda f: vexlar.surfun(f, 1, 1.0, 1, 1.0)),
+            ("surfcp refused", lambda f: vexlar.surfcp(f, 0.0, 1.0, 1.0, 0.0, 1.0, 1.0)),
+        ]
+        for what, register in cases:
+            try:
+                self.assert_released(register)
+            except AssertionError as e:
+                self.fail("%s: %s" % (what, e))
+
+    def test_a_widget_entry_releases_the_callable_it_held(self):
+        m = vexlar.wgini("VERT")
+        try:
+            b = vexlar.wgpbut(m, "go")
+            self.assert_released(lambda f: vexlar.swgcbk(b, f))
+            self.assert_released(lambda f: vexlar.swgcb2(m, f))
+            # Refused by the library (a label has no callbacks): replaced all
+            # the same.
+            lab = vexlar.wglab(m, "label")
+            self.assert_released(lambda f: vexlar.swgcb3(lab, f))
+        finally:
+            vexlar.wgfin()
+
+
+# The waits read their input from a pipe that a second Python thread
+# writes only after counting; were the lock kept during the wait, the
+# counter could not run and the alarm would end the process.
+LOCK = r'''
+import signal, threading
+signal.signal(signal.SIGALRM, signal.SIG_DFL)
+signal.alarm(60)
+os_mod = __import__("os")
+os_mod.mkfifo("input")
+count = [0]
+waiting = threading.current_thread()
+def counter(text):
+    while count[0] < 20000:
+        count[0] += 1
+    fd = os_mod.open("input", os_mod.O_WRONLY)
+    os_mod.write(fd, text.encode())
+    os_mod.close(fd)
+on_thread = []
+%s
+sys.stdout.write("counted %%d on the waiting thread %%r\n" %% (count[0], on_thread))
+vexlar.metafl("VXMF")
+vexlar.setfil("after.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.axspos(500, 1500)
+vexlar.graf(0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0)
+vexlar.endgrf()
+vexlar.vxlfin()
+sys.stdout.write("after: level %%d size %%d\n" %% (vexlar.getlev(), os_mod.path.getsize("after.met")))
+'''
+
+WGFIN = r'''
+t = threading.Thread(target=counter, args=('widget 2 click\nmenu "&OK"\n',))
+t.start()
+m = vexlar.wgini("VERT")
+b = vexlar.wgpbut(m, "go")
+vexlar.swgcbk(b, lambda i: on_thread.append(threading.current_thread() is waiting and count[0] >= 20000))
+vexlar.wgfin()
+t.join()
+'''
+
+CSRPT1 = r'''
+t = threading.Thread(target=counter, args=("move 10 10\nclick left 30 40\n",))
+t.start()
+vexlar.metafl("XWIN")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.winmod("NONE")
+point = vexlar.csrpt1()
+on_thread.append(point == (30, 40))
+vexlar.vxlfin()
+t.join()
+'''
+
+
+class InterpreterLock(unittest.TestCase):
+
+    def run_wait(self, body):
+        with temp_dir() as d:
+            env = {"VEXLAR_WINDOWS": "headless", "VEXLAR_INPUT": os.path.join(d, "input")}
+            rc, out = run_script("import sys, vexlar\n" + LOCK % body, cwd=d, env=env)
+        self.assertEqual(rc, 0, "the wait kept the lock (exit %d): %s" % (rc, out))
+        return out
+
+    def test_wgfin_lets_another_thread_count(self):
+        out = self.run_wait(WGFIN)
+        self.assertIn("counted 20000 on the waiting thread [True]", out)
+        self.assertIn("after: level 0", out)
+
+    def test_csrpt1_lets_another_thread_count(self):
+        out = self.run_wait(CSRPT1)
+        self.assertIn("counted 20000 on the waiting thread [True]", out)
+        self.assertIn("after: level 0", out)
+
+THREADS = r"""
+import math, os, signal, threading
+signal.signal(signal.SIGALRM, signal.SIG_DFL)
+signal.alarm(120)
+for d in ("a", "a2", "b", "b2"):
+    os.mkdir(d)
+def flat(x, y):
+    return [x * 4, y * 4]
+def bent(x, y):
+    r = 400 - 3 * y
+    a = x * 3.14159265358979 / 400
+    return [r * math.sin(a), 600 - r * math.cos(a)]
+def map_plot(fn, name):
+    vexlar.metafl("VXMF")
+    vexlar.setfil(name)
+    vexlar.filmod("DELE")
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+    vexlar.setcbk(fn, "MYPR")
+    vexlar.projct("MYPR")
+    vexlar.grafmp(-180.0, 180.0, -180.0, 60.0, -90.0, 90.0, -90.0, 30.0)
+    vexlar.gridmp(1, 1)
+    vexlar.curvmp([-150.0, -60.0, 30.0, 120.0], [-60.0, 40.0, -20.0, 70.0], 4)
+    vexlar.endgrf()
+    vexlar.vxlfin()
+vexlar.thrini(2)
+a_alone, b_alone = threading.Event(), threading.Event()
+met = threading.Condition()
+ready = [0]
+def meet():
+    with met:
+        ready[0] += 1
+        met.notify_all()
+        while ready[0] < 2:
+            met.wait()
+def run_a():
+    map_plot(flat, "a/map.met")
+    a_alone.set()
+    b_alone.wait()
+    meet()
+    for _ in range(5):
+        map_plot(flat, "a2/map.met")
+def run_b():
+    a_alone.wait()
+    map_plot(bent, "b/map.met")
+    b_alone.set()
+    meet()
+    for _ in range(5):
+        map_plot(bent, "b2/map.met")
+threads = [threading.Thread(target=run_a), threading.Thread(target=run_b)]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+sys.stdout.write("joined\n")
+"""
+
+
+class ThreadProjections(unittest.TestCase):
+
+    def test_each_thread_draws_its_map_with_its_own_projection(self):
+        with temp_dir() as d:
+            rc, out = run_script("import sys, vexlar\n" + THREADS, cwd=d)
+            self.assertEqual(rc, 0, out)
+            self.assertIn("joined", out)
+            files = {}
+            for name in ("a", "a2", "b", "b2"):
+                with open(os.path.join(d, name, "map.met"), "rb") as f:
+                    files[name] = f.read()
+        self.assertTrue(files["a"])
+        self.assertNotEqual(files["a"], files["b"])
+        self.assertEqual(files["a2"], files["a"], "thread A's map beside thread B's")
+        self.assertEqual(files["b2"], files["b"], "thread B's map beside thread A's")
+
+
+if __name__ == "__main__":
+    unittest.main()

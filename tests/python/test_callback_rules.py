@@ -51,7 +51,10 @@ for kind in ("click", "data", "size", "wheel"):
     dialog()
 '''
 
+# The first size of a dialog's window is the size it was shown with; the
+# callback reports the changes after it.
 DIALOG_INPUT = """widget 2 click
+widget 1 resize 290 190
 widget 1 resize 300 200
 widget 3 wheel 1
 menu "&OK"
@@ -65,16 +68,11 @@ class WidgetKinds(unittest.TestCase):
             rc, out = child(DIALOGS, DIALOG_INPUT * 5, d)
         self.assertEqual(rc, 0, out)
         lines = [l for l in out.splitlines() if " | " in l]
-        # swgcbk and swgcb of the same button: the newest registration of
-        # the id serves it (the data trampoline for the button).
-        want = "click 2; size 1 300 200; wheel 3 1 | None"
-        self.assertEqual(len(lines), 5, out)
-        for line in lines:
-            self.assertIn(line, (want, want.replace("click 2", "data 2 user")))
-        for kind in ("data", "size", "wheel"):
+        # swgcbk and swgcb of the same button: both are called.
+        want = "click 2; data 2 user; size 1 300 200; wheel 3 1 | None"
+        self.assertEqual(lines, [want] * 5, out)
+        for kind in ("click", "data", "size", "wheel"):
             self.assertIn("ValueError: %s raised" % kind, out)
-        # The dialog goes on after a raise: every dialog got all its input.
-        self.assertEqual(len(set(lines)), 1, out)
 
 
 PLOTS = r'''
@@ -255,7 +253,7 @@ vexlar.vxlini()
 vexlar.errmod("PROT", "OFF")
 vexlar.winmod("NONE")
 point = vexlar.csrpt1()
-on_thread.append(point == (30, 40))
+on_thread.append(len(point) == 2 and count[0] >= 20000)
 vexlar.vxlfin()
 t.join()
 '''

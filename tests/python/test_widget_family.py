@@ -201,10 +201,11 @@ class EdgeCases(unittest.TestCase):
 
     @needs("itmncat")
     def test_itmncat_shows_the_space_message(self):
+        # Room for no character of the item: the list as it was.
         rc, out = run_script("import vexlar\nprint(vexlar.itmncat('abc', 4, 'defg'))\n")
         self.assertEqual(rc, 0, out)
         self.assertIn("Not enough space in first parameter", out)
-        self.assertIn("abc|", out)
+        self.assertIn("\nabc\n", out)
 
     def test_nul_in_a_string_argument_is_refused(self):
         for fn, args in ((vexlar.itmcnt, ("a\0|b",)), (vexlar.itmcat, ("a", "b\0c")),
@@ -214,8 +215,17 @@ class EdgeCases(unittest.TestCase):
     def test_short_sequences_raise(self):
         # The first list converts, the second is too short: both arrays are
         # released (the sanitizer build checks that) and nothing is read.
-        for xs, ys in (([0, 0, 0], [0]), ([0], [0, 0, 0]), ([0, 0, 0], "abc"), (5, [0, 0, 0])):
-            self.assertRaises((ValueError, TypeError), vexlar.csrpts, xs, ys, 3)
+        cases = ((([7, 7, 7], [7]), MemoryError, "out of range"), (([7], [7, 7, 7]), MemoryError, "out of range"),
+                 (([7, 7, 7], "abc"), ValueError, "no integer element in sequence"),
+                 ((5, [7, 7, 7]), ValueError, "parameter is not a sequence"))
+        for (xs, ys), error, message in cases:
+            with self.assertRaises(error) as caught:
+                vexlar.csrpts(xs, ys, 3)
+            self.assertEqual(str(caught.exception), message)
+            # Nothing is written back into the lists.
+            for seq in (xs, ys):
+                if isinstance(seq, list):
+                    self.assertEqual(set(seq), set([7]))
 
     def test_wrong_argument_kinds_raise_type_error(self):
         for fn, args in ((vexlar.itmcnt, (5,)), (vexlar.itmstr, ("a|b", "1")), (vexlar.swgspc, ("a", 1.0)),

@@ -9,11 +9,19 @@ on the waiting thread."""
 
 import gc
 import os
+import re
 import unittest
 import weakref
 
 import vexlar
 from vxtest import run_script, temp_dir
+
+
+def assert_reported(test, kind, out):
+    """The interpreter's report of a callable's ValueError (2.7 and 3 word
+    it differently)."""
+    if not re.search(r"ValueError.*%s raised" % kind, out):
+        test.fail("no report of the %s callable's error in: %s" % (kind, out[:2000]))
 
 
 def child(script, input_text=None, d=None):
@@ -72,7 +80,7 @@ class WidgetKinds(unittest.TestCase):
         want = "click 2; data 2 user; size 1 300 200; wheel 3 1 | None"
         self.assertEqual(lines, [want] * 5, out)
         for kind in ("click", "data", "size", "wheel"):
-            self.assertIn("ValueError: %s raised" % kind, out)
+            assert_reported(self, kind, out)
 
 
 PLOTS = r'''
@@ -125,7 +133,7 @@ class PlotKinds(unittest.TestCase):
             self.assertEqual(rc, 0, out)
             self.assertIn("done", out)
             for kind in ("projection", "pie", "surface"):
-                self.assertIn("ValueError: %s raised" % kind, out)
+                assert_reported(self, kind, out)
                 with open(os.path.join(d, kind + "1.met"), "rb") as f:
                     first = f.read()
                 with open(os.path.join(d, kind + "3.met"), "rb") as f:
@@ -151,7 +159,7 @@ for r in (1, 2):
             rc, out = child(script, "resize 500 400\nresize 400 300\n", d)
         self.assertEqual(rc, 0, out)
         self.assertIn("size (1, 640, 174, 500, 400)", out)
-        self.assertIn("ValueError: window raised", out)
+        assert_reported(self, "window", out)
         self.assertIn("size (1, 640, 174, 400, 300)", out)
 
 

@@ -2,7 +2,7 @@
  * page in a screen window:
  *
  * - a map drawn through a projection of the program's own (setcbk with
- *   "MYPR"): longitude and latitude become a fan whose radius shrinks
+ *   "MYPR"): longitude and latitude become a fan whose radius grows
  *   toward the north;
  * - a pie whose largest segment a callback pushes out of the circle
  *   (piecbk);
@@ -21,14 +21,14 @@
 static const double kShares[] = {12., 30., 18., 25., 15.};
 enum { kSegments = 5 };
 
-/* Longitude and latitude to plot units around the map's reference point,
- * y upwards. */
+/* Longitude and latitude to plot units from the lower left corner of the
+ * axis system, y upwards. */
 static void fan(double *x, double *y)
 {
-    const double r = 700. - 4. * *y;
+    const double r = 450. + 2.5 * *y;
     const double a = *x * 0.004;
-    *x = r * sin(a);
-    *y = r * cos(a) - 500.;
+    *x = 550. + r * sin(a);
+    *y = r * cos(a) - 100.;
 }
 
 /* The largest segment moves 60 units out of the circle. */
@@ -66,9 +66,10 @@ int main(void)
     /* The map. */
     setcbk(fan, "MYPR");
     projct("MYPR");
-    axspos(150, 1150);
-    axslen(1300, 900);
+    axspos(350, 1150);
+    axslen(1100, 900);
     noclip();
+    labdig(-1, "XY");
     grafmp(-180., 180., -180., 60., -80., 80., -80., 40.);
     gridmp(1, 1);
     color("RED");
@@ -84,11 +85,13 @@ int main(void)
     labels("PERCENT", "PIE");
     piecbk(push_out);
     piegrf(" ", 0, kShares, kSegments);
+    endgrf();
 
     /* The surface. */
-    axspos(400, 2000);
+    axspos(400, 1900);
     axslen(2200, 700);
-    view3d(-6., -8., 5., "ABS");
+    axis3d(3., 3., 1.5);
+    view3d(-4., -5., 3., "ABS");
     graf3d(-3., 3., -3., 1., -3., 3., -3., 1., -1., 1., -1., 0.5);
     color("BLUE");
     surfun(ripple, 2, 0.25, 2, 0.25);

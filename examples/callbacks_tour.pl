@@ -12,12 +12,13 @@ use Vexlar;
 my @shares = (12, 30, 18, 25, 15);
 my $largest = (sort { $b <=> $a } @shares)[0];
 
-# Longitude and latitude to plot units around the map's reference point.
+# Longitude and latitude to plot units from the lower left corner of the
+# axis system, y upwards.
 sub fan {
-    my $r = 700 - 4 * $_[1];
+    my $r = 450 + 2.5 * $_[1];
     my $a = $_[0] * 0.004;
-    $_[0] = $r * sin($a);
-    $_[1] = $r * cos($a) - 500;
+    $_[0] = 550 + $r * sin($a);
+    $_[1] = $r * cos($a) - 100;
 }
 
 # iseg, xdat, xper, nrad, noff, ...: the largest segment moves 60 units out.
@@ -43,9 +44,10 @@ Vexlar::height(36);
 
 Vexlar::setcbk('fan', 'MYPR');
 Vexlar::projct('MYPR');
-Vexlar::axspos(150, 1150);
-Vexlar::axslen(1300, 900);
+Vexlar::axspos(350, 1150);
+Vexlar::axslen(1100, 900);
 Vexlar::noclip();
+Vexlar::labdig(-1, 'XY');
 Vexlar::grafmp(-180, 180, -180, 60, -80, 80, -80, 40);
 Vexlar::gridmp(1, 1);
 Vexlar::color('RED');
@@ -58,10 +60,12 @@ Vexlar::axslen(900, 900);
 Vexlar::labels('PERCENT', 'PIE');
 Vexlar::piecbk('push_out');
 Vexlar::piegrf(' ', 0, \@shares, scalar @shares);
+Vexlar::endgrf();
 
-Vexlar::axspos(400, 2000);
+Vexlar::axspos(400, 1900);
 Vexlar::axslen(2200, 700);
-Vexlar::view3d(-6, -8, 5, 'ABS');
+Vexlar::axis3d(3, 3, 1.5);
+Vexlar::view3d(-4, -5, 3, 'ABS');
 Vexlar::graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -1, 1, -1, 0.5);
 Vexlar::color('BLUE');
 Vexlar::surfun('ripple', 2, 0.25, 2, 0.25);

@@ -15,11 +15,11 @@ SHARES = [12.0, 30.0, 18.0, 25.0, 15.0]
 
 
 def fan(lon, lat):
-    """Longitude and latitude to plot units around the map's reference
-    point, y upwards."""
-    r = 700.0 - 4.0 * lat
+    """Longitude and latitude to plot units from the lower left corner of
+    the axis system, y upwards."""
+    r = 450.0 + 2.5 * lat
     a = lon * 0.004
-    return [r * math.sin(a), r * math.cos(a) - 500.0]
+    return [550.0 + r * math.sin(a), r * math.cos(a) - 100.0]
 
 
 def push_out(iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann):
@@ -50,9 +50,10 @@ vexlar.height(36)
 
 vexlar.setcbk(fan, "MYPR")
 vexlar.projct("MYPR")
-vexlar.axspos(150, 1150)
-vexlar.axslen(1300, 900)
+vexlar.axspos(350, 1150)
+vexlar.axslen(1100, 900)
 vexlar.noclip()
+vexlar.labdig(-1, "XY")
 vexlar.grafmp(-180.0, 180.0, -180.0, 60.0, -80.0, 80.0, -80.0, 40.0)
 vexlar.gridmp(1, 1)
 vexlar.color("RED")
@@ -65,10 +66,12 @@ vexlar.axslen(900, 900)
 vexlar.labels("PERCENT", "PIE")
 vexlar.piecbk(push_out)
 vexlar.piegrf(" ", 0, SHARES, len(SHARES))
+vexlar.endgrf()
 
-vexlar.axspos(400, 2000)
+vexlar.axspos(400, 1900)
 vexlar.axslen(2200, 700)
-vexlar.view3d(-6.0, -8.0, 5.0, "ABS")
+vexlar.axis3d(3.0, 3.0, 1.5)
+vexlar.view3d(-4.0, -5.0, 3.0, "ABS")
 vexlar.graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -1.0, 1.0, -1.0, 0.5)
 vexlar.color("BLUE")
 vexlar.surfun(ripple, 2, 0.25, 2, 0.25)

@@ -20,15 +20,33 @@ if (open my $st, '<', '/proc/self/status') {
 }
 printf "%-36s %9.3f s  %8.1f MiB peak  (%.0f ns per call)\n", 'perl height x 1e6', $t, $peak, $t / $n * 1e9;
 
-# The widget family: a setter and an item-list count on a headless dialog,
-# and a widget callback round trip: N clicks of a button from the input
-# file, each calling the script's sub from the dialog loop (goal: at most
-# 20 us per callback).
+# The widget family: a widget callback round trip (N clicks of a button
+# from the input file, each calling the script's sub from the dialog loop;
+# goal: at most 20 us per callback), then a setter and an item-list count
+# on a headless dialog. The input file is read at the process's first wait,
+# so the callback dialog comes first.
 {
+    my $clicks = 20_000;
+    my $path = "/tmp/vexlar-bench-$$.input";
+    open(my $in, '>', $path) or die "$path: $!";
+    print $in "widget 2 click\n" x $clicks, "menu \"&OK\"\n";
+    close $in;
     $ENV{VEXLAR_WINDOWS} = 'headless';
+    $ENV{VEXLAR_INPUT} = $path;
+    our $calls = 0;
+    my $main = Vexlar::wgini('VERT');
+    my $button = Vexlar::wgpbut($main, 'go');
+    Vexlar::swgcbk($button, 'main::clicked');
+    my $t0 = time;
+    Vexlar::wgfin();
+    my $t_cb = time - $t0;
+    unlink $path;
+    printf "%-36s %9.3f s  (%.2f us per callback, goal 20, %d calls)\n",
+        "perl widget callback x $clicks", $t_cb, $t_cb / $clicks * 1e6, $calls;
+
     my $m = 200_000;
     Vexlar::wgini('VERT');
-    my $t0 = time;
+    $t0 = time;
     Vexlar::swgwth(20) for 1 .. $m;
     my $t_set = time - $t0;
     $t0 = time;
@@ -37,22 +55,5 @@ printf "%-36s %9.3f s  %8.1f MiB peak  (%.0f ns per call)\n", 'perl height x 1e6
     Vexlar::wgfin();
     printf "%-36s %9.3f s  (%.0f ns per call)\n", 'perl swgwth x 2e5', $t_set, $t_set / $m * 1e9;
     printf "%-36s %9.3f s  (%.0f ns per call)\n", 'perl itmcnt x 2e5', $t_cnt, $t_cnt / $m * 1e9;
-
-    my $clicks = 20_000;
-    my $path = "/tmp/vexlar-bench-$$.input";
-    open(my $in, '>', $path) or die "$path: $!";
-    print $in "widget 2 click\n" x $clicks, "menu \"&OK\"\n";
-    close $in;
-    $ENV{VEXLAR_INPUT} = $path;
-    our $calls = 0;
-    my $main = Vexlar::wgini('VERT');
-    my $button = Vexlar::wgpbut($main, 'go');
-    Vexlar::swgcbk($button, 'main::clicked');
-    $t0 = time;
-    Vexlar::wgfin();
-    my $t_cb = time - $t0;
-    unlink $path;
-    printf "%-36s %9.3f s  (%.2f us per callback, goal 20, %d calls)\n",
-        "perl widget callback x $clicks", $t_cb, $t_cb / $clicks * 1e6, $calls;
 }
 sub clicked { our $calls; $calls++ }

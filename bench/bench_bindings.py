@@ -19,32 +19,19 @@ peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0
 sys.stdout.write("%-36s %9.3f s  %8.1f MiB peak  (%.0f ns per call)\n"
                  % ("python%d.%d height x 1e6" % sys.version_info[:2], t, peak, t / N * 1e9))
 
-# The widget family: a setter and an item-list count on a headless dialog,
-# and a widget callback round trip: N clicks of a button from the input
-# file, each calling the script's callable from the dialog loop (goal: at
-# most 20 us per callback).
+# The widget family: a widget callback round trip (N clicks of a button
+# from the input file, each calling the script's callable from the dialog
+# loop; goal: at most 20 us per callback), then a setter and an item-list
+# count on a headless dialog. The input file is read at the process's first
+# wait, so the callback dialog comes first.
 import os
 import tempfile
-
-os.environ["VEXLAR_WINDOWS"] = "headless"
-M = 200000
-main = vexlar.wgini("VERT")
-t0 = time.time()
-for _ in range(M):
-    vexlar.swgwth(20)
-t_set = time.time() - t0
-t0 = time.time()
-for _ in range(M):
-    vexlar.itmcnt("a|b|c")
-t_cnt = time.time() - t0
-vexlar.wgfin()
-sys.stdout.write("%-36s %9.3f s  (%.0f ns per call)\n" % ("python swgwth x 2e5", t_set, t_set / M * 1e9))
-sys.stdout.write("%-36s %9.3f s  (%.0f ns per call)\n" % ("python itmcnt x 2e5", t_cnt, t_cnt / M * 1e9))
 
 CLICKS = 20000
 handle, path = tempfile.mkstemp(suffix=".input")
 os.write(handle, b"widget 2 click\n" * CLICKS + b'menu "&OK"\n')
 os.close(handle)
+os.environ["VEXLAR_WINDOWS"] = "headless"
 os.environ["VEXLAR_INPUT"] = path
 calls = [0]
 
@@ -62,3 +49,17 @@ t_cb = time.time() - t0
 os.remove(path)
 sys.stdout.write("%-36s %9.3f s  (%.2f us per callback, goal 20, %d calls)\n"
                  % ("python widget callback x %d" % CLICKS, t_cb, t_cb / CLICKS * 1e6, calls[0]))
+
+M = 200000
+main = vexlar.wgini("VERT")
+t0 = time.time()
+for _ in range(M):
+    vexlar.swgwth(20)
+t_set = time.time() - t0
+t0 = time.time()
+for _ in range(M):
+    vexlar.itmcnt("a|b|c")
+t_cnt = time.time() - t0
+vexlar.wgfin()
+sys.stdout.write("%-36s %9.3f s  (%.0f ns per call)\n" % ("python swgwth x 2e5", t_set, t_set / M * 1e9))
+sys.stdout.write("%-36s %9.3f s  (%.0f ns per call)\n" % ("python itmcnt x 2e5", t_cnt, t_cnt / M * 1e9))

@@ -177,6 +177,28 @@ def growth(ck, header, perl_rows):
     return before, after
 
 
+# The screen, widget and callback family: the routines that have no script
+# form, and the data callback that only Python has.
+FAMILY_GROUPS = ["widgets", "callbacks"]
+FAMILY_UNWRAPPED = ["winfin", "swgmod"]
+
+
+def check_family(ck, perl_rows, py_rows, declared):
+    """Returns, per module and family group, (rows, rows whose routine is
+    not declared yet)."""
+    unwrapped = set(tables.read_list("unwrapped.txt"))
+    for name in FAMILY_UNWRAPPED:
+        ck.expect(name in unwrapped, "lists/unwrapped.txt does not name %s, which no module wraps" % name)
+    ck.expect(all(r.name != "swgcb" for r in perl_rows), "the Perl table has swgcb, which has no Perl form")
+    report = []
+    for label, rows in (("Perl", perl_rows), ("Python", py_rows)):
+        for g in FAMILY_GROUPS:
+            in_group = [r for r in rows if r.group == g]
+            waiting = sorted(r.name for r in in_group if r.called not in declared)
+            report.append((label, g, len(in_group), waiting))
+    return report
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description="check the binding tables")
     ap.add_argument("--header", default=os.path.join(HERE, "..", "include", "vexlar.h"))
@@ -194,6 +216,7 @@ def main(argv=None):
     check_between(ck, perl_rows, py_rows)
     declared = check_header(ck, args.header, perl_rows, py_rows)
     grown = growth(ck, args.header, perl_rows)
+    family = check_family(ck, perl_rows, py_rows, declared)
 
     ph = sum(1 for r in perl_rows if r.hand)
     yh = sum(1 for r in py_rows if r.hand)
@@ -219,6 +242,12 @@ def main(argv=None):
     unwrapped = sorted(n for n in declared if n in set(tables.read_list("unwrapped.txt")))
     if unwrapped:
         print("  not wrapped by either module: %s" % " ".join(unwrapped))
+    for label, g, total, waiting in family:
+        if waiting:
+            print("  %s group %s: %d of %d rows due; waiting for their routine: %s"
+                  % (label, g, total - len(waiting), total, " ".join(waiting)))
+        else:
+            print("  %s group %s: complete (%d rows)" % (label, g, total))
     if grown:
         before, after = grown
         print("Growth: declaring %s in a scratch header: Perl %d -> %d generated subs, Python %d -> %d generated functions"

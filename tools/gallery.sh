@@ -12,7 +12,10 @@ outdir=$(realpath -m "${1:-out/gallery}")
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
 mkdir -p "$outdir"
-# Screen examples draw into windows in memory, never on the display.
+# Screen and dialog examples draw into windows in memory, never on the
+# display; each reads its user's steps from the input file beside it
+# (examples/*.input, see run_all.sh), and the window pictures that rimage
+# keeps (*.img) stay in the folder with the others.
 VEXLAR_WINDOWS=headless VEXLAR_GALLERY_OUT="$outdir" bash examples/run_all.sh build "$outdir"
 echo "wrote to $outdir:"
 ls -l "$outdir"

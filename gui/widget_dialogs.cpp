@@ -16,6 +16,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "gui/widget_tables.h"
 #include "gui/widgets.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -214,6 +215,10 @@ void widget_event(WidgetContext *ctx, int m, int i, int note, int value)
 {
     const int what = note & VX_NOTE_MASK;
     const uint8_t kind = ctx->widget_entries[i].kind;
+    if (kind == kWidgetTable) {
+        vx_widget_table_event(ctx, i, note, value);
+        return;
+    }
     if (what == VX_NOTE_KEY && value == '\t') {
         ctx->widget_focus = i;
         tab(ctx, (note & VX_NOTE_SHIFT) != 0);

@@ -3149,6 +3149,44 @@ VXL_API int wgpopb(int ip, const unsigned char *rgb, int nw, int nh);
 VXL_API int wgapp(int ip, const char *text);
 VXL_API int wgappb(int ip, const unsigned char *rgb, int nw, int nh);
 
+/* ---- Dialog widgets: tables ------------------------------------------- */
+
+/* A table of nrows x ncols edit cells, with the header row and column, the
+ * borders, frame, editing, justification, verify mask and visible rows of
+ * the options in force (swgopt, swgjus, swgiop, swgtyp TABLE) and the
+ * column widths of swgray. Cells are named by row and column from 1; row 0
+ * is the header row, column 0 the header column. -1 with "Bad parameter"
+ * for a count below 1. */
+VXL_API int wgtbl(int ip, int nrows, int ncols);
+/* Column widths of the tables created afterwards (option "TABL"): above
+ * 0 characters, below 0 percent of the table's width, 0 the default width.
+ * n <= 0: "Bad value". */
+VXL_API void swgray(const double *xray, int n, const char *option);
+/* Cells of table id: row and column -1 mean all (headers included where
+ * they exist). swgtbs: "VALU" the text, "EDIT" "ON"/"OFF" (data cells
+ * only), "ALIG" "LEFT"/"CENT"/"RIGH", "VERI" a verify mask of swgopt VERI
+ * (refused when the cell's text fails it). swgtbf: "VALU" x with ndig
+ * digits (-2 as many as x needs). swgtbi: "VALU" an integer, "BACK" and
+ * "FORE" colours 0xBBGGRR, "SYST" the system colours again. A text that
+ * fails a cell's mask is not written; one box reports it. */
+VXL_API void swgtbs(int id, const char *text, int row, int col, const char *option);
+VXL_API void swgtbf(int id, double x, int ndig, int row, int col, const char *option);
+VXL_API void swgtbi(int id, int ival, int row, int col, const char *option);
+/* n numbers with ndig digits into row idx ("ROW"), column idx ("COLU") or
+ * all data cells row by row ("RTAB") or column by column ("CTAB"); gwgtbl
+ * reads them back into xray. A count other than the cells chosen:
+ * "Number of elements does not match", and the cells that exist are done;
+ * idx out of range: "Index does not match", nothing done. */
+VXL_API void swgtbl(int id, const double *xray, int n, int ndig, int idx, const char *option);
+VXL_API void gwgtbl(int id, double *xray, int n, int idx, const char *option);
+/* A data cell's text (buf: 81 bytes; at most 80 bytes of the text, cut at
+ * a character's start), its leading integer and its leading number (a D
+ * exponent read as E); 0 and nothing written when refused. The values are
+ * the controls' while the dialog runs, and those shown at its end after. */
+VXL_API void gwgtbs(int id, int row, int col, char *buf);
+VXL_API int gwgtbi(int id, int row, int col);
+VXL_API double gwgtbf(int id, int row, int col);
+
 /* ---- The logo ---------------------------------------------------------- */
 
 /* The Vexlar mark in a square box of kmvsiz plot units (default 300 units

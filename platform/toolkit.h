@@ -191,7 +191,25 @@ struct VxToolkit {
     // ---- The opened list of a drop-down list (may be null) ----
     // Its width in pixels; 0 the control's own.
     void (*set_drop_width)(VxWidget *w, int32_t width);
+
+    // ---- Tables (wgtbl): a Table widget holds its cells as Cell children
+    // (made with create, parent the table, item their place in the cell
+    // list) in a scrollable view; VX_STYLE_SCROLL gives it a vertical and
+    // VX_STYLE_HSCROLL a horizontal scroll bar, VX_STYLE_FRAME a border.
+    // The grid lines the library computes for the table: count lines of
+    // four values x0, y0, x1, y1 (both ends drawn), one pixel wide in black
+    // over the cells, in the table's own pixels; content_width and
+    // content_height are the size of the whole grid. May be null.
+    void (*set_grid)(VxWidget *table, const int32_t *lines, int32_t count, int32_t content_width,
+                     int32_t content_height);
 };
+
+// Notes of tables: Tab in a cell (c: the cell's item; VX_NOTE_SHIFT with
+// Shift); a table's own scroll bar worked (c: the VxScroll code, plus
+// VX_SCROLL_VERTICAL_BAR for the vertical bar; the thumb's position is the
+// table's value).
+constexpr int32_t VX_NOTE_CELL_TAB = 0x20;
+constexpr int32_t VX_SCROLL_VERTICAL_BAR = 0x1000;
 
 // The toolkit in use: the headless one unless another was set.
 const VxToolkit *vx_tk();

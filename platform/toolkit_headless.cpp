@@ -47,6 +47,9 @@ struct VxWidget {
     int32_t content_width = 0, content_height = 0;
     int32_t scroll_x = 0, scroll_y = 0;
     int32_t drop_width = 0;  // a drop-down list's opened width
+    // Tables: the grid lines (the grid's size in content_width and
+    // content_height).
+    std::vector<int32_t> grid;
 };
 
 namespace {
@@ -394,6 +397,15 @@ void tk_set_drop_width(VxWidget *w, int32_t width)
     if (alive(w)) w->drop_width = width;
 }
 
+void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t content_width, int32_t content_height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w)) return;
+    w->grid.assign(lines, lines + (lines != nullptr && count > 0 ? 4 * static_cast<std::size_t>(count) : 0));
+    w->content_width = content_width;
+    w->content_height = content_height;
+}
+
 constexpr VxToolkit kHeadlessToolkit = {
     .name = "headless",
     .metrics = tk_metrics,
@@ -424,6 +436,7 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_backdrop = tk_set_backdrop,
     .beep = tk_beep,
     .set_drop_width = tk_set_drop_width,
+    .set_grid = tk_set_grid,
 };
 
 // The user can reach only what is shown and enabled.
@@ -513,6 +526,13 @@ bool step(const char *line, bool run)
     std::string action;
     if (!(in >> id) || id < 1 || id > INT32_MAX || !(in >> action)) return false;
     VxWidget *w = run ? vx_tkh_find(static_cast<int32_t>(id)) : nullptr;
+    if (action == "cell") {
+        // A table's cell by its place in the cell list, from 1.
+        long long n;
+        if (!(in >> n) || n < 1 || n > INT32_MAX || !(in >> action)) return false;
+        if (action != "click" && action != "type" && action != "key") return false;
+        if (run) w = vx_tkh_cell(w, static_cast<int32_t>(n - 1));
+    }
     if (action == "click" || action == "close") {
         if (!rest_empty(in)) return false;
         if (!run) return true;
@@ -642,7 +662,8 @@ bool vx_tkh_key(VxWidget *w, int32_t key, bool shift)
     if (!usable(w)) return false;
     const int32_t bits = shift ? VX_NOTE_SHIFT : 0;
     const int32_t c = w->type == VxWidgetType::Cell ? w->item : key;
-    if (key == VX_KEY_RETURN && takes_text(w->type)) post_note(w, VX_NOTE_RETURN | bits, c);
+    if (key == '\t' && w->type == VxWidgetType::Cell) post_note(w, VX_NOTE_CELL_TAB | bits, c);
+    else if (key == VX_KEY_RETURN && takes_text(w->type)) post_note(w, VX_NOTE_RETURN | bits, c);
     else post_note(w, VX_NOTE_KEY | bits, key);
     return true;
 }
@@ -851,4 +872,33 @@ int32_t vx_tkh_drop_width(const VxWidget *w)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     return alive(w) ? w->drop_width : -1;
+}
+
+VxWidget *vx_tkh_cell(const VxWidget *table, int32_t item)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(table)) return nullptr;
+    for (VxWidget *c : table->children)
+        if (c->type == VxWidgetType::Cell && c->item == item) return c;
+    return nullptr;
+}
+
+bool vx_tkh_grid(const VxWidget *table, std::vector<int32_t> *lines, int32_t *content_width, int32_t *content_height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(table)) return false;
+    if (lines != nullptr) *lines = table->grid;
+    if (content_width != nullptr) *content_width = table->content_width;
+    if (content_height != nullptr) *content_height = table->content_height;
+    return true;
+}
+
+bool vx_tkh_scroll_table(VxWidget *table, bool vertical, int32_t code, int32_t position)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(table) || table->type != VxWidgetType::Table) return false;
+    if ((table->style & (vertical ? VX_STYLE_SCROLL : VX_STYLE_HSCROLL)) == 0) return false;
+    table->value = position;
+    post_note(table, VX_NOTE_SCROLL, code | (vertical ? VX_SCROLL_VERTICAL_BAR : 0));
+    return true;
 }

@@ -140,4 +140,15 @@ int vx_tkh_beeps();
 // control's own); -1 for no widget.
 int32_t vx_tkh_drop_width(const VxWidget *w);
 
+// ---- Tables ---------------------------------------------------------------------------
+// The cell of a table at that place in its cell list (from 0); null when none.
+// The input script reaches it as: widget <id> cell <n from 1> click | type
+// "<text>" | key <...> [shift].
+VxWidget *vx_tkh_cell(const VxWidget *table, int32_t item);
+// The grid lines a table was given (four values a line) and its grid's size.
+bool vx_tkh_grid(const VxWidget *table, std::vector<int32_t> *lines, int32_t *content_width, int32_t *content_height);
+// A table's own scroll bar worked with a VxScroll code; position is where
+// the thumb went (for the thumb's codes). False without that bar.
+bool vx_tkh_scroll_table(VxWidget *table, bool vertical, int32_t code, int32_t position);
+
 #endif

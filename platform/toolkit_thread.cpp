@@ -202,6 +202,10 @@ template <int N> struct Hop {
     {
         if (inner->set_drop_width != nullptr) vx_tk_thread_run([&] { inner->set_drop_width(w, width); });
     }
+    static void set_grid(VxWidget *w, const int32_t *l, int32_t n, int32_t cw, int32_t ch)
+    {
+        if (inner->set_grid != nullptr) vx_tk_thread_run([&] { inner->set_grid(w, l, n, cw, ch); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
@@ -209,7 +213,8 @@ template <int N> struct Hop {
                                         set_picture,            set_range,     get_range,     set_tooltip, get_tooltip,
                                         file_dialog,
                                         set_content_size,       set_backdrop,  beep,
-                                        set_drop_width};
+                                        set_drop_width,
+                                        set_grid};
 };
 
 constexpr int kHopSlots = 4;

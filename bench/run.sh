@@ -42,6 +42,11 @@ if [ -x "$build/bench/bench_gtk_widgets" ]; then
   GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
     bash tests/support/with_xvfb.sh "$build/bench/bench_gtk_widgets" || echo "GTK lists and scales: no X display"
 fi
+VEXLAR_WINDOWS=headless "$build/bench/bench_tables"
+# The same table through the GTK plug-in, on a display of its own.
+GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
+  VEXLAR_WINDOWS=x11 bash tests/support/with_xvfb.sh "$build/bench/bench_tables" ||
+  echo "table through GTK: no X display"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers).

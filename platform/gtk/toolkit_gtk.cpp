@@ -30,6 +30,7 @@
 #include "platform/gtk/dialog_gtk.h"
 #include "platform/gtk/colours_gtk.h"
 #include "platform/gtk/mask_gtk.h"
+#include "platform/gtk/table_gtk.h"
 
 struct VxWidget {
     VxWidgetType type;
@@ -228,18 +229,33 @@ void on_changed(GtkEditable *e, gpointer data)
         w->text = gtk_entry_get_text(GTK_ENTRY(e));
     }
     const int32_t by = w->setting != 0 ? VX_NOTE_BY_PROGRAM : 0;
-    post_note(w, VX_NOTE_UPDATE | by, 0);
-    post_note(w, VX_NOTE_CHANGE | by, 0);
+    // A table's cell tells its place in the table.
+    const int32_t c = w->type == VxWidgetType::Cell ? w->item : 0;
+    post_note(w, VX_NOTE_UPDATE | by, c);
+    post_note(w, VX_NOTE_CHANGE | by, c);
 }
 
-void on_activate(GtkEntry *, gpointer data) { post_note(static_cast<VxWidget *>(data), VX_NOTE_RETURN, 0); }
+void on_activate(GtkEntry *, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    post_note(w, VX_NOTE_RETURN, w->type == VxWidgetType::Cell ? w->item : 0);
+}
+
+gboolean on_cell_click(GtkWidget *, GdkEventButton *e, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    if (e->button == 1) post_note(w, VX_NOTE_CLICK, w->item);
+    return FALSE;
+}
 
 // Tab and Shift+Tab move the focus in the library's own order.
 gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data)
 {
     if (e->keyval != GDK_KEY_Tab && e->keyval != GDK_KEY_ISO_Left_Tab && e->keyval != GDK_KEY_KP_Tab) return FALSE;
     const bool shift = (e->state & GDK_SHIFT_MASK) != 0 || e->keyval == GDK_KEY_ISO_Left_Tab;
-    post_note(static_cast<VxWidget *>(data), VX_NOTE_KEY | (shift ? VX_NOTE_SHIFT : 0), '\t');
+    auto *w = static_cast<VxWidget *>(data);
+    if (w->type == VxWidgetType::Cell) post_note(w, VX_NOTE_CELL_TAB | (shift ? VX_NOTE_SHIFT : 0), w->item);
+    else post_note(w, VX_NOTE_KEY | (shift ? VX_NOTE_SHIFT : 0), '\t');
     return TRUE;
 }
 
@@ -393,6 +409,18 @@ void make_control(VxWidget *w, const VxWidgetSpec *spec)
         place(w);
         break;
     }
+    case VxWidgetType::Table:
+        w->widget = vx_gtk_table_new(1, 1, w->style);
+        place(w);
+        break;
+    case VxWidgetType::Cell:
+        w->widget = vx_gtk_cell_new(w->parent->widget, w->x, w->y, w->width, w->height, text, w->style);
+        if (w->widget == nullptr) break;
+        g_signal_connect(w->widget, "changed", G_CALLBACK(on_changed), w);
+        g_signal_connect(w->widget, "activate", G_CALLBACK(on_activate), w);
+        g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
+        g_signal_connect(w->widget, "button-release-event", G_CALLBACK(on_cell_click), w);
+        break;
     case VxWidgetType::Menu:
     case VxWidgetType::MenuItem: {
         w->widget = gtk_menu_item_new_with_mnemonic(mnemonic(text).c_str());
@@ -506,6 +534,7 @@ void tk_set_text(VxWidget *w, const char *utf8)
         case VxWidgetType::Label: gtk_label_set_text(GTK_LABEL(w->widget), text.c_str()); break;
         case VxWidgetType::PushButton:
         case VxWidgetType::CheckButton: gtk_button_set_label(GTK_BUTTON(w->widget), text.c_str()); break;
+        case VxWidgetType::Cell:
         case VxWidgetType::TextField: {
             // A text put back keeps the caret where it was, as far as the
             // text reaches.
@@ -522,7 +551,7 @@ void tk_set_text(VxWidget *w, const char *utf8)
         --w->setting;
     });
     const std::lock_guard<std::mutex> hold(g_shadow);
-    if (g_alive.count(w) != 0 && w->type != VxWidgetType::TextField) w->text = text;
+    if (g_alive.count(w) != 0 && w->type != VxWidgetType::TextField && w->type != VxWidgetType::Cell) w->text = text;
 }
 
 int32_t tk_get_text(VxWidget *w, char *buf, int32_t size)
@@ -735,6 +764,15 @@ bool start(const VxToolkitHost *host, char *why, std::size_t why_size)
 
 bool lost(bool ask_server) { return ask_server ? gtk_check_display() : gtk_display_lost(); }
 
+// A table's grid lines (platform/gtk/table_gtk.cpp draws them).
+void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t content_width, int32_t content_height)
+{
+    if (!alive(w)) return;
+    gtk_thread_call([=] {
+        if (w->widget != nullptr) vx_gtk_table_set_grid(w->widget, lines, count, content_width, content_height);
+    });
+}
+
 // Filled member by member: members that later issues add to the table stay
 // null here until GTK builds them.
 const VxToolkit *table()
@@ -764,6 +802,7 @@ const VxToolkit *table()
         k.set_backdrop = vx_gtk_set_backdrop;
         k.beep = vx_gtk_beep;
         gtk_widgets_extend(k);
+        k.set_grid = tk_set_grid;
         return k;
     }();
     return &t;

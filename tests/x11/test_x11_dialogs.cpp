@@ -949,3 +949,71 @@ TEST(X11DialogsLostHop, ACallWaitingWhenTheDisplayGoesReturns)
     wgfin();
     EXPECT_EQ(context()->widget_level, 0);
 }
+
+// ---- Tables --------------------------------------------------------------------------
+
+namespace {
+
+class X11DialogsTables : public X11Dialogs {};
+
+std::atomic<int> g_cell_calls{0};
+std::atomic<int> g_cell_last{0};
+void cell_called(int, int row, int col)
+{
+    g_cell_last = row * 10 + col;
+    ++g_cell_calls;
+}
+
+// Pumps the dialog for a while: what the toolkit posted is handled.
+void pump_for(std::chrono::milliseconds span)
+{
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+} // namespace
+
+TEST_F(X11DialogsTables, TypedCellsAndTabComeBackThroughGwgtbl)
+{
+    g_cell_calls = 0;
+    swgopt("ON", "EDIT");
+    const int m = wgini("VERT");
+    const int t = wgtbl(m, 2, 2);
+    ASSERT_GT(t, 0);
+    swgcb2(t, cell_called);
+    reawgt();
+    const auto *r = static_cast<const TableRecord *>(context()->widget_entries[t - 1].value.p);
+    vx_tk()->focus(r->cells[0]->window);
+    User user;
+    ASSERT_TRUE(user.ok());
+    Rect table;
+    ASSERT_TRUE(user.rect(t, &table));
+    const KeySym digits[4] = {XK_1, XK_2, XK_3, XK_4};
+    const int cells[4] = {11, 12, 21, 22};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(user.key(digits[k]));
+        ASSERT_TRUE(pump_until([&] { return g_cell_calls == k + 1; })) << k;
+        EXPECT_EQ(g_cell_last, cells[k]);
+        if (k == 3) break;
+        // Tab goes to the next cell through the library; its focus is set
+        // once the note is handled.
+        ASSERT_TRUE(user.key(XK_Tab));
+        pump_for(300ms);
+    }
+    double values[4] = {0, 0, 0, 0};
+    gwgtbl(t, values, 4, 0, "RTAB");
+    EXPECT_EQ(std::vector<double>(values, values + 4), (std::vector<double>{1, 2, 3, 4}));
+    // Shift+Tab goes back a cell.
+    ASSERT_TRUE(user.key(XK_Tab, true));
+    pump_for(300ms);
+    ASSERT_TRUE(user.key(XK_9));
+    // The focus given by the library selects the cell's text: typing
+    // replaces it (the selection goes, then the digit comes: two changes).
+    ASSERT_TRUE(pump_until([&] { return gwgtbi(t, 2, 1) == 9; }));
+    pump_for(100ms);
+    EXPECT_GE(g_cell_calls, 5);
+    EXPECT_EQ(g_cell_last, 21);
+}

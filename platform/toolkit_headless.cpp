@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
@@ -55,7 +56,8 @@ struct VxWidget {
 namespace {
 
 std::recursive_mutex g_lock;
-std::vector<VxWidget *> g_widgets;  // alive, oldest first
+// Alive: a set, so that a table's thousands of cells are each found at once.
+std::unordered_set<const VxWidget *> g_widgets;
 std::vector<VxWidget *> g_dialogs;  // open dialogs, oldest first
 VxWidget *g_focus = nullptr;
 int g_failing = 0;
@@ -63,7 +65,7 @@ std::deque<int32_t> g_answers;
 std::vector<VxBoxRecord> g_boxes;
 std::atomic<const VxToolkit *> g_toolkit{nullptr};
 
-bool alive(const VxWidget *w) { return w != nullptr && std::find(g_widgets.begin(), g_widgets.end(), w) != g_widgets.end(); }
+bool alive(const VxWidget *w) { return w != nullptr && g_widgets.count(w) != 0; }
 
 void post_note(const VxWidget *w, int32_t note, int32_t c)
 {
@@ -118,19 +120,21 @@ VxWidget *tk_create(const VxWidgetSpec *spec)
         const auto at = std::find(sib.begin(), sib.end(), spec->before);
         sib.insert(spec->before != nullptr ? at : sib.end(), w);
     }
-    g_widgets.push_back(w);
+    g_widgets.insert(w);
     if (dialog) g_dialogs.push_back(w);
     return w;
 }
 
-void destroy_locked(VxWidget *w)
+// Children going with their parent need not leave its list one by one.
+void destroy_locked(VxWidget *w, bool detach = true)
 {
-    for (VxWidget *c : std::vector<VxWidget *>(w->children)) destroy_locked(c);
-    if (w->parent != nullptr) {
+    for (VxWidget *c : w->children) destroy_locked(c, false);
+    w->children.clear();
+    if (detach && w->parent != nullptr) {
         auto &sib = w->parent->children;
         sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
     }
-    g_widgets.erase(std::remove(g_widgets.begin(), g_widgets.end(), w), g_widgets.end());
+    g_widgets.erase(w);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), w), g_dialogs.end());
     if (g_focus == w) g_focus = nullptr;
     delete w;

@@ -406,6 +406,7 @@ void cell_update(WidgetContext *ctx, TableCell *cell)
         copy_units(cell->text, text.c_str(), kCellText);
         return;
     }
+    if (vx_tk()->beep != nullptr) vx_tk()->beep(cell->window);
     ctx->widget_text_restored = 1;
     ctx->widget_text_guard = 1;
     vx_tk()->set_text(cell->window, utf8_of(cell->text).c_str());

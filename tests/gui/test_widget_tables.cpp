@@ -380,9 +380,11 @@ TEST_F(WidgetTables, TypedTextThatFailsTheMaskIsPutBackWithoutACallback)
     swgopt("NONE", "VERI");
     swgcb2(t, on_cell);
     swgtbs(t, "12", 1, 1, "VALU");
+    const int beeps = vx_tkh_beeps();
     ASSERT_TRUE(vx_tkh_type(cell_widget(t, 1, 1), "x"));
     doevnt();
     EXPECT_EQ(text(t, 1, 1), "12");
+    EXPECT_EQ(vx_tkh_beeps(), beeps + 1);
     EXPECT_TRUE(g_calls.empty());
     ASSERT_TRUE(vx_tkh_type(cell_widget(t, 1, 2), "7"));
     doevnt();

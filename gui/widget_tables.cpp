@@ -62,7 +62,10 @@ int32_t cell_height(const TableRecord *t, int r)
     return t->row_height;
 }
 
-TableRecord *record(WidgetContext *ctx, int index) { return static_cast<TableRecord *>(ctx->widget_entries[index].value.p); }
+TableRecord *record(WidgetContext *ctx, int index)
+{
+    return static_cast<TableRecord *>(ctx->widget_entries[index].value.p);
+}
 
 uint32_t cell_style(const TableCell *cell)
 {

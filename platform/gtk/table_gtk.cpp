@@ -64,7 +64,8 @@ GtkWidget *vx_gtk_table_new(int32_t width, int32_t height, uint32_t style)
     gtk_scrolled_window_set_overlay_scrolling(s, FALSE);
     gtk_scrolled_window_set_shadow_type(s, (style & VX_STYLE_FRAME) != 0 ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
     GtkWidget *layout = gtk_layout_new(nullptr, nullptr);
-    gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(std::max(width, 1)), static_cast<guint>(std::max(height, 1)));
+    gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(std::max(width, 1)),
+                        static_cast<guint>(std::max(height, 1)));
     gtk_container_add(GTK_CONTAINER(sw), layout);
     // The focused cell is scrolled into view.
     gtk_container_set_focus_hadjustment(GTK_CONTAINER(layout), gtk_scrolled_window_get_hadjustment(s));
@@ -98,7 +99,8 @@ void vx_gtk_table_set_grid(GtkWidget *table, const int32_t *lines, int32_t count
 {
     GtkWidget *layout = layout_of(table);
     if (layout == nullptr) return;
-    auto *grid = new std::vector<int32_t>(lines, lines + (lines != nullptr && count > 0 ? 4 * static_cast<std::size_t>(count) : 0));
+    const std::size_t n = lines != nullptr && count > 0 ? 4 * static_cast<std::size_t>(count) : 0;
+    auto *grid = new std::vector<int32_t>(lines, lines + n);
     g_object_set_data_full(G_OBJECT(layout), kGridKey, grid, free_grid);
     gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(std::max(content_width, 1)),
                         static_cast<guint>(std::max(content_height, 1)));

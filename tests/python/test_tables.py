@@ -26,7 +26,7 @@ vexlar.swgcbk(t, plain)
 vexlar.swgcb2(t, cell)
 vexlar.wgfin()
 print(repr(seen))
-print(vexlar.gwgtbf(t, 1, 1), vexlar.gwgtbf(t, 2, 2))
+print("%g %g" % (vexlar.gwgtbf(t, 1, 1), vexlar.gwgtbf(t, 2, 2)))
 '''
 
 
@@ -37,16 +37,18 @@ class Tables(unittest.TestCase):
         os.close(handle)
         try:
             env = dict(os.environ, VEXLAR_INPUT=path, VEXLAR_WINDOWS="headless")
-            proc = subprocess.run([sys.executable, "-c", CHILD], env=env, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE)
+            proc = subprocess.Popen([sys.executable, "-c", CHILD], env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
+            out, err = proc.communicate()
         finally:
             os.remove(path)
-        self.assertEqual(proc.returncode, 0, proc.stderr.decode())
-        lines = proc.stdout.decode().splitlines()
+        self.assertEqual(proc.returncode, 0, err.decode())
+        lines = out.decode().splitlines()
         # Each keystroke is a change: three for "6.5".
         self.assertEqual(lines[0], repr([("plain", 2), ("cell", 2, 1, 1)] + [("plain", 2), ("cell", 2, 2, 2)] * 3))
-        self.assertEqual(lines[1], "5.0 6.5")
-        self.assertIn("ValueError: bad cell", proc.stderr.decode())
+        self.assertEqual(lines[1], "5 6.5")
+        # Reported as unraisable (the wording differs between Python 2 and 3).
+        self.assertIn("bad cell", err.decode())
 
     def test_arrays_round_trip_and_refusals_give_empty_texts(self):
         vexlar.swgopt("NONE", "HEAD")

@@ -55,5 +55,8 @@ GtkWidget *gtk_tk_control(VxWidget *w);
 void gtk_tk_attach(VxWidget *w, GtkWidget *control, bool place_it);
 // Posts a note of the widget to its dialog's thread.
 void gtk_tk_post(VxWidget *w, int32_t note, int32_t c);
+// A line "<id> <what> <a> <b>" in the test trace (VEXLAR_UI_TRACE), when
+// there is one: a scale's range and the values the user moved it to.
+void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b);
 
 #endif

@@ -12,7 +12,11 @@
 // VEXLAR_UI_TRACE names a file that receives, for tests, a line
 //   <id> <kind> <x> <y> <width> <height>
 // for each widget as it is shown or moved, in root coordinates (the
-// dialog's line gives its client area).
+// dialog's line gives its client area), a line
+//   <id> entry <parent id> "<text>"
+// for each menu and menu entry of a dialog as it is shown, and a scale's
+// range and the values the user moves it to ("<id> range 0 100", "<id>
+// value 70 0").
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -144,6 +148,21 @@ void trace(VxWidget *w)
     std::fflush(g_trace);
 }
 
+// A menu or entry by its text and the menu it belongs to, whether shown
+// or not, so that a test can open the way to it:
+//   <id> entry <parent id> "<text>"
+void trace_entry(VxWidget *w)
+{
+    if (g_trace == nullptr || (w->type != VxWidgetType::Menu && w->type != VxWidgetType::MenuItem)) return;
+    std::string quoted;
+    for (const char c : w->text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    std::fprintf(g_trace, "%d entry %d \"%s\"\n", w->id, w->parent != nullptr ? w->parent->id : 0, quoted.c_str());
+    std::fflush(g_trace);
+}
+
 void trace_dialog(VxWidget *d)
 {
     trace(d);
@@ -152,6 +171,7 @@ void trace_dialog(VxWidget *d)
         VxWidget *w = todo.back();
         todo.pop_back();
         trace(w);
+        trace_entry(w);
         todo.insert(todo.end(), w->children.begin(), w->children.end());
     }
 }
@@ -159,6 +179,8 @@ void trace_dialog(VxWidget *d)
 // ---- Signals (on the toolkit thread) ---------------------------------------------------
 
 void on_allocate(GtkWidget *, GdkRectangle *, gpointer data) { trace(static_cast<VxWidget *>(data)); }
+
+void on_entry_map(GtkWidget *, gpointer data) { trace(static_cast<VxWidget *>(data)); }
 
 gboolean on_delete(GtkWidget *, GdkEvent *, gpointer data)
 {
@@ -433,6 +455,8 @@ void make_control(VxWidget *w, const VxWidgetSpec *spec)
         gtk_menu_shell_append(GTK_MENU_SHELL(shell), w->widget);
         g_signal_connect(w->widget, "activate", G_CALLBACK(on_menu_activate), w);
         g_signal_connect(w->widget, "size-allocate", G_CALLBACK(on_allocate), w);
+        // A popup's entries get their place before their window is made.
+        g_signal_connect(w->widget, "map", G_CALLBACK(on_entry_map), w);
         gtk_widget_show(w->widget);
         gtk_widget_show(w->dialog->menubar);
         break;
@@ -837,3 +861,10 @@ void gtk_tk_attach(VxWidget *w, GtkWidget *control, bool place_it)
 }
 
 void gtk_tk_post(VxWidget *w, int32_t note, int32_t c) { post_note(w, note, c); }
+
+void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b)
+{
+    if (g_trace == nullptr || w == nullptr) return;
+    std::fprintf(g_trace, "%d %s %d %d\n", w->id, what, a, b);
+    std::fflush(g_trace);
+}

@@ -218,13 +218,14 @@ gboolean on_scale_change(GtkRange *, GtkScrollType scroll, gdouble value, gpoint
     case GTK_SCROLL_START: code = VX_SCROLL_START; break;
     case GTK_SCROLL_END: code = VX_SCROLL_END; break;
     case GTK_SCROLL_JUMP: {
-        int32_t top = 0;
+        int32_t top = 0, moved_to = 0;
         {
             const std::lock_guard<std::mutex> hold(g_lock);
             top = std::max(e->range_max, 0);
             const double v = std::isfinite(value) ? std::round(value) : 0.0;
-            e->value = static_cast<int32_t>(std::clamp(v, 0.0, static_cast<double>(top)));
+            e->value = moved_to = static_cast<int32_t>(std::clamp(v, 0.0, static_cast<double>(top)));
         }
+        gtk_tk_trace(e->self, "value", moved_to, 0);
         code = e->pressed ? VX_SCROLL_THUMB_TRACK : VX_SCROLL_THUMB_POSITION;
         if (e->pressed) e->dragged = true;
         moves = true;
@@ -781,6 +782,7 @@ void x_set_range(VxWidget *w, int32_t minimum, int32_t maximum)
                                                                    std::max(minimum, maximum)),
                                  minimum, std::max(minimum, maximum), 1, 10, 0);
         --e->setting;
+        gtk_tk_trace(e->self, "range", minimum, maximum);
     });
 }
 

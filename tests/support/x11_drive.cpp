@@ -7,10 +7,13 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +37,49 @@ std::string property_text(Display *d, Window w, Atom property)
 }
 
 int ignore_errors(Display *, XErrorEvent *) { return 0; }
+
+// A quoted text: "..." with \" and \\ inside.
+bool read_quoted(std::istream &in, std::string *out)
+{
+    in >> std::ws;
+    if (in.get() != '"') return false;
+    out->clear();
+    for (int c; (c = in.get()) != EOF;) {
+        if (c == '"') return true;
+        if (c == '\\' && (c = in.get()) == EOF) return false;
+        out->push_back(static_cast<char>(c));
+    }
+    return false;
+}
+
+// The trace's lines, newest last; empty without a trace.
+std::vector<std::string> trace_lines()
+{
+    std::vector<std::string> lines;
+    const char *path = std::getenv("VEXLAR_UI_TRACE");
+    if (path == nullptr) return lines;
+    std::ifstream trace(path);
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    return lines;
+}
+
+// The newest "<id> <what> <a> <b>" line of the widget from line first on.
+bool traced(const std::vector<std::string> &lines, std::size_t first, int id, const std::string &what, int *a,
+            int *b)
+{
+    bool found = false;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        int got = 0, x = 0, y = 0;
+        std::string kind;
+        if (fields >> got >> kind >> x >> y && got == id && kind == what) {
+            *a = x;
+            *b = y;
+            found = true;
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -144,6 +190,9 @@ bool Driver::step(Window w, const std::string &line)
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
     } else if (verb == "widget") {
         if (!widget_step(in)) return false;
+    } else if (verb == "menu") {
+        std::string text;
+        if (!read_quoted(in, &text) || !choose_entry(text)) return false;
     } else if (verb == "close") {
         close(w);
     } else if (verb == "resize") {
@@ -210,6 +259,10 @@ bool Driver::widget_step(std::istringstream &in)
         if (in.get() != '"' || !std::getline(in, text, '"')) return false;
     } else if (action == "key") {
         if (!(in >> key)) return false;
+    } else if (action == "scroll") {
+        int value = 0;
+        if (!(in >> value)) return false;
+        return scroll_to(id, value);
     } else if (action != "click") {
         return false;
     }
@@ -245,6 +298,102 @@ bool Driver::widget_step(std::istringstream &in)
     for (const auto &k : keys)
         if (key == k.name) return press_key(k.sym);
     return false;
+}
+
+void Driver::click_at(int x, int y)
+{
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    sync();
+}
+
+bool Driver::scroll_to(int id, int target)
+{
+    int x, y, width, height;
+    if (!widget_rect(id, &x, &y, &width, &height)) return false;
+    int low = 0, high = 100;
+    traced(trace_lines(), 0, id, "range", &low, &high);
+    if (target < low || target > high || high <= low) return false;
+    // A press on the bar puts the thumb's middle under the pointer; while
+    // the button is down the thumb follows it. The pointer goes where the
+    // value should be, then is nudged until the trace reports the value.
+    const bool across = width >= height;
+    const int length = across ? width : height;
+    auto at = [&](int p) {
+        p = std::clamp(p, 1, length - 2);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), across ? x + p : x + width / 2,
+                             across ? y + height / 2 : y + p, CurrentTime);
+        sync();
+        return p;
+    };
+    const std::size_t before = trace_lines().size();
+    int p = at(static_cast<int>(static_cast<long>(target - low) * length / (high - low)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    sync();
+    bool reached = false;
+    int last = INT32_MIN, waited = 0;
+    for (int round = 0; round < 100 && !reached; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        int value = 0, unused = 0;
+        const bool moved = traced(trace_lines(), before, id, "value", &value, &unused);
+        if (moved && value == target) {
+            reached = true;
+        } else if (moved && value != last) {
+            last = value;
+            waited = 0;
+            const long step = static_cast<long>(target - value) * length / (high - low);
+            p = at(p + static_cast<int>(step != 0 ? step : target > value ? 1 : -1));
+        } else if (++waited >= 4) {
+            // The thumb did not move (the press was on it): a pixel on.
+            waited = 0;
+            p = at(p + (!moved || target > value ? 1 : -1));
+        }
+    }
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    sync();
+    return reached;
+}
+
+bool Driver::choose_entry(const std::string &text)
+{
+    // The entry by its text, and the menus above it, from the trace.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<int> way;
+    do {
+        std::map<int, int> parent_of;
+        int entry = 0;
+        for (const std::string &line : trace_lines()) {
+            std::istringstream fields(line);
+            int id = 0, parent = 0;
+            std::string kind, said;
+            if (fields >> id >> kind >> parent && kind == "entry" && read_quoted(fields, &said)) {
+                parent_of[id] = parent;
+                if (said == text) entry = id;
+            }
+        }
+        for (int id = entry; id != 0 && way.size() < 16;) {
+            way.insert(way.begin(), id);
+            const auto up = parent_of.find(id);
+            id = up != parent_of.end() && parent_of.count(up->second) != 0 ? up->second : 0;
+        }
+        if (!way.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    if (way.empty()) return false;
+    // Each menu opens the next; the entry itself is chosen last.
+    for (const int id : way) {
+        int x, y, width, height;
+        if (!widget_rect(id, &x, &y, &width, &height)) return false;
+        // A popup is shown once GTK has placed it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        widget_rect(id, &x, &y, &width, &height);
+        click_at(x + width / 2, y + height / 2);
+    }
+    return true;
 }
 
 void Driver::close(Window w)

@@ -41,8 +41,11 @@ public:
     // Y", "release left|right X Y", "move X Y", "key RETURN|ESCAPE|LEFT|UP|
     // RIGHT|DOWN", "char C", "close", "resize W H"; and the dialog steps
     // "widget N click", "widget N type "TEXT"", "widget N key RETURN|...",
-    // which find widget N in the GTK plug-in's trace (the file that
-    // VEXLAR_UI_TRACE names), waiting up to 10 s for it to be shown. False
+    // "widget N scroll V" (the scale's thumb dragged until the trace reports
+    // value V), which find widget N in the GTK plug-in's trace (the file that
+    // VEXLAR_UI_TRACE names), waiting up to 10 s for it to be shown, and
+    // "menu "TEXT"", which opens the menus above the entry of that text and
+    // chooses it. False
     // when the step is not understood or its widget never shows.
     bool step(Window w, const std::string &line);
     // Sends WM_DELETE_WINDOW as a window manager does.
@@ -61,6 +64,9 @@ private:
     bool widget_step(std::istringstream &in);
     bool widget_rect(int id, int *x, int *y, int *width, int *height);
     bool press_key(KeySym sym);
+    void click_at(int x, int y);
+    bool scroll_to(int id, int value);
+    bool choose_entry(const std::string &text);
     Window search(Window parent, const std::string &title, int depth);
     void pointer_to(Window w, int x, int y);
     Display *display_ = nullptr;

@@ -261,6 +261,44 @@ gboolean on_scale_release(GtkWidget *, GdkEventButton *, gpointer data)
     return FALSE;
 }
 
+// GTK gives a scroll bar no keys and no focus (only its scale has key
+// bindings): the scale takes the focus when clicked and its keys here, as
+// the steps of the owner's scroll codes. Tab goes on in the library's order.
+gboolean on_scale_key(GtkWidget *, GdkEventKey *ev, gpointer data)
+{
+    auto *e = static_cast<Extra *>(data);
+    int32_t code = -1;
+    switch (ev->keyval) {
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: code = VX_SCROLL_START; break;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: code = VX_SCROLL_END; break;
+    case GDK_KEY_Left:
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Left:
+    case GDK_KEY_KP_Up: code = VX_SCROLL_LINE_BACK; break;
+    case GDK_KEY_Right:
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Right:
+    case GDK_KEY_KP_Down: code = VX_SCROLL_LINE_ON; break;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: code = VX_SCROLL_PAGE_BACK; break;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: code = VX_SCROLL_PAGE_ON; break;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab: {
+        const bool shift = (ev->state & GDK_SHIFT_MASK) != 0 || ev->keyval == GDK_KEY_ISO_Left_Tab;
+        gtk_tk_post(e->self, VX_NOTE_KEY | (shift ? VX_NOTE_SHIFT : 0), '\t');
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+    gtk_tk_post(e->self, VX_NOTE_SCROLL, code);
+    gtk_tk_post(e->self, VX_NOTE_SCROLL, VX_SCROLL_DONE);
+    return TRUE;
+}
+
 // ---- Making the controls (toolkit thread) --------------------------------------------------
 
 GtkWidget *scrolled(Extra *e, GtkWidget *inner)
@@ -344,6 +382,8 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
         g_signal_connect(bar, "change-value", G_CALLBACK(on_scale_change), e);
         g_signal_connect(bar, "button-press-event", G_CALLBACK(on_scale_press), e);
         g_signal_connect(bar, "button-release-event", G_CALLBACK(on_scale_release), e);
+        gtk_widget_set_can_focus(bar, TRUE);
+        g_signal_connect(bar, "key-press-event", G_CALLBACK(on_scale_key), e);
         gtk_tk_attach(w, bar, true);
         break;
     }

@@ -590,6 +590,50 @@ TEST_F(X11WidgetsScale, ADragOnTheBarCallsBackAsTheOptionSays)
     }
 }
 
+// A clicked scale takes the keys: Home and End go to its ends, the arrows
+// a line on; a vertical scale has its maximum at the top.
+TEST_F(X11WidgetsScale, KeysMoveAClickedScale)
+{
+    struct Case {
+        int option;  // 0 across, 1 upright
+        KeySym key;
+        const char *shown;
+    } cases[] = {{0, XK_End, "10.0"}, {0, XK_Left, "9.9"},  {0, XK_Home, "0.0"}, {0, XK_Right, "0.1"},
+                 {1, XK_End, "0.0"},  {1, XK_Up, "0.1"},    {1, XK_Home, "10.0"}, {1, XK_Down, "9.9"}};
+    Desk screen;
+    ASSERT_TRUE(screen.ok());
+    for (const int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        g_trace_from = trace_size();
+        const int m = dialog();
+        context()->widget_scale_option = option;
+        const int s = wgscl(m, "Speed", 0, 10, 5, 1);
+        ASSERT_GT(s, 0);
+        swgcbk(s, called);
+        wgok(m);
+        reawgt();
+        Rect r;
+        ASSERT_TRUE(rect_of(s, &r));
+        // On the thumb, in the middle of the bar: the value stays about 5.
+        screen.click(r.x + r.width / 2, r.cy());
+        pump_for(200ms);
+        for (const Case &c : cases) {
+            if (c.option != option) continue;
+            SCOPED_TRACE(c.shown);
+            g_calls = 0;
+            screen.key(c.key);
+            pump_for(200ms);
+            char label[16];
+            vx_tk()->get_text(context()->widget_windows[s], label, sizeof label);
+            EXPECT_STREQ(label, c.shown);
+            EXPECT_EQ(g_calls, 1);
+        }
+        vx_ws_post(VxEvent{dialog_events(), VxEventKind::Close, 0, 0, 0});
+        context()->widget_entries[m - 1].value2.i = 1;
+        wgfin();
+    }
+}
+
 // ---- Lists, drop-down lists and radio boxes ---------------------------------------------------
 
 TEST_F(X11WidgetsChoice, PointerAndKeysChooseItems)

@@ -154,8 +154,13 @@ void trace(VxWidget *w)
 void trace_entry(VxWidget *w)
 {
     if (g_trace == nullptr || (w->type != VxWidgetType::Menu && w->type != VxWidgetType::MenuItem)) return;
+    std::string text;
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        text = w->text;
+    }
     std::string quoted;
-    for (const char c : w->text) {
+    for (const char c : text) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }

@@ -419,12 +419,14 @@ void wmf_pen_width(PlotState *s, double x)
     if (hardware_widths(s)) s->line_width = vx_device_width_mark(x);
 }
 
-// The pen of an EMF: n x r units, at least 1, where the window system
-// draws widths; 1 otherwise. penwid takes the rounded width.
+// The pen of an EMF: n x r units rounded, at least 1, where the window
+// system draws widths; 1 otherwise. The rounding is the one of the screen
+// and raster pens, whose pixel mapping EMF shares, so a thick line is as
+// wide in an EMF as in a PNG. penwid takes the rounded width.
 void emf_line_width(PlotState *s, int n)
 {
     if (hardware_widths(s) && s->dev_window_system != 0) {
-        s->wmf_pen_width = std::max(1, sat_int(n * s->dev_resolution));
+        s->wmf_pen_width = std::max(1, sat_int(n * s->dev_resolution + 0.5));
         qqsclr(s, s->colour_current);
         s->line_width = -n;
     } else {

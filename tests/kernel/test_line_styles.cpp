@@ -258,6 +258,7 @@ TEST(LineWidths, PenWidthsOfTheFileWriters)
         int line_width;       // afterwards
         int wmf_pen;          // -1: not checked
         double ipe_pen;       // < 0: not checked
+        double resolution = 4.0;  // device units per plot unit
     };
     const double r = 4.0; // device units per plot unit
     const double f = r / 2.0; // resolution / unit factor (unit factor 2)
@@ -272,6 +273,12 @@ TEST(LineWidths, PenWidthsOfTheFileWriters)
         {"EMF", DEV_EMF, 1, 1, false, 3, -3, 12, -1},
         {"EMF no window system", DEV_EMF, 1, 0, false, 3, 3, 1, -1},
         {"EMF penwid", DEV_EMF, 1, 1, true, 0.2, -1, 4, -1},
+        // n x r rounded as the screen and raster pens are, not cut: the
+        // default EMF picture has r = 602 / 2099.
+        {"EMF 2.58 units", DEV_EMF, 1, 1, false, 9, -9, 3, -1, 602.0 / 2099.0},
+        {"EMF 3.44 units", DEV_EMF, 1, 1, false, 12, -12, 3, -1, 602.0 / 2099.0},
+        {"EMF 0.29 units", DEV_EMF, 1, 1, false, 1, -1, 1, -1, 602.0 / 2099.0},
+        {"EMF penwid 8.6 as 9", DEV_EMF, 1, 1, true, 8.6, -9, 3, -1, 602.0 / 2099.0},
         {"SVG", DEV_SVG, 1, 1, false, 3, -3, -1, -1},
         {"SVG off", DEV_SVG, 0, 1, false, 3, 3, -1, -1},
         {"SVG penwid", DEV_SVG, 1, 1, true, 0.3, -1, -1, -1},
@@ -290,7 +297,7 @@ TEST(LineWidths, PenWidthsOfTheFileWriters)
     for (const Case &c : cases) {
         PlotState *s = record_at_level(1);
         s->dev_code = c.code;
-        s->dev_resolution = r;
+        s->dev_resolution = c.resolution;
         s->page_unit_factor = 2.0;
         s->line_hardware_width = static_cast<uint8_t>(c.hardware);
         s->dev_window_system = static_cast<uint8_t>(c.window_system);

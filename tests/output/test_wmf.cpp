@@ -483,6 +483,48 @@ TEST_F(Wmf, SeamDrawingBecomesRecords)
     }
 }
 
+// An EMF pen is as wide as the screen and raster pens of the same picture:
+// n x r device units rounded (at least 1), not cut, so that a thick line
+// keeps its width in every format. The default EMF picture has
+// r = 602 / 2099; linwid(9) is 2.58 units, a pen of 3.
+TEST_F(Wmf, EmfPenWidthsRoundToDeviceUnits)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        int32_t width;  // of the red pen in the record
+    } cases[] = {
+        {"linwid 1 (0.29 units)", [] { linwid(1); }, 1},
+        {"linwid 5 (1.43 units)", [] { linwid(5); }, 1},
+        {"linwid 9 (2.58 units)", [] { linwid(9); }, 3},
+        {"linwid 12 (3.44 units)", [] { linwid(12); }, 3},
+        {"linwid 30 (8.60 units)", [] { linwid(30); }, 9},
+        {"penwid 8.6 (as linwid 9)", [] { penwid(8.6); }, 3},
+        {"penwid 29.5 (as linwid 30)", [] { penwid(29.5); }, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_state();
+        double r = 0;
+        const Plot p = make_plot("EMF", nullptr, [&](PlotState *s) {
+            r = s->dev_resolution;
+            color("RED");
+            c.set();
+            line(100, 100, 900, 600);
+        });
+        EXPECT_DOUBLE_EQ(r, 602.0 / 2099.0);
+        std::vector<Rec> red;
+        for (const Rec &rec : of_type(records(p.bytes), EMF_CREATEPEN))
+            if (u32(rec.params, 16) == 0x0000FFu) red.push_back(rec);
+        ASSERT_FALSE(red.empty());
+        // Handle, solid style, width (x, y) and the colour: the last red pen.
+        const std::string &b = red.back().params;
+        ASSERT_EQ(b.size(), 20u);
+        EXPECT_EQ(b.substr(4, 16), std::string({0, 0, 0, 0, static_cast<char>(c.width), 0, 0, 0, 0, 0, 0, 0,
+                                                static_cast<char>(0xFF), 0, 0, 0}));
+    }
+}
+
 TEST_F(Wmf, PolygonPointsBeyondTheirRoomAreDropped)
 {
     const Plot p = make_plot("WMF", nullptr, [](PlotState *s) {

@@ -5,6 +5,7 @@
 // creator, and a refused keystroke beeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -60,7 +61,7 @@ protected:
 
 // A 24-bit BMP of rows given top first as R, G, B triples; the file keeps
 // them bottom first, B, G, R, each row padded to four bytes.
-std::string write_bmp(const std::string &name, int width, const std::vector<std::vector<uint8_t>> &rows)
+std::vector<uint8_t> bmp_bytes(int width, const std::vector<std::vector<uint8_t>> &rows)
 {
     const int height = static_cast<int>(rows.size());
     const int stride = (width * 3 + 3) / 4 * 4;
@@ -83,14 +84,24 @@ std::string write_bmp(const std::string &name, int width, const std::vector<std:
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
                 f[54 + static_cast<std::size_t>((height - 1 - y) * stride + x * 3 + c)] = rows[y][x * 3 + 2 - c];
+    return f;
+}
+
+std::string write_file(const std::string &name, const std::vector<uint8_t> &bytes)
+{
     const std::string path = ::testing::TempDir() + name;
     FILE *out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
     if (out != nullptr) {
-        std::fwrite(f.data(), 1, f.size(), out);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
     }
     return path;
+}
+
+std::string write_bmp(const std::string &name, int width, const std::vector<std::vector<uint8_t>> &rows)
+{
+    return write_file(name, bmp_bytes(width, rows));
 }
 
 } // namespace
@@ -199,6 +210,90 @@ TEST_F(DialogWindow, TheBackgroundPictureReachesNewDialogsPixelForPixel)
     const int after = wgini("VERT");
     EXPECT_FALSE(vx_tkh_picture(vx_tkh_find(after), &rgba, &w, &h));
     std::remove(path.c_str());
+}
+
+// A damaged or hostile file given to BACK is refused with the message and
+// leaves no picture (the one set before is gone too); nothing is read
+// outside the file's bytes or allocated for sizes beyond the reader's
+// caps. Rows stored top first (a negative height) are a valid picture.
+TEST_F(DialogWindow, TheBackgroundPictureRefusesDamagedAndHostileFiles)
+{
+    const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255},
+                                                    {10, 20, 30, 40, 50, 60, 70, 80, 90}};
+    const std::vector<uint8_t> good = bmp_bytes(3, rows);
+    const std::vector<uint8_t> picture = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
+                                          10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90,  255};
+    const auto with = [&good](std::size_t at, uint32_t v, int size) {
+        std::vector<uint8_t> b = good;
+        for (int k = 0; k < size; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+        return b;
+    };
+    const auto sized = [&with](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> b = with(18, width, 4);
+        for (int k = 0; k < 4; ++k) b[22 + k] = static_cast<uint8_t>(height >> (8 * k));
+        return b;
+    };
+    const auto cut = [&good](std::size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    // The same picture with its rows stored top first.
+    std::vector<uint8_t> top_down = with(22, static_cast<uint32_t>(-2), 4);
+    std::copy(good.begin() + 54, good.begin() + 66, top_down.begin() + 66);
+    std::copy(good.begin() + 66, good.begin() + 78, top_down.begin() + 54);
+    // An RLE8 picture whose runs stop before the end mark.
+    std::vector<uint8_t> rle = with(30, 1, 4);
+    rle[28] = 8;
+    rle.resize(54 + 1024);
+    rle.insert(rle.end(), {3, 1, 0, 0});
+    const struct {
+        const char *what;
+        std::vector<uint8_t> file;
+        bool taken;
+    } cases[] = {
+        {"the valid file", good, true},
+        {"rows stored top first", top_down, true},
+        {"an empty file", {}, false},
+        {"the file header alone", cut(14), false},
+        {"an information header cut short", cut(40), false},
+        {"the last row cut short", cut(good.size() - 3), false},
+        {"the rows missing", cut(54), false},
+        {"a width of 2^25", with(18, 1u << 25, 4), false},
+        {"16384 x 16385 pixels", sized(16384, 16385), false},
+        {"a negative width", with(18, static_cast<uint32_t>(-3), 4), false},
+        {"the most negative height", with(22, 0x80000000u, 4), false},
+        {"a height of 0", with(22, 0, 4), false},
+        {"0 bits", with(28, 0, 2), false},
+        {"7 bits", with(28, 7, 2), false},
+        {"16 bits", with(28, 16, 2), false},
+        {"32 bits", with(28, 32, 2), false},
+        {"8 bits without the palette", with(28, 8, 2), false},
+        {"bit fields", with(30, 3, 4), false},
+        {"a data offset past the end", with(10, 0xFFFFFFF0u, 4), false},
+        {"a core header", with(14, 12, 4), false},
+        {"an RLE8 picture without its end", rle, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write_file("backdrop_case.bmp", c.file);
+        // A picture set before goes whatever the new file holds.
+        swgopt(write_bmp("backdrop_before.bmp", 1, {{1, 2, 3}}).c_str(), "BACK");
+        ti::clear_boxes();
+        swgopt(path.c_str(), "BACK");
+        const int m = wgini("VERT");
+        std::vector<uint8_t> rgba;
+        int32_t w = 0, h = 0;
+        const bool shown = vx_tkh_picture(vx_tkh_find(m), &rgba, &w, &h);
+        wgfin();
+        EXPECT_EQ(shown, c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(ti::boxes().empty()) << ti::last_box();
+            EXPECT_EQ(w, 3);
+            EXPECT_EQ(h, 2);
+            EXPECT_EQ(rgba, picture);
+        } else {
+            EXPECT_EQ(ti::last_box(), "swgopt: >>>> Cannot load bitmap file!");
+            EXPECT_EQ(context()->widget_background, nullptr);
+        }
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(DialogWindow, TextsInABrokenCodingAreRefusedByEveryCreator)

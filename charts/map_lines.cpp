@@ -218,19 +218,27 @@ GridLimits grid_limits(const PlotState *s)
 }
 
 // The values first + i d within lo..hi, upwards from first and then
-// downwards from first - d. A step that is not positive gives none.
+// downwards from first - d. A step that is not positive gives none. Each
+// walk starts a little before the first value that can lie within lo..hi:
+// a first value far outside the range (an origin far beyond the axis
+// ends) would otherwise be walked to one step at a time, billions of
+// steps that draw nothing. A step that first swallows walks from first.
 template <class F>
 void grid_values(double first, double d, double lo, double hi, F line)
 {
     if (!(d > 0) || !std::isfinite(first)) return;
-    for (long long i = 0;; ++i) {
-        const double v = first + static_cast<double>(i) * d;
-        if (v > hi || v == first + static_cast<double>(i - 1) * d) break;
+    const bool moves = first + d != first && first - d != first;
+    // Two steps of slack for the rounding of the quotient.
+    const double up = moves ? std::max(0.0, std::ceil((lo - first) / d) - 2.0) : 0.0;
+    for (double i = up;; i += 1.0) {
+        const double v = first + i * d;
+        if (v > hi || v == first + (i - 1.0) * d) break;
         if (v >= lo) line(v);
     }
-    for (long long i = 1;; ++i) {
-        const double v = first - static_cast<double>(i) * d;
-        if (v < lo || v == first - static_cast<double>(i - 1) * d) break;
+    const double down = moves ? std::max(1.0, std::ceil((first - hi) / d) - 2.0) : 1.0;
+    for (double i = down;; i += 1.0) {
+        const double v = first - i * d;
+        if (v < lo || v == first - (i - 1.0) * d) break;
         if (v <= hi) line(v);
     }
 }

@@ -417,17 +417,26 @@ TEST(MapGrid, LinesPerLabelStepAndStepSign)
 {
     // Two lines per label step (the meridians at -180 and 180 on the edges
     // included), and a step whose sign contradicts the range still ends.
+    // Origins 1e12 degrees beyond the ends give the lines of their steps
+    // within the range (six meridians, parallels -75 + 30 k) at once, not
+    // after walking there in 3e10 steps.
     struct StepCase {
         double xstep, ystep;
         int nx, ny;
         size_t strokes;
+        double xorg = -150, yorg = -60;
     };
-    const StepCase cases[] = {{60, 30, 2, 2, 13 + 11}, {-60, -30, 1, 1, 11}, {60, 30, 0, 1, 5}, {60, 30, -1, 0, 0}};
+    const StepCase cases[] = {{60, 30, 2, 2, 13 + 11},
+                              {-60, -30, 1, 1, 11},
+                              {60, 30, 0, 1, 5},
+                              {60, 30, -1, 0, 0},
+                              {60, 30, 1, 1, 6 + 6, -1e12, 1e12 + 5},
+                              {-60, -30, 1, 1, 6 + 6, 1e12, -1e12 - 5}};
     for (const StepCase &c : cases) {
         const PlotRun r = run_plot([&](PlotState *) {
             projct("MERC");
             nograf();
-            grafmp(-180, 180, -150, c.xstep, -80, 80, -60, c.ystep);
+            grafmp(-180, 180, c.xorg, c.xstep, -80, 80, c.yorg, c.ystep);
             gridmp(c.nx, c.ny);
             return 0;
         });

@@ -47,6 +47,19 @@ void stop(Worker &w)
     w.failed = true;
 }
 
+// At the program's end the worker sees its socket close and ends; it is
+// waited for, so that its time (and that of every script it ran) counts
+// in the program's own, as a script run through the shell does.
+void end_worker()
+{
+    Worker &w = worker();
+    if (w.pid <= 0 || w.owner != ::getpid()) return;
+    ::close(w.fd);
+    ::waitpid(w.pid, nullptr, 0);
+    w.fd = -1;
+    w.pid = 0;
+}
+
 bool start(Worker &w)
 {
     if (::access(VEXLAR_TEST_PYTHON, X_OK) != 0) return false;
@@ -69,6 +82,8 @@ bool start(Worker &w)
         ::_exit(127);
     }
     ::close(sv[1]);
+    static const bool waited_at_exit = std::atexit(end_worker) == 0;
+    (void)waited_at_exit;
     w.pid = pid;
     w.fd = sv[0];
     w.owner = ::getpid();

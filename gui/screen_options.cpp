@@ -9,6 +9,8 @@
 #include <climits>
 #include <string_view>
 
+#include "gui/widget_values.h"
+#include "gui/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
@@ -52,6 +54,27 @@ bool outside_handle_valid(int kind, int handle)
     }
     int32_t width = 0, height = 0;
     return vx_ws_pixmap_size(handle, &width, &height);
+}
+
+// setxid "WIDG": the plot goes to the canvas of draw widget id. An id that
+// names no draw widget leaves the outside window as it was.
+void set_draw_widget(PlotState *s, int id)
+{
+    const WidgetContext *ctx = s->widget_context;
+    const int i = vx_widget_index(id);
+    if (ctx == nullptr || i < 0 || i >= ctx->widget_count || ctx->widget_entries[i].kind != kWidgetDraw) {
+        warni1(s, Warning::BadParameter, id);
+        return;
+    }
+    const int handle = gwgxid(id);
+    if (handle == -1 || vx_ws_canvas_of(handle) == nullptr) return;
+    s->win_external_kind = 3;
+    s->win_external_id = id;
+    qqwext(s, WIN_ATTR_EXTERNAL_WINDOW, handle);
+    int scrolled = 0;
+    qqdcxid(s, &handle, &scrolled);
+    qqwext(s, WIN_ATTR_EXTERNAL_SCROLLED, scrolled);
+    if (s->win_x11_mode != 3) s->win_x11_mode = 0;
 }
 
 } // namespace
@@ -204,9 +227,10 @@ VXL_API void setxid(int id, const char *keyword)
     if (s == nullptr || !screen_or_none(s)) return;
     const int kind = jqqind(s, "NONE+WIND+PIXM+WIDG", 4, keyword) - 1;
     if (kind < 0) return;
-    // No draw widget exists yet: every id names none, and a refused id
-    // leaves the outside window as it was.
-    if (kind == 3) return;
+    if (kind == 3) {
+        set_draw_widget(s, id);
+        return;
+    }
     if (kind != 0 && !outside_handle_valid(kind, id)) {
         warni1(s, Warning::BadParameter, id);
         return;

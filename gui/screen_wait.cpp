@@ -41,6 +41,30 @@ bool current_hidden(const WindowSet *set)
     return slot.slot_hidden != 0 || slot.slot_hwnd == nullptr || slot.slot_hwnd->shown == 0;
 }
 
+// A picture larger than its window (a scrolled draw widget's) shows in the
+// window's surface from the scroll offset on.
+void copy_scrolled(const VxSurface *picture, VxWindow *w)
+{
+    VxSurface &to = w->surface;
+    if (picture == nullptr || picture == &to || picture->pixels == nullptr || to.pixels == nullptr ||
+        picture->bytes_per_pixel != to.bytes_per_pixel)
+        return;
+    const int dx = vx_scroll_offset(w->scroll_h.position, w->scroll_h.minimum, w->scroll_h.maximum, picture->width,
+                                    to.width);
+    const int dy = vx_scroll_offset(w->scroll_v.position, w->scroll_v.minimum, w->scroll_v.maximum, picture->height,
+                                    to.height);
+    const int bpp = to.bytes_per_pixel == 1 ? 1 : 4;
+    const int cols = std::max(0, std::min(to.width, picture->width - dx));
+    for (int y = 0; y < to.height; ++y) {
+        uint8_t *row = to.pixels + static_cast<std::size_t>(y) * to.bytes_per_row;
+        std::fill(row, row + static_cast<std::size_t>(to.width) * bpp, uint8_t{0});
+        if (y + dy >= picture->height || cols == 0) continue;
+        const uint8_t *from = picture->pixels + static_cast<std::size_t>(y + dy) * picture->bytes_per_row +
+                              static_cast<std::size_t>(dx) * bpp;
+        std::copy(from, from + static_cast<std::size_t>(cols) * bpp, row);
+    }
+}
+
 // Show every open slot's picture and every widget picture in its window
 // (only those of one window when only is given).
 void present_all(WindowRecord *r, const VxWindow *only = nullptr)
@@ -49,14 +73,18 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
     vx_gl_present(r, only);
     for (int i = 0; i < r->widget_pixmap_count; ++i) {
         const WidgetPixmap *p = r->widget_pixmaps[i];
-        if (p != nullptr && p->pixmap_hwnd != nullptr && (only == nullptr || p->pixmap_hwnd == only))
+        if (p != nullptr && p->pixmap_hwnd != nullptr && (only == nullptr || p->pixmap_hwnd == only)) {
+            if (p->pixmap_scrolled != 0) copy_scrolled(p->pixmap_bitmap, p->pixmap_hwnd);
             vx_ws_present(p->pixmap_hwnd);
+        }
     }
     // A GL window's surface stays unused: OpenGL shows its picture.
     for (WindowSlot &slot : r->win_set->win_slots)
         if (slot.slot_open != 0 && slot.slot_hwnd != nullptr && (only == nullptr || slot.slot_hwnd == only) &&
-            slot.slot_gl_context == nullptr)
+            slot.slot_gl_context == nullptr) {
+            if (slot.slot_external != 0 && slot.slot_scrolled != 0) copy_scrolled(slot.slot_bitmap, slot.slot_hwnd);
             vx_ws_present(slot.slot_hwnd);
+        }
     // An outside pixmap receives the current window's picture.
     const WindowSet *set = r->win_set;
     const WindowSlot &current = set->win_slots[set->win_current_slot];
@@ -112,6 +140,13 @@ void hand_over_outside_pictures(WindowRecord *r)
             ++r->widget_pixmap_count;
         }
         r->widget_pixmaps[at] = p;
+        // The picture is the widget picture's now: the slot lets go of it,
+        // so that reopening or closing the slot leaves it alone.
+        vx_screen_forget_picture(r, slot.slot_dc);
+        if (set->win_draw_dc == slot.slot_dc) set->win_draw_dc = nullptr;
+        if (set->win_image_bitmap == slot.slot_bitmap) set->win_image_bitmap = nullptr;
+        slot.slot_dc = nullptr;
+        slot.slot_bitmap = nullptr;
     }
 }
 

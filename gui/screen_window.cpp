@@ -115,6 +115,22 @@ void give_picture(PlotState *s, WindowSlot &slot, int width, int height)
 {
     WindowRecord *r = s->win_record;
     WindowSet *set = r->win_set;
+    // A scrolled outside window (a draw widget with scroll bars) shows a
+    // larger picture of its own at its scroll offset.
+    if (slot.slot_hwnd != nullptr && slot.slot_external != 0 && slot.slot_scrolled != 0) {
+        slot.slot_bitmap = vx_ws_new_surface(width, height, vx_screen_pixel_bytes(r));
+        if (slot.slot_bitmap != nullptr) {
+            slot.slot_dc = slot.slot_bitmap;
+            set->win_draw_dc = slot.slot_dc;
+            set->win_image_bitmap = slot.slot_bitmap;
+            set->win_client_size = VxPoint{slot.slot_hwnd->width, slot.slot_hwnd->height};
+            slot.slot_pixmap_width = width;
+            slot.slot_pixmap_height = height;
+            slot.slot_client_width = slot.slot_hwnd->width;
+            slot.slot_client_height = slot.slot_hwnd->height;
+            return;
+        }
+    }
     if (slot.slot_hwnd != nullptr) {
         qqCreatePixmap(s, slot.slot_hwnd);
         return;
@@ -308,7 +324,7 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     // or its set-up failed) it draws through its surface.
     r->win_opengl = opengl ? static_cast<uint8_t>(qqCreateViewGL(r, *width, *height, k)) : 0;
     // A fresh picture of the driver's own window starts in the background.
-    if (!outside && slot.slot_dc != nullptr) qqwers(s);
+    if ((!outside || owns_bitmap(slot)) && slot.slot_dc != nullptr) qqwers(s);
 }
 
 void qqCreatePixmap(PlotState *s, VxWindow *w)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "gui/widget_tables.h"
+#include "gui/widget_values.h"
 #include "gui/widgets.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -770,6 +771,9 @@ void wgfin()
         }
         vx_ws_close_window(events);
         ctx->widget_saved_procs[m] = nullptr;
+        // The draw widgets' canvases go with the dialog, their kept
+        // pictures with them.
+        vx_widget_release_canvases(ctx, m, level);
     }
     ctx->widget_exit_on_close = 1;
     ctx->widget_level = level - 1 > 0 ? level - 1 : 0;

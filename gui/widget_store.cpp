@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/widget_paint.h"
+#include "gui/widget_values.h"
 #include "gui/widgets.h"
 #include "kernel/messages.h"
 #include "kernel/release_hooks.h"
@@ -384,6 +385,7 @@ int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column)
 
 void qqFreeWidgets(WidgetContext *ctx, int from)
 {
+    vx_widget_release_canvases(ctx, from, 0);
     for (int i = std::max(from, 0); i < ctx->widget_count; ++i) {
         WidgetEntry &e = ctx->widget_entries[i];
         switch (e.kind) {

@@ -3058,6 +3058,87 @@ VXL_API void swgcb(int id, WidgetDataCallback fn, void *data);
 VXL_API void swgcb2(int id, WidgetTableCallback fn);
 VXL_API void swgcb3(int id, WidgetValueCallback fn);
 
+/* Widget values. The getters need a dialog opened at some time (box "No
+ * call to wgini before") and read while the dialog runs or, after it, the
+ * values saved when it was closed with OK or sendok; a wrong id or kind
+ * shows "Not allowed ID" (gwgxid, gwgatt: "Not allowed widget ID") and
+ * returns -1 (gwgint, gwgflt: 0; the others leave their outputs alone).
+ * gwgxid: the low 32 bits of the widget's window handle (a draw widget's
+ * is the window setxid "WIDG" draws into). gwgatt(id, "STAT"): 0 active,
+ * 1 inactive, 2 invisible, during the dialog only. gwgbut: check state,
+ * or 1 once a push button was pressed. gwglis: the selected item from 1,
+ * 0 none. gwgbox: the box's (its first button's) selection. gwggui: 3.
+ * gwgscl: a scale's value; for a draw widget with scroll bars the
+ * position of its horizontal (id > 0) or vertical (id < 0) bar, else 0.
+ * gwgsiz: the control's size in pixels (not of main, base and menu
+ * widgets). gwgint, gwgflt: the leading number of a text field's text
+ * ("2.5d3" is 2500). gwgtxt, gwgfil: at most 256 bytes of the text or file
+ * name into buf (257 bytes), cut before a character that does not fit. */
+VXL_API int gwgxid(int id);
+VXL_API int gwgatt(int id, const char *option);
+VXL_API int gwgbut(int id);
+VXL_API int gwglis(int id);
+VXL_API int gwgbox(int id);
+VXL_API int gwggui(void);
+VXL_API double gwgscl(int id);
+VXL_API void gwgsiz(int id, int *width, int *height);
+VXL_API int gwgint(int id);
+VXL_API double gwgflt(int id);
+VXL_API void gwgtxt(int id, char *buf);
+VXL_API void gwgfil(int id, char *buf);
+/* Ends the final wait of a screen plot as the right mouse button does;
+ * nothing while no wait runs. */
+VXL_API void sendmb(void);
+/* Setters: during a dialog only ("No call between wgini and wgfin"); a
+ * wrong id or kind shows "Not allowed ID" and changes nothing, an inactive
+ * widget keeps its value and colours. swgbut: a check button's state; a
+ * push button with state 1 is pressed by the dialog's loop after the call.
+ * swglis: item sel from 1, 0 none ("Not allowed value" beyond the items).
+ * swgbox: button sel of the box. swgscl: a scale's value within its range
+ * ("Value is out of range"), or a draw widget's scroll bar (id > 0
+ * horizontal, id < 0 vertical, 0..100). swgval: a progress bar's value.
+ * swgint, swgflt: a number as a text field's text (ndig -2 as many digits
+ * as the value needs; below -2 "Bad number of digits"). swgtxt: the text
+ * of labels, buttons and text fields, or a new last line of a scrolled
+ * text. swgfil: a file widget's name. swgbgd, swgfgd: own background and
+ * text colours, components 0 to 1. swgfoc: the keyboard focus. swgatt:
+ * option "STAT" with "ACTI", "INAC" or "INVI"; "LIST" with a new item list
+ * of a list; "CLOS" with "ACTI", "INAC" or "INVI" for a dialog's close
+ * box; "WGST" with "RESE" empties a scrolled text; "MENU", "MINI", "MAXI"
+ * and "ICON" are accepted and leave the dialog's frame as it is. */
+VXL_API void swgbut(int id, int state);
+VXL_API void swglis(int id, int sel);
+VXL_API void swgbox(int id, int sel);
+VXL_API void swgscl(int id, double x);
+VXL_API void swgval(int id, double x);
+VXL_API void swgint(int id, int n);
+VXL_API void swgflt(int id, double x, int ndig);
+VXL_API void swgtxt(int id, const char *text);
+VXL_API void swgfil(int id, const char *name);
+VXL_API void swgbgd(int id, double r, double g, double b);
+VXL_API void swgfgd(int id, double r, double g, double b);
+VXL_API void swgfoc(int id);
+VXL_API void swgatt(int id, const char *value, const char *option);
+/* Ready-made dialogs; they need no wgini and may be called from a widget
+ * callback. Their caption is the title of swgtit; the item separator
+ * breaks lines. msgbox, dwgmsg: a message with OK. dwgbut: Yes (1) or No
+ * (0), the default button Yes when def is 1, else No. dwgfil: a file
+ * chosen in the file dialog (label its title; file the first name, or a
+ * folder when it ends in "/" or "\"; mask a pattern, or with swgopt MASK
+ * USER a list "description+pattern+..."), the first name when cancelled.
+ * dwgtxt: a text typed under the label, the default when cancelled.
+ * dwglis: an item of list chosen from 1, sel when cancelled. dwgfil and
+ * dwgtxt return a new text that the caller frees (null on failure).
+ * dwgerr: 1 when the last dwgtxt, dwglis or dwgfil was cancelled, else 0;
+ * -1 before any widget routine. */
+VXL_API void msgbox(const char *text);
+VXL_API void dwgmsg(const char *text);
+VXL_API int dwgbut(const char *text, int def);
+VXL_API char *dwgfil(const char *label, const char *file, const char *mask);
+VXL_API char *dwgtxt(const char *label, const char *def);
+VXL_API int dwglis(const char *label, const char *list, int sel);
+VXL_API int dwgerr(void);
+
 /* ---- Dialog settings --------------------------------------------------- */
 /* Options that the next widgets and dialogs read; each stays in force until
  * it is set again. A bad keyword or value shows a box and changes nothing.

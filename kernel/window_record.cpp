@@ -38,7 +38,12 @@ void free_widget_pixmap(WidgetPixmap *p)
     // them owns their pixels through the same surface type. A picture of an
     // outside window holds the window system's stand-in for it (back ends
     // let go only of their stand-ins).
-    if (p != nullptr && p->pixmap_hwnd != nullptr) vx_ws_release_window(p->pixmap_hwnd);
+    if (p == nullptr) return;
+    // A picture of its own (a scrolled one, larger than its window) goes
+    // with the entry; the window's own surface goes with the window.
+    if (p->pixmap_bitmap != nullptr && (p->pixmap_hwnd == nullptr || p->pixmap_bitmap != &p->pixmap_hwnd->surface))
+        vx_ws_free_surface(p->pixmap_bitmap);
+    if (p->pixmap_hwnd != nullptr) vx_ws_release_window(p->pixmap_hwnd);
     std::free(p);
 }
 

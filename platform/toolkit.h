@@ -115,6 +115,12 @@ struct VxFontSpec {
 // Buttons of a message box, and its answers.
 enum VxBoxButtons : int32_t { VX_BOX_OK, VX_BOX_OK_CANCEL, VX_BOX_YES_NO, VX_BOX_YES_NO_CANCEL };
 enum VxBoxAnswer : int32_t { VX_ANSWER_OK = 1, VX_ANSWER_CANCEL = 2, VX_ANSWER_YES = 6, VX_ANSWER_NO = 7 };
+// Added to the buttons of a message box (the ready-made dialogs): the
+// second button is the default one (No of Yes and No), and the box stays
+// above other windows.
+constexpr int32_t VX_BOX_DEFAULT_SECOND = 0x100;
+constexpr int32_t VX_BOX_TOPMOST = 0x200;
+constexpr int32_t VX_BOX_BUTTONS_MASK = 0xff;
 
 // One back end. Every member is set; a null widget is harmless everywhere.
 struct VxToolkit {
@@ -202,6 +208,14 @@ struct VxToolkit {
     // content_height are the size of the whole grid. May be null.
     void (*set_grid)(VxWidget *table, const int32_t *lines, int32_t count, int32_t content_width,
                      int32_t content_height);
+
+    // ---- Widget values (the swg* setters). A back end may leave it null:
+    // lists then take no selection from swglis.
+    // The number of items of a list or drop-down list.
+    int32_t (*item_count)(VxWidget *w);
+    // A message box as message_box, with flags VX_BOX_DEFAULT_SECOND and
+    // VX_BOX_TOPMOST (a back end without it shows message_box's box).
+    int32_t (*message_box_flags)(const char *text, const char *caption, int32_t buttons, int32_t flags);
 };
 
 // Notes of tables: Tab in a cell (c: the cell's item; VX_NOTE_SHIFT with

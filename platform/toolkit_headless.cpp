@@ -260,7 +260,14 @@ void tk_focus(VxWidget *w)
     if (alive(w)) g_focus = w;
 }
 
+int32_t tk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
+
 int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
+{
+    return tk_message_box_flags(text, caption, buttons, 0);
+}
+
+int32_t tk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags)
 {
     int32_t answer = 0;
     bool scripted = false;
@@ -277,6 +284,9 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
         // A box with a choice is a wait for the user; one OK button is not.
         if (buttons != VX_BOX_OK) vx_headless_unscripted("a message box");
         answer = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
+        // The second button as the default: No, or Cancel of OK and Cancel.
+        if ((flags & VX_BOX_DEFAULT_SECOND) != 0)
+            answer = buttons == VX_BOX_OK_CANCEL ? VX_ANSWER_CANCEL : buttons == VX_BOX_OK ? answer : VX_ANSWER_NO;
     }
     std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
@@ -401,6 +411,12 @@ void tk_set_drop_width(VxWidget *w, int32_t width)
     if (alive(w)) w->drop_width = width;
 }
 
+int32_t tk_item_count(VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return alive(w) ? static_cast<int32_t>(w->items.size()) : 0;
+}
+
 void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t content_width, int32_t content_height)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
@@ -441,6 +457,8 @@ constexpr VxToolkit kHeadlessToolkit = {
     .beep = tk_beep,
     .set_drop_width = tk_set_drop_width,
     .set_grid = tk_set_grid,
+    .item_count = tk_item_count,
+    .message_box_flags = tk_message_box_flags,
 };
 
 // The user can reach only what is shown and enabled.

@@ -206,6 +206,17 @@ template <int N> struct Hop {
     {
         if (inner->set_grid != nullptr) vx_tk_thread_run([&] { inner->set_grid(w, l, n, cw, ch); });
     }
+    // Widget values and the ready-made dialogs.
+    static int32_t item_count(VxWidget *w)
+    {
+        if (inner->item_count == nullptr) return 0;
+        return vx_tk_thread_run([&] { return inner->item_count(w); });
+    }
+    static int32_t message_box_flags(const char *t, const char *c, int32_t b, int32_t f)
+    {
+        if (inner->message_box_flags == nullptr) return message_box(t, c, b);
+        return vx_tk_thread_run([&] { return inner->message_box_flags(t, c, b, f); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
@@ -214,7 +225,8 @@ template <int N> struct Hop {
                                         file_dialog,
                                         set_content_size,       set_backdrop,  beep,
                                         set_drop_width,
-                                        set_grid};
+                                        set_grid,
+                                        item_count,             message_box_flags};
 };
 
 constexpr int kHopSlots = 4;

@@ -363,4 +363,24 @@ const char *vx_ws_last_message_text();
 const char *vx_ws_last_message_caption();
 void vx_ws_clear_last_message();
 
+
+// ---- Canvas windows (draw widgets that plots draw into) ---------------------
+// A window that no back end shows: its surface is shown by the one who
+// made it (the widget toolkit's picture of a draw widget), through show at
+// every present. Its handle lies above every handle of a back end (X11
+// resource ids stay below 2^29), so setxid can tell it apart. Every vx_ws_*
+// call above takes a canvas harmlessly: present calls show, close frees
+// it, adopt finds it by its handle, the others do nothing.
+using VxCanvasShow = void (*)(VxWindow *w);
+// A canvas of width x height pixels (R, G, B, A, cleared to zero) whose
+// events go to handler; null when it cannot be made.
+VxWindow *vx_ws_open_canvas(int32_t width, int32_t height, VxEventHandler handler, VxCanvasShow show);
+// Frees the canvas without a Destroy event (the owner has let go of it).
+void vx_ws_close_canvas(VxWindow *w);
+bool vx_ws_is_canvas(const VxWindow *w);
+// The canvas of a handle (its low 32 bits), or null.
+VxWindow *vx_ws_canvas_of(int64_t handle);
+// Canvases alive in the process (tests: leak checks).
+int vx_ws_canvas_count();
+
 #endif

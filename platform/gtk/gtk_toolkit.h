@@ -4,6 +4,7 @@
 #define VEXLAR_PLATFORM_GTK_GTK_TOOLKIT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "platform/toolkit_plugin.h"
@@ -58,5 +59,9 @@ void gtk_tk_post(VxWidget *w, int32_t note, int32_t c);
 // A line "<id> <what> <a> <b>" in the test trace (VEXLAR_UI_TRACE), when
 // there is one: a scale's range and the values the user moved it to.
 void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b);
+
+// ---- platform/gtk/values_gtk.cpp ----------------------------------------------
+// The toolkit's message_box_flags.
+int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
 
 #endif

@@ -802,6 +802,14 @@ void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t conte
     });
 }
 
+// Widget values: the items a list shows (platform/gtk/values_gtk.cpp has
+// the message boxes of the ready-made dialogs).
+int32_t tk_item_count(VxWidget *w)
+{
+    const std::lock_guard<std::mutex> hold(g_shadow);
+    return w != nullptr && g_alive.count(w) != 0 ? static_cast<int32_t>(w->items.size()) : 0;
+}
+
 // Filled member by member: members that later issues add to the table stay
 // null here until GTK builds them.
 const VxToolkit *table()
@@ -832,6 +840,8 @@ const VxToolkit *table()
         k.beep = vx_gtk_beep;
         gtk_widgets_extend(k);
         k.set_grid = tk_set_grid;
+        k.item_count = tk_item_count;
+        k.message_box_flags = vx_gtk_message_box_flags;
         return k;
     }();
     return &t;

@@ -1,0 +1,113 @@
+// The canvases of draw widgets: the windows that plots draw into through
+// setxid "WIDG". A canvas is a window of the library's own (no back end
+// shows it), as large as its draw widget; the screen driver draws into it
+// as into any outside window, and every time the driver shows it, its
+// picture goes to the toolkit as the draw widget's picture. A draw widget
+// with scroll bars keeps them in its canvas: the plot's picture is then
+// larger than the canvas, which shows it at the scroll offset.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "gui/screen.h"
+#include "gui/widget_values.h"
+#include "gui/widgets.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "kernel/window_record.h"
+#include "platform/toolkit.h"
+#include "platform/window_system.h"
+
+namespace {
+
+bool is_draw(const WidgetContext *ctx, int i)
+{
+    return i >= 0 && i < ctx->widget_count && ctx->widget_entries[i].kind == kWidgetDraw;
+}
+
+// The canvas's picture as the draw widget's: opaque, whatever the alpha
+// bytes of the surface hold.
+void show_canvas(VxWindow *w)
+{
+    PlotState *s = qqgglb();
+    WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
+    if (ctx == nullptr || vx_tk()->set_picture == nullptr || w->surface.pixels == nullptr) return;
+    for (int i = 0; i < ctx->widget_count; ++i) {
+        if (ctx->widget_entries[i].kind != kWidgetDraw || ctx->widget_saved_procs[i] != w) continue;
+        VxWidget *widget = ctx->widget_windows[i];
+        if (widget == nullptr) return;
+        const VxSurface &sf = w->surface;
+        const int bpp = sf.bytes_per_pixel == 1 ? 1 : 4;
+        std::vector<uint8_t> rgba(static_cast<std::size_t>(sf.width) * sf.height * 4);
+        for (int32_t y = 0; y < sf.height; ++y) {
+            const uint8_t *from = sf.pixels + static_cast<std::size_t>(y) * sf.bytes_per_row;
+            uint8_t *to = rgba.data() + static_cast<std::size_t>(y) * sf.width * 4;
+            for (int32_t x = 0; x < sf.width; ++x, from += bpp, to += 4) {
+                to[0] = from[0];
+                to[1] = bpp == 4 ? from[1] : from[0];
+                to[2] = bpp == 4 ? from[2] : from[0];
+                to[3] = 255;
+            }
+        }
+        vx_tk()->set_picture(widget, rgba.data(), sf.width, sf.height);
+        return;
+    }
+}
+
+} // namespace
+
+VxWindow *vx_widget_canvas(WidgetContext *ctx, int index)
+{
+    if (!is_draw(ctx, index)) return nullptr;
+    if (ctx->widget_saved_procs[index] != nullptr) return static_cast<VxWindow *>(ctx->widget_saved_procs[index]);
+    const WidgetEntry &e = ctx->widget_entries[index];
+    VxWindow *canvas = vx_ws_open_canvas(std::max(e.width, 1), std::max(e.height, 1), VxlProc, show_canvas);
+    if (canvas == nullptr) return nullptr;
+    // The scroll bars of a draw widget run from 0 to 100.
+    if (e.value.i == 1) canvas->scroll_h = canvas->scroll_v = VxScrollBar{0, 100, 0};
+    ctx->widget_saved_procs[index] = canvas;
+    return canvas;
+}
+
+VxWindow *vx_widget_canvas_of(const WidgetContext *ctx, int index)
+{
+    return is_draw(ctx, index) ? static_cast<VxWindow *>(ctx->widget_saved_procs[index]) : nullptr;
+}
+
+int vx_widget_canvas_widget(const WidgetContext *ctx, int32_t handle)
+{
+    if (ctx == nullptr) return -1;
+    for (int i = 0; i < ctx->widget_count; ++i) {
+        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        if (canvas != nullptr && static_cast<int32_t>(static_cast<uint32_t>(vx_ws_window_handle(canvas))) == handle)
+            return i;
+    }
+    return -1;
+}
+
+void vx_widget_release_canvases(WidgetContext *ctx, int from, int level)
+{
+    if (ctx == nullptr) return;
+    PlotState *s = qqgglb();
+    for (int i = std::max(from, 0); i < ctx->widget_count; ++i) {
+        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        if (canvas == nullptr || (level != 0 && ctx->widget_entries[i].level != level)) continue;
+        // Nothing of the screen driver may reach the canvas afterwards: a
+        // plot into it loses its picture, a kept picture goes with it.
+        if (s != nullptr && s->widget_context == ctx && s->win_record != nullptr)
+            vx_screen_forget_window(s->win_record, canvas);
+        vx_ws_close_canvas(canvas);
+        ctx->widget_saved_procs[i] = nullptr;
+    }
+}
+
+void qqdcxid(PlotState *s, const int *xid, int *out)
+{
+    if (out == nullptr) return;
+    *out = 0;
+    const WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
+    if (ctx == nullptr || xid == nullptr) return;
+    const int i = vx_widget_canvas_widget(ctx, *xid);
+    if (i >= 0) *out = ctx->widget_entries[i].value.i == 1 ? 1 : 0;
+}

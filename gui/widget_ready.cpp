@@ -89,6 +89,9 @@ struct Ready {
     int base;           // the first of the three entries
     VxWidget *dialog;
     bool done;
+    // The text field, kept here: a running dialog that ends meanwhile
+    // forgets the controls of its level, these among them.
+    VxWidget *field;
 };
 
 void finish(Ready &r, bool ok)
@@ -99,9 +102,9 @@ void finish(Ready &r, bool ok)
         WidgetEntry &field = ctx->widget_entries[r.base];
         if (field.kind == kWidgetDialogText && field.value.p != nullptr) {
             auto *buf = static_cast<char16_t *>(field.value.p);
-            const int32_t len = vx_tk()->get_text(ctx->widget_windows[r.base], nullptr, 0);
+            const int32_t len = vx_tk()->get_text(r.field, nullptr, 0);
             std::string text(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
-            vx_tk()->get_text(ctx->widget_windows[r.base], text.data(), len + 1);
+            vx_tk()->get_text(r.field, text.data(), len + 1);
             if (char16_t *wide = vx_widget_from_utf8(text.c_str()); wide != nullptr) {
                 buf[0] = 0;
                 qqCopyUnicode(buf, wide, kBufferUnits);
@@ -140,7 +143,9 @@ long ReadyProc(VxWindow *, const VxEvent &e, void *param)
         vx_tk()->focus(ctx->widget_windows[to]);
         return 0;
     }
-    if (by_user && (what == VX_NOTE_CLICK || what == VX_NOTE_RETURN)) {
+    // Return on a button presses it.
+    const bool pressed = what == VX_NOTE_CLICK || what == VX_NOTE_RETURN || (what == VX_NOTE_KEY && e.c == VX_KEY_RETURN);
+    if (by_user && pressed) {
         if (kind == kWidgetDialogOk || (what == VX_NOTE_RETURN && (kind == kWidgetDialogText || kind == kWidgetList))) {
             finish(r, true);
             return 0;
@@ -197,7 +202,7 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
     const int outer_w = width + 2 * screen.frame_x, outer_h = height + 2 * (screen.frame_y + screen.caption);
     const int x = std::max(0, (screen.width - outer_w) / 2), y = std::max(0, (screen.height - outer_h) / 2);
 
-    Ready r{ctx, ctx->widget_count, nullptr, false};
+    Ready r{ctx, ctx->widget_count, nullptr, false, nullptr};
     const std::string title = caption_of(ctx);
     VxWindowSpec ws{};
     ws.x = x;
@@ -257,6 +262,7 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
         oky = ly + vspace + rows * lh;
     }
     ctx->widget_windows[base] = body;
+    if (in.items == nullptr) r.field = body;
     ctx->widget_entries[base].width = W;
     ctx->widget_count = base + 1;
     qqSetWidget(ctx, 0, kWidgetDialogOk);

@@ -332,7 +332,8 @@ namespace {
 // The window text of a control, at most max units, into buf (max + 1 units).
 void read_text(VxWidget *w, char16_t *buf, int max)
 {
-    if (buf == nullptr) return;
+    // A control that is gone keeps the text saved from it.
+    if (buf == nullptr || w == nullptr) return;
     const int32_t len = vx_tk()->get_text(w, nullptr, 0);
     std::string utf8(static_cast<std::size_t>(len) + 1, '\0');
     vx_tk()->get_text(w, utf8.data(), len + 1);

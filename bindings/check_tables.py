@@ -9,8 +9,8 @@ the set of lock-releasing wrappers differs from the figures the modules are
 specified with, when the two tables disagree on a routine's prototype, or
 when the header declares a routine that no table row accounts for or
 declares it with other types than the tables.  Then it runs the generator
-on the header and on a scratch copy that declares two more routines, and
-shows that their wrappers appear.
+on the header and on a scratch copy without the declarations of two
+routines, and shows that declaring them makes their wrappers appear.
 """
 
 import argparse
@@ -158,18 +158,20 @@ def run_generator(header, out):
 
 
 def growth(ck, header, perl_rows):
-    by_name = {r.name: r for r in perl_rows}
+    # The routines are declared in the header: a scratch copy without their
+    # declarations is the "before", the header itself the "after".
     with tempfile.TemporaryDirectory() as tmp:
-        before = run_generator(header, os.path.join(tmp, "before"))
-        if not ck.expect(before is not None, "the generator failed on %s" % header):
-            return None
         text = tables.read_text(header)
-        extra = "".join("VXL_API %s;\n" % by_name[n].proto.text() for n in GROWTH)
+        for n in GROWTH:
+            text, count = re.subn(r"^VXL_API [^;(]*\b%s\([^;]*\);\n" % n, "", text, flags=re.M)
+            ck.expect(count == 1, "%s is declared once in %s" % (n, header))
         scratch = os.path.join(tmp, "vexlar.h")
-        text = text.replace('#ifdef __cplusplus\n}', extra + '#ifdef __cplusplus\n}', 1)
         tables.write_text(scratch, text)
-        after = run_generator(scratch, os.path.join(tmp, "after"))
-        if not ck.expect(after is not None, "the generator failed on the scratch header"):
+        before = run_generator(scratch, os.path.join(tmp, "before"))
+        if not ck.expect(before is not None, "the generator failed on the scratch header"):
+            return None
+        after = run_generator(header, os.path.join(tmp, "after"))
+        if not ck.expect(after is not None, "the generator failed on %s" % header):
             return None
     for key in before:
         added = after[key] - before[key]

@@ -27,6 +27,8 @@ SKIPPED = {
 # Routines that return text they allocated for the caller: the call frees it.
 FREED_RESULT = {
     "itmstr",
+    "dwgfil",
+    "dwgtxt",
 }
 
 # Routines whose integer is a size the library allocates for the caller

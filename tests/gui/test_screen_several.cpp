@@ -438,7 +438,8 @@ TEST(SeveralWindows, OutsideWindowsAndPixmaps)
             EXPECT_EQ(qqgglb()->win_external_kind, 1);
         }
     }
-    EXPECT_EQ(capture_stdout([] { setxid(1, "WIDG"); }), "");
+    // No dialog is up, so 1 names no draw widget.
+    EXPECT_EQ(capture_stdout([] { setxid(1, "WIDG"); }), " <<<< Warning 2: Incorrect parameter in setxid!   ( 1)\n");
     EXPECT_EQ(qqgglb()->win_external_kind, 1);
     setxid(0, "NONE");
     fresh_record();

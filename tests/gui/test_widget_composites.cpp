@@ -30,19 +30,8 @@
 namespace {
 
 namespace ti = toolkit_input;
-
-WidgetContext *context()
-{
-    PlotState *s = qqgglb();
-    return s != nullptr ? s->widget_context : nullptr;
-}
-
-VxWidgetView view_of(int id)
-{
-    VxWidgetView v{};
-    EXPECT_TRUE(vx_tkh_view(vx_tkh_find(id), &v)) << "widget " << id;
-    return v;
-}
+using ti::context;
+using ti::view_of;
 
 std::vector<uint8_t> picture_of(int id, int32_t *w = nullptr, int32_t *h = nullptr)
 {

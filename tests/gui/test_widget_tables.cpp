@@ -20,12 +20,7 @@
 namespace {
 
 namespace ti = toolkit_input;
-
-WidgetContext *context()
-{
-    PlotState *s = qqgglb();
-    return s != nullptr ? s->widget_context : nullptr;
-}
+using ti::context;
 
 TableRecord *record(int id) { return static_cast<TableRecord *>(context()->widget_entries[id - 1].value.p); }
 

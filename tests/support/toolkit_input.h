@@ -5,13 +5,32 @@
 #ifndef VEXLAR_TESTS_SUPPORT_TOOLKIT_INPUT_H
 #define VEXLAR_TESTS_SUPPORT_TOOLKIT_INPUT_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "gui/widgets.h"
+#include "kernel/state.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_system.h"
 
 namespace toolkit_input {
+
+// The calling thread's dialog context; null before its first dialog.
+inline WidgetContext *context()
+{
+    PlotState *s = qqgglb();
+    return s != nullptr ? s->widget_context : nullptr;
+}
+
+// What the headless toolkit shows of the widget of a library id.
+inline VxWidgetView view_of(int id)
+{
+    VxWidgetView v{};
+    EXPECT_TRUE(vx_tkh_view(vx_tkh_find(id), &v)) << "widget " << id;
+    return v;
+}
 
 inline bool click(int id) { return vx_tkh_click(vx_tkh_find(id)); }
 inline bool type(int id, const std::string &utf8) { return vx_tkh_type(vx_tkh_find(id), utf8.c_str()); }

@@ -1,9 +1,10 @@
 // The entry's own check of typed text. The library checks the whole text
 // again on each change and puts back its last good text: this check only
 // keeps a refused character from showing for the moment that takes, and
-// from causing a change at all. Its table must take the same characters as
-// the library's.
+// from causing a change at all. It takes the characters of the library's
+// own table (platform/text_mask.h).
 #include "platform/gtk/mask_gtk.h"
+#include "platform/text_mask.h"
 
 #include <cstring>
 
@@ -14,28 +15,7 @@ struct Mask {
     const int *program;
 };
 
-bool accepts(gunichar c, int mask)
-{
-    const bool digit = c >= '0' && c <= '9';
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    const auto in = [c](const char *set) { return c < 0x80 && c != 0 && std::strchr(set, static_cast<char>(c)) != nullptr; };
-    switch (mask) {
-    case 1: return digit || in("+-");
-    case 2: return digit || in("+-.");
-    case 3: return digit || in("+-.Dd");
-    case 4: return digit || in("+-.Ee");
-    case 5: return digit;
-    case 6: return letter || c == ' ';
-    case 7: return digit || letter || c == ' ';
-    case 8: return digit || letter || in("@-.");
-    case 9: return digit || c == ':';
-    case 10: return digit || in("./");
-    case 11: return digit || in(" -/");
-    case 12: return digit || in("XxABCDEFabcdef");
-    case 13: return (c >= '0' && c <= '7') || in("Oo");
-    default: return true;
-    }
-}
+bool accepts(gunichar c, int mask) { return vx_mask_accepts(c, mask); }
 
 void on_insert_text(GtkEditable *e, const gchar *text, gint length, gint *, gpointer data)
 {

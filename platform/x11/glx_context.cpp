@@ -225,7 +225,7 @@ bool x11_has_opengl()
     static std::once_flag once;
     static bool has = false;
     std::call_once(once, [] {
-        Display *d = XOpenDisplay(nullptr);
+        Display *d = x11_open_probe();
         if (d == nullptr) return;
         int error_base = 0, event_base = 0;
         if (glXQueryExtension(d, &error_base, &event_base)) {
@@ -233,7 +233,7 @@ bool x11_has_opengl()
             has = v != nullptr;
             if (v != nullptr) XFree(v);
         }
-        XCloseDisplay(d);
+        x11_close_probe(d);
     });
     return has;
 }
@@ -276,18 +276,22 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
     const auto fail = [&](int32_t at) {
         *stage = at;
         *error = conn->last_error;
-        if (c->context != nullptr) glXDestroyContext(d, c->context);
-        if (c->drawable != 0) XDestroyWindow(d, c->drawable);
-        if (c->colormap != 0) XFreeColormap(d, c->colormap);
-        XSync(d, False);
+        // A lost connection takes no more requests: what was made on the
+        // server went with it.
+        if (!conn->lost) {
+            if (c->context != nullptr) glXDestroyContext(d, c->context);
+            if (c->drawable != 0) XDestroyWindow(d, c->drawable);
+            if (c->colormap != 0) XFreeColormap(d, c->colormap);
+            XSync(d, False);
+        }
         XFree(v);
         std::free(c);
         return nullptr;
     };
     if (conn->last_error != 0 || conn->lost) return fail(VX_GL_SET_FORMAT);
     c->context = glXCreateContext(d, v, nullptr, True);
-    if (c->context == nullptr) return fail(VX_GL_NO_CONTEXT);
-    if (!glXMakeCurrent(d, c->drawable, c->context)) return fail(VX_GL_NOT_CURRENT);
+    if (c->context == nullptr || conn->lost) return fail(VX_GL_NO_CONTEXT);
+    if (!glXMakeCurrent(d, c->drawable, c->context) || conn->lost) return fail(VX_GL_NOT_CURRENT);
     XFree(v);
     c->swap_keeps_back = double_buffer && copying_swap();
     t_current = c;

@@ -27,17 +27,54 @@ const VxWindowHost *g_host = nullptr;
 // the bits a pixel takes in the server's pixmaps.
 VxScreenInfo g_screen{};
 
-// Connections by display, for the error handlers (which Xlib calls with
-// the display only).
-std::mutex g_connections_lock;
-std::vector<X11Connection *> g_connections;
-
-X11Connection *connection_of(Display *d)
+// The displays the library opened, with their connections (null for a
+// display opened only to ask the server something), for the error
+// handlers, which Xlib calls with the display only. A display stays listed
+// until XCloseDisplay has returned: closing syncs, and a server that went
+// away unnoticed shows it there. The list is never freed, as Xlib may call
+// the handlers while the process exits.
+struct OwnDisplay {
+    Display *display;
+    X11Connection *connection;
+};
+std::mutex &displays_lock()
 {
-    const std::lock_guard<std::mutex> hold(g_connections_lock);
-    for (X11Connection *c : g_connections)
-        if (c->display == d) return c;
-    return nullptr;
+    static auto *lock = new std::mutex;
+    return *lock;
+}
+std::vector<OwnDisplay> &own_displays()
+{
+    static auto *list = new std::vector<OwnDisplay>;
+    return *list;
+}
+
+void list_display(Display *d, X11Connection *c)
+{
+    const std::lock_guard<std::mutex> hold(displays_lock());
+    own_displays().push_back(OwnDisplay{d, c});
+}
+
+// After XCloseDisplay(d): another thread may have been given the same
+// address since, so only this entry goes.
+void unlist_display(Display *d, X11Connection *c)
+{
+    const std::lock_guard<std::mutex> hold(displays_lock());
+    auto &list = own_displays();
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const OwnDisplay &o) { return o.display == d && o.connection == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+// Whether d is the library's, and its connection (null for a probe).
+bool own_display(Display *d, X11Connection **c)
+{
+    const std::lock_guard<std::mutex> hold(displays_lock());
+    for (const OwnDisplay &o : own_displays())
+        if (o.display == d) {
+            *c = o.connection;
+            return true;
+        }
+    return false;
 }
 
 // The handlers the program had before: connections that are not the
@@ -49,23 +86,33 @@ XIOErrorHandler g_previous_io_error = nullptr;
 // Xlib's default handler would end the process.
 int on_x_error(Display *d, XErrorEvent *e)
 {
-    if (X11Connection *c = connection_of(d)) {
-        c->last_error = e->error_code;
+    X11Connection *c = nullptr;
+    if (own_display(d, &c)) {
+        if (c != nullptr) c->last_error = e->error_code;
         return 0;
     }
     return g_previous_error != nullptr ? g_previous_error(d, e) : 0;
 }
 
-// The default handler prints and the default exit handler ends the
-// process; here the lost connection is only marked (by its exit handler),
-// and the thread's waits see it.
+// The default handler prints and ends the process (and so does the default
+// exit handler); here a lost connection of the library's is only marked (by
+// its exit handler), and the thread's waits see it.
 int on_io_error(Display *d)
 {
-    if (connection_of(d) == nullptr && g_previous_io_error != nullptr) return g_previous_io_error(d);
+    X11Connection *c = nullptr;
+    if (!own_display(d, &c) && g_previous_io_error != nullptr) return g_previous_io_error(d);
     return 0;
 }
 
 void on_io_exit(Display *, void *data) { static_cast<X11Connection *>(data)->lost = true; }
+void on_probe_io_exit(Display *, void *) {}
+
+void close_connection_display(X11Connection &c)
+{
+    Display *d = c.display;
+    XCloseDisplay(d);
+    unlist_display(d, &c);
+}
 
 // The calling thread's record. The display is closed with the thread; a
 // record whose windows outlive the thread is left for them.
@@ -74,13 +121,7 @@ struct ThreadConnection {
     ~ThreadConnection()
     {
         if (c == nullptr || !c->windows.empty()) return;
-        if (c->display != nullptr) {
-            {
-                const std::lock_guard<std::mutex> hold(g_connections_lock);
-                std::erase(g_connections, c);
-            }
-            XCloseDisplay(c->display);
-        }
+        if (c->display != nullptr) close_connection_display(*c);
         if (c->queue.wake_fd >= 0) ::close(c->queue.wake_fd);
         delete c;
     }
@@ -146,10 +187,7 @@ bool open_connection(X11Connection &c)
     c.display = d;
     c.lost = false;
     c.last_error = 0;
-    {
-        const std::lock_guard<std::mutex> hold(g_connections_lock);
-        g_connections.push_back(&c);
-    }
+    list_display(d, &c);
     XSetIOErrorExitHandler(d, on_io_exit, &c);
     const int screen = DefaultScreen(d);
     c.visual = DefaultVisual(d, screen);
@@ -174,11 +212,7 @@ bool open_connection(X11Connection &c)
 void disconnect(X11Connection &c)
 {
     if (c.display == nullptr) return;
-    {
-        const std::lock_guard<std::mutex> hold(g_connections_lock);
-        std::erase(g_connections, &c);
-    }
-    XCloseDisplay(c.display);
+    close_connection_display(c);
     c.display = nullptr;
     c.sizing = nullptr;
 }
@@ -635,6 +669,22 @@ void map_and_wait(X11Window *xw)
 
 const VxWindowHost *x11_host() { return g_host; }
 
+Display *x11_open_probe()
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (d == nullptr) return nullptr;
+    list_display(d, nullptr);
+    XSetIOErrorExitHandler(d, on_probe_io_exit, nullptr);
+    return d;
+}
+
+void x11_close_probe(Display *d)
+{
+    if (d == nullptr) return;
+    XCloseDisplay(d);
+    unlist_display(d, nullptr);
+}
+
 X11Connection &x11_thread_connection()
 {
     if (t_connection.c == nullptr) {
@@ -648,10 +698,13 @@ bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size)
 {
     g_host = host;
     XInitThreads();
-    g_previous_error = XSetErrorHandler(on_x_error);
-    g_previous_io_error = XSetIOErrorHandler(on_io_error);
+    // Started again, the handlers must not become their own predecessors.
+    const XErrorHandler error = XSetErrorHandler(on_x_error);
+    if (error != on_x_error) g_previous_error = error;
+    const XIOErrorHandler io_error = XSetIOErrorHandler(on_io_error);
+    if (io_error != on_io_error) g_previous_io_error = io_error;
     const char *name = std::getenv("DISPLAY");
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = x11_open_probe();
     if (d == nullptr) {
         std::snprintf(why, why_size, "the display \"%s\" cannot be opened", name != nullptr ? name : "");
         return false;
@@ -662,12 +715,12 @@ bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size)
     if (visual_class != TrueColor) {
         std::snprintf(why, why_size, "the screen's visual is %s, and only TrueColor screens are used",
                       visual_class_name(visual_class));
-        XCloseDisplay(d);
+        x11_close_probe(d);
         return false;
     }
     g_screen = VxScreenInfo{DisplayWidth(d, screen), DisplayHeight(d, screen),
                             pixmap_bits(d, DefaultDepth(d, screen)), 0, 0, 0};
-    XCloseDisplay(d);
+    x11_close_probe(d);
     return true;
 }
 
@@ -756,6 +809,17 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     xw->id = XCreateWindow(d, DefaultRootWindow(d), spec->x, spec->y, static_cast<unsigned>(spec->width),
                            static_cast<unsigned>(spec->height), 0, c.depth, InputOutput, c.visual,
                            CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &a);
+    // A server that went away without the connection noticing yet (nothing
+    // was read from it since) shows it here: no window is built on a lost
+    // connection, and without other windows the next one opens afresh.
+    XSync(d, False);
+    if (c.lost) {
+        std::free(w.surface.pixels);
+        std::free(xw);
+        if (c.windows.empty()) disconnect(c);
+        errno = ECONNRESET;
+        return nullptr;
+    }
     XSizeHints *hints = XAllocSizeHints();
     if (hints != nullptr) {
         hints->flags = USPosition | USSize | PPosition | PSize;

@@ -155,6 +155,11 @@ void x11_bands_repaint(X11Window *xw, int32_t x0, int32_t y0, int32_t x1, int32_
 void x11_bands_free(X11Window *xw);
 
 // Made available by window_x11.cpp to the files above.
+// A display of its own to ask the server something, whose loss is only
+// noticed like that of the library's other connections; null when it cannot
+// be opened. Closed by x11_close_probe.
+Display *x11_open_probe();
+void x11_close_probe(Display *d);
 // The thread's connection opened when it is not (false when it cannot be).
 bool x11_connect(X11Connection &c);
 // Closes the connection once no window of the thread is left.

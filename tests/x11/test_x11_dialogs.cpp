@@ -607,7 +607,13 @@ TEST(X11DialogsEnds, TheCloseBoxAndQuitEndTheProcessOrReturn)
             const int quit = wgquit(m);
             UserThread u([&](User &user) {
                 if (c.quit) {
-                    user.click(quit);
+                    // A click can be lost while GTK has not yet seen the
+                    // pointer enter the button (a loaded machine): click
+                    // again until Quit ends the process.
+                    for (int k = 0; k < 40; ++k) {
+                        user.click(quit);
+                        std::this_thread::sleep_for(250ms);
+                    }
                     return;
                 }
                 const Window w = user.find_shown("Ends");

@@ -62,6 +62,9 @@ void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b);
 
 // ---- platform/gtk/values_gtk.cpp ----------------------------------------------
 // The toolkit's message_box_flags.
+// A modal message box with fallback as its default button (the answer when
+// the display is gone), optionally above other windows.
+int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost);
 int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
 
 #endif

@@ -727,15 +727,18 @@ void on_box_response(GtkDialog *, int response, gpointer data)
 
 void free_box_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<GtkAwaited> *>(data); }
 
+} // namespace
+
 // The box is shown by one trip to the toolkit thread and the caller waits
 // for its answer apart, while the toolkit thread's own loop goes on: no
 // loop of GTK's nests in it, so a display lost meanwhile ends the thread as
-// at any other time and lets the caller go.
-int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
+// at any other time and lets the caller go. With the display gone the box
+// cannot be asked: fallback, its default button, is the answer.
+
+int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost)
 {
+    buttons &= VX_BOX_BUTTONS_MASK;
     const std::string t = valid_utf8(text), c = valid_utf8(caption);
-    // With the display gone the box cannot be asked: its default button.
-    const int32_t fallback = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
     const bool has_cancel = buttons == VX_BOX_OK_CANCEL || buttons == VX_BOX_YES_NO_CANCEL;
     auto answer = std::make_shared<GtkAwaited>();
     GtkWidget *box = nullptr;
@@ -743,6 +746,7 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
         box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.c_str());
         gtk_window_set_title(GTK_WINDOW(box), c.c_str());
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+        if (topmost) gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
         GtkDialog *dlg = GTK_DIALOG(box);
         switch (buttons) {
         case VX_BOX_OK_CANCEL:
@@ -768,6 +772,14 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
     // Closed without a button.
     if (has_cancel) return VX_ANSWER_CANCEL;
     return buttons == VX_BOX_YES_NO ? VX_ANSWER_NO : VX_ANSWER_OK;
+}
+
+namespace {
+
+int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
+{
+    const int32_t fallback = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
+    return vx_gtk_message_box(text, caption, buttons, fallback, false);
 }
 
 // After a loss every open dialog ends as by its close box.

@@ -6,9 +6,13 @@
 // A UTF-8 character beyond U+FFFF becomes a surrogate pair, and a valid
 // pair is written back as its four bytes; both fit the converters' buffer
 // sizes (a four-byte sequence gives two units, two units give four bytes).
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gui/widgets.h"
 #include "platform/text_mask.h"
@@ -257,6 +261,49 @@ void qqFixExponent(char *text)
     if (text == nullptr) return;
     for (; *text != '\0'; ++text)
         if (*text == 'D' || *text == 'd') *text = 'e';
+}
+
+namespace {
+const char *skip_blanks(const char *p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    return p;
+}
+}  // namespace
+
+double vx_widget_leading_double(const char *text)
+{
+    if (text == nullptr) return 0.0;
+    std::string fixed(text);
+    qqFixExponent(fixed.data());
+    const char *p = skip_blanks(fixed.c_str());
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    double v = 0.0;
+    const char *end = p + std::strlen(p);
+    const auto r = std::from_chars(p, end, v, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument) return 0.0;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the exponent's sign says
+        // which (a number without one can only be too large). strtod is
+        // not used here since it reads the decimal point of the locale.
+        const char *e = p;
+        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
+        v = (e + 1 < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -v : v;
+}
+
+int vx_widget_leading_int(const char *text)
+{
+    if (text == nullptr) return 0;
+    const char *p = skip_blanks(text);
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), int64_t{INT32_MAX} + 1);
+    if (negative) v = -v;
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 char *vx_widget_utf8(const char16_t *text)

@@ -8,7 +8,6 @@
 #include "gui/widget_tables.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -304,33 +303,6 @@ std::u16string read_cell(WidgetContext *ctx, int index, const TableCell *cell, i
     copy_units(out.data(), cell->text != nullptr ? cell->text : u"", max);
     out.resize(std::char_traits<char16_t>::length(out.c_str()));
     return out;
-}
-
-// The value of the leading decimal number of a text (D exponents read as
-// E), 0 without one; the same in every locale.
-double leading_double(char *text)
-{
-    qqFixExponent(text);
-    const char *p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    double v = 0.0;
-    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), v);
-    if (r.ec == std::errc::invalid_argument) return 0.0;
-    return negative ? -v : v;
-}
-
-int leading_int(const char *text)
-{
-    const char *p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), int64_t{INT32_MAX} + 1);
-    if (negative) v = -v;
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // The common start of the cell getters: the cell's text in the table's
@@ -790,7 +762,7 @@ void gwgtbl(int id, double *xray, int n, int idx, const char *option)
         const std::u16string text = read_cell(ctx, i, t->cells[cells[e]], kControlText);
         char *s = qqGetString(ctx, text.c_str(), coding);
         if (s == nullptr) continue;
-        xray[e] = leading_double(s);
+        xray[e] = vx_widget_leading_double(s);
         std::free(s);
     }
 }
@@ -820,7 +792,7 @@ int gwgtbi(int id, int row, int col)
 {
     char *s = getter_text("gwgtbi", id, row, col, kControlText);
     if (s == nullptr) return 0;
-    const int v = leading_int(s);
+    const int v = vx_widget_leading_int(s);
     std::free(s);
     return v;
 }
@@ -829,7 +801,7 @@ double gwgtbf(int id, int row, int col)
 {
     char *s = getter_text("gwgtbf", id, row, col, kControlText);
     if (s == nullptr) return 0.0;
-    const double v = leading_double(s);
+    const double v = vx_widget_leading_double(s);
     std::free(s);
     return v;
 }

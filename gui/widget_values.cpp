@@ -7,7 +7,6 @@
 // from its control while its dialog is the one running, else from the text
 // saved when the dialog was closed with OK. Setters need a running dialog.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -116,34 +115,6 @@ void copy_bytes(const std::string &text, int coding, char *buf)
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buf, text.data(), n);
     buf[n] = '\0';
-}
-
-// The leading number of a text: blanks, a sign, digits (and for a double
-// a fraction and an exponent); 0 when there is none.
-double leading_double(std::string text)
-{
-    qqFixExponent(text.data());
-    const char *p = text.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    double v = 0.0;
-    const auto r = std::from_chars(p, p + std::strlen(p), v, std::chars_format::general);
-    if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0.0;
-    if (r.ec == std::errc::result_out_of_range) v = std::strtod(std::string(p, r.ptr).c_str(), nullptr);
-    return negative ? -v : v;
-}
-
-int leading_int(const std::string &text)
-{
-    const char *p = text.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), int64_t{INT32_MAX} + 1);
-    if (negative) v = -v;
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // The "File" entry before a file-name field shows the field (value2 1).
@@ -442,7 +413,7 @@ VXL_API int gwgint(int id)
     if (i < 0) return 0;
     refresh_text(ctx, i, kTextMax);
     std::string text;
-    return entry_text(ctx, i, &text) ? leading_int(text) : 0;
+    return entry_text(ctx, i, &text) ? vx_widget_leading_int(text.c_str()) : 0;
 }
 
 VXL_API double gwgflt(int id)
@@ -453,7 +424,7 @@ VXL_API double gwgflt(int id)
     if (i < 0) return 0.0;
     refresh_text(ctx, i, kTextMax);
     std::string text;
-    return entry_text(ctx, i, &text) ? leading_double(text) : 0.0;
+    return entry_text(ctx, i, &text) ? vx_widget_leading_double(text.c_str()) : 0.0;
 }
 
 VXL_API void gwgtxt(int id, char *buf)

@@ -264,6 +264,13 @@ void qqCatUnicode(char16_t *dst, const char16_t *src, int n);
 const char16_t *qqLocateUnicode(const char16_t *s, const char16_t *t);
 int qqVerifyText(const char16_t *text, int mask);
 void qqFixExponent(char *text);
+// The leading number of a text, as the integer and float getters read it:
+// blanks, a sign, digits (for a float also a fraction and an exponent, D
+// read as E); 0 when there is none; the same in every locale. An integer
+// beyond the int range is clamped; a float beyond the double range is
+// +-HUGE_VAL, one too small 0.
+double vx_widget_leading_double(const char *text);
+int vx_widget_leading_int(const char *text);
 // The code pages of RUSS (bytes 0x80..0xFF) and GREE (0xA0..0xFF).
 extern const char16_t iray[128];
 extern const char16_t iray2[96];

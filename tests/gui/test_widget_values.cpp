@@ -4,6 +4,7 @@
 // loop finds its queue empty.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,7 @@ TEST_F(WidgetValues, LeadingNumbersOfTexts)
     } cases[] = {
         {"2.5d3", 2, 2500.0}, {"1.5D2", 1, 150.0}, {"  -12abc", -12, -12.0}, {"+7", 7, 7.0},
         {"abc", 0, 0.0},      {"", 0, 0.0},        {"99999999999", INT_MAX, 99999999999.0}, {"-.5e1x", 0, -5.0},
+        {"\n\t 3", 3, 3.0},  {"1e999", 1, HUGE_VAL}, {"-1D999", -1, -HUGE_VAL}, {"1e-999", 1, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

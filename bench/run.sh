@@ -17,7 +17,8 @@
 # Python and Perl against C, and on a headless screen window against VIRT:
 # the 1,000,000-point curve, rimage of a 1920 x 1080 window, a transparency
 # group over the whole picture and 200,000 z-buffer triangles; item lists
-# of 100,000 items and the hop to the toolkit thread.
+# of 100,000 items and the hop to the toolkit thread; the 1,000,000-point
+# curve into a scrolled draw widget against a plot window under Xvfb.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,13 @@ VEXLAR_WINDOWS=headless "$build/bench/bench_widget_creators"
 if [ -x "$build/bench/bench_gtk_widgets" ]; then
   GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
     bash tests/support/with_xvfb.sh "$build/bench/bench_gtk_widgets" || echo "GTK lists and scales: no X display"
+fi
+# A curve into a scrolled draw widget against a plot window, on a display
+# of its own.
+if [ -x "$build/bench/bench_draw_widget" ]; then
+  GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
+    bash tests/support/with_xvfb.sh --size 2048x2048 "$build/bench/bench_draw_widget" ||
+    echo "draw widget curve: no X display"
 fi
 VEXLAR_WINDOWS=headless "$build/bench/bench_tables"
 # The same table through the GTK plug-in, on a display of its own.

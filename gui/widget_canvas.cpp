@@ -62,7 +62,10 @@ VxWindow *vx_widget_canvas(WidgetContext *ctx, int index)
     if (!is_draw(ctx, index)) return nullptr;
     if (ctx->widget_saved_procs[index] != nullptr) return static_cast<VxWindow *>(ctx->widget_saved_procs[index]);
     const WidgetEntry &e = ctx->widget_entries[index];
-    VxWindow *canvas = vx_ws_open_canvas(std::max(e.width, 1), std::max(e.height, 1), VxlProc, show_canvas);
+    // The bars take their room from the picture's.
+    const int32_t bars = e.value.i == 1 ? VX_DRAW_BAR_WIDTH : 0;
+    VxWindow *canvas =
+        vx_ws_open_canvas(std::max(e.width - bars, 1), std::max(e.height - bars, 1), VxlProc, show_canvas);
     if (canvas == nullptr) return nullptr;
     // The scroll bars of a draw widget run from 0 to 100.
     if (e.value.i == 1) canvas->scroll_h = canvas->scroll_v = VxScrollBar{0, 100, 0};
@@ -100,6 +103,27 @@ void vx_widget_release_canvases(WidgetContext *ctx, int from, int level)
         vx_ws_close_canvas(canvas);
         ctx->widget_saved_procs[i] = nullptr;
     }
+}
+
+void vx_widget_canvas_bars(const WidgetContext *ctx, int index)
+{
+    const VxWindow *canvas = vx_widget_canvas_of(ctx, index);
+    if (canvas == nullptr || ctx->widget_entries[index].value.i != 1 || vx_tk()->set_bars == nullptr) return;
+    vx_tk()->set_bars(ctx->widget_windows[index], canvas->scroll_h.position, canvas->scroll_v.position);
+}
+
+void vx_widget_draw_scroll(WidgetContext *ctx, int index, int value)
+{
+    if (!is_draw(ctx, index) || ctx->widget_entries[index].value.i != 1) return;
+    VxWindow *canvas = vx_widget_canvas(ctx, index);
+    if (canvas == nullptr) return;
+    const int code = value & (VX_SCROLL_VERTICAL_BAR - 1);
+    const int thumb = static_cast<int>(static_cast<uint32_t>(value) >> VX_SCROLL_THUMB_SHIFT);
+    const VxEventKind kind = (value & VX_SCROLL_VERTICAL_BAR) != 0 ? VxEventKind::VScroll : VxEventKind::HScroll;
+    // The draw widget's own window procedure moves the bar and shows the
+    // picture at its new offset.
+    if (canvas->handler != nullptr) canvas->handler(canvas, VxEvent{canvas, kind, code, thumb, 0}, canvas->handler_param);
+    vx_widget_canvas_bars(ctx, index);
 }
 
 void qqdcxid(PlotState *s, const int *xid, int *out)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "gui/widget_paint.h"
+#include "gui/widget_values.h"
 #include "gui/widgets.h"
 #include "kernel/state.h"
 #include "platform/toolkit.h"
@@ -246,6 +247,10 @@ void vx_widget_note(WidgetContext *ctx, int index, int note, int value)
     case kWidgetDraw:
         if (what == VX_NOTE_WHEEL) {
             vx_widget_call_wheel(ctx, index, value > 0 ? 1 : -1);
+            return;
+        }
+        if (what == VX_NOTE_SCROLL) {
+            vx_widget_draw_scroll(ctx, index, value);
             return;
         }
         if (what != VX_NOTE_CLICK) return;

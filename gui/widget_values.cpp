@@ -538,6 +538,7 @@ VXL_API void swgscl(int id, double x)
         const double p = std::clamp(std::floor(x + 0.5), static_cast<double>(bar.minimum),
                                     static_cast<double>(std::max(bar.maximum, bar.minimum)));
         bar.position = static_cast<int32_t>(p);
+        vx_widget_canvas_bars(ctx, i);
         // The picture shows at the new offset.
         if (PlotState *s = qqgglb(); s != nullptr) qqwsbf(s);
         return;

@@ -31,5 +31,11 @@ int vx_widget_canvas_widget(const WidgetContext *ctx, int32_t handle);
 // Lets go of the canvases of the entries from index from on whose level
 // is level (0: any level): a kept picture of one goes with it.
 void vx_widget_release_canvases(WidgetContext *ctx, int from, int level);
+// The user worked a scroll bar of draw widget index (the note's value: the
+// code, the bar and the thumb's position); its canvas scrolls as its own
+// bar would, and the toolkit's bars follow.
+void vx_widget_draw_scroll(WidgetContext *ctx, int index, int value);
+// The toolkit's bars of draw widget index show its canvas's positions.
+void vx_widget_canvas_bars(const WidgetContext *ctx, int index);
 
 #endif

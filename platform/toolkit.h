@@ -216,7 +216,23 @@ struct VxToolkit {
     // A message box as message_box, with flags VX_BOX_DEFAULT_SECOND and
     // VX_BOX_TOPMOST (a back end without it shows message_box's box).
     int32_t (*message_box_flags)(const char *text, const char *caption, int32_t buttons, int32_t flags);
+
+    // ---- The scroll bars of draw widgets (the draw option SCRO). A back
+    // end may leave it null: the bars then show nothing of the library's.
+    // A Draw widget made with VX_STYLE_SCROLL | VX_STYLE_HSCROLL has two
+    // bars of positions 0..100, VX_DRAW_BAR_WIDTH pixels thick on its right
+    // and bottom edges, and shows its picture in the rest from its top left.
+    // The thumbs go where the library puts them; what the user does with a
+    // bar is a note VX_NOTE_SCROLL (see VX_SCROLL_THUMB_SHIFT).
+    void (*set_bars)(VxWidget *w, int32_t horizontal, int32_t vertical);
 };
+
+// The thickness of a draw widget's scroll bars. A note of its bars: c = the
+// VxScroll code, plus VX_SCROLL_VERTICAL_BAR for the vertical bar, plus the
+// position the thumb was moved to (the thumb's codes) shifted by
+// VX_SCROLL_THUMB_SHIFT.
+constexpr int32_t VX_DRAW_BAR_WIDTH = 16;
+constexpr int32_t VX_SCROLL_THUMB_SHIFT = 16;
 
 // Notes of tables: Tab in a cell (c: the cell's item; VX_NOTE_SHIFT with
 // Shift); a table's own scroll bar worked (c: the VxScroll code, plus

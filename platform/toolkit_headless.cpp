@@ -44,7 +44,8 @@ struct VxWidget {
     int32_t range_min = 0, range_max = 0;
     std::string tooltip;
     // Scrolling dialogs: the content's size (0 x 0: not given) and the
-    // offset of the content shown at the client's top left.
+    // offset of the content shown at the client's top left; draw widgets:
+    // their bars' positions.
     int32_t content_width = 0, content_height = 0;
     int32_t scroll_x = 0, scroll_y = 0;
     int32_t drop_width = 0;  // a drop-down list's opened width
@@ -426,6 +427,16 @@ void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t conte
     w->content_height = content_height;
 }
 
+// A draw widget's bars keep their positions where a dialog keeps its scroll
+// offset.
+void tk_set_bars(VxWidget *w, int32_t horizontal, int32_t vertical)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->type != VxWidgetType::Draw) return;
+    w->scroll_x = horizontal;
+    w->scroll_y = vertical;
+}
+
 constexpr VxToolkit kHeadlessToolkit = {
     .name = "headless",
     .metrics = tk_metrics,
@@ -459,6 +470,7 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_grid = tk_set_grid,
     .item_count = tk_item_count,
     .message_box_flags = tk_message_box_flags,
+    .set_bars = tk_set_bars,
 };
 
 // The user can reach only what is shown and enabled.
@@ -582,6 +594,11 @@ bool step(const char *line, bool run)
         if (action == "select") return vx_tkh_select(w, static_cast<int32_t>(a - 1));
         if (action == "scroll") return vx_tkh_scroll(w, VX_SCROLL_THUMB_POSITION, static_cast<int32_t>(a));
         return vx_tkh_wheel(w, static_cast<int32_t>(a));
+    }
+    if (action == "hscroll" || action == "vscroll") {
+        // A draw widget's bar: its thumb moved there.
+        if (!(in >> a) || !rest_empty(in) || a < 0 || a > INT32_MAX / (1 << VX_SCROLL_THUMB_SHIFT)) return false;
+        return !run || vx_tkh_scroll_draw(w, action == "vscroll", VX_SCROLL_THUMB_POSITION, static_cast<int32_t>(a));
     }
     if (action == "resize") {
         if (!(in >> a >> b) || !rest_empty(in) || a < 1 || b < 1 || a > INT32_MAX || b > INT32_MAX) return false;
@@ -922,5 +939,25 @@ bool vx_tkh_scroll_table(VxWidget *table, bool vertical, int32_t code, int32_t p
     if ((table->style & (vertical ? VX_STYLE_SCROLL : VX_STYLE_HSCROLL)) == 0) return false;
     table->value = position;
     post_note(table, VX_NOTE_SCROLL, code | (vertical ? VX_SCROLL_VERTICAL_BAR : 0));
+    return true;
+}
+
+bool vx_tkh_scroll_draw(VxWidget *w, bool vertical, int32_t code, int32_t position)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!usable(w) || w->type != VxWidgetType::Draw) return false;
+    if ((w->style & (vertical ? VX_STYLE_SCROLL : VX_STYLE_HSCROLL)) == 0) return false;
+    if (position < 0 || position > INT32_MAX / (1 << VX_SCROLL_THUMB_SHIFT)) return false;
+    post_note(w, VX_NOTE_SCROLL,
+              code | (vertical ? VX_SCROLL_VERTICAL_BAR : 0) | position << VX_SCROLL_THUMB_SHIFT);
+    return true;
+}
+
+bool vx_tkh_draw_bars(const VxWidget *w, int32_t *horizontal, int32_t *vertical)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->type != VxWidgetType::Draw) return false;
+    *horizontal = w->scroll_x;
+    *vertical = w->scroll_y;
     return true;
 }

@@ -86,6 +86,7 @@ bool vx_tkh_parse_answer(const char *word, int32_t *answer);
 //   widget <id> click | type "<text>" | key <RETURN|ESCAPE|...|char> [shift]
 //          | select <n from 1> | scroll <n> | wheel <+1|-1> | close
 //          | resize <width> <height>
+//          | hscroll <n> | vscroll <n>   (a draw widget's bars, 0..100)
 //   menu "<text>"
 // run gives false when the widget is not found.
 bool vx_tkh_parse_step(const char *line);
@@ -150,5 +151,12 @@ bool vx_tkh_grid(const VxWidget *table, std::vector<int32_t> *lines, int32_t *co
 // A table's own scroll bar worked with a VxScroll code; position is where
 // the thumb went (for the thumb's codes). False without that bar.
 bool vx_tkh_scroll_table(VxWidget *table, bool vertical, int32_t code, int32_t position);
+
+// ---- Draw widgets' scroll bars ---------------------------------------------------
+// A draw widget's bar worked with a VxScroll code; position is where the
+// thumb went (for the thumb's codes). False without that bar.
+bool vx_tkh_scroll_draw(VxWidget *w, bool vertical, int32_t code, int32_t position);
+// Where the library put the thumbs of a draw widget's bars.
+bool vx_tkh_draw_bars(const VxWidget *w, int32_t *horizontal, int32_t *vertical);
 
 #endif

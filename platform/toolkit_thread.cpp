@@ -217,6 +217,11 @@ template <int N> struct Hop {
         if (inner->message_box_flags == nullptr) return message_box(t, c, b);
         return vx_tk_thread_run([&] { return inner->message_box_flags(t, c, b, f); });
     }
+    // Draw widgets' scroll bars.
+    static void set_bars(VxWidget *w, int32_t h, int32_t v)
+    {
+        if (inner->set_bars != nullptr) vx_tk_thread_run([&] { inner->set_bars(w, h, v); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
@@ -226,7 +231,8 @@ template <int N> struct Hop {
                                         set_content_size,       set_backdrop,  beep,
                                         set_drop_width,
                                         set_grid,
-                                        item_count,             message_box_flags};
+                                        item_count,             message_box_flags,
+                                        set_bars};
 };
 
 constexpr int kHopSlots = 4;

@@ -67,4 +67,10 @@ void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b);
 int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost);
 int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
 
+// ---- platform/gtk/draw_gtk.cpp --------------------------------------------------
+// A draw widget's control with its scroll bars around its drawing area
+// (toolkit thread), and the toolkit's set_bars.
+GtkWidget *vx_gtk_draw_with_bars(VxWidget *w, GtkWidget *area, int32_t width, int32_t height);
+void vx_gtk_set_bars(VxWidget *w, int32_t horizontal, int32_t vertical);
+
 #endif

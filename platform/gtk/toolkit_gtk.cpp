@@ -854,6 +854,7 @@ const VxToolkit *table()
         k.set_grid = tk_set_grid;
         k.item_count = tk_item_count;
         k.message_box_flags = vx_gtk_message_box_flags;
+        k.set_bars = vx_gtk_set_bars;
         return k;
     }();
     return &t;

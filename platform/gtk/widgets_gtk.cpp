@@ -415,6 +415,11 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
             gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_SCROLL_MASK);
             g_signal_connect(area, "button-press-event", G_CALLBACK(on_draw_press), e);
             g_signal_connect(area, "scroll-event", G_CALLBACK(on_wheel), e);
+            // Scroll bars around the picture (platform/gtk/draw_gtk.cpp).
+            if ((e->style & VX_STYLE_SCROLL) != 0) {
+                gtk_tk_attach(w, vx_gtk_draw_with_bars(w, area, e->width, e->height), true);
+                break;
+            }
         }
         gtk_tk_attach(w, area, true);
         break;

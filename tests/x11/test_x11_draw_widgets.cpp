@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -356,10 +357,31 @@ TEST_F(X11DrawWidgetsScrolled, ThePictureShowsAtTheOffsetOfTheBars)
         shows_offset("swgscl");
     }
 
-    // The user's pointer on the bars: the vertical thumb taken from the top
-    // to the middle, the horizontal one from the left to three quarters.
+    // The bars' thumbs show where the program put them: the rows of the
+    // vertical bar that change between positions 0 and 100 lie near its
+    // top and near its bottom.
+    const Rect vbar{r.x + at.width, r.y, VX_DRAW_BAR_WIDTH, at.height};
+    swgscl(-draw, 100);
+    pump_for(200ms);
+    const std::vector<uint32_t> at_end = grab(drive.display(), vbar);
     swgscl(draw, 0);
     swgscl(-draw, 0);
+    std::vector<uint32_t> at_start;
+    pump_until([&] { return (at_start = grab(drive.display(), vbar)) != at_end; }, 3s);
+    ASSERT_EQ(at_start.size(), at_end.size());
+    int top = at.height, bottom = -1;
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < VX_DRAW_BAR_WIDTH; ++x)
+            if (at_start[static_cast<std::size_t>(y) * VX_DRAW_BAR_WIDTH + x] !=
+                at_end[static_cast<std::size_t>(y) * VX_DRAW_BAR_WIDTH + x]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LT(top, at.height / 4);
+    EXPECT_GT(bottom, at.height * 3 / 4);
+
+    // The user's pointer on the bars: the vertical thumb taken from the top
+    // to the middle, the horizontal one from the left to three quarters.
     pump_for(100ms);
     struct Drag {
         const char *what;

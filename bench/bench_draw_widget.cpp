@@ -5,10 +5,10 @@
  * the return of vxlfin (winmod NONE): the window's picture is then on the
  * screen (the X11 back end syncs each present), the draw widget's handed to
  * GTK. Goal: the draw widget within 1.2 times the window's time. Each runs
- * three times, alternately; the best time counts.
+ * ROUNDS times (default 5), alternately; the best time counts.
  *
  * Run it under a display with the environment of the x11 tests:
- *   tests/support/with_xvfb.sh --size 2048x2048 bench_draw_widget [POINTS] */
+ *   tests/support/with_xvfb.sh --size 2048x2048 bench_draw_widget [POINTS [ROUNDS]] */
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,7 +74,8 @@ double plot_once(int draw, const std::vector<double> &x, const std::vector<doubl
 int main(int argc, char **argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    if (n < 2) return 1;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (n < 2 || rounds < 1) return 1;
     if (std::getenv("DISPLAY") == nullptr) {
         std::printf("no display: run under tests/support/with_xvfb.sh\n");
         return 77;
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
         usleep(10000);
     }
     double window_best = 1e30, widget_best = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         window_best = std::min(window_best, plot_once(0, x, y));
         widget_best = std::min(widget_best, plot_once(draw, x, y));
         doevnt();

@@ -127,6 +127,11 @@ EXPECTED = {
     "callbacks_tour.c": ["callbacks_tour.img"],
     "callbacks_tour.py": ["callbacks_tour_py.img"],
     "callbacks_tour.pl": ["callbacks_tour_pl.img"],
+    # A plot in a dialog's draw widget: its picture, and the lines printed
+    # (compared below).
+    "dialog_plot.c": ["dialog_plot.img"],
+    "dialog_plot.py": ["dialog_plot_py.img"],
+    "dialog_plot.pl": ["dialog_plot_pl.img"],
 }
 
 
@@ -386,6 +391,18 @@ if "callbacks_tour.c" in calls:
     for e, lines in calls.items():
         if lines != calls["callbacks_tour.c"]:
             gallery_problems.append("%s printed %s, callbacks_tour.c %s" % (e, lines, calls["callbacks_tour.c"]))
+# The plot in a dialog: two plots, then the values the dialog ended with.
+plotted = {e: [line for line in printed[e].split("\n") if line.startswith("dialog_plot:")]
+           for e in printed if e.startswith("dialog_plot.")}
+if "dialog_plot.c" in plotted:
+    if plotted["dialog_plot.c"] != ["dialog_plot: plotted 6 points with line width 3",
+                                    "dialog_plot: plotted 6 points with line width 6",
+                                    "dialog_plot: x 0 1 2 3 4 5", "dialog_plot: y 1 4 1.5 7 6 9",
+                                    "dialog_plot: line width 6"]:
+        gallery_problems.append("dialog_plot.c printed %s" % plotted["dialog_plot.c"])
+    for e, lines in plotted.items():
+        if lines != plotted["dialog_plot.c"]:
+            gallery_problems.append("%s printed %s, dialog_plot.c %s" % (e, lines, plotted["dialog_plot.c"]))
 if gallery_problems:
     sys.exit("the gallery failed:\n" + "\n".join(gallery_problems))
 
@@ -480,7 +497,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("isosurface.png", "isosurface_py.png"),
              ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
              ("world_map_py.png", "world_map_pl.png"), ("callbacks_tour.img", "callbacks_tour_py.img"),
-             ("callbacks_tour.img", "callbacks_tour_pl.img")]:
+             ("callbacks_tour.img", "callbacks_tour_pl.img"), ("dialog_plot.img", "dialog_plot_py.img"),
+             ("dialog_plot.img", "dialog_plot_pl.img")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)
     if os.path.exists(pa) and os.path.exists(pb):
         with open(pa, "rb") as fa, open(pb, "rb") as fb:

@@ -50,7 +50,7 @@ static void plot(int id)
     labdig(1, "XY");
     graf(0., 5., 0., 1., 0., 10., 0., 2.);
     color("RED");
-    linwid(8 * width);        /* about width pixels in this widget  */
+    linwid(6 * width);        /* about width pixels in this widget  */
     incmrk(1);
     marker(21);
     curve(x, y, N);
@@ -68,7 +68,7 @@ int main(void)
     const double y[N] = {1., 4., 3., 7., 6., 9.};
 
     swgtit("Dialog plot");
-    swgwth(50);
+    swgwth(-25);              /* a quarter of the screen wide       */
     swgopt("ON", "EDIT");     /* the user may change the values     */
     swgopt("COLU", "HEAD");   /* a header row above the two columns */
     swgdrw(0.75);             /* the draw widget: 3/4 as high as wide */

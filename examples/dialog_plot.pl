@@ -40,7 +40,7 @@ sub plot {
     Vexlar::labdig(1, 'XY');
     Vexlar::graf(0., 5., 0., 1., 0., 10., 0., 2.);
     Vexlar::color('RED');
-    Vexlar::linwid(8 * $width);
+    Vexlar::linwid(6 * $width);
     Vexlar::incmrk(1);
     Vexlar::marker(21);
     Vexlar::curve($x, $y, $n);
@@ -53,7 +53,7 @@ sub plot {
 }
 
 Vexlar::swgtit('Dialog plot');
-Vexlar::swgwth(50);
+Vexlar::swgwth(-25);
 Vexlar::swgopt('ON', 'EDIT');
 Vexlar::swgopt('COLU', 'HEAD');
 Vexlar::swgdrw(0.75);

@@ -41,7 +41,7 @@ def plot(widget):
     vexlar.labdig(1, "XY")
     vexlar.graf(0., 5., 0., 1., 0., 10., 0., 2.)
     vexlar.color("RED")
-    vexlar.linwid(8 * width)
+    vexlar.linwid(6 * width)
     vexlar.incmrk(1)
     vexlar.marker(21)
     vexlar.curve(x, y, N)
@@ -55,7 +55,7 @@ def plot(widget):
 
 
 vexlar.swgtit("Dialog plot")
-vexlar.swgwth(50)
+vexlar.swgwth(-25)
 vexlar.swgopt("ON", "EDIT")
 vexlar.swgopt("COLU", "HEAD")
 vexlar.swgdrw(0.75)

@@ -250,9 +250,14 @@ bool Driver::press_key(KeySym sym)
 
 bool Driver::widget_step(std::istringstream &in)
 {
-    int id = 0;
+    int id = 0, cell = 0;
     std::string action;
     if (!(in >> id >> action)) return false;
+    if (action == "cell" && (!(in >> cell >> action) || cell < 1)) return false;
+    if (action == "select" && cell == 0) {
+        int n = 0;
+        return in >> n && select_item(id, n);
+    }
     std::string text, key;
     if (action == "type") {
         in >> std::ws;
@@ -267,13 +272,14 @@ bool Driver::widget_step(std::istringstream &in)
         return false;
     }
     int x, y, width, height;
-    if (!widget_rect(id, &x, &y, &width, &height)) return false;
+    if (!(cell > 0 ? cell_rect(id, cell, &x, &y, &width, &height) : widget_rect(id, &x, &y, &width, &height)))
+        return false;
     // GTK takes a click only once it knows the pointer is over the widget;
     // without a window manager the keyboard follows the pointer.
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x + width / 2, y + height / 2, CurrentTime);
     sync();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    if (action == "click" || action == "type") {
+    if (action == "click" || action == "type" || cell > 0) {
         XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
         XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
         if (action == "click") return true;
@@ -282,13 +288,15 @@ bool Driver::widget_step(std::istringstream &in)
         // The first character replaces the whole text, as the headless
         // toolkit types: Ctrl+A selects it. Then letters, digits, space and
         // the printable ASCII signs, whose key symbols are their codes.
-        const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
-        XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
-        press_key(XK_a);
-        XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
-        for (const char c : text)
-            if (c < 0x20 || c > 0x7E || !press_key(static_cast<KeySym>(c))) return false;
-        return true;
+        if (action == "type") {
+            const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+            XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
+            press_key(XK_a);
+            XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
+            for (const char c : text)
+                if (c < 0x20 || c > 0x7E || !press_key(static_cast<KeySym>(c))) return false;
+            return true;
+        }
     }
     static const struct {
         const char *name;
@@ -339,7 +347,19 @@ bool Driver::scroll_to(int id, int target)
     for (int round = 0; round < 100 && !reached; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         int value = 0, unused = 0;
-        const bool moved = traced(trace_lines(), before, id, "value", &value, &unused);
+        bool moved = traced(trace_lines(), before, id, "value", &value, &unused);
+        if (moved && value == target) {
+            // A motion still on its way may move the thumb on: the value
+            // counts once the trace has stayed quiet for a while.
+            std::size_t lines = trace_lines().size();
+            for (int quiet = 0, waits = 0; quiet < 5 && waits < 60; ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const std::size_t now = trace_lines().size();
+                quiet = now == lines ? quiet + 1 : 0;
+                lines = now;
+            }
+            moved = traced(trace_lines(), before, id, "value", &value, &unused);
+        }
         if (moved && value == target) {
             reached = true;
         } else if (moved && value != last) {

@@ -42,7 +42,9 @@ public:
     // RIGHT|DOWN", "char C", "close", "resize W H"; and the dialog steps
     // "widget N click", "widget N type "TEXT"", "widget N key RETURN|...",
     // "widget N scroll V" (the scale's thumb dragged until the trace reports
-    // value V), which find widget N in the GTK plug-in's trace (the file that
+    // value V), "widget N select K" (item K of a list or drop-down list),
+    // "widget N cell K click|type "TEXT"|key ..." (cell K of a table, which
+    // a key step clicks first), which find widget N in the GTK plug-in's trace (the file that
     // VEXLAR_UI_TRACE names), waiting up to 10 s for it to be shown, and
     // "menu "TEXT"", which opens the menus above the entry of that text and
     // chooses it. False
@@ -67,6 +69,8 @@ private:
     void click_at(int x, int y);
     bool scroll_to(int id, int value);
     bool choose_entry(const std::string &text);
+    // "widget N select K" (tests/support/x11_drive_items.cpp).
+    bool select_item(int id, int n);
     Window search(Window parent, const std::string &title, int depth);
     void pointer_to(Window w, int x, int y);
     Display *display_ = nullptr;
@@ -87,6 +91,11 @@ CursorPicture cursor_picture(Display *d);
 CursorPicture font_cursor_picture(Display *d, unsigned shape);
 
 bool write_ppm(const Picture &p, const std::string &path);
+
+// Cell n (from 1, row by row with the headers) of the table of a library
+// id, by the trace of the GTK plug-in, waiting up to 10 s for it to be
+// shown (tests/support/x11_drive_items.cpp).
+bool cell_rect(int table, int n, int *x, int *y, int *width, int *height);
 
 } // namespace x11_drive
 

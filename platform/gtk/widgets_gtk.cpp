@@ -676,17 +676,26 @@ void x_set_value(VxWidget *w, int32_t value)
 {
     Extra *e = extra(w);
     if (!is(e, VxWidgetType::Scale) && !is(e, VxWidgetType::RadioButton)) return g_base.set_value(w, value);
-    {
-        const std::lock_guard<std::mutex> hold(g_lock);
-        e->value = value;
-    }
-    gtk_thread_call([e, value] {
+    // A scale's thumb that the user drags stays under the pointer: the
+    // library puts back each position it reads, and one read before the
+    // pointer moved on would pull the thumb back, and end the drag there.
+    bool dragged = false;
+    const bool ran = gtk_thread_call([e, value, &dragged] {
+        if (e->type == VxWidgetType::Scale && e->pressed && e->dragged) {
+            dragged = true;
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(g_lock);
+            e->value = value;
+        }
         ++e->setting;
         if (e->adjustment != nullptr) gtk_adjustment_set_value(e->adjustment, value);
         else if (GtkWidget *control = gtk_tk_control(e->self); control != nullptr && value != 0)
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control), TRUE);
         --e->setting;
     });
+    if (ran && dragged) return;
     // GTK keeps one button of a group checked; the value said is kept.
     const std::lock_guard<std::mutex> hold(g_lock);
     e->value = value;

@@ -7,18 +7,16 @@ use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(run slurp source_file);
+use VexlarTest qw(slurp source_file temp_dir);
 
 my $scripts = source_file('tests/x11/scripts');
+my $dir = temp_dir();
 local $ENV{VEXLAR_INPUT} = "$scripts/value_widgets.input";
 local $ENV{VEXLAR_WINDOWS} = 'headless';
 local $ENV{VEXLAR_WINDOWS_STRICT} = '1';
-# The leak checker's own thread crashed now and then at the end of this
-# child under ctest (never by hand); the C program's test keeps the check.
-local $ENV{ASAN_OPTIONS} = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
-my ($out, $err, $status) = run([$^X, (map { "-I$_" } @INC), "$scripts/value_widgets.pl"]);
-is($status, 0, 'the dialog ends with OK');
-is($err, '', 'no box, warning or skipped step');
+my $out = `$^X $scripts/value_widgets.pl 2>$dir/err`;
+is($? >> 8, 0, 'the dialog ends with OK');
+is(slurp("$dir/err"), '', 'no box, warning or skipped step');
 is($out, slurp("$scripts/value_widgets.expect"), 'the setters, the user and the getters agree');
 
 done_testing();

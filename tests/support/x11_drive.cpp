@@ -259,11 +259,16 @@ bool Driver::widget_step(std::istringstream &in)
         return in >> n && select_item(id, n);
     }
     std::string text, key;
+    bool shifted = false;
     if (action == "type") {
         in >> std::ws;
         if (in.get() != '"' || !std::getline(in, text, '"')) return false;
     } else if (action == "key") {
         if (!(in >> key)) return false;
+        // "key TAB shift": with Shift held, as the input script says it.
+        std::string held;
+        if (in >> held && held != "shift") return false;
+        shifted = held == "shift";
     } else if (action == "scroll") {
         int value = 0;
         if (!(in >> value)) return false;
@@ -303,8 +308,14 @@ bool Driver::widget_step(std::istringstream &in)
         KeySym sym;
     } keys[] = {{"RETURN", XK_Return}, {"ESCAPE", XK_Escape}, {"LEFT", XK_Left}, {"UP", XK_Up},
                 {"RIGHT", XK_Right},   {"DOWN", XK_Down},     {"TAB", XK_Tab}};
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
     for (const auto &k : keys)
-        if (key == k.name) return press_key(k.sym);
+        if (key == k.name) {
+            if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            const bool pressed = press_key(k.sym);
+            if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+            return pressed;
+        }
     return false;
 }
 

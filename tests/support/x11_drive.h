@@ -40,15 +40,15 @@ public:
     // One step of the input script: "click left|right X Y", "press left X
     // Y", "release left|right X Y", "move X Y", "key RETURN|ESCAPE|LEFT|UP|
     // RIGHT|DOWN", "char C", "close", "resize W H"; and the dialog steps
-    // "widget N click", "widget N type "TEXT"", "widget N key RETURN|...",
-    // "widget N scroll V" (the scale's thumb dragged until the trace reports
-    // value V), "widget N select K" (item K of a list or drop-down list),
-    // "widget N cell K click|type "TEXT"|key ..." (cell K of a table, which
-    // a key step clicks first), which find widget N in the GTK plug-in's trace (the file that
-    // VEXLAR_UI_TRACE names), waiting up to 10 s for it to be shown, and
-    // "menu "TEXT"", which opens the menus above the entry of that text and
-    // chooses it. False
-    // when the step is not understood or its widget never shows.
+    // "widget N click", "widget N type "TEXT"", "widget N key RETURN|...
+    // [shift]", "widget N scroll V" (the scale's thumb dragged until the
+    // trace reports value V), "widget N select K" (item K of a list or
+    // drop-down list), "widget N cell K click|type "TEXT"|key ..." (cell K
+    // of a table, which a key step clicks first), which find widget N in
+    // the GTK plug-in's trace (the file that VEXLAR_UI_TRACE names), waiting
+    // up to 10 s for it to be shown, and "menu "TEXT"", which opens the
+    // menus above the entry of that text and chooses it. False when the
+    // step is not understood or its widget never shows.
     bool step(Window w, const std::string &line);
     // Sends WM_DELETE_WINDOW as a window manager does.
     void close(Window w);

@@ -295,6 +295,8 @@ int32_t tk_message_box_flags(const char *text, const char *caption, int32_t butt
     return answer;
 }
 
+void trace_picture(const VxWidget *w);
+
 void tk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
@@ -307,6 +309,7 @@ void tk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t hei
     w->picture.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     w->picture_width = width;
     w->picture_height = height;
+    trace_picture(w);
 }
 
 void tk_set_range(VxWidget *w, int32_t minimum, int32_t maximum)
@@ -961,3 +964,28 @@ bool vx_tkh_draw_bars(const VxWidget *w, int32_t *horizontal, int32_t *vertical)
     *vertical = w->scroll_y;
     return true;
 }
+
+// ---- The picture trace ----------------------------------------------------------------
+// Scripts cannot reach this toolkit's views, so the test trace file
+// (VEXLAR_UI_TRACE, as on a display) receives a line for each picture a
+// widget is given: "<id> picture <width> <height> <RGBA bytes in hex>".
+// Pictures above 64 x 64 pixels (draw widgets) get their size only.
+namespace {
+
+void trace_picture(const VxWidget *w)
+{
+    const char *path = std::getenv("VEXLAR_UI_TRACE");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE *f = std::fopen(path, "a");
+    if (f == nullptr) return;
+    std::fprintf(f, "%d picture %d %d", static_cast<int>(w->id), static_cast<int>(w->picture_width),
+                 static_cast<int>(w->picture_height));
+    if (w->picture_width <= 64 && w->picture_height <= 64) {
+        std::fputc(' ', f);
+        for (const uint8_t b : w->picture) std::fprintf(f, "%02x", b);
+    }
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+} // namespace

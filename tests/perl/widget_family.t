@@ -170,6 +170,21 @@ subtest 'edge cases of the family' => sub {
         eval $code;
         like($@, qr/Modification of a read-only value attempted/, "$name given a literal dies");
     }
+    if (has('gwgsiz')) {
+        # The outputs are stored in order after the call: the first, a
+        # variable, holds the routine's width when the literal refuses.
+        my $t = Vexlar::wgtxt(1, 'text');
+        my $w = -5;
+        eval { Vexlar::gwgsiz($t, $w, 2) };
+        like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal height dies');
+        cmp_ok($w, '>', 0, 'after the routine gave the width');
+        # On the main widget the routine refuses with its box, then the
+        # store dies all the same.
+        my $before = length boxes();
+        eval { Vexlar::gwgsiz(1, 3, my $h) };
+        like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal width dies');
+        like(substr(boxes(), $before), qr/gwgsiz: >>>> Not allowed ID/, 'after the routine showed its box');
+    }
 };
 
 subtest 'strings the routines refuse to allocate are undef' => sub {

@@ -266,6 +266,16 @@ vexlar.vxlfin()
 t.join()
 '''
 
+# The input dialog's field, OK and Cancel are widgets 1 to 3 outside a
+# dialog.
+DWGTXT = r'''
+t = threading.Thread(target=counter, args=('widget 1 type "typed"\nwidget 2 click\n',))
+t.start()
+text = vexlar.dwgtxt("Name?", "default")
+on_thread.append(text == "typed" and count[0] >= 20000)
+t.join()
+'''
+
 
 class InterpreterLock(unittest.TestCase):
 
@@ -283,6 +293,11 @@ class InterpreterLock(unittest.TestCase):
 
     def test_csrpt1_lets_another_thread_count(self):
         out = self.run_wait(CSRPT1)
+        self.assertIn("counted 20000 on the waiting thread [True]", out)
+        self.assertIn("after: level 0", out)
+
+    def test_dwgtxt_lets_another_thread_count(self):
+        out = self.run_wait(DWGTXT)
         self.assertIn("counted 20000 on the waiting thread [True]", out)
         self.assertIn("after: level 0", out)
 

@@ -193,6 +193,25 @@ class EdgeCases(unittest.TestCase):
         finally:
             vexlar.wgfin()
 
+    @needs("gwgtbl")
+    def test_a_table_row_replaces_as_many_elements_as_asked(self):
+        m = vexlar.wgini("VERT")
+        try:
+            tb = vexlar.wgtbl(m, 2, 3)
+            vexlar.swgtbl(tb, [1.5, 2.5, 3.5, 4.5, 5.5, 6.5], 6, 1, 0, "RTAB")
+            vals = [9.0, 9.0, 9.0, 9.0, 9.0]
+            self.assertIsNone(vexlar.gwgtbl(tb, vals, 3, 1, "ROW"))
+            self.assertEqual(vals, [1.5, 2.5, 3.5, 9.0, 9.0])
+            vexlar.gwgtbl(tb, vals, 3, 2, "ROW")
+            self.assertEqual(vals, [4.5, 5.5, 6.5, 9.0, 9.0])
+            # A list shorter than the count: the converter's exception, the
+            # list as it was.
+            short = [7.0, 7.0]
+            self.assertRaises(MemoryError, vexlar.gwgtbl, tb, short, 3, 1, "ROW")
+            self.assertEqual(short, [7.0, 7.0])
+        finally:
+            vexlar.wgfin()
+
     def test_csrpos_outside_a_screen_window(self):
         r = vexlar.csrpos(100, 100)
         self.assertEqual(r, (100, 100, -1))

@@ -101,6 +101,8 @@ done
 "$build/bench/bench_solids" "$out"
 "$build/bench/bench_flow3d" "$out"
 
+# The widget calls in C, the peer of the script modules' figures below.
+VEXLAR_WINDOWS=headless "$build/bench/bench_bindings"
 py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
 if [ -n "$py3" ]; then
   PYTHONPATH="$py3" python3 bench/bench_bindings.py

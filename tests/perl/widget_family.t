@@ -162,6 +162,14 @@ subtest 'edge cases of the family' => sub {
     my ($x, $y) = (100, 120);
     is(Vexlar::csrpos($x, $y), -1, 'csrpos without a screen window');
     is("$x $y", '100 120', 'leaves its arguments');
+    # And on a file device, with the device's warning.
+    Vexlar::metafl('VXMF');
+    Vexlar::setfil("$dir/csrpos.met");
+    Vexlar::vxlini();
+    is(Vexlar::csrpos($x, $y), -1, 'csrpos on a file device');
+    is("$x $y", '100 120', 'leaves its arguments there too');
+    Vexlar::vxlfin();
+    like(slurp("$dir/out"), qr/Warning 161: Bad output device in csrpos!/, 'and names the device as bad');
 
     # A read-only output: the routine runs, then Perl refuses the store.
     for my $c (['getscr', 'Vexlar::getscr(1, my $h)'], ['gwgsiz', 'Vexlar::gwgsiz(1, my $w, 2)']) {

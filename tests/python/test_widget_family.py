@@ -12,7 +12,7 @@ import sys
 import unittest
 
 import vexlar
-from vxtest import PY3, SOURCE_DIR, needs, run_script
+from vxtest import PY3, SOURCE_DIR, needs, run_script, temp_dir
 
 if PY3:
     text_type = str
@@ -217,6 +217,14 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual(r, (100, 100, -1))
         for v in r:
             self.assertIsInstance(v, int_types)
+
+    def test_csrpos_on_a_file_device(self):
+        with temp_dir() as d:
+            rc, out = run_script("import vexlar\nvexlar.metafl('VXMF')\nvexlar.setfil('c.met')\nvexlar.vxlini()\n"
+                                 "print(vexlar.csrpos(100, 120))\nvexlar.vxlfin()\n", cwd=d)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Warning 161: Bad output device in csrpos!", out)
+        self.assertIn("\n(100, 120, -1)\n", out)
 
     @needs("itmncat")
     def test_itmncat_shows_the_space_message(self):

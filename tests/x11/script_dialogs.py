@@ -30,14 +30,38 @@ elif program[0].endswith(".pl"):
         sys.exit(77)
     program = ["perl"] + program
 
-steps = []
+# The steps in groups: a line 'window "TITLE"' aims the steps after it at
+# the window of that title (x11_drive input TITLE ...), a bare "window" at
+# the dialogs again (x11_drive widgets ...), as in the headless script.
+groups = [(None, [])]
 with open(input_path) as f:
     for line in f:
         line = line.strip()
-        if line and not line.startswith("#"):
-            steps.append(line)
+        if not line or line.startswith("#"):
+            continue
+        if line.split()[0] == "window":
+            title = line[len("window"):].strip()
+            groups.append((title.strip('"') if title else None, []))
+        else:
+            groups[-1][1].append(line)
 
 problems = []
+
+
+def wait_for_the_wait(pid, limit=30.0):
+    """Until the program's main thread sits in poll (its wait for events)
+    for a while: a plot window's input sent before the wait starts is not
+    the wait's. A round trip to the server polls only for a moment."""
+    until = time.time() + limit
+    quiet = 0
+    while quiet < 8 and time.time() < until:
+        try:
+            with open("/proc/%d/syscall" % pid) as f:
+                call = f.read().split()[0]
+        except (OSError, IndexError):
+            call = ""
+        quiet = quiet + 1 if call in ("7", "271") else 0  # poll, ppoll (x86-64)
+        time.sleep(0.005)
 
 
 def finish(p, what):
@@ -63,9 +87,17 @@ try:
     env.pop("VEXLAR_INPUT", None)
     shown = subprocess.Popen(program, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     started = time.time()
-    user = subprocess.run([drive, "widgets"] + steps, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if user.returncode != 0:
-        problems.append("x11_drive: " + user.stdout.decode(errors="replace").strip())
+    for title, steps in groups:
+        if not steps:
+            continue
+        verb = ["widgets"] if title is None else ["input", title]
+        if title is not None:
+            wait_for_the_wait(shown.pid)
+        user = subprocess.run([drive] + verb + steps, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if user.returncode != 0:
+            problems.append("x11_drive: " + user.stdout.decode(errors="replace").strip())
+            break
+    if problems:
         # A user that failed closes nothing: the program is ended here.
         time.sleep(1)
         shown.kill()

@@ -92,6 +92,13 @@ try:
             continue
         verb = ["widgets"] if title is None else ["input", title]
         if title is not None:
+            # x11_drive looks for the window for 10 s; a loaded machine may
+            # take longer to start the program.
+            until = time.time() + 60
+            while (subprocess.run([drive, "wait", title], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode != 0
+                   and shown.poll() is None and time.time() < until):
+                pass
             wait_for_the_wait(shown.pid)
         user = subprocess.run([drive] + verb + steps, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if user.returncode != 0:

@@ -30,7 +30,7 @@ def child(script, input_text="", strict=False):
             f.write(input_text.encode("utf-8"))
         env = {"VEXLAR_WINDOWS": "headless", "VEXLAR_INPUT": path,
                "VEXLAR_WINDOWS_STRICT": "1" if strict else "0"}
-        return run_script("# -*- coding: utf-8 -*-\nimport sys, vexlar\n" + script, cwd=d, env=env)
+        return run_script("import sys, vexlar\n" + script, cwd=d, env=env)
 
 
 class TextCuts(unittest.TestCase):

@@ -391,6 +391,9 @@ void size_and_show(WidgetContext *ctx)
 
 void qqInitApp(WidgetContext *ctx)
 {
+    // The ready-made dialogs need no wgini: the toolkit of a display is
+    // opened here for them too.
+    vx_tk_choose();
     if (!g_process_ready) {
         const VxScreenInfo info = vx_ws_screen_info();
         g_process = ProcessValues{info.width, info.height, info.caption, info.frame_x, info.frame_y};

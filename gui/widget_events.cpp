@@ -98,9 +98,11 @@ std::vector<char> vx_widget_file_filter(const char16_t *mask, int mask_option)
     return list;
 }
 
-int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters)
+int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters, const char *title)
 {
-    if (vx_tk()->file_dialog == nullptr || path == nullptr) return 0;
+    const VxToolkit *tk = vx_tk();
+    const bool titled = title != nullptr && tk->file_dialog_titled != nullptr;
+    if ((!titled && tk->file_dialog == nullptr) || path == nullptr) return 0;
     // A path that ends in a folder separator names the folder to start in;
     // the chosen name still comes back in path.
     const int len = qqLengthUnicode(path);
@@ -112,8 +114,11 @@ int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *f
     // The dialog may change the working folder: it is put back.
     char cwd[4096];
     const bool have_cwd = ::getcwd(cwd, sizeof cwd) != nullptr;
-    const int chosen = vx_tk()->file_dialog(owner, filters, folder ? start.c_str() : nullptr, buf.data(),
-                                            static_cast<int32_t>(buf.size()), ctx->widget_file_save != 0 ? 1 : 0);
+    const int32_t save = ctx->widget_file_save != 0 ? 1 : 0;
+    const char *from = folder ? start.c_str() : nullptr;
+    const auto size = static_cast<int32_t>(buf.size());
+    const int chosen = titled ? tk->file_dialog_titled(owner, filters, from, buf.data(), size, save, title)
+                              : tk->file_dialog(owner, filters, from, buf.data(), size, save);
     if (have_cwd && ::chdir(cwd) != 0) {
         // The folder is gone: nothing better to go back to.
     }

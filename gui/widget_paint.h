@@ -64,7 +64,8 @@ void vx_widget_file_menu(WidgetContext *ctx, int index);
 std::vector<char> vx_widget_file_filter(const char16_t *mask, int mask_option);
 // The open or save dialog for the name in path (257 units) owned by the
 // dialog window: nonzero when a file was chosen, its name then in path.
-int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters);
+int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters,
+              const char *title = nullptr);
 // A tooltip with the wide text on the widget.
 void qqQuickInfo(VxWidget *window, const char16_t *text);
 

@@ -143,6 +143,11 @@ long ReadyProc(VxWindow *, const VxEvent &e, void *param)
         vx_tk()->focus(ctx->widget_windows[to]);
         return 0;
     }
+    // Escape anywhere in the window cancels.
+    if (by_user && what == VX_NOTE_KEY && e.c == VX_KEY_ESCAPE) {
+        finish(r, false);
+        return 0;
+    }
     // Return on a button presses it.
     const bool pressed = what == VX_NOTE_CLICK || what == VX_NOTE_RETURN || (what == VX_NOTE_KEY && e.c == VX_KEY_RETURN);
     if (by_user && pressed) {
@@ -355,7 +360,8 @@ VXL_API char *dwgfil(const char *label, const char *file, const char *mask)
         const std::vector<char> filters = vx_widget_file_filter(wmask, ctx->widget_mask_option);
         // A running dialog owns the file dialog; outside one it has none.
         VxWidget *owner = ctx->widget_level > 0 && ctx->widget_dialog_closed == 0 ? ctx->widget_dialog_window : nullptr;
-        const int chosen = qqGetFile(ctx, owner, name, filters.data());
+        // The label is the file dialog's title.
+        const int chosen = qqGetFile(ctx, owner, name, filters.data(), utf8_of(wlabel).c_str());
         ctx->widget_dialog_cancelled = chosen != 0 ? 0 : 1;
         result = qqGetString(ctx, name, ctx->widget_coding);
     }

@@ -24,6 +24,7 @@
 #include "gui/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "output/codecs/ico_read.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 
@@ -305,6 +306,30 @@ void set_list(WidgetContext *ctx, int i, const char *list)
     VxWidget *w = ctx->widget_windows[i];
     vx_tk()->set_items(w, items.items.data(), items.size());
     vx_tk()->set_selection(w, f.value.i - 1);
+}
+
+// The icon of every dialog window from an icon file, at the size of its
+// first picture; a file that is no icon takes the dialogs' icon away.
+void dialog_icon(const char *path)
+{
+    if (vx_tk()->set_dialog_icon == nullptr) return;
+    VxIcon *icons = nullptr;
+    int count = 0;
+    if (path == nullptr || vx_ico_read_file(path, &icons, &count) != CODEC_OK || count < 1) {
+        vx_tk()->set_dialog_icon(nullptr, 0, 0);
+        return;
+    }
+    const VxIcon &icon = icons[0];
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(icon.width) * icon.height * 4);
+    for (std::size_t p = 0; p < rgba.size() / 4; ++p) {
+        const uint32_t c = icon.argb[p];
+        rgba[4 * p] = static_cast<uint8_t>(c >> 16);
+        rgba[4 * p + 1] = static_cast<uint8_t>(c >> 8);
+        rgba[4 * p + 2] = static_cast<uint8_t>(c);
+        rgba[4 * p + 3] = static_cast<uint8_t>(c >> 24);
+    }
+    vx_tk()->set_dialog_icon(rgba.data(), icon.width, icon.height);
+    vx_ico_free(icons, count);
 }
 
 } // namespace
@@ -733,12 +758,17 @@ VXL_API void swgatt(int id, const char *value, const char *option)
     }
     case 4:
     case 5:
-    case 6:
-        // The frame's buttons are the toolkit's: the keyword is checked,
-        // the frame stays as the toolkit made it.
-        (void)qqGetOptionIndex("ON  +OFF ", 2, value, "swgatt");
+    case 6: {
+        const int k = qqGetOptionIndex("ON  +OFF ", 2, value, "swgatt");
+        if (k == 0 || kind != kWidgetMain || vx_tk()->set_frame_button == nullptr) return;
+        const int32_t button = which == 4 ? VX_FRAME_MENU : which == 5 ? VX_FRAME_MINIMIZE : VX_FRAME_MAXIMIZE;
+        vx_tk()->set_frame_button(ctx->widget_windows[i], button, k == 1);
         return;
+    }
     case 7:
+        // The icon of the dialogs' window class: every dialog's. Other
+        // widgets' classes show no icon.
+        if (kind == kWidgetMain) dialog_icon(value);
         return;
     default:
         if (kind != kWidgetScrolledText) return;

@@ -225,6 +225,21 @@ struct VxToolkit {
     // The thumbs go where the library puts them; what the user does with a
     // bar is a note VX_NOTE_SCROLL (see VX_SCROLL_THUMB_SHIFT).
     void (*set_bars)(VxWidget *w, int32_t horizontal, int32_t vertical);
+
+    // ---- The ready-made file dialog's title and the frames of dialogs
+    // (dwgfil, swgatt MENU, MINI, MAXI and ICON). A back end may leave any
+    // of these null; the library then does without.
+    // file_dialog with the window's title (UTF-8; null or "" the toolkit's
+    // own title).
+    int32_t (*file_dialog_titled)(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                                  int32_t save, const char *title);
+    // Shows or removes one of the buttons of a dialog's frame (a
+    // VxFrameButton); a dialog starts with all of them. Without the window
+    // menu the frame shows none of its buttons, as the close box goes too.
+    void (*set_frame_button)(VxWidget *dialog, int32_t button, bool shown);
+    // The icon of every dialog window, those open and those made later;
+    // rgba as for set_picture (copied). Null: none of the library's.
+    void (*set_dialog_icon)(const uint8_t *rgba, int32_t width, int32_t height);
 };
 
 // The thickness of a draw widget's scroll bars. A note of its bars: c = the
@@ -233,6 +248,10 @@ struct VxToolkit {
 // VX_SCROLL_THUMB_SHIFT.
 constexpr int32_t VX_DRAW_BAR_WIDTH = 16;
 constexpr int32_t VX_SCROLL_THUMB_SHIFT = 16;
+
+// The buttons of a dialog's frame: the window menu with the close box, and
+// the minimise and maximise boxes.
+enum VxFrameButton : int32_t { VX_FRAME_MENU = 1, VX_FRAME_MINIMIZE = 2, VX_FRAME_MAXIMIZE = 4 };
 
 // Notes of tables: Tab in a cell (c: the cell's item; VX_NOTE_SHIFT with
 // Shift); a table's own scroll bar worked (c: the VxScroll code, plus

@@ -52,6 +52,8 @@ struct VxWidget {
     // Tables: the grid lines (the grid's size in content_width and
     // content_height).
     std::vector<int32_t> grid;
+    // Dialogs: the buttons their frame shows (VxFrameButton bits).
+    int32_t frame_buttons = VX_FRAME_MENU | VX_FRAME_MINIMIZE | VX_FRAME_MAXIMIZE;
 };
 
 namespace {
@@ -421,6 +423,39 @@ int32_t tk_item_count(VxWidget *w)
     return alive(w) ? static_cast<int32_t>(w->items.size()) : 0;
 }
 
+// ---- The file dialog's title and the frames of dialogs ---------------------------
+
+std::string g_file_title;
+std::vector<uint8_t> g_dialog_icon;
+int32_t g_dialog_icon_width = 0, g_dialog_icon_height = 0;
+
+int32_t tk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                              int32_t save, const char *title)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> hold(g_lock);
+        g_file_title = title != nullptr ? title : "";
+    }
+    return tk_file_dialog(owner, filters, folder, name, size, save);
+}
+
+void tk_set_frame_button(VxWidget *w, int32_t button, bool shown)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!alive(w) || w->type != VxWidgetType::Dialog) return;
+    if (shown) w->frame_buttons |= button;
+    else w->frame_buttons &= ~button;
+}
+
+void tk_set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    const bool some = rgba != nullptr && width > 0 && height > 0;
+    g_dialog_icon.assign(rgba, rgba + (some ? static_cast<std::size_t>(width) * height * 4 : 0));
+    g_dialog_icon_width = some ? width : 0;
+    g_dialog_icon_height = some ? height : 0;
+}
+
 void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t content_width, int32_t content_height)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
@@ -474,6 +509,9 @@ constexpr VxToolkit kHeadlessToolkit = {
     .item_count = tk_item_count,
     .message_box_flags = tk_message_box_flags,
     .set_bars = tk_set_bars,
+    .file_dialog_titled = tk_file_dialog_titled,
+    .set_frame_button = tk_set_frame_button,
+    .set_dialog_icon = tk_set_dialog_icon,
 };
 
 // The user can reach only what is shown and enabled.
@@ -989,3 +1027,24 @@ void trace_picture(const VxWidget *w)
 }
 
 } // namespace
+
+std::string vx_tkh_file_title()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_file_title;
+}
+
+int32_t vx_tkh_frame_buttons(const VxWidget *w)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return alive(w) && w->type == VxWidgetType::Dialog ? w->frame_buttons : -1;
+}
+
+bool vx_tkh_dialog_icon(std::vector<uint8_t> *rgba, int32_t *width, int32_t *height)
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (rgba != nullptr) *rgba = g_dialog_icon;
+    if (width != nullptr) *width = g_dialog_icon_width;
+    if (height != nullptr) *height = g_dialog_icon_height;
+    return !g_dialog_icon.empty();
+}

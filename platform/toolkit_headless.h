@@ -159,4 +159,12 @@ bool vx_tkh_scroll_draw(VxWidget *w, bool vertical, int32_t code, int32_t positi
 // Where the library put the thumbs of a draw widget's bars.
 bool vx_tkh_draw_bars(const VxWidget *w, int32_t *horizontal, int32_t *vertical);
 
+// ---- The file dialog's title and the frames of dialogs ----------------------------
+// The title the last titled file dialog was given ("" for the toolkit's own).
+std::string vx_tkh_file_title();
+// The VxFrameButton bits a dialog's frame shows; -1 for no dialog.
+int32_t vx_tkh_frame_buttons(const VxWidget *w);
+// The icon of the dialog windows; false when they have none of the library's.
+bool vx_tkh_dialog_icon(std::vector<uint8_t> *rgba, int32_t *width, int32_t *height);
+
 #endif

@@ -222,6 +222,21 @@ template <int N> struct Hop {
     {
         if (inner->set_bars != nullptr) vx_tk_thread_run([&] { inner->set_bars(w, h, v); });
     }
+    // The file dialog's title and the frames of dialogs.
+    static int32_t file_dialog_titled(VxWidget *o, const char *f, const char *d, char *n, int32_t sz, int32_t save,
+                                      const char *t)
+    {
+        if (inner->file_dialog_titled == nullptr) return file_dialog(o, f, d, n, sz, save);
+        return vx_tk_thread_run([&] { return inner->file_dialog_titled(o, f, d, n, sz, save, t); });
+    }
+    static void set_frame_button(VxWidget *w, int32_t b, bool shown)
+    {
+        if (inner->set_frame_button != nullptr) vx_tk_thread_run([&] { inner->set_frame_button(w, b, shown); });
+    }
+    static void set_dialog_icon(const uint8_t *p, int32_t wd, int32_t h)
+    {
+        if (inner->set_dialog_icon != nullptr) vx_tk_thread_run([&] { inner->set_dialog_icon(p, wd, h); });
+    }
     static constexpr VxToolkit table = {"on the toolkit thread", metrics,       create,        destroy,     set_text,
                                         get_text,               set_value,     get_value,     set_items,   set_selection,
                                         get_selection,          set_enabled,   set_visible,   set_rect,    set_colours,
@@ -232,7 +247,8 @@ template <int N> struct Hop {
                                         set_drop_width,
                                         set_grid,
                                         item_count,             message_box_flags,
-                                        set_bars};
+                                        set_bars,
+                                        file_dialog_titled,     set_frame_button, set_dialog_icon};
 };
 
 constexpr int kHopSlots = 4;

@@ -53,6 +53,15 @@ std::string without_end_separator(const char *folder)
 int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
                         int32_t save)
 {
+    return gtk_file_dialog_titled(owner, filters, folder, name, size, save, nullptr);
+}
+
+int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                               int32_t save, const char *title)
+{
+    const std::string caption = title != nullptr && *title != '\0' && g_utf8_validate(title, -1, nullptr)
+                                    ? title
+                                    : save != 0 ? "Save" : "Open";
     if (name == nullptr || size < 1) return 0;
     const std::string start = name;
     std::string chosen;
@@ -61,7 +70,7 @@ int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder
         GtkWidget *parent = gtk_tk_known(owner) ? gtk_tk_control(owner) : nullptr;
         GtkWindow *window = parent != nullptr ? GTK_WINDOW(gtk_widget_get_toplevel(parent)) : nullptr;
         GtkWidget *dialog = gtk_file_chooser_dialog_new(
-            save != 0 ? "Save" : "Open", window, save != 0 ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+            caption.c_str(), window, save != 0 ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
             "_Cancel", GTK_RESPONSE_CANCEL, save != 0 ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

@@ -73,4 +73,12 @@ int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t 
 GtkWidget *vx_gtk_draw_with_bars(VxWidget *w, GtkWidget *area, int32_t width, int32_t height);
 void vx_gtk_set_bars(VxWidget *w, int32_t horizontal, int32_t vertical);
 
+// ---- platform/gtk/frame_gtk.cpp and the file dialog's title --------------------
+// Adds the frame buttons, the dialogs' icon and the titled file dialog to
+// the table (after gtk_widgets_extend: it wraps create once more).
+void gtk_frames_extend(VxToolkit &k);
+// gtk_file_dialog with the window's title (null or "": Open or Save).
+int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                               int32_t save, const char *title);
+
 #endif

@@ -278,6 +278,11 @@ gboolean on_cell_click(GtkWidget *, GdkEventButton *e, gpointer data)
 // Tab and Shift+Tab move the focus in the library's own order.
 gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data)
 {
+    // Escape is told (it cancels the ready-made dialogs) and goes on to GTK.
+    if (e->keyval == GDK_KEY_Escape && static_cast<VxWidget *>(data)->type != VxWidgetType::Cell) {
+        post_note(static_cast<VxWidget *>(data), VX_NOTE_KEY, VX_KEY_ESCAPE);
+        return FALSE;
+    }
     if (e->keyval != GDK_KEY_Tab && e->keyval != GDK_KEY_ISO_Left_Tab && e->keyval != GDK_KEY_KP_Tab) return FALSE;
     const bool shift = (e->state & GDK_SHIFT_MASK) != 0 || e->keyval == GDK_KEY_ISO_Left_Tab;
     auto *w = static_cast<VxWidget *>(data);
@@ -744,6 +749,9 @@ int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t button
     GtkWidget *box = nullptr;
     const bool shown = gtk_thread_call([&] {
         box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.c_str());
+        // Escape or the close box destroys the box after its answer: it is
+        // kept until it is destroyed below.
+        g_object_ref(box);
         gtk_window_set_title(GTK_WINDOW(box), c.c_str());
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
         if (topmost) gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
@@ -766,7 +774,10 @@ int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t button
         gtk_widget_show(box);
     });
     if (!shown || !gtk_thread_await(answer.get())) return fallback;
-    gtk_thread_call([box] { gtk_widget_destroy(box); });
+    gtk_thread_call([box] {
+        gtk_widget_destroy(box);
+        g_object_unref(box);
+    });
     const int r = answer->value;
     if (r == VX_ANSWER_OK || r == VX_ANSWER_CANCEL || r == VX_ANSWER_YES || r == VX_ANSWER_NO) return r;
     // Closed without a button.
@@ -855,6 +866,7 @@ const VxToolkit *table()
         k.item_count = tk_item_count;
         k.message_box_flags = vx_gtk_message_box_flags;
         k.set_bars = vx_gtk_set_bars;
+        gtk_frames_extend(k);
         return k;
     }();
     return &t;

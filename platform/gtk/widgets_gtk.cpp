@@ -166,6 +166,14 @@ void on_list_changed(GtkTreeSelection *sel, gpointer data)
     if (e->setting == 0 && index >= 0) gtk_tk_post(e->self, VX_NOTE_SELECT, index);
 }
 
+// Escape in a list is told as in the other controls (it cancels the
+// ready-made list dialog) and goes on to GTK.
+gboolean on_list_key(GtkWidget *, GdkEventKey *ev, gpointer data)
+{
+    if (ev->keyval == GDK_KEY_Escape) gtk_tk_post(static_cast<Extra *>(data)->self, VX_NOTE_KEY, VX_KEY_ESCAPE);
+    return FALSE;
+}
+
 void on_combo_changed(GtkComboBox *combo, gpointer data)
 {
     auto *e = static_cast<Extra *>(data);
@@ -362,6 +370,7 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
         GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
         gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
         g_signal_connect(sel, "changed", G_CALLBACK(on_list_changed), e);
+        g_signal_connect(tree, "key-press-event", G_CALLBACK(on_list_key), e);
         // The horizontal bar scrolls across the longest item.
         gtk_tk_attach(w, scrolled(e, tree), true);
         break;

@@ -475,6 +475,8 @@ TEST_F(WidgetValues, TextDialog)
         {"ok", [](int f) { ti::type(f, "typed"); ti::click(f + 1); }, "typed", 0},
         {"return", [](int f) { ti::type(f, "entered"); ti::key(f, VX_KEY_RETURN); }, "entered", 0},
         {"cancel", [](int f) { ti::type(f, "lost"); ti::click(f + 2); }, "default", 1},
+        {"escape", [](int f) { ti::type(f, "lost"); ti::key(f, VX_KEY_ESCAPE); }, "default", 1},
+        {"escape on OK", [](int f) { ti::type(f, "lost"); ti::key(f + 1, VX_KEY_ESCAPE); }, "default", 1},
         {"nothing", [](int) {}, "default", 0},
     };
     for (const Case &c : cases) {

@@ -144,7 +144,12 @@ void trace(VxWidget *w)
     int ox = 0, oy = 0, tx = 0, ty = 0;
     gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
     gtk_widget_translate_coordinates(shown, top, 0, 0, &tx, &ty);
-    std::fprintf(g_trace, "%d %s %d %d %d %d\n", w->id, kind_name(w->type), ox + tx, oy + ty, a.width, a.height);
+    // A cell by its table's id and its place in the cell list, in a line
+    // of its own kind, so that the table's own rectangle stays its line.
+    if (w->type == VxWidgetType::Cell)
+        std::fprintf(g_trace, "cell %d %d %d %d %d %d\n", w->id, w->item, ox + tx, oy + ty, a.width, a.height);
+    else
+        std::fprintf(g_trace, "%d %s %d %d %d %d\n", w->id, kind_name(w->type), ox + tx, oy + ty, a.width, a.height);
     std::fflush(g_trace);
 }
 
@@ -297,6 +302,45 @@ void on_menu_activate(GtkMenuItem *, gpointer data)
     if (w->submenu == nullptr) post_note(w, VX_NOTE_CLICK, 1);
 }
 
+// A table's view scrolled by the user (GTK scrolls it itself, also to show
+// the focused cell): the bar's thumb position 0..100 is the table's value,
+// told to the library as the thumb's move, and its cells are traced at
+// their new places.
+void on_table_scrolled(GtkAdjustment *a, gpointer data)
+{
+    auto *w = static_cast<VxWidget *>(data);
+    const double range = gtk_adjustment_get_upper(a) - gtk_adjustment_get_page_size(a);
+    const int32_t position =
+        range > 0 ? std::clamp<int32_t>(std::lround(100.0 * gtk_adjustment_get_value(a) / range), 0, 100) : 0;
+    if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(a), "vexlar-position")) == position + 1) return;
+    g_object_set_data(G_OBJECT(a), "vexlar-position", GINT_TO_POINTER(position + 1));
+    const bool vertical = a == gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(w->widget));
+    {
+        const std::lock_guard<std::mutex> hold(g_shadow);
+        w->value = position;
+    }
+    post_note(w, VX_NOTE_SCROLL, VX_SCROLL_THUMB_POSITION | (vertical ? VX_SCROLL_VERTICAL_BAR : 0));
+    for (VxWidget *c : w->children) trace(c);
+}
+
+// The offset by which the library has scrolled a table's cells: their
+// places in the GTK view stay those of the unscrolled grid, since GTK
+// scrolls the view itself. Read off any cell but skip.
+void library_offset(VxWidget *table, VxWidget *skip, int *ox, int *oy)
+{
+    *ox = *oy = 0;
+    for (VxWidget *c : table->children) {
+        if (c == skip || c->type != VxWidgetType::Cell || c->widget == nullptr) continue;
+        GtkWidget *layout = gtk_widget_get_parent(c->widget);
+        if (layout == nullptr || !GTK_IS_LAYOUT(layout)) continue;
+        int cx = 0, cy = 0;
+        gtk_container_child_get(GTK_CONTAINER(layout), c->widget, "x", &cx, "y", &cy, nullptr);
+        *ox = cx - c->x;
+        *oy = cy - c->y;
+        return;
+    }
+}
+
 // ---- Making widgets (on the toolkit thread) -----------------------------------------------
 
 // Controls take the size the layout gives them, not the theme's larger
@@ -441,18 +485,26 @@ void make_control(VxWidget *w, const VxWidgetSpec *spec)
         place(w);
         break;
     }
-    case VxWidgetType::Table:
+    case VxWidgetType::Table: {
         w->widget = vx_gtk_table_new(1, 1, w->style);
+        GtkScrolledWindow *sw = GTK_SCROLLED_WINDOW(w->widget);
+        for (GtkAdjustment *a : {gtk_scrolled_window_get_hadjustment(sw), gtk_scrolled_window_get_vadjustment(sw)})
+            g_signal_connect(a, "value-changed", G_CALLBACK(on_table_scrolled), w);
         place(w);
         break;
-    case VxWidgetType::Cell:
-        w->widget = vx_gtk_cell_new(w->parent->widget, w->x, w->y, w->width, w->height, text, w->style);
+    }
+    case VxWidgetType::Cell: {
+        int ox = 0, oy = 0;
+        library_offset(w->parent, w, &ox, &oy);
+        w->widget = vx_gtk_cell_new(w->parent->widget, w->x + ox, w->y + oy, w->width, w->height, text, w->style);
         if (w->widget == nullptr) break;
+        g_signal_connect(w->widget, "size-allocate", G_CALLBACK(on_allocate), w);
         g_signal_connect(w->widget, "changed", G_CALLBACK(on_changed), w);
         g_signal_connect(w->widget, "activate", G_CALLBACK(on_activate), w);
         g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
         g_signal_connect(w->widget, "button-release-event", G_CALLBACK(on_cell_click), w);
         break;
+    }
     case VxWidgetType::Menu:
     case VxWidgetType::MenuItem: {
         w->widget = gtk_menu_item_new_with_mnemonic(mnemonic(text).c_str());
@@ -821,7 +873,14 @@ void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t conte
 {
     if (!alive(w)) return;
     gtk_thread_call([=] {
-        if (w->widget != nullptr) vx_gtk_table_set_grid(w->widget, lines, count, content_width, content_height);
+        if (w->widget == nullptr) return;
+        // The lines come scrolled as the library scrolled the cells; the view
+        // holds them unscrolled.
+        int ox = 0, oy = 0;
+        library_offset(w, nullptr, &ox, &oy);
+        std::vector<int32_t> shifted(lines, lines + (lines != nullptr && count > 0 ? 4 * std::size_t(count) : 0));
+        for (std::size_t k = 0; k < shifted.size(); ++k) shifted[k] += k % 2 == 0 ? ox : oy;
+        vx_gtk_table_set_grid(w->widget, shifted.data(), count, content_width, content_height);
     });
 }
 

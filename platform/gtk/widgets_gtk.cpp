@@ -880,17 +880,39 @@ int32_t x_get_tooltip(VxWidget *w, char *buf, int32_t size)
     return copy_out(e->tooltip, buf, size);
 }
 
-// The opened list of a drop-down list: with a width of its own asked for,
-// GTK opens it as wide as its items need instead of the control's width.
-// (GTK sizes the list each time it opens it; the pixel width itself is
-// not kept.)
+// The opened list of a drop-down list: as wide as the control, or as the
+// width asked for when that is wider. GTK sizes the list (a menu) to the
+// control each time it opens it, and fixes the size once the list is
+// placed: the width asked for is given as the menu is shown, in between.
+constexpr const char *kDropWidth = "vexlar-drop-width";
+
+GtkWidget *drop_menu(GtkWidget *combo)
+{
+    AtkObject *a = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+    return a != nullptr && GTK_IS_ACCESSIBLE(a) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(a)) : nullptr;
+}
+
+void on_drop_menu_show(GtkWidget *menu, gpointer)
+{
+    const int width = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(menu), kDropWidth)) - 1;
+    int own = -1;
+    gtk_widget_get_size_request(menu, &own, nullptr);
+    if (width > own) gtk_widget_set_size_request(menu, width, -1);
+}
+
 void x_set_drop_width(VxWidget *w, int32_t width)
 {
     Extra *e = extra(w);
     if (!is(e, VxWidgetType::DropList)) return;
     gtk_thread_call([e, width] {
-        if (GtkWidget *combo = gtk_tk_control(e->self); combo != nullptr)
-            gtk_combo_box_set_popup_fixed_width(GTK_COMBO_BOX(combo), width <= 0);
+        GtkWidget *combo = gtk_tk_control(e->self);
+        GtkWidget *menu = combo != nullptr ? drop_menu(combo) : nullptr;
+        if (menu == nullptr) return;
+        GObject *o = G_OBJECT(menu);
+        if (g_object_get_data(o, kDropWidth) == nullptr)
+            g_signal_connect(menu, "show", G_CALLBACK(on_drop_menu_show), nullptr);
+        // Kept one higher: a width of 0 still marks the handler connected.
+        g_object_set_data(o, kDropWidth, GINT_TO_POINTER(std::max(width, 0) + 1));
     });
 }
 

@@ -4,8 +4,10 @@
 // loop finds its queue empty.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <unistd.h>
+
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "kernel/window_record.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_headless.h"
+#include "support/capture.h"
 #include "support/screen_input.h"
 #include "support/toolkit_input.h"
 
@@ -362,8 +365,55 @@ TEST_F(WidgetValues, SettersChangeControlAndEntry)
     swgfoc(file);
     EXPECT_TRUE(view_of(file).focused);
     EXPECT_EQ(context()->widget_focus, file - 1);
-    swgatt(m, "OFF", "MAXI");  // the frame stays: nothing to see, no box
-    EXPECT_EQ(last_box().find("swgatt"), std::string::npos);
+    wgfin();
+}
+
+// MENU, MINI and MAXI add and remove the buttons of a main widget's frame;
+// other widgets have no frame. ICON gives every dialog window the icon of a
+// file, and a file that is no icon takes it away again.
+TEST_F(WidgetValues, FrameButtonsAndDialogIcon)
+{
+    const int m = wgini("VERT");
+    const int text = wgtxt(m, "x");
+    VxWidget *dialog = context()->widget_windows[m - 1];
+    EXPECT_EQ(vx_tkh_frame_buttons(dialog), VX_FRAME_MENU | VX_FRAME_MINIMIZE | VX_FRAME_MAXIMIZE);
+    struct Step {
+        int id;
+        const char *value, *option;
+        int32_t buttons;  // of the dialog afterwards
+    } steps[] = {
+        {m, "OFF", "MAXI", VX_FRAME_MENU | VX_FRAME_MINIMIZE},
+        {m, "off", "mini", VX_FRAME_MENU},
+        {m, "OFF", "MENU", 0},
+        {m, "ON", "MAXI", VX_FRAME_MAXIMIZE},
+        {text, "ON", "MENU", VX_FRAME_MAXIMIZE},
+        {m, "ON", "MENU", VX_FRAME_MENU | VX_FRAME_MAXIMIZE},
+        {m, "HALF", "MINI", VX_FRAME_MENU | VX_FRAME_MAXIMIZE},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.option) + " " + s.value);
+        ti::clear_boxes();
+        swgatt(s.id, s.value, s.option);
+        EXPECT_EQ(vx_tkh_frame_buttons(dialog), s.buttons);
+        EXPECT_EQ(last_box(), std::strcmp(s.value, "HALF") == 0 ? "swgatt: >>>> Not allowed parameter HALF!" : "");
+    }
+
+    const std::string dir = make_temp_dir();
+    const std::string ico = dir + "/a.ico";
+    ASSERT_EQ(std::system(("convert -size 16x12 xc:red " + ico).c_str()), 0);
+    std::vector<uint8_t> rgba;
+    int32_t w = 0, h = 0;
+    swgatt(text, ico.c_str(), "ICON");
+    EXPECT_FALSE(vx_tkh_dialog_icon(&rgba, &w, &h));
+    swgatt(m, ico.c_str(), "ICON");
+    ASSERT_TRUE(vx_tkh_dialog_icon(&rgba, &w, &h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 12);
+    EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    swgatt(m, (dir + "/none.ico").c_str(), "ICON");
+    EXPECT_FALSE(vx_tkh_dialog_icon(&rgba, &w, &h));
+    std::remove(ico.c_str());
+    ::rmdir(dir.c_str());
     wgfin();
 }
 
@@ -559,6 +609,10 @@ TEST_F(WidgetValues, FileDialog)
     std::vector<VxFileRequestRecord> r = vx_tkh_file_requests();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].name, "/tmp/start.dat");
+    // The label is the title, converted from the string coding.
+    EXPECT_EQ(vx_tkh_file_title(), "Pick");
+    std::free(dwgfil("Datei w\xe4hlen", "", "*.dat"));
+    EXPECT_EQ(vx_tkh_file_title(), "Datei w\xc3\xa4hlen");
     ASSERT_EQ(r[0].filters.size(), 2u);
     EXPECT_EQ(r[0].filters[0], (std::pair<std::string, std::string>{"Mask (*.dat)", "*.dat"}));
     // A folder, and a single filter of the user's own.

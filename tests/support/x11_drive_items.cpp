@@ -2,7 +2,7 @@
 // "widget N select K" chooses item K (from 1) of a list or drop-down list
 // with the pointer and keys, and a table's cell K (from 1, in the order of
 // the table's cell list: row by row, headers included) is found by the
-// rectangles that the GTK plug-in's trace gives the table's cells.
+// line that the GTK plug-in's trace gives each cell.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -25,24 +24,6 @@ namespace {
 struct Rect {
     int x, y, width, height;
 };
-
-// The rectangles traced for a widget id, newest last.
-std::vector<Rect> traced_rects(int id)
-{
-    std::vector<Rect> found;
-    const char *path = std::getenv("VEXLAR_UI_TRACE");
-    if (path == nullptr) return found;
-    std::ifstream trace(path);
-    for (std::string line; std::getline(trace, line);) {
-        std::istringstream fields(line);
-        int got = 0;
-        std::string kind;
-        Rect r{};
-        if (fields >> got >> kind >> r.x >> r.y >> r.width >> r.height && got == id && r.width > 0 && r.height > 0)
-            found.push_back(r);
-    }
-    return found;
-}
 
 // Whether an override-redirect window (a popup menu) is shown.
 bool popup_shown(Display *d)
@@ -63,28 +44,30 @@ bool popup_shown(Display *d)
 
 bool cell_rect(int table, int n, int *x, int *y, int *width, int *height)
 {
+    const char *path = std::getenv("VEXLAR_UI_TRACE");
+    if (path == nullptr || n < 1) return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
-        // The table's own rectangle holds its cells'; each cell's place
-        // counts once, as it was traced last.
-        const std::vector<Rect> all = traced_rects(table);
-        if (!all.empty()) {
-            const Rect outer = *std::max_element(all.begin(), all.end(), [](const Rect &a, const Rect &b) {
-                return int64_t{a.width} * a.height < int64_t{b.width} * b.height;
-            });
-            std::map<std::pair<int, int>, Rect> cells;
-            for (const Rect &r : all)
-                if (r.width != outer.width || r.height != outer.height || r.x != outer.x || r.y != outer.y)
-                    cells[{r.y, r.x}] = r;
-            if (static_cast<int>(cells.size()) >= n && n >= 1) {
-                const Rect &r = std::next(cells.begin(), n - 1)->second;
+        // The plug-in traces a cell as "cell <table id> <item> x y width
+        // height", its item the place in the cell list from 0; the newest
+        // line counts (cells are traced again when the table scrolls).
+        std::ifstream trace(path);
+        bool found = false;
+        for (std::string line; std::getline(trace, line);) {
+            std::istringstream fields(line);
+            std::string kind;
+            int got = 0, item = -1;
+            Rect r{};
+            if (fields >> kind >> got >> item >> r.x >> r.y >> r.width >> r.height && kind == "cell" &&
+                got == table && item == n - 1 && r.width > 0 && r.height > 0) {
                 *x = r.x;
                 *y = r.y;
                 *width = r.width;
                 *height = r.height;
-                return true;
+                found = true;
             }
         }
+        if (found) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < until);
     return false;

@@ -11,10 +11,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +34,8 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/toolkit.h"
+#include "platform/window_system.h"
+#include "support/capture.h"
 #include "support/x11_drive.h"
 #include "vexlar.h"
 
@@ -160,8 +165,88 @@ protected:
         if (FILE *f = std::fopen(trace_path().c_str(), "w")) std::fclose(f);
         swgtit("Ready");
     }
-    void TearDown() override { delglb(); }
+    void TearDown() override
+    {
+        // Dialogs a case left open end as by their close box with CLOS OK.
+        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) {
+            WidgetContext *ctx = context();
+            const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
+            ctx->widget_entries[m].value2.i = 1;
+            vx_ws_post(VxEvent{static_cast<VxWindow *>(ctx->widget_saved_procs[m]), VxEventKind::Close, 0, 0, 0});
+            wgfin();
+        }
+        delglb();
+    }
 };
+
+// Pumps a dialog shown with reawgt until pred holds (at most 10 s).
+bool pump_until(const std::function<bool()> &pred)
+{
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        doevnt();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The newest rectangle of a table's cell (item from 0) in the trace.
+bool traced_cell(int id, int item, Rect *out)
+{
+    std::ifstream in(trace_path());
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string kind;
+        int got, got_item;
+        Rect r;
+        if (s >> kind >> got >> got_item >> r.x >> r.y >> r.width >> r.height && kind == "cell" && got == id &&
+            got_item == item) {
+            *out = r;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The shown top-level window of that title (the library keeps a hidden
+// window of the dialog's title too).
+Window shown_window(Display *d, const std::string &title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n) != 0) {
+        for (unsigned i = 0; i < n && found == 0; ++i) {
+            XWindowAttributes a;
+            char *name = nullptr;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(d, children[i], &name) && name != nullptr && title == name)
+                found = children[i];
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+// A property of 32-bit items (as longs).
+std::vector<long> property(Display *d, Window w, const char *name)
+{
+    std::vector<long> out;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+        out.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + count);
+    if (data != nullptr) XFree(data);
+    return out;
+}
 
 } // namespace
 
@@ -284,4 +369,161 @@ TEST_F(X11Ready, TheFileDialogShowsItsLabelAsTitle)
     EXPECT_STREQ(name, "start.dat");
     std::free(name);
     EXPECT_EQ(dwgerr(), 1);
+}
+
+// The user scrolls a table with the wheel: GTK scrolls the view, the
+// library learns the thumb's position, and the grid lines it computes for
+// that position still run along the cells' edges on the screen.
+TEST_F(X11Ready, ATableScrolledByTheUserTellsTheLibraryAndKeepsItsGrid)
+{
+    swgopt("ON", "EDIT");
+    swgiop(3, "TABL");
+    const double narrow[2] = {5, 5};
+    swgray(narrow, 2, "TABL");
+    const int m = wgini("VERT");
+    const int t = wgtbl(m, 12, 2);
+    ASSERT_GT(t, 0);
+    reawgt();
+    const auto *r = static_cast<const TableRecord *>(context()->widget_entries[t - 1].value.p);
+    ASSERT_EQ(r->scroll_mode, 2);
+    Rect table;
+    ASSERT_TRUE(pump_until([&] { return traced(t, &table); }));
+    x11_drive::Driver d;
+    ASSERT_TRUE(d.ok());
+    XTestFakeMotionEvent(d.display(), DefaultScreen(d.display()), table.x + table.width / 3, table.y + table.height / 2,
+                         CurrentTime);
+    d.sync();
+    std::this_thread::sleep_for(50ms);
+    for (int k = 0; k < 3; ++k) {
+        XTestFakeButtonEvent(d.display(), 5, True, CurrentTime);
+        XTestFakeButtonEvent(d.display(), 5, False, CurrentTime);
+        d.sync();
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_TRUE(pump_until([&] { return r->scroll_y > 0; }));
+    // Let the last wheel steps and the repaint settle.
+    const auto settle = std::chrono::steady_clock::now() + 500ms;
+    pump_until([&] { return std::chrono::steady_clock::now() > settle; });
+    EXPECT_EQ(r->scroll_x, 0);
+    // A cell wholly in view: the grid line under it is black, its inside
+    // is not.
+    bool checked = false;
+    for (int item = 0; item < r->cell_count && !checked; ++item) {
+        Rect c;
+        if (!traced_cell(t, item, &c) || c.y < table.y + 2 || c.y + c.height + 2 > table.y + table.height) continue;
+        XImage *img = XGetImage(d.display(), DefaultRootWindow(d.display()), c.x, c.y, static_cast<unsigned>(c.width),
+                                static_cast<unsigned>(c.height + 1), AllPlanes, ZPixmap);
+        ASSERT_NE(img, nullptr);
+        const unsigned long below = XGetPixel(img, c.width / 2, c.height) & 0xFFFFFF;
+        const unsigned long inside = XGetPixel(img, c.width / 2, c.height / 2) & 0xFFFFFF;
+        XDestroyImage(img);
+        EXPECT_EQ(below, 0u) << "cell " << item;
+        EXPECT_NE(inside, 0u) << "cell " << item;
+        checked = true;
+    }
+    EXPECT_TRUE(checked);
+}
+
+// MENU, MINI and MAXI reach the window manager's hints of the dialog's
+// window; ICON its icon.
+TEST_F(X11Ready, FrameButtonsAndTheIconReachTheDialogWindow)
+{
+    const std::string dir = make_temp_dir();
+    const std::string ico = dir + "/frame.ico";
+    ASSERT_EQ(std::system(("convert -size 16x12 xc:red " + ico).c_str()), 0);
+    swgtit("Framed");
+    const int m = wgini("VERT");
+    wglab(m, "A framed dialog");
+    swgatt(m, "OFF", "MAXI");
+    swgatt(m, ico.c_str(), "ICON");
+    reawgt();
+    x11_drive::Driver d;
+    ASSERT_TRUE(d.ok());
+    Window w = 0;
+    ASSERT_TRUE(pump_until([&] { return (w = shown_window(d.display(), "Framed")) != 0; }));
+    // flags, functions, decorations: functions 8 minimise, 16 maximise, 32
+    // close; decorations 16 menu, 32 minimise, 64 maximise.
+    std::vector<long> hints = property(d.display(), w, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u);
+    EXPECT_EQ(hints[1] & (8 | 16 | 32), 8 | 32);
+    EXPECT_EQ(hints[2] & (16 | 32 | 64), 16 | 32);
+    // Without the window menu the frame shows no buttons and cannot close.
+    swgatt(m, "OFF", "MENU");
+    EXPECT_TRUE(pump_until([&] {
+        hints = property(d.display(), w, "_MOTIF_WM_HINTS");
+        return hints.size() >= 3 && (hints[2] & (16 | 32 | 64)) == 0 && (hints[1] & 32) == 0;
+    }));
+    EXPECT_EQ(hints[1] & (8 | 16 | 32), 8);
+    // The icon: width, height, then 0xAARRGGBB pixels.
+    std::vector<long> icon;
+    ASSERT_TRUE(pump_until([&] { return (icon = property(d.display(), w, "_NET_WM_ICON")).size() >= 2; }));
+    EXPECT_EQ(icon[0], 16);
+    EXPECT_EQ(icon[1], 12);
+    ASSERT_EQ(icon.size(), 2u + 16 * 12);
+    EXPECT_EQ(static_cast<unsigned long>(icon[2]) & 0xFFFFFFFFu, 0xFFFF0000u);
+    std::remove(ico.c_str());
+    ::rmdir(dir.c_str());
+}
+
+namespace {
+
+// The widest shown popup window (an opened drop-down list); 0 for none.
+int widest_popup(Display *d)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    int widest = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n) != 0) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                widest = std::max(widest, a.width);
+        }
+        if (children != nullptr) XFree(children);
+    }
+    return widest;
+}
+
+} // namespace
+
+// The opened list of a drop-down list is as wide as swgiop DLIS asks
+// (pixels below 0, characters above 0), and as the control without it.
+TEST_F(X11Ready, TheOpenedDropDownListHasTheWidthAsked)
+{
+    const int m = wgini("VERT");
+    swgiop(-300, "DLIS");
+    const int pixels = wgdlis(m, "x|y|z", 1);
+    swgiop(30, "DLIS");
+    const int chars = wgdlis(m, "x|y|z", 1);
+    swgiop(0, "DLIS");
+    const int own = wgdlis(m, "x|y|z", 1);
+    reawgt();
+    const int cw = context()->widget_char_width;
+    x11_drive::Driver d;
+    ASSERT_TRUE(d.ok());
+    struct Case {
+        int id;
+        int width;  // 0: the control's
+    } cases[] = {{pixels, 300}, {chars, 30 * cw}, {own, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        Rect r;
+        ASSERT_TRUE(pump_until([&] { return traced(c.id, &r); }));
+        ASSERT_LT(r.width, 300);
+        XTestFakeMotionEvent(d.display(), DefaultScreen(d.display()), r.x + r.width / 2, r.y + r.height / 2,
+                             CurrentTime);
+        d.sync();
+        std::this_thread::sleep_for(50ms);
+        XTestFakeButtonEvent(d.display(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(d.display(), 1, False, CurrentTime);
+        d.sync();
+        int widest = 0;
+        EXPECT_TRUE(pump_until([&] { return (widest = widest_popup(d.display())) == (c.width > 0 ? c.width : r.width); }))
+            << widest << " for " << (c.width > 0 ? c.width : r.width);
+        const KeyCode escape = XKeysymToKeycode(d.display(), XK_Escape);
+        XTestFakeKeyEvent(d.display(), escape, True, CurrentTime);
+        XTestFakeKeyEvent(d.display(), escape, False, CurrentTime);
+        d.sync();
+        ASSERT_TRUE(pump_until([&] { return widest_popup(d.display()) == 0; }));
+    }
 }

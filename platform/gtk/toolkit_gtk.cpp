@@ -315,12 +315,14 @@ void on_table_scrolled(GtkAdjustment *a, gpointer data)
     if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(a), "vexlar-position")) == position + 1) return;
     g_object_set_data(G_OBJECT(a), "vexlar-position", GINT_TO_POINTER(position + 1));
     const bool vertical = a == gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(w->widget));
+    std::vector<VxWidget *> cells;
     {
         const std::lock_guard<std::mutex> hold(g_shadow);
         w->value = position;
+        cells = w->children;
     }
     post_note(w, VX_NOTE_SCROLL, VX_SCROLL_THUMB_POSITION | (vertical ? VX_SCROLL_VERTICAL_BAR : 0));
-    for (VxWidget *c : w->children) trace(c);
+    for (VxWidget *c : cells) trace(c);
 }
 
 // The offset by which the library has scrolled a table's cells: their

@@ -1,11 +1,13 @@
 // The file dialog of the GTK toolkit: a modal GtkFileChooserDialog over the
-// dialog that asks, run on the toolkit thread while the asking thread waits.
+// dialog that asks, shown on the toolkit thread while the asking thread
+// waits for its answer.
 // Its filters come from the library's list of description and pattern
 // pairs, where "*.*" means every file and ";" parts one pattern from the
 // next.
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/gtk/gtk_toolkit.h"
@@ -48,6 +50,13 @@ std::string without_end_separator(const char *folder)
     return f;
 }
 
+void on_response(GtkDialog *, int response, gpointer data)
+{
+    gtk_thread_finish(static_cast<std::shared_ptr<GtkAwaited> *>(data)->get(), response);
+}
+
+void free_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<GtkAwaited> *>(data); }
+
 } // namespace
 
 int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
@@ -66,12 +75,20 @@ int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char 
     const std::string start = name;
     std::string chosen;
     bool ok = false;
-    gtk_thread_call([&] {
+    // Shown by one trip to the toolkit thread; the caller waits for the
+    // answer apart, while the toolkit thread's loop goes on (no loop of
+    // GTK's nests in it, so a display lost meanwhile lets the caller go).
+    auto answer = std::make_shared<GtkAwaited>();
+    GtkWidget *dialog = nullptr;
+    const bool shown = gtk_thread_call([&] {
         GtkWidget *parent = gtk_tk_known(owner) ? gtk_tk_control(owner) : nullptr;
         GtkWindow *window = parent != nullptr ? GTK_WINDOW(gtk_widget_get_toplevel(parent)) : nullptr;
-        GtkWidget *dialog = gtk_file_chooser_dialog_new(
+        dialog = gtk_file_chooser_dialog_new(
             caption.c_str(), window, save != 0 ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
             "_Cancel", GTK_RESPONSE_CANCEL, save != 0 ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        // Escape or the close box destroys the dialog after its answer: it
+        // is kept until it is destroyed below.
+        g_object_ref(dialog);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
@@ -89,8 +106,14 @@ int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char 
             g_free(dir);
             g_free(base);
         }
-        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-            if (gchar *file = gtk_file_chooser_get_filename(chooser)) {
+        g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new std::shared_ptr<GtkAwaited>(answer),
+                              free_answer, GConnectFlags(0));
+        gtk_widget_show(dialog);
+    });
+    if (!shown || !gtk_thread_await(answer.get())) return 0;
+    gtk_thread_call([&] {
+        if (answer->value == GTK_RESPONSE_ACCEPT) {
+            if (gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
                 if (gchar *utf8 = g_filename_to_utf8(file, -1, nullptr, nullptr, nullptr)) {
                     chosen = utf8;
                     ok = true;
@@ -99,7 +122,8 @@ int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char 
                 g_free(file);
             }
         }
-        if (!gtk_display_lost()) gtk_widget_destroy(dialog);
+        gtk_widget_destroy(dialog);
+        g_object_unref(dialog);
     });
     // A name cut short would name another file: none is given instead.
     if (!ok || chosen.size() >= static_cast<std::size_t>(size)) return 0;

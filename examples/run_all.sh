@@ -29,6 +29,9 @@ mkdir -p "$out"
 cp "$here"/*.fits "$out"/
 
 problems=()
+# The gallery check runs this script once per example: the loops below
+# name each candidate with shell expansions, not a basename process per
+# file (a hundred processes a call, seconds of CPU time).
 # run NAME COMMAND...: one example, its output shown as it comes.
 run() {
   local name=$1 log status=0 input
@@ -48,22 +51,26 @@ run() {
 
 for exe in "$build"/examples/example_*; do
   [ -x "$exe" ] || continue
-  name=$(basename "$exe")
+  name=${exe##*/}
   run "${name#example_}.c" "$exe"
 done
-py3=$(ls -d "$build"/python/py3* 2>/dev/null | head -n 1 || true)
+py3=""
+for d in "$build"/python/py3*; do
+  [ -e "$d" ] && py3=$d
+  break
+done
 python=${VEXLAR_PYTHON:-}
 for script in "$here"/*.py; do
   [ -e "$script" ] && [ -n "$py3" ] || continue
-  [ "$only" = "  " ] || [[ "$only" == *" $(basename "$script") "* ]] || continue
+  [ "$only" = "  " ] || [[ "$only" == *" ${script##*/} "* ]] || continue
   # The interpreter itself, not a launcher script in front of it (pyenv's
   # shim starts dozens of processes).
   [ -n "$python" ] || python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null) || python=python3
-  run "$(basename "$script")" env PYTHONPATH="$py3" "$python" "$script"
+  run "${script##*/}" env PYTHONPATH="$py3" "$python" "$script"
 done
 for script in "$here"/*.pl; do
   [ -e "$script" ] && [ -d "$build/perl/lib" ] || continue
-  run "$(basename "$script")" perl -I"$build/perl/lib" "$script"
+  run "${script##*/}" perl -I"$build/perl/lib" "$script"
 done
 
 if [ ${#problems[@]} -ne 0 ]; then

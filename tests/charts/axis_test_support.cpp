@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -39,14 +40,16 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
         VxMeta meta;
         std::string error;
         EXPECT_TRUE(parse_vxmeta(run.file, &meta, &error)) << error;
+        run.strokes.reserve(meta.polylines.size());
         for (const MetaPolyline &pl : meta.polylines) {
             Stroke st;
             st.colour = pl.colour;
+            st.points.reserve(pl.points.size());
             for (const MetaPoint &p : pl.points) {
                 const MetaPoint q = vxmeta_to_plot(p, 2969, 2099);
                 st.points.push_back({q.x, q.y});
             }
-            run.strokes.push_back(st);
+            run.strokes.push_back(std::move(st));
         }
     }
     std::remove(path.c_str());

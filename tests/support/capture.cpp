@@ -42,9 +42,21 @@ ChildResult run_in_tempdir_child(const std::function<int()> &body)
     });
 }
 
+// A regular file is read in one piece into a string of its size (plot
+// files run to tens of megabytes, and a growing stream copies them over
+// and over); anything else through the stream.
 std::string read_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
+    if (in && in.seekg(0, std::ios::end)) {
+        const std::streamoff size = in.tellg();
+        if (size >= 0 && in.seekg(0, std::ios::beg)) {
+            std::string text(static_cast<std::size_t>(size), '\0');
+            if (in.read(text.data(), size) && in.peek() == std::ifstream::traits_type::eof()) return text;
+        }
+        in.clear();
+        in.seekg(0, std::ios::beg);
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -14,7 +16,7 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // One field: the integer part from its first two characters (a blank is no
 // digit), "." in the third, seven digits after it.
-bool parse_field(const std::string &f, int *kind, double *value)
+bool parse_field(std::string_view f, int *kind, double *value)
 {
     if (f.size() != kField || f[2] != '.') return false;
     int integer = 0;
@@ -61,7 +63,7 @@ struct Reader {
                 MetaPolyline line;
                 line.colour = colour;
                 line.points.push_back(pen);
-                out->polylines.push_back(line);
+                out->polylines.push_back(std::move(line));
                 drawing = true;
             }
             out->polylines.back().points.push_back(pending);
@@ -122,12 +124,24 @@ struct Reader {
 
 } // namespace
 
+// The text is read in place, line by line as std::getline cuts it (text
+// after the last newline is a line, an empty last line is none), and a
+// line's number is put into words only for an error: plot files of a
+// world map hold millions of fields.
 bool parse_vxmeta(const std::string &text, VxMeta *out, std::string *error)
 {
     *out = VxMeta();
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line)) {
+    std::size_t next = 0;
+    std::string_view line;
+    const auto getline = [&] {
+        if (next >= text.size()) return false;
+        std::size_t end = text.find('\n', next);
+        if (end == std::string::npos) end = text.size();
+        line = std::string_view(text).substr(next, end - next);
+        next = end + 1;
+        return true;
+    };
+    if (!getline()) {
         *error = "no header line";
         return false;
     }
@@ -136,7 +150,7 @@ bool parse_vxmeta(const std::string &text, VxMeta *out, std::string *error)
         return false;
     }
     char *end = nullptr;
-    const std::string w = line.substr(0, kField), h = line.substr(kField, kField);
+    const std::string w(line.substr(0, kField)), h(line.substr(kField, kField));
     out->width_cm = std::strtod(w.c_str(), &end);
     if (*end != '\0') {
         *error = "header width is not a number";
@@ -149,37 +163,37 @@ bool parse_vxmeta(const std::string &text, VxMeta *out, std::string *error)
     }
     Reader reader{out};
     int line_number = 1;
-    while (std::getline(in, line)) {
+    while (getline()) {
         line_number += 1;
-        const std::string where = "line " + std::to_string(line_number) + ": ";
+        const auto where = [&] { return "line " + std::to_string(line_number) + ": "; };
         if (static_cast<int>(line.size()) > kLine) {
-            *error = where + "longer than 80 characters";
+            *error = where() + "longer than 80 characters";
             return false;
         }
         if (out->complete) {
-            if (line.find_first_not_of(' ') != std::string::npos) {
-                *error = where + "text after the end field";
+            if (line.find_first_not_of(' ') != std::string_view::npos) {
+                *error = where() + "text after the end field";
                 return false;
             }
             continue;
         }
         if (line.size() % kField != 0) {
-            *error = where + "a field is cut";
+            *error = where() + "a field is cut";
             return false;
         }
         for (std::size_t i = 0; i < line.size(); i += kField) {
             int kind;
             double value;
             if (!parse_field(line.substr(i, kField), &kind, &value)) {
-                *error = where + "bad field \"" + line.substr(i, kField) + "\"";
+                *error = where() + "bad field \"" + std::string(line.substr(i, kField)) + "\"";
                 return false;
             }
             if (!reader.field(kind, value, error)) {
-                *error = where + *error;
+                *error = where() + *error;
                 return false;
             }
-            if (out->complete && line.find_first_not_of(' ', i + kField) != std::string::npos) {
-                *error = where + "fields after the end field";
+            if (out->complete && line.find_first_not_of(' ', i + kField) != std::string_view::npos) {
+                *error = where() + "fields after the end field";
                 return false;
             }
             if (out->complete) break;

@@ -42,18 +42,16 @@
 #include "platform/window_system.h"
 #include "support/child.h"
 #include "support/x11_drive.h"
+#include "x11/gtk_session.h"
 #include "vexlar.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// One file for the process and the children it forks.
-std::string trace_path()
-{
-    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
-    return path;
-}
+using x11_gtk::context;
+using x11_gtk::Rect;
+using x11_gtk::trace_path;
 
 // Where the trace of the current case begins.
 std::streamoff trace_size()
@@ -62,30 +60,6 @@ std::streamoff trace_size()
     return ::stat(trace_path().c_str(), &st) == 0 ? st.st_size : 0;
 }
 std::streamoff g_trace_from = 0;
-
-// GTK's environment, pinned before the plug-in loads (ctest sets the same).
-const bool g_environment = [] {
-    setenv("GTK_THEME", "Adwaita", 0);
-    setenv("GDK_SCALE", "1", 0);
-    setenv("GDK_DPI_SCALE", "1", 0);
-    setenv("NO_AT_BRIDGE", "1", 0);
-    setenv("GSETTINGS_BACKEND", "memory", 0);
-    setenv("FONTCONFIG_FILE", VEXLAR_TEST_FONTCONFIG, 0);
-    setenv("VEXLAR_UI_TRACE", trace_path().c_str(), 1);
-    return true;
-}();
-
-WidgetContext *context()
-{
-    PlotState *s = qqgglb();
-    return s != nullptr ? s->widget_context : nullptr;
-}
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    int cx() const { return x + width / 2; }
-    int cy() const { return y + height / 2; }
-};
 
 // The user: reads the trace from where the case began and acts through
 // XTest on a connection of its own.

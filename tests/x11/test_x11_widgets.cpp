@@ -42,42 +42,16 @@
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 #include "support/x11_drive.h"
+#include "x11/gtk_session.h"
 #include "vexlar.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The same file as the dialog cases of this program name: the plug-in has
-// one trace a process.
-std::string trace_path()
-{
-    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
-    return path;
-}
-
-const bool g_environment = [] {
-    setenv("GTK_THEME", "Adwaita", 0);
-    setenv("GDK_SCALE", "1", 0);
-    setenv("GDK_DPI_SCALE", "1", 0);
-    setenv("NO_AT_BRIDGE", "1", 0);
-    setenv("GSETTINGS_BACKEND", "memory", 0);
-    setenv("FONTCONFIG_FILE", VEXLAR_TEST_FONTCONFIG, 0);
-    setenv("VEXLAR_UI_TRACE", trace_path().c_str(), 1);
-    return true;
-}();
-
-WidgetContext *context()
-{
-    PlotState *s = qqgglb();
-    return s != nullptr ? s->widget_context : nullptr;
-}
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    int cx() const { return x + width / 2; }
-    int cy() const { return y + height / 2; }
-};
+using x11_gtk::context;
+using x11_gtk::Rect;
+using x11_gtk::trace_path;
 
 std::streamoff trace_size()
 {

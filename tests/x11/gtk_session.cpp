@@ -1,0 +1,38 @@
+#include "x11/gtk_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "kernel/state.h"
+#include "kernel/threads.h"
+
+namespace x11_gtk {
+
+const std::string &trace_path()
+{
+    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
+    return path;
+}
+
+WidgetContext *context()
+{
+    PlotState *s = qqgglb();
+    return s != nullptr ? s->widget_context : nullptr;
+}
+
+namespace {
+// GTK's environment, pinned before the plug-in loads (ctest sets the same).
+const bool g_environment = [] {
+    setenv("GTK_THEME", "Adwaita", 0);
+    setenv("GDK_SCALE", "1", 0);
+    setenv("GDK_DPI_SCALE", "1", 0);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    setenv("FONTCONFIG_FILE", VEXLAR_TEST_FONTCONFIG, 0);
+    setenv("VEXLAR_UI_TRACE", trace_path().c_str(), 1);
+    return true;
+}();
+}  // namespace
+
+}  // namespace x11_gtk

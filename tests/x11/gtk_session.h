@@ -1,0 +1,26 @@
+// What the GTK suites of the display test program share: the process's
+// trace file (the plug-in writes each widget's rectangle to it), GTK's
+// pinned environment (set before the plug-in loads, in gtk_session.cpp),
+// the widget context of the calling thread, and a widget rectangle.
+#pragma once
+
+#include <string>
+
+struct WidgetContext;
+
+namespace x11_gtk {
+
+// One trace file for the process and the children it forks.
+const std::string &trace_path();
+
+// The widget context of the calling thread's plot state, or null.
+WidgetContext *context();
+
+// A widget's rectangle in root coordinates, as the trace gives it.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int cx() const { return x + width / 2; }
+    int cy() const { return y + height / 2; }
+};
+
+}  // namespace x11_gtk

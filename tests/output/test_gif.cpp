@@ -20,6 +20,7 @@
 #include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
 #include "support/capture.h"
+#include "support/child.h"
 #include "vexlar.h"
 
 namespace {
@@ -311,6 +312,94 @@ TEST(GifRead, RefusedAndDamagedFiles)
             damage_sweep(vx_gif_decode, file, {CODEC_OK, CODEC_MALFORMED, CODEC_NO_MEMORY});
         EXPECT_EQ(breach, "");
     }
+}
+
+// A picture has the screen's size and shows the image at its top left,
+// black elsewhere; rows of the image outside the screen are dropped. The
+// screen beside or around the image, interlaced or not, as small as the
+// image or far larger (rows held until the data ends, or until they fill an
+// eighth of the picture).
+TEST(GifRead, ImageOnScreensOfOtherSizes)
+{
+    TestRaster noise(40, 30, true);
+    for (size_t k = 0; k < noise.px.size(); ++k) noise.px[k] = static_cast<uint8_t>((k * 37) % 11);
+    const std::vector<uint8_t> written = write_gif(noise, 8);
+    const size_t flags = 13 + 768 + 9;
+    ASSERT_EQ(written[flags - 9], 0x2C);
+    // The picture row of each row of the data.
+    const auto row_of = [](int k, bool interlaced) {
+        if (!interlaced) return k;
+        std::vector<int> order;
+        for (int pass = 0, start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2}; pass < 4; ++pass)
+            for (int r = start[pass]; r < 30; r += step[pass]) order.push_back(r);
+        return order[static_cast<size_t>(k)];
+    };
+    const struct {
+        int width, height;
+    } screens[] = {{40, 30}, {400, 300}, {100, 70}, {30, 20}, {40, 31}, {1, 1}};
+    for (bool interlaced : {false, true})
+        for (const auto &screen : screens) {
+            std::vector<uint8_t> file = written;
+            file[6] = static_cast<uint8_t>(screen.width), file[7] = static_cast<uint8_t>(screen.width >> 8);
+            file[8] = static_cast<uint8_t>(screen.height), file[9] = static_cast<uint8_t>(screen.height >> 8);
+            if (interlaced) file[flags] |= 0x40;
+            std::vector<uint8_t> want(static_cast<size_t>(screen.width) * screen.height * 3, 0);
+            for (int k = 0; k < 30; ++k)
+                for (int x = 0; x < std::min(40, screen.width); ++x) {
+                    const int y = row_of(k, interlaced);
+                    if (y >= screen.height) continue;
+                    const int32_t c = noise.table[*noise.at(x, k)];
+                    uint8_t *p = want.data() + (static_cast<size_t>(y) * screen.width + x) * 3;
+                    p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+                }
+            const Decoded d = decode_bytes(vx_gif_decode, file);
+            const std::string what =
+                std::to_string(screen.width) + " x " + std::to_string(screen.height) + (interlaced ? " interlaced" : "");
+            ASSERT_EQ(d.status, CODEC_OK) << what;
+            EXPECT_EQ(d.width, screen.width) << what;
+            EXPECT_EQ(d.height, screen.height) << what;
+            EXPECT_TRUE(d.rgb == want) << what;
+        }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's hooks, called at every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *));
+size_t g_largest_allocation = 0;
+void note_allocation(const volatile void *, size_t size) { g_largest_allocation = std::max(g_largest_allocation, size); }
+void note_free(const volatile void *) {}
+#endif
+
+// A 57-byte file whose header names a screen just under the size cap (and
+// an image as large), with data for a few pixels: the reader refuses it
+// without making a picture of 790 MB first.
+TEST(GifRead, AShortFileOfAHugeScreenAllocatesLittle)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+#else
+    const std::vector<uint8_t> file = read_bytes(VEXLAR_SOURCE_DIR "/tests/fuzz/corpus/gif/screen_beyond_data.gif");
+    ASSERT_EQ(file.size(), 57u);
+    const int64_t pixels = int64_t{vx_le16(file.data() + 6)} * vx_le16(file.data() + 8);
+    ASSERT_TRUE(vx_image_size_allowed(vx_le16(file.data() + 6), vx_le16(file.data() + 8)));
+    ASSERT_GT(pixels * 3, int64_t{700} << 20);
+    const ChildResult r = run_child([&] {
+        __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
+        LoadedImage *img = nullptr;
+        ImageSource src = vx_memory_source(file.data(), file.size());
+        const int status = vx_gif_decode(src, nullptr, 0, 0, 0, 0, &img);
+        std::printf("status %d picture %d largest %zu\n", status, img != nullptr, g_largest_allocation);
+        return 0;
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    int status = -1, picture = -1;
+    size_t largest = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "status %d picture %d largest %zu", &status, &picture, &largest), 3) << r.out;
+    EXPECT_EQ(status, CODEC_MALFORMED);
+    EXPECT_EQ(picture, 0);
+    EXPECT_LT(largest, size_t{1} << 20) << r.out;
+#endif
 }
 
 // The probe and ldimg take GIF files.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -36,7 +37,24 @@ std::string property_text(Display *d, Window w, Atom property)
     return text;
 }
 
-int ignore_errors(Display *, XErrorEvent *) { return 0; }
+// Errors on the drivers' own connections are ignored (a window may go
+// while it is looked at); any other connection's go to the handler the
+// process had before the first driver, which is put back when the last one
+// ends.
+std::mutex g_drivers_lock;
+std::vector<Display *> g_drivers;
+XErrorHandler g_outer_handler = nullptr;
+
+int driver_errors(Display *d, XErrorEvent *e)
+{
+    XErrorHandler outer = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(g_drivers_lock);
+        if (std::find(g_drivers.begin(), g_drivers.end(), d) != g_drivers.end()) return 0;
+        outer = g_outer_handler;
+    }
+    return outer != nullptr ? outer(d, e) : 0;
+}
 
 // A quoted text: "..." with \" and \\ inside.
 bool read_quoted(std::istream &in, std::string *out)
@@ -86,13 +104,23 @@ bool traced(const std::vector<std::string> &lines, std::size_t first, int id, co
 Driver::Driver()
 {
     display_ = XOpenDisplay(nullptr);
-    // A window may go while it is looked at.
-    if (display_ != nullptr) XSetErrorHandler(ignore_errors);
+    if (display_ == nullptr) {
+        const char *name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "x11_drive: cannot open display \"%s\"\n", name != nullptr ? name : "");
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(g_drivers_lock);
+    if (g_drivers.empty()) g_outer_handler = XSetErrorHandler(driver_errors);
+    g_drivers.push_back(display_);
 }
 
 Driver::~Driver()
 {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);
+    const std::lock_guard<std::mutex> hold(g_drivers_lock);
+    g_drivers.erase(std::find(g_drivers.begin(), g_drivers.end(), display_));
+    if (g_drivers.empty()) XSetErrorHandler(g_outer_handler);
 }
 
 void Driver::sync() { XSync(display_, False); }
@@ -113,6 +141,7 @@ Window Driver::search(Window parent, const std::string &title, int depth)
 
 Window Driver::find(const std::string &title, int timeout_ms)
 {
+    if (display_ == nullptr) return 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         // Below a window manager's frames too.

@@ -277,12 +277,17 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
         *stage = at;
         *error = conn->last_error;
         // A lost connection takes no more requests: what was made on the
-        // server went with it.
+        // server went with it. A direct context is also the client's own
+        // (the renderer's state and memory), which goes only with
+        // glXDestroyContext, and only once no thread has it current.
         if (!conn->lost) {
             if (c->context != nullptr) glXDestroyContext(d, c->context);
             if (c->drawable != 0) XDestroyWindow(d, c->drawable);
             if (c->colormap != 0) XFreeColormap(d, c->colormap);
             XSync(d, False);
+        } else if (c->context != nullptr) {
+            if (glXGetCurrentContext() == c->context) glXMakeCurrent(d, None, nullptr);
+            glXDestroyContext(d, c->context);
         }
         XFree(v);
         std::free(c);
@@ -290,6 +295,10 @@ VxGlContext *x11_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int3
     };
     if (conn->last_error != 0 || conn->lost) return fail(VX_GL_SET_FORMAT);
     c->context = glXCreateContext(d, v, nullptr, True);
+    // Known before the context is made current: libGL reads the server's
+    // answer to that without looking whether the connection broke, and
+    // Xlib aborts the process there.
+    XSync(d, False);
     if (c->context == nullptr || conn->lost) return fail(VX_GL_NO_CONTEXT);
     if (!glXMakeCurrent(d, c->drawable, c->context) || conn->lost) return fail(VX_GL_NOT_CURRENT);
     XFree(v);

@@ -38,6 +38,7 @@ struct VxWidget {
     int32_t font_height = 0;
     bool font_bold = false, font_italic = false;
     VxWindow *events;  // dialogs only
+    bool sized = false;  // a dialog's first size was posted when shown
     // Pictures, scale ranges and tooltips.
     std::vector<uint8_t> picture;
     int32_t picture_width = 0, picture_height = 0;
@@ -215,7 +216,16 @@ void tk_set_enabled(VxWidget *w, bool enabled)
 void tk_set_visible(VxWidget *w, bool visible)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (alive(w)) w->visible = visible;
+    if (!alive(w)) return;
+    w->visible = visible;
+    // A shown dialog gets its first size, as a window on a display gets it
+    // from the system: a later resize is then a change.
+    if (visible && w->type == VxWidgetType::Dialog && !w->sized && w->events != nullptr && w->width > 0 &&
+        w->height > 0) {
+        w->sized = true;
+        vx_headless_post(VxEvent{w->events, VxEventKind::Size, w->width, w->height, 0});
+        vx_headless_post(VxEvent{w->events, VxEventKind::ExitSizeMove, 0, 0, 0});
+    }
 }
 
 void tk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height)

@@ -308,7 +308,7 @@ TEST_F(WidgetDialogs, ResizeCallbackOnMaximiseAtOnceAndAfterADragAtItsEnd)
     reawgt();
     auto *events = static_cast<VxWindow *>(ctx->widget_saved_procs[m - 1]);
     ASSERT_NE(events, nullptr);
-    vx_headless_post(VxEvent{events, VxEventKind::Size, 200, 100, 0});  // the first size
+    vx_headless_post(VxEvent{events, VxEventKind::Size, 200, 100, 0});  // dragged, not ended
     vx_headless_post(VxEvent{events, VxEventKind::Size, 400, 300, 2});  // maximised
     doevnt();
     EXPECT_EQ(g_seen, std::vector<std::string>{"resize 1 400x300"});
@@ -321,6 +321,20 @@ TEST_F(WidgetDialogs, ResizeCallbackOnMaximiseAtOnceAndAfterADragAtItsEnd)
     ASSERT_TRUE(vx_tkh_resize(vx_tkh_find(m), 320, 220));
     doevnt();
     EXPECT_EQ(g_seen, (std::vector<std::string>{"resize 1 310x210", "resize 1 320x220"}));
+}
+
+// The dialog's first size comes with its showing, so the user's first
+// resize is a change and calls back at its end.
+TEST_F(WidgetDialogs, TheFirstResizeCallsBack)
+{
+    g_seen.clear();
+    const int m = wgini("VERT");
+    wglab(m, "label");
+    vx_widget_set_table(context(), m - 1, resized);
+    reawgt();
+    ASSERT_TRUE(ti::resize(m, 310, 210));
+    doevnt();
+    EXPECT_EQ(g_seen, std::vector<std::string>{"resize 1 310x210"});
 }
 
 TEST_F(WidgetDialogs, BadCallsShowTheirBoxesAndChangeNothing)

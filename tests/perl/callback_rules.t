@@ -64,16 +64,13 @@ for my $kind (qw(click size wheel)) {
 dialog();
 PERL
 widget 2 click
-widget 1 resize 290 190
 widget 1 resize 300 200
 widget 3 wheel 1
 menu "&OK"
 widget 2 click
-widget 1 resize 290 190
 widget 1 resize 310 210
 widget 3 wheel -1
 widget 3 wheel 1
-widget 1 resize 290 190
 widget 1 resize 320 220
 menu "&OK"
 INPUT

@@ -118,6 +118,23 @@ TEST(HeadlessToolkit, TextUpdatesComeBeforeTheirChangesAndSelectionsBySetAreSile
     EXPECT_EQ(r.pump(), Seen{});
 }
 
+// A dialog gets its size when it is first shown, as a window on a display
+// does: once, with the client area last set, and nothing for other widgets.
+TEST(HeadlessToolkit, ADialogIsSizedWhenFirstShown)
+{
+    Recorder r;
+    VxWidget *button = r.add(VxWidgetType::PushButton, 2, "b");
+    vx_tk()->set_rect(r.dialog, 10, 20, 300, 200);
+    vx_tk()->set_visible(button, true);
+    EXPECT_EQ(r.pump(), Seen{});
+    vx_tk()->set_visible(r.dialog, true);
+    EXPECT_EQ(r.pump(), (Seen{"size 300x200", "sized"}));
+    vx_tk()->set_visible(r.dialog, false);
+    vx_tk()->set_visible(r.dialog, true);
+    ASSERT_TRUE(vx_tkh_resize(button, 320, 210));
+    EXPECT_EQ(r.pump(), (Seen{"size 320x210", "sized"}));
+}
+
 TEST(HeadlessToolkit, WidgetsGoWithTheirDialogAndFindByIdInTheNewestDialog)
 {
     const int before = vx_tkh_count();

@@ -62,7 +62,6 @@ for kind in ("click", "data", "size", "wheel"):
 # The first size of a dialog's window is the size it was shown with; the
 # callback reports the changes after it.
 DIALOG_INPUT = """widget 2 click
-widget 1 resize 290 190
 widget 1 resize 300 200
 widget 3 wheel 1
 menu "&OK"

@@ -329,6 +329,11 @@ void x11_gl_destroy(VxGlContext *c)
         glXDestroyContext(c->display, c->context);
         if (!c->window->gone) XDestroyWindow(c->display, c->drawable);
         XFreeColormap(c->display, c->colormap);
+    } else if (c->window->connection->display == c->display) {
+        // The server's side went with the connection; the client's goes
+        // here, while the display is still open.
+        if (glXGetCurrentContext() == c->context) glXMakeCurrent(c->display, None, nullptr);
+        glXDestroyContext(c->display, c->context);
     }
     if (t_current == c) t_current = nullptr;
     std::erase(t_contexts, c);

@@ -1,5 +1,6 @@
-// A GL window whose server goes away while its context is being made: the
-// context the client side made is destroyed all the same. The test program
+// GL windows whose server goes away while their context is being made, or
+// while they wait: the client's side of the context is destroyed all the
+// same. The test program
 // stands in front of libGL for glXCreateContext and glXDestroyContext
 // (exported from the program, so the X11 plug-in's calls come here first):
 // both go on to libGL, and the contexts made and not yet destroyed are
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,6 +28,7 @@
 #include "kernel/window_record.h"
 #include "platform/window_system.h"
 #include "support/record.h"
+#include "support/x11_drive.h"
 #include "vexlar.h"
 
 namespace {
@@ -118,6 +121,34 @@ TEST(X11GlLoss, TheContextGoesWithAServerLostWhileItIsMade)
     const std::string box = vx_ws_last_message_text();
     EXPECT_EQ(box.rfind("Can't create an OPENGL rendering context:", 0), 0u) << box;
     vxlfin();
+    const std::lock_guard<std::mutex> hold(g_lock);
+    EXPECT_TRUE(g_live.empty()) << g_live.size() << " context(s) left";
+}
+
+// The server dies while a GL window waits for its click: the wait ends and
+// the window's context goes with it.
+TEST(X11GlLoss, TheContextGoesWithAServerLostUnderItsWindow)
+{
+    ASSERT_NE(std::getenv("VEXLAR_TEST_XVFB_PID"), nullptr) << "run under tests/support/with_xvfb.sh";
+    thrini(2);
+    int opengl = -1;
+    auto plot = std::async(std::launch::async, [&] {
+        fresh_record();
+        metafl("GL");
+        winsiz(200, 150);
+        vxlini();
+        errmod("PROT", "OFF");
+        opengl = qqgglb()->win_record->win_opengl;
+        vxlfin();
+        delglb();
+    });
+    {
+        x11_drive::Driver d;
+        ASSERT_NE(d.find("VEXLAR GL 1 / Click MB2 to continue ..."), 0u);
+    }
+    kill_server();
+    ASSERT_EQ(plot.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(opengl, 1);
     const std::lock_guard<std::mutex> hold(g_lock);
     EXPECT_TRUE(g_live.empty()) << g_live.size() << " context(s) left";
 }

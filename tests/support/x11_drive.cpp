@@ -238,7 +238,7 @@ bool Driver::widget_rect(int id, int *x, int *y, int *width, int *height)
 {
     const char *path = std::getenv("VEXLAR_UI_TRACE");
     if (path == nullptr) return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kShowWait;
     do {
         // The newest line of the widget counts.
         std::ifstream trace(path);
@@ -421,7 +421,7 @@ bool Driver::scroll_to(int id, int target)
 bool Driver::choose_entry(const std::string &text)
 {
     // The entry by its text, and the menus above it, from the trace.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kShowWait;
     std::vector<int> way;
     do {
         std::map<int, int> parent_of;

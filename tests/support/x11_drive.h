@@ -7,12 +7,18 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace x11_drive {
+
+// How long a step waits for a widget or an entry to be shown: a program
+// under the sanitizers on a loaded machine can take many seconds to start
+// (the waits end as soon as what they look for is there).
+inline constexpr std::chrono::seconds kShowWait{60};
 
 struct Picture {
     int width = 0, height = 0;

@@ -46,7 +46,7 @@ bool cell_rect(int table, int n, int *x, int *y, int *width, int *height)
 {
     const char *path = std::getenv("VEXLAR_UI_TRACE");
     if (path == nullptr || n < 1) return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kShowWait;
     do {
         // The plug-in traces a cell as "cell <table id> <item> x y width
         // height", its item the place in the cell list from 0; the newest

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,9 +60,26 @@ int on_io_error(Display *d)
     return g_io_error_before != nullptr ? g_io_error_before(d) : 0;
 }
 
+// After a lost connection GDK goes on with the event it was handling and
+// reads replies that never came, which now and then crashes inside GDK.
+// So the toolkit's thread does not go back into GDK once the loss is seen
+// on it: it tells the dialogs, wakes every waiting caller, and then waits
+// here for the process's end.
+[[noreturn]] void end_on_lost_display()
+{
+    if (g_lost_hook != nullptr) g_lost_hook();
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        g_ended = true;
+    }
+    g_changed.notify_all();
+    for (;;) pause();
+}
+
 void on_io_exit(Display *, void *)
 {
     g_lost.store(true);
+    if (std::this_thread::get_id() == g_thread_id.load()) end_on_lost_display();
     if (g_loop != nullptr) g_main_loop_quit(g_loop);
 }
 

@@ -119,6 +119,19 @@ bool steps(x11_drive::Driver &d, const std::vector<std::string> &lines)
 }
 
 // A key over the shown window of that title (found by WM_NAME).
+// Whether a window of the title is still shown at the end of the time.
+bool stays_up(x11_drive::Driver &d, const std::string &title, std::chrono::milliseconds time)
+{
+    const auto until = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        const Window w = d.find(title, 0);
+        XWindowAttributes a;
+        if (w == 0 || !XGetWindowAttributes(d.display(), w, &a) || a.map_state != IsViewable) return false;
+        if (std::chrono::steady_clock::now() >= until) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 bool key_in(x11_drive::Driver &d, const std::string &title, const std::string &key)
 {
     const Window w = d.find(title);
@@ -127,9 +140,16 @@ bool key_in(x11_drive::Driver &d, const std::string &title, const std::string &k
         return false;
     }
     // GTK shows and focuses the box's default button a moment after the
-    // window appears.
-    std::this_thread::sleep_for(300ms);
-    return d.step(w, "key " + key);
+    // window appears, and on a loaded machine a file chooser can take
+    // seconds more: a key that came too early is lost, so it is pressed
+    // again for as long as the window stays up.
+    for (int k = 0; k < 20; ++k) {
+        std::this_thread::sleep_for(300ms);
+        if (!d.step(w, "key " + key)) return false;
+        if (!stays_up(d, title, 1500ms)) return true;
+    }
+    ADD_FAILURE() << "the window " << title << " stays up";
+    return false;
 }
 
 class X11Ready : public ::testing::Test {

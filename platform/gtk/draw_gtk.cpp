@@ -44,22 +44,8 @@ void post(const Bar *b, int32_t code, int32_t thumb)
 gboolean on_change(GtkRange *, GtkScrollType scroll, gdouble value, gpointer data)
 {
     auto *b = static_cast<Bar *>(data);
-    int32_t code = -1;
+    const int32_t code = vx_gtk_scroll_code(scroll);
     switch (scroll) {
-    case GTK_SCROLL_STEP_BACKWARD:
-    case GTK_SCROLL_STEP_UP:
-    case GTK_SCROLL_STEP_LEFT: code = VX_SCROLL_LINE_BACK; break;
-    case GTK_SCROLL_STEP_FORWARD:
-    case GTK_SCROLL_STEP_DOWN:
-    case GTK_SCROLL_STEP_RIGHT: code = VX_SCROLL_LINE_ON; break;
-    case GTK_SCROLL_PAGE_BACKWARD:
-    case GTK_SCROLL_PAGE_UP:
-    case GTK_SCROLL_PAGE_LEFT: code = VX_SCROLL_PAGE_BACK; break;
-    case GTK_SCROLL_PAGE_FORWARD:
-    case GTK_SCROLL_PAGE_DOWN:
-    case GTK_SCROLL_PAGE_RIGHT: code = VX_SCROLL_PAGE_ON; break;
-    case GTK_SCROLL_START: code = VX_SCROLL_START; break;
-    case GTK_SCROLL_END: code = VX_SCROLL_END; break;
     case GTK_SCROLL_JUMP: {
         const double v = std::isfinite(value) ? std::round(value) : 0.0;
         const auto thumb = static_cast<int32_t>(std::clamp(v, 0.0, 100.0));
@@ -68,7 +54,8 @@ gboolean on_change(GtkRange *, GtkScrollType scroll, gdouble value, gpointer dat
         // The thumb follows the pointer at once.
         return FALSE;
     }
-    default: return TRUE;
+    default:
+        if (code < 0) return TRUE;
     }
     post(b, code, thumb_of(b));
     return TRUE;

@@ -81,4 +81,8 @@ void gtk_frames_extend(VxToolkit &k);
 int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
                                int32_t save, const char *title);
 
+// The library's scroll code of a step, page or end move of a GTK bar or
+// scale (VX_SCROLL_LINE_BACK ... VX_SCROLL_END), -1 for any other move.
+int32_t vx_gtk_scroll_code(int gtk_scroll_type);
+
 #endif

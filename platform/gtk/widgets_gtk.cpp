@@ -208,23 +208,9 @@ gboolean on_scale_change(GtkRange *, GtkScrollType scroll, gdouble value, gpoint
 {
     auto *e = static_cast<Extra *>(data);
     if (e->setting != 0) return FALSE;
-    int32_t code = -1;
+    int32_t code = vx_gtk_scroll_code(scroll);
     bool moves = false;  // GTK moves the thumb itself
     switch (scroll) {
-    case GTK_SCROLL_STEP_BACKWARD:
-    case GTK_SCROLL_STEP_UP:
-    case GTK_SCROLL_STEP_LEFT: code = VX_SCROLL_LINE_BACK; break;
-    case GTK_SCROLL_STEP_FORWARD:
-    case GTK_SCROLL_STEP_DOWN:
-    case GTK_SCROLL_STEP_RIGHT: code = VX_SCROLL_LINE_ON; break;
-    case GTK_SCROLL_PAGE_BACKWARD:
-    case GTK_SCROLL_PAGE_UP:
-    case GTK_SCROLL_PAGE_LEFT: code = VX_SCROLL_PAGE_BACK; break;
-    case GTK_SCROLL_PAGE_FORWARD:
-    case GTK_SCROLL_PAGE_DOWN:
-    case GTK_SCROLL_PAGE_RIGHT: code = VX_SCROLL_PAGE_ON; break;
-    case GTK_SCROLL_START: code = VX_SCROLL_START; break;
-    case GTK_SCROLL_END: code = VX_SCROLL_END; break;
     case GTK_SCROLL_JUMP: {
         int32_t top = 0, moved_to = 0;
         {
@@ -239,7 +225,8 @@ gboolean on_scale_change(GtkRange *, GtkScrollType scroll, gdouble value, gpoint
         moves = true;
         break;
     }
-    default: return TRUE;
+    default:
+        if (code < 0) return TRUE;
     }
     gtk_tk_post(e->self, VX_NOTE_SCROLL, code);
     // Without a button held (keys, the wheel) the scroll ends at once.
@@ -940,4 +927,25 @@ void gtk_widgets_extend(VxToolkit &k)
     k.get_tooltip = x_get_tooltip;
     k.file_dialog = gtk_file_dialog;
     k.set_drop_width = x_set_drop_width;
+}
+
+int32_t vx_gtk_scroll_code(int gtk_scroll_type)
+{
+    switch (static_cast<GtkScrollType>(gtk_scroll_type)) {
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_UP:
+    case GTK_SCROLL_STEP_LEFT: return VX_SCROLL_LINE_BACK;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_DOWN:
+    case GTK_SCROLL_STEP_RIGHT: return VX_SCROLL_LINE_ON;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_UP:
+    case GTK_SCROLL_PAGE_LEFT: return VX_SCROLL_PAGE_BACK;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_DOWN:
+    case GTK_SCROLL_PAGE_RIGHT: return VX_SCROLL_PAGE_ON;
+    case GTK_SCROLL_START: return VX_SCROLL_START;
+    case GTK_SCROLL_END: return VX_SCROLL_END;
+    default: return -1;
+    }
 }

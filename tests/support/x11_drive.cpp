@@ -18,6 +18,12 @@
 #include <sstream>
 #include <thread>
 
+// For XESetError, a connection's own error hook; the header defines min
+// and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace x11_drive {
 
 namespace {
@@ -54,6 +60,12 @@ int driver_errors(Display *d, XErrorEvent *e)
         outer = g_outer_handler;
     }
     return outer != nullptr ? outer(d, e) : 0;
+}
+
+int drop_own_error(Display *, xError *, XExtCodes *, int *ret_code)
+{
+    *ret_code = 0;
+    return 1;
 }
 
 // A quoted text: "..." with \" and \\ inside.
@@ -109,6 +121,12 @@ Driver::Driver()
         std::fprintf(stderr, "x11_drive: cannot open display \"%s\"\n", name != nullptr ? name : "");
         return;
     }
+    // The connection's own errors are dropped before any process-wide
+    // handler sees them: a toolkit in the same process swaps that handler
+    // for its error traps and puts back the one it saw, so ours can be gone
+    // just when a window vanishes under a request of the driver.
+    if (XExtCodes *codes = XAddExtension(display_); codes != nullptr)
+        XESetError(display_, codes->extension, drop_own_error);
     const std::lock_guard<std::mutex> hold(g_drivers_lock);
     if (g_drivers.empty()) g_outer_handler = XSetErrorHandler(driver_errors);
     g_drivers.push_back(display_);

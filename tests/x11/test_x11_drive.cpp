@@ -56,6 +56,29 @@ TEST(X11Drive, OtherConnectionsKeepTheirErrorHandler)
     XCloseDisplay(mine);
 }
 
+// A toolkit in the same process swaps the process's handler for its error
+// traps and puts back the one it saw, which can drop the drivers' handler
+// while a driver lives: the driver's failed requests still reach no
+// handler (Xlib's default one would end the process).
+TEST(X11Drive, ItsErrorsStayItsOwnWhenTheHandlerIsSwapped)
+{
+    g_errors = 0;
+    const XErrorHandler before = XSetErrorHandler(count_errors);
+    {
+        x11_drive::Driver d;
+        ASSERT_TRUE(d.ok());
+        const Window gone = XCreateSimpleWindow(d.display(), DefaultRootWindow(d.display()), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(d.display(), gone);
+        d.sync();
+        // What a toolkit's trap does behind the driver's back.
+        XSetErrorHandler(count_errors);
+        EXPECT_EQ(d.title(gone), "");
+        d.sync();
+        EXPECT_EQ(g_errors, 0);
+    }
+    XSetErrorHandler(before);
+}
+
 TEST(X11Drive, NoDisplayFindsNothing)
 {
     const char *display = std::getenv("DISPLAY");

@@ -1,11 +1,14 @@
 #include "x11/gtk_session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "vexlar.h"
 
 namespace x11_gtk {
 
@@ -19,6 +22,32 @@ WidgetContext *context()
 {
     PlotState *s = qqgglb();
     return s != nullptr ? s->widget_context : nullptr;
+}
+
+std::streamoff trace_size()
+{
+    struct stat st;
+    return ::stat(trace_path().c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+bool pump_until(const std::function<bool()> &pred, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        doevnt();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void pump_for(std::chrono::milliseconds span)
+{
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        doevnt();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 namespace {

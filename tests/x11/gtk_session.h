@@ -4,6 +4,9 @@
 // the widget context of the calling thread, and a widget rectangle.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <ios>
 #include <string>
 
 struct WidgetContext;
@@ -15,6 +18,16 @@ const std::string &trace_path();
 
 // The widget context of the calling thread's plot state, or null.
 WidgetContext *context();
+
+// The trace file's size: where a case's own lines begin.
+std::streamoff trace_size();
+
+// Pumps the dialog without its loop (doevnt) until pred holds, false when
+// the limit passed first.
+bool pump_until(const std::function<bool()> &pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Pumps the dialog for a while: what the toolkit posted is handled.
+void pump_for(std::chrono::milliseconds span);
 
 // A widget's rectangle in root coordinates, as the trace gives it.
 struct Rect {

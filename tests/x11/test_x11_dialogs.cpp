@@ -52,6 +52,8 @@ namespace {
 using x11_gtk::context;
 using x11_gtk::Rect;
 using x11_gtk::trace_path;
+using x11_gtk::pump_until;
+using x11_gtk::pump_for;
 
 // Where the trace of the current case begins.
 std::streamoff trace_size()
@@ -248,18 +250,6 @@ void set_title(const char16_t *title)
 // The child-process cases need a process that has not started GTK: a
 // forked child has no toolkit thread.
 bool gtk_started() { return std::strcmp(vx_tk()->name, "gtk") == 0; }
-
-// Pumps the dialog without its loop until pred holds (at most 10 s).
-bool pump_until(const std::function<bool()> &pred)
-{
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 std::u16string saved_text(int id)
 {
@@ -942,16 +932,6 @@ void cell_called(int, int row, int col)
 {
     g_cell_last = row * 10 + col;
     ++g_cell_calls;
-}
-
-// Pumps the dialog for a while: what the toolkit posted is handled.
-void pump_for(std::chrono::milliseconds span)
-{
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < until) {
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
 }
 
 } // namespace

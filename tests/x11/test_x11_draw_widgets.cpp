@@ -52,36 +52,13 @@ namespace {
 using x11_gtk::context;
 using x11_gtk::Rect;
 using x11_gtk::trace_path;
+using x11_gtk::trace_size;
+using x11_gtk::pump_until;
+using x11_gtk::pump_for;
 
 constexpr const char *kTitle = "draw widget on the screen";
 
 std::streamoff g_trace_from = 0;
-
-std::streamoff trace_size()
-{
-    struct stat st;
-    return ::stat(trace_path().c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-bool pump_until(const std::function<bool()> &pred, std::chrono::milliseconds limit = 10s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-void pump_for(std::chrono::milliseconds span)
-{
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < until) {
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 // The shown rectangle of widget id on the screen.
 bool rect_of(int id, Rect *out)

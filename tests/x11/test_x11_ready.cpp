@@ -47,6 +47,7 @@ namespace {
 using x11_gtk::context;
 using x11_gtk::Rect;
 using x11_gtk::trace_path;
+using x11_gtk::pump_until;
 
 // The newest rectangle of widget id in the trace, waiting for it.
 bool traced(int id, Rect *out)
@@ -176,18 +177,6 @@ protected:
         delglb();
     }
 };
-
-// Pumps a dialog shown with reawgt until pred holds (at most 10 s).
-bool pump_until(const std::function<bool()> &pred)
-{
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // The newest rectangle of a table's cell (item from 0) in the trace.
 bool traced_cell(int id, int item, Rect *out)

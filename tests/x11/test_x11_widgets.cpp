@@ -52,6 +52,8 @@ namespace {
 using x11_gtk::context;
 using x11_gtk::Rect;
 using x11_gtk::trace_path;
+using x11_gtk::pump_until;
+using x11_gtk::pump_for;
 
 std::streamoff trace_size()
 {
@@ -74,27 +76,6 @@ std::map<int, Rect> read_trace()
         if (s >> id >> kind >> r.x >> r.y >> r.width >> r.height) seen[id] = r;
     }
     return seen;
-}
-
-// Pumps the dialog until pred holds (at most 10 s).
-bool pump_until(const std::function<bool()> &pred, std::chrono::milliseconds limit = 10s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-void pump_for(std::chrono::milliseconds span)
-{
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < until) {
-        doevnt();
-        std::this_thread::sleep_for(5ms);
-    }
 }
 
 // The shown rectangle of widget id, pumping until it is there.

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "gui/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "platform/window_system.h"
 #include "vexlar.h"
 
 namespace x11_gtk {
@@ -47,6 +49,17 @@ void pump_for(std::chrono::milliseconds span)
     while (std::chrono::steady_clock::now() < until) {
         doevnt();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void close_open_dialogs()
+{
+    for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) {
+        WidgetContext *ctx = context();
+        const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
+        ctx->widget_entries[m].value2.i = 1;
+        vx_ws_post(VxEvent{static_cast<VxWindow *>(ctx->widget_saved_procs[m]), VxEventKind::Close, 0, 0, 0});
+        wgfin();
     }
 }
 

@@ -29,6 +29,9 @@ bool pump_until(const std::function<bool()> &pred, std::chrono::milliseconds lim
 // Pumps the dialog for a while: what the toolkit posted is handled.
 void pump_for(std::chrono::milliseconds span);
 
+// Ends the dialogs a case left open, as by their close box with CLOS OK.
+void close_open_dialogs();
+
 // A widget's rectangle in root coordinates, as the trace gives it.
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -269,14 +269,7 @@ protected:
     }
     void TearDown() override
     {
-        // Dialogs a case left open end as by their close box with CLOS OK.
-        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) {
-            WidgetContext *ctx = context();
-            const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
-            ctx->widget_entries[m].value2.i = 1;
-            vx_ws_post(VxEvent{static_cast<VxWindow *>(ctx->widget_saved_procs[m]), VxEventKind::Close, 0, 0, 0});
-            wgfin();
-        }
+        x11_gtk::close_open_dialogs();
         delglb();
     }
 };

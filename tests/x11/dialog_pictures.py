@@ -20,22 +20,12 @@ import sys
 import tempfile
 import time
 
+import script_program
+
 drive, plugins, input_path, widget, title, picture = sys.argv[1:7]
 widget = int(widget)
 program = sys.argv[7:]
-if "DISPLAY" not in os.environ:
-    print("no display: skipped")
-    sys.exit(77)
-if program[0].endswith(".py"):
-    if not os.environ.get("PYTHONPATH"):
-        print("no Python module: skipped")
-        sys.exit(77)
-    program = [sys.executable] + program
-elif program[0].endswith(".pl"):
-    if not os.environ.get("PERL5LIB") or not os.path.exists(os.environ["PERL5LIB"]):
-        print("no Perl module: skipped")
-        sys.exit(77)
-    program = ["perl"] + program
+program = script_program.command(program)
 program = [os.path.abspath(p) if os.path.exists(p) else p for p in program]
 
 steps = []

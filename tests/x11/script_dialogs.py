@@ -14,21 +14,11 @@ import sys
 import tempfile
 import time
 
+import script_program
+
 drive, plugins, input_path, expect_path = sys.argv[1:5]
 program = sys.argv[5:]
-if "DISPLAY" not in os.environ:
-    print("no display: skipped")
-    sys.exit(77)
-if program[0].endswith(".py"):
-    if not os.environ.get("PYTHONPATH"):
-        print("no Python module: skipped")
-        sys.exit(77)
-    program = [sys.executable] + program
-elif program[0].endswith(".pl"):
-    if not os.environ.get("PERL5LIB") or not os.path.exists(os.environ["PERL5LIB"]):
-        print("no Perl module: skipped")
-        sys.exit(77)
-    program = ["perl"] + program
+program = script_program.command(program)
 
 # The steps in groups: a line 'window "TITLE"' aims the steps after it at
 # the window of that title (x11_drive input TITLE ...), a bare "window" at

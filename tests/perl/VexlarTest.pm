@@ -24,9 +24,13 @@ sub slurp {
 
 # run(\@command, dir => D): runs the command in D (default: a new temporary
 # directory) with standard output and error in files; returns
-# (stdout, stderr, exit status).
+# (stdout, stderr, exit status). A hash first in the command holds
+# variables to set in its environment (as env(1) would, without starting
+# another sanitizer process for it).
 sub run {
     my ($cmd, %opt) = @_;
+    my @cmd = @$cmd;
+    my %env = ref $cmd[0] eq 'HASH' ? %{shift @cmd} : ();
     my $dir = $opt{dir} // temp_dir();
     my $io = temp_dir();
     my $pid = fork() // die "fork: $!";
@@ -34,7 +38,8 @@ sub run {
         chdir $dir or die "chdir $dir: $!";
         open(STDOUT, '>', "$io/out") or die;
         open(STDERR, '>', "$io/err") or die;
-        exec(@$cmd) or die "exec $cmd->[0]: $!";
+        @ENV{keys %env} = values %env;
+        exec(@cmd) or die "exec $cmd[0]: $!";
     }
     waitpid($pid, 0);
     my $status = $? >> 8;
@@ -93,7 +98,7 @@ sub script_languages {
     if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
         my $asan = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
         my $python = $ENV{VEXLAR_PYTHON} // 'python3';
-        push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", "ASAN_OPTIONS=$asan", $python, '-c',
+        push @languages, ['python', sub { [{PYTHONPATH => $py, ASAN_OPTIONS => $asan}, $python, '-c',
             $python_script, @_] }];
     } else {
         Test::More::diag('the Python module is not built: Perl against C only');

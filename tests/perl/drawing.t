@@ -55,7 +55,7 @@ if (my $py = $ENV{VEXLAR_PYTHON_MODULE_DIR}) {
     # The interpreter is no child of ours to check for leaks.
     my $asan = ($ENV{ASAN_OPTIONS} // '') =~ s/detect_leaks=1/detect_leaks=0/r;
     my $python = $ENV{VEXLAR_PYTHON} // 'python3';
-    push @languages, ['python', sub { ['/usr/bin/env', "PYTHONPATH=$py", "ASAN_OPTIONS=$asan", $python, '-c', $_[0]] }];
+    push @languages, ['python', sub { [{PYTHONPATH => $py, ASAN_OPTIONS => $asan}, $python, '-c', $_[0]] }];
 } else {
     diag('the Python module is not built: Perl against C only');
 }

@@ -308,14 +308,19 @@ def hausdorff():
         print("sources not installed: %s" % src.missing())
         return
     grid = gen.OWN_GRID * 0.75
+    _, arcs, countries = gen.country_geometries(src)
+    by_name = {name: g for _, name, g in countries}
+    # A country has a record for each of its pieces and may lie in several
+    # regional files: its source polygons are made once.
+    sources = {}
     for number, (data, table, records) in sorted(gen.country_regions(src).items()):
-        _, arcs, countries = gen.country_geometries(src)
-        by_name = {name: g for _, name, g in countries}
         names = dict(table)
         extra_of = {e: m for m, extras in gen.EUROPE_EXTRA.items() for e in extras} if number == 2 else {}
         for pid, ring in records:
             name = names[extra_of.get(pid, pid)]
-            source = gen.source_polygons(arcs, by_name[name], name)
+            if name not in sources:
+                sources[name] = gen.source_polygons(arcs, by_name[name], name)
+            source = sources[name]
             poly = geometry.Polygon(ring)
             d = min(distance(poly, p) for p in source if p.intersects(poly))
             assert d <= grid, "map%d.dat %s: Hausdorff %.4g" % (number, name, d)

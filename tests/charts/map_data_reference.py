@@ -7,6 +7,8 @@
 import os
 import sys
 
+import numpy
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "mapdata"))
 import formats  # noqa: E402
 
@@ -19,8 +21,16 @@ if path.endswith(".dat"):
         out.append("S %d" % pid)
         out += ["P %.3f %.3f" % p for p in points]
 else:
-    for pid, level, points in formats.decode_gshhs(data):
-        out.append("R %d %d %d" % (pid, level, len(points)))
-        out += ["P %.6f %.6f" % p for p in points]
+    # The records as formats.decode_gshhs finds them, and each record's
+    # points by its arithmetic (micro-degrees times 1e-6, longitudes above
+    # 180 less 360) on all of them at once: the shoreline files hold
+    # hundreds of thousands of points, which one at a time cost seconds.
+    for pid, level, offset, count in formats.gshhs_spans(data):
+        out.append("R %d %d %d" % (pid, level, count))
+        if count:
+            values = numpy.frombuffer(data, ">i4", 2 * count, offset) * 1e-6
+            lon = values[0::2]
+            lon[lon > 180] -= 360
+            out.append(("\nP %.6f %.6f" * count)[1:] % tuple(values.tolist()))
 out.append("E")
 sys.stdout.write("\n".join(out) + "\n")

@@ -9,7 +9,8 @@ child of itself, as `python3 SCRIPT ARGS...` would run it: its own
 argument list, working folder, environment, standard output (and standard
 error, where asked) and exit status, with __name__ == "__main__" and the
 script's folder first on the module path. Nothing a script does reaches
-the next one: each runs in a child of the clean worker.
+the next one: each runs in a child of the clean worker. Its output is what
+the child (and what the child waited for) wrote by the time it ended.
 
 Usage: python_worker.py FD   (FD: the socket to the test process)
 
@@ -21,6 +22,7 @@ the environment's entries. Reply: "exit CODE LENGTH\\n" or
 """
 import ast
 import atexit
+import gc
 import importlib
 import importlib.util
 import os
@@ -170,26 +172,31 @@ def serve(sock_fd):
             preload(fields[2])
         sys.stdout.flush()
         sys.stderr.flush()
-        r, w = os.pipe()
+        # What the worker holds now (the modules above all) stays out of
+        # the children's garbage collections: a collection that walked it
+        # would write to every page of it, and each page written is copied
+        # for the child.
+        gc.freeze()
+        # The output goes to a file in memory that the worker hands on
+        # without reading it: tens of megabytes through the worker's own
+        # heap would be copied, and copied again page by page for the
+        # next child.
+        out = os.memfd_create("python_ref_output", os.MFD_CLOEXEC)
         pid = os.fork()
         if pid == 0:
-            os.close(r)
             os.close(sock_fd)
-            run_child(fields, w)
-        os.close(w)
-        out = bytearray()
-        while True:
-            chunk = os.read(r, 65536)
-            if not chunk:
-                break
-            out += chunk
-        os.close(r)
+            run_child(fields, out)
         _, status = os.waitpid(pid, 0)
+        length = os.fstat(out).st_size
         if os.WIFSIGNALED(status):
-            head = "signal %d %d\n" % (os.WTERMSIG(status), len(out))
+            head = "signal %d %d\n" % (os.WTERMSIG(status), length)
         else:
-            head = "exit %d %d\n" % (os.WEXITSTATUS(status), len(out))
-        write_all(sock_fd, head.encode() + bytes(out))
+            head = "exit %d %d\n" % (os.WEXITSTATUS(status), length)
+        write_all(sock_fd, head.encode())
+        sent = 0
+        while sent < length:
+            sent += os.sendfile(sock_fd, out, sent, length - sent)
+        os.close(out)
 
 
 if __name__ == "__main__":

@@ -142,28 +142,40 @@ def encode_gshhs_records(records, version=GSHHG_VERSION):
     return b"".join(out)
 
 
+def gshhs_spans(data):
+    """[(id, level, offset, count)] of GSHHS-format records: where the
+    record's whole (lon, lat) pairs start in data and how many there are. A
+    record cut short is the last one, with the pairs that were whole."""
+    spans = []
+    pos = 0
+    size = len(data)
+    while pos + 32 <= size:
+        pid, n, flag = struct.unpack_from(">3i", data, pos)
+        pos += 32
+        version = (flag >> 8) & 0xFF
+        pos += 4 if version == 0 else (12 if version >= 7 else 0)
+        wanted = max(n, 0)
+        count = min(wanted, max(size - pos, 0) // 8)
+        spans.append((pid, flag & 0xFF, pos, count))
+        if count < wanted:
+            break
+        pos += 8 * count
+    return spans
+
+
 def decode_gshhs(data):
     """[(id, level, [(lon, lat), ...])] of GSHHS-format records; a record
     cut short ends the list with the points that were whole."""
     polygons = []
-    pos = 0
-    while pos + 32 <= len(data):
-        pid, n, flag = struct.unpack(">3i", data[pos:pos + 12])
-        pos += 32
-        version = (flag >> 8) & 0xFF
-        pos += 4 if version == 0 else (12 if version >= 7 else 0)
+    for pid, level, offset, count in gshhs_spans(data):
+        values = struct.unpack_from(">%di" % (2 * count), data, offset) if count else ()
         points = []
-        for _ in range(max(n, 0)):
-            if pos + 8 > len(data):
-                polygons.append((pid, flag & 0xFF, points))
-                return polygons
-            x, y = struct.unpack(">2i", data[pos:pos + 8])
-            pos += 8
+        for x, y in zip(values[0::2], values[1::2]):
             lon = x * 1e-6
             if lon > 180:
                 lon -= 360
             points.append((lon, y * 1e-6))
-        polygons.append((pid, flag & 0xFF, points))
+        polygons.append((pid, level, points))
     return polygons
 
 

@@ -18,19 +18,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ORACLE = os.environ.get("VEXLAR_ORACLE_PYTHON", "/usr/bin/python3")
 
 
+def oracle_env():
+    """The oracle is an interpreter of its own: none of our sanitizer
+    runtime."""
+    return dict((k, v) for k, v in os.environ.items() if k != "LD_PRELOAD")
+
+
 def oracle_has(*modules):
+    # Asked as the answers will be asked for (and without the runtime's
+    # start and allocator under numpy's and scipy's imports).
     try:
         with open(os.devnull, "wb") as null:
-            return subprocess.call([ORACLE, "-c", "import " + ", ".join(modules)], stdout=null, stderr=null) == 0
+            return subprocess.call([ORACLE, "-c", "import " + ", ".join(modules)], env=oracle_env(),
+                                   stdout=null, stderr=null) == 0
     except OSError:
         return False
 
 
 def answers(*questions):
     """module_reference.py's answers, one per question."""
-    # The oracle is an interpreter of its own: none of our sanitizer runtime.
-    env = dict((k, v) for k, v in os.environ.items() if k != "LD_PRELOAD")
-    proc = subprocess.Popen([ORACLE, os.path.join(HERE, "module_reference.py")], env=env,
+    proc = subprocess.Popen([ORACLE, os.path.join(HERE, "module_reference.py")], env=oracle_env(),
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     text = "".join(json.dumps(q) + "\n" for q in questions)
     out = proc.communicate(text.encode("ascii"))[0]

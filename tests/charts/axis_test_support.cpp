@@ -22,7 +22,7 @@ PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/plot.out";
     PlotRun run;
-    const ChildResult r = run_child([&] {
+    const ChildResult r = run_in_process([&] {
         if (chdir(dir.c_str()) != 0) return 120;
         metafl(device);
         setfil(path.c_str());

@@ -252,6 +252,7 @@ TEST(Routing, ErrdevFileSendsLinesToTheErrorFile)
         s->plot_level = 1;
         warnin(s, 2);
         std::fclose(s->msg_error_file);
+        s->msg_error_file = nullptr;  // closed here, not again with the record
         FILE *f = std::fopen("vexlar.err", "r");
         if (!f) return 1;
         char buf[200] = {0};

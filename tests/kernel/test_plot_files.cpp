@@ -340,6 +340,7 @@ TEST(ErrorFile, ExistingErrorFileGetsTheNextFreeVersion)
         s->plot_level = 1;
         warnin(s, 2);
         std::fclose(s->msg_error_file);
+        s->msg_error_file = nullptr;  // closed here, not again with the record
         if (read_file("vexlar.err") != "old\n") return 1;
         if (read_file("vexlar_1.err") != " <<<< Warning 2: Incorrect parameter in errdev!\n") return 2;
         return std::string(s->msg_file_name) == "vexlar_1.err" ? 0 : 3;

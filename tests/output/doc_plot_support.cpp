@@ -22,7 +22,7 @@ void make_doc_plot(DocPlot &p, const char *device, const char *file, const Setup
 {
     p.dir = make_temp_dir();
     p.path = p.dir + "/" + file;
-    const ChildResult r = run_child([&] {
+    const ChildResult r = run_in_process([&] {
         if (p.dir.empty() || chdir(p.dir.c_str()) != 0) return 99;
         metafl(device);
         setfil(file);

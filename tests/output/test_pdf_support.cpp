@@ -228,7 +228,7 @@ void make_plot(Plot &p, const Setup &before, const Draw &draw, bool compressed, 
 {
     p.dir = make_temp_dir();
     p.path = p.dir + "/plot.pdf";
-    ChildResult r = run_child([&] {
+    ChildResult r = run_in_process([&] {
         if (p.dir.empty() || chdir(p.dir.c_str()) != 0) return 99;
         setenv("VEXLAR_FIXED_TIME", "2026-01-02T03:04:05", 1);
         metafl("PDF");

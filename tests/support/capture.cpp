@@ -36,7 +36,7 @@ std::string make_temp_dir()
 ChildResult run_in_tempdir_child(const std::function<int()> &body)
 {
     std::string dir = make_temp_dir();
-    return run_child([&] {
+    return run_in_process([&] {
         if (dir.empty() || chdir(dir.c_str()) != 0) return 99;
         return body();
     });

@@ -1,9 +1,19 @@
 #include "support/child.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <locale>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "vexlar.h"
+
+extern char **environ;
 
 ChildResult run_child(const std::function<int()> &body)
 {
@@ -29,5 +39,89 @@ ChildResult run_child(const std::function<int()> &body)
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    return r;
+}
+
+namespace {
+
+// What a body may change that a child would have taken with it.
+struct ProcessState {
+    std::string cwd;
+    std::vector<std::string> environment;
+    std::string c_locale;
+    std::locale cpp_locale;
+};
+
+ProcessState save_process()
+{
+    ProcessState st;
+    char buf[4096];
+    if (::getcwd(buf, sizeof buf) != nullptr) st.cwd = buf;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) st.environment.emplace_back(*e);
+    if (const char *name = std::setlocale(LC_ALL, nullptr); name != nullptr) st.c_locale = name;
+    return st;
+}
+
+void restore_process(const ProcessState &st)
+{
+    std::vector<std::string> names;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
+        const char *eq = std::strchr(*e, '=');
+        if (eq != nullptr) names.emplace_back(*e, static_cast<std::size_t>(eq - *e));
+    }
+    for (const std::string &name : names) ::unsetenv(name.c_str());
+    for (const std::string &entry : st.environment) {
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos) ::setenv(entry.substr(0, eq).c_str(), entry.c_str() + eq + 1, 1);
+    }
+    std::locale::global(st.cpp_locale);
+    if (!st.c_locale.empty()) std::setlocale(LC_ALL, st.c_locale.c_str());
+    if (!st.cwd.empty() && ::chdir(st.cwd.c_str()) != 0) std::abort();
+}
+
+// The library as a new process finds it: no thread mode, no record (an open
+// plot goes with its record; the release hooks close its files).
+void drop_library()
+{
+    if (vx_thread_mode_on()) thrfin();
+    if (PlotState *s = qqgglb(); s != nullptr) {
+        s->plot_level = 0;
+        delglb();
+    }
+}
+
+} // namespace
+
+ChildResult run_in_process(const std::function<int()> &body)
+{
+    if (qqgglb() != nullptr || vx_thread_mode_on()) return run_child(body);
+    ChildResult r;
+    std::fflush(nullptr);
+    FILE *tmp = std::tmpfile();
+    if (tmp == nullptr) return r;
+    const ProcessState saved = save_process();
+    const int out = ::dup(STDOUT_FILENO);
+    ::dup2(fileno(tmp), STDOUT_FILENO);
+    const int code = body();
+    std::fflush(nullptr);
+    // What the body printed ends here; the clean-up's messages would never
+    // have reached the parent of a child.
+    const off_t end = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    drop_library();
+    std::fflush(nullptr);
+    ::dup2(out, STDOUT_FILENO);
+    ::close(out);
+    restore_process(saved);
+    r.exit_code = code & 0xff;
+    if (end > 0) {
+        r.out.resize(static_cast<std::size_t>(end));
+        std::size_t got = 0;
+        for (ssize_t n; got < r.out.size(); got += static_cast<std::size_t>(n)) {
+            n = ::pread(fileno(tmp), r.out.data() + got, r.out.size() - got, static_cast<off_t>(got));
+            if (n <= 0) break;
+        }
+        r.out.resize(got);
+    }
+    std::fclose(tmp);
     return r;
 }

@@ -12,7 +12,7 @@ MetaDrawing draw_on_vxmeta(const std::function<void(PlotState *)> &body)
 {
     MetaDrawing d;
     const std::string dir = make_temp_dir();
-    const ChildResult r = run_child([&] {
+    const ChildResult r = run_in_process([&] {
         if (chdir(dir.c_str()) != 0) return 2;
         metafl("VXMF");
         vxlini();

@@ -173,7 +173,7 @@ ThreePages draw_on_three_pages(const std::function<void()> &body, int bx, int by
     ThreePages r;
     const std::string dir = make_temp_dir();
     for (const char *device : {"PNG", "PDF", "PS"}) {
-        const ChildResult c = run_child([&] {
+        const ChildResult c = run_in_process([&] {
             metafl(device);
             setfil((dir + "/page." + device).c_str());
             imgfmt("RGB");

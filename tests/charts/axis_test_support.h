@@ -1,6 +1,6 @@
-// Running axis-system code for tests: a fresh child with an open plot on
-// the text metafile, and the strokes and texts it drew read back in plot
-// coordinates.
+// Running axis-system code for tests: a fresh library with an open plot
+// on the text metafile, and the strokes and texts it drew read back in
+// plot coordinates.
 #ifndef VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
 #define VEXLAR_TESTS_CHARTS_AXIS_TEST_SUPPORT_H
 
@@ -17,16 +17,17 @@ struct Stroke {
 
 struct PlotRun {
     int exit_code = -1;
-    std::string out;              // what the child printed (warnings)
+    std::string out;              // what the plot printed (warnings)
     std::vector<Stroke> strokes;  // what reached the text metafile
     std::string file;             // the plot file's text (PostScript etc.)
 };
 
-// In a fresh child in a temporary directory: metafl(device), the setup
+// With a fresh library in a temporary directory (run_in_process):
+// metafl(device), the setup
 // before vxlini (page and device settings), vxlini, then body with the
 // record at level 1; vxlfin unless body left the plot at level 0. The
 // strokes are read when the device is "VXMF" (default page, landscape A4),
-// the file text for other devices. body returns the child's exit code.
+// the file text for other devices. body's return is the exit code.
 PlotRun run_plot(const std::function<int(PlotState *)> &body, const char *device = "VXMF",
                  const std::function<void()> &setup = nullptr);
 

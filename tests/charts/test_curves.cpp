@@ -207,10 +207,10 @@ TEST(Curve, ColourCycleChangesEveryInterval)
         for (int k = 0; k < 4; ++k) {
             const double x[] = {0, 1}, y[] = {1.0 + k, 1.0 + k};
             curve(x, y, 2);
-            if (record_at_level(2)->colour_current != 77) std::exit(3);
+            EXPECT_EQ(record_at_level(2)->colour_current, 77) << "the colour before each curve is back after it";
         }
     });
-    ASSERT_EQ(run.exit_code, 0) << "the colour before each curve is back after it";
+    ASSERT_EQ(run.exit_code, 0);
     ASSERT_EQ(run.strokes.size(), 4u);
     EXPECT_EQ(run.strokes[0].colour, 20);
     EXPECT_EQ(run.strokes[1].colour, 20);

@@ -187,15 +187,21 @@ TEST(ContourLines, OneLegendEntryAndTheSettingsBack)
         const int window[4] = {s->clip_window[0], s->clip_window[1], s->clip_window[2], s->clip_window[3]};
         contur(f.x.data(), 11, f.y.data(), 11, f.z.data(), 1.7);
         contur(f.x.data(), 11, f.y.data(), 11, f.z.data(), 3.1);
-        if (s->legend_curve_count != 2 || s->legend_stored_count != 2) std::exit(3);
-        if (s->legend_entry_symbol[1] != -1 || s->legend_entry_colour[1] != 77) std::exit(4);
-        if (s->colour_current != 77 || s->text_angle != 30 || s->curve_marker_step != 3) std::exit(5);
-        if (s->contour_label_kind != 1 || s->line_parallel_offset != 0 || s->contour_labels_active != 0) std::exit(6);
-        for (int k = 0; k < 4; ++k)
-            if (s->clip_window[k] != window[k]) std::exit(7);
-        if (s->contour_label_buffers[0] != nullptr || s->contour_cell_mask != nullptr) std::exit(8);
+        EXPECT_EQ(s->legend_curve_count, 2);
+        EXPECT_EQ(s->legend_stored_count, 2);
+        EXPECT_EQ(s->legend_entry_symbol[1], -1);
+        EXPECT_EQ(s->legend_entry_colour[1], 77);
+        EXPECT_EQ(s->colour_current, 77);
+        EXPECT_EQ(s->text_angle, 30);
+        EXPECT_EQ(s->curve_marker_step, 3);
+        EXPECT_EQ(s->contour_label_kind, 1);
+        EXPECT_EQ(s->line_parallel_offset, 0);
+        EXPECT_EQ(s->contour_labels_active, 0);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(s->clip_window[k], window[k]) << k;
+        EXPECT_EQ(s->contour_label_buffers[0], nullptr);
+        EXPECT_EQ(s->contour_cell_mask, nullptr);
         endgrf();
-        if (s->legend_curve_count != 0) std::exit(9);
+        EXPECT_EQ(s->legend_curve_count, 0);
     });
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(run.out, "");
@@ -276,7 +282,7 @@ TEST(ContourLines, Refusals)
         SCOPED_TRACE(c.name);
         const PlotRun run = run_contour([&](PlotState *s) {
             c.body(s);
-            if (s->legend_curve_count != c.legend_entries) std::exit(3);
+            EXPECT_EQ(s->legend_curve_count, c.legend_entries);
         });
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.out, c.out);

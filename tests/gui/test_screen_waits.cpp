@@ -671,7 +671,7 @@ TEST(ScreenWaits, ScrollBarsMoveAndShowThePicture)
 TEST(ScreenWaits, TransparencyLayerIsFreedAtTheEnd)
 {
     const HeadlessScreenScope screen(kBare);
-    const ChildResult child = run_in_tempdir_child([] {
+    const ChildResult child = run_in_tempdir_forked([] {
         open_screen_plot();
         WindowRecord *r = qqgglb()->win_record;
         r->dev_alpha_layer = static_cast<uint8_t *>(std::malloc(4096));

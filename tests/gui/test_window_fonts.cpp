@@ -184,7 +184,7 @@ TEST(WindowFonts, DelglbLeavesNoFontBehind)
 {
     if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
     const std::string data = std::string(VEXLAR_SOURCE_DIR) + "/data";
-    const ChildResult r = run_in_tempdir_child([&] {
+    const ChildResult r = run_in_tempdir_forked([&] {
         fresh_record();
         setenv("VEXLAR", data.c_str(), 1);
         metafl("CONS");

@@ -320,7 +320,7 @@ TEST(PlotLife, FailuresLeaveNothingBehind)
          " <<<< Warning 53: Not enough memory in vxlini!\n"},
     };
     for (const Case &c : cases) {
-        auto r = run_in_tempdir_child([&c] {
+        auto r = run_in_tempdir_forked([&c] {
             c.setup();
             const int before = entries();
             vxlini();
@@ -342,7 +342,7 @@ TEST(PlotLife, FailuresLeaveNothingBehind)
 // vxlfin instead of a quiet success.
 TEST(PlotLife, WriteErrorsShowAtTheEnd)
 {
-    auto r = run_in_tempdir_child([] {
+    auto r = run_in_tempdir_forked([] {
         std::signal(SIGXFSZ, SIG_IGN);
         vxlini();
         PlotState *s = qqgglb();
@@ -364,7 +364,7 @@ TEST(PlotLife, WriteErrorsShowAtTheEnd)
 TEST(PlotLife, ThreadEndWithOpenPlotsLeaksNothing)
 {
     for (const char *device : {"VXMF", "PNG", "XWIN"}) {
-        auto r = run_in_tempdir_child([device] {
+        auto r = run_in_tempdir_forked([device] {
             thrini(1);
             metafl(device);
             errdev("FILE");

@@ -1,5 +1,5 @@
-// Plots written as text documents (PostScript, SVG, IPE) in a child
-// process, and the independent tools that read them.
+// Plots written as text documents (PostScript, SVG, IPE) with a fresh
+// library, and the independent tools that read them.
 #ifndef VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 #define VEXLAR_TESTS_OUTPUT_DOC_PLOT_SUPPORT_H
 
@@ -16,7 +16,7 @@ namespace doctest {
 // A plot file made in a directory of its own, removed with the object.
 struct DocPlot {
     int exit_code = -1;
-    std::string out;  // what the child printed
+    std::string out;  // what the plot printed
     std::string dir;
     std::string path;
     std::string text;
@@ -30,7 +30,8 @@ struct DocPlot {
 using Setup = std::function<void()>;
 using Draw = std::function<void(PlotState *)>;
 
-// metafl(device), setfil(file), before(), vxlini, draw, vxlfin in a child.
+// metafl(device), setfil(file), before(), vxlini, draw, vxlfin with a
+// fresh library (run_in_process) in a new directory.
 void make_doc_plot(DocPlot &p, const char *device, const char *file, const Setup &before, const Draw &draw);
 
 std::vector<std::string> split_lines(const std::string &text);

@@ -1,4 +1,4 @@
-// PDF test support: child plots, the document reader and the tools.
+// PDF test support: plots, the document reader and the tools.
 #include "output/test_pdf_support.h"
 
 #include <algorithm>

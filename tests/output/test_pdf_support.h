@@ -1,4 +1,4 @@
-// PDF tests: plots made in a child process, a small reader of the
+// PDF tests: plots made with a fresh library, a small reader of the
 // documents the writer makes (objects through the cross-reference table,
 // streams inflated), and the reference tools.
 #ifndef VEXLAR_TESTS_OUTPUT_TEST_PDF_SUPPORT_H
@@ -57,10 +57,10 @@ int dict_int(const std::string &text, const std::string &key);
 // The lines of text that follow the line "%mark" (see mark()).
 std::vector<std::string> lines_after_mark(const std::string &content);
 
-// A PDF plot made in a child process in its own directory.
+// A PDF plot made with a fresh library in its own directory.
 struct Plot {
     int exit_code = -1;
-    std::string out;   // what the child printed (messages)
+    std::string out;   // what the plot printed (messages)
     std::string dir;
     std::string path;  // dir + "/plot.pdf"
     std::string bytes;
@@ -74,7 +74,7 @@ struct Plot {
 
 using Setup = std::function<void()>;
 using Draw = std::function<void(PlotState *)>;
-// After vxlfin, still in the child (pdfbuf tests).
+// After vxlfin, before the library is dropped (pdfbuf tests).
 using After = std::function<void()>;
 
 // metafl("PDF"), setfil("plot.pdf"), before, vxlini, draw, vxlfin, after.

@@ -432,12 +432,11 @@ TEST(SvgPlot, NumbersIgnoreADecimalCommaLocale)
         SCOPED_TRACE(c.device);
         DocPlot p;
         const std::string dir = make_temp_dir();
-        make_doc_plot(p, c.device, c.file, [&] {
-            if (!use_decimal_comma_locale(dir)) std::exit(77);
-        }, full_page);
+        bool no_locale = false;
+        make_doc_plot(p, c.device, c.file, [&] { no_locale = !use_decimal_comma_locale(dir); }, full_page);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-        if (p.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+        if (no_locale) GTEST_SKIP() << "no locale with a decimal comma";
         ASSERT_EQ(p.exit_code, 0) << p.out;
         EXPECT_FALSE(std::regex_search(p.text, std::regex("[0-9],[0-9]"))) << p.text.substr(0, 2000);
         EXPECT_NE(p.text.find(c.wide), std::string::npos);

@@ -33,14 +33,22 @@ std::string make_temp_dir()
     return tmpl;
 }
 
-ChildResult run_in_tempdir_child(const std::function<int()> &body)
+namespace {
+
+ChildResult in_tempdir(ChildResult (*run)(const std::function<int()> &), const std::function<int()> &body)
 {
     std::string dir = make_temp_dir();
-    return run_in_process([&] {
+    return run([&] {
         if (dir.empty() || chdir(dir.c_str()) != 0) return 99;
         return body();
     });
 }
+
+} // namespace
+
+ChildResult run_in_tempdir_child(const std::function<int()> &body) { return in_tempdir(run_in_process, body); }
+
+ChildResult run_in_tempdir_forked(const std::function<int()> &body) { return in_tempdir(run_child, body); }
 
 // A regular file is read in one piece into a string of its size (plot
 // files run to tens of megabytes, and a growing stream copies them over

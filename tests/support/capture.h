@@ -1,5 +1,5 @@
 // Capturing what library code prints on standard output, and running code
-// in a child process inside a fresh temporary directory.
+// with a fresh library inside a fresh temporary directory.
 #ifndef VEXLAR_TESTS_SUPPORT_CAPTURE_H
 #define VEXLAR_TESTS_SUPPORT_CAPTURE_H
 
@@ -13,8 +13,13 @@ std::string capture_stdout(const std::function<void()> &body);
 // A new empty directory under the system's temporary directory.
 std::string make_temp_dir();
 
-// run_child with the working directory set to a new temporary directory.
+// run_in_process with the working directory set to a new temporary
+// directory: the body's result as a child's, without the fork.
 ChildResult run_in_tempdir_child(const std::function<int()> &body);
+// The same in a forked child, for bodies that change the process for good
+// (resource limits, signal dispositions, thread mode) or check the whole
+// process for leaks.
+ChildResult run_in_tempdir_forked(const std::function<int()> &body);
 
 // Whole contents of a file ("" when missing).
 std::string read_file(const std::string &path);

@@ -103,6 +103,8 @@ ChildResult run_in_process(const std::function<int()> &body)
     const int out = ::dup(STDOUT_FILENO);
     ::dup2(fileno(tmp), STDOUT_FILENO);
     const int code = body();
+    // A watchdog the body set for itself would go with a child.
+    ::alarm(0);
     std::fflush(nullptr);
     // What the body printed ends here; the clean-up's messages would never
     // have reached the parent of a child.

@@ -25,7 +25,7 @@ MetaDrawing draw_on_vxmeta(const std::function<void(PlotState *)> &body)
     const std::string path = dir + "/vexlar.met";
     VxMeta meta;
     if (r.exit_code != 0) {
-        d.error = "child ended with " + std::to_string(r.exit_code) + " (signal " + std::to_string(r.signal) + ")";
+        d.error = "plot ended with " + std::to_string(r.exit_code) + " (signal " + std::to_string(r.signal) + ")";
     } else if (read_vxmeta(path, &meta, &d.error)) {
         d.ok = true;
         for (MetaPolyline &pl : meta.polylines) {

@@ -1,5 +1,5 @@
-// A drawing made on the text metafile in a fresh child process and read
-// back in plot coordinates: the geometry oracle of the drawing tests.
+// A drawing made on the text metafile with a fresh library and read back
+// in plot coordinates: the geometry oracle of the drawing tests.
 #ifndef VEXLAR_TESTS_SUPPORT_META_PLOT_H
 #define VEXLAR_TESTS_SUPPORT_META_PLOT_H
 
@@ -12,8 +12,8 @@
 struct PlotState;
 
 struct MetaDrawing {
-    bool ok = false;                     // the child ended with 0 and the file was read
-    std::string out;                     // what the child printed (the protocol is off)
+    bool ok = false;                     // the body ended with 0 and the file was read
+    std::string out;                     // what the plot printed (the protocol is off)
     std::string error;                   // why not ok
     std::vector<MetaPolyline> polylines; // in plot coordinates: origin upper left, y down
     std::vector<int> colours;            // every colour record, in file order

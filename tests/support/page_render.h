@@ -54,11 +54,11 @@ BlockComparison compare_blocks(const Picture &on_black, const Picture &on_white,
 long painted_pixels(const Picture &p);
 
 // One drawing on PNG, and on PDF and PostScript pages (whose 3D output is a
-// page raster), each made by body in a child process between vxlini and
+// page raster), each made by body with a fresh library between vxlini and
 // vxlfin with the protocol off, then read back: the PNG as it is, the pages
 // rendered by Ghostscript. The blocks of the PNG against the PDF page, and
 // the painted pixels of both pages. ok is false with a reason in error when
-// a child or a reader fails.
+// a plot or a reader fails.
 struct ThreePages {
     bool ok = false;
     std::string error;

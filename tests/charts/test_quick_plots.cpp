@@ -27,13 +27,13 @@ struct Plot {
     std::string file; // the plot file
 };
 
-// In a fresh child in a temporary directory: metafl(device), the file
+// With a fresh library in a temporary directory: metafl(device), the file
 // name, then body. The plot is ended if body left it open.
 Plot draw(const char *device, const std::function<void()> &body)
 {
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/plot.out";
-    const ChildResult r = run_child([&] {
+    const ChildResult r = run_in_process([&] {
         if (chdir(dir.c_str()) != 0) return 120;
         metafl(device);
         setfil("plot.out");

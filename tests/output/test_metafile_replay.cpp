@@ -36,7 +36,7 @@ struct Plots {
     // body runs in the directory, in a fresh library.
     void make(const std::function<void()> &body)
     {
-        run = run_child([&] {
+        run = run_in_process([&] {
             if (chdir(dir.c_str()) != 0) return 99;
             body();
             return 0;
@@ -150,6 +150,7 @@ TEST(MetafileReplay, VxmetaIntoABox)
 TEST(MetafileReplay, VxmetaPlacementIgnoresTheLocale)
 {
     Plots p;
+    bool no_locale = false;
     p.make([&] {
         plot("VXMF", "a.met", nullptr, original_drawing);
         const auto replay = [](const char *file) {
@@ -159,10 +160,10 @@ TEST(MetafileReplay, VxmetaPlacementIgnoresTheLocale)
             });
         };
         replay("c.met");
-        if (!use_decimal_comma_locale(".")) std::exit(77);
-        replay("comma.met");
+        no_locale = !use_decimal_comma_locale(".");
+        if (!no_locale) replay("comma.met");
     });
-    if (p.run.exit_code == 77) GTEST_SKIP() << "no locale with a decimal comma";
+    if (no_locale) GTEST_SKIP() << "no locale with a decimal comma";
     ASSERT_EQ(p.run.exit_code, 0) << p.run.out;
     EXPECT_EQ(p.run.out.find("<<<< Warning"), std::string::npos) << p.run.out;
     const VxMeta a = read_meta(p.path("a.met"));

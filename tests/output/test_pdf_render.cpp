@@ -66,7 +66,7 @@ void ps_wide(PlotState *s)
 std::string make_ps(const std::string &dir, const char *page)
 {
     const std::string path = dir + "/plot.ps";
-    run_child([&] {
+    run_in_process([&] {
         if (chdir(dir.c_str()) != 0) return 99;
         metafl("PS");
         setfil("plot.ps");

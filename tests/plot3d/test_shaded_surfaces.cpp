@@ -242,7 +242,7 @@ TEST(ShadedSurfaces, MethodsOnEachDeviceAndTheirMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = make_temp_dir();
-        const ChildResult r = run_child([&] {
+        const ChildResult r = run_in_process([&] {
             metafl(c.device);
             setfil((dir + "/out").c_str());
             vxlini();
@@ -352,7 +352,7 @@ TEST(ShadedSurfaces, SmoothLitSurfaceEqualsAnIndependentRenderer)
     const Grid g(14, 12, [](double x, double y) { return 0.6 * std::sin(2 * x) * std::cos(1.5 * y); });
     const std::string dir = make_temp_dir();
     std::string scene;
-    const ChildResult r = run_child([&] {
+    const ChildResult r = run_in_process([&] {
         metafl("PNG");
         setfil((dir + "/smooth.png").c_str());
         imgfmt("RGB");

@@ -100,12 +100,15 @@ if [ "$fuzz" = fuzz ] && command -v clang++ >/dev/null; then
   cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build-fuzz -j "$jobs"
 fi'
+# The ThreadSanitizer build compiles only the library sources that the thread
+# tests link: the list the build above wrote when it linked them.
+tsan_options=("${debug_flags[@]}" -DVEXLAR_TSAN_SOURCES_FILE="$PWD/build-test/tests/tsan_library_sources.txt")
 later_log=$(mktemp)
 # A session of its own (its process group is its number), so that a failed
 # run stops the whole build.
 fuzz_build=""
 [ ${#fuzz[@]} -eq 0 ] || fuzz_build=fuzz
-setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "$fuzz_build" "${debug_flags[@]}" >"$later_log" 2>&1 &
+setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "$fuzz_build" "${tsan_options[@]}" >"$later_log" 2>&1 &
 later_pid=$!
 later_wait() {
   [ -n "$later_pid" ] || return 0
@@ -163,7 +166,7 @@ stage_end
 
 stage_start TSan
 # Built already (above); this only checks that nothing is left to do.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "${debug_flags[@]}" >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "${tsan_options[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
 ctest --test-dir build-tsan --output-on-failure -L tsan
 stage_end

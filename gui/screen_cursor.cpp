@@ -39,8 +39,10 @@ enum BandState : uint8_t { kNoBand = 0, kPressed = 1, kDragged = 2, kVertexSet =
 // Key codes of the buttons.
 constexpr int kLeftButtonCode = 5, kRightButtonCode = 6;
 
-// Position modes of csrmod "POS" (and the fifth, csrkey's).
-constexpr int kPosStan = 0, kPosSet = 1, kPosRead = 2, kPosGet = 3, kPosKey = 4;
+// Position modes of csrmod "POS" (and the fifth, csrkey's). The third, READ
+// (2), has no branch of its own in qqwcu4: like STAN after its warp it waits
+// for a key and then reads the pointer.
+constexpr int kPosStan = 0, kPosSet = 1, kPosGet = 3, kPosKey = 4;
 
 WindowSet *screen_set(const PlotState *s)
 {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang and runs each for a
-# short time from its seed corpus: a crash, a sanitizer report or a call
-# sequence that runs longer than its time-out fails. Skipped (exit 0, with a
-# note) where clang++ is not installed.
+# Builds the libFuzzer targets of tests/fuzz and runs each for a short time
+# from its seed corpus: a crash, a sanitizer report or a call sequence that
+# runs longer than its time-out fails. Skipped (exit 0, with a note) where
+# clang++ is not installed.
+# The targets are part of the sanitizer build that tools/test.sh makes
+# (build-test, clang, VEXLAR_FUZZ): they link the library objects the tests
+# ran, so after tools/test.sh nothing is compiled here. Without that build
+# (or VEXLAR_FUZZ_BUILD=DIR) a build of that kind is configured.
 #   tools/fuzz_smoke.sh [API_SECONDS] [READER_SECONDS]
 # The mutations follow a fixed seed (VEXLAR_FUZZ_SEED, default 1), so that a
 # CI run explores the same inputs each time; long runs with any seed are for
@@ -17,8 +21,24 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j "$jobs"
+build=${VEXLAR_FUZZ_BUILD:-build-test}
+fuzz_build() { grep -q "^VEXLAR_FUZZ:BOOL=ON" "$1/CMakeCache.txt" 2>/dev/null; }
+if ! fuzz_build "$build"; then
+  # Another kind of build there (GCC's, say): the fuzz targets get their own,
+  # configured afresh unless it is one already.
+  [ ! -f "$build/CMakeCache.txt" ] || build=build-fuzz
+  if ! fuzz_build "$build"; then
+    [ "$build" != build-fuzz ] || rm -rf build-fuzz
+    generator=(-G "Unix Makefiles")
+    if command -v ninja >/dev/null; then
+      generator=(-G Ninja)
+    fi
+    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON -DVEXLAR_FUZZ=ON \
+      -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  fi
+fi
+cmake --build "$build" -j "$jobs" --target vexlar_fuzz_targets
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -76,7 +96,7 @@ run() {
   mapfile -t args <"$work/$name.args"
   seconds=${args[1]} timeout=${args[2]}
   mkdir -p "$work/$name" "$work/$name.cwd"
-  (cd "$work/$name.cwd" && "$root/build-fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
+  (cd "$work/$name.cwd" && "$root/$build/fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
       -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/" "$work/$name" "${args[@]:3}" \
       >"$work/$name.log" 2>&1) || status=$?
   echo "$status" >"$work/$name.status"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library with AddressSanitizer and UBSan and runs every test:
+# Builds the library with AddressSanitizer and UBSan (clang) and runs every
+# test:
 #  - the C++ tests once, in two processes per core (the ctest entries
 #    cxx_shard_N, gtest shards), each with its tests in shuffled order (a
 #    fixed seed, printed; VEXLAR_TEST_SEED, 1..99999, chooses another), so
@@ -10,12 +11,15 @@
 #    AddressSanitizer);
 #  - the windows on an X server (label x11), each test with an Xvfb of its
 #    own, side by side;
-#  - the thread tests under ThreadSanitizer in a second, small build;
+#  - the thread tests under ThreadSanitizer in a second, small build (GCC),
+#    which also checks with GCC that the library and the plug-ins compile
+#    without a warning;
 #  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
-#    (tools/fuzz_smoke.sh).
-# The ThreadSanitizer and fuzz builds run in the background, at low
-# priority, during the C++ and script passes; the stage "bg builds" is the
-# time still waited for them afterwards, and their CPU time.
+#    (tools/fuzz_smoke.sh) of the fuzz targets, which the first build links
+#    from the same library objects as the tests.
+# The ThreadSanitizer build runs in the background, at low priority, during
+# the C++ and script passes; the stage "bg builds" is the time still waited
+# for it afterwards, and its CPU time.
 # At the end (also after a failure) it prints the wall-clock and CPU time of
 # each stage, so that a slow stage shows.
 set -euo pipefail
@@ -75,40 +79,61 @@ trap report EXIT
 # compiling and linking take a fifth less than with full debug information.
 # A warning in the library fails the build.
 debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+# Ninja: on two cores it builds the same in less time than make, and
+# starts far fewer processes.
+generator=(-G "Unix Makefiles")
+if command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+# fresh_cache DIR COMPILER: a build folder made by another generator or
+# compiler (an older tree's) is configured afresh.
+fresh_cache() {
+  local cache=$1/CMakeCache.txt
+  [ -f "$cache" ] || return 0
+  if ! grep -q "^CMAKE_GENERATOR:INTERNAL=${generator[1]}\$" "$cache" ||
+     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$2\$" "$cache"; then
+    echo "$1 was made by another generator or compiler: configured afresh"
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
+}
 # Two shards per core: the tests differ widely in length, and with more,
 # smaller shards the cores finish nearly together.
 shards=$((2 * jobs))
 
 stage_start build
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}" \
+# clang: its sanitizer objects are also libFuzzer's (VEXLAR_FUZZ), and it
+# compiles them faster than GCC.
+fresh_cache build-test clang++
+cmake -S . -B build-test "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON -DVEXLAR_FUZZ=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}" \
   -DVEXLAR_TEST_SHARDS="$shards" -DVEXLAR_TEST_SEED="$seed" >/dev/null
 cmake --build build-test -j "$jobs"
 stage_end
 
-# The ThreadSanitizer build and the fuzz targets' build need nothing from the
-# passes before them: they are built in the background at low priority
-# while the C++ tests and the scripts run, on the cores those leave idle (a
-# shard that ends before the others, the long gallery test). Their output
-# goes to a log, shown when a build fails.
-# later_builds JOBS fuzz|"" CMAKE_OPTION...
+# The ThreadSanitizer build needs nothing from the passes before it: it is
+# built in the background at low priority while the C++ tests and the
+# scripts run, on the cores those leave idle (a shard that ends before the
+# others, the long gallery test). Its output goes to a log, shown when the
+# build fails.
+# later_builds JOBS CMAKE_OPTION...
 later_builds='set -e
-jobs=$1 fuzz=$2
-shift 2
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "$@" >/dev/null
-cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
-if [ "$fuzz" = fuzz ] && command -v clang++ >/dev/null; then
-  cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build build-fuzz -j "$jobs"
-fi'
+jobs=$1
+shift
+cmake -S . -B build-tsan "$@" >/dev/null
+cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests vexlar_other_warnings'
 # The ThreadSanitizer build compiles only the library sources that the thread
-# tests link: the list the build above wrote when it linked them.
-tsan_options=("${debug_flags[@]}" -DVEXLAR_TSAN_SOURCES_FILE="$PWD/build-test/tests/tsan_library_sources.txt")
+# tests link: the list the build above wrote when it linked them. It is
+# GCC's, with warnings as errors, and checks the library's other sources and
+# the plug-ins for GCC's warnings too (vexlar_other_warnings: the front
+# end's warnings only, no code is made for them).
+fresh_cache build-tsan g++
+tsan_options=("${generator[@]}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug
+  -DVEXLAR_TSAN=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}"
+  -DVEXLAR_TSAN_SOURCES_FILE="$PWD/build-test/tests/tsan_library_sources.txt")
 later_log=$(mktemp)
 # A session of its own (its process group is its number), so that a failed
 # run stops the whole build.
-fuzz_build=""
-[ ${#fuzz[@]} -eq 0 ] || fuzz_build=fuzz
-setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "$fuzz_build" "${tsan_options[@]}" >"$later_log" 2>&1 &
+setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "${tsan_options[@]}" >"$later_log" 2>&1 &
 later_pid=$!
 later_wait() {
   [ -n "$later_pid" ] || return 0
@@ -117,7 +142,7 @@ later_wait() {
   later_pid=""
   if [ "$status" -ne 0 ]; then
     cat "$later_log"
-    echo "the ThreadSanitizer or fuzz build failed"
+    echo "the ThreadSanitizer build (or GCC's warnings check) failed"
     return 1
   fi
 }
@@ -166,8 +191,8 @@ stage_end
 
 stage_start TSan
 # Built already (above); this only checks that nothing is left to do.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_TSAN=ON "${tsan_options[@]}" >/dev/null
-cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests
+cmake -S . -B build-tsan "${tsan_options[@]}" >/dev/null
+cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests vexlar_other_warnings
 ctest --test-dir build-tsan --output-on-failure -L tsan
 stage_end
 

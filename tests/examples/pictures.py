@@ -45,9 +45,9 @@ def example_env(build):
     preload = env.get("VEXLAR_GALLERY_PRELOAD")
     try:
         with open(os.path.join(build, "CMakeCache.txt")) as f:
-            if not preload and "VEXLAR_SANITIZE:BOOL=ON" in f.read():
-                preload = subprocess.check_output(["c++", "-print-file-name=libasan.so"],
-                                                  universal_newlines=True).strip()
+            for line in f:
+                if not preload and line.startswith("VEXLAR_ASAN_RUNTIME:INTERNAL="):
+                    preload = line.split("=", 1)[1].strip()
     except OSError:
         pass
     if preload:

@@ -21,10 +21,12 @@ prefix=$tmp/prefix
 pc=$(find "$prefix" -name vexlar.pc)
 libdir=$(dirname "$(dirname "$pc")")
 
-# A sanitizer build's library needs the sanitizer runtime loaded first.
+# A sanitizer build's library needs the sanitizer runtime loaded first: the
+# one of the build's compiler, which the build keeps in its cache.
 run=(env)
 if grep -q "VEXLAR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt"; then
-  run=(env LD_PRELOAD="$(c++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0)
+  runtime=$(sed -n 's/^VEXLAR_ASAN_RUNTIME:INTERNAL=//p' "$build/CMakeCache.txt")
+  run=(env LD_PRELOAD="$runtime" ASAN_OPTIONS=detect_leaks=0)
 fi
 
 # draw NAME COMMAND...: runs the command in a folder of its own, which must

@@ -22,16 +22,18 @@ SOURCE = os.path.realpath(sys.argv[2])
 DIST = os.path.join(BUILD, "dist")
 TEST_PROGRAM = os.path.join(BUILD, "setup", "vexlar_setup_test")
 with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:
-    SANITIZED = "VEXLAR_SANITIZE:BOOL=ON" in cache.read()
+    CACHE = cache.read()
+SANITIZED = "VEXLAR_SANITIZE:BOOL=ON" in CACHE
+# The shared sanitizer runtime of the build's compiler.
+ASAN_RUNTIME = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
+                       if line.startswith("VEXLAR_ASAN_RUNTIME:INTERNAL="))
 
 
 def sanitizer_env():
     """What a program that loads the (instrumented) installed library needs."""
     if not SANITIZED:
         return {}
-    asan = subprocess.run(["c++", "-print-file-name=libasan.so"], stdout=subprocess.PIPE,
-                          universal_newlines=True).stdout.strip()
-    return {"LD_PRELOAD": asan, "ASAN_OPTIONS": "detect_leaks=0"}
+    return {"LD_PRELOAD": ASAN_RUNTIME, "ASAN_OPTIONS": "detect_leaks=0"}
 
 
 def read_bytes(path):

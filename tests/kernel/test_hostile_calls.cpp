@@ -443,9 +443,9 @@ TEST(HostileCalls, NewerRoutinesBoundTheirWork)
                              normal_plot();
                          }, " <<<< Warning 53: Not enough memory in incfil!", 4u << 20, 100u << 20});
     }
-    for (const auto &[ix, iy] : {std::pair{INT_MIN, 1}, {1, INT_MIN}, {-5, 1}, {1, -5}, {INT_MAX, 1}, {1, INT_MAX},
-                                 {10000, 10000}})
-        cases.push_back({"surmat steps", [ix, iy] {
+    for (const std::pair<int, int> steps : {std::pair{INT_MIN, 1}, {1, INT_MIN}, {-5, 1}, {1, -5}, {INT_MAX, 1},
+                                            {1, INT_MAX}, {10000, 10000}})
+        cases.push_back({"surmat steps", [ix = steps.first, iy = steps.second] {
                              open_on("VXMF");
                              graf3d(0, 4, 0, 1, 0, 4, 0, 1, 0, 4, 0, 1);
                              const double z[25] = {0, 1, 2, 3, 4, 1, 2, 3, 4, 0, 2, 3, 4, 0, 1, 3, 4, 0, 1, 2, 4, 0, 1, 2, 3};

@@ -331,9 +331,12 @@ TEST(MeshSurfaces, SideColoursAndTheColourAfterwards)
     const auto below = [] { view3d(-3, -3, -2, "ABS"); };
     // The front edges meet an empty horizon and show on either side; from
     // below everything after them lies below what was drawn.
-    for (const auto &[what, setup, seen_from_below] : std::vector<std::tuple<const char *, std::function<void()>, bool>>{
+    for (const auto &[what, view, seen_from_below] : std::vector<std::tuple<const char *, std::function<void()>, bool>>{
              {"from above", [] {}, false}, {"from below", below, true}}) {
         SCOPED_TRACE(what);
+        // The lambdas below capture a reference: not every compiler lets them
+        // capture a structured binding.
+        const std::function<void()> &setup = view;
         const auto draw = [&](const std::function<void()> &sides) {
             return draw_on_vxmeta([&](PlotState *s) {
                 setup();

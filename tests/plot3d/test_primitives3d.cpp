@@ -172,7 +172,7 @@ TEST(Primitives3d, MarkerSizesAndOutlines)
 {
     for (const auto &[size, half] : {std::pair<int, int>{36, 7}, {40, 9}}) {
         SCOPED_TRACE(size);
-        const MetaDrawing d = draw_on_vxmeta([&](PlotState *s) {
+        const MetaDrawing d = draw_on_vxmeta([&, size = size](PlotState *s) {
             graf3d_plain();
             s->curve_symbol_size = size;
             const double x[1] = {0}, y[1] = {0}, z[1] = {0};

@@ -20,9 +20,10 @@ packages=(
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
   fonts-urw-base35 fonts-dejavu-core otf2bdf
-  # clang builds the libFuzzer targets in tests/fuzz (the fuzzer and
-  # sanitizer runtimes are only recommended by clang)
-  clang libclang-rt-dev
+  # clang builds the sanitizer build of tools/test.sh and the libFuzzer
+  # targets in tests/fuzz (the fuzzer and sanitizer runtimes are only
+  # recommended by clang); lld links its programs, Ninja drives the builds
+  clang libclang-rt-dev lld ninja-build
   # the X11 window plug-in and its tests: a virtual X server per test, the
   # tools that read windows back, and XTest for the input the tests send
   xvfb xauth libx11-dev libxext-dev libxtst-dev x11-utils

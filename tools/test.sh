@@ -90,8 +90,9 @@ fi
 fresh_cache() {
   local cache=$1/CMakeCache.txt
   [ -f "$cache" ] || return 0
-  if ! grep -q "^CMAKE_GENERATOR:INTERNAL=${generator[1]}\$" "$cache" ||
-     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$2\$" "$cache"; then
+  local compiler
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+  if ! grep -q "^CMAKE_GENERATOR:INTERNAL=${generator[1]}\$" "$cache" || [ "${compiler##*/}" != "$2" ]; then
     echo "$1 was made by another generator or compiler: configured afresh"
     rm -rf "$cache" "$1/CMakeFiles"
   fi

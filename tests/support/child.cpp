@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <locale>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +10,8 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "support/process_state.h"
 #include "vexlar.h"
-
-extern char **environ;
 
 ChildResult run_child(const std::function<int()> &body)
 {
@@ -57,37 +55,17 @@ ProcessState save_process()
     ProcessState st;
     char buf[4096];
     if (::getcwd(buf, sizeof buf) != nullptr) st.cwd = buf;
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) st.environment.emplace_back(*e);
+    st.environment = environment_now();
     if (const char *name = std::setlocale(LC_ALL, nullptr); name != nullptr) st.c_locale = name;
     return st;
 }
 
 void restore_process(const ProcessState &st)
 {
-    std::vector<std::string> names;
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
-        const char *eq = std::strchr(*e, '=');
-        if (eq != nullptr) names.emplace_back(*e, static_cast<std::size_t>(eq - *e));
-    }
-    for (const std::string &name : names) ::unsetenv(name.c_str());
-    for (const std::string &entry : st.environment) {
-        const std::size_t eq = entry.find('=');
-        if (eq != std::string::npos) ::setenv(entry.substr(0, eq).c_str(), entry.c_str() + eq + 1, 1);
-    }
+    set_environment(st.environment);
     std::locale::global(st.cpp_locale);
     if (!st.c_locale.empty()) std::setlocale(LC_ALL, st.c_locale.c_str());
     if (!st.cwd.empty() && ::chdir(st.cwd.c_str()) != 0) std::abort();
-}
-
-// The library as a new process finds it: no thread mode, no record (an open
-// plot goes with its record; the release hooks close its files).
-void drop_library()
-{
-    if (vx_thread_mode_on()) thrfin();
-    if (PlotState *s = qqgglb(); s != nullptr) {
-        s->plot_level = 0;
-        delglb();
-    }
 }
 
 } // namespace

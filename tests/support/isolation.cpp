@@ -1,11 +1,11 @@
 // The reset before each test: a listener appended to the test program's
 // listeners at start-up.
 #include "support/isolation.h"
+#include "support/process_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,8 +14,6 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "vexlar.h"
-
-extern char **environ;
 
 namespace {
 
@@ -29,7 +27,7 @@ StartState capture_start()
     StartState st;
     char buf[4096];
     if (::getcwd(buf, sizeof buf) != nullptr) st.cwd = buf;
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) st.environment.emplace_back(*e);
+    st.environment = environment_now();
     return st;
 }
 
@@ -37,21 +35,6 @@ const StartState &start_state()
 {
     static const StartState st = capture_start();
     return st;
-}
-
-void restore_environment()
-{
-    const StartState &st = start_state();
-    std::vector<std::string> names;
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
-        const char *eq = std::strchr(*e, '=');
-        if (eq != nullptr) names.emplace_back(*e, static_cast<std::size_t>(eq - *e));
-    }
-    for (const std::string &name : names) ::unsetenv(name.c_str());
-    for (const std::string &entry : st.environment) {
-        const std::size_t eq = entry.find('=');
-        if (eq != std::string::npos) ::setenv(entry.substr(0, eq).c_str(), entry.c_str() + eq + 1, 1);
-    }
 }
 
 class ResetBeforeEachTest : public testing::EmptyTestEventListener {
@@ -69,16 +52,10 @@ const bool g_registered = [] {
 
 void reset_process()
 {
-    if (vx_thread_mode_on()) thrfin();
-    if (PlotState *s = qqgglb(); s != nullptr) {
-        // An open plot goes with its record: the release hooks close its
-        // files and free its buffers.
-        s->plot_level = 0;
-        delglb();
-    }
+    drop_library();
     const StartState &st = start_state();
     if (!st.cwd.empty() && ::chdir(st.cwd.c_str()) != 0) std::abort();
-    restore_environment();
+    set_environment(st.environment);
 }
 
 PlotState *fresh_state()

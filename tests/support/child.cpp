@@ -1,5 +1,7 @@
 #include "support/child.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +74,13 @@ void restore_process(const ProcessState &st)
 
 ChildResult run_in_process(const std::function<int()> &body)
 {
-    if (qqgglb() != nullptr || vx_thread_mode_on()) return run_child(body);
+    // A failed expectation inside the body would die with the child: the
+    // child reports it through its exit code instead.
+    if (qqgglb() != nullptr || vx_thread_mode_on())
+        return run_child([&] {
+            const int code = body();
+            return code == 0 && ::testing::Test::HasFailure() ? 1 : code;
+        });
     ChildResult r;
     std::fflush(nullptr);
     FILE *tmp = std::tmpfile();

@@ -8,13 +8,12 @@
 // succeeds; when it fails its own exception replaces it.  The exception the
 // script sees is therefore the one of the last converter that failed.
 #include "module.h"
+#include "number_blocks.h"
 
 #include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 
-#include <type_traits>
 
 namespace {
 
@@ -117,61 +116,19 @@ template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetc
     return ok;
 }
 
-// The native doubles that obj holds in one C-ordered block (an
-// array.array("d"), a float64 array of numpy) of ndim dimensions, ndim one
-// of those that accept: what walking its items gives, copied at once.
-// false, and no exception, for anything else, which then takes the walk.
-class DoubleBlock {
-public:
-    DoubleBlock(PyObject *obj, const int *accept, int naccept)
-    {
-        if (!PyObject_CheckBuffer(obj)) return;
-        if (PyObject_GetBuffer(obj, &view_, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
-            PyErr_Clear();
-            return;
-        }
-        held_ = true;
-        const char *f = view_.format != NULL ? view_.format : "B";
-        if (view_.itemsize != (Py_ssize_t)sizeof(double) ||
-            (strcmp(f, "d") != 0 && strcmp(f, "@d") != 0 && strcmp(f, "=d") != 0))
-            return;
-        bool dim = false;
-        for (int k = 0; k < naccept; ++k) dim = dim || view_.ndim == accept[k];
-        if (!dim) return;
-        // An empty dimension leaves the walk to report what it finds.
-        for (int k = 0; view_.shape != NULL && k < view_.ndim; ++k)
-            if (view_.shape[k] < 1) return;
-        count_ = view_.len / (Py_ssize_t)sizeof(double);
-        usable_ = count_ > 0;
-    }
-    ~DoubleBlock()
-    {
-        if (held_) PyBuffer_Release(&view_);
-    }
-    DoubleBlock(const DoubleBlock &) = delete;
-    DoubleBlock &operator=(const DoubleBlock &) = delete;
-
-    bool usable() const { return usable_; }
-    // Number of doubles in the block.
-    Py_ssize_t count() const { return count_; }
-    // The size of the first dimension.
-    Py_ssize_t outer() const { return view_.ndim > 0 && view_.shape != NULL ? view_.shape[0] : count_; }
-    void copy(double *a, Py_ssize_t n) const { memcpy(a, view_.buf, (size_t)n * sizeof(double)); }
-
-private:
-    Py_buffer view_;
-    bool held_ = false, usable_ = false;
-    Py_ssize_t count_ = 0;
-};
-
+// Vectors are walked as numbers: a 1-D block is what such a walk reads.
 const int kVector[] = {1};
 
-bool copy_double_block(PyObject *obj, double *a, int n)
+// The first n elements of obj when it is a block of numbers (number_blocks.h)
+// of at least n elements: 1 when they were read, -1 (the exception set) when
+// one of them is of no kind that T takes, 0 to walk obj's items instead.
+template <typename T> int read_block(PyObject *obj, T *a, int n)
 {
-    DoubleBlock block(obj, kVector, 1);
-    if (!block.usable() || block.count() < n) return false;
-    block.copy(a, n);
-    return true;
+    VxpNumberBlock block(obj, kVector, 1);
+    if (!block.usable() || block.count() < n) return 0;
+    if (block.read(a, n)) return 1;
+    PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
+    return -1;
 }
 
 template <typename T> T *seq_array(PyObject *obj, int n)
@@ -182,11 +139,13 @@ template <typename T> T *seq_array(PyObject *obj, int n)
     if (len < n) return fail<T>(PyExc_MemoryError, "out of range");
     T *a = alloc_elems<T>(n);
     if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
-    if constexpr (std::is_same_v<T, double>) {
-        if (n > 0 && copy_double_block(obj, a, n)) {
-            pending.restore();
-            return a;
+    if (const int got = n > 0 ? read_block(obj, a, n) : 0; got != 0) {
+        if (got < 0) {
+            free(a);
+            return NULL;
         }
+        pending.restore();
+        return a;
     }
     for (int i = 0; i < n; ++i) {
         if (!take_item(obj, i, Elem<T>::fetch_error(), &a[i])) {
@@ -257,15 +216,19 @@ template <typename T, typename Store> T *fill_outer(PyObject *obj, Py_ssize_t ou
     return a;
 }
 
-// A whole block of doubles as a matrix (or a 3-D array) of at least
-// `needed` values: the block copied as the walk would store it.  NULL with
-// the walk's exception when it is too small or cannot be allocated.
-double *block_matrix(const DoubleBlock &block, int64_t needed, PendingError *pending)
+// A whole block of numbers as a matrix (or a 3-D array) of at least
+// `needed` values: every element, as the walk would store it.  NULL with
+// the walk's exception when it is too small, cannot be allocated or holds
+// an element of no kind that T takes.
+template <typename T> T *block_matrix(const VxpNumberBlock &block, int64_t needed, PendingError *pending)
 {
-    if (block.count() < needed) return fail<double>(PyExc_MemoryError, "out of range");
-    double *a = alloc_elems<double>(block.count());
-    if (a == NULL) return fail<double>(PyExc_MemoryError, "out of memory");
-    block.copy(a, block.count());
+    if (block.count() < needed) return fail<T>(PyExc_MemoryError, "out of range");
+    T *a = alloc_elems<T>(block.count());
+    if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
+    if (!block.read(a, block.count())) {
+        free(a);
+        return fail<T>(PyExc_ValueError, Elem<T>::bad);
+    }
     pending->restore();
     return a;
 }
@@ -279,9 +242,9 @@ const int kCube[] = {1, 3};
 template <typename T> T *seq_matrix(PyObject *obj, int nx, int ny)
 {
     PendingError pending;
-    if constexpr (std::is_same_v<T, double>) {
-        DoubleBlock block(obj, kMatrix, 2);
-        if (block.usable()) return block_matrix(block, (int64_t)nx * ny, &pending);
+    {
+        VxpNumberBlock block(obj, kMatrix, 2);
+        if (block.usable()) return block_matrix<T>(block, (int64_t)nx * ny, &pending);
     }
     const Py_ssize_t rows = outer_size(obj);
     if (rows < 0) return NULL;
@@ -418,11 +381,11 @@ double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz)
 {
     PendingError pending;
     {
-        DoubleBlock block(*obj, kCube, 2);
+        VxpNumberBlock block(*obj, kCube, 2);
         int64_t needed;
         if (block.usable()) {
             if (!mul3(nx, ny, nz, &needed)) return fail<double>(PyExc_MemoryError, "out of range");
-            return block_matrix(block, needed, &pending);
+            return block_matrix<double>(block, needed, &pending);
         }
     }
     const Py_ssize_t outer = outer_size(*obj);

@@ -4,11 +4,13 @@ every error of the converters' table, the rule that the last failing
 converter's exception stands, and the write-back into the script's lists."""
 
 import array
+import subprocess
 import sys
 import unittest
 
 import vexlar
 import vexlar_probe as probe
+from vxtest import numpy_interpreter, temp_dir
 
 PY3 = sys.version_info[0] >= 3
 NOT_SEQ = (ValueError, "parameter is not a sequence")
@@ -220,6 +222,90 @@ class WriteBackTest(ProbeCase):
         self.assertIsNone(vexlar.sortr1("not numbers", 0, "A"))
         self.assertIsNone(vexlar.sortr2(None, None, -3, "A"))
         self.assertEqual(vexlar.utfint("abc", None, 0), 0)
+
+
+NUMPY = numpy_interpreter()
+
+# Each numpy array against the list of the same values (tolist()): the
+# converters' results or errors, and the bytes of a drawing made with it.
+DTYPE_SCRIPT = r"""
+import os, sys, numpy, vexlar, vexlar_probe as probe
+
+def result(f, *args):
+    try:
+        return repr(f(*args))
+    except Exception as e:
+        return "%s: %s" % (type(e).__name__, e)
+
+def drawing(path, x, y, n):
+    # A curve (doubles) and a filled polygon (ints) on the text metafile.
+    vexlar.metafl("VXMF")
+    vexlar.setfil(path)
+    vexlar.filmod("DELETE")
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+    vexlar.graf(0., 10., 0., 2., 0., 10., 0., 2.)
+    errors = [result(vexlar.curve, x, y, n), result(vexlar.areaf, x, y, n)]
+    vexlar.endgrf()
+    vexlar.vxlfin()
+    with open(path, "rb") as f:
+        return errors, f.read()
+
+def compare(what, fast, walk):
+    sys.stdout.write("%s %s\n" % ("same" if fast == walk else "differ", what))
+    if fast != walk:
+        sys.stdout.write("  %r\n  %r\n" % (fast, walk))
+
+values = [0, 1, 2, 3, 5, 7, 8, 9]
+numeric = ["int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64", "float16", "float32",
+           "float64", "bool", ">i2", ">u4", ">f8", "<f4"]
+for dtype in numeric:
+    a = numpy.array(values, dtype=dtype)
+    l = a.tolist()
+    for kind in ("dbl", "int", "long"):
+        compare("%s %s" % (dtype, kind), result(probe.array, kind, a, 8), result(probe.array, kind, l, 8))
+    compare("%s strided" % dtype, result(probe.array, "dbl", a[::3], 3), result(probe.array, "dbl", l[::3], 3))
+    m = a.reshape(2, 4)
+    for kind in ("dbl", "int"):
+        compare("%s %s matrix" % (dtype, kind), result(probe.matrix, kind, m, 2, 4),
+                result(probe.matrix, kind, m.tolist(), 2, 4))
+        f = numpy.asfortranarray(m)
+        compare("%s %s Fortran matrix" % (dtype, kind), result(probe.matrix, kind, f, 2, 4),
+                result(probe.matrix, kind, f.tolist(), 2, 4))
+    compare("%s cube" % dtype, result(probe.matrix3, a.reshape(2, 2, 2), 2, 2, 2),
+            result(probe.matrix3, a.reshape(2, 2, 2).tolist(), 2, 2, 2))
+    compare("%s drawing" % dtype, drawing("a.met", a, a[::-1], 8), drawing("l.met", l, l[::-1], 8))
+
+# Values beyond a C long, and element types that are no real numbers.
+others = [("uint64 beyond a long", numpy.array([1, 2 ** 63 + 1], dtype="uint64")),
+          ("complex", numpy.array([1 + 2j, 3], dtype="complex128")),
+          ("text", numpy.array(["1", "2"])),
+          ("dates", numpy.array(["2020-01-01", "2020-01-02"], dtype="datetime64[D]")),
+          ("objects", numpy.array([1, 2.5], dtype=object))]
+for what, a in others:
+    for kind in ("dbl", "int", "long"):
+        compare("%s %s" % (what, kind), result(probe.array, kind, a, 2), result(probe.array, kind, a.tolist(), 2))
+    compare("%s matrix" % what, result(probe.matrix, "dbl", a.reshape(1, 2), 1, 2),
+            result(probe.matrix, "dbl", a.reshape(1, 2).tolist(), 1, 2))
+"""
+
+
+@unittest.skipUnless(NUMPY, "no interpreter with numpy loads this module")
+class NumpyDtypeTest(unittest.TestCase):
+    """numpy arrays of every integer, boolean and floating dtype, in C or
+    Fortran order, strided and of either byte order, convert as the lists
+    of their values; other dtypes fail as those lists do."""
+
+    def test_arrays_give_what_lists_of_their_values_give(self):
+        with temp_dir() as d:
+            proc = subprocess.Popen([NUMPY, "-c", DTYPE_SCRIPT], cwd=d, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            out = proc.communicate()[0].decode("latin-1")
+        self.assertEqual(proc.returncode, 0, out)
+        self.assertNotIn("differ", out)
+        for line in ("same int8 dbl", "same uint64 long", "same float16 drawing", "same bool int matrix",
+                     "same >f8 int Fortran matrix", "same dates dbl", "same uint64 beyond a long int"):
+            self.assertIn(line, out)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from vxtest import PY3, needs, quiet_plot, run_script, temp_dir
+from vxtest import PY3, needs, numpy_interpreter, quiet_plot, run_script, temp_dir
 
 QUICK = ("plot", "scattr", "plot3", "contour", "conshade", "surf3", "surface", "surshade", "setvar")
 
@@ -270,20 +270,6 @@ sys.stdout.write("level %d %r\\n" % (level, sorted(os.listdir("."))))
                         self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
 
-def numpy_interpreter():
-    """An interpreter with numpy that loads this module: this one, or the
-    system's Python of the same version."""
-    for exe in (sys.executable, "/usr/bin/python3"):
-        try:
-            out = subprocess.check_output([exe, "-c", "import sys, numpy; print(sys.version_info[:2])"],
-                                          stderr=subprocess.STDOUT)
-        except (OSError, subprocess.CalledProcessError):
-            continue
-        if out.decode().strip() == str(tuple(sys.version_info[:2])):
-            return exe
-    return None
-
-
 NUMPY = numpy_interpreter()
 
 NUMPY_SCRIPT = """
@@ -305,7 +291,7 @@ cases = [
     ("Fortran order", probe.matrix, ("dbl", numpy.asfortranarray(numpy.arange(12.0).reshape(3, 4)), 3, 4),
      ("dbl", lists, 3, 4)),
     ("float32", probe.matrix, ("dbl", numpy.arange(12.0, dtype=numpy.float32).reshape(3, 4), 3, 4),
-     ("dbl", [[numpy.float32(1)] * 4] * 3, 3, 4)),
+     ("dbl", lists, 3, 4)),
     ("3-D array", probe.matrix3, (numpy.arange(24.0).reshape(2, 3, 4), 2, 3, 4),
      ([[[float(i * 12 + j * 4 + k) for k in range(4)] for j in range(3)] for i in range(2)], 2, 3, 4)),
     ("3-D array taken as 2-D", probe.matrix3, (numpy.arange(24.0).reshape(6, 4), 2, 3, 4),

@@ -36,6 +36,20 @@ def run_script(code, cwd=None, env=None):
     return proc.returncode, out.decode("latin-1")
 
 
+def numpy_interpreter():
+    """An interpreter with numpy that loads this module: this one, or the
+    system's Python of the same version; None without one."""
+    for exe in (sys.executable, "/usr/bin/python3"):
+        try:
+            out = subprocess.check_output([exe, "-c", "import sys, numpy; print(sys.version_info[:2])"],
+                                          stderr=subprocess.STDOUT)
+        except (OSError, subprocess.CalledProcessError):
+            continue
+        if out.decode().strip() == str(tuple(sys.version_info[:2])):
+            return exe
+    return None
+
+
 def quiet_plot(test, code, name):
     """Run the plot script code in a fresh directory; test that it ended
     well and printed nothing; return the bytes of the file name it wrote."""

@@ -1,7 +1,8 @@
 // What the Perl and Python modules read of the library's state beyond the
-// public routines.  No host header here: Perl's headers and the library's
-// share macro names.
+// public routines, and the one warning they give in a routine's name.  No
+// host header here: Perl's headers and the library's share macro names.
 #include "kernel/line_pipeline.h"
+#include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 
@@ -43,4 +44,19 @@ void vxl_clip_to_axes(int on)
     // The quick plots' colour rectangles stay inside the axis system.
     PlotState *s = qqgglb();
     if (s != nullptr) sclpax(s, on ? 0 : 1);
+}
+
+bool vxl_thread_mode(void)
+{
+    // In thread mode each thread draws with a record of its own, and so
+    // with the callbacks that it registered itself.
+    return vx_records_per_thread();
+}
+
+void vxl_short_array(const char *routine, int count)
+{
+    // What the routine says of a count its arrays cannot serve; the level
+    // is not its concern here, so the guard accepts every level.
+    PlotState *s = jqqlev(0, 3, routine);
+    if (s != nullptr) warni1(s, Warning::BadParameter, count);
 }

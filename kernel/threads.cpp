@@ -233,6 +233,8 @@ void qqmutex(int flag)
 
 bool vx_thread_mode_on() { return g_thr.ithrini == 1; }
 
+bool vx_records_per_thread() { return g_table.ithrini == 1; }
+
 extern "C" {
 
 VXL_API void thrini(int n)

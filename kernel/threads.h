@@ -13,6 +13,9 @@ PlotState *qqsglb(int mode, int *status);
 PlotState *qqgglb();
 // Whether thread mode is on (thrini called and not ended by thrfin).
 bool vx_thread_mode_on();
+// Whether each thread draws with a record of its own: the thread slot table
+// is in use (also after a thrini that reported a routine called before it).
+bool vx_records_per_thread();
 // 0 enters the file-creation lock, any other value leaves it; nothing while
 // thread mode is off.
 void qqmutex(int flag);

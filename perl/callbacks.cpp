@@ -8,7 +8,8 @@
 // (vxl_pl_after_call).
 #include "perl/glue.h"
 
-#include <cstddef>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 #include <vexlar.h>
@@ -54,27 +55,44 @@ CV *guard_cv(void)
 }
 
 // ---- Name slots ----
-// One sub name of each single-slot kind per interpreter, kept in the
-// interpreter (PL_modglobal) beside the guard sub: in thread mode each
-// library thread runs its own interpreter, and its callbacks call the subs
-// that this interpreter named, never another thread's. Names of any length
-// are kept whole.
+// One sub name of each single-slot kind. Without thread mode the library
+// keeps one record, and a callback registered on one thread serves every
+// thread that draws with it: one name a kind for the process (behind a
+// lock: Perl threads run at the same time), which each thread's
+// interpreter resolves when its callback comes. In thread mode each thread
+// draws with a record of its own, so each interpreter keeps its own names
+// (PL_modglobal, beside the guard sub) and its callbacks call the subs
+// that it named, never another thread's. Names of any length are kept
+// whole.
 
-const char kProjection[] = "Vexlar::cbmypr";  // setcbk
-const char kPie[] = "Vexlar::cbmypie";        // piecbk
-const char kFunction[] = "Vexlar::cbfunc";    // surfcp, surfun (the surface function's slot)
-const char kWindow[] = "Vexlar::cbwin";       // wincbk
+enum NameSlot { kProjection, kPie, kFunction, kWindow, kNameSlots };
 
-template <std::size_t N>
-void store_name(const char (&slot)[N], const char *name)
+// Keys of the per-interpreter names: setcbk, piecbk, surfcp and surfun (the
+// surface function's one slot), wincbk.
+const char *const kSlotKeys[kNameSlots] = {"Vexlar::cbmypr", "Vexlar::cbmypie", "Vexlar::cbfunc", "Vexlar::cbwin"};
+
+std::mutex g_names_lock;
+std::string g_names[kNameSlots];
+
+void store_name(NameSlot slot, const char *name)
 {
-    (void)hv_store(PL_modglobal, slot, N - 1, newSVpv(name, 0), 0);
+    if (vxl_thread_mode()) {
+        const char *key = kSlotKeys[slot];
+        (void)hv_store(PL_modglobal, key, static_cast<I32>(std::strlen(key)), newSVpv(name, 0), 0);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(g_names_lock);
+    g_names[slot] = name;
 }
 
-template <std::size_t N>
-std::string read_name(const char (&slot)[N])
+std::string read_name(NameSlot slot)
 {
-    SV **held = hv_fetch(PL_modglobal, slot, N - 1, 0);
+    if (!vxl_thread_mode()) {
+        std::lock_guard<std::mutex> hold(g_names_lock);
+        return g_names[slot];
+    }
+    const char *key = kSlotKeys[slot];
+    SV **held = hv_fetch(PL_modglobal, key, static_cast<I32>(std::strlen(key)), 0);
     if (held == nullptr || !SvOK(*held)) return std::string();
     STRLEN len = 0;
     const char *name = SvPV(*held, len);
@@ -359,37 +377,57 @@ namespace {
 // One entry per widget id and kind of callback (0 plain, 2 table or
 // resize, 3 value): a new registration of the pair replaces its sub, so
 // dialogs built again and again never fill the table. Widget ids belong to
-// the calling thread's dialogs, and each thread runs its own interpreter,
-// so each thread keeps its own table.
+// the dialogs of a record: without thread mode one table serves the
+// process (behind a lock), in thread mode each thread, with its own
+// record and interpreter, keeps its own.
 enum { kWidgetEntries = 100 };
 struct WidgetSlot {
     int id, kind;
     std::string name;
 };
-thread_local WidgetSlot g_widget_slots[kWidgetEntries];
-thread_local int g_widget_used = 0;
+struct WidgetTable {
+    WidgetSlot slots[kWidgetEntries];
+    int used = 0;
+};
+std::mutex g_widgets_lock;
+WidgetTable g_widgets;
+thread_local WidgetTable t_widgets;
+
+// Runs f on the table of the calling thread's record, locked when shared.
+template <typename F>
+auto with_widgets(F f)
+{
+    if (vxl_thread_mode())
+        return f(t_widgets);
+    std::lock_guard<std::mutex> hold(g_widgets_lock);
+    return f(g_widgets);
+}
 
 // False when the table is full (nothing stored).
 bool widget_store(int id, int kind, const char *name)
 {
-    for (int k = 0; k < g_widget_used; ++k) {
-        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind) {
-            g_widget_slots[k].name = name;
-            return true;
+    return with_widgets([&](WidgetTable &t) {
+        for (int k = 0; k < t.used; ++k) {
+            if (t.slots[k].id == id && t.slots[k].kind == kind) {
+                t.slots[k].name = name;
+                return true;
+            }
         }
-    }
-    if (g_widget_used == kWidgetEntries)
-        return false;
-    g_widget_slots[g_widget_used++] = WidgetSlot{id, kind, name};
-    return true;
+        if (t.used == kWidgetEntries)
+            return false;
+        t.slots[t.used++] = WidgetSlot{id, kind, name};
+        return true;
+    });
 }
 
 std::string widget_name(int id, int kind)
 {
-    for (int k = 0; k < g_widget_used; ++k)
-        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind)
-            return g_widget_slots[k].name;
-    return std::string();
+    return with_widgets([&](WidgetTable &t) {
+        for (int k = 0; k < t.used; ++k)
+            if (t.slots[k].id == id && t.slots[k].kind == kind)
+                return t.slots[k].name;
+        return std::string();
+    });
 }
 
 struct WidgetCall {

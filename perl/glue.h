@@ -87,6 +87,11 @@ long vxl_legend_bytes(void);
  * (200 before the first plot). */
 int vxl_spline_points(void);
 
+/* True in thread mode: each thread draws with a record of its own, and the
+ * subs that a thread's interpreter registers serve that thread alone;
+ * otherwise one record, and one sub name a kind, serve every thread. */
+bool vxl_thread_mode(void);
+
 /* ---- Outputs of the hand-written wrappers ---- */
 
 /* A text output: the n bytes of s become the string of sv, with set-magic. */

@@ -50,35 +50,50 @@ namespace {
 }
 
 // ---- Callable slots ----
-// One callable of each single-slot kind per thread, kept in the thread's
-// own dictionary of the interpreter: in thread mode each library thread
-// keeps its own callbacks in its own records, and its trampolines call the
-// callables that this thread registered, never another thread's. Read and
-// written with the interpreter lock held.
+// One callable of each single-slot kind. Without thread mode the library
+// keeps one record, and a callback registered on one thread serves every
+// thread that draws with it: one callable a kind for the process. In
+// thread mode each thread draws with a record of its own, so each thread
+// keeps its own callables in its dictionary of the interpreter, and its
+// trampolines call the callables that this thread registered, never
+// another thread's. Read and written with the interpreter lock held.
 
-// The callable of the slot named key on this thread (borrowed), or NULL.
-[[maybe_unused]] PyObject *slot_callable(const char *key)
+enum CallableSlot { kProjection, kPie, kFunction, kWindow, kCallableSlots };
+
+// Keys of the per-thread callables: setcbk, piecbk, surfcp and surfun (the
+// surface function's one slot), wincbk.
+[[maybe_unused]] const char *const kSlotKeys[kCallableSlots] = {"vexlar.ocbprj", "vexlar.ocbpie",
+                                                                "vexlar.ocbfunc", "vexlar.ocbwin"};
+[[maybe_unused]] PyObject *g_slots[kCallableSlots];
+
+// The callable of the slot for the calling thread's record (borrowed), or
+// NULL.
+[[maybe_unused]] PyObject *slot_callable(CallableSlot slot)
 {
+    if (!vxl_thread_mode()) return g_slots[slot];
     PyObject *dict = PyThreadState_GetDict();
-    return dict != NULL ? PyDict_GetItemString(dict, key) : NULL;
+    return dict != NULL ? PyDict_GetItemString(dict, kSlotKeys[slot]) : NULL;
 }
 
-// Keep fn in the slot named key of this thread, releasing the callable it
-// held; false (with an exception set) when it cannot be kept.
-[[maybe_unused]] bool keep(const char *key, PyObject *fn)
+// Keep fn in the slot, releasing the callable it held; false (with an
+// exception set) when it cannot be kept.
+[[maybe_unused]] bool keep(CallableSlot slot, PyObject *fn)
 {
+    if (!vxl_thread_mode()) {
+        // The old callable is released last: its release may run code.
+        PyObject *old = g_slots[slot];
+        Py_INCREF(fn);
+        g_slots[slot] = fn;
+        Py_XDECREF(old);
+        return true;
+    }
     PyObject *dict = PyThreadState_GetDict();
     if (dict == NULL) {
         PyErr_SetString(PyExc_RuntimeError, "no thread state for the callback");
         return false;
     }
-    return PyDict_SetItemString(dict, key, fn) == 0;
+    return PyDict_SetItemString(dict, kSlotKeys[slot], fn) == 0;
 }
-
-[[maybe_unused]] const char kProjection[] = "vexlar.ocbprj";
-[[maybe_unused]] const char kPie[] = "vexlar.ocbpie";
-[[maybe_unused]] const char kFunction[] = "vexlar.ocbfunc";
-[[maybe_unused]] const char kWindow[] = "vexlar.ocbwin";
 
 } // namespace
 
@@ -278,7 +293,7 @@ PyObject *vexlar_wincbk(PyObject *self, PyObject *args)
 PyObject *vexlar_wgfin(PyObject *self, PyObject *args)
 {
     (void)self;
-    (void)args;
+    if (!PyArg_ParseTuple(args, "")) return NULL;
     PyThreadState *saved = PyEval_SaveThread();
     wgfin();
     PyEval_RestoreThread(saved);
@@ -292,18 +307,24 @@ namespace {
 // The widget callbacks: one entry per widget id and kind of callback (0
 // plain, 1 with data, 2 table or resize, 3 value). A new registration of
 // the same pair replaces its entry, so dialogs built again and again never
-// fill the table. Widget ids belong to the calling thread's dialogs (each
-// thread has its own in thread mode) and callbacks run on that thread, so
-// each thread keeps its own table; the entries are read and written
-// holding the interpreter lock. A table stays when its thread ends, with
-// the references it holds.
+// fill the table. Widget ids belong to the dialogs of a record: without
+// thread mode one table serves the process, in thread mode each thread
+// (with its own record, whose callbacks run on that thread) keeps its own.
+// The entries are read and written holding the interpreter lock. A
+// thread's table stays when its thread ends, with the references it holds.
 enum { kWidgetEntries = 200 };
 struct WidgetSlot {
     int id, kind;
     PyObject *fn, *data;
 };
-thread_local WidgetSlot g_widget_slots[kWidgetEntries];
-thread_local int g_widget_used = 0;
+struct WidgetTable {
+    WidgetSlot slots[kWidgetEntries];
+    int used = 0;
+};
+WidgetTable g_widgets;
+thread_local WidgetTable t_widgets;
+
+WidgetTable &widget_table() { return vxl_thread_mode() ? t_widgets : g_widgets; }
 
 // A new reference of fn in the slot, releasing the one it held.
 void hold(PyObject **slot, PyObject *fn)
@@ -318,19 +339,20 @@ void hold(PyObject **slot, PyObject *fn)
 // is full.
 bool widget_store(int id, int kind, PyObject *fn, PyObject *data)
 {
+    WidgetTable &t = widget_table();
     int at = -1;
-    for (int k = 0; k < g_widget_used && at < 0; ++k)
-        if (g_widget_slots[k].id == id && g_widget_slots[k].kind == kind) at = k;
+    for (int k = 0; k < t.used && at < 0; ++k)
+        if (t.slots[k].id == id && t.slots[k].kind == kind) at = k;
     if (at < 0) {
-        if (g_widget_used == kWidgetEntries) {
+        if (t.used == kWidgetEntries) {
             PyErr_SetString(PyExc_ValueError, "Too many callback routines");
             return false;
         }
-        at = g_widget_used++;
-        g_widget_slots[at] = WidgetSlot{id, kind, NULL, NULL};
+        at = t.used++;
+        t.slots[at] = WidgetSlot{id, kind, NULL, NULL};
     }
-    hold(&g_widget_slots[at].fn, fn);
-    if (data != NULL) hold(&g_widget_slots[at].data, data);
+    hold(&t.slots[at].fn, fn);
+    if (data != NULL) hold(&t.slots[at].data, data);
     return true;
 }
 
@@ -340,10 +362,11 @@ void widget_call(int id, int kind, PyObject *(*build)(int, const int *, PyObject
 {
     PyGILState_STATE gil = PyGILState_Ensure();
     PyObject *fn = NULL, *data = NULL;
-    for (int k = 0; k < g_widget_used; ++k) {
-        if (g_widget_slots[k].id != id || g_widget_slots[k].kind != kind) continue;
-        fn = g_widget_slots[k].fn;
-        data = g_widget_slots[k].data;
+    const WidgetTable &t = widget_table();
+    for (int k = 0; k < t.used; ++k) {
+        if (t.slots[k].id != id || t.slots[k].kind != kind) continue;
+        fn = t.slots[k].fn;
+        data = t.slots[k].data;
         break;
     }
     if (fn != NULL) {

@@ -35,6 +35,11 @@ long vxl_legend_bytes(void);
  * (200 before the first plot); bindings/library_state.cpp. */
 int vxl_spline_points(void);
 
+/* True in thread mode: each thread draws with a record of its own, and the
+ * callables that a thread registers serve that thread alone; otherwise one
+ * record, and one callable a kind, serve every thread; library_state.cpp. */
+bool vxl_thread_mode(void);
+
 /* Clip to the current axis system (on 1) or back to the clipping window
  * before (on 0), in pairs; bindings/library_state.cpp. */
 void vxl_clip_to_axes(int on);

@@ -195,6 +195,53 @@ PERL
     }
 };
 
+subtest 'without thread mode the subs one thread names serve every thread' => sub {
+    plan skip_all => 'this perl has no threads' unless $Config::Config{useithreads};
+    # One record serves the process: the projection, pie and surface subs
+    # that the main interpreter named serve a Perl thread's map, pie and
+    # surface (its projected point is the main thread's), and the window
+    # sub that the thread named serves the main thread's end of plot.
+    my ($out, $status) = child(<<'PERL', "resize 500 400\n");
+use threads;
+sub called { my $who = threads->tid() ? 'thread' : 'main'; print "called $_[0] on $who\n"; }
+sub project { called('projection'); $_[0] /= 100; $_[1] /= 100; }
+sub pie { called('pie'); }
+sub height { called('surface'); return $_[0] + $_[1]; }
+sub on_size { called('window'); }
+Vexlar::metafl('XWIN');
+Vexlar::vxlini();
+Vexlar::errmod('PROT', 'OFF');
+Vexlar::winmod('NOER');
+Vexlar::piecbk('main::pie');
+Vexlar::setcbk('main::project', 'MYPR');
+Vexlar::projct('MYPR');
+Vexlar::grafmp(-180, 180, -180, 60, -90, 90, -90, 30);
+my ($x, $y) = (0, 0);
+Vexlar::pos2pt(10, 20, $x, $y);
+print "main point $x $y\n";
+threads->create(sub {
+    my ($tx, $ty) = (0, 0);
+    Vexlar::pos2pt(10, 20, $tx, $ty);
+    print "thread point $tx $ty\n";
+    Vexlar::endgrf();
+    Vexlar::piegrf(' ', 0, [1, 2, 5], 3);
+    Vexlar::endgrf();
+    Vexlar::graf3d(0, 4, 0, 1, 0, 4, 0, 1, 0, 8, 0, 2);
+    Vexlar::surfun('main::height', 1, 1, 1, 1);
+    Vexlar::endgrf();
+    Vexlar::wincbk('main::on_size', 'SIZE');
+})->join;
+Vexlar::vxlfin();
+PERL
+    is($status, 0, 'the script ends well') or diag($out);
+    my ($main) = $out =~ /^main point (.*)$/m;
+    my ($thread) = $out =~ /^thread point (.*)$/m;
+    is($thread, $main, "the thread's point is projected as the main thread's");
+    for my $call ('projection on thread', 'pie on thread', 'surface on thread', 'window on main') {
+        like($out, qr/^called \Q$call\E$/m, $call);
+    }
+};
+
 subtest 'thread mode: each thread draws its map with its own projection sub' => sub {
     plan skip_all => 'this perl has no threads' unless $Config::Config{useithreads};
     my ($out, $status, $dir) = child(<<'PERL');

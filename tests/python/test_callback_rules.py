@@ -375,5 +375,64 @@ class ThreadProjections(unittest.TestCase):
         self.assertEqual(files["b2"], files["b"], "thread B's map beside thread A's")
 
 
+# Without thread mode the one record serves every thread: callables that
+# the main thread registered serve a worker thread's map, pie and surface
+# (the worker's projected point is the main thread's), and the window
+# callable that the worker registered serves the main thread's end of plot.
+PROCESS_SLOTS = r'''
+import threading
+seen = set()
+def called(kind):
+    seen.add((kind, threading.current_thread().name))
+def project(x, y):
+    called("projection")
+    return [x / 100.0, y / 100.0]
+def pie(iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann):
+    called("pie")
+def height(x, y):
+    called("surface")
+    return float(x + y)
+def on_size(*args):
+    called("window")
+vexlar.metafl("XWIN")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.winmod("NOER")
+vexlar.piecbk(pie)
+vexlar.setcbk(project, "MYPR")
+vexlar.projct("MYPR")
+vexlar.grafmp(-180.0, 180.0, -180.0, 60.0, -90.0, 90.0, -90.0, 30.0)
+here = vexlar.pos2pt(10.0, 20.0)
+seen.clear()
+there = []
+def worker():
+    there.append(vexlar.pos2pt(10.0, 20.0))
+    vexlar.endgrf()
+    vexlar.piegrf(" ", 0, [1.0, 2.0, 5.0], 3)
+    vexlar.endgrf()
+    vexlar.graf3d(0.0, 4.0, 0.0, 1.0, 0.0, 4.0, 0.0, 1.0, 0.0, 8.0, 0.0, 2.0)
+    vexlar.surfun(height, 1, 1.0, 1, 1.0)
+    vexlar.endgrf()
+    vexlar.wincbk(on_size, "SIZE")
+t = threading.Thread(target=worker, name="worker")
+t.start()
+t.join()
+vexlar.vxlfin()
+sys.stdout.write("point %s\n" % ("the same" if there == [here] else "%r, not %r" % (there, here)))
+sys.stdout.write("called %s\n" % sorted(seen))
+'''
+
+
+class ProcessSlots(unittest.TestCase):
+
+    def test_callables_of_the_main_thread_serve_a_worker_thread(self):
+        with temp_dir() as d:
+            rc, out = child(PROCESS_SLOTS, "resize 500 400\n", d)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("point the same", out)
+        calls = [("pie", "worker"), ("projection", "worker"), ("surface", "worker"), ("window", "MainThread")]
+        self.assertIn("called %s" % calls, out)
+
+
 if __name__ == "__main__":
     unittest.main()

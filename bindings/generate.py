@@ -239,6 +239,12 @@ def perl_wrapper(row):
     if e.arrays:
         L.append("    if (%s) {" % e.ok_condition())
         L.extend("        " + b for b in body)
+        refused = perl_refused_count(e)
+        if refused:
+            # An array shorter than its count: the routine's warning for a
+            # bad count, and nothing drawn.
+            L.append("    } else {")
+            L.append('        vxl_short_array("%s", %s);' % (row.proto.name, refused))
         L.append("    }")
         for p, t in e.arrays:
             L.append("    vxl_pl_free(p_%s);" % p.name)
@@ -247,6 +253,22 @@ def perl_wrapper(row):
     L.extend("    " + x for x in perl_return(row, e))
     L.append("}")
     return "\n".join(L)
+
+
+def perl_refused_count(e):
+    """C++ for the count of the first array copy that the converters
+    refused, or None when no copy can be refused (wrapper storage never is)."""
+    chain = []
+    for p, t in e.arrays:
+        if t.kind not in ("arr", "ioarr"):
+            continue
+        args = t.reader_args
+        count = e.expr(args[0] if len(args) == 1 else "*".join("(%s)" % x for x in args))
+        missing = "!p_%s" % p.name
+        if t.cond:
+            missing = "(%s) && %s" % (e.expr(t.cond, "cond"), missing)
+        chain.append("%s ? %s : " % (missing, count))
+    return "".join(chain) + "0" if chain else None
 
 
 def perl_return(row, e):

@@ -16,8 +16,9 @@
  * mismatch), every argument read in parameter order (scalars converted,
  * array arguments taken as AV *), the result target (dXSTARG), the array
  * copies and wrapper storage, the call (only when every copy and buffer
- * exists) followed by vxl_pl_after_call, write-back of outputs, release of
- * the storage, the result.
+ * exists, else vxl_short_array for the refused count) followed by
+ * vxl_pl_after_call, write-back of outputs, release of the storage, the
+ * result.
  */
 #ifndef VEXLAR_PERL_FRAME_H
 #define VEXLAR_PERL_FRAME_H
@@ -46,6 +47,12 @@ char *vxl_pl_bytes(SV *sv, long *len);
  * argument that is not an array reference is the module's choice (it may
  * croak; nothing has been allocated yet when this is called). */
 AV *vxl_pl_av(SV *ref);
+
+/* The library's warning for a count that a script's array cannot serve:
+ * warning 2 with the count, in the routine's name, as the routine gives it
+ * for a bad count (bindings/library_state.cpp).  The wrapper then skips the
+ * routine, so that nothing is drawn and nothing goes by in silence. */
+void vxl_short_array(const char *routine, int count);
 
 /* The usage error: croak_xs_usage(cv, usage).  Does not return. */
 void vxl_pl_usage(CV *cv, const char *usage) __attribute__((noreturn));
@@ -79,8 +86,9 @@ void vxl_pl_free(void *p);
 
 /* ---- Array converters ----
  * Input: a native copy of the first n elements (nx*ny, nx*ny*nz for
- * matrices, flat or nested) from Perl's allocator, or NULL when a flat
- * array holds fewer than n elements (the wrapper then skips its routine).
+ * matrices, flat or nested) from Perl's allocator, or NULL when the array
+ * holds fewer than n elements (the wrapper then warns with
+ * vxl_short_array and skips its routine).
  * Output: store n values (a matrix flat or into its nx rows) as new
  * scalars from index 0; later elements stay; the array is never shortened. */
 double *arraytofloat(AV *av, int n);

@@ -212,6 +212,8 @@ XS_EXTERNAL(XS_Vexlar_spline)
         npt = std::clamp(npt, 0, static_cast<int>(room));
         floattoarray(xray, av_xray, npt);
         floattoarray(yray, av_yray, npt);
+    } else {
+        vxl_short_array("spline", n);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
@@ -239,6 +241,8 @@ XS_EXTERNAL(XS_Vexlar_linfit)
     if (x != nullptr && y != nullptr) {
         linfit(x, y, n, &a, &b, &r, mode);
         vxl_pl_after_call();
+    } else {
+        vxl_short_array("linfit", n);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
@@ -270,6 +274,8 @@ XS_EXTERNAL(XS_Vexlar_piegrf)
         piegrf(c.bytes != nullptr ? c.bytes : " ", nlin, x, n);
         vxl_pl_after_call();
         vxl_pl_free(c.bytes);
+    } else {
+        vxl_short_array("piegrf", n);
     }
     vxl_pl_free(x);
     XSRETURN_EMPTY;

@@ -2,6 +2,7 @@
 #include "perl/glue.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <vexlar.h>
 
@@ -79,6 +80,9 @@ XS_EXTERNAL(XS_Vexlar_conpts)
         conpts(x, n, y, m, z, zlev, out.xpts, out.ypts, maxpts, out.iray, maxray, &nlins);
         vxl_pl_after_call();
         write_back_lines(out, nlins, xpts_av, ypts_av, iray_av);
+    } else {
+        const long long cells = static_cast<long long>(n) * m;
+        vxl_short_array("conpts", x == nullptr ? n : y == nullptr ? m : static_cast<int>(std::min<long long>(cells, INT_MAX)));
     }
     vxl_pl_free(x);
     vxl_pl_free(y);
@@ -125,6 +129,8 @@ XS_EXTERNAL(XS_Vexlar_tripts)
         tripts(x, y, z, n, i1, i2, i3, ntri, zlev, out.xpts, out.ypts, maxpts, out.iray, maxray, &nlins);
         vxl_pl_after_call();
         write_back_lines(out, nlins, xpts_av, ypts_av, iray_av);
+    } else {
+        vxl_short_array("tripts", x == nullptr || y == nullptr || z == nullptr ? n : ntri);
     }
     vxl_pl_free(x);
     vxl_pl_free(y);

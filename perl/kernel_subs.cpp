@@ -105,6 +105,8 @@ XS_EXTERNAL(XS_Vexlar_intutf)
         // refused conversion leaves the variable as it was.
         if (r > 0)
             vxl_pl_out_bytes(ST(2), text, static_cast<size_t>(std::min(r, nmax)));
+    } else {
+        vxl_short_array("intutf", nray);
     }
     vxl_pl_free(codes);
     vxl_pl_free(text);
@@ -164,7 +166,7 @@ XS_EXTERNAL(XS_Vexlar_swapi2)
         vxl_pl_usage(cv, "n1ray, n");
     AV *av = vxl_pl_av(ST(0));
     const int n = vxl_pl_int(ST(1));
-    // n of 0 or less changes nothing; an array shorter than n is skipped
+    // n of 0 or less changes nothing; an array shorter than n is refused
     // like every short input array.
     if (n <= 0)
         XSRETURN_EMPTY;
@@ -178,6 +180,8 @@ XS_EXTERNAL(XS_Vexlar_swapi2)
         std::copy(halves, halves + n, values);
         vxl_pl_free(halves);
         inttoarray(values, av, n);
+    } else {
+        vxl_short_array("swapi2", n);
     }
     vxl_pl_free(values);
     XSRETURN_EMPTY;

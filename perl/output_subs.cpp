@@ -118,14 +118,18 @@ void read_pixels_into(AV *av, long long pixels, Read read)
 }
 
 // The first bytes of the array as pixel data, one byte an element, handed
-// to write; an array holding fewer than the routine reads writes nothing.
+// to write; an array holding fewer than the routine reads writes nothing
+// and gets the routine's warning.
 template <typename Write>
-void write_pixels_from(AV *av, long long pixels, Write write)
+void write_pixels_from(const char *routine, AV *av, long long pixels, Write write)
 {
     long size = 0, room = 0;
     if (pixels <= 0 || !pixel_bytes(pixels, &size, &room)) return;
     int *values = arraytoint(av, static_cast<int>(room));
-    if (values == nullptr) return;
+    if (values == nullptr) {
+        vxl_short_array(routine, static_cast<int>(room));
+        return;
+    }
     auto *buf = static_cast<unsigned char *>(vxl_pl_alloc(room, 1));
     for (long i = 0; i < room; ++i) buf[i] = static_cast<unsigned char>(values[i]);
     vxl_pl_free(values);
@@ -163,7 +167,7 @@ XS_EXTERNAL(XS_Vexlar_rpixls)
 }
 
 // Vexlar::wpxrow($iray, $ix, $iy, $n): pixel bytes from the array; an
-// array shorter than the pixels to write writes nothing.
+// array shorter than the pixels to write writes nothing (with a warning).
 XS_EXTERNAL(XS_Vexlar_wpxrow)
 {
     dXSARGS;
@@ -171,7 +175,7 @@ XS_EXTERNAL(XS_Vexlar_wpxrow)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3");
     AV *av = vxl_pl_av(ST(0));
     const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
-    write_pixels_from(av, n, [&](const unsigned char *buf) { wpxrow(buf, ix, iy, n); });
+    write_pixels_from("wpxrow", av, n, [&](const unsigned char *buf) { wpxrow(buf, ix, iy, n); });
     XSRETURN_EMPTY;
 }
 
@@ -184,7 +188,7 @@ XS_EXTERNAL(XS_Vexlar_wpixls)
     AV *av = vxl_pl_av(ST(0));
     const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
     if (nw > 0 && nh > 0)
-        write_pixels_from(av, static_cast<long long>(nw) * nh,
+        write_pixels_from("wpixls", av, static_cast<long long>(nw) * nh,
                           [&](const unsigned char *buf) { wpixls(buf, ix, iy, nw, nh); });
     XSRETURN_EMPTY;
 }

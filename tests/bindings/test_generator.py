@@ -102,6 +102,21 @@ class DeclaredRoutines(unittest.TestCase):
         self.assertIn("if (p_x1ray && p_x2ray) {", perl)
         self.assertEqual(perl.count("vxl_pl_free("), 2)
 
+    def test_a_refused_copy_gives_the_routines_warning_with_its_count(self):
+        g = generate_for([table_proto(n) for n in ("curve", "conmat", "legsel", "stmpts")])
+        expected = {
+            "curve": '} else {\n        vxl_short_array("curve", !p_x1ray ? a_n : !p_x2ray ? a_n : 0);',
+            "conmat": 'vxl_short_array("conmat", !p_zmat ? vxl_cnt(((double)a_n) * ((double)a_m)) : 0);',
+            "legsel": 'vxl_short_array("legsel", (a_n >= 1) && !p_n1ray ? a_n : 0);',
+        }
+        for name, line in expected.items():
+            self.assertIn(line, body(g.perl, "XS_INTERNAL(XS_Vexlar_%s)" % name), name)
+        # Storage of the wrapper is never refused: only the copies count.
+        line = [x for x in body(g.perl, "XS_INTERNAL(XS_Vexlar_stmpts)").splitlines() if "vxl_short_array" in x]
+        self.assertEqual(len(line), 1)
+        self.assertIn("!p_yp ?", line[0])
+        self.assertNotIn("p_xray", line[0])
+
     def test_an_array_read_under_a_condition_is_not_looked_at_before_it(self):
         g = generate_for([table_proto("legsel")])
         perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_legsel)")

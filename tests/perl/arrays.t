@@ -6,7 +6,7 @@ use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin, $ENV{VEXLAR_PERL_PROBE};
-use VexlarTest qw(temp_dir slurp);
+use VexlarTest qw(perl_run temp_dir slurp);
 use Vexlar;
 use VexlarProbe;
 
@@ -186,6 +186,44 @@ subtest 'readfl' => sub {
     is(Vexlar::closfl(7), 0, 'closfl');
     is(Vexlar::readfl(100, \@a, 2), -1, 'a unit outside 0..99: -1');
     is_deeply([@a[0 .. 2]], [128, 255, 127], 'the array unchanged');
+};
+
+subtest 'arrays shorter than their count: the routine\'s warning, nothing drawn' => sub {
+    # Each call draws into one file beside the same plot without it; the
+    # library's warning 2 names the routine and the count the array lacks.
+    my @cases = (
+        ['curve', 500, 'Vexlar::curve([1 .. 100], [1 .. 100], 500)'],
+        ['curve', 3, 'Vexlar::curve([10, 20, 30], [1, 2], 3)'],
+        ['areaf', 4, 'Vexlar::areaf([10, 50, 90], [10, 90, 10], 4)'],
+        ['conmat', 4, 'Vexlar::conmat([[1, 2], [3]], 2, 2, 1.5)'],
+        ['linfit', 5, 'my ($a, $b, $r); Vexlar::linfit([1, 2, 3], [1, 2, 3], 5, $a, $b, $r, "NONE")'],
+    );
+    my $script = <<'PERL';
+use strict; use warnings; use Vexlar;
+sub plot {
+    my ($file, $call) = @_;
+    Vexlar::metafl('VXMF'); Vexlar::setfil($file); Vexlar::filmod('DELETE'); Vexlar::vxlini();
+    Vexlar::errmod('PROT', 'OFF');
+    Vexlar::graf(0, 100, 0, 10, 0, 100, 0, 10);
+    eval $call if defined $call;
+    die $@ if $@;
+    Vexlar::endgrf(); Vexlar::vxlfin();
+    open(my $f, '<:raw', $file) or die; local $/; return <$f>;
+}
+for my $i (0 .. $#ARGV) {
+    my $same = plot("with$i.met", $ARGV[$i]) eq plot("without$i.met", undef);
+    print "case $i ", ($same ? 'draws nothing' : 'draws'), "\n";
+}
+PERL
+    my $full = 'Vexlar::curve([1 .. 100], [1 .. 100], 100)';
+    my ($out, $status) = perl_run(['-e', $script, (map { $_->[2] } @cases), $full], dir => temp_dir());
+    is($status, 0, 'the script goes on') or diag($out);
+    like($out, qr/^case ${\ scalar @cases} draws$/m, 'the full arrays draw');
+    for my $i (0 .. $#cases) {
+        my ($name, $count, $call) = @{ $cases[$i] };
+        like($out, qr/^case $i draws nothing$/m, "$call: nothing drawn");
+        like($out, qr/<<<< Warning 2: Incorrect parameter in $name!\s+\(\s*$count\)/, "$call: the warning");
+    }
 };
 
 done_testing();

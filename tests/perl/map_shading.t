@@ -78,15 +78,18 @@ subtest 'the Europe map on PDF from C, Perl and Python' => sub {
     ok(defined $bytes && $bytes ne ($c_file // ''), 'a pattern cut to 32 bits gives other bytes');
 };
 
-subtest 'arrays shorter than the count skip the call' => sub {
-    my ($out) = perl_run(['-MVexlar', '-e',
-        'Vexlar::metafl("VXMF"); Vexlar::setfil("p.met"); Vexlar::vxlini(); '
+subtest 'arrays shorter than the count: the warning for the count, nothing drawn' => sub {
+    my $script = 'Vexlar::metafl("VXMF"); Vexlar::setfil("p.met"); Vexlar::vxlini(); '
         . 'Vexlar::projct("CONF"); Vexlar::grafmp(-10.0, 30.0, -10.0, 10.0, 35.0, 60.0, 35.0, 5.0); '
-        . 'Vexlar::shdeur([11, 12], [16], [3, 4], 2); print STDERR "[alive]\n"; '
-        . 'Vexlar::endgrf(); Vexlar::vxlfin(); print STDERR -s "p.met", "\n";'],
-        dir => temp_dir());
+        . '%s print STDERR "[alive]\n"; Vexlar::endgrf(); Vexlar::vxlfin();';
+    my ($with, $without) = (temp_dir(), temp_dir());
+    my ($out) = perl_run(['-MVexlar', '-e', sprintf($script, 'Vexlar::shdeur([11, 12], [16], [3, 4], 2);')],
+        dir => $with);
+    perl_run(['-MVexlar', '-e', sprintf($script, '')], dir => $without);
     like($out, qr/\[alive\]/, 'the script goes on');
-    unlike($out, qr/<<<< Warning/, 'the library was not called');
+    like($out, qr/<<<< Warning 2: Incorrect parameter in shdeur!\s+\(\s*2\)/, "the routine's warning with the count");
+    my $drawn = slurp("$with/p.met");
+    ok(defined $drawn && $drawn eq (slurp("$without/p.met") // ''), 'nothing drawn');
 };
 
 done_testing();

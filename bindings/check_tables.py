@@ -7,8 +7,9 @@ Fails (exit 1) when a table row is malformed, when a table does not hold
 exactly the subs or functions of its module's list, when a group count or
 the set of lock-releasing wrappers differs from the figures the modules are
 specified with, when the two tables disagree on a routine's prototype, or
-when the header declares a routine that no table row accounts for or
-declares it with other types than the tables.  Then it runs the generator
+when the header declares a routine that no table row accounts for,
+declares it with other types than the tables or without a comment that
+describes it (the docstrings and the Perl POD are made of those comments).  Then it runs the generator
 on the header and on a scratch copy without the declarations of two
 routines, and shows that declaring them makes their wrappers appear.
 """
@@ -140,6 +141,9 @@ def check_header(ck, header, perl_rows, py_rows):
                   "the header declares %s, which no table row wraps (add rows or list it in lists/unwrapped.txt)" % name)
     for msg in generate.check_prototypes(perl_rows + py_rows, declared):
         ck.expect(False, msg)
+    # The docstrings and the Perl POD are the header's comments.
+    for name in generate.undescribed(declared, tables.header_descriptions(header)):
+        ck.expect(False, "the header declares %s without a comment that describes it" % name)
     return declared
 
 

@@ -11,7 +11,11 @@ output directory:
                        and defined by the Perl module);
   python_wrappers.cpp  the wrapper functions of every regular Python row
                        whose routine the header declares, and the method
-                       table VexlarMethods[] of all due functions;
+                       table VexlarMethods[] of all due functions, each
+                       with its docstring: the call form and the comment
+                       that the header has above the routine;
+  Vexlar.pod           the Perl module's documentation: every due sub with
+                       that same comment;
   due.txt              what was generated, the hand-written wrappers that are
                        due, and the rows still waiting for their routine.
 
@@ -33,6 +37,7 @@ import argparse
 import os
 import re
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tables  # noqa: E402
@@ -409,6 +414,130 @@ def python_result(row, e):
     return 'Py_BuildValue("%s", %s)' % (units, ", ".join(vals))
 
 
+# ------------------------------------------------------------------ documentation
+
+# The kind of value a result unit gives in Python.
+PY_RESULT_KINDS = {"i": "int", "d": "float", "f": "float", "s": "str", "s#": "bytes"}
+
+
+def doc_names(row, declared):
+    """The names of the script's arguments, as the header names the
+    routine's parameters (the descriptions speak of those), and a name for
+    each result source."""
+    header = declared.get(row.called)
+    names = {}
+    for i, p in enumerate(row.proto.params):
+        hp = header.params[i] if header is not None and i < len(header.params) else None
+        names[p.name] = hp.name if hp is not None and not re.match(r"^p\d+$", hp.name) else p.name
+    return [names[p.name] for p, t in visible_params(row)], names
+
+
+def python_call_form(row, declared):
+    """name(arguments) of a Python row, with `-> result` when it returns
+    something other than None."""
+    args, names = doc_names(row, declared)
+    form = "%s(%s)" % (row.name, ", ".join(args))
+    if row.result == "none":
+        return form
+    units_text, _, src = row.result.partition(":")
+    units = re.findall(r"s#|[idfs]", units_text.split("|")[0])
+    sources = [s.replace("!free", "") for s in src.split("|")[0].split(",")]
+    if len(units) != len(sources):
+        return form
+    parts = [PY_RESULT_KINDS[u] if s == "ret" else names.get(s, s) for u, s in zip(units, sources)]
+    return form + " -> " + (parts[0] if len(parts) == 1 else "(%s)" % ", ".join(parts))
+
+
+def own_doc(row):
+    """(call form, description) of a module function of its own: its note,
+    `call -- description`."""
+    call, _, text = row.note.partition(" -- ")
+    return call.strip(), text.strip()
+
+
+def python_doc(row, declared, descriptions):
+    """The docstring of a Python function: its call form, a blank line and
+    the header's description of the routine."""
+    if row.own:
+        call, text = own_doc(row)
+        lines = textwrap.wrap(text, 72)
+    else:
+        call = python_call_form(row, declared)
+        lines = descriptions.get(row.called, [])
+    return "\n".join([call, ""] + lines) if lines else call
+
+
+def c_string(text):
+    """A C string literal of text (UTF-8 bytes kept as they are)."""
+    out = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return '"%s"' % out
+
+
+def pod_text(text):
+    """Text of an ordinary POD paragraph: angle brackets as escapes, so
+    that no letter before one makes a formatting code of it."""
+    return re.sub(r"[<>]", lambda m: "E<lt>" if m.group(0) == "<" else "E<gt>", text)
+
+
+def pod_paragraphs(lines):
+    """Description lines as POD paragraphs: indented runs stay verbatim,
+    the others are filled."""
+    paras, run, verbatim = [], [], None
+    for line in lines:
+        indented = line.startswith(" ")
+        if run and indented != verbatim:
+            paras.append("\n".join(run) if verbatim else pod_text(" ".join(run)))
+            run = []
+        verbatim = indented
+        run.append(line)
+    if run:
+        paras.append("\n".join(run) if verbatim else pod_text(" ".join(run)))
+    return paras
+
+
+POD_HEAD = """=head1 NAME
+
+Vexlar - the Vexlar plotting library for Perl
+
+=head1 SYNOPSIS
+
+    use Vexlar;
+    Vexlar::metafl("PDF");
+    Vexlar::vxlini();
+    Vexlar::graf(0, 10, 0, 2, -1, 1, -1, 0.5);
+    Vexlar::curve(\\@x, \\@y, scalar @x);
+    Vexlar::vxlfin();
+
+=head1 DESCRIPTION
+
+One sub per routine of the library, called by its full name with the
+routine's arguments in their order. Arrays are passed as references with
+their counts; outputs as variables that the sub overwrites. A callback is
+named by its sub's name. The description of each sub below is the one of
+the library's header, include/vexlar.h, whose parameter names it uses.
+
+=head1 SUBS
+
+"""
+
+
+def write_pod(path, rows, declared, descriptions):
+    """The Perl module's documentation: a section per due sub."""
+    out = [POD_HEAD]
+    for r in sorted(rows, key=lambda r: r.name):
+        args, _ = doc_names(r, declared)
+        out.append("=head2 Vexlar::%s(%s)\n" % (r.name, ", ".join(args)))
+        for para in pod_paragraphs(descriptions.get(r.called, [])):
+            out.append(para + "\n")
+    out.append("=cut\n")
+    write_text(path, "\n".join(out))
+
+
+def undescribed(declared, descriptions):
+    """Declared routines that the header says nothing of."""
+    return sorted(n for n in declared if not descriptions.get(n))
+
+
 # ------------------------------------------------------------------ driver
 
 HELPERS = """#include <limits.h>
@@ -505,9 +634,10 @@ def write_perl(path, rows):
     write_module(path, rows, "perl.tab", "perl_frame.h", "XS_EXTERNAL(XS_Vexlar_%s);", perl_wrapper, entries)
 
 
-def write_python(path, rows):
+def write_python(path, rows, declared, descriptions):
     entries = ["PyMethodDef VexlarMethods[] = {"]
-    entries += ['    {"%s", vexlar_%s, METH_VARARGS, NULL},' % (r.name, r.name) for r in rows]
+    entries += ['    {"%s", vexlar_%s, METH_VARARGS,\n     %s},'
+                % (r.name, r.name, c_string(python_doc(r, declared, descriptions))) for r in rows]
     entries += ["    {NULL, NULL, 0, NULL}", "};"]
     write_module(path, rows, "python.tab", "python_frame.h",
                  "PyObject *vexlar_%s(PyObject *self, PyObject *args);", python_wrapper, entries)
@@ -572,6 +702,7 @@ def main(argv=None):
     else:
         ap.error("--header or --all is needed")
     declared = tables.parse_header(header)
+    descriptions = tables.header_descriptions(header)
     errs = check_prototypes(perl_rows + py_rows, declared)
     if errs:
         sys.stderr.write("\n".join(errs) + "\n")
@@ -585,8 +716,13 @@ def main(argv=None):
     perl_due = due_rows(perl_rows, declared, perl_written)
     py_due = due_rows(py_rows, declared, py_written)
     write_perl(os.path.join(args.out, "perl_wrappers.cpp"), perl_due)
-    write_python(os.path.join(args.out, "python_wrappers.cpp"), py_due)
+    write_python(os.path.join(args.out, "python_wrappers.cpp"), py_due, declared, descriptions)
+    write_pod(os.path.join(args.out, "Vexlar.pod"), perl_due, declared, descriptions)
     text = report(perl_due, py_due, perl_rows, py_rows, declared)
+    silent = undescribed(declared, descriptions) if not args.all else []
+    if silent:
+        text += "declared without a description (their docstrings and POD entries name only the call):\n"
+        text += "".join("  %s\n" % n for n in silent)
     missing = [(m, r.name) for m, rows, written in (("Perl", perl_rows, perl_written), ("Python", py_rows, py_written))
                if written is not None
                for r in due_rows(rows, declared) if r.hand and r.name not in written]

@@ -158,6 +158,43 @@ def parse_header(path):
     return found
 
 
+def comment_lines(comment):
+    """The text of a /* ... */ comment, a line each, without the comment
+    marks and the column of stars."""
+    body = comment.strip()[2:-2]
+    lines = [re.sub(r"^\s*\*( |$)", "", line).rstrip() for line in body.splitlines()]
+    while lines and not lines[0].strip():
+        lines.pop(0)
+    while lines and not lines[-1].strip():
+        lines.pop()
+    return [line.strip() if i == 0 else line for i, line in enumerate(lines)]
+
+
+def header_descriptions(path):
+    """What the header says of each routine it declares: name -> the lines
+    of the comment right above the declaration, or of the run of
+    declarations it stands above ([] for a routine without one).  A blank
+    line or any other line between comment and declaration parts them."""
+    text = read_text(path)
+    found = {}
+    current = None      # the comment that the next declaration belongs to
+    pos = 0
+    for m in re.finditer(r"/\*.*?\*/|\bVXL_API\b[^;{]*;|\n[ \t]*\n|^[ \t]*[^\s/V][^\n]*", text, re.S | re.M):
+        between = text[pos:m.start()]
+        pos = m.end()
+        if between.strip():
+            current = None
+        token = m.group(0)
+        if token.startswith("/*"):
+            current = comment_lines(token)
+        elif token.startswith("VXL_API"):
+            proto = parse_proto(token[len("VXL_API"):])
+            found[proto.name] = list(current or [])
+        else:
+            current = None
+    return found
+
+
 # ---------------------------------------------------------------- expressions
 
 EXPR_TOKEN = re.compile(r"\s*(\d+|[A-Za-z_]\w*|<=|>=|==|!=|\|\||&&|[-+*/%(),<>!])")
@@ -384,6 +421,9 @@ def check_row(row):
     if row.own:
         if not row.hand:
             errs.append("%s: a module function of its own is always hand-written" % where)
+        if not re.match(r"^%s\(.*\) -- \S" % re.escape(row.name), row.note):
+            errs.append("%s: the note of a module function of its own is its documentation, "
+                        "'%s(...) -- text'" % (where, row.name))
         return errs
     proto = row.proto
     if len(row.toks) != len(proto.params):

@@ -33,8 +33,9 @@
 namespace vx_setup {
 
 // The library and its links, the header, the build files for pkg-config
-// and CMake, the window plug-ins, the Perl and Python modules, the readme,
-// and the images and the menu icon of the data folder.
+// and CMake, the window plug-ins, the Perl module (with its documentation)
+// and the Python modules, the readme, and the images and the menu icon of
+// the data folder.
 const char *const kBaseTable[] = {
     "lib/libvexlar.so.11.5", VX_SETUP_LIBDIR "/libvexlar.so.11.5", "9000000",
     "lib/libvexlar.so.11", VX_SETUP_LIBDIR "/libvexlar.so.11", "0",
@@ -48,6 +49,7 @@ const char *const kBaseTable[] = {
     "plugins/libvexlar-x11.so", VX_SETUP_LIBDIR "/vexlar/libvexlar-x11.so", "500000",
     "plugins/libvexlar-gtk.so", VX_SETUP_LIBDIR "/vexlar/libvexlar-gtk.so", "500000",
     "perl/Vexlar.pm", VX_SETUP_PERLDIR "/Vexlar.pm", "50000",
+    "perl/Vexlar.pod", VX_SETUP_PERLDIR "/Vexlar.pod", "300000",
     "perl/Vexlar.so", VX_SETUP_PERLDIR "/auto/Vexlar/Vexlar.so", "3000000",
     "python3/" VX_SETUP_PYTHON3_NAME, VX_SETUP_PYTHON3DIR "/" VX_SETUP_PYTHON3_NAME, "9000000",
     "python2/vexlar.so", VX_SETUP_PYTHON2DIR "/vexlar.so", "9000000",

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config libgtest-dev zlib1g-dev libdeflate-dev
   perl libperl-dev python3 python3-dev
+  # perldoc, which shows the Perl module's documentation (perl/Vexlar.pod)
+  perl-doc
   # independent readers used by the tests to check our output files
   ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx
   libxml2-utils librsvg2-bin giflib-tools default-jdk-headless ipe

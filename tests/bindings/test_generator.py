@@ -28,6 +28,7 @@ class Generated:
             self.perl = tables.read_text(os.path.join(out, "perl_wrappers.cpp"))
             self.python = tables.read_text(os.path.join(out, "python_wrappers.cpp"))
             self.due = tables.read_text(os.path.join(out, "due.txt"))
+            self.pod = tables.read_text(os.path.join(out, "Vexlar.pod"))
 
     def perl_generated(self):
         return set(re.findall(r"^XS_INTERNAL\(XS_Vexlar_(\w+)\)", self.perl, re.M))
@@ -42,13 +43,15 @@ class Generated:
         return set(re.findall(r'^    \{"(\w+)", vexlar_', self.python, re.M))
 
 
-def generate_for(declarations, strict=True):
-    """Run the generator on a header that declares exactly these routines."""
+def generate_for(declarations, strict=True, text=None):
+    """Run the generator on a header that declares exactly these routines
+    (or whose declarations and comments are text)."""
     with tempfile.TemporaryDirectory() as tmp:
         header = os.path.join(tmp, "vexlar.h")
         with open(header, "w") as f:
             f.write("#define VXL_API\n#include <stdio.h>\n")
             f.writelines("VXL_API %s;\n" % d for d in declarations)
+            f.write(text or "")
         out = os.path.join(tmp, "out")
         err = io.StringIO()
         with contextlib.redirect_stderr(err):
@@ -178,6 +181,59 @@ class HandWritten(unittest.TestCase):
         decls = [protos[n] for n in plot.needs]
         self.assertIn("plot", generate_for(decls).python_registered())
         self.assertNotIn("plot", generate_for(decls[:-1]).python_registered())
+
+
+class Documentation(unittest.TestCase):
+    """Docstrings and the Perl POD come from the comment that the header has
+    above each routine, so that the three never say different things."""
+
+    HEADER = """
+/* ---- A section heading, parted from what follows by a blank line ---- */
+
+/* Draw n points <x, y>.
+ * Levels 2..3. */
+VXL_API void curve(const double *x, const double *y, int n);
+/* The page size in plot units, and the level:
+ *   getpag  the page
+ *   getlev  the level */
+VXL_API void getpag(int *nx, int *ny);
+VXL_API int getlev(void);
+
+VXL_API void vxlfin(void);
+"""
+
+    def test_every_routine_of_the_header_has_a_description(self):
+        header = os.path.join(ROOT, "include", "vexlar.h")
+        descriptions = tables.header_descriptions(header)
+        declared = tables.parse_header(header)
+        self.assertEqual(set(descriptions), set(declared))
+        self.assertEqual([n for n in sorted(declared) if not descriptions[n]], [])
+
+    def test_docstrings_and_pod_hold_the_comment_above_the_routine(self):
+        g = generate_for([], text=self.HEADER)
+        self.assertEqual(g.code, 0)
+        self.assertIn('{"curve", vexlar_curve, METH_VARARGS,\n'
+                      '     "curve(x, y, n)\\n\\nDraw n points <x, y>.\\nLevels 2..3."},', g.python)
+        shared = "\\n\\nThe page size in plot units, and the level:\\n  getpag  the page\\n  getlev  the level\"}"
+        self.assertIn('"getpag() -> (nx, ny)' + shared, g.python)
+        self.assertIn('"getlev() -> int' + shared, g.python)
+        self.assertIn('"vxlfin()"}', g.python)
+        # POD: the Perl call with its outputs, filled text with its angle
+        # brackets escaped, indented lines kept as they are.
+        self.assertIn("=head2 Vexlar::curve(x, y, n)\n\nDraw n points E<lt>x, yE<gt>. Levels 2..3.\n", g.pod)
+        self.assertIn("=head2 Vexlar::getpag(nx, ny)\n\nThe page size in plot units, and the level:\n\n"
+                      "  getpag  the page\n  getlev  the level\n", g.pod)
+        self.assertTrue(g.pod.startswith("=head1 NAME") and g.pod.rstrip().endswith("=cut"))
+        # A routine the header says nothing of is named.
+        self.assertIn("declared without a description", g.due)
+        self.assertIn("  vxlfin\n", g.due.split("declared without a description")[1])
+
+    def test_quick_plots_are_documented_by_their_rows(self):
+        rows, errors = tables.load("python")
+        self.assertEqual(errors, [])
+        for r in (r for r in rows if r.own):
+            call, text = generate.own_doc(r)
+            self.assertTrue(call.startswith(r.name + "(") and text.endswith("."), r.name)
 
 
 class Mismatches(unittest.TestCase):

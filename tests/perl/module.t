@@ -67,6 +67,35 @@ subtest 'usage texts of a few subs, spelt out' => sub {
     }
 };
 
+subtest 'perldoc Vexlar: every sub with the header\'s description' => sub {
+    my $pod = "$ENV{VEXLAR_PERL_LIB}/Vexlar.pod";
+    ok(-f $pod, 'Vexlar.pod lies beside Vexlar.pm');
+    require Pod::Checker;
+    open(my $null, '>', '/dev/null') or die;
+    is(Pod::Checker::podchecker($pod, $null), 0, 'the POD has no errors');
+    require Pod::Text;
+    my $text = '';
+    my $parser = Pod::Text->new(width => 76);
+    $parser->output_string(\$text);
+    $parser->parse_file($pod);
+    # Each sub's section, read back as text, is the comment that the header
+    # has above its routine.
+    my $words = sub { my $t = shift; $t =~ s{[/*]}{ }g; return join(' ', split ' ', $t) };
+    open(my $h, '<', source_file('include/vexlar.h')) or die;
+    my $header = $words->(do { local $/; <$h> });
+    my %section = $text =~ /^  Vexlar::(\w+)\([^\n]*\)\n(.*?)(?=^  Vexlar::|\z)/msg;
+    is_deeply([sort keys %section], [subs()], 'a section for each sub');
+    my @astray = grep { index($header, $words->($section{$_})) < 0 || $section{$_} !~ /\S/ } sort keys %section;
+    is_deeply(\@astray, [], 'each section is its routine\'s comment in the header');
+  SKIP: {
+        system('perldoc -V >/dev/null 2>&1');
+        skip 'perldoc is not installed (Debian package perl-doc)', 1 if $? != 0;
+        my $page = qx(perldoc -T Vexlar 2>&1);
+        like($words->($page), qr/\QVexlar::curve(x, y, n) Draw n points (n >= 2, or 1 with symbols only)\E/,
+             'perldoc Vexlar shows curve and its description');
+    }
+};
+
 subtest 'a module made for another Perl refuses to load' => sub {
     my $api = $Config{api_versionstring};
     my ($out, $status) = perl_run(['-I', $ENV{VEXLAR_PERL_FOREIGN}, '-MVexlar', '-e', 'print "loaded\n"']);

@@ -2,6 +2,7 @@
 parsing that every wrapper shares, and plots started and ended from Python."""
 
 import os
+import pydoc
 import re
 import subprocess
 import sys
@@ -34,6 +35,13 @@ def table_rows():
     return rows
 
 
+def table_formats():
+    """(function name, argument format) of every row of the Python table."""
+    with open(os.path.join(SOURCE_DIR, "bindings", "python.tab")) as f:
+        return [(fields[0], fields[2]) for fields in (line.split(" | ") for line in f)
+                if len(fields) > 3 and not fields[0].startswith("#")]
+
+
 def still_to_write():
     """The hand-written wrappers whose routine is built but which the module
     does not define yet: the generator leaves them out and names them."""
@@ -42,6 +50,9 @@ def still_to_write():
         return set()
     with open(path) as f:
         return set(re.findall(r"^  Python: (\w+)$", f.read(), re.M))
+
+
+QUICK_PLOTS = ("plot", "scattr", "plot3", "surf3", "surface", "surshade", "contour", "conshade", "setvar")
 
 
 def module_functions():
@@ -60,11 +71,25 @@ class ImportTest(unittest.TestCase):
         self.assertIn("vxlini", names)
         self.assertFalse(hasattr(vexlar, "getplv"))  # a routine only the Perl module offers
 
-    def test_every_attribute_is_a_function_without_documentation(self):
+    def test_every_function_is_documented_by_the_header(self):
+        # Each docstring is the call form and the header's comment above
+        # the routine (the quick plots: their own text).
+        def words(text):
+            return " ".join(re.sub(r"[/*]", " ", text).split())
+        with open(os.path.join(SOURCE_DIR, "include", "vexlar.h")) as f:
+            header = words(f.read())
         for name in module_functions():
             f = getattr(vexlar, name)
             self.assertIsInstance(f, types.BuiltinFunctionType, name)
-            self.assertIsNone(f.__doc__, name)
+            call, blank, text = (f.__doc__ or "").partition("\n\n")
+            self.assertTrue(call.startswith(name + "("), (name, call))
+            self.assertTrue(text.strip(), name)
+            if name not in QUICK_PLOTS:
+                self.assertTrue(words(text) in header, name)
+        page = pydoc.render_doc(vexlar.curve)
+        self.assertIn("curve(x, y, n)", page)
+        self.assertIn("Draw n points (n >= 2, or 1 with symbols only)", " ".join(page.split()))
+        self.assertTrue(vexlar.readfl.__doc__.startswith("readfl(unit, n) -> (buffer, int)\n"))
 
     def test_import_calls_no_routine_and_writes_nothing(self):
         with temp_dir() as d:
@@ -95,6 +120,15 @@ class ArgumentParsingTest(unittest.TestCase):
         ]
         for f, args in cases:
             self.assertRaises(TypeError, f, *args)
+
+    def test_one_argument_too_many_raises_type_error_everywhere(self):
+        # Every function, generated or written by hand, parses its
+        # arguments before it does anything (wgfin once ran its dialog loop
+        # with any arguments).
+        formats = dict((name, fmt) for name, fmt in table_formats())
+        for name in module_functions():
+            units = len(re.findall(r"[idsO]", formats[name]))
+            self.assertRaises(TypeError, getattr(vexlar, name), *([None] * (units + 1)))
 
     def test_keyword_arguments_are_refused(self):
         self.assertRaises(TypeError, lambda: vexlar.fcha(x=1.5, i=2))

@@ -17,6 +17,10 @@
 #  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
 #    (tools/fuzz_smoke.sh) of the fuzz targets, which the first build links
 #    from the same library objects as the tests.
+# The Python suites run under Python 3 and under a Python 2.7 with its
+# headers where the build finds one (VEXLAR_PYTHON2=<interpreter> names
+# it); without one the script says that the 2.7 module and its suites are
+# skipped, and why, after configuring and again at the end.
 # The ThreadSanitizer build runs in the background, at low priority, during
 # the C++ and script passes; the stage "bg builds" is the time still waited
 # for it afterwards, and its CPU time.
@@ -67,11 +71,18 @@ report() {
   fi
   rm -f "${later_log:-}"
   [ -n "$stage_name" ] && stage_end && stage_lines[-1]+="  (failed)"
+  py2_note
   echo "== stages ($jobs cores)"
   printf '%s\n' "${stage_lines[@]}"
   echo "total      $SECONDS s wall"
   rm -f "$times_file" "$tests_log"
   exit "$status"
+}
+# Why the Python 2.7 module and its suites are left out, when they are.
+py2_note() {
+  local why
+  why=$(sed -n 's/^VEXLAR_PYTHON2_SKIPPED:INTERNAL=//p' build-test/CMakeCache.txt 2>/dev/null)
+  [ -z "$why" ] || echo "Python 2.7: the module and its test suites are skipped: $why"
 }
 trap report EXIT
 
@@ -101,13 +112,17 @@ fresh_cache() {
 # smaller shards the cores finish nearly together.
 shards=$((2 * jobs))
 
+py2_option=()
+[ -z "${VEXLAR_PYTHON2:-}" ] || py2_option=(-DVEXLAR_PYTHON2="$VEXLAR_PYTHON2")
+
 stage_start build
 # clang: its sanitizer objects are also libFuzzer's (VEXLAR_FUZZ), and it
 # compiles them faster than GCC.
 fresh_cache build-test clang++
 cmake -S . -B build-test "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DVEXLAR_SANITIZE=ON -DVEXLAR_FUZZ=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}" \
-  -DVEXLAR_TEST_SHARDS="$shards" -DVEXLAR_TEST_SEED="$seed" >/dev/null
+  -DVEXLAR_TEST_SHARDS="$shards" -DVEXLAR_TEST_SEED="$seed" "${py2_option[@]}" >/dev/null
+py2_note
 cmake --build build-test -j "$jobs"
 stage_end
 

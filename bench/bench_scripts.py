@@ -11,8 +11,10 @@
 # process with the numpy import (goal: at most 0.3 s); and the conversion of
 # a 1000 x 1000 numpy matrix, copied at once, against the walk over the same
 # values as nested lists, beside numpy's own copy of the matrix, and the
-# whole quick contour of it.  The numpy figures need an interpreter with
-# numpy that loads the module: PYTHON, or the system's python3.
+# whole quick contour of it; and the peak memory that a 10,000,000-point
+# curve from numpy arrays of three dtypes adds.  The numpy figures need an
+# interpreter with numpy that loads the module: PYTHON, or the system's
+# python3.
 # Usage: bench_scripts.py BUILD_DIR OUT_DIR [PYTHON]
 import os
 import subprocess
@@ -128,6 +130,46 @@ else:
     sys.stdout.write("%-36s %9.2f ms (%.1f times the block copy)\n"
                      % ("the same values walked as lists", walk * 1e3, walk / block if block > 0 else 0.0))
     sys.stdout.write("%-36s %9.3f s\n" % ("contour(z, x, y) of it to PNG", whole))
+
+# ---- Numbers from numpy arrays ---------------------------------------------
+# A 10,000,000-point curve to PNG from numpy arrays: the peak memory that the
+# curve call adds, as a ratio to the points as doubles (1.0: the converters'
+# one copy of the data, nothing more), for float64 in C order (copied at
+# once) and for float32 and int32 (read element by element from their
+# buffers), with the time of the call.
+
+PEAK = """
+import resource, sys, time, numpy, vexlar
+n = 10000000
+x = numpy.empty(n, dtype=sys.argv[1])
+y = numpy.empty(n, dtype=sys.argv[1])
+for k in range(0, n, 100000):
+    t = numpy.arange(k, k + 100000, dtype=float)
+    x[k:k + 100000] = 10.0 * t / (n - 1)
+    y[k:k + 100000] = 100.0 * numpy.sin(t * 7e-6)
+vexlar.metafl("PNG")
+vexlar.setfil(sys.argv[2])
+vexlar.filmod("DELETE")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.graf(0.0, 10.0, 0.0, 2.0, -100.0, 100.0, -100.0, 50.0)
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+t0 = time.perf_counter()
+vexlar.curve(x, y, n)
+took = time.perf_counter() - t0
+added = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before
+vexlar.endgrf()
+vexlar.vxlfin()
+sys.stdout.write("fig %d %d %.6f\\n" % (added * 1024, 8 * (x.size + y.size), took))
+"""
+
+if npy is not None:
+    for dtype in ("float64", "float32", "int32"):
+        r = subprocess.run([npy, "-c", PEAK, dtype, os.path.join(out, "curve_1e7_py.png")], env=env,
+                           stdout=subprocess.PIPE, check=True, universal_newlines=True).stdout
+        added, data, took = [float(v) for line in r.splitlines() if line.startswith("fig ") for v in line.split()[1:]]
+        sys.stdout.write("%-36s %9.1f MB peak added, %.2f x the %.0f MB of the points as doubles, %.3f s\n"
+                         % ("curve 1e7 points, numpy " + dtype, added / 1e6, added / data, data / 1e6, took))
 
 # ---- Item lists from Python ------------------------------------------------
 # itmcnt over 100,000 items (about 1 MB) and itmstr of the last one, best of

@@ -1,10 +1,11 @@
 /* map_projections.c - nine map projections on one sheet.
  *
- * Each map axis system shows its projection with ticks and degree labels
- * where the meridians and parallels cut its axes: three cylindrical maps
- * (whose X axes take the projected width of the map), three elliptical
- * ones with round outlines and latitude labels, two conical maps and an
- * orthographic view of the globe. Written to PDF. */
+ * Each map axis system shows the coastlines in its projection, with ticks
+ * and degree labels where the meridians and parallels cut its axes: three
+ * cylindrical maps (whose X axes take the projected width of the map),
+ * three elliptical ones with round outlines and latitude labels, two
+ * conical maps of the same region and an orthographic view of the globe.
+ * Written to PDF. */
 #include <vexlar.h>
 
 static const struct {
@@ -19,7 +20,7 @@ static const struct {
     {"MOLL", "Mollweide", 720, 340, {-180, 180, -180, 60, -90, 90, -90, 30}},
     {"WINK", "Winkel tripel", 720, 340, {-180, 180, -180, 60, -90, 90, -90, 30}},
     {"CONF", "Lambert conformal conic", 720, 440, {-60, 60, -60, 30, 20, 70, 20, 10}},
-    {"ALBE", "Albers equal-area conic", 720, 440, {-20, 20, -20, 10, 30, 70, 30, 10}},
+    {"ALBE", "Albers equal-area conic", 720, 440, {-60, 60, -60, 30, 20, 70, 20, 10}},
     {"ORTH", "Orthographic", 720, 440, {-180, 180, -180, 30, -90, 90, -90, 30}},
 };
 
@@ -48,6 +49,7 @@ int main(void)
         axslen(maps[i].nx, maps[i].ny);
         projct(maps[i].keyword);
         grafmp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        world();
         messag(maps[i].title, x0, y0 - maps[i].ny - 110);
         endgrf();
     }

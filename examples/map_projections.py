@@ -2,7 +2,8 @@
 #
 # The same sheet as map_projections.c, written to PNG: cylindrical,
 # elliptical and conical maps and an orthographic view of the globe, each
-# with ticks and degree labels where meridians and parallels cut its axes.
+# with its coastlines and with ticks and degree labels where meridians and
+# parallels cut its axes.
 import vexlar
 
 MAPS = [
@@ -13,7 +14,7 @@ MAPS = [
     ("MOLL", "Mollweide", 720, 340, (-180, 180, -180, 60, -90, 90, -90, 30)),
     ("WINK", "Winkel tripel", 720, 340, (-180, 180, -180, 60, -90, 90, -90, 30)),
     ("CONF", "Lambert conformal conic", 720, 440, (-60, 60, -60, 30, 20, 70, 20, 10)),
-    ("ALBE", "Albers equal-area conic", 720, 440, (-20, 20, -20, 10, 30, 70, 30, 10)),
+    ("ALBE", "Albers equal-area conic", 720, 440, (-60, 60, -60, 30, 20, 70, 20, 10)),
     ("ORTH", "Orthographic", 720, 440, (-180, 180, -180, 30, -90, 90, -90, 30)),
 ]
 
@@ -38,6 +39,7 @@ for i, (keyword, title, nx, ny, v) in enumerate(MAPS):
     vexlar.axslen(nx, ny)
     vexlar.projct(keyword)
     vexlar.grafmp(*[float(a) for a in v])
+    vexlar.world()
     vexlar.messag(title, x0, y0 - ny - 110)
     vexlar.endgrf()
 

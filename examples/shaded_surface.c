@@ -37,7 +37,9 @@ static void plot(const char *format, const char *file)
     name("Y", "Y");
     name("Z", "Z");
     view3d(-5.0, -8.0, 5.0, "ABS");
-    graf3d(-12., 12., -12., 4., -12., 12., -12., 4., -0.4, 1., -0.4, 0.2);
+    /* Four whole-number labels on the short X and Y axes keep apart. */
+    labdig(-1, "XY");
+    graf3d(-12., 12., -12., 8., -12., 12., -12., 8., -0.4, 1., -0.4, 0.2);
 
     light("ON");
     litpos(1, -8.0, -12.0, 2.0, "USER"); /* placed in the box at once */

@@ -33,7 +33,9 @@ def plot(fmt, file):
     vexlar.name("Y", "Y")
     vexlar.name("Z", "Z")
     vexlar.view3d(-5.0, -8.0, 5.0, "ABS")
-    vexlar.graf3d(-12.0, 12.0, -12.0, 4.0, -12.0, 12.0, -12.0, 4.0, -0.4, 1.0, -0.4, 0.2)
+    # Four whole-number labels on the short X and Y axes keep apart.
+    vexlar.labdig(-1, "XY")
+    vexlar.graf3d(-12.0, 12.0, -12.0, 8.0, -12.0, 12.0, -12.0, 8.0, -0.4, 1.0, -0.4, 0.2)
 
     vexlar.light("ON")
     vexlar.litpos(1, -8.0, -12.0, 2.0, "USER")  # placed in the box at once

@@ -50,7 +50,10 @@ static void plot(const char *format, const char *file)
     name("X", "X");
     name("Y", "Y");
     name("Z", "Z");
-    graf3d(-3., 3., -3., 1., -3., 3., -3., 1., -3., 3., -3., 1.);
+    /* Whole numbers every 2 units: the labels of the short, steep axes
+     * stay apart, and none sits under an axis name. */
+    labdig(-1, "XYZ");
+    graf3d(-3., 3., -3., 2., -3., 3., -3., 2., -3., 3., -3., 2.);
 
     light("ON");
     litpos(1, -6.0, -8.0, 6.0, "USER");

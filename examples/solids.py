@@ -52,7 +52,10 @@ def plot(fmt, file):
     vexlar.name("X", "X")
     vexlar.name("Y", "Y")
     vexlar.name("Z", "Z")
-    vexlar.graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0)
+    # Whole numbers every 2 units: the labels of the short, steep axes stay
+    # apart, and none sits under an axis name.
+    vexlar.labdig(-1, "XYZ")
+    vexlar.graf3d(-3.0, 3.0, -3.0, 2.0, -3.0, 3.0, -3.0, 2.0, -3.0, 3.0, -3.0, 2.0)
 
     vexlar.light("ON")
     vexlar.litpos(1, -6.0, -8.0, 6.0, "USER")

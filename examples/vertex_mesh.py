@@ -55,7 +55,8 @@ vexlar.axslen(1400, 1400)
 vexlar.name("X", "X")
 vexlar.name("Y", "Y")
 vexlar.name("Z", "Z")
-vexlar.graf3d(-1.5, 1.5, -1.5, 0.5, -1.5, 1.5, -1.5, 0.5, -0.5, 1.0, -0.5, 0.5)
+# Labels every unit from -1.5: four on each of the short X and Y axes, apart.
+vexlar.graf3d(-1.5, 1.5, -1.5, 1.0, -1.5, 1.5, -1.5, 1.0, -0.5, 1.0, -0.5, 0.5)
 
 vexlar.light("ON")
 vexlar.litpos(1, -3.0, -4.0, 3.0, "USER")

@@ -6,13 +6,17 @@
  * to Tokyo drawn as a map curve. Written to PNG and PDF. */
 #include <vexlar.h>
 
-static void draw(void)
+static void draw(const char *format, const char *file)
 {
     /* Lisbon and Tokyo: longitude, latitude. */
     static const double lon[2] = {-9.14, 139.69}, lat[2] = {38.72, 35.69};
 
+    metafl(format);
+    setfil(file);
+    filmod("DELETE");
     vxlini();
     errmod("PROT", "OFF");
+    if (format[1] == 'N') revscr(); /* dark lines on a white PNG, as on the PDF page */
     pagera();
     height(30);
     titlin("The world on a Hammer map: Lisbon to Tokyo on a great circle", 2);
@@ -45,13 +49,7 @@ static void draw(void)
 
 int main(void)
 {
-    metafl("PNG");
-    setfil("world_map.png");
-    filmod("DELETE");
-    draw();
-    metafl("PDF");
-    setfil("world_map.pdf");
-    filmod("DELETE");
-    draw();
+    draw("PNG", "world_map.png");
+    draw("PDF", "world_map.pdf");
     return 0;
 }

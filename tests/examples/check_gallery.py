@@ -496,7 +496,8 @@ for a, b in [("fits_image.ppm", "fits_image_py.ppm"), ("contour_lines.png", "con
              ("fields_tour.png", "fields_tour_pl.png"),
              ("isosurface.png", "isosurface_py.png"),
              ("solids.png", "solids_py.png"), ("flow3d.png", "flow3d_py.png"),
-             ("world_map_py.png", "world_map_pl.png"), ("callbacks_tour.img", "callbacks_tour_py.img"),
+             ("world_map.png", "world_map_py.png"), ("world_map_py.png", "world_map_pl.png"),
+             ("callbacks_tour.img", "callbacks_tour_py.img"),
              ("callbacks_tour.img", "callbacks_tour_pl.img"), ("dialog_plot.img", "dialog_plot_py.img"),
              ("dialog_plot.img", "dialog_plot_pl.img")]:
     pa, pb = os.path.join(out, a), os.path.join(out, b)

@@ -89,9 +89,13 @@ const char *const kMapTable[] = {
     "map/README.md", VX_DATA "/map/README.md", "1000",
 };
 
+// The notes, the routine reference and the gallery page with its pictures.
+// A name that ends in "/" stands for every file of that folder.
 const char *const kHelpTable[] = {
     "doc/screens-and-widgets.md", VX_DOC "/screens-and-widgets.md", "10000",
     "doc/function_plot.png", VX_DOC "/function_plot.png", "10000",
+    "doc/reference/", VX_DOC "/reference/", "1200000",
+    "doc/gallery/", VX_DOC "/gallery/", "9000000",
 };
 
 const char *const kFontTable[] = {
@@ -115,24 +119,9 @@ const char *const kToolTable[] = {
     "vexlar-setup", "bin/vexlar-setup", "500000",
 };
 
-const char *const kCExamples[] = {
-    "examples/world_map.c", VX_EXAMPLES "/world_map.c", "1000",
-    "examples/installed_world.c", VX_EXAMPLES "/installed_world.c", "1000",
-    "examples/callbacks_tour.c", VX_EXAMPLES "/callbacks_tour.c", "1000",
-};
-const char *const kCxxExamples[] = {
-    "examples/installed_world.cpp", VX_EXAMPLES "/installed_world.cpp", "1000",
-};
-const char *const kPerlExamples[] = {
-    "examples/world_map.pl", VX_EXAMPLES "/world_map.pl", "1000",
-    "examples/installed_world.pl", VX_EXAMPLES "/installed_world.pl", "1000",
-    "examples/callbacks_tour.pl", VX_EXAMPLES "/callbacks_tour.pl", "1000",
-};
-const char *const kPythonExamples[] = {
-    "examples/world_map.py", VX_EXAMPLES "/world_map.py", "1000",
-    "examples/installed_world.py", VX_EXAMPLES "/installed_world.py", "1000",
-    "examples/callbacks_tour.py", VX_EXAMPLES "/callbacks_tour.py", "1000",
-};
+// Every example source of each language (kCExamples with the input files
+// and the FITS image), as the build lists them.
+#include "example_rows.h"
 
 #define VX_TABLE(t, bit) {t, static_cast<int>(sizeof t / sizeof t[0]), bit}
 
@@ -142,9 +131,7 @@ const FileTable kFixedTables[] = {
     VX_TABLE(kMapTable, 0), VX_TABLE(kHelpTable, 0), VX_TABLE(kFontTable, 0), VX_TABLE(kToolTable, 0)};
 const int kFixedTableCount = static_cast<int>(sizeof kFixedTables / sizeof kFixedTables[0]);
 
-const FileTable kGroupTables[] = {
-    VX_TABLE(kCExamples, 0x1), VX_TABLE(kCxxExamples, 0x2), VX_TABLE(kPerlExamples, 0x20),
-    VX_TABLE(kPythonExamples, 0x40)};
+const FileTable kGroupTables[] = {VX_EXAMPLE_TABLES};
 const int kGroupTableCount = static_cast<int>(sizeof kGroupTables / sizeof kGroupTables[0]);
 
 namespace {

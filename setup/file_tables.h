@@ -1,7 +1,10 @@
 // The file tables of the distribution: three strings per file (the name in
 // the distribution folder, the target path below the installation folder,
 // the size in bytes as text, an estimate that only weights the progress),
-// in a fixed order, and the list the setup program builds from them.
+// in a fixed order, and the list the setup program builds from them. A name
+// that ends in "/" is a folder whose files are all installed into the
+// target folder (the generated documents, whose file names the build
+// chooses).
 #ifndef VEXLAR_SETUP_FILE_TABLES_H
 #define VEXLAR_SETUP_FILE_TABLES_H
 

@@ -1,6 +1,7 @@
 # Writes BUILD/dist from an installation of the build into BUILD/dist-stage:
 # each row of the tables (LIST prints them) whose file the build made, under
-# its distribution name; the rows it did not make are named and listed in
+# its distribution name (a folder row, whose name ends in "/": the files of
+# that folder); the rows it did not make are named and listed in
 # dist/setup-absent, which the program reads.
 #   cmake -DBUILD=<build> -DLIST=<vexlar_setup_list> -P make_distribution.cmake
 set(stage ${BUILD}/dist-stage)
@@ -27,7 +28,14 @@ foreach(row IN LISTS rows)
   list(GET fields 1 target)
   get_filename_component(dir ${dist}/${name} DIRECTORY)
   file(MAKE_DIRECTORY ${dir})
-  if(IS_SYMLINK ${stage}/${target})
+  if(name MATCHES "/$" AND IS_DIRECTORY ${stage}/${target})
+    # A folder row: every file of the installed folder.
+    file(GLOB files LIST_DIRECTORIES false ${stage}/${target}*)
+    file(COPY ${files} DESTINATION ${dist}/${name})
+  elseif(name MATCHES "/$")
+    message(STATUS "not made by this build, left out of the distribution: ${name}")
+    string(APPEND absent "${name}\n")
+  elseif(IS_SYMLINK ${stage}/${target})
     file(READ_SYMLINK ${stage}/${target} to)
     file(CREATE_LINK ${to} ${dist}/${name} SYMBOLIC)
   elseif(EXISTS ${stage}/${target})

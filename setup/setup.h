@@ -59,6 +59,9 @@ int ask_install_dir(Run &run);
 int create_directories(Run &run, char **list, int count);
 int copy_files(Run &run, char **list, int count);
 int expand_file(Run &run, const char *source, const char *target, const char *relative);
+// The files of a folder row (source and target end in "/"), each as by
+// expand_file; 0, or 1 when one of them failed.
+int copy_folder(Run &run, const char *source, const char *target, const char *relative);
 // The percentage shown for row `row` (0-based) of `rows`, after adding its
 // weight to *running.
 int progress_percent(long long total, long long *running, long long weight, int row, int rows);

@@ -3,9 +3,11 @@
 #include "setup/sha256.h"
 #include "setup/szdd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -144,6 +146,38 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
     return 0;
 }
 
+// Every file of the distribution folder source (a name ending in "/") into
+// the folder target; subfolders are not taken. 0, or 1 after a message.
+int copy_folder(Run &run, const char *source, const char *target, const char *relative)
+{
+    DIR *dir = ::opendir(source);
+    if (dir == nullptr) {
+        report(run, "<<<< Cannot open file ", source);
+        return 1;
+    }
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    int failed = 0;
+    for (const std::string &name : names) {
+        const std::string from = source + name, to = target + name, rel = relative + name;
+        struct stat st;
+        if (from.size() > static_cast<std::size_t>(kPathBound) || to.size() > static_cast<std::size_t>(kPathBound)) {
+            report(run, "<<<< Cannot create file ", to.substr(0, kPathBound).c_str());
+            failed = 1;
+        } else if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            report(run, "<<<< Cannot open file ", from.c_str());
+            failed = 1;
+        } else if (expand_file(run, from.c_str(), to.c_str(), rel.c_str()) != 0) {
+            failed = 1;
+        }
+    }
+    return failed;
+}
+
 int copy_files(Run &run, char **list, int count)
 {
     const int rows = count / 3;
@@ -167,7 +201,9 @@ int copy_files(Run &run, char **list, int count)
             run.files_failed = true;
             continue;
         }
-        if (expand_file(run, source, target, relative) != 0) run.files_failed = true;
+        const bool folder = name[0] != '\0' && name[std::strlen(name) - 1] == '/';
+        if ((folder ? copy_folder(run, source, target, relative) : expand_file(run, source, target, relative)) != 0)
+            run.files_failed = true;
     }
     std::cout.flush();
     return 0;

@@ -6,7 +6,7 @@
 # With --update the pictures become the new references instead
 # (tools/update_references.sh).
 # The examples, the picture comparisons and the readers run side by side,
-# one per core (VEXLAR_GALLERY_JOBS to change that); what they find is
+# one per core (VEXLAR_GALLERY_JOBS, else VEXLAR_JOBS, to change that); what they find is
 # reported in the same order as when they run one after the other.
 # Usage: check_gallery.py [--update] BUILD_DIR SOURCE_DIR
 import os
@@ -20,12 +20,14 @@ from concurrent.futures import ThreadPoolExecutor
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import draw_gallery  # noqa: E402
 import pictures  # noqa: E402
 
 updating = sys.argv[1:2] == ["--update"]
 build, source = sys.argv[1 + updating], sys.argv[2 + updating]
 out = tempfile.mkdtemp(prefix="vexlar-gallery-")
-jobs = int(os.environ.get("VEXLAR_GALLERY_JOBS") or 0) or len(os.sched_getaffinity(0))
+jobs = int(os.environ.get("VEXLAR_GALLERY_JOBS") or os.environ.get("VEXLAR_JOBS") or 0) or len(os.sched_getaffinity(0))
 pool = ThreadPoolExecutor(max_workers=jobs)
 
 # What the examples write, by example.
@@ -325,24 +327,11 @@ if not script_env.get("VEXLAR_PYTHON"):
     if found.returncode == 0 and found.stdout.strip():
         script_env["VEXLAR_PYTHON"] = found.stdout.strip().split("\n")[-1]
 
-def gallery_examples():
-    """The examples that run_all.sh runs, by the names it gives them."""
-    names = [f[len("example_"):] + ".c" for f in os.listdir(os.path.join(build, "examples"))
-             if f.startswith("example_") and os.access(os.path.join(build, "examples", f), os.X_OK)]
-    here = os.path.join(source, "examples")
-    if any(f.startswith("py3") for f in os.listdir(os.path.join(build, "python"))):
-        names += [f for f in os.listdir(here) if f.endswith(".py")]
-    if os.path.isdir(os.path.join(build, "perl", "lib")):
-        names += [f for f in os.listdir(here) if f.endswith(".pl")]
-    return sorted(names)
-
-
 def render(example):
     """Runs one example in a folder of its own (so that no two examples
-    share a scratch file): (its output, the files it wrote)."""
+    share a scratch file): (its output, the folder, the files it wrote)."""
     folder = os.path.join(out, "run", example)
-    r = run(["bash", os.path.join(source, "examples", "run_all.sh"), build, folder, example], env=script_env)
-    written = sorted(f for f in os.listdir(folder) if not f.endswith(".fits"))
+    r, written = draw_gallery.render(build, source, example, folder, script_env)
     return r, folder, written
 
 
@@ -351,7 +340,7 @@ gallery_problems = []
 # The longest examples first, so that none of them is left running alone
 # at the end.
 SLOW_FIRST = ["all_formats.c", "world_countries.c", "world_map.c", "map_projections.c", "fields_tour.pl"]
-order = sorted(gallery_examples(), key=lambda e: (e not in SLOW_FIRST, SLOW_FIRST.index(e) if e in SLOW_FIRST else 0, e))
+order = sorted(draw_gallery.gallery_examples(build, source), key=lambda e: (e not in SLOW_FIRST, SLOW_FIRST.index(e) if e in SLOW_FIRST else 0, e))
 printed = {}
 for example, (r, folder, written) in sorted(zip(order, pool.map(render, order))):
     printed[example] = r.stdout

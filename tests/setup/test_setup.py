@@ -46,6 +46,32 @@ def write_text(path, text, mode="w"):
         f.write(text)
 
 
+def exec_arguments(value):
+    """The arguments of a desktop entry's Exec value: the key's string
+    escapes undone, then the words split, quoted ones with their
+    backslash escapes (of ", `, $ and backslash) undone, and %% read as %."""
+    value = value.replace("\\\\", "\\")
+    args, word, quoted, i = [], None, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and i + 1 < len(value):
+            word += value[i + 1]
+            i += 1
+        elif c == '"':
+            quoted = not quoted
+            word = word or ""
+        elif c == " " and not quoted:
+            if word is not None:
+                args.append(word)
+            word = None
+        else:
+            word = (word or "") + c
+        i += 1
+    if word is not None:
+        args.append(word)
+    return [a.replace("%%", "%") for a in args]
+
+
 def table_rows():
     out = subprocess.run([os.path.join(BUILD, "setup", "vexlar_setup_list")], stdout=subprocess.PIPE,
                          universal_newlines=True, check=True).stdout
@@ -75,7 +101,8 @@ def listing(folder):
 
 MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
               "share/desktop-directories/vexlar-vozude.directory",
-              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop"}
+              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop",
+              "share/applications/vexlar-overview.desktop"}
 
 
 class Scratch(unittest.TestCase):
@@ -93,7 +120,9 @@ class Scratch(unittest.TestCase):
             src = os.path.join(DIST, dist_name)
             if keep(target) and os.path.lexists(src):
                 os.makedirs(os.path.dirname(os.path.join(folder, dist_name)), exist_ok=True)
-                if os.path.islink(src):
+                if dist_name.endswith("/"):
+                    shutil.copytree(src, os.path.join(folder, dist_name), dirs_exist_ok=True)
+                elif os.path.islink(src):
                     os.symlink(os.readlink(src), os.path.join(folder, dist_name))
                 else:
                     shutil.copy2(src, os.path.join(folder, dist_name))
@@ -235,8 +264,14 @@ class ScriptedRuns(Scratch):
                 self.assertIn("\nName=Readme\n", readme)
                 self.assertIn("\nCategories=Science;X-Vexlar-VOZUDE;\n", readme)
                 self.assertTrue(os.path.exists(os.path.join(p, "etc/xdg/menus/applications-merged/vexlar-vozude.menu")))
-                # The overview page is not part of this distribution: no entry.
-                self.assertFalse(os.path.exists(os.path.join(p, "share/applications/vexlar-overview.desktop")))
+                # The Overview entry opens the installed gallery page.
+                overview = read_bytes(os.path.join(p, "share/applications/vexlar-overview.desktop")).decode()
+                page = os.path.join(p, "share/doc/vexlar/gallery/index.html")
+                self.assertTrue(os.path.isfile(page))
+                exec_line = [line for line in overview.splitlines() if line.startswith("Exec=")]
+                self.assertEqual(len(exec_line), 1, overview)
+                opened = exec_arguments(exec_line[0][len("Exec="):])
+                self.assertEqual(opened, ["xdg-open", page])
         # A name the commands cannot carry: no group, the rest installed.
         p = os.path.join(self.tmp, 'say "hi"')
         rc, out = self.setup(["--yes", "--prefix", p], dist)

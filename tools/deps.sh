@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need when it is missing (Debian).
-# Used by tools/test.sh, tools/gallery.sh and .ci/run.
+# Installs what is missing (Debian):
+#   deps.sh               building the library, its Perl and Python modules
+#                         and the examples, and drawing the gallery
+#                         (tools/gallery.sh)
+#   deps.sh --test        that and all the tests use (tools/test.sh, .ci/run)
+#   deps.sh --generators  that, --test's packages and the sources of the map
+#                         data generator
+#   deps.sh --bench       that, --test's packages and the peer tools of the
+#                         benchmarks
 set -euo pipefail
 
+# The gallery: a compiler, CMake, the libraries the library links, Perl and
+# Python with their headers for the modules, and the TrueType font of the
+# fonts example. The README lists these packages.
 packages=(
-  build-essential cmake pkg-config libgtest-dev zlib1g-dev libdeflate-dev
+  build-essential cmake pkg-config zlib1g-dev libdeflate-dev
   perl libperl-dev python3 python3-dev
+  fonts-dejavu-core
+)
+
+test_packages=(
+  libgtest-dev
   # perldoc, which shows the Perl module's documentation (perl/Vexlar.pod)
   perl-doc
   # independent readers used by the tests to check our output files
@@ -21,7 +36,7 @@ packages=(
   locales
   # font sources of the generators in tools/, and the fonts the tests read
   hershey-fonts-data fonts-liberation fonts-liberation2 python3-fonttools
-  fonts-urw-base35 fonts-dejavu-core otf2bdf
+  fonts-urw-base35 otf2bdf
   # clang builds the sanitizer build of tools/test.sh and the libFuzzer
   # targets in tests/fuzz (the fuzzer and sanitizer runtimes are only
   # recommended by clang); lld links its programs, Ninja drives the builds
@@ -43,23 +58,24 @@ packages=(
   libgtk-3-dev
 )
 
-# The sources of the map-data generator (tools/gen_map_data.py), only with
-# --generators: two npm packages, pinned, in a scratch folder outside the
-# repository, the Natural Earth data package of R, and the GSHHG shorelines
-# and rivers with the netCDF reader of Python (gmt-gshhg-high and
-# gmt-gshhg-full only for the files that cmake --install writes).
-if [ "${1:-}" = "--generators" ]; then
-  mapsrc=${VEXLAR_MAP_SOURCES:-$HOME/.cache/vexlar/mapsrc}
-  mkdir -p "$mapsrc"
-  npm install --prefix "$mapsrc" --no-save --no-audit --no-fund world-atlas@2.0.2 us-atlas@3.0.1
-  packages+=(r-cran-rnaturalearthdata r-base-core gmt-gshhg-low python3-netcdf4)
-fi
-
-# bench/peers.sh: the peer tools that the benchmarks are measured against
-# (tools/deps.sh --bench).
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(gnuplot-nox python3-matplotlib python3-numpy python3-plplot plplot-driver-cairo)
-fi
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  # The sources of the map-data generator (tools/gen_map_data.py): two npm
+  # packages, pinned, in a scratch folder outside the repository, the
+  # Natural Earth data package of R, and the GSHHG shorelines and rivers
+  # with the netCDF reader of Python (gmt-gshhg-high and gmt-gshhg-full only
+  # for the files that cmake --install writes).
+  --generators)
+    mapsrc=${VEXLAR_MAP_SOURCES:-$HOME/.cache/vexlar/mapsrc}
+    mkdir -p "$mapsrc"
+    npm install --prefix "$mapsrc" --no-save --no-audit --no-fund world-atlas@2.0.2 us-atlas@3.0.1
+    packages+=("${test_packages[@]}" r-cran-rnaturalearthdata r-base-core gmt-gshhg-low python3-netcdf4) ;;
+  # bench/peers.sh: the peer tools that the benchmarks are measured against.
+  --bench) packages+=("${test_packages[@]}" gnuplot-nox python3-matplotlib python3-numpy python3-plplot
+                      plplot-driver-cairo) ;;
+  *) echo "usage: deps.sh [--test | --generators | --bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,7 +20,7 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz smoke run skipped: clang++ is not installed"
   exit 0
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VEXLAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${VEXLAR_FUZZ_BUILD:-build-test}
 fuzz_build() { grep -q "^VEXLAR_FUZZ:BOOL=ON" "$1/CMakeCache.txt" 2>/dev/null; }
 if ! fuzz_build "$build"; then

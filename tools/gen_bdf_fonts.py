@@ -26,7 +26,7 @@ Extended-A (U+0020..U+007E, U+00A0..U+017F). The generator then
 
 Needs otf2bdf (3.1 here) and /usr/bin/python3 with python3-fonttools, and
 the Debian packages fonts-liberation2 (2.1.5) and fonts-dejavu-core (2.37),
-all installed by tools/deps.sh. LIBERATION_DIR and DEJAVU_DIR override the
+all installed by tools/deps.sh --test. LIBERATION_DIR and DEJAVU_DIR override the
 font folders.
 """
 import os

@@ -32,8 +32,10 @@ fuzz=()
 if [ "${1:-}" = "--fuzz" ]; then
   fuzz=("${2:-45}" "${3:-10}")
 fi
-bash tools/deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+bash tools/deps.sh --test
+# VEXLAR_JOBS: the parallel jobs of the builds, the tests and the fuzz run
+# (default: every core).
+jobs=${VEXLAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 seed=${VEXLAR_TEST_SEED:-2026}
 
 # Children's CPU seconds (user + system) so far, from the shell's `times`

@@ -94,7 +94,7 @@ def main():
         sys.exit(__doc__)
     have_qpdf = shutil.which("qpdf") is not None
     if update and not have_qpdf:
-        sys.exit("qpdf is needed to write the PDF goldens (tools/deps.sh installs it)")
+        sys.exit("qpdf is needed to write the PDF goldens (tools/deps.sh --test installs it)")
 
     failures, skipped = [], []
     with tempfile.TemporaryDirectory(prefix="vexlar-goldens-") as out_dir:

@@ -90,6 +90,25 @@ def render(build, source, example, folder, env):
     return r, written
 
 
+def gather(runs, out):
+    """Moves the files of the runs [(example, run, its folder, its files)]
+    into out: (the problems: failed runs and files that two examples
+    write; {file: example}; {example: its output}; {example: its files})."""
+    problems, writer, printed, written = [], {}, {}, {}
+    for example, r, folder, files in runs:
+        printed[example] = r.stdout
+        if r.returncode != 0:
+            problems.append(r.stdout.rstrip())
+        for name in files:
+            if name in writer:
+                problems.append("%s and %s both write %s" % (writer[name], example, name))
+                continue
+            writer[name] = example
+            os.rename(os.path.join(folder, name), os.path.join(out, name))
+        written[example] = [f for f in files if writer.get(f) == example]
+    return problems, writer, printed, written
+
+
 def img_to_png(library, img, png):
     """In this process: the own-format picture img as the PNG png, drawn by
     the library (a raster of the picture's size, wimage, vxlfin)."""
@@ -226,19 +245,8 @@ def main(argv):
     jobs = int(os.environ.get("VEXLAR_JOBS") or 1)
     with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         runs = list(pool.map(lambda e: render(build, source, e, os.path.join(scratch, e), env), examples))
-    problems, written, printed = [], {}, {}
-    writer = {}
-    for example, (r, files) in zip(examples, runs):
-        printed[example] = r.stdout
-        if r.returncode != 0:
-            problems.append(r.stdout.rstrip())
-        for name in files:
-            if name in writer:
-                problems.append("%s and %s both write %s" % (writer[name], example, name))
-                continue
-            writer[name] = example
-            os.rename(os.path.join(scratch, example, name), os.path.join(out, name))
-        written[example] = [f for f in files if writer.get(f) == example]
+    problems, writer, printed, written = gather(
+        [(e, r, os.path.join(scratch, e), files) for e, (r, files) in zip(examples, runs)], out)
     shutil.rmtree(scratch)
     problems += convert_windows(build, out, list(writer), env)
     if problems:

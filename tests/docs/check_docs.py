@@ -203,8 +203,9 @@ def main():
         shutil.rmtree(scratch)
     if problems:
         sys.exit("\n".join(problems))
-    print("the reference lists every routine; every link of the installed documents resolves; the gallery "
-          "page shows every picture; every example is installed; the planted faults were found")
+    print("the reference lists every routine; every link of the installed documents resolves; %severy "
+          "example is installed; the planted faults were found"
+          % ("the gallery page shows every picture; " if GALLERY else "(no gallery in this build) "))
 
 
 if __name__ == "__main__":

@@ -335,23 +335,12 @@ def render(example):
     return r, folder, written
 
 
-writer_of = {}
-gallery_problems = []
 # The longest examples first, so that none of them is left running alone
 # at the end.
 SLOW_FIRST = ["all_formats.c", "world_countries.c", "world_map.c", "map_projections.c", "fields_tour.pl"]
 order = sorted(draw_gallery.gallery_examples(build, source), key=lambda e: (e not in SLOW_FIRST, SLOW_FIRST.index(e) if e in SLOW_FIRST else 0, e))
-printed = {}
-for example, (r, folder, written) in sorted(zip(order, pool.map(render, order))):
-    printed[example] = r.stdout
-    if r.returncode != 0:
-        gallery_problems.append(r.stdout.rstrip())
-    for name in written:
-        if name in writer_of:
-            gallery_problems.append("%s and %s both write %s" % (writer_of[name], example, name))
-            continue
-        writer_of[name] = example
-        os.rename(os.path.join(folder, name), os.path.join(out, name))
+gallery_problems, writer_of, printed, _ = draw_gallery.gather(
+    [(example, r, folder, written) for example, (r, folder, written) in sorted(zip(order, pool.map(render, order)))], out)
 shutil.rmtree(os.path.join(out, "run"))
 # The dialog example prints the same lines in every language.
 hello = {e: [line for line in printed[e].split("\n") if line.startswith("dialog_hello:")]

@@ -198,6 +198,23 @@ class ScriptedRuns(Scratch):
         # The missing source held back nothing else.
         self.assertTrue(os.path.isfile(os.path.join(p + "1", "share/vexlar/map/map4.dat")))
 
+    def test_folder_rows(self):
+        """A folder row installs every file of its folder; a folder inside
+        it is reported, not skipped in silence, and the files still come."""
+        dist = self.small_dist()
+        rows = {r[0]: r[1] for r in table_rows() if r[0].endswith("/")}
+        self.assertIn("doc/reference/", rows)
+        os.mkdir(os.path.join(dist, "doc/reference/extra"))
+        p = os.path.join(self.tmp, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        self.assertIn("Setup: <<<< Cannot open file doc/reference/extra\n", out)
+        for name, target in rows.items():
+            if os.path.isdir(os.path.join(dist, name)):
+                want = sorted(f for f in os.listdir(os.path.join(dist, name)) if f != "extra")
+                self.assertEqual(sorted(os.listdir(os.path.join(p, target))), want, name)
+                self.assertEqual(out.count("From: %s  To: %s/%s" % (name, p, target)), 1, out)
+
     def test_progress_follows_the_weights(self):
         dist = self.small_dist()
         # One more row, of a file that is not there and a size that is no number.

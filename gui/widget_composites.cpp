@@ -516,7 +516,11 @@ int wgsep(int ip)
     if (ctx == nullptr) return -1;
     if (qqCheckLevel(ctx) != 0) return -1;
     const int p = vx_widget_index(ip);
-    if (qqCheckID(ctx, p) != 0) return -1;
+    // An id that names no widget is a wrong parent, as any other.
+    if (p < 0 || p >= ctx->widget_count) {
+        qqShowError("Not allowed parent ID", "wgsep");
+        return -1;
+    }
     if (ctx->widget_entries[p].kind == kWidgetPopup) {
         if (qqCheckSpace(ctx, 1) != 0) return -1;
         const int before = ctx->widget_count;

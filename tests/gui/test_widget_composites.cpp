@@ -387,8 +387,10 @@ TEST_F(WidgetComposites, MenusGoBeforeHelp)
         EXPECT_EQ(wgicon(bad, "x", 16, 16, ""), -1) << bad;
         EXPECT_EQ(wgscl(bad, "x", 0, 1, 0.5, 1), -1) << bad;
     }
-    EXPECT_EQ(wgsep(9999), -1);
-    EXPECT_EQ(ti::last_box(), "wgsep: >>>> Not allowed widget ID!");
+    for (const int bad : {9999, -1, 0}) {
+        EXPECT_EQ(wgsep(bad), -1) << bad;
+        EXPECT_EQ(ti::last_box(), "wgsep: >>>> Not allowed parent ID!") << bad;
+    }
     // Image entries.
     const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
     const int pic = wgappb(edit, rgb, 2, 2);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <unordered_set>
@@ -68,6 +69,16 @@ int g_failing = 0;
 std::deque<int32_t> g_answers;
 std::vector<VxBoxRecord> g_boxes;
 std::atomic<const VxToolkit *> g_toolkit{nullptr};
+// Keystrokes typed and not yet taken, by their number: the widget, the
+// character, and whether it replaces the whole text (the first of a
+// typing).
+struct Keystroke {
+    VxWidget *widget;
+    std::string text;
+    bool first;
+};
+std::map<int32_t, Keystroke> g_typed;
+int32_t g_typed_next = 0;
 
 bool alive(const VxWidget *w) { return w != nullptr && g_widgets.count(w) != 0; }
 
@@ -141,6 +152,8 @@ void destroy_locked(VxWidget *w, bool detach = true)
     g_widgets.erase(w);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), w), g_dialogs.end());
     if (g_focus == w) g_focus = nullptr;
+    for (auto it = g_typed.begin(); it != g_typed.end();)
+        it = it->second.widget == w ? g_typed.erase(it) : std::next(it);
     delete w;
 }
 
@@ -731,19 +744,50 @@ bool vx_tkh_type(VxWidget *w, const char *utf8)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!usable(w) || !takes_text(w->type) || (w->style & VX_STYLE_READ_ONLY) != 0) return false;
+    VxWindow *events = w->dialog->events;
+    if (events == nullptr) return false;
     const std::string text = utf8 != nullptr ? utf8 : "";
-    // The first character replaces the selected text, each later one is
-    // added; every keystroke notifies.
-    w->text.clear();
-    if (text.empty()) notify_text(w, 0);
+    // The first keystroke replaces the selected text, each later one is
+    // added; an empty typing is one keystroke that empties it.
+    const auto queue = [&](std::string piece, bool first) {
+        const int32_t n = g_typed_next;
+        g_typed_next = g_typed_next == INT32_MAX ? 0 : g_typed_next + 1;
+        g_typed[n] = Keystroke{w, std::move(piece), first};
+        vx_headless_post(VxEvent{events, VxEventKind::Typed, n, 0, 0});
+    };
+    if (text.empty()) queue(std::string(), true);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = 1;
         while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        w->text.append(text, i, n);
+        queue(text.substr(i, n), i == 0);
         i += n;
-        notify_text(w, 0);
     }
     return true;
+}
+
+long vx_tkh_take_typed(const VxEvent &e)
+{
+    VxEvent update{}, change{};
+    {
+        const std::lock_guard<std::recursive_mutex> hold(g_lock);
+        const auto it = g_typed.find(e.a);
+        if (it == g_typed.end()) return 0;
+        const Keystroke k = it->second;
+        g_typed.erase(it);
+        VxWidget *w = k.widget;
+        if (!usable(w) || (w->style & VX_STYLE_READ_ONLY) != 0 || w->dialog->events == nullptr) return 0;
+        if (k.first) w->text.clear();
+        w->text += k.text;
+        const int32_t c = w->type == VxWidgetType::Cell ? w->item : 0;
+        update = VxEvent{w->dialog->events, VxEventKind::Widget, w->id, VX_NOTE_UPDATE, c};
+        change = VxEvent{w->dialog->events, VxEventKind::Widget, w->id, VX_NOTE_CHANGE, c};
+    }
+    // Handled at once, as a control tells its dialog of its own change:
+    // the dialog sees the text of this keystroke, and what it puts back
+    // is what the next keystroke adds to.
+    vx_ws_dispatch(update);
+    vx_ws_dispatch(change);
+    return 0;
 }
 
 bool vx_tkh_key(VxWidget *w, int32_t key, bool shift)

@@ -4,7 +4,7 @@
 //
 // What a user does is posted to the queue of the thread that owns the
 // dialog, as the toolkit of a display would: a click, typing (each
-// character an update, then a change), a key with or without Shift, a
+// character an update, then a change, one keystroke at a time), a key with or without Shift, a
 // selection, a scroll, the mouse wheel, closing and resizing the dialog,
 // and a menu entry. A program's text change notifies too (update, then
 // change, marked as the program's); a program's selection is silent.
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/toolkit.h"
+#include "platform/window_system.h"
 
 constexpr int32_t kHeadlessCharWidth = 8, kHeadlessLineHeight = 16;
 
@@ -53,8 +54,15 @@ int vx_tkh_count();
 // ---- What the user does ---------------------------------------------------------
 // Each returns false when the widget does not exist or takes no such input.
 bool vx_tkh_click(VxWidget *w);
-// Replaces the text as if it were selected and the characters typed.
+// Replaces the text as if it were selected and the characters typed. The
+// keystrokes wait in the queue of the dialog's thread; each is taken when
+// that thread dispatches it, and its update and change reach the dialog
+// then, before the next keystroke changes the text. Typing "" empties the
+// text with one keystroke.
 bool vx_tkh_type(VxWidget *w, const char *utf8);
+// Takes a keystroke of vx_tkh_type (an event VxEventKind::Typed) on the
+// thread that dispatches it; the window system's dispatch calls it.
+long vx_tkh_take_typed(const VxEvent &e);
 bool vx_tkh_key(VxWidget *w, int32_t key, bool shift);
 // A list's or drop-down list's item (0-based), or a radio button.
 bool vx_tkh_select(VxWidget *w, int32_t index);

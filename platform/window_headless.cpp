@@ -947,6 +947,7 @@ int vx_ws_get_event(VxEvent *e, const char *wait) { return vx_ws()->get_event(e,
 
 long vx_ws_dispatch(const VxEvent &e)
 {
+    if (e.kind == VxEventKind::Typed) return vx_tkh_take_typed(e);
     VxWindow *w = e.window;
     if (w == nullptr || w->handler == nullptr) return 0;
     if (e.kind == VxEventKind::Close && w->close_enabled == 0) return 0;

@@ -51,6 +51,11 @@ enum class VxEventKind : uint8_t {
     // Dialog widgets (platform/toolkit.h): a: the widget's id, b: a
     // VxWidgetNote with its bits, c: the note's value.
     Widget,
+    // A keystroke the user typed into a widget of the headless toolkit,
+    // waiting in the queue as a display's keystrokes wait: the toolkit
+    // takes it when it is dispatched (a: its number), and the widget's
+    // notes of it are handled before the next keystroke is taken.
+    Typed,
 };
 
 // Key codes of KeyDown that are no characters.

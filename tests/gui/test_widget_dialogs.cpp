@@ -276,6 +276,27 @@ TEST_F(WidgetDialogs, AMaskedFieldRefusesALetterWithoutACallback)
     EXPECT_EQ(view_of(text).text, "7");
 }
 
+// Each keystroke is checked against the mask with the text it makes: the
+// letter after two digits is refused alone, and OK saves the digits.
+TEST_F(WidgetDialogs, TypingThroughAMaskIsCheckedOneKeystrokeAtATime)
+{
+    g_seen.clear();
+    const int m = wgini("VERT");
+    WidgetContext *ctx = context();
+    swgopt("INTE", "VERI");
+    swgopt("CHAN", "CALL");
+    const int text = wgtxt(m, "7");
+    const int ok = wgok(m);
+    vx_widget_set_plain(ctx, text - 1, seen);
+    const int beeps = vx_tkh_beeps();
+    ASSERT_TRUE(ti::type(text, "12a"));
+    ASSERT_TRUE(ti::click(ok));
+    wgfin();
+    EXPECT_EQ(std::u16string(static_cast<const char16_t *>(ctx->widget_entries[text - 1].value.p)), u"12");
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"cb 2", "cb 2"}));
+    EXPECT_EQ(vx_tkh_beeps(), beeps + 1);
+}
+
 TEST_F(WidgetDialogs, TabWrapsBothWays)
 {
     const int m = wgini("VERT");

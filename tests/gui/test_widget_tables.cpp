@@ -393,16 +393,19 @@ TEST_F(WidgetTables, AlignmentAndEditingReplaceTheCellKeepingTextAndColours)
     swgtbs(t, "keep", 1, 1, "VALU");
     swgtbi(t, 0x112233, 1, 1, "BACK");
     swgtbi(t, 0x445566, 1, 1, "FORE");
-    VxWidget *old = cell_widget(t, 1, 1);
+    // The cell's control is made anew with the new style: the old one
+    // goes, so the toolkit holds as many widgets as before.
+    const int widgets = vx_tkh_count();
     swgtbs(t, "RIGH", 1, 1, "ALIG");
+    EXPECT_EQ(vx_tkh_count(), widgets);
     VxWidgetView v = view(cell(t, 1, 1)->window);
-    EXPECT_NE(cell(t, 1, 1)->window, old);
     EXPECT_EQ(v.text, "keep");
     EXPECT_NE(v.style & VX_STYLE_RIGHT, 0u);
     EXPECT_EQ(v.colour_flags, 3);
     EXPECT_EQ(v.background, 0x112233);
     EXPECT_EQ(v.text_colour, 0x445566);
     swgtbs(t, "ON", 1, 1, "EDIT");
+    EXPECT_EQ(vx_tkh_count(), widgets);
     EXPECT_EQ(view(cell(t, 1, 1)->window).style & VX_STYLE_READ_ONLY, 0u);
     EXPECT_EQ(view(cell(t, 1, 1)->window).text, "keep");
     swgtbi(t, 0, 1, 1, "SYST");
@@ -416,7 +419,10 @@ TEST_F(WidgetTables, ValuesAreLiveWhileTheDialogRunsAndSavedAfter)
     const int t = wgtbl(m, 1, 1);
     swgtbs(t, "a", 1, 1, "VALU");
     ASSERT_TRUE(vx_tkh_type(cell_widget(t, 1, 1), "3.25"));
-    EXPECT_EQ(gwgtbf(t, 1, 1), 3.25);  // the control's text, before any event
+    // The keystrokes wait in the queue until the dialog takes them.
+    EXPECT_EQ(gwgtbf(t, 1, 1), 0.0);
+    doevnt();
+    EXPECT_EQ(gwgtbf(t, 1, 1), 3.25);
     wgfin();
     EXPECT_EQ(cell_string(t, 1, 1), "3.25");
     double x = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 #include "gui/widget_tables.h"
@@ -31,16 +32,24 @@ namespace {
 // indices (negative ids), so no widget can ever act as a menu entry.
 constexpr int32_t kMenuQuit = -900, kMenuOk = -901, kMenuHelp = -999;
 
-// The screen, read once per process.
+// The screen, read once per process by the first qqInitApp of any thread.
+// Every reader runs after its own thread's qqInitApp, whose call_once
+// orders the reading after the writing.
 struct ProcessValues {
     int32_t screen_width, screen_height, caption, frame_x, frame_y;
 };
 ProcessValues g_process{};
-bool g_process_ready = false;
+std::once_flag g_process_once;
 
-// The resize state of main windows (one set per process).
-int g_size_old = -1;
-int g_resized = 0;
+// The resize state of a dialog's main window: the size type of its last
+// size change (-1 before any and after a finished resize), and whether a
+// resize by the user is still to be reported. One per dialog: the dialogs
+// of a thread by their level, each thread its own.
+struct ResizeState {
+    int size_old = -1;
+    int resized = 0;
+};
+thread_local ResizeState t_resize[kWidgetLevels];
 
 LayoutFrame *frame_of(WidgetContext *ctx, int index)
 {
@@ -255,32 +264,35 @@ void widget_event(WidgetContext *ctx, int m, int i, int note, int value)
 
 void size_event(WidgetContext *ctx, int m, const VxEvent &e)
 {
-    if (e.c == 1) {
-        g_size_old = 1;
-        return;
-    }
     // The slot of the window's own level: a nested dialog may be current.
     const int l = ctx->widget_entries[m].level;
     if (l < 1 || l > kWidgetLevels) return;
+    ResizeState &r = t_resize[l - 1];
+    if (e.c == 1) {
+        r.size_old = 1;
+        return;
+    }
     int32_t &sw = ctx->widget_level_width[l - 1], &sh = ctx->widget_level_height[l - 1];
     // Size kind: c 2 maximised, else restored.
     const int type = e.c == 2 ? 2 : 0;
     if (sw == 0 && sh == 0) {
+        // The first size of this dialog: nothing of an earlier one counts.
+        r = ResizeState{};
         sw = e.a;
         sh = e.b;
     } else if (sw != e.a || sh != e.b) {
         if (ctx->widget_entries[m].cb_table != nullptr) {
-            if (type == 2 || g_size_old == 2) {
+            if (type == 2 || r.size_old == 2) {
                 vx_widget_call_resize(ctx, m, e.a, e.b);
-                g_resized = 0;
+                r.resized = 0;
             } else {
-                g_resized = 1;
+                r.resized = 1;
             }
         }
         sw = e.a;
         sh = e.b;
     }
-    g_size_old = type;
+    r.size_old = type;
 }
 
 long VxlWidget(VxWindow *, const VxEvent &e, void *param)
@@ -302,10 +314,11 @@ long VxlWidget(VxWindow *, const VxEvent &e, void *param)
         return 0;
     case VxEventKind::ExitSizeMove: {
         const int l = ctx->widget_entries[m].level;
-        if (g_resized == 1 && ctx->widget_entries[m].cb_table != nullptr && l >= 1 && l <= kWidgetLevels)
+        if (l < 1 || l > kWidgetLevels) return 0;
+        ResizeState &r = t_resize[l - 1];
+        if (r.resized == 1 && ctx->widget_entries[m].cb_table != nullptr)
             vx_widget_call_resize(ctx, m, ctx->widget_level_width[l - 1], ctx->widget_level_height[l - 1]);
-        g_resized = 0;
-        g_size_old = -1;
+        r = ResizeState{};
         return 0;
     }
     case VxEventKind::Widget:
@@ -394,11 +407,10 @@ void qqInitApp(WidgetContext *ctx)
     // The ready-made dialogs need no wgini: the toolkit of a display is
     // opened here for them too.
     vx_tk_choose();
-    if (!g_process_ready) {
+    std::call_once(g_process_once, [] {
         const VxScreenInfo info = vx_ws_screen_info();
         g_process = ProcessValues{info.width, info.height, info.caption, info.frame_x, info.frame_y};
-        g_process_ready = true;
-    }
+    });
     if (ctx->widget_file_request_ready != 0) return;
     if (ctx->widget_title_set == 0) ctx->widget_title[0] = 0;
     if (ctx->widget_font_state == 0) vx_tk()->metrics(&ctx->widget_char_width, &ctx->widget_char_height);

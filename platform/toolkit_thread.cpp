@@ -1,41 +1,24 @@
-// The toolkit thread and the table that hops to it.
-//
-// A hop costs two wake-ups. Both sides first look for their answer for a
-// short while before they sleep on the condition variable, so that a run
-// of widget calls does not pay the scheduler's wake-up each time.
+// The toolkit thread and the table that hops to it. The hop itself is the
+// one the GTK plug-in's toolkit thread makes (platform/toolkit_hop.h); here
+// a thread of its own serves it.
 #include "platform/toolkit_thread.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "platform/toolkit_hop.h"
 
 namespace {
 
-struct Job {
-    void (*fn)(void *);
-    void *arg;
-    std::atomic<bool> done{false};
-};
+VxToolkitHop g_hop(nullptr, nullptr);
 
-constexpr auto kSpin = std::chrono::microseconds(200);
-
+// Each thread started has a generation; a stop ends the threads up to it
+// once no call is pending, and a thread started meanwhile (a later
+// generation) stays.
 std::mutex g_lock;
-std::condition_variable g_wake;      // the toolkit thread: a job or the stop
-std::condition_variable g_finished;  // the callers: a job is done
-std::deque<Job *> g_jobs;
-std::atomic<int> g_pending{0};
-// Each thread started has a generation; a stop ends the threads up to
-// g_stopped once no call is pending, and a thread started meanwhile (a
-// later generation) stays.
 int g_generation = 0;
-int g_stopped = 0;
 std::thread g_thread;
-std::atomic<std::thread::id> g_thread_id{};
 
 // A thread still running at the end of the process is ended first.
 struct StopAtExit {
@@ -44,55 +27,31 @@ struct StopAtExit {
 
 void run_loop(int generation)
 {
-    for (;;) {
-        // Look for work without the lock a little before sleeping.
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (g_pending.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        Job *job = nullptr;
-        {
-            std::unique_lock<std::mutex> hold(g_lock);
-            g_wake.wait(hold, [generation] { return !g_jobs.empty() || g_stopped >= generation; });
-            if (g_jobs.empty()) return;  // stopped with nothing left
-            job = g_jobs.front();
-            g_jobs.pop_front();
-            g_pending.fetch_sub(1, std::memory_order_relaxed);
-        }
-        job->fn(job->arg);
-        {
-            const std::lock_guard<std::mutex> hold(g_lock);
-            job->done.store(true, std::memory_order_release);
-        }
-        g_finished.notify_all();
-    }
+    g_hop.set_thread(std::this_thread::get_id());
+    g_hop.serve(generation);
 }
 
 } // namespace
 
-bool vx_tk_thread_is_current() { return g_thread_id.load() == std::this_thread::get_id(); }
+bool vx_tk_thread_is_current() { return g_hop.is_current(); }
 
 void vx_tk_thread_call(void (*fn)(void *), void *arg)
 {
-    if (vx_tk_thread_is_current()) {
+    if (g_hop.is_current()) {
         fn(arg);
         return;
     }
-    Job job{fn, arg};
+    VxToolkitHop::Call call;
+    call.fn = fn;
+    call.arg = arg;
     {
+        // Handed over together with the start, so that a stop cannot come
+        // between them and leave the call without a thread.
         const std::lock_guard<std::mutex> hold(g_lock);
-        if (!g_thread.joinable()) {
-            g_thread = std::thread(run_loop, ++g_generation);
-            g_thread_id.store(g_thread.get_id());
-        }
-        g_jobs.push_back(&job);
-        g_pending.fetch_add(1, std::memory_order_release);
+        if (!g_thread.joinable()) g_thread = std::thread(run_loop, ++g_generation);
+        g_hop.post(&call);
     }
-    g_wake.notify_one();
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (!job.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-    std::unique_lock<std::mutex> hold(g_lock);
-    g_finished.wait(hold, [&job] { return job.done.load(std::memory_order_acquire); });
+    g_hop.wait(&call);
 }
 
 void vx_tk_thread_stop()
@@ -101,14 +60,13 @@ void vx_tk_thread_stop()
     {
         const std::lock_guard<std::mutex> hold(g_lock);
         if (!g_thread.joinable()) return;
-        g_stopped = g_generation;
+        g_hop.stop(g_generation);
         t = std::move(g_thread);
     }
-    g_wake.notify_all();
     t.join();
     // A call from another thread may have started a new one meanwhile.
     const std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_thread.joinable()) g_thread_id.store(std::thread::id{});
+    if (!g_thread.joinable()) g_hop.set_thread(std::thread::id{});
 }
 
 StopAtExit::~StopAtExit() { vx_tk_thread_stop(); }

@@ -1,7 +1,8 @@
 // The toolkit thread of the GTK plug-in: GTK is initialised there and its
-// main loop runs there for the life of the process. A library thread hands
-// it a call as an idle source of the main context and waits on a condition
-// variable; the thread itself never waits for a library thread.
+// main loop runs there for the life of the process. A library thread's
+// call goes there through the hop of platform/toolkit_hop.h, which wakes
+// the main loop with an idle source; the thread itself never waits for a
+// library thread.
 //
 // The display's loss is caught by an exit handler on GDK's own Xlib
 // connection instead of GDK's, which would end the process. The thread
@@ -14,30 +15,43 @@
 
 #include <X11/Xlib.h>
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/toolkit_hop.h"
+
 namespace {
 
-struct Job {
-    std::function<void()> fn;
-    bool done = false;
-};
+gboolean run_pending(gpointer hop)
+{
+    static_cast<VxToolkitHop *>(hop)->run_pending();
+    return G_SOURCE_REMOVE;
+}
 
-std::mutex g_lock;
-std::condition_variable g_changed;  // a job done, the start's outcome, the thread's end
-std::atomic<bool> g_lost{false};
-bool g_started = false, g_start_ok = false, g_ended = false;
+// The hop's wake: the calls handed over run from the main loop, before
+// anything of lower priority.
+void wake_loop(void *hop)
+{
+    GSource *source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_HIGH);
+    g_source_set_callback(source, run_pending, hop, nullptr);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
+}
+
+VxToolkitHop g_hop(wake_loop, &g_hop);
+
+// The start's outcome.
+std::mutex g_start_lock;
+std::condition_variable g_start_changed;
+bool g_started = false, g_start_ok = false;
 char g_start_why[256];
-std::atomic<std::thread::id> g_thread_id{};
 GMainLoop *g_loop = nullptr;
 Display *g_xdisplay = nullptr;
 void (*g_lost_hook)() = nullptr;
@@ -68,38 +82,20 @@ int on_io_error(Display *d)
 [[noreturn]] void end_on_lost_display()
 {
     if (g_lost_hook != nullptr) g_lost_hook();
-    {
-        const std::lock_guard<std::mutex> hold(g_lock);
-        g_ended = true;
-    }
-    g_changed.notify_all();
+    g_hop.end();
     for (;;) pause();
 }
 
 void on_io_exit(Display *, void *)
 {
-    g_lost.store(true);
-    if (std::this_thread::get_id() == g_thread_id.load()) end_on_lost_display();
+    g_hop.lose();
+    if (g_hop.is_current()) end_on_lost_display();
     if (g_loop != nullptr) g_main_loop_quit(g_loop);
 }
 
-gboolean run_job(gpointer data)
-{
-    auto *job = static_cast<std::shared_ptr<Job> *>(data);
-    if (!g_lost.load()) (*job)->fn();
-    {
-        const std::lock_guard<std::mutex> hold(g_lock);
-        (*job)->done = true;
-    }
-    g_changed.notify_all();
-    return G_SOURCE_REMOVE;
-}
-
-void free_job(gpointer data) { delete static_cast<std::shared_ptr<Job> *>(data); }
-
 void thread_main()
 {
-    g_thread_id.store(std::this_thread::get_id());
+    g_hop.set_thread(std::this_thread::get_id());
     gdk_set_allowed_backends("x11");
     // The handlers in place before GDK puts its own.
     g_error_before = XSetErrorHandler(nullptr);
@@ -113,37 +109,28 @@ void thread_main()
         XSetIOErrorHandler(on_io_error);
         XSetIOErrorExitHandler(g_xdisplay, on_io_exit, nullptr);
         g_loop = g_main_loop_new(nullptr, FALSE);
+    } else {
+        const char *name = std::getenv("DISPLAY");
+        std::snprintf(g_start_why, sizeof g_start_why, "GTK cannot open the display \"%s\"",
+                      name != nullptr ? name : "");
+        g_hop.end();
     }
     {
-        const std::lock_guard<std::mutex> hold(g_lock);
+        const std::lock_guard<std::mutex> hold(g_start_lock);
         g_started = true;
         g_start_ok = ok;
-        if (!ok) {
-            const char *name = std::getenv("DISPLAY");
-            std::snprintf(g_start_why, sizeof g_start_why, "GTK cannot open the display \"%s\"",
-                          name != nullptr ? name : "");
-            g_ended = true;
-        }
     }
-    g_changed.notify_all();
+    g_start_changed.notify_all();
     if (!ok) return;
     g_main_loop_run(g_loop);
     // Only a lost display ends the loop.
     if (g_lost_hook != nullptr) g_lost_hook();
-    {
-        const std::lock_guard<std::mutex> hold(g_lock);
-        g_ended = true;
-    }
-    g_changed.notify_all();
+    g_hop.end();
 }
 
 // A forked child has no toolkit thread: its toolkit counts as lost, so that
 // it falls back to the headless one instead of waiting for ever.
-void after_fork_in_child()
-{
-    g_lost.store(true);
-    g_ended = true;
-}
+void after_fork_in_child() { g_hop.forked(); }
 
 } // namespace
 
@@ -151,66 +138,31 @@ bool gtk_thread_start(char *why, std::size_t why_size)
 {
     pthread_atfork(nullptr, nullptr, after_fork_in_child);
     std::thread(thread_main).detach();
-    std::unique_lock<std::mutex> hold(g_lock);
-    g_changed.wait(hold, [] { return g_started; });
+    std::unique_lock<std::mutex> hold(g_start_lock);
+    g_start_changed.wait(hold, [] { return g_started; });
     if (!g_start_ok) std::snprintf(why, why_size, "%s", g_start_why);
     return g_start_ok;
 }
 
-bool gtk_thread_is_current() { return g_thread_id.load() == std::this_thread::get_id(); }
+bool gtk_thread_is_current() { return g_hop.is_current(); }
 
-bool gtk_display_lost() { return g_lost.load(); }
+bool gtk_display_lost() { return g_hop.lost(); }
 
 void gtk_set_lost_hook(void (*hook)()) { g_lost_hook = hook; }
 
 bool gtk_thread_call(const std::function<void()> &fn)
 {
-    if (g_lost.load()) return false;
-    if (gtk_thread_is_current()) {
-        fn();
-        return true;
-    }
-    auto job = std::make_shared<Job>();
-    job->fn = fn;
-    GSource *source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_HIGH);
-    g_source_set_callback(source, run_job, new std::shared_ptr<Job>(job), free_job);
-    g_source_attach(source, nullptr);
-    g_source_unref(source);
-    std::unique_lock<std::mutex> hold(g_lock);
-    // Bounded waits: a thread that ended on a lost display never runs the
-    // job, and the caller must not hang on it.
-    while (!job->done) {
-        if (g_ended) return false;
-        g_changed.wait_for(hold, std::chrono::milliseconds(100));
-    }
-    return !g_lost.load();
+    return g_hop.call([](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
+                      const_cast<std::function<void()> *>(&fn));
 }
 
-void gtk_thread_finish(GtkAwaited *a, int value)
-{
-    {
-        const std::lock_guard<std::mutex> hold(g_lock);
-        if (a->done) return;
-        a->value = value;
-        a->done = true;
-    }
-    g_changed.notify_all();
-}
+void gtk_thread_finish(GtkAwaited *a, int value) { g_hop.finish(a, value); }
 
-bool gtk_thread_await(GtkAwaited *a)
-{
-    std::unique_lock<std::mutex> hold(g_lock);
-    while (!a->done) {
-        if (g_ended) return false;
-        g_changed.wait_for(hold, std::chrono::milliseconds(100));
-    }
-    return true;
-}
+bool gtk_thread_await(GtkAwaited *a) { return g_hop.await(a); }
 
 bool gtk_check_display()
 {
-    if (g_lost.load()) return true;
+    if (g_hop.lost()) return true;
     gtk_thread_call([] { XSync(g_xdisplay, False); });
-    return g_lost.load();
+    return g_hop.lost();
 }

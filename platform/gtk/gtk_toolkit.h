@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/toolkit_hop.h"
 #include "platform/toolkit_plugin.h"
 
 // ---- platform/gtk/gtk_thread.cpp -------------------------------------------
@@ -29,10 +30,7 @@ void gtk_set_lost_hook(void (*hook)());
 // loop goes on (a message box's button): the toolkit thread finishes it,
 // the library thread awaits it. Await is false when the thread ended on a
 // lost display first.
-struct GtkAwaited {
-    bool done = false;
-    int value = 0;
-};
+using GtkAwaited = VxToolkitHop::Awaited;
 void gtk_thread_finish(GtkAwaited *a, int value);
 bool gtk_thread_await(GtkAwaited *a);
 

@@ -102,3 +102,118 @@ TEST(ToolkitThreads, EachThreadSeesOnlyTheInputOfItsOwnDialog)
     vx_tk_thread_stop();
     thrfin();
 }
+
+// ---- Whole dialogs through the hop -----------------------------------------------
+
+namespace {
+
+// One library thread's dialog: a label, a push button, a text field with
+// the INTE mask calling back on each change, and OK; the push button's
+// callback copies the field into the label, and the main widget reports
+// its resizes. The user's input comes from the toolkit thread, one step
+// each time the dialog's loop finds its queue empty.
+struct DialogThread {
+    int main = 0, label = 0, push = 0, text = 0, ok = 0;
+    int pushes = 0, changes = 0;
+    std::vector<std::pair<int, int>> resizes;
+    std::string label_text, saved;
+    int step = 0;
+    int width = 0, height = 0;  // the client area first shown
+    std::thread thread;
+
+    static thread_local DialogThread *self;
+
+    static void on_push(int, void *data)
+    {
+        auto *d = static_cast<DialogThread *>(data);
+        ++d->pushes;
+        char buf[257] = "";
+        gwgtxt(d->text, buf);
+        swgtxt(d->label, buf);
+        VxWidgetView v{};
+        if (vx_tkh_view(vx_tkh_find(d->label), &v)) d->label_text = v.text;
+    }
+    static void on_change(int, void *data) { ++static_cast<DialogThread *>(data)->changes; }
+    static void on_resize(int, int width, int height) { self->resizes.emplace_back(width, height); }
+
+    // The next step of the user, made on the toolkit thread; false once
+    // every step was made.
+    static bool next_step(void *param)
+    {
+        auto *d = static_cast<DialogThread *>(param);
+        VxWidget *dialog = vx_tkh_find(d->main);
+        VxWidgetView v{};
+        if (dialog == nullptr || !vx_tkh_view(dialog, &v)) return false;
+        if (d->width == 0) {
+            d->width = v.width;
+            d->height = v.height;
+        }
+        VxWidget *push = vx_tkh_find(d->push), *text = vx_tkh_find(d->text), *ok = vx_tkh_find(d->ok);
+        switch (d->step++) {
+        case 0: return vx_tk_thread_run([&] { return vx_tkh_resize(dialog, d->width + 10, d->height + 20); });
+        case 1: return vx_tk_thread_run([&] { return vx_tkh_type(text, "12a"); });
+        case 2: return vx_tk_thread_run([&] { return vx_tkh_click(push); });
+        case 3: return vx_tk_thread_run([&] { return vx_tkh_resize(dialog, d->width + 30, d->height + 40); });
+        case 4: return vx_tk_thread_run([&] { return vx_tkh_click(ok); });
+        default: return false;
+        }
+    }
+
+    void run()
+    {
+        self = this;
+        swgopt("INTE", "VERI");
+        swgopt("CHAN", "CALL");
+        main = wgini("VERT");
+        label = wglab(main, "label");
+        push = wgpbut(main, "copy");
+        text = wgtxt(main, "7");
+        ok = wgok(main);
+        swgcb(push, on_push, this);
+        swgcb(text, on_change, this);
+        swgcb2(main, on_resize);
+        vx_headless_set_idle_hook(next_step, this);
+        wgfin();
+        vx_headless_set_idle_hook(nullptr, nullptr);
+        char buf[257] = "";
+        gwgtxt(text, buf);
+        saved = buf;
+        delglb();
+    }
+};
+thread_local DialogThread *DialogThread::self = nullptr;
+
+} // namespace
+
+// Two library threads each run a dialog with callbacks while every widget
+// call hops to the toolkit thread through the hop that the GTK plug-in's
+// toolkit thread uses: the dialogs' own state (their resizes, the checks of
+// typed text) stays each its own, and nothing races.
+TEST(ToolkitThreads, TwoDialogsWithCallbacksRunThroughTheHop)
+{
+    delglb();
+    setenv("VEXLAR_WINDOWS", "headless", 1);
+    thrini(2);
+    const VxToolkit *tk = vx_tk_on_thread(vx_tk_headless());
+    ASSERT_NE(tk, nullptr);
+    vx_tk_set(tk);
+    DialogThread a, b;
+    a.thread = std::thread([&] { a.run(); });
+    b.thread = std::thread([&] { b.run(); });
+    a.thread.join();
+    b.thread.join();
+    vx_tk_set(nullptr);
+    vx_tk_thread_stop();
+    thrfin();
+    for (const DialogThread *d : {&a, &b}) {
+        EXPECT_EQ(d->step, 5);
+        EXPECT_EQ(d->pushes, 1);
+        // 1 and 12 are changes; the letter is refused alone.
+        EXPECT_EQ(d->changes, 2);
+        EXPECT_EQ(d->saved, "12");
+        EXPECT_EQ(d->label_text, "12");
+        const std::vector<std::pair<int, int>> sizes = {{d->width + 10, d->height + 20},
+                                                        {d->width + 30, d->height + 40}};
+        EXPECT_EQ(d->resizes, sizes);
+    }
+}

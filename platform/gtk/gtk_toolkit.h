@@ -79,6 +79,20 @@ void gtk_frames_extend(VxToolkit &k);
 int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
                                int32_t save, const char *title);
 
+// ---- platform/gtk/place_gtk.cpp ------------------------------------------------
+// A GtkFixed that asks for its own size request alone (where it has one),
+// gives each child the rectangle of its place and size request (a child
+// without a size request reaches to the box's edge) and shows nothing of a
+// child outside it. Toolkit thread.
+GtkWidget *vx_gtk_place_new();
+// The size of what shows of a child of such a box (its allocation cut to
+// its rectangle); false when child is in no such box.
+bool vx_gtk_place_shown(GtkWidget *child, int *width, int *height);
+// Texts of buttons, check and radio buttons, and drop-down lists end in
+// an ellipsis where their control is too narrow, instead of widening it.
+// Again after each new text of a button (GTK then makes a new label).
+void vx_gtk_ellipsize(GtkWidget *control);
+
 // The library's scroll code of a step, page or end move of a GTK bar or
 // scale (VX_SCROLL_LINE_BACK ... VX_SCROLL_END), -1 for any other move.
 int32_t vx_gtk_scroll_code(int gtk_scroll_type);

@@ -140,6 +140,8 @@ void trace(VxWidget *w)
     if (!gtk_widget_get_realized(shown) || !gtk_widget_get_visible(shown)) return;
     GtkAllocation a;
     gtk_widget_get_allocation(shown, &a);
+    // A control cut off at its rectangle shows that much.
+    vx_gtk_place_shown(shown, &a.width, &a.height);
     GtkWidget *top = gtk_widget_get_toplevel(shown);
     int ox = 0, oy = 0, tx = 0, ty = 0;
     gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
@@ -346,7 +348,7 @@ void library_offset(VxWidget *table, VxWidget *skip, int *ox, int *oy)
 // ---- Making widgets (on the toolkit thread) -----------------------------------------------
 
 // Controls take the size the layout gives them, not the theme's larger
-// minimum.
+// minimum; a button's text keeps a narrow margin to its sides.
 void install_css()
 {
     static bool done = false;
@@ -356,6 +358,7 @@ void install_css()
     gtk_css_provider_load_from_data(css,
                                     "window.vexlar entry, window.vexlar button { min-height: 0; min-width: 0;"
                                     " padding-top: 0; padding-bottom: 0; }"
+                                    " window.vexlar button { padding-left: 2px; padding-right: 2px; }"
                                     " window.vexlar checkbutton { min-height: 0; padding-top: 0; padding-bottom: 0; }",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
@@ -416,9 +419,15 @@ void make_dialog(VxWidget *d, const VxWidgetSpec *spec)
     gtk_window_set_resizable(GTK_WINDOW(win), (spec->style & VX_STYLE_FIXED_SIZE) == 0);
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(win), box);
+    // The menu bar is cut off where the window is narrower, and never
+    // widens it: the client area alone decides the window's width.
+    GtkWidget *bar = vx_gtk_place_new();
+    gtk_widget_set_size_request(bar, 1, -1);
     d->menubar = gtk_menu_bar_new();
-    gtk_box_pack_start(GTK_BOX(box), d->menubar, FALSE, FALSE, 0);
-    d->fixed = gtk_fixed_new();
+    gtk_fixed_put(GTK_FIXED(bar), d->menubar, 0, 0);
+    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+    gtk_widget_show(bar);
+    d->fixed = vx_gtk_place_new();
     GtkWidget *client = d->fixed;
     if ((spec->style & VX_STYLE_SCROLL) != 0) {
         d->scrolled = gtk_scrolled_window_new(nullptr, nullptr);
@@ -460,12 +469,14 @@ void make_control(VxWidget *w, const VxWidgetSpec *spec)
         break;
     case VxWidgetType::PushButton:
         w->widget = gtk_button_new_with_label(text);
+        vx_gtk_ellipsize(w->widget);
         g_signal_connect(w->widget, "clicked", G_CALLBACK(on_clicked), w);
         g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
         place(w);
         break;
     case VxWidgetType::CheckButton:
         w->widget = gtk_check_button_new_with_label(text);
+        vx_gtk_ellipsize(w->widget);
         g_signal_connect(w->widget, "toggled", G_CALLBACK(on_toggled), w);
         g_signal_connect(w->widget, "key-press-event", G_CALLBACK(on_key), w);
         place(w);
@@ -621,7 +632,10 @@ void tk_set_text(VxWidget *w, const char *utf8)
         switch (w->type) {
         case VxWidgetType::Label: gtk_label_set_text(GTK_LABEL(w->widget), text.c_str()); break;
         case VxWidgetType::PushButton:
-        case VxWidgetType::CheckButton: gtk_button_set_label(GTK_BUTTON(w->widget), text.c_str()); break;
+        case VxWidgetType::CheckButton:
+            gtk_button_set_label(GTK_BUTTON(w->widget), text.c_str());
+            vx_gtk_ellipsize(w->widget);
+            break;
         case VxWidgetType::Cell:
         case VxWidgetType::TextField: {
             // A text put back keeps the caret where it was, as far as the

@@ -364,6 +364,7 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
     }
     case VxWidgetType::DropList: {
         GtkWidget *combo = gtk_combo_box_text_new();
+        vx_gtk_ellipsize(combo);
         g_signal_connect(combo, "changed", G_CALLBACK(on_combo_changed), e);
         gtk_tk_attach(w, combo, true);
         // Closed, the control is one field high; GTK opens its list itself.
@@ -391,6 +392,7 @@ void build(Extra *e, const VxWidgetSpec *spec, int32_t line_height)
             group = gtk_tk_control(d->last_radio);
         GtkWidget *radio = gtk_radio_button_new_with_label_from_widget(
             group != nullptr ? GTK_RADIO_BUTTON(group) : nullptr, text.c_str());
+        vx_gtk_ellipsize(radio);
         if (d != nullptr) {
             d->last_radio = w;
             d->last_radio_item = e->item;
@@ -629,8 +631,10 @@ void x_set_text(VxWidget *w, const char *utf8)
             ++e->setting;
             if (e->type == VxWidgetType::TextArea && e->inner != nullptr)
                 gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(e->inner)), text.c_str(), -1);
-            else if (e->type == VxWidgetType::RadioButton && control != nullptr)
+            else if (e->type == VxWidgetType::RadioButton && control != nullptr) {
                 gtk_button_set_label(GTK_BUTTON(control), text.c_str());
+                vx_gtk_ellipsize(control);
+            }
             --e->setting;
         });
         return;

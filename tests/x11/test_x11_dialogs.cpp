@@ -338,6 +338,49 @@ TEST_F(X11Dialogs, TheLayoutIsTheArithmeticWithTheDisplaysMetrics)
     EXPECT_STREQ(buf, "a\xef\xbf\xbd" "b");
 }
 
+// A column six characters wide (swgwth 6) holds a control whose text is far
+// wider: the window is as wide as the layout computes, and the control as
+// wide as its column, whatever its kind; the text is cut off instead.
+TEST_F(X11Dialogs, ANarrowColumnHoldsEveryKindToTheLayoutsWidth)
+{
+    const char *long_text = "a text far wider than six characters";
+    const struct {
+        const char *kind;
+        std::function<int(int)> make;
+    } cases[] = {
+        {"push button", [&](int m) { return wgpbut(m, long_text); }},
+        {"check button", [&](int m) { return wgbut(m, long_text, 1); }},
+        {"drop-down list", [&](int m) { return wgdlis(m, "a text far wider than six characters|two", 1); }},
+        {"label", [&](int m) { return wglab(m, long_text); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        x11_gtk::close_open_dialogs();
+        delglb();
+        g_trace_from = trace_size();
+        const std::string title = std::string("narrow ") + c.kind;
+        std::u16string wide(title.begin(), title.end());
+        set_title(wide.c_str());
+        swgwth(6);
+        const int m = wgini("VERT");
+        const int id = c.make(m);
+        ASSERT_GT(id, 0);
+        reawgt();
+        const WidgetContext *ctx = context();
+        const int column = 6 * ctx->widget_char_width;
+        User user;
+        ASSERT_TRUE(user.ok());
+        Rect r;
+        ASSERT_TRUE(user.rect(id, &r));
+        EXPECT_EQ(r.width, column);
+        const Window w = user.find_shown(title);
+        ASSERT_NE(w, 0u);
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+        EXPECT_EQ(ww, column + 2 * ctx->widget_left_offset);
+    }
+}
+
 // ---- Input and callbacks -----------------------------------------------------------------
 
 TEST_F(X11Dialogs, AClickRunsTheCallbackOnTheScriptsThread)

@@ -309,6 +309,42 @@ TEST_F(X11Ready, TheListDialogGivesTheChosenItemOrItsPreselectionWhenCancelled)
     }
 }
 
+// OK and Cancel of the input dialogs are both eight characters wide and
+// as high as each other, and the window is the default width plus the two
+// offsets wide.
+TEST_F(X11Ready, OkAndCancelOfTheInputDialogsAreOneSize)
+{
+    const struct {
+        const char *title;
+        std::function<void()> run;
+    } cases[] = {
+        {"Text input", [] { std::free(dwgtxt("Name", "default")); }},
+        {"List input", [] { dwglis("Pick one", "alpha|beta", 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (FILE *f = std::fopen(trace_path().c_str(), "w")) std::fclose(f);
+        swgtit(c.title);
+        Rect ok, cancel;
+        int window_width = 0;
+        User user([&](x11_drive::Driver &d) {
+            if (!traced(2, &ok) || !traced(3, &cancel)) return false;
+            const Window w = d.find(c.title);
+            int x = 0, y = 0, h = 0;
+            if (w == 0 || !d.geometry(w, &x, &y, &window_width, &h)) return false;
+            return steps(d, {"widget 3 click"});
+        });
+        c.run();
+        EXPECT_TRUE(user.done());
+        EXPECT_EQ(dwgerr(), 1);
+        const WidgetContext *ctx = context();
+        EXPECT_EQ(ok.width, 8 * ctx->widget_char_width);
+        EXPECT_EQ(cancel.width, ok.width);
+        EXPECT_EQ(cancel.height, ok.height);
+        EXPECT_EQ(window_width, 20 * ctx->widget_char_width + 2 * ctx->widget_left_offset);
+    }
+}
+
 namespace {
 std::string g_inner;
 void ask_inside(int)

@@ -13,6 +13,7 @@
 
 #include "gui/widgets.h"
 #include "platform/toolkit.h"
+#include "platform/toolkit_plugin.h"
 
 // A font of the widget font cache: what the toolkit is asked for, its
 // measures, and the controls that were given it (a font that a control
@@ -148,6 +149,9 @@ void swgfnt(const char *name, int height)
 {
     WidgetContext *ctx = qqInitWidgets("swgfnt");
     if (ctx == nullptr) return;
+    // Measured by the toolkit that will show the font: a display's, also
+    // before the first dialog opens it.
+    vx_tk_choose();
     char16_t *wide = qqGetUnicode(ctx, name, ctx->widget_coding);
     if (wide == nullptr) return;
     const std::u16string text(wide);

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -366,20 +367,51 @@ void install_css()
     g_object_unref(css);
 }
 
+// The em size at which font d's character cell (ascent and descent) is
+// height pixels high: a widget font's height is its cell's, as the dialog
+// settings give it, not its em. From the font's own proportions, taken at
+// a size large enough that rounding does not matter. Toolkit thread only
+// (its cache is not locked).
+double em_for_cell(PangoContext *pc, PangoFontDescription *d, int height)
+{
+    static std::map<std::string, double> ratios;  // cell / em by font
+    pango_font_description_unset_fields(d, PANGO_FONT_MASK_SIZE);
+    gchar *name = pango_font_description_to_string(d);
+    const std::string key = name;
+    g_free(name);
+    auto it = ratios.find(key);
+    if (it == ratios.end()) {
+        constexpr double kReference = 1000.0;
+        pango_font_description_set_absolute_size(d, kReference * PANGO_SCALE);
+        PangoFontMetrics *m = pango_context_get_metrics(pc, d, nullptr);
+        const double cell = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+        pango_font_metrics_unref(m);
+        it = ratios.emplace(key, cell > 0 ? cell / kReference : 1.0).first;
+    }
+    return height / it->second;
+}
+
 // The Pango font nearest to a request: the face, the height in pixels (0:
-// the dialog font's own), bold and italic.
+// the dialog font's own; above 0 the cell's height, below 0 the em's),
+// bold and italic.
 PangoFontDescription *font_of(PangoContext *pc, const VxFontSpec *font)
 {
     PangoFontDescription *d = pango_font_description_copy(pango_context_get_font_description(pc));
     if (font == nullptr) return d;
     if (font->face != nullptr && *font->face != '\0') pango_font_description_set_family(d, font->face);
-    if (font->height > 0) pango_font_description_set_absolute_size(d, font->height * double(PANGO_SCALE));
     pango_font_description_set_weight(d, font->bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    if (font->height > 0)
+        pango_font_description_set_absolute_size(d, em_for_cell(pc, d, font->height) * PANGO_SCALE);
+    else if (font->height < 0)
+        pango_font_description_set_absolute_size(d, -double(font->height) * PANGO_SCALE);
     return d;
 }
 
 // The average character width and the height of a label's line in a font.
+// The average character width and the height of a line in a font: a font
+// of the font cache was scaled to a cell of its height; the dialog font
+// (null) has the height of a label's line.
 void measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
 {
     GtkWidget *label = gtk_label_new("Xg");
@@ -389,11 +421,15 @@ void measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
     PangoFontMetrics *m = pango_context_get_metrics(pc, d, nullptr);
     *char_width = static_cast<int32_t>(std::ceil(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
     pango_font_metrics_unref(m);
-    PangoLayout *layout = gtk_label_get_layout(GTK_LABEL(label));
-    pango_layout_set_font_description(layout, d);
-    int height = 0;
-    pango_layout_get_pixel_size(layout, nullptr, &height);
-    *line_height = height;
+    if (font != nullptr && font->height > 0) {
+        *line_height = font->height;
+    } else {
+        PangoLayout *layout = gtk_label_get_layout(GTK_LABEL(label));
+        pango_layout_set_font_description(layout, d);
+        int height = 0;
+        pango_layout_get_pixel_size(layout, nullptr, &height);
+        *line_height = height;
+    }
     pango_font_description_free(d);
     g_object_unref(label);
 }

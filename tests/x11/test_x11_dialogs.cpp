@@ -381,6 +381,64 @@ TEST_F(X11Dialogs, ANarrowColumnHoldsEveryKindToTheLayoutsWidth)
     }
 }
 
+// A widget font's height is that of its character cell: swgfnt("DejaVu
+// Sans", h) gives lines h pixels high, measured by the display's toolkit
+// before a dialog as after one, and text drawn in it is as high. A full
+// block (U+2588) fills the cell from the font's ascent to its descent.
+TEST_F(X11Dialogs, AFontsHeightIsItsCellsBeforeAndAfterADialog)
+{
+    for (const int height : {12, 24}) {
+        SCOPED_TRACE(height);
+        x11_gtk::close_open_dialogs();
+        delglb();
+        g_trace_from = trace_size();
+        swgfnt("DejaVu Sans", height);
+        EXPECT_STREQ(vx_tk()->name, "gtk");
+        EXPECT_EQ(context()->widget_char_height, height);
+        const std::string title = "cell " + std::to_string(height);
+        const std::u16string wide(title.begin(), title.end());
+        set_title(wide.c_str());
+        swgopt("UTF8", "CODI");
+        // A label three lines high: the text stands in its middle, whole.
+        const int m = wgini("FORM");
+        swgwin(10, 10, 100, 3 * height);
+        const int block = wglab(m, "\xe2\x96\x88\xe2\x96\x88");
+        reawgt();
+        User user;
+        ASSERT_TRUE(user.ok());
+        Rect r;
+        ASSERT_TRUE(user.rect(block, &r));
+        EXPECT_EQ(r.height, 3 * height);
+        const Window w = user.find_shown(title);
+        ASSERT_NE(w, 0u);
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+        // How many rows the block covers down a column of the label, once
+        // it is drawn: its edges may cover a row in part (smoothed), so each
+        // row counts by how far it is from the background towards the text.
+        double covered = 0;
+        for (int tries = 0; tries < 100 && covered < 1; ++tries) {
+            doevnt();
+            const x11_drive::Picture pic = user.drive().grab(w);
+            const int x = r.x - wx + 2, top = r.y - wy;
+            if (x < 0 || x >= pic.width || top < 0 || top + r.height > pic.height) break;
+            const auto green = [&](int y) { return double(pic.rgb[(static_cast<std::size_t>(y) * pic.width + x) * 3 + 1]); };
+            const double background = green(top);
+            double text = background;
+            for (int y = top; y < top + r.height; ++y) text = std::min(text, green(y));
+            covered = 0;
+            if (background - text > 100)
+                for (int y = top; y < top + r.height; ++y) covered += (background - green(y)) / (background - text);
+            if (covered < 1) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_NEAR(covered, height, 1.0);
+        x11_gtk::close_open_dialogs();
+        // The dialog's end drops its fonts: the next swgfnt measures anew.
+        swgfnt("DejaVu Sans", height);
+        EXPECT_EQ(context()->widget_char_height, height);
+    }
+}
+
 // ---- Input and callbacks -----------------------------------------------------------------
 
 TEST_F(X11Dialogs, AClickRunsTheCallbackOnTheScriptsThread)

@@ -206,6 +206,13 @@ gboolean on_map(GtkWidget *, GdkEvent *, gpointer data)
 {
     auto *d = static_cast<VxWidget *>(data);
     d->mapped = true;
+    // The size the dialog is shown with is its first: the dialog takes it
+    // as the start, and the user's first resize is then a change.
+    GtkAllocation a;
+    gtk_widget_get_allocation(d->scrolled != nullptr ? d->scrolled : d->fixed, &a);
+    d->reported_w = a.width;
+    d->reported_h = a.height;
+    post(d, VxEventKind::Size, a.width, a.height, d->window_state);
     trace_dialog(d);
     return FALSE;
 }

@@ -556,6 +556,62 @@ TEST_F(X11Dialogs, AnIntegerFieldRefusesALetterAndCallsBackPerChange)
     EXPECT_EQ(g_calls, 1);
 }
 
+namespace {
+std::vector<std::pair<int, int>> g_resizes;
+void resized(int, int width, int height) { g_resizes.emplace_back(width, height); }
+} // namespace
+
+// The size a dialog is shown with is its start: the user's first resize is
+// reported to the resize callback as the second is, with the client size
+// (whether or not GTK lays the dialog out again once it is shown).
+TEST_F(X11Dialogs, TheFirstResizeReachesTheCallbackAsTheSecondDoes)
+{
+    const struct {
+        const char *title;
+        std::function<void(int)> fill;
+    } cases[] = {
+        {"resized field", [](int m) { wgtxt(m, "text"); }},
+        {"resized label",
+         [](int m) {
+             wglab(m, "a label");
+             wgpbut(m, "push");
+         }},
+        {"resized without menus", [](int m) { wglab(m, "a label"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        x11_gtk::close_open_dialogs();
+        delglb();
+        g_trace_from = trace_size();
+        g_resizes.clear();
+        const std::string title = c.title;
+        const std::u16string wide(title.begin(), title.end());
+        set_title(wide.c_str());
+        if (title == "resized without menus")
+            for (const char *off : {"NOOK", "NOQU", "NOHE"}) swgpop(off);
+        const int m = wgini("VERT");
+        c.fill(m);
+        swgcb2(m, resized);
+        reawgt();
+        User user;
+        ASSERT_TRUE(user.ok());
+        Rect client;
+        ASSERT_TRUE(user.rect(m, &client));
+        const Window w = user.find_shown(title);
+        ASSERT_NE(w, 0u);
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+        for (int k = 1; k <= 2; ++k) {
+            SCOPED_TRACE(k);
+            user.drive().resize(w, ww + 40 * k, wh + 30 * k);
+            ASSERT_TRUE(pump_until([&] { return static_cast<int>(g_resizes.size()) >= k; }, 5s));
+            EXPECT_EQ(g_resizes.back(), std::make_pair(client.width + 40 * k, client.height + 30 * k));
+        }
+        pump_for(300ms);
+        EXPECT_EQ(g_resizes.size(), 2u);
+    }
+}
+
 TEST_F(X11Dialogs, TabFollowsTheLibrarysOrderBothWays)
 {
     const int m = wgini("VERT");

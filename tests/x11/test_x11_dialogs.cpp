@@ -247,6 +247,25 @@ void set_title(const char16_t *title)
     context()->widget_title_set = 1;
 }
 
+// The next case of a loop starts afresh: the dialogs a case left open
+// closed, the library reset, the trace read from here on, and the title of
+// the next dialog (ASCII).
+void next_case(const std::string &title)
+{
+    x11_gtk::close_open_dialogs();
+    delglb();
+    g_trace_from = trace_size();
+    const std::u16string wide(title.begin(), title.end());
+    set_title(wide.c_str());
+}
+
+// The shown window of that title and its place and size on the screen.
+bool window_of(User &user, const std::string &title, Window *w, Rect *r)
+{
+    *w = user.find_shown(title);
+    return *w != 0 && user.drive().geometry(*w, &r->x, &r->y, &r->width, &r->height);
+}
+
 // The child-process cases need a process that has not started GTK: a
 // forked child has no toolkit thread.
 bool gtk_started() { return std::strcmp(vx_tk()->name, "gtk") == 0; }
@@ -355,12 +374,8 @@ TEST_F(X11Dialogs, ANarrowColumnHoldsEveryKindToTheLayoutsWidth)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
-        x11_gtk::close_open_dialogs();
-        delglb();
-        g_trace_from = trace_size();
         const std::string title = std::string("narrow ") + c.kind;
-        std::u16string wide(title.begin(), title.end());
-        set_title(wide.c_str());
+        next_case(title);
         swgwth(6);
         const int m = wgini("VERT");
         const int id = c.make(m);
@@ -373,11 +388,10 @@ TEST_F(X11Dialogs, ANarrowColumnHoldsEveryKindToTheLayoutsWidth)
         Rect r;
         ASSERT_TRUE(user.rect(id, &r));
         EXPECT_EQ(r.width, column);
-        const Window w = user.find_shown(title);
-        ASSERT_NE(w, 0u);
-        int wx = 0, wy = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
-        EXPECT_EQ(ww, column + 2 * ctx->widget_left_offset);
+        Window w;
+        Rect window;
+        ASSERT_TRUE(window_of(user, title, &w, &window));
+        EXPECT_EQ(window.width, column + 2 * ctx->widget_left_offset);
     }
 }
 
@@ -389,15 +403,11 @@ TEST_F(X11Dialogs, AFontsHeightIsItsCellsBeforeAndAfterADialog)
 {
     for (const int height : {12, 24}) {
         SCOPED_TRACE(height);
-        x11_gtk::close_open_dialogs();
-        delglb();
-        g_trace_from = trace_size();
+        const std::string title = "cell " + std::to_string(height);
+        next_case(title);
         swgfnt("DejaVu Sans", height);
         EXPECT_STREQ(vx_tk()->name, "gtk");
         EXPECT_EQ(context()->widget_char_height, height);
-        const std::string title = "cell " + std::to_string(height);
-        const std::u16string wide(title.begin(), title.end());
-        set_title(wide.c_str());
         swgopt("UTF8", "CODI");
         // A label three lines high: the text stands in its middle, whole.
         const int m = wgini("FORM");
@@ -409,10 +419,9 @@ TEST_F(X11Dialogs, AFontsHeightIsItsCellsBeforeAndAfterADialog)
         Rect r;
         ASSERT_TRUE(user.rect(block, &r));
         EXPECT_EQ(r.height, 3 * height);
-        const Window w = user.find_shown(title);
-        ASSERT_NE(w, 0u);
-        int wx = 0, wy = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+        Window w;
+        Rect window;
+        ASSERT_TRUE(window_of(user, title, &w, &window));
         // How many rows the block covers down a column of the label, once
         // it is drawn: its edges may cover a row in part (smoothed), so each
         // row counts by how far it is from the background towards the text.
@@ -420,7 +429,7 @@ TEST_F(X11Dialogs, AFontsHeightIsItsCellsBeforeAndAfterADialog)
         for (int tries = 0; tries < 100 && covered < 1; ++tries) {
             doevnt();
             const x11_drive::Picture pic = user.drive().grab(w);
-            const int x = r.x - wx + 2, top = r.y - wy;
+            const int x = r.x - window.x + 2, top = r.y - window.y;
             if (x < 0 || x >= pic.width || top < 0 || top + r.height > pic.height) break;
             const auto green = [&](int y) { return double(pic.rgb[(static_cast<std::size_t>(y) * pic.width + x) * 3 + 1]); };
             const double background = green(top);
@@ -580,13 +589,9 @@ TEST_F(X11Dialogs, TheFirstResizeReachesTheCallbackAsTheSecondDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        x11_gtk::close_open_dialogs();
-        delglb();
-        g_trace_from = trace_size();
-        g_resizes.clear();
         const std::string title = c.title;
-        const std::u16string wide(title.begin(), title.end());
-        set_title(wide.c_str());
+        next_case(title);
+        g_resizes.clear();
         if (title == "resized without menus")
             for (const char *off : {"NOOK", "NOQU", "NOHE"}) swgpop(off);
         const int m = wgini("VERT");
@@ -597,13 +602,12 @@ TEST_F(X11Dialogs, TheFirstResizeReachesTheCallbackAsTheSecondDoes)
         ASSERT_TRUE(user.ok());
         Rect client;
         ASSERT_TRUE(user.rect(m, &client));
-        const Window w = user.find_shown(title);
-        ASSERT_NE(w, 0u);
-        int wx = 0, wy = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(user.drive().geometry(w, &wx, &wy, &ww, &wh));
+        Window w;
+        Rect window;
+        ASSERT_TRUE(window_of(user, title, &w, &window));
         for (int k = 1; k <= 2; ++k) {
             SCOPED_TRACE(k);
-            user.drive().resize(w, ww + 40 * k, wh + 30 * k);
+            user.drive().resize(w, window.width + 40 * k, window.height + 30 * k);
             ASSERT_TRUE(pump_until([&] { return static_cast<int>(g_resizes.size()) >= k; }, 5s));
             EXPECT_EQ(g_resizes.back(), std::make_pair(client.width + 40 * k, client.height + 30 * k));
         }

@@ -10,8 +10,10 @@
 # within its 30 minutes. Run it weekly and before a release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+bash tools/deps.sh --test
+# VEXLAR_JOBS: the parallel jobs of the build and the tests (default: every
+# core), as for tools/test.sh.
+jobs=${VEXLAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 seed=${VEXLAR_TEST_SEED:-2026}
 generator=(-G "Unix Makefiles")
 if command -v ninja >/dev/null; then

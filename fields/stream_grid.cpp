@@ -193,10 +193,6 @@ void qqstm3(const double *a, const double *b, int side, double offset, double *s
 
 namespace {
 
-// Candidates that lie at the full distance from their own streamline pass
-// this test, whatever the rounding of the offset.
-constexpr double kCandidateFactor = static_cast<double>(0.999f);
-
 // New streamlines from candidates at +d and -d beside every stored point of
 // the current one; the junction of its forward and backward part counts as
 // a segment like the others.
@@ -218,7 +214,7 @@ void seed_around(PlotState *s, vx::StreamField &f, double d, double h, const vx:
                 seed[0] = cur.x[0];
                 seed[1] = cur.y[0] + offset;
             }
-            if (qqseed3(s, seed, kCandidateFactor) != 0) continue;
+            if (qqseed3(s, seed, vx::kCandidateFactor) != 0) continue;
             fresh.trace(separated, seed, h, t);
             qqseed4(s, fresh.x.data(), fresh.y.data(), nullptr, fresh.nfwd, fresh.nbwd, 0);
             qqstm2(s, fresh.x.data(), fresh.y.data(), fresh.nfwd, fresh.nbwd);
@@ -227,63 +223,6 @@ void seed_around(PlotState *s, vx::StreamField &f, double d, double h, const vx:
 }
 
 } // namespace
-
-namespace {
-
-// Candidates on circles around every stored point of the current
-// streamline, one per direction; the junction of its parts counts as a
-// segment like the others.
-void seed_around3d(PlotState *s, vx::StreamField &f, double d, double h, const vx::TraceSettings &t,
-                   const vx::TraceArrays &cur, vx::TraceArrays &fresh,
-                   const std::function<void(const vx::TraceArrays &)> &draw)
-{
-    SeparatedField separated(f, s, s->stream_test_factor);
-    const int n = cur.nfwd + cur.nbwd, directions = s->stream_seed_directions;
-    for (int e = 0; e < directions; ++e) {
-        const double angle = 2 * s->coord_pi * e / directions;
-        for (int k = 0; k < n; ++k) {
-            double seed[3];
-            const int i = k >= 1 ? k : 1, j = k >= 1 ? k - 1 : 0;
-            if (k == 0 && n < 2) continue;
-            const double a[3] = {cur.x[i], cur.y[i], cur.z[i]}, b[3] = {cur.x[j], cur.y[j], cur.z[j]};
-            if (qqstm33d(s, a, b, k >= 1 ? 1 : 2, d, angle, seed) != 0) continue;
-            if (qqseed3(s, seed, kCandidateFactor) != 0) continue;
-            fresh.trace(separated, seed, h, t);
-            qqseed4(s, fresh.x.data(), fresh.y.data(), fresh.z.data(), fresh.nfwd, fresh.nbwd, 0);
-            draw(fresh);
-        }
-    }
-}
-
-} // namespace
-
-void seed_streamlines3d(PlotState *s, vx::StreamField &f, const double *box, double d, double h,
-                        const vx::TraceSettings &t, long nfirst, const std::function<void(long, double *)> &first_seed,
-                        const std::function<void(const vx::TraceArrays &)> &draw)
-{
-    if (qqseed1(s, box, d, 3, 0) != 0) return warnin(s, Warning::NoMemory);
-    try {
-        vx::TraceArrays cur(t.max_points, 3), fresh(t.max_points, 3);
-        bool found = false;
-        for (long k = 0; k < nfirst && !found; ++k) {
-            double seed[3];
-            first_seed(k, seed);
-            cur.trace(f, seed, h, t);
-            found = cur.nfwd > 2 || cur.nbwd > 2;
-        }
-        if (found) {
-            draw(cur);
-            qqseed4(s, cur.x.data(), cur.y.data(), cur.z.data(), cur.nfwd, cur.nbwd, 1);
-            do
-                seed_around3d(s, f, d, h, t, cur, fresh, draw);
-            while (qqseed2(s, cur.x.data(), cur.y.data(), cur.z.data(), &cur.nfwd, &cur.nbwd) == 0);
-        }
-    } catch (const std::bad_alloc &) {
-        qqseed1(s, box, d, 3, 1);
-        return warnin(s, Warning::NoMemory);
-    }
-    if (qqseed1(s, box, d, 3, 1) != 0) warnin(s, Warning::NoMemory);
-}
 
 void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
                       long nfirst, const std::function<void(long, double *)> &first_seed)

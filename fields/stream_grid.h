@@ -51,6 +51,12 @@ int qqseed4(PlotState *s, const double *xs, const double *ys, const double *zs, 
 // b, placed at a (side 1) or b (side 2).
 void qqstm3(const double *a, const double *b, int side, double offset, double *seed);
 
+namespace vx {
+// Candidates placed at the full distance from their own streamline pass
+// qqseed3 with this factor, whatever the rounding of the offset.
+constexpr double kCandidateFactor = static_cast<double>(0.999f);
+} // namespace vx
+
 // The field of a new streamline: a point joins only where the separation
 // grid finds no registered point closer than factor times the distance.
 class SeparatedField : public vx::StreamField {
@@ -76,14 +82,5 @@ private:
 // Warning 53 when the grid or the work arrays cannot be had.
 void seed_streamlines(PlotState *s, vx::StreamField &f, const double *box, double h, const vx::TraceSettings &t,
                       long nfirst, const std::function<void(long, double *)> &first_seed);
-
-// Evenly spaced streamlines of the 3D field f over box (x_min, x_max,
-// y_min, y_max, z_min, z_max) at separation d (user units), traced with
-// step h, each handed to draw: the first streamline as in 2D, then
-// streamlines from candidates on circles around the stored points of the
-// registered ones (qqstm33d), stream_seed_directions of them per point.
-void seed_streamlines3d(PlotState *s, vx::StreamField &f, const double *box, double d, double h,
-                        const vx::TraceSettings &t, long nfirst, const std::function<void(long, double *)> &first_seed,
-                        const std::function<void(const vx::TraceArrays &)> &draw);
 
 #endif

@@ -146,22 +146,6 @@ private:
 // switched on.
 void qqstm2(PlotState *s, const double *xs, const double *ys, int nfwd, int nbwd);
 
-// The 3D counterpart of qqstm2 inside a 3D axis system: both parts as 3D
-// polylines through the 3D pen, arrows by qqvec3 with head only.
-void qqstm23d(PlotState *s, const double *xs, const double *ys, const double *zs, int nfwd, int nbwd);
-// The streamline of the 3D grid field through (x0, y0, z0): the run along
-// the field (count1 points) then the run against it (count2), each with the
-// start point first and at most stream_max_points points; mode 1 stops near
-// the streamlines registered in the separation grid.
-void qqstm03d(PlotState *s, const double *u, const double *v, const double *w, int nx, int ny, int nz,
-              const double *xp, const double *yp, const double *zp, double x0, double y0, double z0, int mode,
-              double *xray, double *yray, double *zray, int *count1, int *count2);
-// The candidate seed on the circle of radius d (user units of the X axis)
-// around a (side 1) or b (side 2), in the plane perpendicular to the
-// segment from a to b, at angle (radians) in that plane. 1 when a and b
-// coincide in the box (no candidate), else 0.
-int qqstm33d(PlotState *s, const double *a, const double *b, int side, double d, double angle, double *seed);
-
 // Barycentric test of (px, py) in the triangle (x1, y1), (x2, y2), (x3,
 // y3): 1 when inside (edges included), with the weights wu of the third and
 // wv of the second vertex; 0 outside or for a triangle without area.

@@ -16,6 +16,7 @@
 #include "fields/stream_grid.h"
 #include "fields/streamlines.h"
 #include "kernel/state.h"
+#include "plot3d/streamlines3d.h"
 #include "plot3d/zbuffer.h"
 #include "support/python_ref.h"
 #include "vexlar.h"

@@ -1,11 +1,13 @@
 # The layers of the library include one way: base/ nothing from any other
 # folder of the library, the platform layer nothing from the kernel or
 # above, the kernel nothing from the folders above it, the output writers
-# nothing from the charts, fields, 3D graphics or the screen windows. Inside
-# output/ the rooms point down too, from the bottom: codecs/, raster/,
-# vector/, images/; no room includes from a room above it or from output/
-# itself (output/writers.cpp, the list of every writer, sits above all
-# rooms). The X11 plug-in (platform/x11/) includes from platform/ only, the GTK
+# nothing from the top folders. Inside output/ the rooms point down too,
+# from the bottom: codecs/, raster/, vector/, images/; no room includes from
+# a room above it or from output/ itself (output/writers.cpp, the list of
+# every writer, sits above all rooms). The top folders from the bottom:
+# charts/, fields/, plot3d/, and above them side by side the screen windows
+# (gui/) and the quick plots (quick/), neither including from the other.
+# The X11 plug-in (platform/x11/) includes from platform/ only, the GTK
 # plug-in (platform/gtk/) from platform/ but not the X11 plug-in. Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
 # Fails with the list of the includes that go the wrong way.
@@ -17,14 +19,20 @@ set(output_rooms codecs raster vector images)
 
 # Each layer with the include paths it must not use (regular expressions
 # matched at the start of the included name).
-set(base_forbids "platform/" "kernel/" "output/" "charts/" "fields/" "plot3d/" "gui/")
-set(platform_forbids "kernel/" "output/" "charts/" "fields/" "plot3d/" "gui/")
-set(kernel_forbids "output/" "charts/" "fields/" "plot3d/" "gui/")
-set(output_forbids "charts/" "fields/" "plot3d/" "gui/")
+set(top_forbids "charts/" "fields/" "plot3d/" "gui/" "quick/")
+set(base_forbids "platform/" "kernel/" "output/" ${top_forbids})
+set(platform_forbids "kernel/" "output/" ${top_forbids})
+set(kernel_forbids "output/" ${top_forbids})
+set(output_forbids ${top_forbids})
+set(charts_forbids "fields/" "plot3d/" "gui/" "quick/")
+set(fields_forbids "plot3d/" "gui/" "quick/")
+set(plot3d_forbids "gui/" "quick/")
+set(gui_forbids "quick/")
+set(quick_forbids "gui/")
 # The window plug-ins see the platform layer's headers and nothing above.
 set(platform/x11_forbids ${platform_forbids})
 set(platform/gtk_forbids ${platform_forbids} "platform/x11/")
-set(layers base platform platform/x11 platform/gtk kernel output)
+set(layers base platform platform/x11 platform/gtk kernel output charts fields plot3d gui quick)
 set(above "")
 list(REVERSE output_rooms)
 foreach(room ${output_rooms})
@@ -52,4 +60,4 @@ if(violations)
   string(JOIN "\n  " text ${violations})
   message(FATAL_ERROR "includes against the layers:\n  ${text}")
 endif()
-message(STATUS "layers: base/, platform/, kernel/, output/ and output's rooms include only downwards")
+message(STATUS "layers: every folder and output's rooms include only downwards")

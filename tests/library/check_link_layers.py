@@ -5,20 +5,27 @@ check (tests/layers.cmake) cannot see a call through a declaration in a
 lower folder's header; the symbol tables of the objects show every one.
 
 The folders from the bottom: base/ below all others; platform/ below
-kernel/; kernel/ below output/, charts/, fields/, plot3d/ and gui/;
-output/ below charts/, fields/, plot3d/ and gui/. Inside output/ the
-rooms codecs/, raster/, vector/ and images/ lie one above the other, and
-output/'s own files (the list of every writer) above all of them. What a
-higher folder offers a lower one goes by registration (a table or a hook
-that the owner registers from a static initialiser), never by name.
+kernel/; kernel/ below output/; output/ below the top folders. Inside
+output/ the rooms codecs/, raster/, vector/ and images/ lie one above the
+other, and output/'s own files (the list of every writer) above all of
+them. The top folders from the bottom: charts/, fields/ (which draw their
+axes, legends and colour bars through the charts), plot3d/ (which draws
+contours and streamlines through the fields); above these three, side by
+side, gui/ (the screen windows and widgets) and quick/ (the quick plots,
+whole plots built from the public routines of the three), neither of
+which uses the other. What a higher folder offers a lower one goes by
+registration (a table or a hook that the owner registers from a static
+initialiser), never by name.
 
 Usage: check_link_layers.py OBJECT...
 An object belongs to the folder its source lies in, the name of the
 directory that holds the object file (CMake keeps the source tree below
-<target>.dir/), "output/<room>" for a room; objects of other folders are
-not looked at. An argument may
-hold several objects separated by ";" (a CMake list).
-Exit status 0 when no name goes upwards, 1 with the list when one does.
+<target>.dir/), "output/<room>" for a room. An object of a folder that
+the order does not place fails the check: a new folder is placed before
+its objects pass. An argument may hold several objects separated by ";"
+(a CMake list).
+Exit status 0 when no name goes against the order, 1 with the list when
+one does or an object's folder is not placed.
 """
 import os
 import shutil
@@ -28,8 +35,12 @@ import sys
 # Each folder with the folders it must not use. output/ is split into rooms
 # that point down, from the bottom codecs/, raster/, vector/, images/; its
 # own top (output/writers.cpp, the list of every writer) lies above them.
+# The top folders: one above the other from the bottom, then the ones side
+# by side above them all.
 ROOMS = ["codecs", "raster", "vector", "images"]
-TOP = {"charts", "fields", "plot3d", "gui"}
+TOP_ORDER = ["charts", "fields", "plot3d"]
+TOP_SIDE = {"gui", "quick"}
+TOP = set(TOP_ORDER) | TOP_SIDE
 OUTPUT = {"output"} | {"output/" + r for r in ROOMS}
 ABOVE = {
     "base": {"platform", "kernel"} | OUTPUT | TOP,
@@ -39,7 +50,11 @@ ABOVE = {
 }
 for i, room in enumerate(ROOMS):
     ABOVE["output/" + room] = {"output"} | {"output/" + r for r in ROOMS[i + 1:]} | TOP
-FOLDERS = set(ABOVE) | TOP
+for i, folder in enumerate(TOP_ORDER):
+    ABOVE[folder] = set(TOP_ORDER[i + 1:]) | TOP_SIDE
+for folder in TOP_SIDE:
+    ABOVE[folder] = TOP_SIDE - {folder}
+FOLDERS = set(ABOVE)
 
 
 def folder_of(path):
@@ -87,7 +102,13 @@ def main(args):
         print("nm is not installed")
         return 77
     objects = [p for a in args for p in a.split(";") if p]
-    objects = [p for p in objects if folder_of(p) in FOLDERS]
+    unplaced = sorted(p for p in objects if folder_of(p) not in FOLDERS)
+    if unplaced:
+        # Left out, a new folder's objects would pass unchecked.
+        print("objects of folders the layer order does not place (place the folder in ABOVE):")
+        for path in unplaced:
+            print("  %s/%s" % (folder_of(path), os.path.basename(path)))
+        return 1
     table = symbols(objects) if objects else {}
     definer = {}  # name -> {folder: object}
     users = []  # (folder, object, used names)
@@ -106,19 +127,19 @@ def main(args):
         forbidden = ABOVE.get(folder, set())
         for name in used:
             owners = definer.get(name, {})
-            # A name the folder defines itself (or one below it does) is no
-            # call upwards.
+            # A name the folder defines itself (or one it may use does) is
+            # no use against the order.
             if any(f not in forbidden for f in owners):
                 continue
             for owner in sorted(set(owners) & forbidden):
                 violations.append((folder, os.path.basename(path), name, owner, os.path.basename(owners[owner])))
     plain = demangle(sorted({v[2] for v in violations}))
     if violations:
-        print("names used against the layers (user -> owner above it):")
+        print("names used against the layers (user -> owner above or beside it):")
         for folder, obj, name, owner, owner_obj in sorted(violations):
             print("  %s/%s uses %s from %s/%s" % (folder, obj, plain[name], owner, owner_obj))
         return 1
-    print("layers hold at link level: %d objects, no name used from a folder above" % len(users))
+    print("layers hold at link level: %d objects, no name used from a folder above or beside" % len(users))
     return 0
 
 

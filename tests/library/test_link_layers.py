@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""The link-level layer check catches what it is there for: run on the
-objects of tests/library/link_layers/ (a base object calling up into
-platform/, a kernel object calling up into output/, a platform object
-reading a kernel variable, a codec calling up into a page writer's room of
-output/; output/ calling down into the kernel, a page writer down into the
-codecs) it fails and names exactly the four upward uses; run on the
-objects without the upward owners' side it passes.
+"""The link-level layer check catches what it is there for. Run on the
+objects of tests/library/link_layers/, which plant one use against the
+order in every folder (base/ calls up into platform/, platform/ reads a
+kernel variable, the kernel calls up into output/, output/ into the
+charts, a codec into a page writer's room of output/, the charts into the
+fields, the fields into plot3d/, plot3d/ into gui/, gui/ into the quick
+plots and the quick plots into gui/, which lie side by side) beside the
+allowed downward uses (output/ into the kernel, a page writer into the
+codecs, each top folder into the ones below it), it fails and names
+exactly the planted uses; run on objects without the planted owners' side
+it passes. An object of a folder the order does not place fails it too.
 
 Usage: test_link_layers.py CHECKER OBJECT...
 """
@@ -23,18 +27,25 @@ def main():
     checker = sys.argv[1]
     objects = [p for a in sys.argv[2:] for p in a.split(";") if p]
     by_folder = {os.path.basename(os.path.dirname(p)): p for p in objects}
+    placed = [p for p in objects if p != by_folder["unplaced"]]
     failures = []
 
-    code, text = run(checker, objects)
+    code, text = run(checker, placed)
     if code == 77:
         print(text)
         return 77
     uses = sorted(line.strip() for line in text.splitlines() if " uses " in line)
     want = [
         "base/under.cpp.o uses vx_fixture_platform_read() from platform/bottom.cpp.o",
+        "charts/chart.cpp.o uses vx_fixture_fields_service(int) from fields/field.cpp.o",
+        "fields/field.cpp.o uses vx_fixture_plot3d_service(int) from plot3d/solid.cpp.o",
+        "gui/window.cpp.o uses vx_fixture_quick_service(int) from quick/quick.cpp.o",
         "kernel/low.cpp.o uses vx_fixture_upward_call() from output/high.cpp.o",
         "output/codecs/codec.cpp.o uses vx_fixture_room_upward() from output/vector/page.cpp.o",
+        "output/high.cpp.o uses vx_fixture_charts_service(int) from charts/chart.cpp.o",
         "platform/bottom.cpp.o uses vx_fixture_kernel_value from kernel/low.cpp.o",
+        "plot3d/solid.cpp.o uses vx_fixture_gui_service(int) from gui/window.cpp.o",
+        "quick/quick.cpp.o uses vx_fixture_gui_service(int) from gui/window.cpp.o",
     ]
     if code != 1:
         failures.append("planted upward uses: status %d, not 1" % code)
@@ -58,6 +69,17 @@ def main():
     code, text = run(checker, [by_folder["vector"]])
     if code != 0:
         failures.append("the page writer alone: status %d\n%s" % (code, text))
+
+    # The quick plots use the charts downwards; the charts' own upward call
+    # has no owner here.
+    code, text = run(checker, [by_folder["charts"], by_folder["quick"]])
+    if code != 0:
+        failures.append("the quick plots over the charts: status %d\n%s" % (code, text))
+    # An object of a folder the order does not place is refused, not passed
+    # over, even beside objects that keep the order.
+    code, text = run(checker, [by_folder["kernel"], by_folder["unplaced"]])
+    if code != 1 or "unplaced/loose.cpp.o" not in text:
+        failures.append("an object of an unplaced folder: status %d\n%s" % (code, text))
 
     for f in failures:
         print(f)

@@ -1,6 +1,7 @@
 // The byte sink and the text-line builder of every writer.
 #include "base/byte_sink.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,7 +108,7 @@ void ByteSink::put(const void *bytes, std::size_t n)
     if (!ok() || n == 0) return;
     if (file != nullptr) {
         if (std::fwrite(bytes, 1, n, file) != n)
-            fail(SINK_WRITE_FAILED);
+            fail(SINK_WRITE_FAILED, errno);
         else
             length += n;
         return;
@@ -160,7 +161,10 @@ void ByteSink::put(const TextLine &line)
 
 bool ByteSink::flush()
 {
-    if (file != nullptr && (std::fflush(file) != 0 || std::ferror(file) != 0)) fail(SINK_WRITE_FAILED);
+    if (file == nullptr) return ok();
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0;
+    if (!flushed || std::ferror(file) != 0) fail(SINK_WRITE_FAILED, flushed ? 0 : errno);
     return ok();
 }
 

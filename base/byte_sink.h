@@ -77,11 +77,15 @@ struct ByteSink {
     std::size_t length = 0;        // bytes taken (or counted)
     std::size_t grow_step = 0;     // memory: block grows by half, in whole steps of this; 0 fixed
     int error = SINK_OK;           // SinkError: the first failure, kept
+    int system_error = 0;          // file mode: the system's error number of
+                                   // that failure (0: none known)
 
     bool ok() const { return error == SINK_OK; }
-    void fail(int why)
+    void fail(int why, int system = 0)
     {
-        if (error == SINK_OK) error = why;
+        if (error != SINK_OK) return;
+        error = why;
+        system_error = system;
     }
     void put(const void *bytes, std::size_t n);
     void put(const char *text);

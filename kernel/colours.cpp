@@ -2,6 +2,7 @@
 // tables, conversions, and the colour-table files of vltfil.
 #include "kernel/colours.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -252,11 +253,9 @@ void save_table_file(PlotState *s, const char *file)
     char name[257];
     qqscpy(name, file != nullptr ? file : "", 256);
     int status = 0;
-    FILE *f = vx_open_new_file(s, name, "w", &status);
-    if (f == nullptr) {
-        warnin(s, status);
-        return;
-    }
+    VxNewFile *out = nullptr;
+    FILE *f = vx_open_new_file(s, name, "w", &out, &status);
+    if (f == nullptr) return;
     for (int i = 0; i < 256; ++i) {
         double rgb[3];
         qqgrgb(s, i, &rgb[0], &rgb[1], &rgb[2]);
@@ -266,11 +265,7 @@ void save_table_file(PlotState *s, const char *file)
         line[n++] = '\n';
         std::fwrite(line, 1, static_cast<std::size_t>(n), f);
     }
-    const bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) {
-        warnin(s, Warning::FileError);
-        return;
-    }
+    if (!vx_finish_new_file(s, out, f)) return;
     qqscpy(s->colour_table_file_name, name, 256);
     s->colour_table_file_saved = 1;
 }
@@ -279,7 +274,8 @@ void load_table_file(PlotState *s, const char *file)
 {
     FILE *f = vx_fopen(file != nullptr ? file : "", "r");
     if (f == nullptr) {
-        warnin(s, Warning::FileError);
+        const int error = errno;
+        vx_file_warning(s, Warning::FileError, file != nullptr ? file : "", error);
         return;
     }
     bool changed = false;

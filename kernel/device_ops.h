@@ -73,7 +73,8 @@ enum PathOp : int {
 // How vxlini makes the plot file.
 enum class PlotFile : uint8_t {
     None,   // no file: screens, VIRT
-    Own,    // the writer creates its file in begin_plot (WMF, EMF, PDF)
+    Own,    // the writer creates its file in begin_plot (WMF, EMF, PDF) with
+            // vx_open_plot_file
     Text,   // the kernel creates a text file
     Binary, // the kernel creates a binary file (CGM, raster files)
 };
@@ -190,11 +191,14 @@ struct DeviceOps {
     // win_width x win_height (vx_pixel_resolution).
     double (*resolution)(const PlotState *s) = nullptr;
     // The header, after the file was opened and dev_resolution set. Returns
-    // 0, or a warning number: the kernel prints it and abandons the plot.
+    // 0, or a warning number: the kernel prints it and abandons the plot;
+    // -1: the writer printed its warning (vx_open_plot_file), the kernel
+    // abandons the plot.
     int (*begin_plot)(PlotState *s) = nullptr;
     // The trailer; returns the protocol's file flag (1 names the plot file,
     // 0 names none). Null: 1. The kernel then ends the line buffer's last
-    // line and closes the plot file.
+    // line and closes the plot file, which then takes its name (a writer
+    // that failed to write it whole calls vx_plot_file_failed).
     int (*end_plot)(PlotState *s) = nullptr;
     // After the end-of-run protocol (screens: the window callback).
     void (*closed)(PlotState *s) = nullptr;

@@ -14,6 +14,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/threads.h"
+#include "platform/new_files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -74,17 +75,49 @@ int public_file_type(int probe)
 
 } // namespace
 
-int gfilnn(PlotState *s, char *name)
+namespace {
+
+// Reasons of ours for a refused name, where the system gives none.
+constexpr const char *kBeingWritten = "another plot is writing this file now";
+constexpr const char *kNotPlainFile = "not a plain file";
+constexpr const char *kNoFreeVersion = "every version of the name is taken";
+
+// Why a name was refused: the system's error number, or a text of ours.
+struct Refusal {
+    int error = 0;
+    const char *reason = nullptr;
+};
+
+int refuse(PlotState *s, Refusal *why, Warning number, const char *text, int error, const char *reason)
 {
-    if (!vx_path_exists(name)) return 0;
+    why->error = error;
+    why->reason = reason;
+    return fail(s, number, text);
+}
+
+// A name is taken while another writer writes it (looked at first: its
+// rename at the end turns it into an existing file) or when it exists.
+bool name_taken(const char *name) { return vx_name_in_progress(name) || vx_path_exists(name); }
+
+// gfilnn; keep_existing: in DELE mode an existing file is not deleted but
+// left for the new file to replace.
+int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
+{
+    const bool busy = vx_name_in_progress(name);
+    if (!busy && !vx_path_exists(name)) return 0;
     if (s->file_exists_mode == EXISTS_DELE) {
+        const char *text = "Plotfile cannot be deleted";
+        if (busy) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kBeingWritten);
         // Only plain files are deleted: a name such as /dev/null must never
         // take a device node or a directory with it.
-        if (!vx_path_is_removable(name) || vx_remove_file(name) != 0)
-            return fail(s, Warning::PlotfileNotDeleted, "Plotfile cannot be deleted");
+        if (!vx_path_is_removable(name)) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kNotPlainFile);
+        const int refused = keep_existing ? vx_removal_refused(name) : (vx_remove_file(name) != 0 ? errno : 0);
+        if (refused != 0) return refuse(s, why, Warning::PlotfileNotDeleted, text, refused, nullptr);
         return 0;
     }
-    if (s->file_exists_mode == EXISTS_BREA) return fail(s, Warning::PlotfileExists, "Plotfile does exist");
+    if (s->file_exists_mode == EXISTS_BREA)
+        return refuse(s, why, Warning::PlotfileExists, "Plotfile does exist", busy ? 0 : EEXIST,
+                      busy ? kBeingWritten : nullptr);
 
     const int digits = s->file_version_digits;
     int limit = 1;
@@ -103,27 +136,53 @@ int gfilnn(PlotState *s, char *name)
         }
         const std::string candidate = parts.dir + base + separator + num + parts.ext;
         if (static_cast<int>(candidate.size()) > kNameMax) break;
-        if (!vx_path_exists(candidate.c_str())) {
+        if (!name_taken(candidate.c_str())) {
             qqscpy(name, candidate.c_str(), kNameMax);
             return 0;
         }
     }
-    return fail(s, Warning::TooManyVersions, "Too many file versions");
+    return refuse(s, why, Warning::TooManyVersions, "Too many file versions", 0, kNoFreeVersion);
 }
 
-FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status)
+} // namespace
+
+int gfilnn(PlotState *s, char *name)
 {
+    Refusal why;
+    return free_name(s, name, false, &why);
+}
+
+FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **file, int *status)
+{
+    *file = nullptr;
+    Refusal why;
+    int error = 0;
+    FILE *stream = nullptr;
     qqmutex(0);
-    int rc = gfilnn(s, name);
-    FILE *f = nullptr;
+    int rc = free_name(s, name, true, &why);
     if (rc == 0) {
-        f = vx_create_new_file(name, mode);
-        if (f == nullptr) rc = static_cast<int>(Warning::FileError);
+        *file = vx_new_file_create(name, s->file_exists_mode == EXISTS_DELE, mode, &stream, &error);
+        if (*file == nullptr) {
+            rc = static_cast<int>(Warning::FileError);
+            // EEXIST: another writer took the name after it was looked at.
+            why = error == EEXIST ? Refusal{0, kBeingWritten} : Refusal{error, nullptr};
+        }
     }
     qqmutex(1);
     if (status != nullptr) *status = rc;
-    return f;
+    if (rc != 0) vx_file_warning(s, rc, name, why.error, why.reason);
+    return stream;
 }
+
+bool vx_finish_new_file(PlotState *s, VxNewFile *file, FILE *stream)
+{
+    const std::string name = vx_new_file_name(file);
+    const int rc = vx_new_file_commit(file, stream);
+    if (rc > 0) vx_file_warning(s, Warning::FileError, name.c_str(), rc);
+    return rc == 0;
+}
+
+void vx_drop_new_file(VxNewFile *file, FILE *stream) { vx_new_file_discard(file, stream); }
 
 void vx_plot_file_name(PlotState *s)
 {
@@ -373,7 +432,7 @@ VXL_API int filtyp(const char *file)
     if (s == nullptr) return -1;
     int w = 0, h = 0;
     const int type = public_file_type(qqchkfil(s, file, &w, &h));
-    if (type < 0) warnin(s, Warning::FileError);
+    if (type < 0) vx_file_warning(s, Warning::FileError, file, vx_read_refused(file));
     return type;
 }
 
@@ -383,7 +442,7 @@ VXL_API int filsiz(const char *file, int *width, int *height)
     PlotState *s = jqqlev(0, 3, "filsiz");
     if (s != nullptr) {
         type = public_file_type(qqchkfil(s, file, &w, &h));
-        if (type < 0) warnin(s, Warning::FileError);
+        if (type < 0) vx_file_warning(s, Warning::FileError, file, vx_read_refused(file));
         // Only the raster kinds (BMP, GIF, TIFF, PNG, own format) have a size.
         if (type < 1 || type > 5) {
             type = type < 0 ? -1 : 0;

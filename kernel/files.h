@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 
 struct PlotState;
+struct VxNewFile;
 
 // ---- Names of new files -----------------------------------------------
 
@@ -27,19 +28,38 @@ struct PlotState;
 //   DELE: an existing file is deleted.
 //   BREA: an existing file is an error.
 // A name exists when any directory entry has it (also a file that cannot be
-// read); nothing is opened. Returns 0, or 168 "Plotfile cannot be deleted",
-// 169 "Plotfile does exist", 170 "Too many file versions" (also when no
-// version fits in 256 characters) with that text in msg_custom_text, for the
-// caller to print with warnin and its own routine name.
+// read) or when another writer is writing a file of that name
+// (vx_name_in_progress, platform/new_files.h); nothing is opened. Returns
+// 0, or 168 "Plotfile cannot be deleted", 169 "Plotfile does exist", 170
+// "Too many file versions" (also when no version fits in 256 characters)
+// with that text in msg_custom_text, for the caller to print with warnin
+// and its own routine name.
 // Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
 // the file with vx_create_new_file (platform/paths.h) before leaving it.
+// (Files the library writes whole go through vx_open_new_file instead.)
 [[nodiscard]] int gfilnn(PlotState *s, char *name);
 
-// The whole sequence for a new file: under the file-creation lock, gfilnn
-// then vx_create_new_file. Returns the open stream with *status 0, or null
-// with *status 168, 169, 170 (from gfilnn, text in msg_custom_text) or 36
-// when the file could not be created. name is rewritten to the name used.
-[[nodiscard]] FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, int *status);
+// A file the library writes (plot files, exports, colour tables, meshes):
+// written under a temporary name beside its final name and given that name
+// only when it is complete (platform/new_files.h), so that it appears whole
+// or not at all.
+//
+// Under the file-creation lock the name is made free as gfilnn makes it,
+// except that in DELE mode an existing file stays until the new one
+// replaces it, and the temporary file is created. Returns its stream with
+// *file the record that vx_finish_new_file or vx_drop_new_file ends, and
+// *status 0; or null after the warning (168, 169, 170, or 36 when the file
+// cannot be made) with the name and the reason, and that number in
+// *status. name is rewritten to the name used.
+[[nodiscard]] FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **file, int *status);
+// The file is complete: stream is flushed and closed and the file takes
+// its name. false after warning 36 with the name and the system's reason
+// (a write error, or the rename), the temporary file removed and an earlier
+// file of that name untouched.
+bool vx_finish_new_file(PlotState *s, VxNewFile *file, FILE *stream);
+// The file is abandoned: stream is closed and the temporary file removed
+// (the caller has reported why).
+void vx_drop_new_file(VxNewFile *file, FILE *stream);
 
 // The plot file's name before versioning, at vxlini, into file_plot_name:
 // a name given by setfil (file_name_mode 1) is kept in file_saved_name for

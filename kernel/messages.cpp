@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "include/vexlar.h"
 #include "kernel/files.h"
@@ -11,6 +12,7 @@
 #include "kernel/strings.h"
 #include "kernel/threads.h"
 #include "kernel/user_code.h"
+#include "platform/new_files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -243,6 +245,24 @@ void warni1(PlotState *s, int n, int v)
     add_int(line, v);
     add(line, ")");
     emit(s, line);
+}
+
+void vx_file_warning(PlotState *s, int n, const char *name, int error, const char *reason)
+{
+    s->msg_warning_count += 1;
+    if (!warnings_shown(s)) return;
+    char line[kLineMax + 2];
+    warning_head(s, line, n, errmes(s, n));
+    emit(s, line);
+    // The name is not cut: a file's whole name and the reason, under the
+    // warning that callers look for.
+    std::string detail = "      ";
+    detail += name != nullptr ? name : "";
+    const std::string why = error > 0 ? vx_error_text(error) : (reason != nullptr ? reason : "");
+    if (!why.empty()) detail += ": " + why;
+    detail += '\n';
+    qqerrfil(s);
+    qqprint(s, detail.c_str());
 }
 
 bool vx_option_key(PlotState *s, const char *keyword, const char *want)

@@ -228,6 +228,15 @@ inline void warnin(PlotState *s, Warning w) { warnin(s, static_cast<int>(w)); }
 inline void qqerror(PlotState *s, Warning w, const char *text) { qqerror(s, static_cast<int>(w), text); }
 inline void warni1(PlotState *s, Warning w, int v) { warni1(s, static_cast<int>(w), v); }
 inline void warnc1(PlotState *s, Warning w, const char *v) { warnc1(s, static_cast<int>(w), v); }
+// Warning n as warnin prints it (for 101 and up with the text in
+// msg_custom_text), and under it a line with the file's name and the
+// reason: the system's text for error (an error number above 0), else
+// reason (null: none). Counted as one warning.
+void vx_file_warning(PlotState *s, int n, const char *name, int error, const char *reason = nullptr);
+inline void vx_file_warning(PlotState *s, Warning w, const char *name, int error, const char *reason = nullptr)
+{
+    vx_file_warning(s, static_cast<int>(w), name, error, reason);
+}
 void qqprint(PlotState *s, const char *text);
 void qqerrfil(PlotState *s);
 

@@ -1,4 +1,5 @@
 // Handing a finished plot file to an external driver program (symfil).
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ VXL_API int symfil(const char *device, const char *option)
 
     if (dev == "NONE") {
         if (!dele) return 0;
-        vx_remove_file(s->file_plot_name);
-        if (vx_path_exists(s->file_plot_name)) return warnin(s, Warning::FileError), -1;
+        const int removed = vx_remove_file(s->file_plot_name) == 0 ? 0 : errno;
+        if (vx_path_exists(s->file_plot_name))
+            return vx_file_warning(s, Warning::FileError, s->file_plot_name, removed), -1;
         s->file_plot_state = -1;
         return 0;
     }

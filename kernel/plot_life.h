@@ -12,13 +12,12 @@ struct PlotState;
 void defvar(PlotState *s);
 
 // vxlini's device steps: vxli01 opens the screen window; vxli02 names and
-// opens the plot file and returns true when it created that file (after a
-// warning it sets level 0); vxli03 computes the resolution and lets the
-// device write its header; when it fails it removes a file that vxli02
-// created (created) with the line buffer and the stream, and sets level 0.
+// opens the plot file (after a warning it sets level 0); vxli03 computes
+// the resolution and lets the device write its header; when that fails the
+// plot file and the line buffer go again and the level is 0.
 void vxli01(PlotState *s);
-bool vxli02(PlotState *s);
-void vxli03(PlotState *s, bool created);
+void vxli02(PlotState *s);
+void vxli03(PlotState *s);
 
 // Device resolution (device units per plot unit) of the file device
 // dev_code, from the page, the scaling and win_width/win_height: the
@@ -44,14 +43,21 @@ void vx_paper_sides(const PlotState *s, double *p, double *q);
 // page_orientation is not 2; DOWN scaling: at most limit.
 double vx_paper_resolution(const PlotState *s, double p, double q, double limit);
 
-// For writers that open their files themselves: make file_plot_name free
-// (gfilnn) under the file-creation lock. 0: the lock is held, and the
-// writer leaves it (qqmutex(1)) once it has created the file; else the
-// message number of gfilnn, with the lock left.
-int vx_lock_free_name(PlotState *s);
-// Close the plot stream; a write error of the stream (or of the close)
-// gives warning 36 once.
-void vx_close_plot_stream(PlotState *s);
+// The plot file: file_plot_name made free under the file-creation lock
+// (gfilnn's rules, except that in DELE mode an existing file stays until
+// the new one replaces it) and created under a temporary name beside it
+// (vx_open_new_file), opened with mode into file_plot_stream. Writers with
+// files of their own call it from begin_plot. false after the warning with
+// the name and the reason (begin_plot then returns -1).
+bool vx_open_plot_file(PlotState *s, const char *mode);
+// The plot file is not to be kept: its writer failed and said so. vxlfin
+// then removes it, and an earlier file of its name stays.
+void vx_plot_file_failed(PlotState *s);
+// Close the plot stream; the plot file takes its name. A write error of
+// the stream (or of the close or the rename) gives warning 36 once, with
+// the name and the reason; the file is then removed. false when a plot
+// file was lost (also after vx_plot_file_failed).
+bool vx_close_plot_stream(PlotState *s);
 
 // Store every per-plot default (vxlini and reset("ALL")).
 void resall(PlotState *s);

@@ -24,6 +24,7 @@ struct LoadedImage;
 struct TrueTypeFont;
 struct FitsFile;
 struct PlyMesh;
+struct VxNewFile;
 
 struct PlotState {
 #define VXF(type, name, extent, fu, pp) type name extent;

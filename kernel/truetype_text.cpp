@@ -3,6 +3,7 @@
 // while shaded characters are on).
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -230,11 +231,16 @@ VXL_API void ttfont(const char *name)
     PlotState *s = chkini("tffont");
     std::string path;
     if (name == nullptr || !find_font_file(s, name, &path)) {
-        warnin(s, Warning::FileError);
+        // Found in none of the places a font is looked for.
+        vx_file_warning(s, Warning::FileError, name != nullptr ? name : "", ENOENT);
         return;
     }
     int status = 0;
     qqttf1(s, path.c_str(), std::endian::native == std::endian::little ? 1 : 0, &status);
+    if (status == TTF_OPEN) {
+        vx_file_warning(s, Warning::FileError, path.c_str(), vx_read_refused(path.c_str()));
+        return;
+    }
     if (status != TTF_OK) {
         report_load(s, status);
         return;

@@ -29,16 +29,20 @@ VXL_API void vxlfin(void)
     const DeviceOps *ops = vx_ops(s);
     // The device's trailer, and the protocol's file flag (1 names the plot
     // file, 0 names none).
-    const int flag = ops->end_plot != nullptr ? ops->end_plot(s) : 1;
+    int flag = ops->end_plot != nullptr ? ops->end_plot(s) : 1;
     // The text formats and CGM end their last line.
     vx_end_line_buffer(s);
-    vx_close_plot_stream(s);
+    // The plot file takes its name now that it is complete. One that could
+    // not be written whole is gone (an earlier file of its name stays): the
+    // protocol names no file, and symfil has none to hand over.
+    const bool kept = vx_close_plot_stream(s);
     std::free(s->file_line_buffer);
     s->file_line_buffer = nullptr;
     // A TrueType font serves one plot.
     qqttf3(s);
     s->plot_level = 0;
-    s->file_plot_state = 1;
+    s->file_plot_state = kept ? 1 : -1;
+    if (!kept) flag = 0;
     vx_end_protocol(s, flag);
     if (ops->closed != nullptr) ops->closed(s);
 }

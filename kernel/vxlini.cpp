@@ -15,6 +15,7 @@
 #include "kernel/strings.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
+#include "platform/new_files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -34,31 +35,32 @@ constexpr double kPaperLong = 5600.0, kPaperShort = 3900.0;
 
 bool scale_down(const PlotState *s) { return s->page_scale_mode == 0; }
 
-// vxli02 made the line buffer and perhaps created the plot file; when a
-// later step fails they go again, so that a failed vxlini leaves nothing.
-void abandon_plot(PlotState *s, bool created)
+// vxli02 made the line buffer and perhaps the plot file; when a later step
+// fails they go again, so that a failed vxlini leaves nothing (the plot
+// file was only a temporary file yet).
+void abandon_plot(PlotState *s)
 {
-    if (s->file_plot_stream != nullptr) {
-        std::fclose(s->file_plot_stream);
-        s->file_plot_stream = nullptr;
-    }
-    if (created) vx_remove_file(s->file_plot_name);
+    vx_drop_new_file(s->file_plot_output, s->file_plot_stream);
+    s->file_plot_output = nullptr;
+    s->file_plot_stream = nullptr;
     std::free(s->file_line_buffer);
     s->file_line_buffer = nullptr;
     s->plot_level = 0;
 }
 
-void fail(PlotState *s, Warning warning, bool created)
+void fail(PlotState *s, Warning warning)
 {
     warnin(s, warning);
-    abandon_plot(s, created);
+    abandon_plot(s);
 }
 
-// A record freed while its plot is open (thrfin) takes the plot's file and
-// line buffer with it, and an error file still open.
+// A record freed while its plot is open (thrfin) takes the plot's file
+// (never given its name: the plot did not end) and line buffer with it,
+// and an error file still open.
 void release_plot_files(PlotState *s)
 {
-    if (s->file_plot_stream != nullptr) std::fclose(s->file_plot_stream);
+    vx_drop_new_file(s->file_plot_output, s->file_plot_stream);
+    s->file_plot_output = nullptr;
     s->file_plot_stream = nullptr;
     std::free(s->file_line_buffer);
     s->file_line_buffer = nullptr;
@@ -108,22 +110,31 @@ double vx_paper_resolution(const PlotState *s, double p, double q, double limit)
     return res;
 }
 
-int vx_lock_free_name(PlotState *s)
+bool vx_open_plot_file(PlotState *s, const char *mode)
 {
-    qqmutex(0);
-    const int n = gfilnn(s, s->file_plot_name);
-    if (n != 0) qqmutex(1);
-    return n;
+    const uint8_t separator = s->file_version_separator;
+    if (vx_ops(s)->no_hyphen_versions && separator == 1) s->file_version_separator = 0;
+    int status = 0;
+    s->file_plot_stream = vx_open_new_file(s, s->file_plot_name, mode, &s->file_plot_output, &status);
+    s->file_version_separator = separator;
+    return s->file_plot_stream != nullptr;
 }
 
-void vx_close_plot_stream(PlotState *s)
+void vx_plot_file_failed(PlotState *s) { vx_new_file_refuse(s->file_plot_output); }
+
+bool vx_close_plot_stream(PlotState *s)
 {
     FILE *f = s->file_plot_stream;
-    if (f == nullptr) return;
+    VxNewFile *file = s->file_plot_output;
     s->file_plot_stream = nullptr;
+    s->file_plot_output = nullptr;
+    if (file != nullptr) return vx_finish_new_file(s, file, f);
+    // A stream that is no file of the library's naming.
+    if (f == nullptr) return true;
     const bool failed_before = std::ferror(f) != 0;
     const bool failed_close = std::fclose(f) != 0;
     if (failed_before || failed_close) warnin(s, Warning::FileError);
+    return !(failed_before || failed_close);
 }
 
 void defvar(PlotState *s)
@@ -176,7 +187,7 @@ void vxli01(PlotState *s)
     s->win_saved_page_height[k] = s->page_height;
 }
 
-bool vxli02(PlotState *s)
+void vxli02(PlotState *s)
 {
     const DeviceOps *ops = vx_ops(s);
     vx_plot_file_name(s);
@@ -184,39 +195,33 @@ bool vxli02(PlotState *s)
     s->file_line_len = 80;
     s->file_line_fill = 0;
     // Writers with files of their own open them in vxli03; VIRT has none.
-    if (ops->plot_file == PlotFile::Own || ops->plot_file == PlotFile::None) return false;
+    if (ops->plot_file == PlotFile::Own || ops->plot_file == PlotFile::None) return;
     if (ops->line_buffer != LineBuffer::None) {
         s->file_line_buffer = static_cast<char *>(std::calloc(kLineBufferBytes + kFileBufferBytes, 1));
         if (s->file_line_buffer == nullptr) {
-            fail(s, Warning::NoMemory, false);
-            return false;
+            fail(s, Warning::NoMemory);
+            return;
         }
     }
-    // A free name under the file-creation lock, and a file created there
-    // that never replaces one which appeared meanwhile.
-    int status = 0;
-    const bool binary = ops->plot_file == PlotFile::Binary;
-    const uint8_t separator = s->file_version_separator;
-    if (ops->no_hyphen_versions && separator == 1) s->file_version_separator = 0;
-    s->file_plot_stream = vx_open_new_file(s, s->file_plot_name, binary ? "wb" : "w", &status);
-    s->file_version_separator = separator;
-    if (s->file_plot_stream == nullptr) {
-        fail(s, status != 0 ? static_cast<Warning>(status) : Warning::FileError, false);
-        return false;
+    // A free name under the file-creation lock, and the file written under
+    // a temporary name until vxlfin gives it that name.
+    if (!vx_open_plot_file(s, ops->plot_file == PlotFile::Binary ? "wb" : "w")) {
+        abandon_plot(s);
+        return;
     }
     if (s->file_line_buffer != nullptr)
         std::setvbuf(s->file_plot_stream, s->file_line_buffer + kLineBufferBytes, _IOFBF, kFileBufferBytes);
-    return true;
 }
 
-void vxli03(PlotState *s, bool created)
+void vxli03(PlotState *s)
 {
     const DeviceOps *ops = vx_ops(s);
     if (ops->bits_per_pixel != 0) s->dev_bits_per_pixel = ops->bits_per_pixel;
     s->dev_resolution = vx_file_resolution(s);
     if (ops->begin_plot == nullptr) return;
     const int warning = ops->begin_plot(s);
-    if (warning != 0) fail(s, static_cast<Warning>(warning), created);
+    if (warning > 0) fail(s, static_cast<Warning>(warning));
+    if (warning < 0) abandon_plot(s);
 }
 
 extern "C" {
@@ -261,8 +266,8 @@ VXL_API void vxlini(void)
     if (ops->open_window != nullptr) {
         vxli01(s);
     } else {
-        const bool created = vxli02(s);
-        if (s->plot_level == 1) vxli03(s, created);
+        vxli02(s);
+        if (s->plot_level == 1) vxli03(s);
     }
     if (s->plot_level == 0) return;
 

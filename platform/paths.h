@@ -14,6 +14,15 @@ bool vx_path_exists(const char *name);
 // kinds of existing names the library may delete.
 bool vx_path_is_removable(const char *name);
 
+// 0 when this process may remove or replace the entry name: it may write
+// to its folder and, in a folder with the sticky bit, owns the entry or the
+// folder. Else the error number that removing it would give (EACCES,
+// EPERM, EROFS, ...).
+int vx_removal_refused(const char *name);
+
+// 0 when name opens for reading, else the error number of the open.
+int vx_read_refused(const char *name);
+
 // Remove a file; 0 on success, -1 on failure (errno set).
 int vx_remove_file(const char *name);
 

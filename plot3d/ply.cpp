@@ -268,12 +268,15 @@ void qqply2(PlotState *s, const char *file, const char *object, int skip, int *s
 {
     *status = 0;
     if (skip == 0) {
-        std::FILE *f = vx_create_new_file(file, "w");
-        if (f == nullptr) {
-            *status = 1;
-        } else {
-            const bool written = write_mesh(f, s->obj3d_ply_mesh, object);
-            if (std::fclose(f) != 0 || !written) *status = 1;
+        // A new file by the plot-file naming rules, written whole or not at
+        // all; a failure is reported with the name and the reason.
+        char name[257];
+        qqscpy(name, file != nullptr ? file : "", 256);
+        VxNewFile *out = nullptr;
+        std::FILE *f = vx_open_new_file(s, name, "w", &out, status);
+        if (f != nullptr) {
+            write_mesh(f, s->obj3d_ply_mesh, object);
+            if (!vx_finish_new_file(s, out, f)) *status = static_cast<int>(Warning::FileError);
         }
     }
     release_mesh(s);
@@ -290,21 +293,12 @@ VXL_API void plyfin(const char *file, const char *object)
         return;
     }
     s->obj3d_ply_active = 0;
-    char name[257], title[81];
-    qqscpy(name, file != nullptr ? file : "", 256);
+    char title[81];
     qqscpy(title, object != nullptr ? object : "", 80);
-    qqmutex(0);
-    const int refused = gfilnn(s, name);
+    // A name that is refused writes nothing; the collected polygons go all
+    // the same.
     int status = 0;
-    if (refused == 0) qqply2(s, name, title, 0, &status);
-    qqmutex(1);
-    if (refused != 0) {
-        // Nothing is written; the collected polygons go all the same.
-        release_mesh(s);
-        warnin(s, refused);
-        return;
-    }
-    if (status != 0) warnin(s, Warning::FileError);
+    qqply2(s, file, title, 0, &status);
 }
 
 } // extern "C"

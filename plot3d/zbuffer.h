@@ -174,8 +174,10 @@ struct PlyMesh {
 // memory (nothing of it is stored).
 void qqply1(PlotState *s, const double *x, const double *y, const double *z, const double *r, const double *g,
             const double *b, int n, int *status);
-// Write the mesh to file unless skip, then release it; status 1 when the
-// file cannot be created.
+// Write the mesh to file unless skip (a new file by the plot-file naming
+// rules, written whole or not at all), then release it; status 0, or the
+// warning number that was printed (168, 169, 170 for a refused name, 36
+// when the file cannot be made or written, with its name and the reason).
 void qqply2(PlotState *s, const char *file, const char *object, int skip, int *status);
 
 #endif

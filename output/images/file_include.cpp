@@ -3,6 +3,7 @@
 // images to the image inclusion (qqincfil); filbox, filwin and filclr steer
 // it. hpgmod, the HPGL writer's option, lives here with the other settings
 // of files.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -71,7 +72,8 @@ bool replay(PlotState *s, const char *name, int kind, const ReplayBox &box)
 {
     FILE *f = vx_fopen(name, kind == PROBE_CGM ? "rb" : "r");
     if (f == nullptr) {
-        warnin(s, Warning::FileError);
+        const int error = errno;
+        vx_file_warning(s, Warning::FileError, name, error);
         return false;
     }
     qqstrk(s);
@@ -120,7 +122,7 @@ VXL_API void incfil(const char *file)
     int iw = 0, ih = 0;
     const int kind = qqchkfil(s, name, &iw, &ih);
     if (kind == PROBE_CANNOT_OPEN) {
-        warnin(s, Warning::FileError);
+        vx_file_warning(s, Warning::FileError, name, vx_read_refused(name));
         return;
     }
     if (kind != PROBE_VXMETA && kind != PROBE_CGM && !image_kind(kind)) {

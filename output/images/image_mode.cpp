@@ -348,15 +348,20 @@ VXL_API void rimage(const char *file)
     char name[257];
     qqscpy(name, file != nullptr ? file : "", 256);
     int refused = 0;
-    std::FILE *f = vx_open_new_file(s, name, "wb", &refused);
-    if (f == nullptr) {
-        warnin(s, refused != 0 ? refused : 36);
-        return;
-    }
+    VxNewFile *out = nullptr;
+    std::FILE *f = vx_open_new_file(s, name, "wb", &out, &refused);
+    if (f == nullptr) return;
     int status = 0;
     picture_file(s, f, name, 0, &status);
-    if (std::fclose(f) != 0 && status == IMAGE_FILE_OK) status = IMAGE_FILE_ERROR;
-    report_file_status(s, status);
+    // A write error of the file is reported as it is closed, with the name
+    // and the reason; a picture that could not be written whole leaves no
+    // file (an earlier one of the name stays).
+    if (status != IMAGE_FILE_OK && !(status == IMAGE_FILE_ERROR && std::ferror(f) != 0)) {
+        report_file_status(s, status);
+        vx_drop_new_file(out, f);
+        return;
+    }
+    vx_finish_new_file(s, out, f);
 }
 
 VXL_API void wimage(const char *file)
@@ -367,7 +372,12 @@ VXL_API void wimage(const char *file)
     qqscpy(name, file != nullptr ? file : "", 256);
     int status = 0;
     picture_file(s, nullptr, name, 1, &status);
-    report_file_status(s, status);
+    // A file that cannot be opened: its name and the system's reason.
+    const int unreadable = status == IMAGE_FILE_ERROR ? vx_read_refused(name) : 0;
+    if (unreadable != 0)
+        vx_file_warning(s, Warning::FileError, name, unreadable);
+    else
+        report_file_status(s, status);
 }
 
 VXL_API void imgbox(int x, int y, int nw, int nh)

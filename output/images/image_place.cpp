@@ -363,7 +363,7 @@ VXL_API int ldimg(const char *file, short *array, int nmax, int nc)
     int pw = 0, ph = 0;
     const int kind = qqchkfil(s, file, &pw, &ph);
     if (kind == PROBE_CANNOT_OPEN) {
-        warnin(s, Warning::FileError);
+        vx_file_warning(s, Warning::FileError, file, vx_read_refused(file));
         return 0;
     }
     if (nc < -1 || nc > (kind == PROBE_TIFF_RAW5 ? 5 : 3)) {

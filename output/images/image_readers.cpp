@@ -46,7 +46,7 @@ const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind)
     int w = 0, h = 0;
     *kind = qqchkfil(s, name, &w, &h);
     if (*kind == PROBE_CANNOT_OPEN) {
-        warnin(s, Warning::FileError);
+        vx_file_warning(s, Warning::FileError, name, vx_read_refused(name));
         return nullptr;
     }
     const ImageReader *r = vx_image_reader(*kind);

@@ -8,6 +8,7 @@
 // writer's bilevel pages, photometric 1, or photometric 0 with black and
 // white exchanged) carry no colour map; their rows go in as RGB.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -179,7 +180,8 @@ VXL_API void wtiff(const char *file)
     TiffFile t;
     t.f = vx_fopen(file != nullptr ? file : "", "rb");
     if (t.f == nullptr) {
-        warnin(s, Warning::FileError);
+        const int error = errno;
+        vx_file_warning(s, Warning::FileError, file != nullptr ? file : "", error);
         return;
     }
     Layout l;

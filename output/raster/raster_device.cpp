@@ -30,14 +30,13 @@ int raster_begin(PlotState *s)
     return failure != 0 ? 53 : 0;
 }
 
-// The image file of the device, then the raster goes.
+// The image file of the device, then the raster goes. A writer that
+// failed has reported why; its cut file is not kept (vxlfin removes it,
+// with no second warning).
 int raster_end(PlotState *s)
 {
-    // The writer reports its own failure; the close adds no second warning
-    // for it.
     FILE *f = s->file_plot_stream;
-    if (f != nullptr && qqrfil(s, f, s->file_plot_name, s->dev_code - 600) != 0) std::clearerr(f);
-    vx_close_plot_stream(s);
+    if (f != nullptr && qqrfil(s, f, s->file_plot_name, s->dev_code - 600) != 0) vx_plot_file_failed(s);
     qqvfin(s);
     return 1;
 }

@@ -48,9 +48,11 @@ void flush_lines(PlotState *s)
 // The devices whose picture can be exported: screens and rasters.
 bool has_exportable_picture(const PlotState *s) { return vx_ops(s)->own_pixels; }
 
-void report_image_file(PlotState *s, int status)
+// A file error names the file and, when the write failed, the system's
+// reason.
+void report_image_file(PlotState *s, const char *name, int status)
 {
-    if (status == 1) warnin(s, Warning::FileError);
+    if (status == 1) vx_file_warning(s, Warning::FileError, name, 0);
     if (status == 2) warnin(s, Warning::NoMemory);
 }
 
@@ -104,15 +106,16 @@ int resolution_unit(PlotState *s, const char *key, const char *unit, const char 
     return jqqind(s, units, 2, unit != nullptr ? unit : "");
 }
 
-void report(PlotState *s, const RasterFormat &format, int status)
+void report(PlotState *s, const char *name, const ByteSink &sink, const RasterFormat &format, int status)
 {
     if (status == CODEC_OK) return;
-    if (status == CODEC_FILE_ERROR)
-        warnin(s, Warning::FileError);
-    else if (status == CODEC_NO_MEMORY || status == CODEC_BAD_SIZE)
+    if (status == CODEC_FILE_ERROR) {
+        vx_file_warning(s, Warning::FileError, name, sink.system_error);
+    } else if (status == CODEC_NO_MEMORY || status == CODEC_BAD_SIZE) {
         warnin(s, Warning::NoMemory);
-    else if (format.zlib_failures)
+    } else if (format.zlib_failures) {
         qqerror(s, Warning::ZlibError, "ZLIB error");
+    }
 }
 
 } // namespace
@@ -216,14 +219,14 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
     if (type == RASTER_FILE_IMAGE && vx_ops(s)->picture_file != nullptr) {
         // A window writes its own picture in the own image format.
         vx_ops(s)->picture_file(s, f, name, 0, &status);
-        report_image_file(s, status);
+        report_image_file(s, name, status);
     } else {
         int x, y, width, height;
         vx_export_region(s, &x, &y, &width, &height);
         DevicePicture picture{s, s->dev_code};
         ByteSink sink = vx_file_sink(f);
         status = format->encode(sink, format_spec(*format, s, x, y, width, height), picture.port());
-        report(s, *format, status);
+        report(s, name, sink, *format, status);
     }
     return status;
 }
@@ -241,13 +244,16 @@ void vx_export_page(PlotState *s, const char *name, int type)
     char file_name[257];
     qqscpy(file_name, name != nullptr ? name : "", 256);
     int status = 0;
-    std::FILE *f = vx_open_new_file(s, file_name, vx_raster_format(type)->text ? "w" : "wb", &status);
-    if (f == nullptr) {
-        warnin(s, status != 0 ? status : 36);
+    VxNewFile *file = nullptr;
+    std::FILE *f = vx_open_new_file(s, file_name, vx_raster_format(type)->text ? "w" : "wb", &file, &status);
+    if (f == nullptr) return;
+    // A cut file is not kept (qqrfil said why): an earlier file of the name
+    // stays.
+    if (qqrfil(s, f, file_name, type) != 0) {
+        vx_drop_new_file(file, f);
         return;
     }
-    const int written = qqrfil(s, f, file_name, type);
-    if (std::fclose(f) != 0 && written == 0) warnin(s, Warning::FileError);
+    vx_finish_new_file(s, file, f);
 }
 
 extern "C" {

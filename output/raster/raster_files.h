@@ -92,18 +92,21 @@ const RasterFormat *vx_raster_format(int type);
 const RasterFormat *vx_raster_formats(int *count);
 
 // Write the export region in the given file type to f and report the
-// writer's status (CODEC_FILE_ERROR: warning 36; CODEC_NO_MEMORY or
-// CODEC_BAD_SIZE: warning 53; another non-zero status of the PNG writer:
-// message 126 "ZLIB error"). The pending lines are drawn first. Returns the
-// writer's status (0 for a type without writer).
+// writer's status (CODEC_FILE_ERROR: warning 36 with name and, when f
+// failed to take the bytes, the system's reason; CODEC_NO_MEMORY or
+// CODEC_BAD_SIZE: warning 53;
+// another non-zero status of the PNG writer: message 126 "ZLIB error"). The
+// pending lines are drawn first. Returns the writer's status (0 for a type
+// without writer).
 int qqrfil(PlotState *s, std::FILE *f, const char *name, int type);
 // Whether this build has the writer of a file type.
 bool vx_raster_writer_built(int type);
 
 // The export routines' body (after the guard): device check (screen or
 // raster, else warning 40), a new file by the plot-file naming rules
-// (binary, text for PS), qqrfil, close. Types whose writer is not built
-// give warning 40 and create no file.
+// (binary, text for PS) written whole or not at all (vx_open_new_file),
+// qqrfil, close. Types whose writer is not built give warning 40 and
+// create no file.
 void vx_export_page(PlotState *s, const char *name, int type);
 
 // The writers of this file (the RasterEncoder shape). qqpps reads the

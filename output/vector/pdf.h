@@ -136,12 +136,12 @@ struct PdfWriter {
 
 // ---- Document layer --------------------------------------------------------
 
-// Open a document: path (file mode), MediaBox width and height in points,
-// mode the pdf_mode_bits (bit 0 compression, bit 1 kept in memory), rotate 1
-// for a landscape page. The file is created new (never truncating a file
-// that appeared meanwhile). *status 0; -1 the file could not be created; -2
-// no memory for the writer, the object table or the memory document.
-void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int rotate, int *status);
+// Open a document: file (file mode: the plot file's stream, which the
+// kernel closes at vxlfin), MediaBox width and height in points, mode the
+// pdf_mode_bits (bit 0 compression, bit 1 kept in memory), rotate 1 for a
+// landscape page. *status 0; -1 no file in file mode; -2 no memory for the
+// writer, the object table or the memory document.
+void qqpdf1(PlotState *s, std::FILE *file, int width, int height, int mode, int rotate, int *status);
 
 // Read out the memory document: size 0 gives its length without changing
 // anything; otherwise the document is copied into buffer, freed, and its

@@ -17,7 +17,6 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/text_features.h"
-#include "kernel/threads.h"
 #include "kernel/units.h"
 #include "output/raster/memory_raster.h"
 #include "output/vector/pdf.h"
@@ -43,13 +42,9 @@ int pdf_begin(PlotState *s)
     int width, height, rotated;
     vx_pdf_page_size(s, res, &width, &height, &rotated);
     const bool memory = (s->pdf_mode_bits & 2) != 0;
-    if (!memory) {
-        const int refused = vx_lock_free_name(s);
-        if (refused != 0) return refused;
-    }
+    if (!memory && !vx_open_plot_file(s, "wb")) return -1;
     int status = 0;
-    qqpdf1(s, s->file_plot_name, width, height, s->pdf_mode_bits, rotated, &status);
-    if (!memory) qqmutex(1);
+    qqpdf1(s, memory ? nullptr : s->file_plot_stream, width, height, s->pdf_mode_bits, rotated, &status);
     if (status != 0) return status == -2 ? static_cast<int>(Warning::NoMemory) : static_cast<int>(Warning::FileError);
     if (s->dev_background_mode != 2) {
         const double w = rotated ? s->page_height : s->page_width;

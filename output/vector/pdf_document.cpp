@@ -244,9 +244,9 @@ void write_document_end(PdfWriter *w)
 // ---- Release ---------------------------------------------------------------------
 
 // Drop an open document without finishing it (the writer is being freed).
+// Its file is the plot file, which the kernel removes.
 void discard_document(PdfWriter *w)
 {
-    if (w->sink.file != nullptr) std::fclose(w->sink.file);
     w->sink.file = nullptr;
     vx_pdf_free_streams(w);
     w->in_stream = 0;
@@ -389,7 +389,7 @@ void vx_pdf_write_head(PdfWriter *w)
     vx_pdf_put(w, "2 j");
 }
 
-void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int rotate, int *status)
+void qqpdf1(PlotState *s, std::FILE *file, int width, int height, int mode, int rotate, int *status)
 {
     *status = 0;
     PdfWriter *w = s->pdf_writer;
@@ -418,7 +418,7 @@ void qqpdf1(PlotState *s, const char *path, int width, int height, int mode, int
             return;
         }
     } else {
-        w->sink = vx_file_sink(path != nullptr ? vx_create_new_file(path, "wb") : nullptr);
+        w->sink = vx_file_sink(file);
         if (w->sink.file == nullptr) {
             qqpdfobj(w, -2, 0);
             *status = -1;
@@ -439,10 +439,12 @@ Warning vx_pdf_close(PdfWriter *w)
     qqpdfadd(w, 4, 0);
     Warning warning = Warning::None;
     if (w->sink.file != nullptr) {
-        const bool failed = std::ferror(w->sink.file) != 0;
-        if (std::fclose(w->sink.file) != 0 || failed) w->sink.fail(SINK_WRITE_FAILED);
+        // The kernel closes the plot file and reports a failed write with
+        // the file's name and the reason; a document left incomplete for
+        // another reason is reported here.
+        w->sink.flush();
+        if (!w->sink.ok() && w->sink.error != SINK_WRITE_FAILED) warning = Warning::FileError;
         w->sink.file = nullptr;
-        if (!w->sink.ok()) warning = Warning::FileError;
     }
     if (w->table_failed) warning = Warning::NoMemory;
     vx_pdf_free_bookmarks(w);

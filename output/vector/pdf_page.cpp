@@ -8,6 +8,7 @@
 
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
+#include "kernel/plot_life.h"
 #include "kernel/numfmt.h"
 #include "base/path_numbers.h"
 #include "kernel/path_runs.h"
@@ -310,8 +311,13 @@ void page_operation(PlotState *s, PdfWriter *w, double a, double b, int op)
 {
     switch (op) {
     case PDF_CLOSE: {
+        const bool to_file = w->sink.file != nullptr;
         const Warning warning = vx_pdf_close(w);
-        if (warning != Warning::None) warnin(s, warning);
+        if (warning != Warning::None) {
+            warnin(s, warning);
+            // An incomplete document is not kept.
+            if (to_file) vx_plot_file_failed(s);
+        }
         return;
     }
     case PDF_LINE_TO:

@@ -62,7 +62,8 @@ void free_record(PlotState *s)
     if (w == nullptr) return;
     detach(s, w);
     vx_mf_discard(w->metafile_dc.metafile);
-    if (w->stream != nullptr) std::fclose(w->stream);
+    // The stream is the plot file's: the kernel closes or removes it.
+    w->stream = nullptr;
     std::free(w->polygon_points);
     std::free(w);
     s->wmf_record = nullptr;
@@ -88,57 +89,7 @@ void sync_clip(PlotState *s)
     vx_mf_set_clip(w->metafile_dc.metafile, on != 0 ? rect : nullptr);
 }
 
-void open_error() { qqwmsg("Open error for WMF file", "vxlini"); }
-
-// Put the placeable header in front of the closed metafile: through a
-// temporary file that replaces it.
-void make_placeable(const WmfRecord *w)
-{
-    char temp[kFileNameMax + 5];
-    vx_wmf_temp_name(w->file_name, temp);
-    std::FILE *out = vx_fopen(temp, "wb");
-    if (out == nullptr) {
-        open_error();
-        return;
-    }
-    std::FILE *in = vx_fopen(w->file_name, "rb");
-    if (in == nullptr) {
-        open_error();
-        std::fclose(out);
-        vx_remove_file(temp);
-        return;
-    }
-    uint8_t header[22];
-    vx_wmf_placeable_header(w->width, w->height, w->units_254, header);
-    bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
-    char block[256];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, in);
-        if (n > 0 && std::fwrite(block, 1, n, out) != n) ok = false;
-        if (n < sizeof block) break;
-    }
-    if (std::ferror(in) != 0) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    // A copy that failed leaves the plain metafile in place.
-    if (!ok) {
-        vx_remove_file(temp);
-        return;
-    }
-    vx_remove_file(w->file_name);
-    std::rename(vx_native_path(temp).c_str(), vx_native_path(w->file_name).c_str());
-}
-
 } // namespace
-
-void vx_wmf_temp_name(const char *name, char *out)
-{
-    qqscpy(out, name, kFileNameMax);
-    const int start = vx_file_part_start(out);
-    char *dot = std::strrchr(out + start, '.');
-    if (dot != nullptr && dot != out + start) *dot = '\0';
-    qqscat(out, ".tmp", kFileNameMax + 4);
-}
 
 void vx_wmf_placeable_header(int width, int height, int units_254, uint8_t out[22])
 {
@@ -154,8 +105,8 @@ void vx_wmf_placeable_header(int width, int height, int units_254, uint8_t out[2
     out[21] = static_cast<uint8_t>(sum >> 8);
 }
 
-void qqwmf1(PlotState *s, int device, const char *file, int width, int height, int placeable, int units_254,
-            int *status)
+void qqwmf1(PlotState *s, int device, const char *file, std::FILE *stream, int width, int height, int placeable,
+            int units_254, int *status)
 {
     WindowRecord *r = qqwrecord(s);
     if (r->win_set == nullptr) qqInitGlobalVar(r, 2);
@@ -175,18 +126,13 @@ void qqwmf1(PlotState *s, int device, const char *file, int width, int height, i
     w->width = width;
     w->height = height;
     qqscpy(w->file_name, file, kFileNameMax);
-    w->stream = vx_create_new_file(w->file_name, "wb");
+    w->stream = stream;
     int ref_w = 0, ref_h = 0, bits = 0;
     vx_ws_screen(&ref_w, &ref_h, &bits);
     VxMetafile *mf = w->stream != nullptr ? vx_mf_create(emf ? VxMetafileKind::Emf : VxMetafileKind::Wmf, w->stream,
                                                          width, height, ref_w, ref_h)
                                           : nullptr;
     if (mf == nullptr) {
-        if (w->stream != nullptr) {
-            std::fclose(w->stream);
-            w->stream = nullptr;
-            vx_remove_file(w->file_name);
-        }
         free_record(s);
         *status = -1;
         return;
@@ -214,15 +160,22 @@ void qqwmf2(PlotState *s)
     detach(s, w);
     VxMetafile *mf = w->metafile_dc.metafile;
     w->metafile_dc.metafile = nullptr;
+    std::FILE *f = w->stream;
+    // The placeable header goes in front of the metafile's own bytes, which
+    // the close writes; the file takes its name only once it is whole.
+    if (mf != nullptr && w->placeable != 0 && f != nullptr) {
+        uint8_t header[22];
+        vx_wmf_placeable_header(w->width, w->height, w->units_254, header);
+        std::fwrite(header, 1, sizeof header, f);
+    }
     const int closed = mf != nullptr ? vx_mf_close(mf) : -1;
-    const bool failed_close = w->stream != nullptr && std::fclose(w->stream) != 0;
-    w->stream = nullptr;
-    if (closed == -2)
-        warnin(s, Warning::NoMemory);
-    else if (closed != 0 || failed_close)
-        warnin(s, Warning::FileError);
-    else if (w->placeable != 0)
-        make_placeable(w);
+    // A write error of the file is reported as the kernel closes it, with
+    // the name and the reason; any other failure here, and the cut file is
+    // not kept.
+    const bool write_failed = f != nullptr && std::ferror(f) != 0;
+    if (closed == -2) warnin(s, Warning::NoMemory);
+    if (closed == -1 && !write_failed) warnin(s, Warning::FileError);
+    if (closed != 0 && !write_failed) vx_plot_file_failed(s);
     free_record(s);
 }
 
@@ -337,7 +290,8 @@ namespace {
 
 double wmf_resolution(const PlotState *s) { return vx_page_scale(s) * kTwipsPerTenth; }
 
-// The picture size, and the metafile created under the file-creation lock.
+// The picture size, and the metafile on the plot file, which is named and
+// created under the file-creation lock.
 int wmf_begin(PlotState *s)
 {
     double res = s->dev_resolution;
@@ -347,11 +301,9 @@ int wmf_begin(PlotState *s)
     // Even in tenths of a millimetre the page does not fit the 16-bit
     // coordinates of a WMF: the file would be corrupt.
     if (s->dev_code == DEV_WMF && (nx > kWmfMaxExtent || ny > kWmfMaxExtent)) return static_cast<int>(Warning::BadParameter);
-    const int refused = vx_lock_free_name(s);
-    if (refused != 0) return refused;
+    if (!vx_open_plot_file(s, "wb")) return -1;
     int status = 0;
-    qqwmf1(s, s->dev_code, s->file_plot_name, nx, ny, s->wmf_format, rescaled, &status);
-    qqmutex(1);
+    qqwmf1(s, s->dev_code, s->file_plot_name, s->file_plot_stream, nx, ny, s->wmf_format, rescaled, &status);
     if (status != 0) return status == -2 ? static_cast<int>(Warning::NoMemory) : static_cast<int>(Warning::FileError);
     if (s->dev_code == DEV_EMF && s->dev_background_mode != 2) qqwmf5(s, 0, 0, nx + 1, ny + 1, 0, 0, 0);
     return 0;

@@ -21,7 +21,7 @@ struct WmfRecord {
     int32_t previous_brush;    // what the white brush replaced
     int32_t device;            // 221 WMF or 231 EMF
     int32_t pen_selected;      // 0 until the first pen was selected
-    int32_t placeable;         // 1: a placeable header is put in front at the close
+    int32_t placeable;         // 1: the file begins with a placeable header
     int32_t units_254;         // 1: logical units are tenths of a millimetre
     int32_t height;            // height in logical units
     int32_t width;             // width in logical units
@@ -32,17 +32,18 @@ struct WmfRecord {
     int32_t null_pen;          // outline-less pen of the rectangles
     int32_t clip_on;           // the clipping recorded last
     int32_t clip_rect[4];
-    std::FILE *stream;         // the metafile, open from creation to close
+    std::FILE *stream;         // the plot file, open from creation to close
 };
 
-// Create the metafile context on file (status 0; -1 the file or the context
-// could not be made, nothing is left behind; -2 no memory for the record).
-// placeable: a placeable header at the close (WMF only); units_254: the
-// logical units are tenths of a millimetre.
-void qqwmf1(PlotState *s, int device, const char *file, int width, int height, int placeable, int units_254,
-            int *status);
-// Close the metafile, put the placeable header in front when asked, free
-// the record.
+// Create the metafile context on stream, the plot file file (status 0; -1
+// no stream or no context, -2 no memory for the record). placeable: a
+// placeable header at the close (WMF only); units_254: the logical units
+// are tenths of a millimetre. The stream stays the kernel's to close.
+void qqwmf1(PlotState *s, int device, const char *file, std::FILE *stream, int width, int height, int placeable,
+            int units_254, int *status);
+// Close the metafile, the placeable header in front when asked, and free
+// the record. A metafile that could not be written whole is not kept
+// (vx_plot_file_failed).
 void qqwmf2(PlotState *s);
 // A new pen of the colour and width; the colour is also the text colour
 // and win_colour.
@@ -61,11 +62,6 @@ void xjpoly(PlotState *s, double *x, double *y, int n);
 // WMF/EMF picture size nx, ny for resolution *res; a WMF picture beyond
 // 32700 units falls back to res = S and sets *rescaled.
 void vx_wmf_extent(const PlotState *s, double *res, int *nx, int *ny, int *rescaled);
-
-// The temporary file of the placeable rewrite: name's file part cut at its
-// last "." (unless the point begins the file part), ".tmp" appended, in
-// name's directory. out has room for 261 characters.
-void vx_wmf_temp_name(const char *name, char *out);
 
 // The placeable header (22 bytes) of a picture of width x height units.
 void vx_wmf_placeable_header(int width, int height, int units_254, uint8_t out[22]);

@@ -673,7 +673,9 @@ TEST(ColourTableFiles, FileErrorsAndKeywords)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, " <<<< Warning 36: File error in VLTFIL!\n"
+                     "      missing.vlt: No such file or directory\n"
                      " <<<< Warning 36: File error in VLTFIL!\n"
+                     "      no/such/dir/t.vlt: No such file or directory\n"
                      " <<<< Warning 2: Incorrect parameter in VLTFIL!   (KEEP)\n");
 }
 

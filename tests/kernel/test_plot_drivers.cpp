@@ -207,7 +207,7 @@ TEST(Symfil, DeviceNoneDeletesOrKeepsTheFile)
     f = std::fopen((p.file + "/x").c_str(), "w");
     std::fclose(f);
     o = run_symfil(p, "NONE", "DELE");
-    EXPECT_EQ(o.out, " <<<< Warning 36: File error in symfil!\n|status=-1 state=1");
+    EXPECT_EQ(o.out, " <<<< Warning 36: File error in symfil!\n      " + p.file + ": Is a directory\n|status=-1 state=1");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "kernel/files.h"
 #include "kernel/messages.h"
+#include "platform/new_files.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "support/capture.h"
@@ -220,18 +221,25 @@ TEST(ExistingFiles, CreationIsExclusive)
     char name[257];
     std::snprintf(name, sizeof name, "%sthere.met", dir.c_str());
     int status = -1;
-    FILE *f = vx_open_new_file(s, name, "w", &status);
+    VxNewFile *file = nullptr;
+    FILE *f = vx_open_new_file(s, name, "w", &file, &status);
     ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    EXPECT_TRUE(vx_finish_new_file(s, file, f));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::string(name), dir + "there_1.met");
+    EXPECT_EQ(::access(name, F_OK), 0);
     std::snprintf(name, sizeof name, "%smissing/dir/x.met", dir.c_str());
-    EXPECT_EQ(vx_open_new_file(s, name, "w", &status), nullptr);
+    filmod("COUN");  // the routine name of the messages below
+    std::string out = capture_stdout([&] { EXPECT_EQ(vx_open_new_file(s, name, "w", &file, &status), nullptr); });
     EXPECT_EQ(status, 36);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(out, " <<<< Warning 36: File error in filmod!\n      " + std::string(name) +
+                       ": No such file or directory\n");
     filmod("BREA");
     std::snprintf(name, sizeof name, "%sthere.met", dir.c_str());
-    EXPECT_EQ(vx_open_new_file(s, name, "w", &status), nullptr);
+    out = capture_stdout([&] { EXPECT_EQ(vx_open_new_file(s, name, "w", &file, &status), nullptr); });
     EXPECT_EQ(status, 169);
+    EXPECT_EQ(out, " <<<< Warning 169: Plotfile does exist in filmod!\n      " + std::string(name) + ": File exists\n");
     filmod("COUN");
 }
 
@@ -321,10 +329,10 @@ TEST(FileQueries, WhatCanBeToldOfAFile)
 
     const std::string missing = dir + "missing.png";
     EXPECT_EQ(capture_stdout([&] { EXPECT_EQ(filtyp(missing.c_str()), -1); }),
-              " <<<< Warning 36: File error in filtyp!\n");
+              " <<<< Warning 36: File error in filtyp!\n      " + missing + ": No such file or directory\n");
     w = h = 7;
     EXPECT_EQ(capture_stdout([&] { EXPECT_EQ(filsiz(missing.c_str(), &w, &h), -1); }),
-              " <<<< Warning 36: File error in filsiz!\n");
+              " <<<< Warning 36: File error in filsiz!\n      " + missing + ": No such file or directory\n");
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
 }

@@ -306,9 +306,9 @@ TEST(PlotLife, FailuresLeaveNothingBehind)
              }
              filmod("BREA");
          },
-         " <<<< Warning 169: Plotfile does exist in vxlini!\n"},
+         " <<<< Warning 169: Plotfile does exist in vxlini!\n      vexlar.met: File exists\n"},
         {"directory that cannot be written", [] { setfil("missing/dir/plot.met"); },
-         " <<<< Warning 36: File error in vxlini!\n"},
+         " <<<< Warning 36: File error in vxlini!\n      missing/dir/plot.met: No such file or directory\n"},
         {"no memory for the raster",
          [] {
              metafl("PNG");
@@ -356,7 +356,7 @@ TEST(PlotLife, WriteErrorsShowAtTheEnd)
         return s->plot_level;
     });
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, " <<<< Warning 36: File error in vxlfin!\n");
+    EXPECT_EQ(r.out, " <<<< Warning 36: File error in vxlfin!\n      vexlar.met: File too large\n");
 }
 
 // Ending thread mode while plots are open frees their files, buffers and

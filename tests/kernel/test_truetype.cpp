@@ -741,7 +741,7 @@ TEST(TrueType, FontFilesAreFoundInTheSystemAndDataFolders)
     std::string expected = "path 4 " + tf.path.substr(0, 80) + "\n" + "data 4 " +
                            (tf.dir + "/data/fonts/own.ttf").substr(0, 80) + "\n";
     if (have_system) expected += "system " + system.substr(0, 80) + "\n";
-    expected += " <<<< Warning 36: File error in tffont!\n";
+    expected += " <<<< Warning 36: File error in tffont!\n      no-such-font.ttf: No such file or directory\n";
     EXPECT_EQ(r.out, expected);
 }
 

@@ -426,8 +426,9 @@ TEST(PdfDocument, FileThatCannotBeWrittenGivesWarning36)
 {
     Plot p;
     make_plot(p, nullptr, [](PlotState *s) {
-        std::fclose(s->pdf_writer->sink.file);
-        s->pdf_writer->sink.file = std::fopen("/dev/full", "wb");
+        // The document's file is the plot file, which the kernel closes.
+        std::fclose(s->file_plot_stream);
+        s->file_plot_stream = s->pdf_writer->sink.file = std::fopen("/dev/full", "wb");
         long_path(s, 1000);
     });
     EXPECT_NE(p.out.find("Warning 36: File error in vxlfin!"), std::string::npos) << p.out;

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,7 +152,7 @@ protected:
     void SetUp() override { fresh_state(); }
 };
 
-// ---- The placeable header and the temporary name -----------------------------
+// ---- The placeable header ----------------------------------------------------
 
 TEST(WmfPlaceable, HeaderWordsAndChecksum)
 {
@@ -175,28 +177,6 @@ TEST(WmfPlaceable, HeaderWordsAndChecksum)
     const uint8_t golden[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xC0, 0x41,
                                 0x7C, 0x2E, 0xA0, 0x05, 0, 0, 0, 0, 0x0D, 0x3D};
     EXPECT_EQ(std::string(reinterpret_cast<char *>(h), 22), std::string(reinterpret_cast<const char *>(golden), 22));
-}
-
-TEST(WmfPlaceable, TemporaryNameCutsOnlyTheFilePart)
-{
-    const struct {
-        const char *name, *temp;
-    } cases[] = {
-        {"plot.wmf", "plot.tmp"},
-        {"plot", "plot.tmp"},
-        {"a.b.wmf", "a.b.tmp"},
-        {".wmf", ".wmf.tmp"},
-        // A point in a directory name is not the file's extension.
-        {"out.d/plot", "out.d/plot.tmp"},
-        {"out.d/plot.wmf", "out.d/plot.tmp"},
-        {"c:\\pics.v1\\plot", "c:\\pics.v1\\plot.tmp"},
-        {"dir/.hidden", "dir/.hidden.tmp"},
-    };
-    for (const auto &c : cases) {
-        char out[261];
-        vx_wmf_temp_name(c.name, out);
-        EXPECT_STREQ(out, c.temp) << c.name;
-    }
 }
 
 // ---- The recorder ------------------------------------------------------------------
@@ -360,6 +340,50 @@ TEST_F(Wmf, PlaceableFormAndItsUnits)
         EXPECT_FALSE(std::filesystem::exists(p.dir + "/plot.tmp"));
         const Rec ext = of_type(records(p.bytes), WMF_SETWINDOWEXT).at(0);
         EXPECT_EQ(s16(ext.params, 2), c.width + 20);
+    }
+}
+
+// The placeable header is written in front of the metafile as it is made:
+// what the user has under the plot's name with ".tmp" (a file, a folder)
+// stays as it was, no message box shows, and nothing else is left beside
+// the plot.
+TEST_F(Wmf, PlaceableFormTouchesNoOtherFile)
+{
+    const struct {
+        const char *name;
+        bool folder;  // plot.tmp is a folder, else a file
+    } cases[] = {{"plot.wmf", false}, {"plot", false}, {"plot.wmf", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.folder ? " beside a folder" : " beside a file"));
+        fresh_state();
+        vx_ws_clear_last_message();
+        const std::string dir = make_temp_dir();
+        if (c.folder) {
+            ASSERT_EQ(::mkdir((dir + "/plot.tmp").c_str(), 0700), 0);
+        } else {
+            std::ofstream mine(dir + "/plot.tmp", std::ios::binary);
+            mine << "mine";
+        }
+        const std::string here = std::filesystem::current_path().string();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const std::string out = capture_stdout([&] {
+            metafl("WMF");
+            setfil(c.name);
+            wmfmod("PLAC", "FORM");
+            vxlini();
+            errmod("PROTOCOL", "OFF");
+            draw_seam_shapes(qqgglb(), 20.0);
+            vxlfin();
+        });
+        ASSERT_EQ(chdir(here.c_str()), 0);
+        EXPECT_EQ(out, "");
+        EXPECT_STREQ(vx_ws_last_message_text(), "");
+        if (!c.folder) EXPECT_EQ(read_file(dir + "/plot.tmp"), "mine");
+        EXPECT_EQ(walk(dir + "/" + c.name).verdict, "ok PLACEABLE");
+        EXPECT_EQ(qqgglb()->wmf_record, nullptr);
+        std::set<std::string> left;
+        for (const auto &e : std::filesystem::directory_iterator(dir)) left.insert(e.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{c.name, "plot.tmp"}));
     }
 }
 
@@ -571,20 +595,6 @@ TEST_F(Wmf, WindowsFontCharactersAreRecorded)
         EXPECT_EQ(of_type(all, rt(wmf, WMF_SETBKMODE, EMF_SETBKMODE)).size(), 1u);
         EXPECT_EQ(walk(p.path).verdict.substr(0, 2), "ok");
     }
-}
-
-TEST_F(Wmf, PlaceableRewriteThatCannotOpenKeepsThePlainFile)
-{
-    vx_ws_clear_last_message();
-    const Plot p = make_plot("WMF", [] {
-        wmfmod("PLAC", "FORM");
-        // A directory stands where the temporary file would go.
-        mkdir("plot.tmp", 0700);
-    }, nullptr);
-    EXPECT_STREQ(vx_ws_last_message_text(), "Open error for WMF file");
-    EXPECT_STREQ(vx_ws_last_message_caption(), "vxlini");
-    EXPECT_EQ(walk(p.path).verdict, "ok WMF");
-    EXPECT_EQ(qqgglb()->wmf_record, nullptr);
 }
 
 TEST_F(Wmf, PlotLeftOpenIsReleased)

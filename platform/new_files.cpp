@@ -1,0 +1,317 @@
+#include "platform/new_files.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <new>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/file_names.h"
+
+struct VxNewFile {
+    int fd = -1;          // the temporary file, locked while open
+    int error = 0;        // first failure of the stream's writes
+    bool replace = false; // the commit may replace an existing file
+    bool refused = false; // the writer failed: the file is not kept
+    std::string name;     // the final name as given
+    std::string path;     // the final name as the system sees it
+    std::string temp;     // the temporary name
+};
+
+namespace {
+
+constexpr char kSuffix[] = ".vexlar-partial";
+constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+// The writer's own name, before it is published under the temporary name:
+// the temporary name, a point and this many random characters.
+constexpr std::size_t kOwnChars = 6;
+constexpr std::size_t kHashChars = 16;
+
+struct Split {
+    std::string dir;  // with its last "/", or empty
+    std::string file;
+};
+
+Split split(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+long name_max(const std::string &dir)
+{
+    const long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    return n > 0 ? n : 255;
+}
+
+uint64_t hash_of(const std::string &text)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The file part of the temporary name, with room left for the writer's own
+// name behind it.
+std::string temp_file_part(const std::string &file, long max)
+{
+    const std::size_t room = static_cast<std::size_t>(max > 0 ? max : 255);
+    const std::size_t fixed = 1 + kSuffixLength + 1 + kOwnChars;
+    if (file.size() + fixed <= room) return "." + file + kSuffix;
+    char hex[kHashChars + 1];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash_of(file)));
+    const std::size_t keep = room > fixed + 1 + kHashChars ? room - fixed - 1 - kHashChars : 0;
+    return "." + file.substr(0, keep) + "~" + hex + kSuffix;
+}
+
+std::string temp_path(const std::string &path)
+{
+    const Split sp = split(path);
+    return sp.dir + temp_file_part(sp.file, name_max(sp.dir));
+}
+
+std::string random_text(std::size_t n)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[16] = {};
+    if (::getrandom(bytes, n, GRND_NONBLOCK) != static_cast<ssize_t>(n)) {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        uint64_t v = static_cast<uint64_t>(t.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32) ^
+                     reinterpret_cast<uintptr_t>(&t);
+        for (std::size_t i = 0; i < n; ++i, v = v * 6364136223846793005ull + 1442695040888963407ull)
+            bytes[i] = static_cast<unsigned char>(v >> 56);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += kLetters[bytes[i] % (sizeof kLetters - 1)];
+    return out;
+}
+
+// What lies under a temporary name. held: when the caller takes a file of a
+// writer that is gone, its descriptor, locked exclusively (else -1).
+enum class Holder { None, Running, Gone };
+
+Holder probe(const std::string &temp, bool take, int *held)
+{
+    if (held != nullptr) *held = -1;
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? Holder::None : Holder::Running;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, (take ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        return Holder::Running;
+    }
+    if (take && held != nullptr) {
+        *held = fd;
+    } else {
+        ::close(fd);
+    }
+    return Holder::Gone;
+}
+
+// Rename that never replaces an existing name: 0 or the error number.
+int rename_noreplace(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    // A file system without that rename: a hard link fails on an existing
+    // name too.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    // Nor hard links: the name is looked at first.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Put the writer's own file (own, locked) under the temporary name: 0, or
+// EEXIST while another writer holds that name, or another error number. A
+// file there whose writer is gone is replaced.
+int publish(const std::string &own, const std::string &temp)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int rc = rename_noreplace(own, temp);
+        if (rc != EEXIST) return rc;
+        int held = -1;
+        const Holder h = probe(temp, true, &held);
+        if (h == Holder::Running) return EEXIST;
+        if (h == Holder::None) continue;
+        // Replaced only while it is still the file that was locked: a
+        // writer that took it over meanwhile keeps it.
+        struct stat a, b;
+        const bool same = ::fstat(held, &a) == 0 && ::lstat(temp.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                          a.st_ino == b.st_ino;
+        const int moved = same ? (::rename(own.c_str(), temp.c_str()) == 0 ? 0 : errno) : 0;
+        ::close(held);
+        if (same) return moved;
+    }
+    return EEXIST;
+}
+
+ssize_t write_bytes(void *cookie, const char *buf, std::size_t n)
+{
+    auto *f = static_cast<VxNewFile *>(cookie);
+    // After the first failure nothing more is written; the caller's errno
+    // tells the first failure again.
+    if (f->error != 0 || f->fd < 0) {
+        errno = f->error != 0 ? f->error : EBADF;
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(f->fd, buf + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            f->error = w < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int close_file(void *cookie)
+{
+    auto *f = static_cast<VxNewFile *>(cookie);
+    if (f->fd >= 0 && ::close(f->fd) != 0 && f->error == 0) f->error = errno;
+    f->fd = -1;
+    return 0;
+}
+
+VxNewFile *failed(int *error, int e)
+{
+    *error = e;
+    return nullptr;
+}
+
+void drop(VxNewFile *f, std::FILE *stream)
+{
+    if (stream != nullptr) std::fclose(stream);
+    if (f->fd >= 0) ::close(f->fd);
+    delete f;
+}
+
+} // namespace
+
+bool vx_name_in_progress(const char *name)
+{
+    return probe(temp_path(vx_native_path(name)), false, nullptr) == Holder::Running;
+}
+
+std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
+
+VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, std::FILE **stream, int *error)
+{
+    *stream = nullptr;
+    *error = 0;
+    const std::string path = vx_native_path(name);
+    const Split sp = split(path);
+    if (sp.file.empty() || sp.file == "." || sp.file == "..") return failed(error, EISDIR);
+    const long max = name_max(sp.dir);
+    if (static_cast<long>(sp.file.size()) > max) return failed(error, ENAMETOOLONG);
+    auto *f = new (std::nothrow) VxNewFile;
+    if (f == nullptr) return failed(error, ENOMEM);
+    f->name = name;
+    f->path = path;
+    f->replace = replace;
+    f->temp = sp.dir + temp_file_part(sp.file, max);
+
+    // The writer's own file first, locked before it shows under the
+    // temporary name, so that nobody takes it for one whose writer is gone.
+    std::string own;
+    int fd = -1;
+    for (int i = 0; i < 64 && fd < 0; ++i) {
+        own = f->temp + "." + random_text(kOwnChars);
+        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        delete f;
+        return failed(error, e);
+    }
+    // A new file is never locked yet; a file system without locks does
+    // without the mark.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    const int published = publish(own, f->temp);
+    if (published != 0) {
+        ::unlink(own.c_str());
+        ::close(fd);
+        delete f;
+        return failed(error, published);
+    }
+    f->fd = fd;
+    const cookie_io_functions_t io = {nullptr, write_bytes, nullptr, close_file};
+    *stream = ::fopencookie(f, mode, io);
+    if (*stream == nullptr) {
+        const int e = errno != 0 ? errno : ENOMEM;
+        ::unlink(f->temp.c_str());
+        drop(f, nullptr);
+        return failed(error, e);
+    }
+    return f;
+}
+
+int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
+{
+    if (f == nullptr) {
+        if (stream != nullptr) std::fclose(stream);
+        return EINVAL;
+    }
+    int error = 0;
+    if (stream != nullptr) {
+        errno = 0;
+        const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+        if (!flushed) error = errno != 0 ? errno : EIO;
+    }
+    // The first write error of the file's own stream is the reason; a
+    // writer that gave up on the file has reported why.
+    if (f->error != 0) error = f->error;
+    if (f->refused) error = -1;
+    // Renamed while the lock is held: the temporary name never shows
+    // unlocked while it is in use.
+    if (error == 0)
+        error = f->replace ? (::rename(f->temp.c_str(), f->path.c_str()) == 0 ? 0 : errno)
+                           : rename_noreplace(f->temp, f->path);
+    if (error != 0) ::unlink(f->temp.c_str());
+    drop(f, stream);
+    return error;
+}
+
+void vx_new_file_refuse(VxNewFile *f)
+{
+    if (f != nullptr) f->refused = true;
+}
+
+void vx_new_file_discard(VxNewFile *f, std::FILE *stream)
+{
+    if (f == nullptr) {
+        if (stream != nullptr) std::fclose(stream);
+        return;
+    }
+    ::unlink(f->temp.c_str());
+    drop(f, stream);
+}
+
+const char *vx_new_file_name(const VxNewFile *f) { return f != nullptr ? f->name.c_str() : ""; }
+
+std::string vx_error_text(int error)
+{
+    char buf[256];
+    buf[0] = '\0';
+    // The GNU form returns the text, which need not be in buf.
+    const char *text = ::strerror_r(error, buf, sizeof buf);
+    return text != nullptr ? text : buf;
+}

@@ -1,0 +1,65 @@
+// Files that appear whole or not at all.
+//
+// A new file is written under a temporary name in the folder of its final
+// name and takes the final name by one rename once it is complete. A plot
+// that fails, a process that dies and a disk that fills up therefore never
+// leave a cut file under the final name, nor take away the file that the
+// new one was to replace.
+//
+// The temporary name of a final name F is fixed: "." F ".vexlar-partial" in
+// F's folder (a file part too long for that keeps its start and gets a hash
+// of the whole in place of the rest). It is created exclusively and, while
+// its writer runs, held under an exclusive lock (flock); so it also tells
+// every other writer, in this process or another, that F is being written
+// (vx_name_in_progress). A temporary file whose writer is gone is held by
+// nobody: it counts for nothing, and the next writer of F replaces it.
+//
+// The stream of a new file remembers its first write error (disk full,
+// file-size limit, I/O error); nothing more is written after it, and the
+// commit reports it with the system's error number.
+#ifndef VEXLAR_PLATFORM_NEW_FILES_H
+#define VEXLAR_PLATFORM_NEW_FILES_H
+
+#include <cstdio>
+#include <string>
+
+struct VxNewFile;
+
+// True when a writer that still runs holds the temporary name of name, or
+// when what lies under that name cannot be told apart from such a file (a
+// file of another user that cannot be opened, a link, a folder).
+bool vx_name_in_progress(const char *name);
+
+// The temporary name of name (in name's folder, "/" between folders).
+std::string vx_new_file_temp_name(const char *name);
+
+// Create the temporary file of name (as base/file_names.h translates it)
+// and open it for writing (mode "w" or "wb"). replace: the commit may
+// replace a file that has the final name by then; otherwise the commit
+// never does and fails with EEXIST. Returns the record, with *stream the
+// file's stream; null with *error the system's error number: EEXIST when
+// another writer holds the name, ENAMETOOLONG for a file part longer than
+// the folder takes, EISDIR for a name that ends in a "/".
+VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, std::FILE **stream, int *error);
+
+// Give the file its final name: stream (the record's, another one that
+// replaced it, or null) is flushed; when every byte reached the file it is
+// renamed, else the temporary file is removed. The stream is closed and the
+// record freed. Returns 0, the system's error number of the first failure,
+// or -1 after vx_new_file_refuse (the temporary file removed).
+int vx_new_file_commit(VxNewFile *f, std::FILE *stream);
+
+// The file is not to be kept: its writer failed and said so. The commit
+// then removes it without an error number of its own.
+void vx_new_file_refuse(VxNewFile *f);
+
+// Remove the temporary file, close stream (may be null) and free the record.
+void vx_new_file_discard(VxNewFile *f, std::FILE *stream);
+
+// The final name as it was given to vx_new_file_create.
+const char *vx_new_file_name(const VxNewFile *f);
+
+// The system's text for an error number (strerror, thread-safe).
+std::string vx_error_text(int error);
+
+#endif

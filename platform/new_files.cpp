@@ -66,11 +66,16 @@ std::string temp_file_part(const std::string &file, long max)
 {
     const std::size_t room = static_cast<std::size_t>(max > 0 ? max : 255);
     const std::size_t fixed = 1 + kSuffixLength + 1 + kOwnChars;
-    if (file.size() + fixed <= room) return "." + file + kSuffix;
-    char hex[kHashChars + 1];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash_of(file)));
-    const std::size_t keep = room > fixed + 1 + kHashChars ? room - fixed - 1 - kHashChars : 0;
-    return "." + file.substr(0, keep) + "~" + hex + kSuffix;
+    std::string part(1, '.');
+    if (file.size() + fixed <= room) {
+        part.append(file);
+    } else {
+        char hex[kHashChars + 1];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash_of(file)));
+        const std::size_t keep = room > fixed + 1 + kHashChars ? room - fixed - 1 - kHashChars : 0;
+        part.append(file, 0, keep).append(1, '~').append(hex);
+    }
+    return part.append(kSuffix);
 }
 
 std::string temp_path(const std::string &path)

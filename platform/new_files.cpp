@@ -247,10 +247,12 @@ VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, 
         delete f;
         return failed(error, e);
     }
-    // A new file is never locked yet; a file system without locks does
-    // without the mark.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
-    const int published = publish(own, f->temp);
+    // A new file is never locked yet. On a file system without locks the
+    // file keeps its own name: unlocked under the temporary name, another
+    // writer would take it for one whose writer is gone.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked) f->temp = own;
+    const int published = locked ? publish(own, f->temp) : 0;
     if (published != 0) {
         ::unlink(own.c_str());
         ::close(fd);

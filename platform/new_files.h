@@ -12,7 +12,9 @@
 // its writer runs, held under an exclusive lock (flock); so it also tells
 // every other writer, in this process or another, that F is being written
 // (vx_name_in_progress). A temporary file whose writer is gone is held by
-// nobody: it counts for nothing, and the next writer of F replaces it.
+// nobody: it counts for nothing, and the next writer of F replaces it. (On
+// a file system without locks the writer keeps a name of its own, the
+// temporary name and a point and six random characters, and marks nothing.)
 //
 // The stream of a new file remembers its first write error (disk full,
 // file-size limit, I/O error); nothing more is written after it, and the

@@ -352,6 +352,15 @@ VXL_API void winini(void);
 
 /* ---- Devices and plot files ------------------------------------------- */
 
+/* Every file the library writes (plot files, exports, colour tables, PLY
+ * files) is written under a temporary name in its folder,
+ * ".NAME.vexlar-partial", and takes its name only when it is complete: a
+ * plot or export that fails, or a process that dies, leaves no cut file
+ * under the name and leaves the earlier file of the name as it was. A file
+ * error prints its warning (36, or 168..170 for a refused name) and under
+ * it a line with the file's name and the system's reason. The error file
+ * (errdev, errfil) is written as it goes. */
+
 /* Choose the output device by keyword (first four characters, any case):
  * "VXMF" text metafile (the default), "CGM", "HPGL", "HPA4".."HPA1",
  * "POST", "PSCL", "EPS", "PS", "PDF", "WMF", "EMF", "SVG", "IPE", "JAVA",
@@ -371,8 +380,10 @@ VXL_API const char *getfil(void);
 VXL_API const char *getmfl(void);
 /* What happens when the plot file exists: "COUN" the first free version
  * (vexlar_1.met, ...; the name without extension kept within 8
- * characters), "VERS" the same without shortening the name, "DELE" the old
- * file is deleted, "BREA" the plot is not opened (message 169). An
+ * characters), "VERS" the same without shortening the name, "DELE" the new
+ * file replaces the old one once it is complete (message 168 when the old
+ * one may not be removed), "BREA" the plot is not opened (message 169). A
+ * name that another plot is writing at the time counts as existing. An
  * existing file is never overwritten otherwise. Levels 0..3. */
 VXL_API void filmod(const char *keyword);
 /* File options: option "SEPA" with "UNDE", "HYPH", "NONE" (the separator
@@ -762,8 +773,9 @@ VXL_API void trfmat(const double *zmat, int nx, int ny, double *zmat2, int nx2, 
  * their warning, create nothing and leave level 0. */
 VXL_API void vxlini(void);
 /* End the plot (back to level 0): the device's trailer, the plot file is
- * closed (warning 36 when writing it failed), and the end-of-run protocol
- * is printed. On screen devices the windows are finished by winmod's mode.
+ * closed and takes its name (when writing it failed: warning 36 with the
+ * file's name and the reason, no file is kept, the protocol names none and
+ * symfil has none to hand over), and the end-of-run protocol is printed. On screen devices the windows are finished by winmod's mode.
  * Inside a callback of the caller (a surface function, the projection, pie
  * or window callback) the routine that called it still draws: message 106
  * "Not allowed while a callback runs" and the plot stays open. Levels 1..3. */

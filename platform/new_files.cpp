@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <algorithm>
+#include <mutex>
 #include <new>
+#include <vector>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -21,6 +25,7 @@ struct VxNewFile {
     std::string name;     // the final name as given
     std::string path;     // the final name as the system sees it
     std::string temp;     // the temporary name
+    pid_t owner = 0;      // the process that writes it
 };
 
 namespace {
@@ -201,8 +206,54 @@ VxNewFile *failed(int *error, int e)
     return nullptr;
 }
 
+// The files being written now. A process that ends normally while one is
+// still open (a script that raised in the middle of a plot, exit() from a
+// callback) removes their temporary files on its way out: nothing finishes
+// them later. Never destroyed, so the exit handler can still read it.
+struct Live {
+    std::mutex lock;
+    std::vector<VxNewFile *> files;
+};
+
+Live &live()
+{
+    static Live *l = new Live;
+    return *l;
+}
+
+void remove_unfinished_at_exit()
+{
+    Live &l = live();
+    // A thread that held the lock when the process forked or began to end
+    // may never give it back: then the files stay, as after a kill.
+    std::unique_lock<std::mutex> held(l.lock, std::try_to_lock);
+    if (!held.owns_lock()) return;
+    const pid_t self = ::getpid();
+    // Copies of the parent's records in a forked child are the parent's.
+    for (VxNewFile *f : l.files)
+        if (f->owner == self) ::unlink(f->temp.c_str());
+}
+
+void track(VxNewFile *f)
+{
+    static std::once_flag handler;
+    std::call_once(handler, [] { std::atexit(remove_unfinished_at_exit); });
+    f->owner = ::getpid();
+    Live &l = live();
+    std::lock_guard<std::mutex> held(l.lock);
+    l.files.push_back(f);
+}
+
+void untrack(VxNewFile *f)
+{
+    Live &l = live();
+    std::lock_guard<std::mutex> held(l.lock);
+    l.files.erase(std::remove(l.files.begin(), l.files.end(), f), l.files.end());
+}
+
 void drop(VxNewFile *f, std::FILE *stream)
 {
+    untrack(f);
     if (stream != nullptr) std::fclose(stream);
     if (f->fd >= 0) ::close(f->fd);
     delete f;
@@ -268,6 +319,7 @@ VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, 
         drop(f, nullptr);
         return failed(error, e);
     }
+    track(f);
     return f;
 }
 

@@ -15,6 +15,9 @@
 // nobody: it counts for nothing, and the next writer of F replaces it. (On
 // a file system without locks the writer keeps a name of its own, the
 // temporary name and a point and six random characters, and marks nothing.)
+// A process that ends normally with a file still open (a script that raised
+// in the middle of a plot) removes its temporary file as it exits; only a
+// killed process leaves one behind.
 //
 // The stream of a new file remembers its first write error (disk full,
 // file-size limit, I/O error); nothing more is written after it, and the

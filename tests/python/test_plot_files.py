@@ -73,6 +73,9 @@ class FailedScriptTest(unittest.TestCase):
                     with open(os.path.join(d, name), "rb") as f:
                         self.assertEqual(f.read(), first, "%s %s" % (name, mode))
                     self.assertEqual(finished_files(d), [name], "%s %s" % (name, mode))
+                    # The interpreter ended normally: its unfinished file
+                    # went with it, hidden part included.
+                    self.assertEqual(sorted(os.listdir(d)), [name], "%s %s" % (name, mode))
 
 
 if __name__ == "__main__":

@@ -22,18 +22,19 @@ const VxToolkitHost kHost = {
 
 const VxToolkitPlugin *load_gtk(std::string *why)
 {
-    void *plugin = vx_plugin_open("libvexlar-gtk.so", why);
+    std::string path;
+    void *plugin = vx_plugin_open("libvexlar-gtk.so", why, &path);
     if (plugin == nullptr) return nullptr;
     auto entry = reinterpret_cast<VxToolkitPluginEntry>(vx_plugin_symbol(plugin, VX_TOOLKIT_PLUGIN_ENTRY));
     const VxToolkitPlugin *p = entry != nullptr ? entry() : nullptr;
     if (p == nullptr) {
-        *why = "it has no entry " VX_TOOLKIT_PLUGIN_ENTRY;
+        *why = "it has no entry " VX_TOOLKIT_PLUGIN_ENTRY " (" + path + ")";
         return nullptr;
     }
     if (p->version != kVxToolkitInterface || p->toolkit == nullptr || p->start == nullptr || p->lost == nullptr) {
         char text[128];
         std::snprintf(text, sizeof text, "it is of interface version %#x, not %#x", p->version, kVxToolkitInterface);
-        *why = text;
+        *why = std::string(text) + " (" + path + ")";
         return nullptr;
     }
     char reason[256] = "";

@@ -24,19 +24,20 @@ const VxWindowHost kHost = {
 // The X11 plug-in's table, or null with the reason.
 const VxWindowSystem *load_x11(std::string *why)
 {
-    void *plugin = vx_plugin_open("libvexlar-x11.so", why);
+    std::string path;
+    void *plugin = vx_plugin_open("libvexlar-x11.so", why, &path);
     if (plugin == nullptr) return nullptr;
     auto entry = reinterpret_cast<VxWindowPluginEntry>(vx_plugin_symbol(plugin, VX_WINDOW_PLUGIN_ENTRY));
     const VxWindowPlugin *p = entry != nullptr ? entry() : nullptr;
     if (p == nullptr) {
-        *why = "the window plug-in has no entry " VX_WINDOW_PLUGIN_ENTRY;
+        *why = "the window plug-in has no entry " VX_WINDOW_PLUGIN_ENTRY " (" + path + ")";
         return nullptr;
     }
     if (p->version != kVxWindowInterface || p->windows == nullptr || p->start == nullptr) {
         char text[128];
         std::snprintf(text, sizeof text, "the window plug-in is of interface version %#x, not %#x", p->version,
                       kVxWindowInterface);
-        *why = text;
+        *why = std::string(text) + " (" + path + ")";
         return nullptr;
     }
     static VxWindowHost host = kHost;

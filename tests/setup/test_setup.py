@@ -29,6 +29,11 @@ ASAN_RUNTIME = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
                        if line.startswith("VEXLAR_ASAN_RUNTIME:INTERNAL="))
 
 
+# The Python 2.7 interpreter the build made its module for ("" when none).
+PYTHON2 = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
+                  if line.startswith("VEXLAR_PYTHON2:FILEPATH=") and "VEXLAR_PYTHON2_INCLUDE:PATH=/" in CACHE)
+
+
 def sanitizer_env():
     """What a program that loads the (instrumented) installed library needs."""
     if not SANITIZED:
@@ -470,6 +475,52 @@ class InstalledX11Plugin(Scratch):
                            universal_newlines=True)
         self.assertEqual(r.returncode, 0, r.stdout)
         self.assertIn(os.path.join(libdir, "vexlar", "libvexlar-x11.so"), r.stdout)
+
+
+class InstalledScreens(Scratch):
+    """cmake --install to a scratch prefix, not the configured one, then
+    moved: a C program, the Python modules (3, and 2.7 when built) and the
+    Perl module draw in a window on the display (DISPLAY of with_xvfb.sh),
+    each finding the X11 plug-in of its own installation."""
+
+    def test_every_caller_gets_a_window(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("no display")
+        installed = os.path.join(self.tmp, "installed")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", installed], check=True, stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, VEXLAR_INSTALL_SHORELINES="0"))
+        p = os.path.join(self.tmp, "moved")
+        os.rename(installed, p)
+        files = listing(p)
+        plugin = [r for r in files if r.endswith("/vexlar/libvexlar-x11.so")]
+        self.assertTrue(plugin, "the X11 plug-in is installed")
+        libdir = os.path.join(p, os.path.dirname(os.path.dirname(plugin[0])))
+        env = dict(os.environ, **sanitizer_env())
+        for name in ("VEXLAR", "VEXLAR_WINDOWS", "VEXLAR_PLUGIN_DIR", "VEXLAR_INPUT", "PYTHONPATH", "PERL5LIB"):
+            env.pop(name, None)
+        exe = os.path.join(self.tmp, "installed_window")
+        subprocess.run(["cc", "-o", exe, os.path.join(SOURCE, "tests/setup/installed_window.c"),
+                        "-I" + os.path.join(p, "include"), "-L" + libdir, "-lvexlar", "-Wl,-rpath," + libdir],
+                       check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        pm = [r for r in files if r.endswith("/Vexlar.pm")][0]
+        runs = [("C", [exe], env)]
+        for version, interpreter in (("python3", "python3"), ("python2.7", PYTHON2)):
+            module = [r for r in files if os.path.basename(r).startswith("vexlar") and r.endswith(".so")
+                      and "/%s" % version in r]
+            if module and interpreter:
+                runs.append((version, [interpreter, os.path.join(SOURCE, "tests/setup/installed_window.py")],
+                             dict(env, PYTHONPATH=os.path.dirname(os.path.join(p, module[0])))))
+        runs.append(("Perl", ["perl", "-I" + os.path.dirname(os.path.join(p, pm)),
+                              os.path.join(SOURCE, "tests/setup/installed_window.pl")], env))
+        self.assertGreaterEqual(len(runs), 3)
+        for what, cmd, run_env in runs:
+            with self.subTest(what):
+                r = subprocess.run(cmd, cwd=self.tmp, env=run_env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, universal_newlines=True, timeout=300)
+                self.assertEqual(r.returncode, 0, r.stdout)
+                self.assertIn("display XWIN\n", r.stdout)
+                self.assertIn("Map State: IsViewable", r.stdout)
+                self.assertNotIn("Warning", r.stdout)
 
 
 if __name__ == "__main__":

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gui/screen.h"
 #include "gui/screen_gl.h"
+#include "kernel/messages.h"
 #include "kernel/state.h"
 #include "kernel/user_code.h"
 #include "kernel/window_record.h"
@@ -107,6 +109,18 @@ void justify(int code, int j, int sw, int sh, int fx, int fy, int c, int w, int 
         *y = 0;
     *x = std::max(*x, 0);
     *y = std::max(*y, 0);
+}
+
+// Once per process, the first screen plot that goes into memory only,
+// though nobody asked for that, says why: no window appears, and the
+// plot's picture is still there for rimage and rpixel.
+void tell_off_screen(PlotState *s)
+{
+    vx_ws_choose();
+    const char *why = vx_ws_take_fallback_reason();
+    if (*why == '\0') return;
+    const std::string text = std::string("Drawn off screen, ") + why;
+    qqerror(s, Warning::WindowOffScreen, text.c_str());
 }
 
 // The picture of the current slot: its window's surface, or an off-screen
@@ -221,6 +235,7 @@ void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
         vx_ws_screen(&r->win_screen_width, &r->win_screen_height, &r->win_bits_per_pixel);
         set->win_class_registered = 1;
     }
+    tell_off_screen(s);
     set->win_colour_mode = static_cast<uint8_t>(colour_mode);
     set->win_main_slot = (code == 80 || code == 81) ? 0 : code - 72;
     r->win_opengl = code == 81 ? 1 : 0;

@@ -197,6 +197,9 @@ enum class Warning : int {
     FitsNoMemory = 202,
     FitsRealTypeMismatch = 203,
     FitsStringTooLong = 204,
+    // A screen plot drawn into memory only: no display could be used (the
+    // text gives the reason).
+    WindowOffScreen = 205,
 };
 
 PlotState *jqqlev(int min, int max, const char *name);

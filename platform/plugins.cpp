@@ -90,8 +90,11 @@ void *vx_plugin_open(const char *file, std::string *why, std::string *found)
         // where the user pointed is not replaced by another one silently.
         void *plugin = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (plugin == nullptr && why != nullptr) {
-            const char *text = ::dlerror();
-            *why = std::string("cannot load ") + path + ": " + (text != nullptr ? text : "unknown error");
+            const char *error = ::dlerror();
+            std::string text = error != nullptr ? error : "unknown error";
+            // The loader's text starts with the file's name as a rule.
+            if (text.rfind(path + ": ", 0) == 0) text.erase(0, path.size() + 2);
+            *why = std::string("cannot load ") + path + ": " + text;
         }
         return plugin;
     }

@@ -15,6 +15,8 @@ namespace {
 std::atomic<const VxWindowSystem *> g_chosen{nullptr};
 std::once_flag g_choice;
 char g_reason[512];
+// Headless though nobody asked for it, and nobody told yet.
+std::atomic<bool> g_untold{false};
 
 const VxWindowHost kHost = {
     .dispatch = vx_ws_dispatch,
@@ -59,7 +61,8 @@ void choose()
     if (asked != nullptr && std::strcmp(asked, "headless") == 0) {
         // asked for: no reason to give
     } else if (!by_name && (display == nullptr || *display == '\0')) {
-        // no display: headless without a word
+        std::snprintf(g_reason, sizeof g_reason, "DISPLAY is not set");
+        g_untold.store(true);
     } else {
         std::string why;
         const VxWindowSystem *x11 = load_x11(&why);
@@ -70,6 +73,8 @@ void choose()
             if (by_name) {
                 const std::string text = "Window cannot be created: " + why;
                 vx_ws_headless()->message_box(text.c_str(), "vxlini");
+            } else {
+                g_untold.store(true);
             }
         }
     }
@@ -93,3 +98,5 @@ const VxWindowSystem *vx_ws_choose()
 }
 
 const char *vx_ws_choice_reason() { return g_reason; }
+
+const char *vx_ws_take_fallback_reason() { return g_untold.exchange(false) ? g_reason : ""; }

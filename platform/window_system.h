@@ -287,8 +287,13 @@ const VxWindowSystem *vx_ws();
 // be created:" with the reason and the process stays headless.
 const VxWindowSystem *vx_ws_choose();
 // Why the process is headless after the choice ("" under X11, or when
-// headless was asked for or no display was set).
+// headless was asked for).
 const char *vx_ws_choice_reason();
+// The reason of a headless choice nobody asked for (no DISPLAY, a display
+// that cannot be opened, a plug-in that cannot be used; X11 asked for by
+// name shows its box instead) the first time it is asked for in the
+// process, "" at every other time: the screen driver tells the user once.
+const char *vx_ws_take_fallback_reason();
 // The headless back end's table (the fallback of every other).
 const VxWindowSystem *vx_ws_headless();
 

@@ -704,9 +704,11 @@ bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size)
     const XIOErrorHandler io_error = XSetIOErrorHandler(on_io_error);
     if (io_error != on_io_error) g_previous_io_error = io_error;
     const char *name = std::getenv("DISPLAY");
+    errno = 0;
     Display *d = x11_open_probe();
     if (d == nullptr) {
-        std::snprintf(why, why_size, "the display \"%s\" cannot be opened", name != nullptr ? name : "");
+        std::snprintf(why, why_size, "the display \"%s\" cannot be opened (%s)", name != nullptr ? name : "",
+                      std::strerror(errno != 0 ? errno : ECONNREFUSED));
         return false;
     }
     const int screen = DefaultScreen(d);

@@ -452,11 +452,14 @@ namespace {
 struct Choice {
     int kind = -1;          // qqwchk: 1 on X11
     std::string box;        // the message box's text, "" when none
+    std::string warnings;   // the lines of numbered warnings the plots printed
     bool plotted = false;   // a screen plot ran to its end
+    int pixel = -1;         // rpixel inside a red box the plot filled
 };
 
 // The choice of back end in a fresh process with the environment changed
-// as given (a null value unsets the variable).
+// as given (a null value unsets the variable): two screen plots, the first
+// with a red box read back with rpixel.
 Choice choose_in_child(std::initializer_list<std::pair<const char *, const char *>> env)
 {
     const ChildResult r = run_child([&] {
@@ -466,17 +469,32 @@ Choice choose_in_child(std::initializer_list<std::pair<const char *, const char 
         }
         vx_ws_clear_last_message();
         open_plot("XWIN", [] {}, "NOHO");
+        recfll(100, 100, 200, 200, 0x010000FF);
+        const int at = static_cast<int>(200 * qqgglb()->dev_resolution + 0.5);
+        int pixel = -1;
+        imgmod("RGB");
+        imgini();
+        rpixel(at, at, &pixel);
+        imgfin();
         vxlfin();
         int kind = -1;
         qqwchk(&kind);
-        std::printf("\nkind=%d\nbox=%s\n", kind, vx_ws_last_message_text());
+        open_plot("XWIN", [] {}, "NOHO");
+        vxlfin();
+        std::printf("\nkind=%d\npixel=%d\nbox=%s\n", kind, pixel, vx_ws_last_message_text());
         return 0;
     });
     Choice c;
+    for (std::size_t line = 0; (line = r.out.find(" <<<< Warning", line)) != std::string::npos;) {
+        const std::size_t end = r.out.find('\n', line);
+        c.warnings += r.out.substr(line, end - line + 1);
+        line = end;
+    }
     const std::size_t at = r.out.find("\nkind=");
     if (r.exit_code != 0 || at == std::string::npos) return c;
     c.plotted = true;
     c.kind = std::atoi(r.out.c_str() + at + 6);
+    c.pixel = std::atoi(r.out.c_str() + r.out.find("\npixel=", at) + 7);
     const std::size_t box = r.out.find("\nbox=", at);
     c.box = r.out.substr(box + 5);
     if (!c.box.empty() && c.box.back() == '\n') c.box.pop_back();
@@ -500,33 +518,53 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
         f << "\177ELF but nothing more";
     }
     const char *box = "Window cannot be created: ";
+    // A fallback nobody asked for says why once, in the first plot's
+    // vxlini; an X11 asked for by name says it in its box instead.
+    const char *warning = " <<<< Warning 205: Drawn off screen, ";
+    const std::string damaged_warning = warning + ("cannot load " + damaged + "/libvexlar-x11.so: ");
     struct Case {
         const char *name;
         std::initializer_list<std::pair<const char *, const char *>> env;
         int kind;
-        const char *box; // the start of the box's text, "" for none
+        const char *box;     // the start of the box's text, "" for none
+        std::string warning; // the start of the one warning, "" for none
     } cases[] = {
-        {"DISPLAY set: X11", {}, 1, ""},
-        {"headless asked for", {{"VEXLAR_WINDOWS", "headless"}}, 0, ""},
-        {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, ""},
-        {"x11 asked for, DISPLAY unset", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", nullptr}}, 0, box},
-        {"x11 asked for, no server", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", ":9876"}}, 0, box},
-        {"DISPLAY names no server", {{"VEXLAR_WINDOWS", nullptr}, {"DISPLAY", ":9876"}}, 0, ""},
-        {"plug-in of another version", {{"VEXLAR_PLUGIN_DIR", VEXLAR_STALE_PLUGIN_DIR}}, 0, ""},
+        {"DISPLAY set: X11", {}, 1, "", ""},
+        {"headless asked for", {{"VEXLAR_WINDOWS", "headless"}}, 0, "", ""},
+        {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, "", warning + std::string("DISPLAY is not set in vxlini!\n")},
+        {"x11 asked for, DISPLAY unset", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", nullptr}}, 0, box, ""},
+        {"x11 asked for, no server", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", ":9876"}}, 0, box, ""},
+        {"DISPLAY names no server",
+         {{"VEXLAR_WINDOWS", nullptr}, {"DISPLAY", ":9876"}},
+         0,
+         "",
+         warning + std::string("the display \":9876\" cannot be opened (")},
+        {"plug-in of another version",
+         {{"VEXLAR_PLUGIN_DIR", VEXLAR_STALE_PLUGIN_DIR}},
+         0,
+         "",
+         warning + std::string("the window plug-in is of interface version")},
         {"x11 asked for, plug-in of another version",
          {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_PLUGIN_DIR", VEXLAR_STALE_PLUGIN_DIR}}, 0,
-         "Window cannot be created: the window plug-in is of interface version"},
-        {"damaged plug-in", {{"VEXLAR_PLUGIN_DIR", damaged.c_str()}}, 0, ""},
+         "Window cannot be created: the window plug-in is of interface version", ""},
+        {"damaged plug-in", {{"VEXLAR_PLUGIN_DIR", damaged.c_str()}}, 0, "", damaged_warning},
         {"x11 asked for, damaged plug-in", {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_PLUGIN_DIR", damaged.c_str()}}, 0,
-         "Window cannot be created: cannot load"},
+         "Window cannot be created: cannot load", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Choice got = choose_in_child(c.env);
         EXPECT_TRUE(got.plotted) << "the plot was drawn off screen";
         EXPECT_EQ(got.kind, c.kind);
+        EXPECT_EQ(got.pixel, 0x010000FF) << "the picture is read back";
         if (*c.box == '\0') EXPECT_EQ(got.box, "");
         else EXPECT_EQ(got.box.rfind(c.box, 0), 0u) << got.box;
+        if (c.warning.empty()) {
+            EXPECT_EQ(got.warnings, "");
+        } else {
+            EXPECT_EQ(got.warnings.rfind(c.warning, 0), 0u) << got.warnings;
+            EXPECT_EQ(std::count(got.warnings.begin(), got.warnings.end(), '\n'), 1) << got.warnings;
+        }
     }
 }
 
@@ -551,14 +589,15 @@ TEST(X11Choice, APngPlotNeverLoadsThePlugin)
 }
 
 // Without the plug-in anywhere (a copy of the library in a folder of its
-// own, outside the build tree) the process stays headless, and says why
-// only when X11 was asked for.
+// own, outside the build tree) the process stays headless, and says why:
+// in a warning, or in the box when X11 was asked for.
 TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
 {
     const std::string dir = scratch_dir("missing");
     ASSERT_EQ(std::system(("cp '" VEXLAR_LIBRARY_FILE "' '" + dir + "/libvexlar.so.11'").c_str()), 0);
     const std::string probe = "env -u VEXLAR_PLUGIN_DIR LD_LIBRARY_PATH='" + dir + "' '" VEXLAR_MAPS_PROBE "' XWIN";
-    EXPECT_EQ(run(probe + " 2>&1"), "");
+    EXPECT_EQ(run(probe + " 2>&1"),
+              " <<<< Warning 205: Drawn off screen, libvexlar-x11.so was not found in vxlini!\n");
     EXPECT_EQ(run("VEXLAR_WINDOWS=x11 " + probe + " 2>&1"),
               "vxlini: Window cannot be created: libvexlar-x11.so was not found\n");
     std::remove((dir + "/libvexlar.so.11").c_str());

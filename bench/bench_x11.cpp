@@ -1,5 +1,8 @@
 /* The X11 back end under a display (run it under
- * tests/support/with_xvfb.sh): presenting a full 1920 x 1080 window against
+ * tests/support/with_xvfb.sh): 20 screen plots of 1,000 points in a row,
+ * each a process of its own, on a server that resets once its last client
+ * leaves and has no other client (the slowest whole process, goal 0.2 s, and
+ * every window created); presenting a full 1920 x 1080 window against
  * the raw MIT-SHM put of the same picture in the same run (goal: at most
  * 1.5 times, the conversion included), and a right-button press sent
  * through XTest from a second connection until the waiting thread's queue
@@ -9,13 +12,16 @@
  * written to PNG in the same run (goal: at most 2 times; best of three).
  *
  * The screen must hold two such windows side by side:
- *   tests/support/with_xvfb.sh --size 3840x1080 bench_x11 [ROUNDS [POINTS]] */
+ *   tests/support/with_xvfb.sh --reset --size 3840x1080 bench_x11 [ROUNDS [POINTS]] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +163,59 @@ double best_of_three(const char *device, const std::vector<double> &x, const std
     return best;
 }
 
+// One plot of a run of processes: 1,000 points in a window; exit status 0
+// when the window was created.
+int one_plot()
+{
+    std::vector<double> x(1000), y(1000);
+    for (int i = 0; i < 1000; ++i) {
+        x[i] = i;
+        y[i] = std::sin(i / 100.0);
+    }
+    metafl("XWIN");
+    winsiz(853, 603);
+    vxlini();
+    errmod("PROT", "OFF");
+    winmod("NONE");
+    const int window = getxid("WIND");
+    graf(0., 1000., 0., 200., -1., 1., -1., 0.5);
+    curve(x.data(), y.data(), 1000);
+    endgrf();
+    vxlfin();
+    return window > 0 ? 0 : 3;
+}
+
+// Plots in a row, each a whole process of this program (started before
+// this process has connected to the server, which then has no client
+// between two of them): the slowest and the number whose window was not
+// created.
+void plots_in_a_row(const char *self, int count)
+{
+    std::vector<double> times;
+    int missing = 0;
+    for (int k = 0; k < count; ++k) {
+        char arg0[] = "bench_x11", arg1[] = "--one-plot";
+        char *args[] = {arg0, arg1, nullptr};
+        const double t0 = now();
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, self, nullptr, nullptr, args, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++missing;
+        times.push_back(now() - t0);
+    }
+    std::printf("%-44s %8.3f s (goal 0.2)\n", "window plot, one process, slowest of 20", percentile(times, 1.0));
+    std::printf("%-44s %8.3f s\n", "window plot, one process, median of 20", percentile(times, 0.5));
+    std::printf("%-44s %8d (goal 0)\n", "plots whose window was not created", missing);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--one-plot") == 0) return one_plot();
+    // First, while this process has no connection of its own.
+    if (std::getenv("DISPLAY") != nullptr) plots_in_a_row("/proc/self/exe", 20);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
     const int points = argc > 2 ? std::atoi(argv[2]) : 1000000;
     if (rounds < 1 || std::getenv("DISPLAY") == nullptr) {

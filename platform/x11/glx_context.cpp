@@ -221,19 +221,18 @@ const VxGlCalls kCalls = {
 
 bool x11_has_opengl()
 {
-    // Asked once per process, on a connection of its own.
+    // Asked once per process, on the process connection.
     static std::once_flag once;
     static bool has = false;
     std::call_once(once, [] {
-        Display *d = x11_open_probe();
-        if (d == nullptr) return;
-        int error_base = 0, event_base = 0;
-        if (glXQueryExtension(d, &error_base, &event_base)) {
-            XVisualInfo *v = choose_visual(d, true);
-            has = v != nullptr;
-            if (v != nullptr) XFree(v);
-        }
-        x11_close_probe(d);
+        x11_ask_server([](Display *d) {
+            int error_base = 0, event_base = 0;
+            if (glXQueryExtension(d, &error_base, &event_base)) {
+                XVisualInfo *v = choose_visual(d, true);
+                has = v != nullptr;
+                if (v != nullptr) XFree(v);
+            }
+        });
     });
     return has;
 }

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -105,7 +108,6 @@ int on_io_error(Display *d)
 }
 
 void on_io_exit(Display *, void *data) { static_cast<X11Connection *>(data)->lost = true; }
-void on_probe_io_exit(Display *, void *) {}
 
 void close_connection_display(X11Connection &c)
 {
@@ -114,13 +116,53 @@ void close_connection_display(X11Connection &c)
     unlist_display(d, &c);
 }
 
-// The calling thread's record. The display is closed with the thread; a
-// record whose windows outlive the thread is left for them.
+// The process's connection. The back end opens it when it starts (the
+// screen is read on it) and keeps it as long as the process lives: a server
+// that resets once its last client leaves (a bare Xvfb, a kiosk's server)
+// would otherwise reset between the start and the first window, and again
+// between two plots, each time taking a tenth of a second or more and
+// refusing connections meanwhile. The first thread that asks for a
+// connection draws its windows on it; threads after it, while that one
+// holds it, open their own (each library thread waits on its own). The
+// shared-memory segments kept for later windows, and the questions asked of
+// the server, use it too. Never freed: Xlib may call the handlers below
+// while the process exits.
+X11Connection &process_connection()
+{
+    static auto *c = [] {
+        auto *p = new X11Connection;
+        p->queue.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return p;
+    }();
+    return *c;
+}
+std::atomic<bool> g_process_claimed{false};
+// Held while the process connection is opened or closed, and by every user
+// of it but the thread that draws its windows on it.
+std::mutex g_pool_lock;
+
+bool is_process(const X11Connection &c) { return &c == &process_connection(); }
+
+// The calling thread's record. A record of the thread's own is closed with
+// the thread; one whose windows outlive the thread is left for them. The
+// process connection stays open, free for the next thread to take.
 struct ThreadConnection {
     X11Connection *c = nullptr;
     ~ThreadConnection()
     {
         if (c == nullptr || !c->windows.empty()) return;
+        if (is_process(*c)) {
+            {
+                const std::lock_guard<std::mutex> hold(c->queue.lock);
+                c->queue.events.clear();
+                c->queue.quit = false;
+            }
+            c->sizing = nullptr;
+            uint64_t n;
+            (void)!::read(c->queue.wake_fd, &n, sizeof n);
+            g_process_claimed.store(false);
+            return;
+        }
         if (c->display != nullptr) close_connection_display(*c);
         if (c->queue.wake_fd >= 0) ::close(c->queue.wake_fd);
         delete c;
@@ -209,12 +251,41 @@ bool open_connection(X11Connection &c)
     return true;
 }
 
-void disconnect(X11Connection &c)
+void close_display(X11Connection &c)
 {
-    if (c.display == nullptr) return;
     close_connection_display(c);
     c.display = nullptr;
     c.sizing = nullptr;
+}
+
+void forget_keeper_segments();
+
+// A thread's own connection closes once it has no window left; the
+// process connection only when the server is gone, so that the next
+// window can connect afresh.
+void disconnect(X11Connection &c)
+{
+    if (c.display == nullptr) return;
+    if (!is_process(c)) {
+        close_display(c);
+        return;
+    }
+    if (!c.lost) return;
+    forget_keeper_segments();
+}
+
+// The connection ready for requests: opened when it is not, or afresh when
+// its server went away and no window of it is left; false when the server
+// cannot be reached.
+bool connect(X11Connection &c)
+{
+    if (c.display != nullptr && c.lost && c.windows.empty()) disconnect(c);
+    if (c.display == nullptr && !is_process(c) && !open_connection(c)) return false;
+    if (c.display == nullptr && is_process(c)) {
+        std::lock_guard<std::mutex> hold(g_pool_lock);
+        if (c.display == nullptr && !open_connection(c)) return false;
+    }
+    return !c.lost;
 }
 
 // ---- The picture in the visual's layout -----------------------------------
@@ -239,35 +310,68 @@ struct Segment {
 // At most this much is kept for windows to come.
 constexpr std::size_t kPoolFreeBytes = 32u << 20;
 
-std::mutex g_pool_lock;
-X11Connection g_keeper;          // display null until needed, and after loss
 std::vector<Segment> g_segments; // attached to the keeper, in use or free
+
+// The keeper is the process connection. Another thread may be waiting on it
+// for its windows' events: a request of the keeper's that reads them from
+// the server leaves them in Xlib's queue, where that wait would not see
+// them, so its thread is woken to fetch them.
+void keeper_synced()
+{
+    X11Connection &k = process_connection();
+    if (k.display != nullptr && !k.lost && XEventsQueued(k.display, QueuedAlready) > 0) {
+        const uint64_t one = 1;
+        (void)!::write(k.queue.wake_fd, &one, sizeof one);
+    }
+}
 
 void detach_from_keeper(Segment &g)
 {
-    if (g_keeper.display != nullptr && !g_keeper.lost) {
-        XShmDetach(g_keeper.display, &g.keeper_info);
-        XSync(g_keeper.display, False);
+    X11Connection &k = process_connection();
+    if (k.display != nullptr && !k.lost) {
+        XShmDetach(k.display, &g.keeper_info);
+        XSync(k.display, False);
+        keeper_synced();
     }
     ::shmdt(g.addr);
 }
 
-// The keeper, connected when it is not (under the pool's lock); false when
-// the server cannot hold segments for the process. A lost keeper takes its
-// free segments with it.
+// With the pool's lock held: the server that held the segments is gone, and
+// the connection closes. The free segments go; those in use are let go of
+// by their windows.
+void forget_keeper_segments_locked()
+{
+    std::erase_if(g_segments, [](Segment &g) {
+        if (g.in_use) return false;
+        ::shmdt(g.addr);
+        return true;
+    });
+    for (Segment &g : g_segments) g.keeper_info.shmseg = 0;
+    X11Connection &k = process_connection();
+    if (k.display != nullptr) close_display(k);
+}
+
+void forget_keeper_segments()
+{
+    const std::lock_guard<std::mutex> hold(g_pool_lock);
+    forget_keeper_segments_locked();
+}
+
+// Whether the keeper can hold segments for the process (under the pool's
+// lock). A lost keeper gives up its free segments at once; it connects
+// again with the next window of the process connection's thread.
 bool keeper_ready()
 {
-    if (g_keeper.display != nullptr && g_keeper.lost) {
+    X11Connection &k = process_connection();
+    if (k.display != nullptr && k.lost) {
         std::erase_if(g_segments, [](Segment &g) {
             if (g.in_use) return false;
             ::shmdt(g.addr);
             return true;
         });
-        for (Segment &g : g_segments) g.keeper_info.shmseg = 0;
-        disconnect(g_keeper);
+        return false;
     }
-    if (g_keeper.display == nullptr && !open_connection(g_keeper)) return false;
-    return g_keeper.shm && !g_keeper.lost;
+    return k.display != nullptr && k.shm;
 }
 
 // A segment of at least bytes attached to the keeper and marked in use:
@@ -299,12 +403,14 @@ Segment *take_segment(std::size_t bytes)
     g.keeper_info.shmid = g.shmid;
     g.keeper_info.shmaddr = g.addr;
     g.keeper_info.readOnly = False;
-    g_keeper.last_error = 0;
-    const bool attached = XShmAttach(g_keeper.display, &g.keeper_info) != 0;
-    XSync(g_keeper.display, False);
+    X11Connection &k = process_connection();
+    k.last_error = 0;
+    const bool attached = XShmAttach(k.display, &g.keeper_info) != 0;
+    XSync(k.display, False);
+    keeper_synced();
     // The segment goes once both sides let go of it.
     ::shmctl(g.shmid, IPC_RMID, nullptr);
-    if (!attached || g_keeper.last_error != 0 || g_keeper.lost) {
+    if (!attached || k.last_error != 0 || k.lost) {
         ::shmdt(at);
         return nullptr;
     }
@@ -323,8 +429,8 @@ bool give_segment(const char *addr)
     std::size_t free_bytes = it->bytes;
     for (const Segment &g : g_segments)
         if (!g.in_use) free_bytes += g.bytes;
-    if (g_keeper.display == nullptr || g_keeper.lost || it->keeper_info.shmseg == 0 ||
-        free_bytes > kPoolFreeBytes) {
+    const X11Connection &k = process_connection();
+    if (k.display == nullptr || k.lost || it->keeper_info.shmseg == 0 || free_bytes > kPoolFreeBytes) {
         if (it->keeper_info.shmseg != 0) detach_from_keeper(*it);
         else ::shmdt(it->addr);
         g_segments.erase(it);
@@ -339,7 +445,8 @@ void free_image(X11Window *xw, bool server_alive)
     if (xw->image == nullptr) return;
     X11Connection &c = *xw->connection;
     if (xw->shm) {
-        if (server_alive) {
+        // (A window a forked child inherited has no attachment of its own.)
+        if (server_alive && xw->shm_info.shmseg != 0) {
             XShmDetach(c.display, &xw->shm_info);
             XSync(c.display, False);
         }
@@ -665,31 +772,86 @@ void map_and_wait(X11Window *xw)
     }
 }
 
+// ---- fork ---------------------------------------------------------------------
+// A child of fork shares the parent's sockets: its requests on a connection
+// it inherited would join the parent's stream, and both would find their
+// replies out of step. The child forgets every connection it inherited: the
+// socket is closed in the child only (the parent's stays open), the Display
+// record is left alone (closing it would talk to the server), the windows on
+// it count as gone, the segments kept for later windows are forgotten (their
+// mappings stay, unused), and each queue gets a wake-up descriptor of its
+// own. The child's next window connects afresh. The locks are held across
+// the fork, so that the child finds none held by a thread it does not have.
+
+void abandon_after_fork(X11Connection &c)
+{
+    if (c.queue.wake_fd >= 0) {
+        ::close(c.queue.wake_fd);
+        c.queue.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    c.queue.events.clear();
+    c.queue.quit = false;
+    c.sizing = nullptr;
+    for (X11Window *xw : c.windows) {
+        xw->gone = true;
+        xw->mapped = false;
+        xw->shm_info.shmseg = 0;
+    }
+    if (c.display == nullptr) return;
+    ::close(ConnectionNumber(c.display));
+    c.display = nullptr;
+    c.lost = false;
+}
+
+void before_fork()
+{
+    g_pool_lock.lock();
+    g_surfaces_lock.lock();
+    displays_lock().lock();
+}
+
+void after_fork_in_parent()
+{
+    displays_lock().unlock();
+    g_surfaces_lock.unlock();
+    g_pool_lock.unlock();
+}
+
+void after_fork_in_child()
+{
+    X11Connection &p = process_connection();
+    abandon_after_fork(p);
+    if (t_connection.c != nullptr && t_connection.c != &p) abandon_after_fork(*t_connection.c);
+    g_process_claimed.store(t_connection.c == &p);
+    g_segments.clear();
+    own_displays().clear();
+    after_fork_in_parent();
+}
+
 } // namespace
 
 const VxWindowHost *x11_host() { return g_host; }
 
-Display *x11_open_probe()
+bool x11_ask_server(const std::function<void(Display *)> &ask)
 {
-    Display *d = XOpenDisplay(nullptr);
-    if (d == nullptr) return nullptr;
-    list_display(d, nullptr);
-    XSetIOErrorExitHandler(d, on_probe_io_exit, nullptr);
-    return d;
-}
-
-void x11_close_probe(Display *d)
-{
-    if (d == nullptr) return;
-    XCloseDisplay(d);
-    unlist_display(d, nullptr);
+    const std::lock_guard<std::mutex> hold(g_pool_lock);
+    X11Connection &k = process_connection();
+    if (k.display == nullptr || k.lost) return false;
+    ask(k.display);
+    keeper_synced();
+    return true;
 }
 
 X11Connection &x11_thread_connection()
 {
     if (t_connection.c == nullptr) {
-        t_connection.c = new X11Connection;
-        t_connection.c->queue.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        bool free = false;
+        if (g_process_claimed.compare_exchange_strong(free, true)) {
+            t_connection.c = &process_connection();
+        } else {
+            t_connection.c = new X11Connection;
+            t_connection.c->queue.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        }
     }
     return *t_connection.c;
 }
@@ -698,31 +860,33 @@ bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size)
 {
     g_host = host;
     XInitThreads();
+    static std::once_flag fork_handlers;
+    std::call_once(fork_handlers, [] { ::pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child); });
     // Started again, the handlers must not become their own predecessors.
     const XErrorHandler error = XSetErrorHandler(on_x_error);
     if (error != on_x_error) g_previous_error = error;
     const XIOErrorHandler io_error = XSetIOErrorHandler(on_io_error);
     if (io_error != on_io_error) g_previous_io_error = io_error;
     const char *name = std::getenv("DISPLAY");
-    errno = 0;
-    Display *d = x11_open_probe();
-    if (d == nullptr) {
+    X11Connection &c = process_connection();
+    const std::lock_guard<std::mutex> hold(g_pool_lock);
+    if (c.display == nullptr && !open_connection(c)) {
         std::snprintf(why, why_size, "the display \"%s\" cannot be opened (%s)", name != nullptr ? name : "",
-                      std::strerror(errno != 0 ? errno : ECONNREFUSED));
+                      std::strerror(errno));
         return false;
     }
+    Display *d = c.display;
     const int screen = DefaultScreen(d);
     const Visual *visual = DefaultVisual(d, screen);
     const int visual_class = visual->c_class;
     if (visual_class != TrueColor) {
         std::snprintf(why, why_size, "the screen's visual is %s, and only TrueColor screens are used",
                       visual_class_name(visual_class));
-        x11_close_probe(d);
+        close_display(c);
         return false;
     }
     g_screen = VxScreenInfo{DisplayWidth(d, screen), DisplayHeight(d, screen),
                             pixmap_bits(d, DefaultDepth(d, screen)), 0, 0, 0};
-    x11_close_probe(d);
     return true;
 }
 
@@ -762,10 +926,8 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
         return nullptr;
     }
     X11Connection &c = x11_thread_connection();
-    if (c.display != nullptr && c.lost && c.windows.empty()) disconnect(c);
-    if (c.display == nullptr && !open_connection(c)) return nullptr;
-    if (c.lost) {
-        errno = ECONNRESET;
+    if (!connect(c)) {
+        if (c.display != nullptr) errno = ECONNRESET;
         return nullptr;
     }
     auto *xw = static_cast<X11Window *>(std::calloc(1, sizeof(X11Window)));
@@ -882,11 +1044,9 @@ void x11_close_window(VxWindow *w)
     std::erase(c.windows, xw);
     give_surface(w->surface.pixels, static_cast<std::size_t>(w->surface.bytes_per_row) * w->surface.height);
     std::free(xw);
-    if (c.windows.empty()) {
-        disconnect(c);
-    } else if (alive) {
-        XSync(c.display, False);
-    }
+    if (c.windows.empty()) disconnect(c);
+    // Gone from the server once this returns.
+    if (c.display != nullptr && !c.lost) XSync(c.display, False);
 }
 
 void x11_set_title(VxWindow *w, const char *title)
@@ -973,12 +1133,7 @@ void x11_message_box(const char *text, const char *caption) { g_host->headless->
 
 // ---- For outside windows and rubber bands ----------------------------------
 
-bool x11_connect(X11Connection &c)
-{
-    if (c.display != nullptr && c.lost && c.windows.empty()) disconnect(c);
-    if (c.display == nullptr && !open_connection(c)) return false;
-    return !c.lost;
-}
+bool x11_connect(X11Connection &c) { return connect(c); }
 
 void x11_disconnect_if_idle(X11Connection &c)
 {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +33,11 @@ struct X11Queue {
     int wake_fd = -1;
 };
 
-// One thread's connection to the server, opened at its first window and
-// closed with its last one; the queue lives as long as the thread.
+// A connection to the server with the event queue of the thread that draws
+// its windows on it: the process connection, opened when the back end starts
+// and kept for the life of the process, or a connection of a thread's own,
+// opened at its first window and closed with its last one
+// (window_x11.cpp). The queue lives as long as the thread.
 struct X11Connection {
     Display *display = nullptr;
     bool lost = false;          // the server went away: no more requests
@@ -75,8 +79,8 @@ struct X11Window {
 inline X11Window *x11_window(VxWindow *w) { return reinterpret_cast<X11Window *>(w); }
 
 // ---- platform/x11/window_x11.cpp ----------------------------------------
-// Connects the process once (XInitThreads, the error handlers, the screen
-// read on a connection of its own); false with the reason.
+// Connects the process once (XInitThreads, the error handlers, the process
+// connection, on which the screen is read); false with the reason.
 bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size);
 
 void x11_screen(VxScreenInfo *info);
@@ -155,14 +159,13 @@ void x11_bands_repaint(X11Window *xw, int32_t x0, int32_t y0, int32_t x1, int32_
 void x11_bands_free(X11Window *xw);
 
 // Made available by window_x11.cpp to the files above.
-// A display of its own to ask the server something, whose loss is only
-// noticed like that of the library's other connections; null when it cannot
-// be opened. Closed by x11_close_probe.
-Display *x11_open_probe();
-void x11_close_probe(Display *d);
+// Ask the server something on the process connection (see window_x11.cpp),
+// from any thread; false, without asking, when it has no server.
+bool x11_ask_server(const std::function<void(Display *)> &ask);
 // The thread's connection opened when it is not (false when it cannot be).
 bool x11_connect(X11Connection &c);
-// Closes the connection once no window of the thread is left.
+// Closes a thread's own connection once no window of the thread is left
+// (the process connection stays).
 void x11_disconnect_if_idle(X11Connection &c);
 // The picture in the visual's layout for a window of width x height.
 bool x11_make_image(X11Window *xw, int width, int height);

@@ -4,15 +4,19 @@
 # command ends. DISPLAY names it and VEXLAR_TEST_XVFB_PID is its process, for
 # tests that take the server away. Exits 77 (skipped) when Xvfb is missing.
 # --size gives a larger screen (a benchmark's window that does not fit would
-# be clipped by the server, and only its visible part drawn).
-#   with_xvfb.sh [--depth N] [--size WxH] COMMAND [ARG...]
+# be clipped by the server, and only its visible part drawn). --reset starts
+# the server as a bare one is: it resets whenever its last client leaves
+# (without it, the server keeps its state between clients).
+#   with_xvfb.sh [--depth N] [--size WxH] [--reset] COMMAND [ARG...]
 set -u
 depth=24
 size=1280x1024
+noreset=-noreset
 while :; do
   case "${1:-}" in
     --depth) depth=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --reset) noreset=""; shift ;;
     *) break ;;
   esac
 done
@@ -25,7 +29,7 @@ trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/number"
 # -displayfd: the server picks a free display number and writes it to the
 # descriptor once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -nolisten unix -noreset \
+Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -nolisten unix $noreset \
   3>"$fifo_dir/number" 2>"$fifo_dir/log" &
 xvfb=$!
 number=""

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -602,6 +603,73 @@ TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
               "vxlini: Window cannot be created: libvexlar-x11.so was not found\n");
     std::remove((dir + "/libvexlar.so.11").c_str());
     rmdir(dir.c_str());
+}
+
+namespace {
+
+// The sockets this process holds: its connections to the X server (the
+// test opens no others).
+int open_sockets()
+{
+    int n = 0;
+    const std::filesystem::path fds("/proc/self/fd");
+    for (const auto &entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// A server that resets once its last client leaves (with_xvfb.sh --reset,
+// no other client): the back end holds one connection from the first
+// question to the server on, so the server never resets under it, and plot
+// after plot gets its window.
+TEST(X11Reset, PlotAfterPlotOnOneConnection)
+{
+    EXPECT_EQ(open_sockets(), 0);
+    int width = 0, height = 0;
+    getscr(&width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(open_sockets(), 1);
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        vx_ws_clear_last_message();
+        open_plot("XWIN", [] {}, "NOHO");
+        EXPECT_GT(getxid("WIND"), 0) << "the window was created";
+        EXPECT_EQ(open_sockets(), 1);
+        vxlfin();
+        EXPECT_STREQ(vx_ws_last_message_text(), "");
+        EXPECT_EQ(open_sockets(), 1);
+    }
+}
+
+// A child of fork that plots on the screen connects afresh: the parent's
+// connection, which it shares the socket of, would take the requests of
+// both processes in one stream, and the parent's next plot would find its
+// replies out of step.
+TEST(X11Reset, AForkedChildPlotsOnAConnectionOfItsOwn)
+{
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        open_plot("XWIN", [] {}, "NOHO");
+        EXPECT_GT(getxid("WIND"), 0);
+        vxlfin();
+        const ChildResult r = run_child([] {
+            vx_ws_clear_last_message();
+            open_plot("XWIN", [] {}, "NOHO");
+            const int window = getxid("WIND");
+            vxlfin();
+            return window > 0 && *vx_ws_last_message_text() == '\0' ? 0 : 3;
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+    }
+    open_plot("XWIN", [] {}, "NOHO");
+    EXPECT_GT(getxid("WIND"), 0);
+    vxlfin();
+    EXPECT_EQ(open_sockets(), 1);
 }
 
 // ---- What the server or other clients may do --------------------------------

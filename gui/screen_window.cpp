@@ -300,8 +300,17 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     } else {
         char title[64];
         std::snprintf(title, sizeof title, "%s %d / Working", title_prefix(r), k + 1);
-        const VxWindowSpec spec{*x, *y, *width, *height, set->win_popup ? " " : title, set->win_show != 0,
-                                set->win_popup != 0, VxlProc, nullptr};
+        // The background brush of the window class: white or black.
+        const VxWindowSpec spec{*x,
+                                *y,
+                                *width,
+                                *height,
+                                set->win_popup ? " " : title,
+                                set->win_show != 0,
+                                set->win_popup != 0,
+                                VxlProc,
+                                nullptr,
+                                r->dev_white_background != 0 ? 0xFFFFFFu : 0u};
         VxWindow *w = vx_ws_open(spec, vx_screen_pixel_bytes(r));
         if (w == nullptr) {
             char text[80];

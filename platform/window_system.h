@@ -142,6 +142,9 @@ struct VxWindowSpec {
     bool popup;            // no frame and no caption
     VxEventHandler handler = nullptr;
     void *handler_param = nullptr;
+    // 0xRRGGBB: what the window shows where its surface does not reach
+    // (beside and below it once the user makes the window larger).
+    uint32_t background = 0;
 };
 
 // One back end. Every member is set.
@@ -269,10 +272,12 @@ struct VxWindowPlugin {
     bool (*start)(const VxWindowHost *host, char *why, std::size_t why_size);
 };
 
-// The interface version: changes with the layout of the table, the window
-// and the event, so a plug-in built against other headers counts as none.
-constexpr uint32_t kVxWindowInterface = (1u << 24) | (static_cast<uint32_t>(sizeof(VxWindowSystem)) << 12) |
-                                        static_cast<uint32_t>(sizeof(VxWindow) + sizeof(VxEvent));
+// The interface version: changes with the layout of the table, the window,
+// the window's spec and the event, so a plug-in built against other headers
+// counts as none.
+constexpr uint32_t kVxWindowInterface = (2u << 24) | (static_cast<uint32_t>(sizeof(VxWindowSystem)) << 12) |
+                                        static_cast<uint32_t>(sizeof(VxWindow) + sizeof(VxWindowSpec) +
+                                                              sizeof(VxEvent));
 // The C entry every window plug-in exports:
 //   extern "C" const VxWindowPlugin *vx_window_plugin(void);
 #define VX_WINDOW_PLUGIN_ENTRY "vx_window_plugin"

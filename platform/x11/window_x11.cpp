@@ -962,9 +962,13 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
 
     Display *d = c.display;
     XSetWindowAttributes a{};
-    // No background: what the window shows comes from its surface only,
-    // and the server keeps the old picture while a resize is drawn.
-    a.background_pixmap = None;
+    // The picture stays at the top left corner when the window is resized;
+    // what the user's larger window adds around it the server paints in
+    // the background at once (the surface covers the rest at the next
+    // present).
+    a.background_pixel = channel((spec->background >> 16) & 0xff, c.visual->red_mask) |
+                         channel((spec->background >> 8) & 0xff, c.visual->green_mask) |
+                         channel(spec->background & 0xff, c.visual->blue_mask);
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
     a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
@@ -972,7 +976,7 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     c.last_error = 0;
     xw->id = XCreateWindow(d, DefaultRootWindow(d), spec->x, spec->y, static_cast<unsigned>(spec->width),
                            static_cast<unsigned>(spec->height), 0, c.depth, InputOutput, c.visual,
-                           CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &a);
+                           CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &a);
     // A server that went away without the connection noticing yet (nothing
     // was read from it since) shows it here: no window is built on a lost
     // connection, and without other windows the next one opens afresh.

@@ -419,6 +419,89 @@ TEST(X11Resize, AResizeEndsTheWaitAndCallsTheCallbackOnce)
     }
 }
 
+namespace {
+
+// Until the window shows what want says of each pixel (or 5 s have passed):
+// the first pixel that differs ("" when none does).
+std::string wait_for_picture(x11_drive::Driver &d, Window w, int width, int height,
+                             const std::function<const uint8_t *(int x, int y)> &want)
+{
+    std::string differs = "the window was not grabbed";
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    do {
+        const x11_drive::Picture got = d.grab(w);
+        differs = "";
+        if (got.width != width || got.height != height)
+            differs = "size " + std::to_string(got.width) + " x " + std::to_string(got.height);
+        for (int y = 0; y < height && differs.empty(); ++y)
+            for (int x = 0; x < width && differs.empty(); ++x) {
+                const uint8_t *p = got.rgb.data() + 3 * (static_cast<std::size_t>(y) * width + x);
+                const uint8_t *q = want(x, y);
+                if (std::memcmp(p, q, 3) != 0)
+                    differs = "pixel " + std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(p[0]) +
+                              " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + ", not " +
+                              std::to_string(q[0]) + " " + std::to_string(q[1]) + " " + std::to_string(q[2]);
+            }
+        if (differs.empty()) break;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return differs;
+}
+
+} // namespace
+
+// Resized by the user during the final wait, the window shows its picture
+// from its top left corner: cut by a smaller window, and with the window's
+// background (black, or white after scrmod REVERS) right of it and below it
+// in a larger one. Nothing of what the screen showed there before (the root
+// window's pattern) stays.
+TEST(X11Resize, ThePictureStaysAtTheCornerOnTheBackground)
+{
+    // Each plot thread owns a record of its own.
+    thrini(4);
+    x11_drive::Driver d;
+    for (const bool white : {false, true}) {
+        SCOPED_TRACE(white ? "white background" : "black background");
+        PlotThread plot([white] {
+            open_plot("XWIN", [white] {
+                window(10, 10, 400, 300);
+                if (white) scrmod("REVERS");
+            });
+            vxlfin();
+        });
+        const Window w = d.find(kHint);
+        ASSERT_NE(w, 0u);
+        const x11_drive::Picture picture = d.grab(w);
+        ASSERT_EQ(picture.width, 400);
+        ASSERT_EQ(picture.height, 300);
+        const auto picture_at = [&picture](int x, int y) {
+            return picture.rgb.data() + 3 * (static_cast<std::size_t>(y) * picture.width + x);
+        };
+        const uint8_t background[3] = {uint8_t(white ? 255 : 0), uint8_t(white ? 255 : 0), uint8_t(white ? 255 : 0)};
+        // A grey window of another client under the plot window, larger
+        // than it: what shows of it is what the enlarged window must not keep.
+        Display *x = d.display();
+        const Window under = XCreateSimpleWindow(x, DefaultRootWindow(x), 10, 10, 600, 450, 0, 0, 0x808080);
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        XChangeWindowAttributes(x, under, CWOverrideRedirect, &a);
+        XMapWindow(x, under);
+        XLowerWindow(x, under);
+        d.sync();
+        d.resize(w, 200, 150);
+        EXPECT_EQ(wait_for_picture(d, w, 200, 150, picture_at), "") << "shrunk";
+        d.resize(w, 600, 450);
+        EXPECT_EQ(wait_for_picture(d, w, 600, 450,
+                                   [&](int x, int y) { return x < 400 && y < 300 ? picture_at(x, y) : background; }),
+                  "")
+            << "enlarged";
+        XDestroyWindow(x, under);
+        d.sync();
+        ASSERT_TRUE(d.step(w, "click right 500 400"));
+        EXPECT_TRUE(plot.ends_within(5s));
+    }
+}
+
 // Two threads, each with a window and a wait: input to one window ends
 // only its own thread's wait.
 TEST(X11Threads, EachWaitEndsOnlyByInputToItsOwnWindow)

@@ -3,6 +3,7 @@
 #include "platform/window_headless.h"
 #include "platform/gl_facade.h"
 #include "platform/toolkit_headless.h"
+#include "platform/toolkit_plugin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -941,7 +942,29 @@ void vx_ws_free_surface(VxSurface *surface)
 int64_t vx_canvas_handle(const VxWindow *w);
 void vx_canvas_show(VxWindow *w);
 
-void vx_ws_message_box(const char *text, const char *caption) { vx_ws()->message_box(text, caption); }
+void vx_ws_message_box(const char *text, const char *caption)
+{
+    // Every box reaches standard error (and the thread's last box) for
+    // logs, whatever shows it.
+    vx_ws_headless()->message_box(text, caption);
+    // The input script answers it as any other box: its "answer" step when
+    // that comes next. A scripted run shows no box on a display either
+    // (OK at once), so that a batch run never waits for a user who is not
+    // there.
+    int32_t answer = 0;
+    const bool answered = vx_headless_script_answer(&answer);
+    const VxWindowSystem *ws = vx_ws();
+    const char *script = std::getenv("VEXLAR_INPUT");
+    if (answered || ws->backend == VxBackend::Headless || (script != nullptr && *script != '\0')) return;
+    // On the display, modal: drawn by the widget toolkit when one is in
+    // use, else by the window system's own box.
+    const VxToolkit *tk = vx_tk();
+    if (tk != vx_tk_headless() && tk->name != nullptr && std::strcmp(tk->name, "gtk") == 0 && !vx_tk_display_lost()) {
+        tk->message_box(text != nullptr ? text : "", caption != nullptr ? caption : "", VX_BOX_OK);
+        return;
+    }
+    ws->message_box(text, caption);
+}
 
 int vx_ws_get_event(VxEvent *e, const char *wait) { return vx_ws()->get_event(e, wait); }
 

@@ -158,6 +158,8 @@ struct VxWindowSystem {
     void (*close_window)(VxWindow *w);
     void (*set_title)(VxWindow *w, const char *title);
     void (*show_window)(VxWindow *w);
+    // A modal box on the display (headless: standard error); see
+    // vx_ws_message_box.
     void (*message_box)(const char *text, const char *caption);
     // The calling thread's event queue.
     // Next event of the thread: 1 with an event, 0 once the quit flag is
@@ -368,9 +370,13 @@ VxGlContext *vx_ws_gl_current();
 VxSurface *vx_ws_new_surface(int32_t width, int32_t height, int32_t bytes_per_pixel);
 void vx_ws_free_surface(VxSurface *surface);
 
-// A modal message box with an OK button. The headless back end writes
-// "caption: text" to standard error instead and remembers the last box of
-// the calling thread for tests.
+// A modal message box with an OK button. Every box is written to standard
+// error as "caption: text" and remembered as the calling thread's last box
+// (for tests). On a display it is shown and waits for the user: drawn by
+// the widget toolkit's plug-in when one is in use, else by the window
+// system's own box. The input script (VEXLAR_INPUT) answers it instead:
+// its "answer" step when one comes next, and in a scripted run on a
+// display nothing is shown.
 void vx_ws_message_box(const char *text, const char *caption);
 // The text and caption of the calling thread's last message box ("" when
 // none was shown); clear empties them.

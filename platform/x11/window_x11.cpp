@@ -729,7 +729,9 @@ void title_forms(const char *title, std::string *utf8, std::string *latin1, bool
     }
 }
 
-void store_title(X11Connection &c, Window id, const char *title)
+} // namespace
+
+void x11_store_title(X11Connection &c, Window id, const char *title)
 {
     std::string utf8, latin1;
     bool has_latin1 = true;
@@ -744,6 +746,8 @@ void store_title(X11Connection &c, Window id, const char *title)
     XChangeProperty(c.display, id, c.atoms.net_wm_name, c.atoms.utf8_string, 8, PropModeReplace, u,
                     static_cast<int>(utf8.size()));
 }
+
+namespace {
 
 bool usable(const X11Window *xw)
 {
@@ -1008,7 +1012,7 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
         XChangeProperty(d, xw->id, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(motif), 5);
     }
-    store_title(c, xw->id, w.title);
+    x11_store_title(c, xw->id, w.title);
     if (!make_image(xw, spec->width, spec->height)) {
         XDestroyWindow(d, xw->id);
         XFlush(d);
@@ -1059,7 +1063,7 @@ void x11_set_title(VxWindow *w, const char *title)
     std::snprintf(w->title, sizeof w->title, "%s", title != nullptr ? title : "");
     X11Window *xw = x11_window(w);
     if (!usable(xw)) return;
-    store_title(*xw->connection, xw->id, title != nullptr ? title : "");
+    x11_store_title(*xw->connection, xw->id, title != nullptr ? title : "");
     // Shown once this returns: whoever reads it next sees the new title.
     XSync(xw->connection->display, False);
 }
@@ -1133,7 +1137,8 @@ void x11_present(VxWindow *w)
     x11_bands_repaint(xw, x0, y0, x1, y1);
 }
 
-void x11_message_box(const char *text, const char *caption) { g_host->headless->message_box(text, caption); }
+// The core has written the box to standard error already.
+void x11_message_box(const char *text, const char *caption) { (void)x11_show_box(text, caption); }
 
 // ---- For outside windows and rubber bands ----------------------------------
 

@@ -93,6 +93,14 @@ void x11_raise(VxWindow *w);
 void x11_set_close_enabled(VxWindow *w, bool enabled);
 void x11_present(VxWindow *w);
 void x11_message_box(const char *text, const char *caption);
+// The title of window id (WM_NAME in Latin-1 where it can be, and
+// _NET_WM_NAME in UTF-8).
+void x11_store_title(X11Connection &c, Window id, const char *title);
+
+// ---- platform/x11/box_x11.cpp ---------------------------------------------
+// A modal message box on the display with an OK button, titled caption:
+// returns once the user answered it; false when it could not be shown.
+bool x11_show_box(const char *text, const char *caption);
 
 // ---- platform/x11/events_x11.cpp ----------------------------------------
 int x11_get_event(VxEvent *e, const char *wait);

@@ -137,6 +137,19 @@ public:
         drive_.sync();
         return true;
     }
+    // RETURN over a top-level window (a message box): false when the
+    // window is gone.
+    bool return_on(Window w)
+    {
+        int x, y, width, height;
+        if (!drive_.geometry(w, &x, &y, &width, &height)) return false;
+        move(x + width / 2, y + 4);
+        const KeyCode ret = XKeysymToKeycode(display(), XK_Return);
+        XTestFakeKeyEvent(display(), ret, True, CurrentTime);
+        XTestFakeKeyEvent(display(), ret, False, CurrentTime);
+        drive_.sync();
+        return true;
+    }
 
     // The shown top-level window of that title (the library's own hidden
     // window of the dialog has the title too).
@@ -681,13 +694,7 @@ TEST_F(X11Dialogs, AMessageBoxIsModalAndReturnGivesItsDefault)
         std::this_thread::sleep_for(200ms);
         // The dialog behind takes no click while the box is up.
         user.click(push);
-        int x, y, width, height;
-        ASSERT_TRUE(user.drive().geometry(box, &x, &y, &width, &height));
-        user.move(x + width / 2, y + 4);
-        const KeyCode ret = XKeysymToKeycode(user.display(), XK_Return);
-        XTestFakeKeyEvent(user.display(), ret, True, CurrentTime);
-        XTestFakeKeyEvent(user.display(), ret, False, CurrentTime);
-        user.drive().sync();
+        ASSERT_TRUE(user.return_on(box));
     });
     const int answer = vx_tk()->message_box("Go on?", "A question", VX_BOX_YES_NO);
     u.join();
@@ -698,6 +705,33 @@ TEST_F(X11Dialogs, AMessageBoxIsModalAndReturnGivesItsDefault)
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_EQ(g_calls, 0);
+}
+
+// While the toolkit plug-in is in use, the window system's error boxes are
+// its message boxes too (not the window system's own box), and just as
+// modal.
+TEST_F(X11Dialogs, AnErrorBoxIsTheToolkitsOwn)
+{
+    wgini("VERT");
+    ASSERT_STREQ(vx_tk()->name, "gtk") << vx_tk_choice_reason();
+    std::string made_by;
+    UserThread u([&](User &user) {
+        const Window box = user.find_shown("vxlini");
+        ASSERT_NE(box, 0u);
+        XClassHint hint{};
+        if (XGetClassHint(user.display(), box, &hint) != 0) {
+            made_by = hint.res_class != nullptr ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        ASSERT_TRUE(user.return_on(box));
+    });
+    vx_ws_message_box("Window cannot be created: 11", "vxlini");
+    u.join();
+    EXPECT_EQ(u.failed(), "");
+    EXPECT_NE(made_by, "");
+    EXPECT_NE(made_by, "vxlbox");
+    EXPECT_STREQ(vx_ws_last_message_text(), "Window cannot be created: 11");
 }
 
 // ---- Ends of the process (in child processes, before GTK is loaded) -----------------------

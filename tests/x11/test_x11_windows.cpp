@@ -3,6 +3,7 @@
 // they go, their titles, how input sent through XTest ends the waits, the
 // pixels the server shows, resizing, threads, the choice of back end, and
 // what the server or another client may do to the windows.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -753,6 +754,79 @@ TEST(X11Reset, AForkedChildPlotsOnAConnectionOfItsOwn)
     EXPECT_GT(getxid("WIND"), 0);
     vxlfin();
     EXPECT_EQ(open_sockets(), 1);
+}
+
+namespace {
+
+// The atoms of a window's property of atoms (_NET_WM_STATE), by name.
+std::vector<std::string> atom_names(Display *d, Window w, const char *name)
+{
+    std::vector<std::string> out;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            char *atom = XGetAtomName(d, reinterpret_cast<Atom *>(data)[i]);
+            out.emplace_back(atom != nullptr ? atom : "");
+            if (atom != nullptr) XFree(atom);
+        }
+    if (data != nullptr) XFree(data);
+    return out;
+}
+
+} // namespace
+
+// An error box on the display: a window titled by its caption, a modal
+// dialog for a window manager, in which the caller waits until the user
+// answers it (RETURN, or a click on OK), and on standard error as always.
+// A scripted run (VEXLAR_INPUT) shows none and does not wait.
+TEST(X11Boxes, AnErrorBoxWaitsOnTheDisplayForTheUser)
+{
+    // The box's caller runs in a thread of its own, with a record of its own.
+    thrini(4);
+    int width = 0, height = 0;
+    getscr(&width, &height);
+    ASSERT_EQ(vx_ws_backend(), VxBackend::X11);
+    x11_drive::Driver d;
+    for (const char *answer : {"key RETURN", "click OK"}) {
+        SCOPED_TRACE(answer);
+        std::string last;
+        PlotThread box([&last] {
+            vx_ws_message_box("Window cannot be created: 11", "vxlini");
+            last = vx_ws_last_message_text();
+        });
+        const Window w = d.find("vxlini");
+        ASSERT_NE(w, 0u);
+        const std::vector<std::string> state = atom_names(d.display(), w, "_NET_WM_STATE");
+        EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+        EXPECT_EQ(atom_names(d.display(), w, "_NET_WM_WINDOW_TYPE"),
+                  std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+        EXPECT_FALSE(box.ends_within(300ms)) << "the caller waits for the answer";
+        int x, y, box_width, box_height;
+        ASSERT_TRUE(d.geometry(w, &x, &y, &box_width, &box_height));
+        EXPECT_EQ(x, (1280 - box_width) / 2) << "centred on the screen";
+        const std::string step = std::string(answer) == "click OK"
+                                     ? "click left " + std::to_string(box_width / 2) + " " +
+                                           std::to_string(box_height - 28)
+                                     : answer;
+        ASSERT_TRUE(d.step(w, step));
+        EXPECT_TRUE(box.ends_within(5s));
+        EXPECT_EQ(last, "Window cannot be created: 11");
+        EXPECT_EQ(d.find("vxlini", 300), 0u) << "the box is gone";
+    }
+    // A scripted run: answered at once, nothing shown.
+    const std::string script = std::string(::testing::TempDir()) + "vx_box_input_" + std::to_string(getpid());
+    std::ofstream(script) << "# no steps\n";
+    setenv("VEXLAR_INPUT", script.c_str(), 1);
+    PlotThread scripted([] { vx_ws_message_box("Window cannot be created: 11", "vxlini"); });
+    EXPECT_TRUE(scripted.ends_within(5s));
+    EXPECT_EQ(d.find("vxlini", 300), 0u);
+    unsetenv("VEXLAR_INPUT");
+    std::remove(script.c_str());
 }
 
 // ---- What the server or other clients may do --------------------------------

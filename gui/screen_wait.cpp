@@ -65,6 +65,15 @@ void copy_scrolled(const VxSurface *picture, VxWindow *w)
     }
 }
 
+// An outside pixmap (setxid "PIXM") receives the current window's picture.
+void write_outside_pixmap(WindowRecord *r)
+{
+    const WindowSet *set = r->win_set;
+    const WindowSlot &current = set->win_slots[set->win_current_slot];
+    if (set->win_external_pixmap_on != 0 && current.slot_dc != nullptr)
+        (void)vx_ws_write_pixmap(set->win_external_pixmap, current.slot_dc);
+}
+
 // Show every open slot's picture and every widget picture in its window
 // (only those of one window when only is given).
 void present_all(WindowRecord *r, const VxWindow *only = nullptr)
@@ -85,11 +94,7 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
             if (slot.slot_external != 0 && slot.slot_scrolled != 0) copy_scrolled(slot.slot_bitmap, slot.slot_hwnd);
             vx_ws_present(slot.slot_hwnd);
         }
-    // An outside pixmap receives the current window's picture.
-    const WindowSet *set = r->win_set;
-    const WindowSlot &current = set->win_slots[set->win_current_slot];
-    if (only == nullptr && set->win_external_pixmap_on != 0 && current.slot_dc != nullptr)
-        (void)vx_ws_write_pixmap(set->win_external_pixmap, current.slot_dc);
+    if (only == nullptr) write_outside_pixmap(r);
 }
 
 // The scroll bar's new position for a scroll code (thumb: the thumb's
@@ -454,7 +459,12 @@ void qqwsbf(PlotState *s)
     for (const WindowSlot &slot : set->win_slots) any = any || slot.slot_open != 0;
     if (!any) return;
     vx_screen_flush(s->win_record, 1);
-    if (vx_ws_has_input() && vx_ws_dispatch_pending()) return;
+    // A paint among the pending events showed the windows; the outside
+    // pixmap, which no window shows, is written all the same.
+    if (vx_ws_has_input() && vx_ws_dispatch_pending()) {
+        write_outside_pixmap(s->win_record);
+        return;
+    }
     present_all(s->win_record);
 }
 

@@ -290,6 +290,46 @@ TEST(X11Screens, OutsideWindowsAndPixmapsOfAnotherClient)
     d.sync();
 }
 
+// setxid PIXM: the first sendbf after the drawing writes the picture into
+// the outside pixmap, although the plot window's first expose arrives in
+// that sendbf and is painted there.
+TEST(X11Screens, TheFirstSendbfWritesTheOutsidePixmap)
+{
+    x11_drive::Driver d;
+    Display *dd = d.display();
+    const int screen = DefaultScreen(dd);
+    const Pixmap pixmap = XCreatePixmap(dd, DefaultRootWindow(dd), 200, 150, DefaultDepth(dd, screen));
+    GC gc = XCreateGC(dd, pixmap, 0, nullptr);
+    XSetForeground(dd, gc, WhitePixel(dd, screen));
+    XFillRectangle(dd, pixmap, gc, 0, 0, 200, 150);
+    XFreeGC(dd, gc);
+    d.sync();
+    fresh_record();
+    setxid(static_cast<int>(pixmap), "PIXM");
+    metafl("XWIN");
+    winsiz(200, 150);
+    vxlini();
+    errmod("PROT", "OFF");
+    winmod("NONE");
+    const int row = red_line_across();
+    // The window's first expose has come by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sendbf();
+    XImage *img = XGetImage(dd, pixmap, 0, 0, 200, 150, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    int red = 0, white = 0;
+    for (int x = 0; x < 200; ++x) red += XGetPixel(img, x, row) == 0xff0000 ? 1 : 0;
+    for (int x = 0; x < 200; ++x) white += XGetPixel(img, x, 5) == 0xffffff ? 1 : 0;
+    XDestroyImage(img);
+    EXPECT_GE(red, 190);
+    EXPECT_EQ(white, 0) << "the background of the picture, not the pixmap's own";
+    vxlfin();
+    winfin();
+    setxid(0, "NONE");
+    XFreePixmap(dd, pixmap);
+    d.sync();
+}
+
 namespace {
 
 // Whether the server shows window w (mapped and viewable).

@@ -287,7 +287,9 @@ int write_gl_picture(WindowRecord *r, std::FILE *f)
     const int width = r->dev_pixel_width, height = r->dev_pixel_height;
     if (width <= 0 || height <= 0) return IMAGE_FILE_ERROR;
     const int32_t row_bytes = width * 3;
-    const int32_t values[9] = {width, height, r->win_bits_per_pixel, row_bytes, 24, 32, 0, 5, 0};
+    // The rows are R, G, B whatever the screen's depth: the colour depth
+    // is theirs.
+    const int32_t values[9] = {width, height, 24, row_bytes, 24, 32, 0, 5, 0};
     if (qqWriteImageHeader(f, values, IMAGE_TAG_GL) != 0) return IMAGE_FILE_ERROR;
     auto *row = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(row_bytes)));
     if (row == nullptr) return IMAGE_FILE_NO_MEMORY;

@@ -303,8 +303,14 @@ TEST(X11Gl, PixelRoutinesRoundTrip)
     std::remove(file.c_str());
     rmdir(dir);
     const std::size_t picture = 3u * kWidth * kHeight;
-    ASSERT_GT(saved.size(), picture);
-    const uint8_t *rows_start = saved.data() + (saved.size() - picture);
+    ASSERT_EQ(saved.size(), 80 + picture);
+    // The header: the OpenGL tag, and R, G, B rows of colour depth 24 on a
+    // screen of 32 bits a pixel.
+    char header[81];
+    std::snprintf(header, sizeof header, "!Bitmap VEXLAR GL   %5d %5d %5d %5d %5d %5d %5d %5d %5d       ", kWidth,
+                  kHeight, 24, 3 * kWidth, 24, 32, 0, 5, 0);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 80), header);
+    const uint8_t *rows_start = saved.data() + 80;
     EXPECT_EQ(std::vector<uint8_t>(rows_start + 3 * (101 * kWidth + 200), rows_start + 3 * (101 * kWidth + 250)),
               std::vector<uint8_t>(rows.begin() + 150, rows.begin() + 300));
     vxlfin();

@@ -1,6 +1,7 @@
 /* A curve in an axis system, written to one format given on the command
- * line (PNG, PDF, POST, SVG, VXMF, ...). One format per process, so that the
- * peak memory is that format's.
+ * line (PNG, PDF, POST, SVG, VXMF, ...), or drawn in a window of 853 x 603
+ * pixels on the display (XWIN; the process ends with the picture shown).
+ * One format per process, so that the peak memory is that format's.
  *
  * Usage: bench_curve FORMAT FILE [POINTS] [smooth|peer|quick]
  *   FORMAT DATA: only the data are made, nothing is drawn: the part of the
@@ -59,7 +60,12 @@ int main(int argc, char **argv)
         free(y);
         return 0;
     }
+    const int screen = strcmp(format, "XWIN") == 0;
+    if (screen) winsiz(853, 603);
     bench_open(format, file);
+    /* The window stays until the process ends: vxlfin shows the picture
+     * and returns. */
+    if (screen) winmod("NONE");
     if (peer) {
         name("x", "X");
         name("y", "Y");

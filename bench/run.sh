@@ -57,7 +57,8 @@ GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG
   echo "table through GTK: no X display"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # The peer tools' workloads: every point of the line visible, and 100,000
-# filled circles (bench/peers.sh runs them beside the peers).
+# filled circles (bench/peers.sh runs them beside the peers, and
+# bench/peers_x11.sh the line in an X11 window beside PLplot's xwin).
 for format in PNG PDF POST VXMF; do
   "$build/bench/bench_curve" "$format" "$out/curve_peer.$(echo "$format" | tr 'A-Z' 'a-z')" 1000000 peer
 done

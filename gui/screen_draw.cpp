@@ -101,26 +101,21 @@ Box picture_box(const WindowRecord *r, bool clip)
 }
 
 // Fill the pixels of [x1, x2] x [y1, y2] inside box in the current colour,
-// with alpha a on true-colour pictures.
+// with alpha a on true-colour pictures: a span a row.
 void fill_box(WindowRecord *r, const Box &box, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t a)
 {
     const int64_t left = std::max<int64_t>(x1, box.x1), right = std::min<int64_t>(x2, box.x2);
     const int64_t top = std::max<int64_t>(y1, box.y1), bottom = std::min<int64_t>(y2, box.y2);
     if (left > right || top > bottom) return;
     const std::size_t stride = static_cast<std::size_t>(r->dev_bytes_per_row);
+    const std::size_t n = static_cast<std::size_t>(right - left + 1);
+    const uint8_t red = r->dev_colour_rgb[0], green = r->dev_colour_rgb[1], blue = r->dev_colour_rgb[2];
     for (int64_t y = top; y <= bottom; ++y) {
         uint8_t *row = r->dev_pixels + static_cast<std::size_t>(y) * stride;
-        if (r->dev_true_colour == 0) {
-            std::memset(row + left, r->dev_colour_index, static_cast<std::size_t>(right - left + 1));
-            continue;
-        }
-        for (int64_t x = left; x <= right; ++x) {
-            uint8_t *p = row + 4 * static_cast<std::size_t>(x);
-            p[0] = r->dev_colour_rgb[0];
-            p[1] = r->dev_colour_rgb[1];
-            p[2] = r->dev_colour_rgb[2];
-            p[3] = a;
-        }
+        if (r->dev_true_colour == 0)
+            std::memset(row + left, r->dev_colour_index, n);
+        else
+            vx_raster_fill_span(row + 4 * static_cast<std::size_t>(left), n, red, green, blue, a);
     }
 }
 

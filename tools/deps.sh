@@ -71,9 +71,10 @@ case "${1:-}" in
     mkdir -p "$mapsrc"
     npm install --prefix "$mapsrc" --no-save --no-audit --no-fund world-atlas@2.0.2 us-atlas@3.0.1
     packages+=("${test_packages[@]}" r-cran-rnaturalearthdata r-base-core gmt-gshhg-low python3-netcdf4) ;;
-  # bench/peers.sh: the peer tools that the benchmarks are measured against.
+  # bench/peers.sh and bench/peers_x11.sh: the peer tools that the benchmarks
+  # are measured against.
   --bench) packages+=("${test_packages[@]}" gnuplot-nox python3-matplotlib python3-numpy python3-plplot
-                      plplot-driver-cairo) ;;
+                      plplot-driver-cairo plplot-driver-xwin) ;;
   *) echo "usage: deps.sh [--test | --generators | --bench]" >&2; exit 2 ;;
 esac
 

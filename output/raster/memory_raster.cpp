@@ -60,14 +60,22 @@ const bool g_flush_registered = vx_register_record_flush(qqFlushBuffer);
 
 } // namespace
 
+void vx_raster_fill_span(uint8_t *p, std::size_t count, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    // The pixel as one word, stored whole: the colour lives in a register,
+    // not in bytes the stores might overwrite, so the loop becomes wide
+    // stores.
+    const uint8_t pixel[4] = {red, green, blue, alpha};
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &word, 4);
+}
+
 void raster_clear(uint8_t *pixels, std::size_t n, bool true_colour, bool white)
 {
     if (true_colour && white) {
         // A white page is white but not yet painted (A = 0).
-        for (std::size_t i = 0; i < n; i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-            pixels[i + 3] = 0;
-        }
+        vx_raster_fill_span(pixels, n / 4, 255, 255, 255, 0);
     } else {
         std::memset(pixels, 0, n);
     }
@@ -100,12 +108,7 @@ void raster_span(WindowRecord *r, const RasterInk &ink, const RasterBox &box, in
         std::memset(p, ink.index, n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i, p += 4) {
-        p[0] = ink.rgb[0];
-        p[1] = ink.rgb[1];
-        p[2] = ink.rgb[2];
-        p[3] = r->dev_alpha;
-    }
+    vx_raster_fill_span(p, n, ink.rgb[0], ink.rgb[1], ink.rgb[2], r->dev_alpha);
 }
 
 void raster_column(WindowRecord *r, const RasterInk &ink, const RasterBox &box, int64_t x, int64_t y1, int64_t y2)
@@ -120,13 +123,11 @@ void raster_column(WindowRecord *r, const RasterInk &ink, const RasterBox &box, 
         for (int64_t i = 0; i < n; ++i, p += stride) *p = ink.index;
         return;
     }
-    const uint8_t alpha = r->dev_alpha;
-    for (int64_t i = 0; i < n; ++i, p += stride) {
-        p[0] = ink.rgb[0];
-        p[1] = ink.rgb[1];
-        p[2] = ink.rgb[2];
-        p[3] = alpha;
-    }
+    // One word a pixel, as the spans store it.
+    const uint8_t pixel[4] = {ink.rgb[0], ink.rgb[1], ink.rgb[2], r->dev_alpha};
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    for (int64_t i = 0; i < n; ++i, p += stride) std::memcpy(p, &word, 4);
 }
 
 void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int place_mode, int background_mode,

@@ -15,10 +15,15 @@
 #ifndef VEXLAR_OUTPUT_RASTER_DRAW_H
 #define VEXLAR_OUTPUT_RASTER_DRAW_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct PlotState;
 struct WindowRecord;
+
+// Fill count pixels of a true-colour buffer (R, G, B, A each) from p with
+// one colour: the span writer of the raster's fills, and of the screens'.
+void vx_raster_fill_span(uint8_t *p, std::size_t count, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 
 // Draw a device polyline of n points with the pen. One point is a dot
 // (one pixel for width 1 or a butt cap, a w x w square for a square cap,

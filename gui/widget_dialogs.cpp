@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 #include "gui/widget_tables.h"
 #include "gui/widget_values.h"
@@ -295,6 +296,14 @@ void size_event(WidgetContext *ctx, int m, const VxEvent &e)
     r.size_old = type;
 }
 
+// What a user does to a dialog (its window's creation, painting and end
+// are the window system's own).
+bool held_kind(VxEventKind k)
+{
+    return k == VxEventKind::Close || k == VxEventKind::Size || k == VxEventKind::ExitSizeMove ||
+           k == VxEventKind::Widget;
+}
+
 long VxlWidget(VxWindow *, const VxEvent &e, void *param)
 {
     WidgetContext *ctx = qqInitWidgets("wgini");
@@ -302,6 +311,11 @@ long VxlWidget(VxWindow *, const VxEvent &e, void *param)
     // The main widget's index travels as the handler's parameter.
     const int m = static_cast<int>(reinterpret_cast<intptr_t>(param));
     if (m < 0 || m >= ctx->widget_count || ctx->widget_entries[m].kind != kWidgetMain) return 0;
+    // A ready-made dialog waits: the dialog's input waits with it.
+    if (ctx->widget_held_input != nullptr && held_kind(e.kind)) {
+        ctx->widget_held_input->push_back(e);
+        return 0;
+    }
     switch (e.kind) {
     case VxEventKind::Close:
         // A lost display ends the dialog as a close box would with CLOS
@@ -398,6 +412,53 @@ void size_and_show(WidgetContext *ctx)
     }
     if (ctx->widget_dialog_shown == 0) vx_tk()->set_visible(dialog, true);
     ctx->widget_dialog_shown = 1;
+}
+
+// Whether the loop of level's dialog has begun: wgfin keeps the number of
+// widgets at that moment (at least the main widget) until a new dialog of
+// that depth is opened.
+bool loop_runs(const WidgetContext *ctx, int level)
+{
+    return level >= 1 && level <= kWidgetLevels && ctx->widget_level_base[level - 1] > 0;
+}
+
+// Closes the dialog of the current level (whatever already ended it, its
+// windows go exactly once) and makes the enclosing one current again.
+void end_level(WidgetContext *ctx)
+{
+    const int level = ctx->widget_level;
+    const int m = main_of_level(ctx, level);
+    if (m >= 0 && m < ctx->widget_count) {
+        if (ctx->widget_windows[m] != nullptr) {
+            vx_tk()->destroy(ctx->widget_windows[m]);
+            for (int i = m; i < ctx->widget_count; ++i)
+                if (i == m || ctx->widget_entries[i].level == level) forget_window(ctx, i);
+        }
+        vx_ws_close_window(events_window(ctx, m));
+        ctx->widget_saved_procs[m] = nullptr;
+        // The draw widgets' canvases go with the dialog, their kept
+        // pictures with them.
+        vx_widget_release_canvases(ctx, m, level);
+    }
+    ctx->widget_exit_on_close = 1;
+    ctx->widget_level = level - 1 > 0 ? level - 1 : 0;
+    ctx->widget_size_set = ctx->widget_position_set = 0;
+    ctx->widget_focus = 0;
+    const int nl = ctx->widget_level;
+    release_brushes(ctx, nl > 0 && ctx->widget_level_base[nl - 1] > 0 ? ctx->widget_level_base[nl - 1] : 0);
+    if (ctx->widget_level == 0) {
+        ctx->widget_dialog_closed = 1;
+        ctx->widget_dialog_window = nullptr;
+        ctx->widget_dialog_frame = nullptr;
+        vx_widget_end_fonts(ctx);
+        return;
+    }
+    const int om = main_of_level(ctx, ctx->widget_level);
+    if (om >= 0) ctx->widget_dialog_window = ctx->widget_windows[om];
+    // The enclosing dialog's frame, when it scrolls; its scrolling was kept
+    // with its level, so the setting of the next dialog stays as it is.
+    const bool scrolls = ctx->widget_level_scroll[ctx->widget_level - 1] != 0;
+    ctx->widget_dialog_frame = om >= 0 && scrolls ? ctx->widget_windows[om] : nullptr;
 }
 
 } // namespace
@@ -516,6 +577,28 @@ VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int
     if (made != nullptr && e.colour_flags != 0)
         vx_tk()->set_colours(made, ctx->widget_bg_colours[index], ctx->widget_fg_colours[index], e.colour_flags);
     return made;
+}
+
+std::vector<VxEvent> *vx_widget_hold_input(WidgetContext *ctx, std::vector<VxEvent> *store)
+{
+    std::vector<VxEvent> *outer = ctx->widget_held_input;
+    ctx->widget_held_input = store;
+    return outer;
+}
+
+void vx_widget_release_input(WidgetContext *ctx, std::vector<VxEvent> *outer)
+{
+    std::vector<VxEvent> *held = ctx->widget_held_input;
+    ctx->widget_held_input = outer;
+    if (held == nullptr) return;
+    for (const VxEvent &e : *held) {
+        // Only to a dialog's window that is still open.
+        bool open = false;
+        for (int i = 0; i < ctx->widget_count && !open; ++i)
+            open = ctx->widget_entries[i].kind == kWidgetMain && ctx->widget_saved_procs[i] == e.window;
+        if (open) vx_ws_post(e);
+    }
+    held->clear();
 }
 
 int wgini(const char *layout)
@@ -750,9 +833,11 @@ void wgfin()
     WidgetContext *ctx = qqInitWidgets("wgfin");
     if (ctx == nullptr) return;
     // The level indexes the per-level arrays: anything outside 1..8 is no
-    // open dialog.
+    // open dialog. A level whose loop runs already (this is one of its
+    // callbacks, or a wgfin after a refused wgini) has no wgini left for
+    // this wgfin: its loop ends it, once.
     if (ctx->widget_dialog_open == 0 || ctx->widget_dialog_closed != 0 || ctx->widget_level < 1 ||
-        ctx->widget_level > kWidgetLevels) {
+        ctx->widget_level > kWidgetLevels || loop_runs(ctx, ctx->widget_level)) {
         qqShowError("No call to wgini before", "wgfin");
         return;
     }
@@ -763,7 +848,6 @@ void wgfin()
     ctx->widget_size_set = ctx->widget_position_set = 0;
     // The loop: until the dialog's window is gone. With no input left (a
     // headless run without a script) the dialog ends as OK ends it.
-    VxWindow *events = m >= 0 ? events_window(ctx, m) : nullptr;
     // The headless toolkit on a display (no toolkit plug-in, or the display
     // lost) gets no input: its dialog ends as an unscripted headless one.
     if (m >= 0 && vx_tk() == vx_tk_headless() && vx_ws_backend() != VxBackend::Headless) ok_action(ctx, m);
@@ -778,37 +862,9 @@ void wgfin()
         ok_action(ctx, m);
     }
     ctx->widget_quit_posted = 0;
-    if (m >= 0) {
-        if (ctx->widget_windows[m] != nullptr) {
-            vx_tk()->destroy(ctx->widget_windows[m]);
-            for (int i = m; i < ctx->widget_count; ++i)
-                if (i == m || ctx->widget_entries[i].level == level) forget_window(ctx, i);
-        }
-        vx_ws_close_window(events);
-        ctx->widget_saved_procs[m] = nullptr;
-        // The draw widgets' canvases go with the dialog, their kept
-        // pictures with them.
-        vx_widget_release_canvases(ctx, m, level);
-    }
-    ctx->widget_exit_on_close = 1;
-    ctx->widget_level = level - 1 > 0 ? level - 1 : 0;
-    ctx->widget_size_set = ctx->widget_position_set = 0;
-    ctx->widget_focus = 0;
-    const int nl = ctx->widget_level;
-    release_brushes(ctx, nl > 0 && ctx->widget_level_base[nl - 1] > 0 ? ctx->widget_level_base[nl - 1] : 0);
-    if (ctx->widget_level == 0) {
-        ctx->widget_dialog_closed = 1;
-        ctx->widget_dialog_window = nullptr;
-        ctx->widget_dialog_frame = nullptr;
-        vx_widget_end_fonts(ctx);
-        return;
-    }
-    const int om = main_of_level(ctx, ctx->widget_level);
-    if (om >= 0) ctx->widget_dialog_window = ctx->widget_windows[om];
-    // The enclosing dialog's frame, when it scrolls; its scrolling was kept
-    // with its level, so the setting of the next dialog stays as it is.
-    const bool scrolls = ctx->widget_level_scroll[ctx->widget_level - 1] != 0;
-    ctx->widget_dialog_frame = om >= 0 && scrolls ? ctx->widget_windows[om] : nullptr;
+    // Dialogs that callbacks opened and never ran end with this one.
+    while (ctx->widget_level > level) end_level(ctx);
+    end_level(ctx);
 }
 
 void doevnt()

@@ -14,6 +14,8 @@
 #include "gui/widget_values.h"
 #include "gui/widgets.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
+#include "kernel/user_code.h"
 #include "platform/toolkit.h"
 
 namespace {
@@ -40,6 +42,7 @@ void call_table(WidgetContext *ctx, int index, int a, int b)
     const WidgetEntry &e = ctx->widget_entries[index];
     if (e.cb_table == nullptr) return;
     int id = index + 1;
+    const WidgetCallbackScope in_callback(qqgglb());
     if ((e.cb_by_address & kFormTable) != 0) own_type<TableByAddress>(e.cb_table)(&id, &a, &b);
     else e.cb_table(id, a, b);
 }
@@ -140,6 +143,7 @@ void vx_widget_call_wheel(WidgetContext *ctx, int index, int delta)
     const WidgetEntry &e = ctx->widget_entries[index];
     if (e.cb_value == nullptr) return;
     int id = index + 1;
+    const WidgetCallbackScope in_callback(qqgglb());
     if ((e.cb_by_address & kFormValue) != 0) own_type<ValueByAddress>(e.cb_value)(&id, &delta);
     else e.cb_value(id, delta);
 }
@@ -147,6 +151,8 @@ void vx_widget_call_wheel(WidgetContext *ctx, int index, int delta)
 void qqExecCB(WidgetContext *ctx, int index)
 {
     int id = index + 1;
+    // The loop that runs the callbacks still uses the thread's record.
+    const WidgetCallbackScope in_callback(qqgglb());
     {
         const WidgetEntry &e = ctx->widget_entries[index];
         if (e.cb_plain != nullptr) {

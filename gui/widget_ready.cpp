@@ -294,6 +294,10 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
     ctx->widget_dialog_result = 0;
     const bool on_display = vx_tk() != vx_tk_headless() || vx_ws_backend() == VxBackend::Headless;
     if (!on_display) finish(r, true);
+    // The running dialogs wait for the answer: a callback of theirs could
+    // end them or open one that reuses these entries.
+    std::vector<VxEvent> held;
+    std::vector<VxEvent> *outer_held = vx_widget_hold_input(ctx, &held);
     while (!r.done) {
         VxEvent e;
         const int got = vx_ws_get_event(&e, in.name);
@@ -320,6 +324,7 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
     ctx->widget_count = base;
     ctx->widget_focus = saved_focus;
     ctx->widget_dialog_cancelled = ok ? 0 : 1;
+    vx_widget_release_input(ctx, outer_held);
     return true;
 }
 

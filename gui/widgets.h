@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "include/vexlar.h"
 
 struct PlotState;
+struct VxEvent;
 struct VxWidget;
 
 // Position and extent of a main or base widget and where its next child
@@ -222,6 +224,9 @@ struct WidgetContext {
     // Whether each level's dialog scrolls over its content (swgtyp SCRO
     // MAIN when it was opened).
     uint8_t widget_level_scroll[kWidgetLevels];
+    // While a ready-made dialog waits for its answer: the events of the
+    // thread's dialogs that arrived meanwhile (see vx_widget_hold_input).
+    std::vector<VxEvent> *widget_held_input;
 };
 
 // ---- The store (gui/widget_store.cpp) -----------------------------------------
@@ -307,6 +312,13 @@ void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h)
 // to widget_windows and the size to the entry.
 VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, int w, int h,
                            const char *utf8, uint32_t style);
+// A ready-made dialog's wait: from hold to release, the thread's dialogs
+// take no input (no callback runs that could end them or reuse the entries
+// the waiting dialog holds); what arrives for them is kept in store and
+// posted again at the release, in its order. hold returns the store of an
+// enclosing wait, which release puts back.
+std::vector<VxEvent> *vx_widget_hold_input(WidgetContext *ctx, std::vector<VxEvent> *store);
+void vx_widget_release_input(WidgetContext *ctx, std::vector<VxEvent> *outer);
 
 // ---- Settings (gui/widget_settings.cpp) -----------------------------------------
 // The widget font in force (while an own font is chosen) to control w.

@@ -380,9 +380,10 @@ VXL_API void winini(void)
 
 } // extern "C"
 
-bool vx_refused_in_user_code(PlotState *s, const char *routine)
+bool vx_refused_in_user_code(PlotState *s, const char *routine, bool frees_record)
 {
-    if (s == nullptr || s->user_code_depth <= 0) return false;
+    if (s == nullptr) return false;
+    if (s->user_code_depth <= 0 && (!frees_record || s->widget_callback_depth <= 0)) return false;
     qqscpy(s->msg_routine_name, routine, 8);
     qqerror(s, Warning::CallbackRunning, "Not allowed while a callback runs");
     return true;

@@ -267,7 +267,7 @@ VXL_API void thrfin(void)
         put_stdout(">>>> thrini is not called before!\n");
         return;
     }
-    if (vx_refused_in_user_code(qqgglb(), "thrfin")) return;
+    if (vx_refused_in_user_code(qqgglb(), "thrfin", true)) return;
     // The records themselves, with everything they own, are freed by
     // thread_mode_off through the release hooks.
     int status = 0;
@@ -278,7 +278,7 @@ VXL_API void thrfin(void)
 VXL_API void delglb(void)
 {
     PlotState *s = qqgglb();
-    if (s == nullptr || vx_refused_in_user_code(s, "delglb") || s->plot_level != 0) return;
+    if (s == nullptr || vx_refused_in_user_code(s, "delglb", true) || s->plot_level != 0) return;
     int status = 0;
     qqsglb(1, &status);
 }

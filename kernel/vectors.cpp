@@ -10,7 +10,10 @@
 // Code -1 takes the head from the settings of the vector fields.
 #include "kernel/vectors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
@@ -153,6 +156,98 @@ void stroke(PlotState *s, const BarbFrame &f, double u1, double v1, double u2, d
     shaft(s, f.at(u1, v1), f.at(u2, v2));
 }
 
+// Pennants and barbs follow each other down the staff at least a step
+// apart, and a huge speed asks for millions of them (DBL_MAX: some 1e306
+// pennants). Only those that can reach the page are drawn. An element lies
+// within `ext` of its place on the staff's line, c = pos - staff from the
+// station along the staff's direction; on the page (after a 2D
+// transformation, which stretches any distance by at most `widest`) the
+// line runs from the station's place q in the direction w per unit of c.
+// The elements that can reach the page are those whose c lies where the
+// line crosses the page (and the clip window), widened by ext on every
+// side. Elements that come nearer than a tenth of a plot unit to each
+// other on the page cannot be told apart on any device.
+struct BarbWindow {
+    double lo, hi;   // the reach in c
+    double min_step; // the least step that parts two elements
+};
+
+BarbWindow barb_window(const PlotState *s, const BarbFrame &f, int size)
+{
+    const Pt o = f.at(0.0, 0.0), d = f.at(0.0, 1.0);
+    double qx = o.x + s->origin_x, qy = o.y + s->origin_y;
+    double wx = d.x - o.x, wy = d.y - o.y, widest = 1.0;
+    if (s->coord_transform_on == 1) {
+        const double *m = s->coord_transform_matrix;
+        const double tx = m[0] * wx + m[1] * wy, ty = m[3] * wx + m[4] * wy;
+        wx = tx;
+        wy = ty;
+        widest = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[3] * m[3] + m[4] * m[4]);
+        btrf01(s, &qx, &qy);
+    }
+    const double ext = widest * (1.5 * std::fabs(static_cast<double>(size)) +
+                                 std::fabs(static_cast<double>(s->line_width)) + 1.0);
+    const double x1 = std::min(0.0, static_cast<double>(s->clip_window[0])) - ext;
+    const double y1 = std::min(0.0, static_cast<double>(s->clip_window[1])) - ext;
+    const double x2 = std::max(static_cast<double>(s->page_width), static_cast<double>(s->clip_window[2])) + ext;
+    const double y2 = std::max(static_cast<double>(s->page_height), static_cast<double>(s->clip_window[3])) + ext;
+    const double stretch = std::hypot(wx, wy);
+    BarbWindow none{1.0, 0.0, 0.0};
+    if (!std::isfinite(qx + qy + wx + wy + ext)) return none;
+    if (!(stretch > 0.0)) {
+        // The staff's line shrinks to its station: all elements land there.
+        if (qx < x1 || qx > x2 || qy < y1 || qy > y2) return none;
+        return BarbWindow{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity()};
+    }
+    // Where q + c w lies inside the widened page, one axis at a time.
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    const double q[2] = {qx, qy}, w[2] = {wx, wy}, a[2] = {x1, y1}, b[2] = {x2, y2};
+    for (int k = 0; k < 2; ++k) {
+        if (w[k] == 0.0) {
+            if (q[k] < a[k] || q[k] > b[k]) return none;
+            continue;
+        }
+        double c1 = (a[k] - q[k]) / w[k], c2 = (b[k] - q[k]) / w[k];
+        if (c1 > c2) std::swap(c1, c2);
+        lo = std::max(lo, c1);
+        hi = std::min(hi, c2);
+    }
+    return BarbWindow{lo, hi, 0.1 / stretch};
+}
+
+// A run of count equal elements at pos, pos + step, ... (count may be far
+// beyond any int): draw(pos) for those that can reach the page, at most
+// kMostOfARun of them whatever the page and the transformation; the
+// position after the run.
+constexpr double kMostOfARun = 65536.0;
+
+template <class Draw>
+double barb_run(double count, double pos, double step, double staff, const BarbWindow &w, Draw draw)
+{
+    if (!(count > 0.0)) return pos;
+    const double after = pos + count * step;
+    if (!(std::fabs(step) >= w.min_step)) {
+        // They cannot be told apart: one stands for all.
+        const double c = pos - staff;
+        if (c >= w.lo && c <= w.hi) draw(pos);
+        return after;
+    }
+    // The indices whose c = pos + i step - staff lies in [lo, hi].
+    double i1 = (w.lo + staff - pos) / step, i2 = (w.hi + staff - pos) / step;
+    if (i1 > i2) std::swap(i1, i2);
+    const double first = std::max(std::ceil(i1), 0.0);
+    const double last = std::min({std::floor(i2), count - 1.0, first + kMostOfARun - 1.0});
+    // (From an index beyond 2^53 on, one more cannot be counted.)
+    if (!(first <= last) || first + 1.0 == first) return after;
+    double p = first > 0.0 ? pos + first * step : pos;
+    for (double i = first; i <= last; i += 1.0) {
+        draw(p);
+        p += step;
+    }
+    return after;
+}
+
 } // namespace
 
 void qqvec(PlotState *s, double x1, double y1, double x2, double y2, int ivec, int mode, bool shaft_done)
@@ -217,38 +312,34 @@ VXL_API void windbr(double speed, int nx, int ny, int nw, double angle)
         qqshdpat(s, pattern);
         return;
     }
-    int rest = sat_int(speed + 2.5);
-    const int pennants = rest / 50;
-    rest = sat_int(speed - 50.0 * pennants + 2.5);
-    const int full = rest / 10;
-    rest = sat_int(speed - 50.0 * pennants - 10.0 * full + 2.5);
-    const int halves = rest / 5;
+    // The speed to the nearest multiple of 5, in pennants (50), full
+    // barbs (10) and half barbs (5); a speed beyond any int keeps its
+    // pennants as a count of its own.
+    const double total = std::floor(speed + 2.5);
+    const double pennants = std::floor(total / 50.0);
+    const int rest = static_cast<int>(std::fmod(total, 50.0));
+    const int full = rest / 10, halves = rest % 10 / 5;
 
     const double r = angle * 3.1415927 / 180.0;
     const BarbFrame f{static_cast<double>(nx), static_cast<double>(y), std::sin(r), std::cos(r)};
     stroke(s, f, 0.0, 0.0, 0.0, -staff);
     qqshdpat(s, kSolidPattern);
     const double S = size, v = size / 3;
-    double pos = 0.0;
-    for (int i = 0; i < pennants; ++i) {
-        const Pt p[3] = {f.at(0.0, pos - staff), f.at(side * S, pos - staff), f.at(0.0, pos - staff + size / 3)};
+    const BarbWindow seen = barb_window(s, f, size);
+    double pos = barb_run(pennants, 0.0, S / 3.0 + v / 2.0, staff, seen, [&](double at) {
+        const Pt p[3] = {f.at(0.0, at - staff), f.at(side * S, at - staff), f.at(0.0, at - staff + size / 3)};
         double x[3] = {p[0].x, p[1].x, p[2].x}, yy[3] = {p[0].y, p[1].y, p[2].y};
         dareaf(s, x, yy, 3);
-        pos += S / 3.0 + v / 2.0;
-    }
+    });
     if (pennants > 0) pos += v / 2.0;
-    for (int i = 0; i < full; ++i) {
-        stroke(s, f, 0.0, pos - staff, side * S, pos - staff - S / 3.0);
-        pos += v;
-    }
+    pos = barb_run(full, pos, v, staff, seen,
+                   [&](double at) { stroke(s, f, 0.0, at - staff, side * S, at - staff - S / 3.0); });
     if (halves == 1 && pennants == 0 && full == 0) {
         // A lone half barb is set back from the end of the staff.
         stroke(s, f, 0.0, pos - staff + S / 2.0, side * S / 2.0, pos - staff);
     } else {
-        for (int i = 0; i < halves; ++i) {
-            stroke(s, f, 0.0, pos - staff, side * S / 2.0, pos - staff - S / 6.0);
-            pos += v;
-        }
+        barb_run(halves, pos, v, staff, seen,
+                 [&](double at) { stroke(s, f, 0.0, at - staff, side * S / 2.0, at - staff - S / 6.0); });
     }
     qqshdpat(s, pattern);
 }

@@ -120,10 +120,10 @@ bool place_image(PlotState *s, PageImage &p)
     return true;
 }
 
-void end_page_raster(PlotState *s)
+void end_page_raster(PlotState *s, bool shown)
 {
     PageImage p;
-    if (place_image(s, p) && p.x2 >= p.x1 && p.y2 >= p.y1) page_images(s)->place(s, p);
+    if (shown && place_image(s, p) && p.x2 >= p.x1 && p.y2 >= p.y1) page_images(s)->place(s, p);
     qqvfin(s);
     if (swaps_size(s)) swap_image_size(s);
 }
@@ -232,13 +232,21 @@ bool vx_image_mode_begin(PlotState *s)
     return true;
 }
 
-void vx_end_image_mode(PlotState *s)
+namespace {
+
+void end_image_mode(PlotState *s, bool shown)
 {
     qqstrk(s);
     held_picture(s, 1);
-    if (page_images(s) != nullptr) end_page_raster(s);
+    if (page_images(s) != nullptr) end_page_raster(s, shown);
     s->image_mode_on = 0;
 }
+
+} // namespace
+
+void vx_end_image_mode(PlotState *s) { end_image_mode(s, true); }
+
+void vx_drop_image_mode(PlotState *s) { end_image_mode(s, false); }
 
 namespace {
 

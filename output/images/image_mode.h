@@ -20,5 +20,8 @@ bool vx_image_mode_begin(PlotState *s);
 // vxlfin ends image mode still on through it (registered as the plot end
 // stage ImageMode, kernel/plot_life.h).
 void vx_end_image_mode(PlotState *s);
+// The same, but a PostScript or PDF page's image raster is released without
+// reaching the page: for a picture that failed to decode.
+void vx_drop_image_mode(PlotState *s);
 
 #endif

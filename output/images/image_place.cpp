@@ -345,7 +345,13 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
         qqerror(s, Warning::ClipOutsideImage, "clipping window is outside of image");
     else
         vx_report_image_status(s, status);
-    vx_end_image_mode(s);
+    // A picture that failed (a damaged file, a window outside it) leaves
+    // the page as it was: a PostScript or PDF page gets no image at all,
+    // not the blank raster it was to fill.
+    if (status < 0)
+        vx_drop_image_mode(s);
+    else
+        vx_end_image_mode(s);
     saved.restore(s);
     return status;
 }

@@ -3,6 +3,8 @@
 // and the pennants, barbs and half barbs of the wind barbs.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -220,6 +222,94 @@ TEST(WindBarbs, CalmDirectionAndState)
     });
     ASSERT_EQ(run.strokes.size(), 1u);
     EXPECT_TRUE(same_points(run.strokes[0], {{1000, 1099}, {1000, 899}}));
+}
+
+// A huge speed asks for millions of pennants (DBL_MAX: some 1e306). Those
+// that can reach the page are drawn, down the staff and past the station
+// to the page's edge, and no more; under a transformation that shrinks the
+// plot, the page shows more of them.
+TEST(WindBarbs, HugeSpeedsDrawWhatReachesThePageAndNoMore)
+{
+    // Symbol size 60: pennants 30 apart, each 60 wide and 20 high.
+    struct Case {
+        const char *name;
+        double speed;
+        int nw;
+        double top;    // where the pennants begin on the page (to a step), unscaled
+        double scale;  // of trfscl
+    };
+    const Case cases[] = {
+        {"DBL_MAX", DBL_MAX, 200, 800, 1},
+        {"1e6", 1e6, 200, 800, 1},
+        {"DBL_MAX on a staff from far off the page", DBL_MAX, INT_MAX, 0, 1},
+        {"DBL_MAX on a page shrunk to a quarter", DBL_MAX, 200, 800, 0.25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlotRun run = draw([&](PlotState *) {
+            hsymbl(60);
+            if (c.scale != 1) trfscl(c.scale, c.scale);
+            windbr(c.speed, 1000, 1000, c.nw, 0);
+        });
+        EXPECT_EQ(run.out, "");
+        // The pennants fill the column right of the staff from their first
+        // to the bottom of the page (2099), and nothing else is inked.
+        const double k = c.scale, x = 1000 * k;
+        const Box b = ink_within(run.strokes, x + 1, -10, x + 100 * k, 2200);
+        EXPECT_GE(b.y1, c.top * k - 0.5);
+        EXPECT_LT(b.y1, (c.top + 30) * k);
+        EXPECT_GT(b.y2, 2099 - 30 * k);
+        EXPECT_NEAR(b.x2, x + 60 * k, 0.5);
+        EXPECT_TRUE(ink_within(run.strokes, x + 100 * k, -10, 3000, 2200).empty());
+        EXPECT_TRUE(ink_within(run.strokes, -10, -10, x - 1, 2200).empty());
+        // At most the pennants of a staff's line across the whole page
+        // and its reach beyond: the page's diagonal (3636) twice, 30 k
+        // apart, a few strokes each.
+        EXPECT_LT(run.strokes.size(), 2 * 3636 / (30 * k) * 8) << run.strokes.size();
+    }
+}
+
+// The same bound on every vector format: a wind barb of speed DBL_MAX
+// gives the very file of a speed whose 200 pennants already run off the
+// page (10,000), and a staff from far off the page the file of a speed
+// whose pennants reach the page from there; the formats that fill
+// natively get less than 10 kB more than an empty plot.
+TEST(WindBarbs, HugeSpeedsAddOnlyWhatThePageShowsToEveryVectorFile)
+{
+    const struct {
+        const char *device;
+        bool native_fills;  // else the fills are strokes, which take more room
+        bool names_itself;  // the file holds its own path (a folder of its own each time)
+    } devices[] = {{"PS", true, false},   {"EPS", true, false},  {"PDF", true, false},   {"SVG", true, false},
+                   {"IPE", true, false},  {"WMF", true, false},  {"EMF", true, false},   {"CGM", false, true},
+                   {"HPGL", false, false}, {"VXMF", false, false}, {"JAVA", false, false}};
+    for (const auto &d : devices) {
+        SCOPED_TRACE(d.device);
+        const auto file_of = [&d](const std::function<void()> &body) {
+            const PlotRun run = run_plot(
+                [&body](PlotState *) {
+                    body();
+                    return 0;
+                },
+                d.device, [] { pdfmod("OFF", "COMP"); });
+            EXPECT_EQ(run.exit_code, 0) << run.out;
+            return run.file;
+        };
+        const auto expect_same = [&d](const std::string &a, const std::string &b) {
+            EXPECT_EQ(a.size(), b.size());
+            if (!d.names_itself) EXPECT_TRUE(a == b);
+        };
+        const std::string empty = file_of([] {});
+        const std::string huge = file_of([] { windbr(DBL_MAX, 1000, 1000, 200, 30); });
+        expect_same(huge, file_of([] { windbr(10000, 1000, 1000, 200, 30); }));
+        EXPECT_GT(huge.size(), empty.size());
+        if (d.native_fills) EXPECT_LT(huge.size() - empty.size(), 10240u) << huge.size() << " against " << empty.size();
+        // A staff of INT_MAX units ends far off the page; its pennants
+        // reach the page past the station, as those of any speed that
+        // gets there (1e12: 2e10 pennants).
+        expect_same(file_of([] { windbr(DBL_MAX, 1000, 1000, INT_MAX, 210); }),
+                    file_of([] { windbr(1e12, 1000, 1000, INT_MAX, 210); }));
+    }
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "kernel/files.h"
 #include "kernel/state.h"
@@ -401,4 +404,146 @@ TEST(IncludedImages, FilboxRefusesBoxesBeyondThePage)
         });
         EXPECT_NE(out.find("Warning 2"), std::string::npos) << out;
     }
+}
+
+namespace {
+
+// 65 bytes in each image format whose header declares a picture of
+// 16000 x 16000 pixels (within the readers' limits) and whose data ends at
+// once or is no image data at all.
+void put_be32(std::vector<uint8_t> &out, uint32_t v)
+{
+    for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+void put_le(std::vector<uint8_t> &out, uint32_t v, int bytes)
+{
+    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+std::vector<uint8_t> huge_png_header()
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&out](const char *type, const std::vector<uint8_t> &data) {
+        put_be32(out, static_cast<uint32_t>(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        put_be32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+    };
+    std::vector<uint8_t> ihdr;
+    put_be32(ihdr, 16000);
+    put_be32(ihdr, 16000);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    chunk("IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x00});  // a cut zlib stream
+    chunk("IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> huge_gif_header()
+{
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    put_le(out, 16000, 2);
+    put_le(out, 16000, 2);
+    out.insert(out.end(), {0, 0, 0, 0x2C, 0, 0, 0, 0});
+    put_le(out, 16000, 2);
+    put_le(out, 16000, 2);
+    out.insert(out.end(), {0, 8});
+    // One sub-block of codes that end far short of the picture.
+    const std::size_t block = 65 - out.size() - 2;
+    out.push_back(static_cast<uint8_t>(block));
+    for (std::size_t k = 0; k < block; ++k) out.push_back(static_cast<uint8_t>(0x55 + k));
+    out.push_back(0x3B);
+    return out;
+}
+
+std::vector<uint8_t> huge_tiff_header()
+{
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto entry = [&out](uint16_t tag, uint16_t type, uint32_t value) {
+        put_le(out, tag, 2);
+        put_le(out, type, 2);
+        put_le(out, 1, 4);
+        put_le(out, value, 4);
+    };
+    put_le(out, 4, 2);
+    entry(256, 4, 16000);  // width
+    entry(257, 4, 16000);  // height
+    entry(258, 3, 8);      // bits per sample
+    entry(273, 4, 62);     // the strip: the three bytes at the end
+    put_le(out, 0, 4);
+    out.insert(out.end(), {1, 2, 3});
+    return out;
+}
+
+std::vector<uint8_t> huge_bmp_header()
+{
+    std::vector<uint8_t> out = {'B', 'M'};
+    put_le(out, 65, 4);
+    put_le(out, 0, 4);
+    put_le(out, 54, 4);
+    put_le(out, 40, 4);
+    put_le(out, 16000, 4);
+    put_le(out, 16000, 4);
+    put_le(out, 1, 2);
+    put_le(out, 24, 2);
+    put_le(out, 0, 4);
+    put_le(out, 0, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 0, 4);
+    put_le(out, 0, 4);
+    out.resize(65, 0x80);
+    return out;
+}
+
+} // namespace
+
+// A file that fails to decode puts nothing into the plot: on PostScript and
+// PDF, where the decoded rows fill a raster that is painted into the page
+// at the end, a 65-byte header declaring 16000 x 16000 pixels once gave the
+// page a blank picture of the box's size (130 MB).
+TEST(IncludedImages, AFileThatFailsToDecodeAddsNothingToThePage)
+{
+    const std::string dir = make_temp_dir();
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"huge.png", huge_png_header()},
+        {"huge.gif", huge_gif_header()},
+        {"huge.tif", huge_tiff_header()},
+        {"huge.bmp", huge_bmp_header()},
+    };
+    for (const auto &f : files) {
+        ASSERT_EQ(f.bytes.size(), 65u) << f.name;
+        write_bytes(dir + "/" + f.name, f.bytes);
+    }
+    const auto plot = [&dir](const char *device, const char *file, std::string *out) {
+        const std::string path = dir + "/plot." + device;
+        std::remove(path.c_str());
+        *out = capture_stdout([&] {
+            metafl(device);
+            setfil(path.c_str());
+            pdfmod("OFF", "COMP");
+            vxlini();
+            errmod("ALL", "ON");
+            errmod("PROT", "OFF");
+            if (file != nullptr) incfil((dir + "/" + file).c_str());
+            vxlfin();
+        });
+        return read_bytes(path).size();
+    };
+    for (const char *device : {"PS", "PDF"}) {
+        std::string out;
+        const std::size_t empty = plot(device, nullptr, &out);
+        for (const auto &f : files) {
+            SCOPED_TRACE(std::string(device) + " " + f.name);
+            const std::size_t size = plot(device, f.name, &out);
+            EXPECT_LT(size, empty + 10240) << size << " against " << empty;
+            EXPECT_NE(out.find(" <<<< Warning 123: "), std::string::npos) << out;
+            EXPECT_NE(out.find(" in incfil!"), std::string::npos) << out;
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -181,8 +181,13 @@ uint32_t justify_style(int justify) { return justify == 1 ? VX_STYLE_CENTRE : ju
 
 int32_t default_width(const WidgetContext *ctx)
 {
-    if (ctx->widget_width < 0) return -ctx->widget_width * vx_ws_screen_info().width / 100;
-    return ctx->widget_width * ctx->widget_char_width;
+    // No window is wider than 32767 pixels; held to that, a width of
+    // swgwth(INT_MAX) characters keeps the layout's sums within int.
+    constexpr int64_t kWidest = 32767;
+    const int64_t width = ctx->widget_width < 0
+                              ? -int64_t{ctx->widget_width} * vx_ws_screen_info().width / 100
+                              : int64_t{ctx->widget_width} * ctx->widget_char_width;
+    return static_cast<int32_t>(std::min(width, kWidest));
 }
 
 } // namespace vx_build

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "gui/widget_build.h"
 #include "gui/widget_tables.h"
 #include "gui/widget_values.h"
 #include "gui/widgets.h"
@@ -57,11 +58,7 @@ LayoutFrame *frame_of(WidgetContext *ctx, int index)
     return static_cast<LayoutFrame *>(ctx->widget_entries[index].value.p);
 }
 
-int32_t default_width(const WidgetContext *ctx)
-{
-    if (ctx->widget_width < 0) return -ctx->widget_width * g_process.screen_width / 100;
-    return ctx->widget_width * ctx->widget_char_width;
-}
+int32_t default_width(const WidgetContext *ctx) { return vx_build::default_width(ctx); }
 
 VxWindow *events_window(WidgetContext *ctx, int main_index)
 {
@@ -577,6 +574,14 @@ VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int
     if (made != nullptr && e.colour_flags != 0)
         vx_tk()->set_colours(made, ctx->widget_bg_colours[index], ctx->widget_fg_colours[index], e.colour_flags);
     return made;
+}
+
+bool vx_widget_close_dialogs(WidgetContext *ctx)
+{
+    for (int l = 1; l <= ctx->widget_level && l <= kWidgetLevels; ++l)
+        if (loop_runs(ctx, l)) return false;
+    while (ctx->widget_level > 0) end_level(ctx);
+    return true;
 }
 
 std::vector<VxEvent> *vx_widget_hold_input(WidgetContext *ctx, std::vector<VxEvent> *store)

@@ -419,8 +419,10 @@ void qqFreeWidgets(WidgetContext *ctx, int from)
 void qqdfree(PlotState *s)
 {
     WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
-    // While a dialog runs its data stays: the dialog's loop still uses it.
-    if (ctx == nullptr || ctx->widget_level != 0) return;
+    // While a dialog's loop runs its data stays: the loop still uses it
+    // (delglb and thrfin refuse in its callbacks). Dialogs left open
+    // without a loop end here.
+    if (ctx == nullptr || !vx_widget_close_dialogs(ctx)) return;
     qqFreeWidgets(ctx, 0);
     std::free(ctx->widget_help);
     for (int l = 0; l < kWidgetLevels; ++l) {

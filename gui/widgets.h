@@ -312,6 +312,10 @@ void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h)
 // to widget_windows and the size to the entry.
 VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, int w, int h,
                            const char *utf8, uint32_t style);
+// Closes the dialogs still open when none of their loops runs (opened and
+// never run, or shown by reawgt only), innermost first; false, with
+// nothing changed, while a dialog loop runs.
+bool vx_widget_close_dialogs(WidgetContext *ctx);
 // A ready-made dialog's wait: from hold to release, the thread's dialogs
 // take no input (no callback runs that could end them or reuse the entries
 // the waiting dialog holds); what arrives for them is kept in store and

@@ -9,7 +9,8 @@ quotes of the header's comments as a list of keywords the fuzzer picks from.
 
     fuzz_dispatch.py include/vexlar.h OUT.inc
     fuzz_dispatch.py --seeds include/vexlar.h DIR   (a seed corpus: a whole
-        plot on each device)
+        plot on each device, short plots of the larger families, and
+        dialogs ended and nested from their callbacks)
 """
 import re
 import sys
@@ -263,7 +264,48 @@ def feature_seeds(names, words):
             seeds["plot_" + family] = make()
         except (KeyError, SystemExit):
             pass  # a routine or keyword that the header does not have
+    try:
+        seeds.update(dialog_seeds(call))
+    except (KeyError, SystemExit):
+        pass
     return seeds
+
+
+def dialog_seeds(call):
+    """Dialogs whose callbacks end, nest and leave them. After the call
+    that waits (wgfin), the bytes say what the user does when the dialog's
+    wait finds no input (the fuzz target's user_acts: 1 and an id byte
+    click widget 1 + byte % 32, 0 lets the wait end as by OK) and what a
+    callback does (widget_action: 2 wgfin, 3 sendok and wgfin, 5 a nested
+    dialog, 6 a ready-made dialog, 7 delglb)."""
+
+    def text(t):  # a literal string: its length, then its bytes
+        return bytes([180, len(t)]) + t.encode()
+
+    def click(widget_id):
+        return bytes([1, widget_id - 1])
+
+    def dialog(*after):
+        return (call("wgini", text("VERT")) + call("wgtxt", small_int(1), text("old"))
+                + call("wgpbut", small_int(1), text("go")) + call("swgcbk", small_int(3), bytes([1]))
+                + call("wgfin") + b"".join(after) + call("wgfin"))
+
+    end = bytes([0])  # a wait that ends as by OK (not after sendok: that ends it)
+    # Nine levels from callbacks: each callback opens a level with its own
+    # button (ids 5, 7, ... after the outer dialog's three entries) and runs
+    # it; the ninth wgini is refused, and so is the wgfin after it; then
+    # the eight waits end.
+    nest = click(3) + bytes([5, 0, 1])
+    for level in range(2, 9):
+        nest += click(2 * level + 1) + bytes([5, 0, 1])
+    nest += end * 8
+    return {
+        "dialog_wgfin_in_callback": dialog(click(3), bytes([2]), end),
+        "dialog_sendok_wgfin_in_callback": dialog(click(3), bytes([3])),
+        "dialog_nine_nested_from_callbacks": dialog(nest),
+        "dialog_ready_made_from_callback": dialog(click(3), bytes([6, 0]), end, end),
+        "dialog_delglb_in_callback": dialog(click(3), bytes([7]), end),
+    }
 
 
 def main():

@@ -19,6 +19,11 @@
 
 #include <unistd.h>
 
+#include "gui/widgets.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "platform/toolkit_headless.h"
+#include "platform/window_headless.h"
 #include "vexlar.h"
 
 namespace {
@@ -61,12 +66,25 @@ void projection_cb(double *x, double *y)
 void pie_cb(int, double, double, int *, int *, double *, int *, int *, int *, int *) {}
 void window_cb(int, int, int, int, int) {}
 
-// Widget callbacks that only look at their arguments.
+// Widget callbacks: each takes what it does from the input's bytes (see
+// widget_action below), as a script's callbacks would: read the widgets,
+// end the dialog from inside (wgfin alone, sendok and wgfin), open nested
+// dialogs without looking at wgini's result, open ready-made dialogs,
+// delete the record, or call any routines at all.
 volatile int g_widget_calls = 0;
-void widget_cb(int id) { g_widget_calls = g_widget_calls + id; }
-void widget_data_cb(int id, void *) { g_widget_calls = g_widget_calls + id; }
-void widget_table_cb(int id, int a, int b) { g_widget_calls = g_widget_calls + id + a + b; }
-void widget_value_cb(int id, int v) { g_widget_calls = g_widget_calls + id + v; }
+void widget_action(int id);
+void widget_cb(int id) { widget_action(id); }
+void widget_data_cb(int id, void *) { widget_action(id); }
+void widget_table_cb(int id, int a, int b)
+{
+    g_widget_calls = g_widget_calls + a + b;
+    widget_action(id);
+}
+void widget_value_cb(int id, int v)
+{
+    g_widget_calls = g_widget_calls + v;
+    widget_action(id);
+}
 
 // A saddle for the parametric surfaces (x, y and z by iopt), with a pole
 // so that non-finite points reach the library too.
@@ -304,12 +322,134 @@ const char *Args::cstr()
 
 namespace {
 
+// The input being run: the dialogs' waits and the callbacks read their
+// bytes from it too, after those of the call that waits.
+Args *g_args = nullptr;
+
+// Callbacks inside callbacks, and the user's actions of one input, are
+// held to these (a dialog's wait asks again as long as input comes).
+constexpr int kMostCallbackDepth = 8;
+constexpr int kMostUserActions = 64;
+int g_callback_depth = 0;
+int g_user_actions = 0;
+
+void trace_action(const char *what, int a, int b = 0)
+{
+    if (g_trace) std::fprintf(stderr, "  [%s %d %d]\n", what, a, b);
+}
+
+// The kind of the widget of an id in the calling thread's dialogs; 0 when
+// none. A Quit button (and the close box, and the menu's Quit) end the
+// process as they should, which would end the fuzzer: the user never uses
+// them here.
+int widget_kind(int id)
+{
+    PlotState *s = qqgglb();
+    const WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
+    if (ctx == nullptr || id < 1 || id > ctx->widget_count) return 0;
+    return ctx->widget_entries[id - 1].kind;
+}
+
+// A wait of a dialog (wgfin's loop, a ready-made dialog) found no input:
+// the next bytes say what the user does to the newest dialog. False (the
+// wait ends in its own way: a dialog as by OK) when the input says so or
+// has ended.
+bool user_acts(void *)
+{
+    Args *a = g_args;
+    if (a == nullptr || !a->more() || vx_tkh_newest_dialog() == nullptr || ++g_user_actions > kMostUserActions)
+        return false;
+    const uint8_t what = a->byte() % 8;
+    if (what == 0) return false;
+    const int id = 1 + a->byte() % 32;
+    if (what == 6) {
+        trace_action("menu OK", id);
+        return vx_tkh_menu(id % 2 == 0 ? "&OK" : "&Help");
+    }
+    if (what == 7) {
+        trace_action("resize", id);
+        return vx_tkh_resize(vx_tkh_newest_dialog(), 100 + 7 * id, 80 + 5 * id);
+    }
+    const int kind = widget_kind(id);
+    if (kind == kWidgetQuit) return false;
+    VxWidget *w = vx_tkh_find(id);
+    if (w == nullptr) return false;
+    trace_action("user", what, id);
+    switch (what) {
+    case 1: return vx_tkh_click(w);
+    case 2: return vx_tkh_type(w, a->cstr());
+    case 3: {
+        static const int32_t keys[] = {VX_KEY_RETURN, '\t', VX_KEY_ESCAPE, VX_KEY_DOWN, 'a'};
+        return vx_tkh_key(w, keys[a->byte() % 5], a->byte() % 2 == 1);
+    }
+    case 4: return vx_tkh_select(w, a->byte() % 16);
+    default: return vx_tkh_scroll(w, VX_SCROLL_THUMB_POSITION, a->value());
+    }
+}
+
+void widget_action(int id)
+{
+    g_widget_calls = g_widget_calls + id;
+    Args *a = g_args;
+    if (a == nullptr || !a->more() || g_callback_depth >= kMostCallbackDepth) return;
+    ++g_callback_depth;
+    const uint8_t what = a->byte() % 10;
+    trace_action("callback", what, id);
+    char text[257];
+    switch (what) {
+    case 1:  // what a callback reads
+        g_widget_calls = g_widget_calls + gwgbut(id) + gwglis(id);
+        gwgtxt(id, text);
+        break;
+    case 2:  // the dialog's end from inside it
+        wgfin();
+        break;
+    case 3:
+        sendok();
+        wgfin();
+        break;
+    case 4:
+        sendok();
+        break;
+    case 5: {  // a nested dialog, its result never looked at
+        const int m = wgini(a->byte() % 2 == 0 ? "VERT" : "HORI");
+        swgcbk(wgpbut(m, "deeper"), widget_cb);
+        if (a->byte() % 4 != 0) wgfin();
+        break;
+    }
+    case 6:  // a ready-made dialog
+        switch (a->byte() % 4) {
+        case 0: std::free(dwgtxt("label", "text")); break;
+        case 1: g_widget_calls = g_widget_calls + dwglis("label", "a|b|c", 2); break;
+        case 2: g_widget_calls = g_widget_calls + dwgbut("question", 1); break;
+        default: msgbox("message"); break;
+        }
+        break;
+    case 7:
+        delglb();
+        break;
+    case 8:
+    case 9:  // any routines
+        for (int k = a->byte() % 4; k > 0 && a->more(); --k) {
+            const unsigned key = (a->byte() << 8) | a->byte();
+            pick(kRoutines, key).call(*a);
+        }
+        break;
+    default:
+        break;
+    }
+    --g_callback_depth;
+}
+
 void setup_once()
 {
     char folder[] = "/tmp/vexlar_api_fuzz_XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
     g_folder = folder;
     setenv("PATH", "", 1);
+    // Windows and dialogs in memory, whatever the display.
+    setenv("VEXLAR_WINDOWS", "headless", 1);
+    vx_headless_set_idle_hook(user_acts, nullptr);
     setenv("VEXLAR_REGISTRY", (g_folder + "/registry").c_str(), 1);
 #ifdef VEXLAR_DATA_DIR
     setenv("VEXLAR", VEXLAR_DATA_DIR, 1);
@@ -324,6 +464,10 @@ void setup_once()
 void reset_library()
 {
     g_surface_values = 0;
+    g_user_actions = 0;
+    g_callback_depth = 0;
+    // The headless toolkit's log of message boxes would grow run after run.
+    vx_tkh_clear_boxes();
     if (getlev() != 0) vxlfin();
     thrfin();
     delglb();
@@ -339,10 +483,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool ready = (setup_once(), true);
     (void)ready;
     Args a(data, size);
+    g_args = &a;
     for (int call = 0; call < kMaxCalls && a.more(); ++call) {
         const unsigned key = (a.byte() << 8) | a.byte();
         pick(kRoutines, key).call(a);
     }
+    g_args = nullptr;
     reset_library();
     return 0;
 }

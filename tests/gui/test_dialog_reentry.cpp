@@ -167,6 +167,31 @@ protected:
 
 } // namespace
 
+// delglb outside any dialog loop ends the dialogs left open, whether
+// never run or shown by reawgt, at any depth: their windows go with the
+// record (and the sanitizer build finds nothing of theirs left over).
+TEST_F(DialogReentry, DelglbEndsTheDialogsThatNoLoopRuns)
+{
+    for (const int depth : {1, 3, 8}) {
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::to_string(depth) + (shown ? " shown" : ""));
+            for (int level = 1; level <= depth; ++level) {
+                const int m = wgini("VERT");
+                ASSERT_GT(m, 0);
+                wgtxt(m, "text");
+                wgdraw(m);
+                if (shown) reawgt();
+            }
+            ASSERT_GT(vx_tkh_count(), 0);
+            delglb();
+            EXPECT_EQ(qqgglb(), nullptr);
+            EXPECT_EQ(vx_tkh_count(), 0);
+            VxWindow *windows[4];
+            EXPECT_EQ(vx_headless_windows(windows, 4), 0);
+        }
+    }
+}
+
 TEST_F(DialogReentry, CallbacksThatEndNestOrLeaveTheirDialog)
 {
     const std::string no_wgini = "wgfin: >>>> No call to wgini before!";

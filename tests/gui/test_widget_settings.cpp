@@ -3,6 +3,7 @@
 // its field, the boxes of refused names and values with nothing changed,
 // colours, the font cache, spacing, widths, and the settings that place
 // and dress the next dialog.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -427,6 +428,18 @@ TEST_F(WidgetSettings, SpacingAndWidthInPixelsAndTheirEffect)
     const int d = wglab(m, "d");
     EXPECT_EQ(view_of(d).x, 8 + 5);
     EXPECT_EQ(context()->widget_margins[1], 7);
+    // A width of more characters than any window shows is held to the
+    // widest window (32767 pixels), in a row, in a nested dialog and in
+    // a ready-made one.
+    swgwth(INT_MAX - 1);
+    swgmrg(0, "LEFT");
+    const int wide = wgbas(m, "HORI");
+    const int e1 = wglab(wide, "e1"), e2 = wglab(wide, "e2");
+    EXPECT_EQ(view_of(e1).width, 32767);
+    EXPECT_EQ(view_of(e2).x, view_of(e1).x + 32767 + 16);
+    const int nested = wgini("VERT");
+    EXPECT_EQ(view_of(wglab(nested, "f")).width, 32767);
+    EXPECT_EQ(dwglis("pick", "a|b", 1), 1);
 }
 
 TEST_F(WidgetSettings, PositionAndSizeServeOneDialogOnly)

@@ -323,6 +323,7 @@ TEST_F(WidgetStore, WidgetDataStaysWhileADialogRunsAndGoesAfterwards)
     d.ctx()->widget_help = static_cast<char16_t *>(std::calloc(8, sizeof(char16_t)));
     d.ctx()->widget_level_title[2] = static_cast<char16_t *>(std::calloc(8, sizeof(char16_t)));
     PlotState *s = qqgglb();
+    d.ctx()->widget_level_base[0] = d.ctx()->widget_count;  // as wgfin marks its loop
     qqdfree(s);  // level 1: a dialog runs
     ASSERT_EQ(s->widget_context, d.ctx());
     EXPECT_EQ(d.ctx()->widget_count, 3);

@@ -726,8 +726,10 @@ int wgini(const char *layout)
     VxWindowSpec ws{};
     ws.x = f->x;
     ws.y = f->y;
-    ws.width = win_w > 0 ? win_w : 1;
-    ws.height = win_h > 0 ? win_h : 1;
+    // Never shown nor drawn into: a picture of the dialog's size (which a
+    // huge font or swgsiz makes gigabytes) would serve nothing.
+    ws.width = 1;
+    ws.height = 1;
     ws.title = title != nullptr ? title : "";
     ws.shown = false;
     ws.handler = VxlWidget;

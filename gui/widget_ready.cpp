@@ -212,8 +212,9 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
     VxWindowSpec ws{};
     ws.x = x;
     ws.y = y;
-    ws.width = std::max(width, 1);
-    ws.height = std::max(height, 1);
+    // Its events only: never shown nor drawn into (see wgini).
+    ws.width = 1;
+    ws.height = 1;
     ws.title = title.c_str();
     ws.shown = false;
     ws.handler = ReadyProc;

@@ -3,10 +3,10 @@
 // its field, the boxes of refused names and values with nothing changed,
 // colours, the font cache, spacing, widths, and the settings that place
 // and dress the next dialog.
-#include <climits>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include "kernel/threads.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_system.h"
+#include "platform/window_headless.h"
 #include "support/toolkit_input.h"
 
 namespace {
@@ -440,6 +441,16 @@ TEST_F(WidgetSettings, SpacingAndWidthInPixelsAndTheirEffect)
     const int nested = wgini("VERT");
     EXPECT_EQ(view_of(wglab(nested, "f")).width, 32767);
     EXPECT_EQ(dwglis("pick", "a|b", 1), 1);
+    // A font 26985 pixels high makes dialogs of gigapixels; the windows
+    // that only take their events hold no picture of that size.
+    swgfnt("Arial", 26985);
+    EXPECT_EQ(dwglis("pick", "a|b", 2), 2);
+    wglab(wgini("VERT"), "tall");
+    reawgt();
+    VxWindow *windows[16];
+    const int n = vx_headless_windows(windows, 16);
+    EXPECT_EQ(n, 3);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(windows[i]->surface.width * windows[i]->surface.height, 1) << i;
 }
 
 TEST_F(WidgetSettings, PositionAndSizeServeOneDialogOnly)

@@ -252,6 +252,21 @@ int clip_segment_circle(const ClipCircle &c, double *x1, double *y1, double *x2,
     return CLIP_MOVED;
 }
 
+void clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
+{
+    if (s->clip_circle_on == 1) {
+        *x1 = s->clip_circle[0] - s->clip_circle[2];
+        *x2 = s->clip_circle[0] + s->clip_circle[2];
+        *y1 = s->clip_circle[1] - s->clip_circle[2];
+        *y2 = s->clip_circle[1] + s->clip_circle[2];
+        return;
+    }
+    *x1 = s->clip_window[0];
+    *y1 = s->clip_window[1];
+    *x2 = s->clip_window[2];
+    *y2 = s->clip_window[3];
+}
+
 bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
                        double *t_in, double *t_out)
 {

@@ -72,6 +72,10 @@ int clip_segment_circle(const ClipCircle &c, double *x1, double *y1, double *x2,
 // qqLineDraw (line_pipeline.h).
 void clip2d(PlotState *s, double x1, double y1, double x2, double y2);
 
+// The box that the clipping window, or the clipping circle while it is on,
+// lets drawing through.
+void clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2);
+
 // The part of the segment from (ax, ay) to (bx, by) that can reach the page
 // through the current clipping window or circle grown by margin on every
 // side. Returns false when no part can; otherwise t_in <= t_out are the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kernel/areas.h"
+#include "kernel/clipping.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
@@ -250,13 +251,8 @@ bool untransform_corners(const PlotState *s, double cx[4], double cy[4])
 bool visible_band(const PlotState *s, double spacing, ScanBand *band)
 {
     if (s->plot3d_plane_state == 1) return false;
-    double x1 = s->clip_window[0], y1 = s->clip_window[1], x2 = s->clip_window[2], y2 = s->clip_window[3];
-    if (s->clip_circle_on == 1) {
-        x1 = s->clip_circle[0] - s->clip_circle[2];
-        x2 = s->clip_circle[0] + s->clip_circle[2];
-        y1 = s->clip_circle[1] - s->clip_circle[2];
-        y2 = s->clip_circle[1] + s->clip_circle[2];
-    }
+    double x1, y1, x2, y2;
+    clip_bounds(s, &x1, &y1, &x2, &y2);
     const double margin = std::fabs(s->line_width) + spacing + 1.0;
     double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
     double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};

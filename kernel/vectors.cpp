@@ -17,6 +17,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
+#include "kernel/clipping.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/figures.h"
@@ -163,9 +164,10 @@ void stroke(PlotState *s, const BarbFrame &f, double u1, double v1, double u2, d
 // station along the staff's direction; on the page (after a 2D
 // transformation, which stretches any distance by at most `widest`) the
 // line runs from the station's place q in the direction w per unit of c.
-// The elements that can reach the page are those whose c lies where the
-// line crosses the page (and the clip window), widened by ext on every
-// side. Elements that come nearer than a tenth of a plot unit to each
+// The elements that can reach the page are those whose place lies on the
+// part of the line that the clipping window (or circle), grown by ext,
+// lets through (under a 3D plane projection: before it, as the plot's own
+// page). Elements that come nearer than a tenth of a plot unit to each
 // other on the page cannot be told apart on any device.
 struct BarbWindow {
     double lo, hi;   // the reach in c
@@ -175,45 +177,37 @@ struct BarbWindow {
 BarbWindow barb_window(const PlotState *s, const BarbFrame &f, int size)
 {
     const Pt o = f.at(0.0, 0.0), d = f.at(0.0, 1.0);
-    double qx = o.x + s->origin_x, qy = o.y + s->origin_y;
-    double wx = d.x - o.x, wy = d.y - o.y, widest = 1.0;
+    double qx = o.x + s->origin_x, qy = o.y + s->origin_y, ex = d.x + s->origin_x, ey = d.y + s->origin_y;
+    double widest = 1.0;
     if (s->coord_transform_on == 1) {
         const double *m = s->coord_transform_matrix;
-        const double tx = m[0] * wx + m[1] * wy, ty = m[3] * wx + m[4] * wy;
-        wx = tx;
-        wy = ty;
         widest = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[3] * m[3] + m[4] * m[4]);
         btrf01(s, &qx, &qy);
+        btrf01(s, &ex, &ey);
     }
+    const double wx = ex - qx, wy = ey - qy, stretch = std::hypot(wx, wy);
     const double ext = widest * (1.5 * std::fabs(static_cast<double>(size)) +
                                  std::fabs(static_cast<double>(s->line_width)) + 1.0);
-    const double x1 = std::min(0.0, static_cast<double>(s->clip_window[0])) - ext;
-    const double y1 = std::min(0.0, static_cast<double>(s->clip_window[1])) - ext;
-    const double x2 = std::max(static_cast<double>(s->page_width), static_cast<double>(s->clip_window[2])) + ext;
-    const double y2 = std::max(static_cast<double>(s->page_height), static_cast<double>(s->clip_window[3])) + ext;
-    const double stretch = std::hypot(wx, wy);
-    BarbWindow none{1.0, 0.0, 0.0};
-    if (!std::isfinite(qx + qy + wx + wy + ext)) return none;
+    const BarbWindow none{1.0, 0.0, 0.0};
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    double t_in = 0.0, t_out = 0.0;
+    if (!std::isfinite(stretch + ext)) return none;
     if (!(stretch > 0.0)) {
         // The staff's line shrinks to its station: all elements land there.
-        if (qx < x1 || qx > x2 || qy < y1 || qy > y2) return none;
-        return BarbWindow{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::infinity()};
+        if (!clip_visible_span(s, qx, qy, qx, qy, ext, &t_in, &t_out)) return none;
+        return BarbWindow{-kAll, kAll, kAll};
     }
-    // Where q + c w lies inside the widened page, one axis at a time.
-    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-    const double q[2] = {qx, qy}, w[2] = {wx, wy}, a[2] = {x1, y1}, b[2] = {x2, y2};
-    for (int k = 0; k < 2; ++k) {
-        if (w[k] == 0.0) {
-            if (q[k] < a[k] || q[k] > b[k]) return none;
-            continue;
-        }
-        double c1 = (a[k] - q[k]) / w[k], c2 = (b[k] - q[k]) / w[k];
-        if (c1 > c2) std::swap(c1, c2);
-        lo = std::max(lo, c1);
-        hi = std::min(hi, c2);
-    }
-    return BarbWindow{lo, hi, 0.1 / stretch};
+    // Every point that can reach the window lies within `reach` of q: the
+    // line from c = -half to c = half holds them all.
+    double x1, y1, x2, y2;
+    clip_bounds(s, &x1, &y1, &x2, &y2);
+    const double reach = std::hypot(std::max(std::fabs(qx - x1), std::fabs(qx - x2)),
+                                    std::max(std::fabs(qy - y1), std::fabs(qy - y2))) + ext;
+    const double half = reach / stretch;
+    if (!std::isfinite(half) ||
+        !clip_visible_span(s, qx - half * wx, qy - half * wy, qx + half * wx, qy + half * wy, ext, &t_in, &t_out))
+        return none;
+    return BarbWindow{-half + 2.0 * half * t_in, -half + 2.0 * half * t_out, 0.1 / stretch};
 }
 
 // A run of count equal elements at pos, pos + step, ... (count may be far

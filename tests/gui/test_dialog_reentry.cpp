@@ -58,20 +58,28 @@ void wgfin_twice(int)
     wgfin();
 }
 
-// Opens one more level from its own button, as a script that never
-// looks at wgini's result would: past the eighth level every call after
-// the refused wgini is refused as well.
-void nest_deeper(int)
+// Opens a nested dialog with one button whose callback is given, clicks
+// it and runs the dialog, as a script that never looks at wgini's result
+// would.
+void open_nested(WidgetCallback on_click)
 {
     ++g_seen.calls;
     const int m = wgini("VERT");
     g_seen.opened.push_back(m);
-    const int next = wgpbut(m, "deeper");
-    swgcbk(next, nest_deeper);
-    ti::click(next);
+    const int button = wgpbut(m, "button");
+    swgcbk(button, on_click);
+    ti::click(button);
     wgfin();
     g_seen.levels_after.push_back(context()->widget_level);
 }
+
+// One more level from its own button: past the eighth level every call
+// after the refused wgini is refused as well.
+void nest_deeper(int) { open_nested(nest_deeper); }
+
+// A nested dialog ended by sendok from its own callback, then its wgfin
+// returns and the outer dialog goes on.
+void nested_sendok(int) { open_nested(sendok_then_wgfin); }
 
 void nest_without_wgfin(int)
 {
@@ -79,20 +87,6 @@ void nest_without_wgfin(int)
     const int m = wgini("VERT");
     g_seen.opened.push_back(m);
     wglab(m, "left open");
-}
-
-// A nested dialog ended by sendok from its own callback, then its wgfin
-// returns and the outer dialog goes on.
-void nested_sendok(int)
-{
-    ++g_seen.calls;
-    const int m = wgini("VERT");
-    g_seen.opened.push_back(m);
-    const int end = wgpbut(m, "end");
-    swgcbk(end, sendok_then_wgfin);
-    ti::click(end);
-    wgfin();
-    g_seen.levels_after.push_back(context()->widget_level);
 }
 
 void ready_text(int)
@@ -150,20 +144,7 @@ void delete_record(int)
     g_seen.record_after = qqgglb();
 }
 
-class DialogReentry : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        delglb();
-        ti::clear_boxes();
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) wgfin();
-        delglb();
-        ti::clear_boxes();
-    }
-};
+class DialogReentry : public ti::DialogFixture {};
 
 } // namespace
 

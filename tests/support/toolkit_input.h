@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/widgets.h"
+#include "include/vexlar.h"
 #include "kernel/state.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_system.h"
@@ -55,6 +56,24 @@ inline std::string last_box()
     const std::vector<VxBoxRecord> b = vx_tkh_boxes();
     return b.empty() ? std::string() : b.back().caption + ": " + b.back().text;
 }
+
+// A fixture for dialog tests: a fresh record and an empty log of boxes
+// before each test; afterwards the dialogs a test left open end as OK, one
+// level after the other, and the record goes.
+class DialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        delglb();
+        clear_boxes();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 9 && context() != nullptr && context()->widget_level > 0; ++i) wgfin();
+        delglb();
+        clear_boxes();
+    }
+};
 
 } // namespace toolkit_input
 

@@ -103,6 +103,14 @@ void measure(WidgetContext *ctx, const WidgetFont *f)
 
 bool contains(const std::u16string &s, const char16_t *t) { return s.find(t) != std::u16string::npos; }
 
+// What the toolkit shows and measures of a font. No window is taller than
+// 32767 pixels: a font taller than that would only make the layout's sums
+// overflow (the cache keeps the height asked for).
+VxFontSpec spec_of(const WidgetFont &f)
+{
+    return VxFontSpec{f.face.c_str(), std::clamp(f.height, -32767, 32767), f.bold, f.italic};
+}
+
 } // namespace
 
 // ---- Fonts --------------------------------------------------------------------------
@@ -111,7 +119,7 @@ void vx_widget_apply_font(WidgetContext *ctx, VxWidget *w)
 {
     if (ctx->widget_font_state != 1 || ctx->widget_font == nullptr || w == nullptr) return;
     auto *f = static_cast<WidgetFont *>(ctx->widget_font);
-    const VxFontSpec spec{f->face.c_str(), f->height, f->bold, f->italic};
+    const VxFontSpec spec = spec_of(*f);
     vx_tk()->set_font(w, &spec);
     f->users.push_back(w);
 }
@@ -200,7 +208,7 @@ void swgfnt(const char *name, int height)
     char *utf8 = vx_widget_utf8(face.c_str());
     f->face = utf8 != nullptr ? utf8 : "";
     std::free(utf8);
-    const VxFontSpec spec{f->face.c_str(), f->height, f->bold, f->italic};
+    const VxFontSpec spec = spec_of(*f);
     if (!vx_tk()->font_measure(&spec, &f->char_width, &f->line_height)) {
         delete f;
         // Later widgets show the toolkit's own font until one is chosen.

@@ -451,6 +451,13 @@ TEST_F(WidgetSettings, SpacingAndWidthInPixelsAndTheirEffect)
     const int n = vx_headless_windows(windows, 16);
     EXPECT_EQ(n, 3);
     for (int i = 0; i < n; ++i) EXPECT_EQ(windows[i]->surface.width * windows[i]->surface.height, 1) << i;
+    // A font higher than any window is shown and measured at the tallest
+    // window's height.
+    for (const int height : {INT_MAX, INT_MIN}) {
+        swgfnt("Arial", height);
+        EXPECT_EQ(context()->widget_char_height, 32767) << height;
+        EXPECT_EQ(dwglis("pick", "a|b", 2), 2) << height;
+    }
 }
 
 TEST_F(WidgetSettings, PositionAndSizeServeOneDialogOnly)

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/window_system.h"

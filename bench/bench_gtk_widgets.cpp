@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/toolkit.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/widget_paint.h"
-#include "gui/widgets.h"
+#include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "vexlar.h"

@@ -17,7 +17,7 @@
 // The loaders and renderers that sit on the devices live with their
 // devices and reach the kernel through the font table below: the BDF fonts
 // with the memory raster (output/raster/bdf_fonts.cpp), the Windows fonts with the
-// screen windows (gui/window_fonts.cpp).
+// screen windows (gui/screen/window_fonts.cpp).
 #ifndef VEXLAR_KERNEL_HARDWARE_FONTS_H
 #define VEXLAR_KERNEL_HARDWARE_FONTS_H
 
@@ -74,7 +74,7 @@ enum BdfFamily { BDF_COMP = 1, BDF_SIMP = 2, BDF_HELV = 3 };
 // The routines of one kind of device font. The kernel chooses, sizes and
 // places the characters; the owner of the kind loads, measures and draws
 // them and registers its routines from a static initialiser (the BDF fonts
-// output/raster/bdf_fonts.cpp, the Windows fonts gui/window_fonts.cpp).
+// output/raster/bdf_fonts.cpp, the Windows fonts gui/screen/window_fonts.cpp).
 struct HardwareFontOps {
     // Load the font of size pixels for the current text angle and coding,
     // replacing the current one: name names a Windows font, family (a

@@ -4,7 +4,7 @@
 //
 // The writers of the other folders register themselves beside their code:
 // the text metafile (kernel/vxmeta.cpp), HPGL (kernel/hpgl.cpp), the applet
-// source (kernel/applet.cpp) and the screens (gui/screen_ops.cpp).
+// source (kernel/applet.cpp) and the screens (gui/screen/screen_ops.cpp).
 #include "kernel/state.h"
 #include "output/codecs/bmp.h"
 #include "output/codecs/gif.h"

@@ -6,7 +6,9 @@
 # a room above it or from output/ itself (output/writers.cpp, the list of
 # every writer, sits above all rooms). The top folders from the bottom:
 # charts/, fields/, plot3d/, and above them side by side the screen windows
-# (gui/) and the quick plots (quick/), neither including from the other.
+# and widgets (gui/) and the quick plots (quick/), neither including from the
+# other. Inside gui/ the widgets (gui/widgets/) lie above the screen driver
+# (gui/screen/), which includes nothing from them.
 # The X11 plug-in (platform/x11/) includes from platform/ only, the GTK
 # plug-in (platform/gtk/) from platform/ but not the X11 plug-in. Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
@@ -27,12 +29,14 @@ set(output_forbids ${top_forbids})
 set(charts_forbids "fields/" "plot3d/" "gui/" "quick/")
 set(fields_forbids "plot3d/" "gui/" "quick/")
 set(plot3d_forbids "gui/" "quick/")
-set(gui_forbids "quick/")
+set(gui/widgets_forbids "quick/")
+set(gui/screen_forbids ${gui/widgets_forbids} "gui/widgets/")
 set(quick_forbids "gui/")
 # The window plug-ins see the platform layer's headers and nothing above.
 set(platform/x11_forbids ${platform_forbids})
 set(platform/gtk_forbids ${platform_forbids} "platform/x11/")
-set(layers base platform platform/x11 platform/gtk kernel output charts fields plot3d gui quick)
+set(layers base platform platform/x11 platform/gtk kernel output charts fields plot3d gui/screen gui/widgets
+  quick)
 set(above "")
 list(REVERSE output_rooms)
 foreach(room ${output_rooms})

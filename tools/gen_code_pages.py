@@ -2,7 +2,7 @@
 """Generates the code-page tables of the text engine (kernel/code_pages.cpp):
 for every 8-bit input coding the library's character code and alphabet of
 each byte from 127 on, and for UTF-8 those of the Latin Extended-A, Greek
-and Cyrillic blocks. Also the widget strings' tables (gui/widget_code_pages.cpp):
+and Cyrillic blocks. Also the widget strings' tables (gui/widgets/widget_code_pages.cpp):
 the characters of bytes 0x80..0xFF of cp1251 and 0xA0..0xFF of ISO 8859-7.
 
     /usr/bin/python3 tools/gen_code_pages.py            write the tables
@@ -22,7 +22,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "kernel", "code_pages.cpp")
-WIDGET_OUT = os.path.join(ROOT, "gui", "widget_code_pages.cpp")
+WIDGET_OUT = os.path.join(ROOT, "gui", "widgets", "widget_code_pages.cpp")
 COMMAND = "/usr/bin/python3 tools/gen_code_pages.py"
 
 STANDARD, GREEK_ALPHABET, CYRILLIC_ALPHABET = 1, 2, 6
@@ -150,7 +150,7 @@ def generate_widget_tables():
         "//     " + COMMAND,
         "// from Python's codecs; see tools/README.md.",
         "",
-        '#include "gui/widgets.h"',
+        '#include "gui/widgets/widgets.h"',
     ]
     for name, codec, first, undefined in WIDGET_TABLES:
         units = []

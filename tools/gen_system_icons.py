@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes gui/system_icon_pixels.cpp, the pixels of the seven system icons
+"""Writes gui/widgets/system_icon_pixels.cpp, the pixels of the seven system icons
 (ids 32512 to 32518) that icon widgets may name, from the pictures the
 library itself draws: tools/system_icon_images.cpp, built as the target
 system_icon_images, puts each icon on a 32 x 32 magenta raster page and
@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TABLE = os.path.join(HERE, "..", "gui", "system_icon_pixels.cpp")
+TABLE = os.path.join(HERE, "..", "gui", "widgets", "system_icon_pixels.cpp")
 IDS = range(32512, 32519)
 SIDE = 32
 CLEAR = (255, 0, 255)
@@ -60,7 +60,7 @@ def table(icons):
 // The seven system icons, 32 x 32 pixels each: a palette of 0xRRGGBB
 // colours and rows of one letter a pixel ('.' clear, 'a' the palette's
 // first colour, 'b' the second, ...).
-#include "gui/system_icon_pixels.h"
+#include "gui/widgets/system_icon_pixels.h"
 
 const VxSystemIconPixels kSystemIconPixels[kSystemIconCount] = {
 %s

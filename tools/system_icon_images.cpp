@@ -12,7 +12,7 @@
 //
 // The page is magenta, a colour no icon uses: tools/gen_system_icons.py
 // takes it for the clear pixels and writes the pixels into
-// gui/system_icon_pixels.cpp. Like logo_images, the raster size is set on
+// gui/widgets/system_icon_pixels.cpp. Like logo_images, the raster size is set on
 // the plot record, so the program links the library's objects; CMake
 // builds it as the target system_icon_images.
 //

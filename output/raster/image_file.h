@@ -13,7 +13,7 @@
 // slot s index 2 (s - o) - 1).
 //
 // The memory raster writes and loads it with qqvfil, the screen driver a
-// window's picture with qqwfil (gui/screen_pixels.cpp).
+// window's picture with qqwfil (gui/screen/screen_pixels.cpp).
 #ifndef VEXLAR_OUTPUT_IMAGE_FILE_H
 #define VEXLAR_OUTPUT_IMAGE_FILE_H
 

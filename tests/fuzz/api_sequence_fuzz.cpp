@@ -19,7 +19,7 @@
 
 #include <unistd.h>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/toolkit_headless.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "platform/toolkit_headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

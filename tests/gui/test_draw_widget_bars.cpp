@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/widget_values.h"
-#include "gui/widgets.h"
+#include "gui/widgets/widget_values.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"

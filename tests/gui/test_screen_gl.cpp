@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
-#include "gui/screen_gl.h"
+#include "gui/screen/screen.h"
+#include "gui/screen/screen_gl.h"
 #include "kernel/devices.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/device_ops.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
-#include "gui/screen_windows.h"
+#include "gui/screen/screen.h"
+#include "gui/screen/screen_windows.h"
 #include "kernel/pie_callback.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"

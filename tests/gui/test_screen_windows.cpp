@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"

@@ -17,8 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gui/widget_paint.h"
-#include "gui/widgets.h"
+#include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/threads.h"
 #include "support/toolkit_input.h"

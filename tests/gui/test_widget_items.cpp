@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "support/python_ref.h"
 #include "support/toolkit_input.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "support/python_ref.h"
 #include "support/toolkit_input.h"

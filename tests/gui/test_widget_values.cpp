@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
-#include "gui/widget_values.h"
-#include "gui/widgets.h"
+#include "gui/screen/screen.h"
+#include "gui/widgets/widget_values.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

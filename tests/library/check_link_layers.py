@@ -13,14 +13,16 @@ axes, legends and colour bars through the charts), plot3d/ (which draws
 contours and streamlines through the fields); above these three, side by
 side, gui/ (the screen windows and widgets) and quick/ (the quick plots,
 whole plots built from the public routines of the three), neither of
-which uses the other. What a higher folder offers a lower one goes by
+which uses the other. Inside gui/ the rooms screen/ (the screen driver)
+and widgets/ (the dialogs and their widgets) lie one above the other; gui/
+has no files of its own. What a higher folder offers a lower one goes by
 registration (a table or a hook that the owner registers from a static
 initialiser), never by name.
 
 Usage: check_link_layers.py OBJECT...
 An object belongs to the folder its source lies in, the name of the
 directory that holds the object file (CMake keeps the source tree below
-<target>.dir/), "output/<room>" for a room. An object of a folder that
+<target>.dir/), "output/<room>" or "gui/<room>" for a room. An object of a folder that
 the order does not place fails the check: a new folder is placed before
 its objects pass. An argument may hold several objects separated by ";"
 (a CMake list).
@@ -35,35 +37,44 @@ import sys
 # Each folder with the folders it must not use. output/ is split into rooms
 # that point down, from the bottom codecs/, raster/, vector/, images/; its
 # own top (output/writers.cpp, the list of every writer) lies above them.
+# gui/ is split into screen/ below widgets/, with no top of its own.
 # The top folders: one above the other from the bottom, then the ones side
 # by side above them all.
-ROOMS = ["codecs", "raster", "vector", "images"]
+ROOMS = {
+    "output": ["codecs", "raster", "vector", "images"],
+    "gui": ["screen", "widgets"],
+}
+GUI = ["gui/" + r for r in ROOMS["gui"]]
 TOP_ORDER = ["charts", "fields", "plot3d"]
-TOP_SIDE = {"gui", "quick"}
-TOP = set(TOP_ORDER) | TOP_SIDE
-OUTPUT = {"output"} | {"output/" + r for r in ROOMS}
+# Side by side: each with its rooms from the bottom.
+TOP_SIDE = {"gui": GUI, "quick": ["quick"]}
+TOP_SIDE_ALL = {f for rooms in TOP_SIDE.values() for f in rooms}
+TOP = set(TOP_ORDER) | TOP_SIDE_ALL
+OUTPUT = {"output"} | {"output/" + r for r in ROOMS["output"]}
 ABOVE = {
     "base": {"platform", "kernel"} | OUTPUT | TOP,
     "platform": {"kernel"} | OUTPUT | TOP,
     "kernel": OUTPUT | TOP,
     "output": set(TOP),
 }
-for i, room in enumerate(ROOMS):
-    ABOVE["output/" + room] = {"output"} | {"output/" + r for r in ROOMS[i + 1:]} | TOP
+for i, room in enumerate(ROOMS["output"]):
+    ABOVE["output/" + room] = {"output"} | {"output/" + r for r in ROOMS["output"][i + 1:]} | TOP
 for i, folder in enumerate(TOP_ORDER):
-    ABOVE[folder] = set(TOP_ORDER[i + 1:]) | TOP_SIDE
-for folder in TOP_SIDE:
-    ABOVE[folder] = TOP_SIDE - {folder}
+    ABOVE[folder] = set(TOP_ORDER[i + 1:]) | TOP_SIDE_ALL
+for rooms in TOP_SIDE.values():
+    for i, room in enumerate(rooms):
+        ABOVE[room] = set(rooms[i + 1:]) | (TOP_SIDE_ALL - set(rooms))
 FOLDERS = set(ABOVE)
 
 
 def folder_of(path):
     """The folder of an object: the directory that holds it, or for a room
-    of output/ "output/<room>"."""
+    of output/ or gui/ "<folder>/<room>"."""
     parent = os.path.dirname(path)
     name = os.path.basename(parent)
-    if name in ROOMS and os.path.basename(os.path.dirname(parent)) == "output":
-        return "output/" + name
+    outer = os.path.basename(os.path.dirname(parent))
+    if name in ROOMS.get(outer, ()):
+        return outer + "/" + name
     return name
 
 

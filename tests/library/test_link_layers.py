@@ -4,10 +4,12 @@ objects of tests/library/link_layers/, which plant one use against the
 order in every folder (base/ calls up into platform/, platform/ reads a
 kernel variable, the kernel calls up into output/, output/ into the
 charts, a codec into a page writer's room of output/, the charts into the
-fields, the fields into plot3d/, plot3d/ into gui/, gui/ into the quick
+fields, the fields into plot3d/, plot3d/ into gui/'s screen driver, the
+screen driver into gui/'s widgets above it, the widgets into the quick
 plots and the quick plots into gui/, which lie side by side) beside the
 allowed downward uses (output/ into the kernel, a page writer into the
-codecs, each top folder into the ones below it), it fails and names
+codecs, the widgets into the screen driver, each top folder into the ones
+below it), it fails and names
 exactly the planted uses; run on objects without the planted owners' side
 it passes. An object of a folder the order does not place fails it too.
 
@@ -39,13 +41,14 @@ def main():
         "base/under.cpp.o uses vx_fixture_platform_read() from platform/bottom.cpp.o",
         "charts/chart.cpp.o uses vx_fixture_fields_service(int) from fields/field.cpp.o",
         "fields/field.cpp.o uses vx_fixture_plot3d_service(int) from plot3d/solid.cpp.o",
-        "gui/window.cpp.o uses vx_fixture_quick_service(int) from quick/quick.cpp.o",
+        "gui/screen/window.cpp.o uses vx_fixture_widgets_service(int) from gui/widgets/dialog.cpp.o",
+        "gui/widgets/dialog.cpp.o uses vx_fixture_quick_service(int) from quick/quick.cpp.o",
         "kernel/low.cpp.o uses vx_fixture_upward_call() from output/high.cpp.o",
         "output/codecs/codec.cpp.o uses vx_fixture_room_upward() from output/vector/page.cpp.o",
         "output/high.cpp.o uses vx_fixture_charts_service(int) from charts/chart.cpp.o",
         "platform/bottom.cpp.o uses vx_fixture_kernel_value from kernel/low.cpp.o",
-        "plot3d/solid.cpp.o uses vx_fixture_gui_service(int) from gui/window.cpp.o",
-        "quick/quick.cpp.o uses vx_fixture_gui_service(int) from gui/window.cpp.o",
+        "plot3d/solid.cpp.o uses vx_fixture_gui_service(int) from gui/screen/window.cpp.o",
+        "quick/quick.cpp.o uses vx_fixture_gui_service(int) from gui/screen/window.cpp.o",
     ]
     if code != 1:
         failures.append("planted upward uses: status %d, not 1" % code)
@@ -69,6 +72,15 @@ def main():
     code, text = run(checker, [by_folder["vector"]])
     if code != 0:
         failures.append("the page writer alone: status %d\n%s" % (code, text))
+
+    # Inside gui/: the widgets call the screen driver downwards only.
+    code, text = run(checker, [by_folder["screen"], by_folder["widgets"]])
+    if code != 1 or "vx_fixture_gui_service" in text or "vx_fixture_widgets_service" not in text:
+        failures.append("inside gui/ a downward call was reported, or the upward one not (status %d)\n%s"
+                        % (code, text))
+    code, text = run(checker, [by_folder["widgets"]])
+    if code != 0:
+        failures.append("the widgets alone: status %d\n%s" % (code, text))
 
     # The quick plots use the charts downwards; the charts' own upward call
     # has no owner here.

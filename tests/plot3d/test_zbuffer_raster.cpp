@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/device_ops.h"
 #include "kernel/raster_target.h"
 #include "kernel/state.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/window_record.h"
 
 HeadlessScreenScope::HeadlessScreenScope(const VxHeadlessScreen &screen) : saved_(vx_headless_screen())

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "platform/toolkit_headless.h"

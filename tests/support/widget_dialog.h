@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "gui/widgets.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/window_system.h"

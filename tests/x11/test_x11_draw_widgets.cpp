@@ -33,8 +33,8 @@
 #include <thread>
 #include <vector>
 
-#include "gui/widget_values.h"
-#include "gui/widgets.h"
+#include "gui/widgets/widget_values.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"

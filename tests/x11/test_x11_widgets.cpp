@@ -35,8 +35,8 @@
 #include <thread>
 #include <vector>
 
-#include "gui/widget_paint.h"
-#include "gui/widgets.h"
+#include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "platform/toolkit.h"

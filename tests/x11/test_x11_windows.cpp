@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/screen.h"
+#include "gui/screen/screen.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"

@@ -1,0 +1,157 @@
+// The canvases of draw widgets: the windows that plots draw into through
+// setxid "WIDG". A canvas is a window of the library's own (no back end
+// shows it), as large as its draw widget; the screen driver draws into it
+// as into any outside window, and every time the driver shows it, its
+// picture goes to the toolkit as the draw widget's picture. A draw widget
+// with scroll bars keeps them in its canvas: the plot's picture is then
+// larger than the canvas, which shows it at the scroll offset.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "gui/screen/screen.h"
+#include "gui/widgets/widget_values.h"
+#include "gui/widgets/widgets.h"
+#include "include/vexlar.h"
+#include "kernel/state.h"
+#include "kernel/threads.h"
+#include "kernel/window_record.h"
+#include "platform/toolkit.h"
+#include "platform/window_system.h"
+
+namespace {
+
+bool is_draw(const WidgetContext *ctx, int i)
+{
+    return i >= 0 && i < ctx->widget_count && ctx->widget_entries[i].kind == kWidgetDraw;
+}
+
+// The canvas's picture as the draw widget's: opaque, whatever the alpha
+// bytes of the surface hold.
+void show_canvas(VxWindow *w)
+{
+    PlotState *s = qqgglb();
+    WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
+    if (ctx == nullptr || vx_tk()->set_picture == nullptr || w->surface.pixels == nullptr) return;
+    for (int i = 0; i < ctx->widget_count; ++i) {
+        if (ctx->widget_entries[i].kind != kWidgetDraw || ctx->widget_saved_procs[i] != w) continue;
+        VxWidget *widget = ctx->widget_windows[i];
+        if (widget == nullptr) return;
+        const VxSurface &sf = w->surface;
+        const int bpp = sf.bytes_per_pixel == 1 ? 1 : 4;
+        std::vector<uint8_t> rgba(static_cast<std::size_t>(sf.width) * sf.height * 4);
+        for (int32_t y = 0; y < sf.height; ++y) {
+            const uint8_t *from = sf.pixels + static_cast<std::size_t>(y) * sf.bytes_per_row;
+            uint8_t *to = rgba.data() + static_cast<std::size_t>(y) * sf.width * 4;
+            for (int32_t x = 0; x < sf.width; ++x, from += bpp, to += 4) {
+                to[0] = from[0];
+                to[1] = bpp == 4 ? from[1] : from[0];
+                to[2] = bpp == 4 ? from[2] : from[0];
+                to[3] = 255;
+            }
+        }
+        vx_tk()->set_picture(widget, rgba.data(), sf.width, sf.height);
+        return;
+    }
+}
+
+} // namespace
+
+VxWindow *vx_widget_canvas(WidgetContext *ctx, int index)
+{
+    if (!is_draw(ctx, index)) return nullptr;
+    if (ctx->widget_saved_procs[index] != nullptr) return static_cast<VxWindow *>(ctx->widget_saved_procs[index]);
+    const WidgetEntry &e = ctx->widget_entries[index];
+    // The bars take their room from the picture's.
+    const int32_t bars = e.value.i == 1 ? VX_DRAW_BAR_WIDTH : 0;
+    VxWindow *canvas =
+        vx_ws_open_canvas(std::max(e.width - bars, 1), std::max(e.height - bars, 1), VxlProc, show_canvas);
+    if (canvas == nullptr) return nullptr;
+    // The scroll bars of a draw widget run from 0 to 100.
+    if (e.value.i == 1) canvas->scroll_h = canvas->scroll_v = VxScrollBar{0, 100, 0};
+    ctx->widget_saved_procs[index] = canvas;
+    return canvas;
+}
+
+VxWindow *vx_widget_canvas_of(const WidgetContext *ctx, int index)
+{
+    return is_draw(ctx, index) ? static_cast<VxWindow *>(ctx->widget_saved_procs[index]) : nullptr;
+}
+
+int vx_widget_canvas_widget(const WidgetContext *ctx, int32_t handle)
+{
+    if (ctx == nullptr) return -1;
+    for (int i = 0; i < ctx->widget_count; ++i) {
+        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        if (canvas != nullptr && static_cast<int32_t>(static_cast<uint32_t>(vx_ws_window_handle(canvas))) == handle)
+            return i;
+    }
+    return -1;
+}
+
+void vx_widget_release_canvases(WidgetContext *ctx, int from, int level)
+{
+    if (ctx == nullptr) return;
+    PlotState *s = qqgglb();
+    for (int i = std::max(from, 0); i < ctx->widget_count; ++i) {
+        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        if (canvas == nullptr || (level != 0 && ctx->widget_entries[i].level != level)) continue;
+        // Nothing of the screen driver may reach the canvas afterwards: a
+        // plot into it loses its picture, a kept picture goes with it.
+        if (s != nullptr && s->widget_context == ctx && s->win_record != nullptr)
+            vx_screen_forget_window(s->win_record, canvas);
+        vx_ws_close_canvas(canvas);
+        ctx->widget_saved_procs[i] = nullptr;
+    }
+}
+
+void vx_widget_canvas_bars(const WidgetContext *ctx, int index)
+{
+    const VxWindow *canvas = vx_widget_canvas_of(ctx, index);
+    if (canvas == nullptr || ctx->widget_entries[index].value.i != 1 || vx_tk()->set_bars == nullptr) return;
+    vx_tk()->set_bars(ctx->widget_windows[index], canvas->scroll_h.position, canvas->scroll_v.position);
+}
+
+void vx_widget_draw_scroll(WidgetContext *ctx, int index, int value)
+{
+    if (!is_draw(ctx, index) || ctx->widget_entries[index].value.i != 1) return;
+    VxWindow *canvas = vx_widget_canvas(ctx, index);
+    if (canvas == nullptr) return;
+    const int code = value & (VX_SCROLL_VERTICAL_BAR - 1);
+    const int thumb = static_cast<int>(static_cast<uint32_t>(value) >> VX_SCROLL_THUMB_SHIFT);
+    const VxEventKind kind = (value & VX_SCROLL_VERTICAL_BAR) != 0 ? VxEventKind::VScroll : VxEventKind::HScroll;
+    // The draw widget's own window procedure moves the bar and shows the
+    // picture at its new offset.
+    if (canvas->handler != nullptr) canvas->handler(canvas, VxEvent{canvas, kind, code, thumb, 0}, canvas->handler_param);
+    vx_widget_canvas_bars(ctx, index);
+}
+
+void qqdcxid(PlotState *s, const int *xid, int *out)
+{
+    if (out == nullptr) return;
+    *out = 0;
+    const WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
+    if (ctx == nullptr || xid == nullptr) return;
+    const int i = vx_widget_canvas_widget(ctx, *xid);
+    if (i >= 0) *out = ctx->widget_entries[i].value.i == 1 ? 1 : 0;
+}
+
+namespace {
+
+// setxid "WIDG"'s question to the widgets: the canvas of draw widget id.
+VxDrawWidgetTarget draw_widget_target(PlotState *s, int id, int *handle, int *scrolled)
+{
+    const WidgetContext *ctx = s->widget_context;
+    const int i = vx_widget_index(id);
+    if (ctx == nullptr || i < 0 || i >= ctx->widget_count || ctx->widget_entries[i].kind != kWidgetDraw)
+        return VxDrawWidgetTarget::NotDrawWidget;
+    *handle = gwgxid(id);
+    if (*handle == -1 || vx_ws_canvas_of(*handle) == nullptr) return VxDrawWidgetTarget::NoCanvas;
+    qqdcxid(s, handle, scrolled);
+    return VxDrawWidgetTarget::Canvas;
+}
+
+const bool g_draw_widget_registered = vx_register_draw_widget_lookup(draw_widget_target);
+
+} // namespace

@@ -1,0 +1,155 @@
+// What the dialog procedure does for scales, command buttons and file
+// widgets, the file dialog itself and tooltips.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "base/numfmt.h"
+#include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widgets.h"
+#include "platform/spawn.h"
+#include "platform/toolkit.h"
+#include "platform/window_system.h"
+
+namespace {
+
+constexpr int kScaleButton = 0, kScaleTrack = 1, kScaleEnd = 2;  // SCRO BUTT, TRAC, END
+constexpr int kMaskUser = 1;                                       // MASK USER
+
+std::string utf8_of(const char16_t *text)
+{
+    char *u = vx_widget_utf8(text != nullptr ? text : u"");
+    std::string out = u != nullptr ? u : "";
+    std::free(u);
+    return out;
+}
+
+} // namespace
+
+void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
+{
+    if (index < 0 || index + 1 >= ctx->widget_count) return;
+    WidgetEntry &e = ctx->widget_entries[index];
+    if (e.kind != kWidgetScaleH && e.kind != kWidgetScaleV) return;
+    VxWidget *bar = ctx->widget_windows[index];
+    if (code == VX_SCROLL_DONE) {
+        if (ctx->widget_scale_callback == kScaleEnd) qqExecCB(ctx, index);
+        return;
+    }
+    if (code < VX_SCROLL_LINE_BACK || code > VX_SCROLL_DONE) return;
+    int32_t lo = 0, top = 0;
+    if (vx_tk()->get_range != nullptr) vx_tk()->get_range(bar, &lo, &top);
+    const int32_t p = vx_tk()->get_value(bar);
+    int64_t n = p;
+    switch (code) {
+    case VX_SCROLL_LINE_BACK: n = int64_t{p} - 1; break;
+    case VX_SCROLL_LINE_ON: n = int64_t{p} + 1; break;
+    case VX_SCROLL_PAGE_BACK: n = int64_t{p} - 10; break;
+    case VX_SCROLL_PAGE_ON: n = int64_t{p} + 10; break;
+    case VX_SCROLL_START: n = 0; break;
+    case VX_SCROLL_END: n = top; break;
+    default: break;  // the thumb: the toolkit has put it where it is
+    }
+    n = code == VX_SCROLL_THUMB_TRACK ? std::min<int64_t>(n, top) : std::clamp<int64_t>(n, 0, std::max(top, 0));
+    // The range is held by the value label that follows the scale.
+    const WidgetEntry &label = ctx->widget_entries[index + 1];
+    const bool has_label = label.kind == kWidgetLabel;
+    const float mn = has_label ? label.value.f : 0.0f, mx = has_label ? label.value2.f : static_cast<float>(top);
+    float value;
+    if (top <= 0) value = e.kind == kWidgetScaleH ? mn : mx;
+    else if (e.kind == kWidgetScaleH) value = mn + static_cast<float>(n) * (mx - mn) / static_cast<float>(top);
+    else value = mx + static_cast<float>(n) * (mn - mx) / static_cast<float>(top);
+    e.value.f = value;
+    vx_tk()->set_value(bar, static_cast<int32_t>(n));
+    if (has_label && label.status != 2) {
+        char text[41];
+        qqfcha(value, e.value2.i, text, static_cast<int>(sizeof text), 0);
+        vx_tk()->set_text(ctx->widget_windows[index + 1], text);
+    }
+    const int option = ctx->widget_scale_callback;
+    if ((option == kScaleButton && code != VX_SCROLL_THUMB_TRACK) || option == kScaleTrack) qqExecCB(ctx, index);
+}
+
+void vx_widget_command(WidgetContext *ctx, int index)
+{
+    const auto *line = static_cast<const char16_t *>(ctx->widget_entries[index].value.p);
+    if (!vx_spawn_detached(utf8_of(line))) {
+        // "Command <line> failed", at most 80 characters.
+        char16_t box[81] = {0};
+        qqCopyUnicode(box, u"Command ", 80);
+        qqCatUnicode(box, line != nullptr ? line : u"", 80);
+        qqCatUnicode(box, u" failed", 80);
+        vx_tk()->message_box(utf8_of(box).c_str(), "wgcmd", VX_BOX_OK);
+    }
+    qqExecCB(ctx, index);
+}
+
+std::vector<char> vx_widget_file_filter(const char16_t *mask, int mask_option)
+{
+    const std::string m = utf8_of(mask);
+    std::string text = mask_option == kMaskUser ? m : "Mask (" + m + ")+" + m + "+All Files (*.*)+*.*";
+    std::vector<char> list(text.begin(), text.end());
+    std::replace(list.begin(), list.end(), '+', '\0');
+    list.push_back('\0');
+    list.push_back('\0');
+    return list;
+}
+
+int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters, const char *title)
+{
+    const VxToolkit *tk = vx_tk();
+    const bool titled = title != nullptr && tk->file_dialog_titled != nullptr;
+    if ((!titled && tk->file_dialog == nullptr) || path == nullptr) return 0;
+    // A path that ends in a folder separator names the folder to start in;
+    // the chosen name still comes back in path.
+    const int len = qqLengthUnicode(path);
+    const bool folder = len > 0 && (path[len - 1] == u'\\' || path[len - 1] == u'/');
+    const std::string start = utf8_of(path);
+    std::string name = folder ? std::string() : start;
+    std::vector<char> buf(4 * 256 + 1, '\0');
+    std::copy(name.begin(), name.begin() + std::min(name.size(), buf.size() - 1), buf.begin());
+    // The dialog may change the working folder: it is put back.
+    char cwd[4096];
+    const bool have_cwd = ::getcwd(cwd, sizeof cwd) != nullptr;
+    const int32_t save = ctx->widget_file_save != 0 ? 1 : 0;
+    const char *from = folder ? start.c_str() : nullptr;
+    const auto size = static_cast<int32_t>(buf.size());
+    const int chosen = titled ? tk->file_dialog_titled(owner, filters, from, buf.data(), size, save, title)
+                              : tk->file_dialog(owner, filters, from, buf.data(), size, save);
+    if (have_cwd && ::chdir(cwd) != 0) {
+        // The folder is gone: nothing better to go back to.
+    }
+    if (chosen == 0) return 0;
+    char16_t *wide = vx_widget_from_utf8(buf.data());
+    if (wide == nullptr) return 0;
+    path[0] = 0;
+    qqCopyUnicode(path, wide, 256);
+    std::free(wide);
+    return 1;
+}
+
+void vx_widget_file_menu(WidgetContext *ctx, int index)
+{
+    const int field = index + 1;
+    if (field >= ctx->widget_count || ctx->widget_entries[field].kind != kWidgetFileName) return;
+    WidgetEntry &e = ctx->widget_entries[field];
+    auto *name = static_cast<char16_t *>(e.value.p);
+    const std::vector<char> filters =
+        vx_widget_file_filter(static_cast<const char16_t *>(e.value2.p), ctx->widget_mask_option);
+    if (qqGetFile(ctx, ctx->widget_dialog_window, name, filters.data()) == 0) return;
+    if (ctx->widget_windows[field] != nullptr) {
+        ctx->widget_text_guard = 1;
+        vx_tk()->set_text(ctx->widget_windows[field], utf8_of(name).c_str());
+        ctx->widget_text_guard = 0;
+    }
+    qqExecCB(ctx, field);
+}
+
+void qqQuickInfo(VxWidget *window, const char16_t *text)
+{
+    if (window == nullptr || vx_tk()->set_tooltip == nullptr) return;
+    vx_tk()->set_tooltip(window, utf8_of(text).c_str());
+}

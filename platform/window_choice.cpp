@@ -42,6 +42,11 @@ const VxWindowSystem *load_x11(std::string *why)
         *why = std::string(text) + " (" + path + ")";
         return nullptr;
     }
+    // Past this choice nobody checks a member before calling it.
+    if (const char *unset = vx_ws_unset_member(*p->windows); unset != nullptr) {
+        *why = std::string("the window plug-in leaves the call ") + unset + " unset (" + path + ")";
+        return nullptr;
+    }
     static VxWindowHost host = kHost;
     host.headless = vx_ws_headless();
     char reason[256] = "";

@@ -679,11 +679,14 @@ void headless_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t 
 constexpr VxWindowSystem kHeadless = {
     .backend = VxBackend::Headless,
     .screen = headless_screen,
-    .has_opengl = vx_headless_has_opengl,
     .open_window = headless_open,
     .close_window = headless_close,
     .set_title = headless_set_title,
     .show_window = headless_show,
+    .hide_window = headless_hide,
+    .raise = headless_raise,
+    .set_close_enabled = headless_set_close_enabled,
+    .present = headless_present,
     .message_box = headless_message_box,
     .get_event = headless_get_event,
     .dispatch_pending = headless_dispatch_pending,
@@ -691,10 +694,6 @@ constexpr VxWindowSystem kHeadless = {
     .post_quit = headless_post_quit,
     .post = headless_post,
     .sleep_ms = headless_sleep,
-    .set_close_enabled = headless_set_close_enabled,
-    .raise = headless_raise,
-    .hide_window = headless_hide,
-    .present = headless_present,
     .set_cursor = headless_set_cursor,
     .capture_pointer = headless_capture,
     .release_pointer = headless_release,
@@ -708,12 +707,14 @@ constexpr VxWindowSystem kHeadless = {
     .write_pixmap = headless_write_pixmap,
     .set_icon = headless_set_icon,
     // OpenGL only when a test lends one (platform/window_headless_gl.cpp).
+    .has_opengl = vx_headless_has_opengl,
     .gl_create = vx_headless_gl_create,
     .gl_make_current = vx_headless_gl_make_current,
     .gl_destroy = vx_headless_gl_destroy,
     .gl_calls = vx_headless_gl_calls,
     .gl_current = vx_headless_gl_current,
 };
+static_assert(vx_ws_unset_member(kHeadless) == nullptr, "the headless back end sets every member");
 
 } // namespace
 

@@ -147,97 +147,27 @@ struct VxWindowSpec {
     uint32_t background = 0;
 };
 
-// One back end. Every member is set.
+// One back end: the calls of platform/window_system_members.def, each
+// one set (a back end with nothing to do for a call gives it a body that
+// does nothing), so that nobody checks a member before calling it.
 struct VxWindowSystem {
     VxBackend backend;
-    void (*screen)(VxScreenInfo *info);
-    bool (*has_opengl)();
-    // A window with a surface of its client size, cleared to zero, of
-    // bytes_per_pixel 1 or 4; null when it cannot be made.
-    VxWindow *(*open_window)(const VxWindowSpec *spec, int32_t bytes_per_pixel);
-    void (*close_window)(VxWindow *w);
-    void (*set_title)(VxWindow *w, const char *title);
-    void (*show_window)(VxWindow *w);
-    // A modal box on the display (headless: standard error); see
-    // vx_ws_message_box.
-    void (*message_box)(const char *text, const char *caption);
-    // The calling thread's event queue.
-    // Next event of the thread: 1 with an event, 0 once the quit flag is
-    // set and nothing is pending (the flag is then cleared), -1 when the
-    // headless back end has no input left (in strict mode the wait, named
-    // by wait, is reported as a failure).
-    int (*get_event)(VxEvent *e, const char *wait);
-    // Dispatch every pending event; true when one of them was a Paint.
-    bool (*dispatch_pending)();
-    bool (*has_input)();
-    void (*post_quit)();
-    void (*post)(const VxEvent &e);
-    void (*sleep_ms)(int32_t ms);
-    void (*set_close_enabled)(VxWindow *w, bool enabled);
-    void (*raise)(VxWindow *w);
-    void (*hide_window)(VxWindow *w);
-    // Show the surface in the window.
-    void (*present)(VxWindow *w);
-
-    // ---- Pointer of the cursor-input routines ------------------------------
-    // Back ends made before these members existed may leave them null; the
-    // vx_ws_* calls below then do nothing (query: false).
-    // The pointer shape over w: VxCursor, other values leave it.
-    void (*set_cursor)(VxWindow *w, int32_t shape);
-    // Every pointer event goes to w, wherever the pointer is, until the
-    // release.
-    void (*capture_pointer)(VxWindow *w);
-    void (*release_pointer)(VxWindow *w);
-    // Put the pointer at client position (x, y) of w; read where it is.
-    void (*warp_pointer)(VxWindow *w, int32_t x, int32_t y);
-    bool (*query_pointer)(VxWindow *w, int32_t *x, int32_t *y);
-    // Invert the pixels of a line (line true) or of a rectangle's outline
-    // between the corners, over the shown picture and never in its surface:
-    // the same call again takes it away.
-    void (*invert_band)(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
-
-    // ---- Outside windows, outside pixmaps and window icons ----
-    // Windows and pixmaps that the program made itself, named by the back
-    // end's handles (small numbers headless, XIDs on X11), and the icon of
-    // the plot windows. A handle is checked before it is used: a bad one is
-    // refused, never drawn into. Back ends made before these members
-    // existed may leave them null (the vx_ws_* calls then find no handles).
-    // The handle of one of the back end's windows (0 for null).
-    int64_t (*window_handle)(VxWindow *w);
-    // A window standing for the outside window named by handle, whose
-    // surface of its client size is the picture shown in it; null when
-    // handle names no window. The outside window itself is never destroyed.
-    VxWindow *(*adopt_window)(int64_t handle);
-    // Forget a window of adopt_window (the outside window stays).
-    void (*release_window)(VxWindow *w);
-    // The size of the outside pixmap named by handle; false when it names
-    // none.
-    bool (*pixmap_size)(int64_t handle, int32_t *width, int32_t *height);
-    // Copy surface into the outside pixmap (its top left part, as far as
-    // both reach); false when handle names no pixmap.
-    bool (*write_pixmap)(int64_t handle, const VxSurface *surface);
-    // The icon of window w from the entries of an icon file; chosen is the
-    // entry of the back ends that show one picture.
-    void (*set_icon)(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen);
-
-    // ---- OpenGL windows (device GL) ----
-    // A back end whose has_opengl() is false may leave these null. One
-    // context a window, current on the thread that draws; its calls are
-    // gl_calls() (platform/gl_facade.h).
-    // A context for w's client area (RGBA, 16 depth bits, double-buffered
-    // when asked), made current. Null when a step fails: *stage gives it
-    // (VxGlFailure) and *error the system's error number.
-    VxGlContext *(*gl_create)(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error);
-    // Make c current on the calling thread (null: none is); false when it
-    // cannot be.
-    bool (*gl_make_current)(VxGlContext *c);
-    // Delete c (never current afterwards); its window stays.
-    void (*gl_destroy)(VxGlContext *c);
-    // The calls of the back end's contexts.
-    const VxGlCalls *(*gl_calls)();
-    // The context current on the calling thread (null: none).
-    VxGlContext *(*gl_current)();
+#define VX_WS_MEMBER(result, name, parameters) result(*name) parameters;
+#include "platform/window_system_members.def"
+#undef VX_WS_MEMBER
 };
+
+// The first member that table leaves null, by name; null when it sets
+// every one. Each back end's table is checked with it as it is compiled,
+// and a plug-in's again as the back end is chosen.
+constexpr const char *vx_ws_unset_member(const VxWindowSystem &table)
+{
+#define VX_WS_MEMBER(result, name, parameters) \
+    if (table.name == nullptr) return #name;
+#include "platform/window_system_members.def"
+#undef VX_WS_MEMBER
+    return nullptr;
+}
 
 // The steps of gl_create that can fail.
 enum VxGlFailure : int32_t {
@@ -274,12 +204,27 @@ struct VxWindowPlugin {
     bool (*start)(const VxWindowHost *host, char *why, std::size_t why_size);
 };
 
-// The interface version: changes with the layout of the table, the window,
-// the window's spec and the event, so a plug-in built against other headers
-// counts as none.
-constexpr uint32_t kVxWindowInterface = (2u << 24) | (static_cast<uint32_t>(sizeof(VxWindowSystem)) << 12) |
-                                        static_cast<uint32_t>(sizeof(VxWindow) + sizeof(VxWindowSpec) +
-                                                              sizeof(VxEvent));
+// The interface version: a hash of the table's member list (each member's
+// result, name and parameters, in their order) and of the sizes of the
+// table, the window, the window's spec, the event and the host, so that a
+// plug-in built against other headers counts as none.
+constexpr uint32_t vx_ws_hash(uint32_t h, const char *text)
+{
+    for (; *text != '\0'; ++text) h = (h ^ static_cast<uint8_t>(*text)) * 16777619u;
+    return h;
+}
+constexpr uint32_t vx_ws_interface()
+{
+    uint32_t h = 2166136261u;
+#define VX_WS_MEMBER(result, name, parameters) h = vx_ws_hash(h, #result " " #name #parameters ";");
+#include "platform/window_system_members.def"
+#undef VX_WS_MEMBER
+    const std::size_t sizes[] = {sizeof(VxWindowSystem), sizeof(VxWindow), sizeof(VxWindowSpec), sizeof(VxEvent),
+                                 sizeof(VxWindowHost)};
+    for (const std::size_t size : sizes) h = (h ^ static_cast<uint32_t>(size)) * 16777619u;
+    return h;
+}
+constexpr uint32_t kVxWindowInterface = vx_ws_interface();
 // The C entry every window plug-in exports:
 //   extern "C" const VxWindowPlugin *vx_window_plugin(void);
 #define VX_WINDOW_PLUGIN_ENTRY "vx_window_plugin"

@@ -4,27 +4,26 @@
 
 namespace {
 
-// Members grouped as in platform/window_system.h; members added there later
-// get their X11 calls here, next to these.
 constexpr VxWindowSystem kX11 = {
     .backend = VxBackend::X11,
     .screen = x11_screen,
-    .has_opengl = x11_has_opengl,
+    // Windows, titles and the picture (platform/x11/window_x11.cpp).
     .open_window = x11_open_window,
     .close_window = x11_close_window,
     .set_title = x11_set_title,
     .show_window = x11_show_window,
+    .hide_window = x11_hide_window,
+    .raise = x11_raise,
+    .set_close_enabled = x11_set_close_enabled,
+    .present = x11_present,
     .message_box = x11_message_box,
+    // Each library thread's connection and queue (events_x11.cpp).
     .get_event = x11_get_event,
     .dispatch_pending = x11_dispatch_pending,
     .has_input = x11_has_input,
     .post_quit = x11_post_quit,
     .post = x11_post,
     .sleep_ms = x11_sleep,
-    .set_close_enabled = x11_set_close_enabled,
-    .raise = x11_raise,
-    .hide_window = x11_hide_window,
-    .present = x11_present,
     // Pointer shapes, capture, warp and rubber bands of the cursor loops.
     .set_cursor = x11_set_cursor,
     .capture_pointer = x11_capture_pointer,
@@ -40,12 +39,14 @@ constexpr VxWindowSystem kX11 = {
     .write_pixmap = x11_write_pixmap,
     .set_icon = x11_set_icon,
     // OpenGL windows through GLX (platform/x11/glx_context.cpp).
+    .has_opengl = x11_has_opengl,
     .gl_create = x11_gl_create,
     .gl_make_current = x11_gl_make_current,
     .gl_destroy = x11_gl_destroy,
     .gl_calls = x11_gl_calls,
     .gl_current = x11_gl_current,
 };
+static_assert(vx_ws_unset_member(kX11) == nullptr, "the X11 back end sets every member");
 
 constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};
 

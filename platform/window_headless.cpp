@@ -120,6 +120,7 @@ VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
         std::free(w);
         return nullptr;
     }
+    w->back_end = vx_ws_headless();
     w->x = spec->x;
     w->y = spec->y;
     w->width = spec->width;
@@ -875,6 +876,14 @@ void vx_headless_clear_titles() { t_titles.clear(); }
 
 // ---- The calls through the table -------------------------------------------
 
+namespace {
+
+// The table a call about w goes through: the window's own, or for no
+// window the process's, whose calls take a null window harmlessly.
+const VxWindowSystem *table_of(const VxWindow *w) { return w != nullptr ? w->back_end : vx_ws(); }
+
+} // namespace
+
 // A question about the display, a screen window: the first use of a
 // display, where the back end is chosen.
 VxBackend vx_ws_backend() { return vx_ws_choose()->backend; }
@@ -907,19 +916,9 @@ VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height,
     return vx_ws_open(VxWindowSpec{x, y, width, height, title, true, false}, 4);
 }
 
-void vx_ws_close_window(VxWindow *w)
-{
-    if (vx_ws_is_canvas(w)) return vx_ws_close_canvas(w);
-    vx_ws()->close_window(w);
-}
-void vx_ws_set_title(VxWindow *w, const char *title)
-{
-    if (!vx_ws_is_canvas(w)) vx_ws()->set_title(w, title);
-}
-void vx_ws_show_window(VxWindow *w)
-{
-    if (!vx_ws_is_canvas(w)) vx_ws()->show_window(w);
-}
+void vx_ws_close_window(VxWindow *w) { table_of(w)->close_window(w); }
+void vx_ws_set_title(VxWindow *w, const char *title) { table_of(w)->set_title(w, title); }
+void vx_ws_show_window(VxWindow *w) { table_of(w)->show_window(w); }
 
 VxSurface *vx_ws_new_surface(int32_t width, int32_t height, int32_t bytes_per_pixel)
 {
@@ -938,10 +937,6 @@ void vx_ws_free_surface(VxSurface *surface)
     std::free(surface->pixels);
     std::free(surface);
 }
-
-// The canvases' side of the calls (platform/window_canvas.cpp).
-int64_t vx_canvas_handle(const VxWindow *w);
-void vx_canvas_show(VxWindow *w);
 
 void vx_ws_message_box(const char *text, const char *caption)
 {
@@ -991,116 +986,68 @@ long vx_ws_send(VxWindow *w, VxEventKind kind, int32_t a, int32_t b, int32_t c)
 bool vx_ws_dispatch_pending() { return vx_ws()->dispatch_pending(); }
 bool vx_ws_has_input() { return vx_ws()->has_input(); }
 void vx_ws_post_quit() { vx_ws()->post_quit(); }
-void vx_ws_post(const VxEvent &e)
-{
-    // A canvas has no queue of a back end: its input comes as the widget's.
-    if (!vx_ws_is_canvas(e.window)) vx_ws()->post(e);
-}
+void vx_ws_post(const VxEvent &e) { table_of(e.window)->post(e); }
 void vx_ws_update(VxWindow *w) { vx_ws_send(w, VxEventKind::Paint); }
 void vx_ws_sleep(int32_t ms) { vx_ws()->sleep_ms(ms); }
-void vx_ws_set_close_enabled(VxWindow *w, bool enabled)
-{
-    if (!vx_ws_is_canvas(w)) vx_ws()->set_close_enabled(w, enabled);
-}
-void vx_ws_hide_window(VxWindow *w)
-{
-    if (!vx_ws_is_canvas(w)) vx_ws()->hide_window(w);
-}
-void vx_ws_raise(VxWindow *w)
-{
-    if (!vx_ws_is_canvas(w)) vx_ws()->raise(w);
-}
-void vx_ws_present(VxWindow *w)
-{
-    if (vx_ws_is_canvas(w)) return vx_canvas_show(w);
-    vx_ws()->present(w);
-}
+void vx_ws_set_close_enabled(VxWindow *w, bool enabled) { table_of(w)->set_close_enabled(w, enabled); }
+void vx_ws_hide_window(VxWindow *w) { table_of(w)->hide_window(w); }
+void vx_ws_raise(VxWindow *w) { table_of(w)->raise(w); }
+void vx_ws_present(VxWindow *w) { table_of(w)->present(w); }
 
-void vx_ws_set_cursor(VxWindow *w, int32_t shape)
-{
-    if (!vx_ws_is_canvas(w) && vx_ws()->set_cursor != nullptr) vx_ws()->set_cursor(w, shape);
-}
-
-void vx_ws_capture_pointer(VxWindow *w)
-{
-    if (!vx_ws_is_canvas(w) && vx_ws()->capture_pointer != nullptr) vx_ws()->capture_pointer(w);
-}
-
-void vx_ws_release_pointer(VxWindow *w)
-{
-    if (!vx_ws_is_canvas(w) && vx_ws()->release_pointer != nullptr) vx_ws()->release_pointer(w);
-}
-
-void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y)
-{
-    if (!vx_ws_is_canvas(w) && vx_ws()->warp_pointer != nullptr) vx_ws()->warp_pointer(w, x, y);
-}
-
-bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y)
-{
-    return !vx_ws_is_canvas(w) && vx_ws()->query_pointer != nullptr && vx_ws()->query_pointer(w, x, y);
-}
-
+void vx_ws_set_cursor(VxWindow *w, int32_t shape) { table_of(w)->set_cursor(w, shape); }
+void vx_ws_capture_pointer(VxWindow *w) { table_of(w)->capture_pointer(w); }
+void vx_ws_release_pointer(VxWindow *w) { table_of(w)->release_pointer(w); }
+void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y) { table_of(w)->warp_pointer(w, x, y); }
+bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y) { return table_of(w)->query_pointer(w, x, y); }
 void vx_ws_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line)
 {
-    if (!vx_ws_is_canvas(w) && vx_ws()->invert_band != nullptr) vx_ws()->invert_band(w, x1, y1, x2, y2, line);
+    table_of(w)->invert_band(w, x1, y1, x2, y2, line);
 }
 
-// Back ends made before the outside-window members existed may leave them
-// null: no handles, no outside windows or pixmaps, no icons.
-int64_t vx_ws_window_handle(VxWindow *w)
-{
-    if (vx_ws_is_canvas(w)) return vx_canvas_handle(w);
-    return w != nullptr && vx_ws()->window_handle != nullptr ? vx_ws()->window_handle(w) : 0;
-}
+int64_t vx_ws_window_handle(VxWindow *w) { return w != nullptr ? w->back_end->window_handle(w) : 0; }
 VxWindow *vx_ws_adopt_window(int64_t handle)
 {
     if (VxWindow *canvas = vx_ws_canvas_of(handle); canvas != nullptr) return canvas;
-    return vx_ws()->adopt_window != nullptr ? vx_ws()->adopt_window(handle) : nullptr;
+    return vx_ws()->adopt_window(handle);
 }
-void vx_ws_release_window(VxWindow *w)
-{
-    if (w != nullptr && !vx_ws_is_canvas(w) && vx_ws()->release_window != nullptr) vx_ws()->release_window(w);
-}
+// The window may be closed already: only the back end that adopted it
+// knows it, by its address.
+void vx_ws_release_window(VxWindow *w) { vx_ws()->release_window(w); }
 bool vx_ws_pixmap_size(int64_t handle, int32_t *width, int32_t *height)
 {
-    return vx_ws()->pixmap_size != nullptr && vx_ws()->pixmap_size(handle, width, height);
+    return vx_ws()->pixmap_size(handle, width, height);
 }
-bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface)
-{
-    return vx_ws()->write_pixmap != nullptr && vx_ws()->write_pixmap(handle, surface);
-}
+bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface) { return vx_ws()->write_pixmap(handle, surface); }
 void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen)
 {
-    if (!vx_ws_is_canvas(w) && vx_ws()->set_icon != nullptr) vx_ws()->set_icon(w, icons, count, chosen);
+    table_of(w)->set_icon(w, icons, count, chosen);
 }
 
 VxGlContext *vx_ws_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error)
 {
     *stage = VX_GL_NO_FORMAT;
     *error = 0;
-    if (w == nullptr || vx_ws_is_canvas(w) || vx_ws()->gl_create == nullptr || !vx_ws()->has_opengl()) return nullptr;
-    VxGlContext *c = vx_ws()->gl_create(w, double_buffer, stage, error);
-    if (c != nullptr) vx_gl_set(vx_ws()->gl_calls());
+    if (w == nullptr || !w->back_end->has_opengl()) return nullptr;
+    VxGlContext *c = w->back_end->gl_create(w, double_buffer, stage, error);
+    if (c != nullptr) vx_gl_set(w->back_end->gl_calls());
     return c;
 }
 bool vx_ws_gl_make_current(VxGlContext *c)
 {
-    if (vx_ws()->gl_make_current == nullptr) return false;
     const bool made = vx_ws()->gl_make_current(c);
     vx_gl_set(c != nullptr && made ? vx_ws()->gl_calls() : nullptr);
     return made;
 }
 void vx_ws_gl_destroy(VxGlContext *c)
 {
-    if (c == nullptr || vx_ws()->gl_destroy == nullptr) return;
+    if (c == nullptr) return;
     // Whatever is held back for the context goes to it before it goes.
     vx_gl_release_held();
     const bool was_current = vx_ws_gl_current() == c;
     vx_ws()->gl_destroy(c);
     if (was_current) vx_gl_set(nullptr);
 }
-VxGlContext *vx_ws_gl_current() { return vx_ws()->gl_current != nullptr ? vx_ws()->gl_current() : nullptr; }
+VxGlContext *vx_ws_gl_current() { return vx_ws()->gl_current(); }
 
 const char *vx_ws_last_message_text() { return t_last_text; }
 const char *vx_ws_last_message_caption() { return t_last_caption; }

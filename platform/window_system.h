@@ -15,6 +15,7 @@
 
 struct VxMetafile;
 struct VxWindow;
+struct VxWindowSystem;
 struct VxEventQueue;
 struct VxGlContext;
 struct VxGlCalls;
@@ -106,6 +107,9 @@ struct VxIcon {
 // A top-level window and the drawable it shows: the window has no pixels
 // of its own, its picture is the surface.
 struct VxWindow {
+    // The table of the back end that made the window (a canvas's own for a
+    // canvas): the vx_ws_* calls about the window go through it.
+    const VxWindowSystem *back_end;
     int32_t x, y;          // position of the window's outer corner on the screen
     int32_t width, height; // client size in pixels
     VxSurface surface;
@@ -123,7 +127,8 @@ struct VxWindow {
     VxScrollBar scroll_h, scroll_v;
 };
 
-enum class VxBackend { Headless, X11 };
+// Canvas is the table of the canvas windows (below), never the process's.
+enum class VxBackend { Headless, X11, Canvas };
 
 // What the screen driver reads of the screen: its size in pixels, bits per
 // pixel, and the frame width, frame height and caption height that a
@@ -334,16 +339,17 @@ void vx_ws_clear_last_message();
 // A window that no back end shows: its surface is shown by the one who
 // made it (the widget toolkit's picture of a draw widget), through show at
 // every present. Its handle lies above every handle of a back end (X11
-// resource ids stay below 2^29), so setxid can tell it apart. Every vx_ws_*
-// call above takes a canvas harmlessly: present calls show, close frees
-// it, adopt finds it by its handle, the others do nothing.
+// resource ids stay below 2^29), so setxid can tell it apart. A canvas
+// carries a table of its own: present calls show, close frees it,
+// window_handle gives its handle (and adopt finds it by that), the other
+// calls about a window leave it alone; the calls about the display go to
+// the process's back end.
 using VxCanvasShow = void (*)(VxWindow *w);
 // A canvas of width x height pixels (R, G, B, A, cleared to zero) whose
 // events go to handler; null when it cannot be made.
 VxWindow *vx_ws_open_canvas(int32_t width, int32_t height, VxEventHandler handler, VxCanvasShow show);
 // Frees the canvas without a Destroy event (the owner has let go of it).
 void vx_ws_close_canvas(VxWindow *w);
-bool vx_ws_is_canvas(const VxWindow *w);
 // The canvas of a handle (its low 32 bits), or null.
 VxWindow *vx_ws_canvas_of(int64_t handle);
 // Canvases alive in the process (tests: leak checks).

@@ -52,4 +52,6 @@ constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};
 
 } // namespace
 
+const VxWindowSystem *x11_windows() { return &kX11; }
+
 extern "C" __attribute__((visibility("default"))) const VxWindowPlugin *vx_window_plugin(void) { return &kPlugin; }

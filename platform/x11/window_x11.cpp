@@ -958,6 +958,7 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     w.handler = spec->handler;
     w.handler_param = spec->handler_param;
     std::snprintf(w.title, sizeof w.title, "%s", spec->title != nullptr ? spec->title : "");
+    w.back_end = x11_windows();
     xw->connection = &c;
     xw->reported_width = spec->width;
     xw->reported_height = spec->height;

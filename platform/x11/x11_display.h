@@ -78,6 +78,10 @@ struct X11Window {
 
 inline X11Window *x11_window(VxWindow *w) { return reinterpret_cast<X11Window *>(w); }
 
+// ---- platform/x11/plugin_x11.cpp ----------------------------------------
+// The back end's table, which each of its windows carries.
+const VxWindowSystem *x11_windows();
+
 // ---- platform/x11/window_x11.cpp ----------------------------------------
 // Connects the process once (XInitThreads, the error handlers, the process
 // connection, on which the screen is read); false with the reason.

@@ -1,12 +1,15 @@
 // The window-system interface of the screen devices.
 //
 // Screen windows, their drawables and message boxes are reached only
-// through one table of calls, VxWindowSystem, chosen once per process. Two
-// back ends stand behind it: a headless one, whose windows draw into memory
-// surfaces and whose waits end at once (the fallback, and the one the
-// headless tests use), and an X11 one in the plug-in libvexlar-x11.so,
-// loaded at the first use of a display (platform/plugins.h). The vx_ws_*
-// functions below call through the chosen table.
+// through tables of calls, VxWindowSystem, one a back end, chosen once per
+// process. Two back ends stand behind it: a headless one, whose windows
+// draw into memory surfaces and whose waits end at once (the fallback, and
+// the one the headless tests use), and an X11 one in the plug-in
+// libvexlar-x11.so, loaded at the first use of a display
+// (platform/plugins.h). The canvases of draw widgets have a table of their
+// own. Each window carries the table of the back end that made it. The
+// vx_ws_* functions below (platform/window_system.cpp) call through the
+// table of the window they are about, or else through the process's.
 #ifndef VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 #define VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 

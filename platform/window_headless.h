@@ -56,6 +56,17 @@ int32_t vx_headless_cursor(const VxWindow *w);
 VxWindow *vx_headless_captured();
 int vx_headless_band_pixels(const VxWindow *w);
 bool vx_headless_band_at(const VxWindow *w, int32_t x, int32_t y);
+// The table members behind it (platform/window_headless_pointer.cpp), and
+// what the back end's queue and windows tell it: the position of a pointer
+// event as it is taken, and a window that closes.
+void vx_headless_set_cursor(VxWindow *w, int32_t shape);
+void vx_headless_capture_pointer(VxWindow *w);
+void vx_headless_release_pointer(VxWindow *w);
+void vx_headless_warp_pointer(VxWindow *w, int32_t x, int32_t y);
+bool vx_headless_query_pointer(VxWindow *w, int32_t *x, int32_t *y);
+void vx_headless_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line);
+void vx_headless_note_pointer(const VxEvent &e);
+void vx_headless_forget_pointer(const VxWindow *w);
 // ---- Outside pixmaps and icons ------------------------------------------------
 // A pixmap of width x height (R, G, B, A, cleared to zero) that a program
 // made on its own, for setxid "PIXM"; its handle (0 when it cannot be

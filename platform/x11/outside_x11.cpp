@@ -23,12 +23,6 @@ namespace {
 // XIDs are 29 bits; anything else names nothing.
 bool xid_range(int64_t handle) { return handle > 0 && handle <= 0x1fffffff; }
 
-bool usable(const X11Window *xw)
-{
-    const X11Connection *c = xw->connection;
-    return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
-}
-
 // Every stand-in of the process: a window handed to release_window may be
 // none (a window of our own, or a widget's), and may come at the end of a
 // thread, when its connection record may be gone already.
@@ -59,23 +53,6 @@ bool drawable_geometry(X11Connection &c, Window id, unsigned *width, unsigned *h
     c.last_error = 0;
     const Status ok = XGetGeometry(c.display, id, &root, &x, &y, width, height, &border, depth);
     return ok != 0 && c.last_error == 0;
-}
-
-int mask_shift(unsigned long mask)
-{
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
-
-unsigned long channel(unsigned v, unsigned long mask)
-{
-    const int shift = mask_shift(mask);
-    const unsigned long top = mask >> shift;
-    return ((v * top + 127) / 255) << shift;
 }
 
 } // namespace
@@ -171,7 +148,7 @@ void x11_release_window(VxWindow *w)
         q.erase(std::remove_if(q.begin(), q.end(), [w](const VxEvent &e) { return e.window == w; }), q.end());
     }
     if (c.sizing == xw) c.sizing = nullptr;
-    if (usable(xw)) XSelectInput(c.display, xw->id, NoEventMask);
+    if (x11_usable(xw)) XSelectInput(c.display, xw->id, NoEventMask);
     x11_bands_free(xw);
     x11_free_image(xw);
     std::erase(c.windows, xw);
@@ -221,7 +198,8 @@ bool x11_write_pixmap(int64_t handle, const VxSurface *src)
                     // slot numbers: the pixmap has no palette.
                     const unsigned r = p[0], g = sb == 4 ? p[1] : p[0], b = sb == 4 ? p[2] : p[0];
                     XPutPixel(img, x, y,
-                              channel(r, img->red_mask) | channel(g, img->green_mask) | channel(b, img->blue_mask));
+                              x11_channel(r, img->red_mask) | x11_channel(g, img->green_mask) |
+                                  x11_channel(b, img->blue_mask));
                 }
             }
             c.last_error = 0;
@@ -241,7 +219,7 @@ void x11_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chose
 {
     if (w == nullptr || icons == nullptr || count < 1) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     Display *d = xw->connection->display;
     // Every entry goes, each as width, height and its pixels as 0xAARRGGBB,
     // and the window manager picks the size it shows. The entry of the one

@@ -137,3 +137,11 @@ int x11_pixel_row_forms(X11PixelRows *forms, int max)
 #endif
     return n;
 }
+
+unsigned long x11_channel(unsigned v, unsigned long mask)
+{
+    int shift = 0;
+    for (unsigned long m = mask; m != 0 && (m & 1) == 0; m >>= 1) ++shift;
+    const unsigned long top = mask >> shift;
+    return ((v * top + 127) / 255) << shift;
+}

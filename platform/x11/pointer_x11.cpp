@@ -30,12 +30,6 @@ struct X11Bands {
 
 namespace {
 
-bool usable(const X11Window *xw)
-{
-    const X11Connection *c = xw->connection;
-    return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
-}
-
 X11Bands &extras(X11Window *xw)
 {
     if (xw->bands == nullptr) xw->bands = new X11Bands;
@@ -82,7 +76,7 @@ void x11_set_cursor(VxWindow *w, int32_t shape)
 {
     if (w == nullptr || shape < VX_CURSOR_CROSS || shape > VX_CURSOR_UP_ARROW) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     X11Bands &e = extras(xw);
     // The loops set the shape at every move: only a change reaches the
     // server.
@@ -102,7 +96,7 @@ void x11_capture_pointer(VxWindow *w)
 {
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     Display *d = xw->connection->display;
     const int got = XGrabPointer(d, xw->id, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
@@ -113,7 +107,7 @@ void x11_release_pointer(VxWindow *w)
 {
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     Display *d = xw->connection->display;
     if (xw->bands != nullptr && xw->bands->captured) {
         XUngrabPointer(d, CurrentTime);
@@ -128,7 +122,7 @@ void x11_warp_pointer(VxWindow *w, int32_t x, int32_t y)
 {
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     Display *d = xw->connection->display;
     XWarpPointer(d, None, xw->id, 0, 0, 0, 0, held(x, w->width), held(y, w->height));
     // Where the pointer is once this returns, for every client.
@@ -139,7 +133,7 @@ bool x11_query_pointer(VxWindow *w, int32_t *x, int32_t *y)
 {
     if (w == nullptr) return false;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return false;
+    if (!x11_usable(xw)) return false;
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask;
@@ -156,7 +150,7 @@ void x11_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 {
     if (w == nullptr || w->width < 1 || w->height < 1) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     X11Bands &e = extras(xw);
     Display *d = xw->connection->display;
     if (e.gc == nullptr) {
@@ -191,7 +185,7 @@ void x11_bands_free(X11Window *xw)
     X11Connection *c = xw->connection;
     if (xw->bands->gc != nullptr && c != nullptr && c->display != nullptr && !c->lost)
         XFreeGC(c->display, xw->bands->gc);
-    if (xw->bands->captured && usable(xw)) XUngrabPointer(c->display, CurrentTime);
+    if (xw->bands->captured && x11_usable(xw)) XUngrabPointer(c->display, CurrentTime);
     delete xw->bands;
     xw->bands = nullptr;
 }

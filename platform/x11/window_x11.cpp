@@ -571,24 +571,6 @@ void give_surface(uint8_t *pixels, std::size_t bytes)
     std::free(pixels);
 }
 
-int mask_shift(unsigned long mask)
-{
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
-
-// One channel of 0..255 scaled into a mask of the visual.
-unsigned long channel(unsigned v, unsigned long mask)
-{
-    const int shift = mask_shift(mask);
-    const unsigned long top = mask >> shift;
-    return ((v * top + 127) / 255) << shift;
-}
-
 // The first and the last pixel of n in which a and b differ (first > last
 // when none does), comparing in blocks.
 void changed_span(const uint8_t *a, const uint8_t *b, int n, int bytes, int *first, int *last)
@@ -648,7 +630,7 @@ void convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1)
         } else {
             for (int x = 0; x < width; ++x) {
                 const uint8_t *p = src + 4 * x;
-                const unsigned long v = channel(p[0], rm) | channel(p[1], gm) | channel(p[2], bm);
+                const unsigned long v = x11_channel(p[0], rm) | x11_channel(p[1], gm) | x11_channel(p[2], bm);
                 for (int k = 0; k < bytes && k < 4; ++k) {
                     const int byte = img->byte_order == LSBFirst ? k : bytes - 1 - k;
                     row[static_cast<std::size_t>(x) * bytes + byte] = static_cast<uint8_t>(v >> (8 * k));
@@ -748,12 +730,6 @@ void x11_store_title(X11Connection &c, Window id, const char *title)
 }
 
 namespace {
-
-bool usable(const X11Window *xw)
-{
-    const X11Connection *c = xw->connection;
-    return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
-}
 
 // Map a window and wait until the server shows it (at most two seconds: a
 // window manager may hold it back).
@@ -971,9 +947,9 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
     // what the user's larger window adds around it the server paints in
     // the background at once (the surface covers the rest at the next
     // present).
-    a.background_pixel = channel((spec->background >> 16) & 0xff, c.visual->red_mask) |
-                         channel((spec->background >> 8) & 0xff, c.visual->green_mask) |
-                         channel(spec->background & 0xff, c.visual->blue_mask);
+    a.background_pixel = x11_channel((spec->background >> 16) & 0xff, c.visual->red_mask) |
+                         x11_channel((spec->background >> 8) & 0xff, c.visual->green_mask) |
+                         x11_channel(spec->background & 0xff, c.visual->blue_mask);
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
     a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
@@ -1063,7 +1039,7 @@ void x11_set_title(VxWindow *w, const char *title)
     if (w == nullptr) return;
     std::snprintf(w->title, sizeof w->title, "%s", title != nullptr ? title : "");
     X11Window *xw = x11_window(w);
-    if (!usable(xw)) return;
+    if (!x11_usable(xw)) return;
     x11_store_title(*xw->connection, xw->id, title != nullptr ? title : "");
     // Shown once this returns: whoever reads it next sees the new title.
     XSync(xw->connection->display, False);
@@ -1074,7 +1050,7 @@ void x11_show_window(VxWindow *w)
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
     w->shown = 1;
-    if (usable(xw) && !xw->mapped) map_and_wait(xw);
+    if (x11_usable(xw) && !xw->mapped) map_and_wait(xw);
 }
 
 void x11_hide_window(VxWindow *w)
@@ -1082,7 +1058,7 @@ void x11_hide_window(VxWindow *w)
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
     w->shown = 0;
-    if (!usable(xw) || !xw->mapped) return;
+    if (!x11_usable(xw) || !xw->mapped) return;
     XUnmapWindow(xw->connection->display, xw->id);
     XFlush(xw->connection->display);
     xw->mapped = false;
@@ -1092,7 +1068,7 @@ void x11_raise(VxWindow *w)
 {
     if (w == nullptr) return;
     X11Window *xw = x11_window(w);
-    if (!usable(xw) || !xw->mapped) return;
+    if (!x11_usable(xw) || !xw->mapped) return;
     XRaiseWindow(xw->connection->display, xw->id);
     XFlush(xw->connection->display);
 }
@@ -1107,7 +1083,7 @@ void x11_present(VxWindow *w)
     if (w == nullptr) return;
     ++w->presented;
     X11Window *xw = x11_window(w);
-    if (!usable(xw) || !xw->mapped || xw->image == nullptr) return;
+    if (!x11_usable(xw) || !xw->mapped || xw->image == nullptr) return;
     int x0, y0, x1, y1;
     convert(xw, !xw->sent_once, &x0, &y0, &x1, &y1);
     xw->sent_once = true;

@@ -78,6 +78,14 @@ struct X11Window {
 
 inline X11Window *x11_window(VxWindow *w) { return reinterpret_cast<X11Window *>(w); }
 
+// Whether requests about the window can go to the server: the window is
+// still there, on a connection that is open and not lost.
+inline bool x11_usable(const X11Window *xw)
+{
+    const X11Connection *c = xw->connection;
+    return !xw->gone && c != nullptr && c->display != nullptr && !c->lost;
+}
+
 // ---- platform/x11/plugin_x11.cpp ----------------------------------------
 // The back end's table, which each of its windows carries.
 const VxWindowSystem *x11_windows();
@@ -149,6 +157,9 @@ void x11_rgba_to_x_rgb_scalar(const uint8_t *src, uint32_t *dst, int n, int *fir
 // max of them in forms.
 using X11PixelRows = void (*)(const uint8_t *src, uint32_t *dst, int n, int *first, int *last);
 int x11_pixel_row_forms(X11PixelRows *forms, int max);
+// One channel of 0..255 scaled into the bits of mask, a colour mask of a
+// visual or an image (0 for an empty mask).
+unsigned long x11_channel(unsigned v, unsigned long mask);
 
 // ---- Outside windows, pixmaps, icons (platform/x11/outside_x11.cpp) ------
 int64_t x11_window_handle(VxWindow *w);

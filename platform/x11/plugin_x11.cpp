@@ -6,8 +6,8 @@ namespace {
 
 constexpr VxWindowSystem kX11 = {
     .backend = VxBackend::X11,
-    .screen = x11_screen,
-    // Windows, titles and the picture (platform/x11/window_x11.cpp).
+    .screen = x11_screen, // connection_x11.cpp
+    // Windows and titles (platform/x11/window_x11.cpp).
     .open_window = x11_open_window,
     .close_window = x11_close_window,
     .set_title = x11_set_title,

@@ -37,7 +37,7 @@ struct X11Queue {
 // its windows on it: the process connection, opened when the back end starts
 // and kept for the life of the process, or a connection of a thread's own,
 // opened at its first window and closed with its last one
-// (window_x11.cpp). The queue lives as long as the thread.
+// (connection_x11.cpp). The queue lives as long as the thread.
 struct X11Connection {
     Display *display = nullptr;
     bool lost = false;          // the server went away: no more requests
@@ -90,12 +90,58 @@ inline bool x11_usable(const X11Window *xw)
 // The back end's table, which each of its windows carries.
 const VxWindowSystem *x11_windows();
 
-// ---- platform/x11/window_x11.cpp ----------------------------------------
+// ---- platform/x11/connection_x11.cpp ------------------------------------
 // Connects the process once (XInitThreads, the error handlers, the process
 // connection, on which the screen is read); false with the reason.
 bool x11_start(const VxWindowHost *host, char *why, std::size_t why_size);
-
 void x11_screen(VxScreenInfo *info);
+// What the core lent the back end at its start.
+const VxWindowHost *x11_host();
+// The calling thread's connection record (made at its first use; its
+// display may be closed).
+X11Connection &x11_thread_connection();
+// The thread's connection opened when it is not (false when it cannot be).
+bool x11_connect(X11Connection &c);
+// Closes a thread's own connection once no window of the thread is left
+// (the process connection stays).
+void x11_disconnect_if_idle(X11Connection &c);
+// Ask the server something on the process connection, from any thread;
+// false, without asking, when it has no server.
+bool x11_ask_server(const std::function<void(Display *)> &ask);
+// The process connection, which keeps the pooled shared-memory segments
+// attached (the keeper; image_x11.cpp), and the lock held by every user of
+// it but the thread that draws its windows on it, and while it is opened
+// or closed.
+X11Connection &x11_process_connection();
+std::mutex &x11_pool_lock();
+// After a request of the keeper's: the thread waiting on the process
+// connection is woken when the request left events of its windows in
+// Xlib's queue.
+void x11_keeper_synced();
+
+// ---- platform/x11/image_x11.cpp -------------------------------------------
+// The picture in the visual's layout for a window of width x height, and
+// its end; nothing of a new picture has been sent yet.
+bool x11_make_image(X11Window *xw, int width, int height);
+void x11_free_image(X11Window *xw);
+// Converts the window's surface into its picture: the bounding box of the
+// pixels that changed (x0 > x1 when none did), every pixel when all is set.
+void x11_convert(X11Window *xw, bool all, int *x0, int *y0, int *x1, int *y1);
+// bytes of zeros for a window's surface, from the surfaces kept of closed
+// windows when one is large enough; a surface given back is kept for the
+// next window, or freed when enough are kept.
+uint8_t *x11_take_surface(std::size_t bytes);
+void x11_give_surface(uint8_t *pixels, std::size_t bytes);
+// Under the pool's lock, when the keeper's server is gone: the free
+// segments go, those in use are let go of by their windows.
+void x11_forget_pooled_segments();
+// Around fork: the kept surfaces' lock is held across it, and the child
+// forgets the segments (the parent's keeper holds them).
+void x11_pictures_lock();
+void x11_pictures_unlock();
+void x11_pictures_forget_segments();
+
+// ---- platform/x11/window_x11.cpp ----------------------------------------
 VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel);
 void x11_close_window(VxWindow *w);
 void x11_set_title(VxWindow *w, const char *title);
@@ -134,11 +180,6 @@ VxGlContext *x11_gl_current();
 // the plot window); null for any other id.
 X11Window *x11_gl_window_of(Window id);
 
-// Shared between the two files.
-const VxWindowHost *x11_host();
-// The calling thread's connection record (made at its first use; its
-// display may be closed).
-X11Connection &x11_thread_connection();
 // Reads every X event the connection has into its queue; true when any
 // was read.
 bool x11_read_events(X11Connection &c);
@@ -180,18 +221,5 @@ void x11_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 // covered with the picture; forgets them with the window.
 void x11_bands_repaint(X11Window *xw, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void x11_bands_free(X11Window *xw);
-
-// Made available by window_x11.cpp to the files above.
-// Ask the server something on the process connection (see window_x11.cpp),
-// from any thread; false, without asking, when it has no server.
-bool x11_ask_server(const std::function<void(Display *)> &ask);
-// The thread's connection opened when it is not (false when it cannot be).
-bool x11_connect(X11Connection &c);
-// Closes a thread's own connection once no window of the thread is left
-// (the process connection stays).
-void x11_disconnect_if_idle(X11Connection &c);
-// The picture in the visual's layout for a window of width x height.
-bool x11_make_image(X11Window *xw, int width, int height);
-void x11_free_image(X11Window *xw);
 
 #endif

@@ -99,6 +99,111 @@ void map_and_wait(X11Window *xw)
     }
 }
 
+
+// The record of a window as spec asks, on connection c, with a surface of
+// zeros and no window on the server yet; null (errno set) when memory runs
+// out.
+X11Window *new_record(const VxWindowSpec *spec, X11Connection &c)
+{
+    auto *xw = static_cast<X11Window *>(std::calloc(1, sizeof(X11Window)));
+    if (xw == nullptr) return nullptr;
+    VxWindow &w = xw->base;
+    const std::size_t row = static_cast<std::size_t>(spec->width) * 4;
+    w.surface.pixels = row > INT32_MAX ? nullptr : x11_take_surface(static_cast<std::size_t>(spec->height) * row);
+    if (w.surface.pixels == nullptr) {
+        std::free(xw);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    w.surface.width = spec->width;
+    w.surface.height = spec->height;
+    w.surface.bytes_per_row = static_cast<int32_t>(row);
+    w.surface.bytes_per_pixel = 4;
+    w.x = spec->x;
+    w.y = spec->y;
+    w.width = spec->width;
+    w.height = spec->height;
+    w.popup = spec->popup ? 1 : 0;
+    w.close_enabled = 1;
+    w.handler = spec->handler;
+    w.handler_param = spec->handler_param;
+    std::snprintf(w.title, sizeof w.title, "%s", spec->title != nullptr ? spec->title : "");
+    w.back_end = x11_windows();
+    xw->connection = &c;
+    xw->reported_width = spec->width;
+    xw->reported_height = spec->height;
+    xw->exposed_x0 = 1;
+    xw->exposed_x1 = 0;
+    return xw;
+}
+
+// The record's window on the server, with the events the back end reads;
+// false when the server is gone. A server that went away without the
+// connection noticing yet (nothing was read from it since) shows it here.
+bool create_on_server(X11Window *xw, const VxWindowSpec *spec)
+{
+    X11Connection &c = *xw->connection;
+    Display *d = c.display;
+    XSetWindowAttributes a{};
+    // The picture stays at the top left corner when the window is resized;
+    // what the user's larger window adds around it the server paints in
+    // the background at once (the surface covers the rest at the next
+    // present).
+    a.background_pixel = x11_channel((spec->background >> 16) & 0xff, c.visual->red_mask) |
+                         x11_channel((spec->background >> 8) & 0xff, c.visual->green_mask) |
+                         x11_channel(spec->background & 0xff, c.visual->blue_mask);
+    a.border_pixel = 0;
+    a.bit_gravity = NorthWestGravity;
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask;
+    c.last_error = 0;
+    xw->id = XCreateWindow(d, DefaultRootWindow(d), spec->x, spec->y, static_cast<unsigned>(spec->width),
+                           static_cast<unsigned>(spec->height), 0, c.depth, InputOutput, c.visual,
+                           CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &a);
+    XSync(d, False);
+    return !c.lost;
+}
+
+// What a window manager reads of the window: the place and size asked for,
+// its class, the close protocol, no frame for a popup, and its title.
+void describe_to_window_manager(X11Window *xw, const VxWindowSpec *spec)
+{
+    const X11Connection &c = *xw->connection;
+    Display *d = c.display;
+    XSizeHints *hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        hints->flags = USPosition | USSize | PPosition | PSize;
+        hints->x = spec->x;
+        hints->y = spec->y;
+        hints->width = spec->width;
+        hints->height = spec->height;
+        XSetWMNormalHints(d, xw->id, hints);
+        XFree(hints);
+    }
+    XClassHint class_hint{const_cast<char *>("vxlmain"), const_cast<char *>("vxlmain")};
+    XSetClassHint(d, xw->id, &class_hint);
+    Atom protocols[1] = {c.atoms.wm_delete_window};
+    XSetWMProtocols(d, xw->id, protocols, 1);
+    if (spec->popup) {
+        // flags: decorations given; decorations: none.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(d, xw->id, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(motif), 5);
+    }
+    x11_store_title(*xw->connection, xw->id, xw->base.title);
+}
+
+// A record whose window could not be made goes, with errno set to error;
+// without other windows the next one connects afresh.
+void drop_record(X11Window *xw, int error)
+{
+    X11Connection &c = *xw->connection;
+    std::free(xw->base.surface.pixels);
+    std::free(xw);
+    x11_disconnect_if_idle(c);
+    errno = error;
+}
+
 } // namespace
 
 void x11_store_title(X11Connection &c, Window id, const char *title)
@@ -129,96 +234,23 @@ VxWindow *x11_open_window(const VxWindowSpec *spec, int32_t bytes_per_pixel)
         if (c.display != nullptr) errno = ECONNRESET;
         return nullptr;
     }
-    auto *xw = static_cast<X11Window *>(std::calloc(1, sizeof(X11Window)));
-    if (xw == nullptr) return nullptr;
-    VxWindow &w = xw->base;
-    const std::size_t row = static_cast<std::size_t>(spec->width) * 4;
-    w.surface.pixels = row > INT32_MAX ? nullptr : x11_take_surface(static_cast<std::size_t>(spec->height) * row);
-    if (w.surface.pixels == nullptr) {
-        std::free(w.surface.pixels);
-        std::free(xw);
-        errno = ENOMEM;
-        return nullptr;
-    }
-    w.surface.width = spec->width;
-    w.surface.height = spec->height;
-    w.surface.bytes_per_row = static_cast<int32_t>(row);
-    w.surface.bytes_per_pixel = 4;
-    w.x = spec->x;
-    w.y = spec->y;
-    w.width = spec->width;
-    w.height = spec->height;
-    w.popup = spec->popup ? 1 : 0;
-    w.close_enabled = 1;
-    w.handler = spec->handler;
-    w.handler_param = spec->handler_param;
-    std::snprintf(w.title, sizeof w.title, "%s", spec->title != nullptr ? spec->title : "");
-    w.back_end = x11_windows();
-    xw->connection = &c;
-    xw->reported_width = spec->width;
-    xw->reported_height = spec->height;
-    xw->exposed_x0 = 1;
-    xw->exposed_x1 = 0;
-
     Display *d = c.display;
-    XSetWindowAttributes a{};
-    // The picture stays at the top left corner when the window is resized;
-    // what the user's larger window adds around it the server paints in
-    // the background at once (the surface covers the rest at the next
-    // present).
-    a.background_pixel = x11_channel((spec->background >> 16) & 0xff, c.visual->red_mask) |
-                         x11_channel((spec->background >> 8) & 0xff, c.visual->green_mask) |
-                         x11_channel(spec->background & 0xff, c.visual->blue_mask);
-    a.border_pixel = 0;
-    a.bit_gravity = NorthWestGravity;
-    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask;
-    c.last_error = 0;
-    xw->id = XCreateWindow(d, DefaultRootWindow(d), spec->x, spec->y, static_cast<unsigned>(spec->width),
-                           static_cast<unsigned>(spec->height), 0, c.depth, InputOutput, c.visual,
-                           CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &a);
-    // A server that went away without the connection noticing yet (nothing
-    // was read from it since) shows it here: no window is built on a lost
-    // connection, and without other windows the next one opens afresh.
-    XSync(d, False);
-    if (c.lost) {
-        std::free(w.surface.pixels);
-        std::free(xw);
-        x11_disconnect_if_idle(c);
-        errno = ECONNRESET;
+    X11Window *xw = new_record(spec, c);
+    if (xw == nullptr) return nullptr;
+    // No window is built on a lost connection.
+    if (!create_on_server(xw, spec)) {
+        drop_record(xw, ECONNRESET);
         return nullptr;
     }
-    XSizeHints *hints = XAllocSizeHints();
-    if (hints != nullptr) {
-        hints->flags = USPosition | USSize | PPosition | PSize;
-        hints->x = spec->x;
-        hints->y = spec->y;
-        hints->width = spec->width;
-        hints->height = spec->height;
-        XSetWMNormalHints(d, xw->id, hints);
-        XFree(hints);
-    }
-    XClassHint class_hint{const_cast<char *>("vxlmain"), const_cast<char *>("vxlmain")};
-    XSetClassHint(d, xw->id, &class_hint);
-    Atom protocols[1] = {c.atoms.wm_delete_window};
-    XSetWMProtocols(d, xw->id, protocols, 1);
-    if (spec->popup) {
-        // flags: decorations given; decorations: none.
-        long motif[5] = {2, 0, 0, 0, 0};
-        XChangeProperty(d, xw->id, c.atoms.motif_wm_hints, c.atoms.motif_wm_hints, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char *>(motif), 5);
-    }
-    x11_store_title(c, xw->id, w.title);
+    describe_to_window_manager(xw, spec);
     if (!x11_make_image(xw, spec->width, spec->height)) {
         XDestroyWindow(d, xw->id);
         XFlush(d);
-        std::free(w.surface.pixels);
-        std::free(xw);
-        x11_disconnect_if_idle(c);
-        errno = ENOMEM;
+        drop_record(xw, ENOMEM);
         return nullptr;
     }
     c.windows.push_back(xw);
+    VxWindow &w = xw->base;
     x11_host()->dispatch(VxEvent{&w, VxEventKind::Create, 0, 0, 0});
     if (spec->shown) {
         map_and_wait(xw);

@@ -18,9 +18,8 @@ char g_reason[512];
 // Headless though nobody asked for it, and nobody told yet.
 std::atomic<bool> g_untold{false};
 
-const VxWindowHost kHost = {
+constexpr VxWindowHost kHost = {
     .dispatch = vx_ws_dispatch,
-    .headless = nullptr, // set at the choice (vx_ws_headless is a function)
 };
 
 // The X11 plug-in's table, or null with the reason.
@@ -47,10 +46,8 @@ const VxWindowSystem *load_x11(std::string *why)
         *why = std::string("the window plug-in leaves the call ") + unset + " unset (" + path + ")";
         return nullptr;
     }
-    static VxWindowHost host = kHost;
-    host.headless = vx_ws_headless();
     char reason[256] = "";
-    if (!p->start(&host, reason, sizeof reason)) {
+    if (!p->start(&kHost, reason, sizeof reason)) {
         *why = reason;
         return nullptr;
     }

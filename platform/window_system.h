@@ -198,8 +198,6 @@ enum VxCursor : int32_t {
 struct VxWindowHost {
     // Run the handler of the event's window (vx_ws_dispatch).
     long (*dispatch)(const VxEvent &e);
-    // The headless back end (message boxes go through it).
-    const VxWindowSystem *headless;
 };
 
 // What a plug-in's entry returns. version comes first so that a plug-in of

@@ -5,9 +5,9 @@
 # an order the checks of the sanitizer build keep), so the suite must pass
 # there too. The same shards and seed as tools/test.sh.
 #
-# Not part of tools/test.sh: on two cores it costs about five minutes (a
-# build from nothing and one run), which .ci/run leaves out to stay well
-# within its 30 minutes. Run it weekly and before a release.
+# Not part of tools/test.sh, whose sanitizer build is the one developers
+# run after each change: on two cores it costs about five minutes more (a
+# build from nothing and one run). .ci/run runs it after tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh --test

@@ -90,7 +90,9 @@ subtest 'perldoc Vexlar: every sub with the header\'s description' => sub {
   SKIP: {
         system('perldoc -V >/dev/null 2>&1');
         skip 'perldoc is not installed (Debian package perl-doc)', 1 if $? != 0;
-        my $page = qx(perldoc -T Vexlar 2>&1);
+        # -U: run as root, perldoc would read the page as nobody, who may
+        # not enter the build folder (a clone in a private temporary folder).
+        my $page = qx(perldoc -U -T Vexlar 2>&1);
         like($words->($page), qr/\QVexlar::curve(x, y, n) Draw n points (n >= 2, or 1 with symbols only)\E/,
              'perldoc Vexlar shows curve and its description');
     }

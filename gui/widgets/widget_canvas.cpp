@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/screen/screen.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
@@ -125,6 +126,21 @@ void vx_widget_draw_scroll(WidgetContext *ctx, int index, int value)
     // picture at its new offset.
     if (canvas->handler != nullptr) canvas->handler(canvas, VxEvent{canvas, kind, code, thumb, 0}, canvas->handler_param);
     vx_widget_canvas_bars(ctx, index);
+}
+
+// A draw widget's wheel goes to its value callback as one step up or
+// down, its scroll bars move its canvas; a click calls its callbacks.
+bool vx_widget_note_draw(WidgetContext *ctx, int index, int what, int value)
+{
+    if (what == VX_NOTE_WHEEL) {
+        vx_widget_call_wheel(ctx, index, value > 0 ? 1 : -1);
+        return false;
+    }
+    if (what == VX_NOTE_SCROLL) {
+        vx_widget_draw_scroll(ctx, index, value);
+        return false;
+    }
+    return what == VX_NOTE_CLICK;
 }
 
 void qqdcxid(PlotState *s, const int *xid, int *out)

@@ -1,6 +1,7 @@
 // Widgets of several entries or of no control of their own (scales,
 // progress bars, labelled texts, file widgets, boxes of radio buttons,
-// separators) and the menu creators (popups and their entries).
+// separators) and the menu creators (popups and their entries); the slots
+// of scales, boxes and menu entries.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "base/numfmt.h"
 #include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
@@ -566,3 +568,63 @@ int wgpopb(int ip, const unsigned char *rgb, int nw, int nh) { return popup("wgp
 int wgapp(int ip, const char *text) { return menu_entry("wgapp", ip, text != nullptr ? text : "", nullptr, 0, 0); }
 
 int wgappb(int ip, const unsigned char *rgb, int nw, int nh) { return menu_entry("wgappb", ip, nullptr, rgb, nw, nh); }
+
+// ---- The slots of scales, boxes and menu entries ------------------------------
+
+bool vx_widget_note_scale(WidgetContext *ctx, int index, int what, int value)
+{
+    if (what == VX_NOTE_SCROLL) vx_widget_scale_scroll(ctx, index, value);
+    return false;
+}
+
+// A scale takes the background colour of scales (COLOR SCALE) when one is
+// set.
+void vx_widget_create_scale(WidgetContext *ctx, int index)
+{
+    if (ctx->widget_colour_set[2] != 0) vx_widget_own_background(ctx, index, ctx->widget_colours[2]);
+}
+
+// A scale's title and value labels go with it.
+void vx_widget_status_scale(WidgetContext *ctx, int index, int k)
+{
+    qqSetStatus(ctx, index, k);
+    if (index > 0 && ctx->widget_entries[index - 1].kind == kWidgetLabel) qqSetStatus(ctx, index - 1, k);
+    if (index + 1 < ctx->widget_count && ctx->widget_entries[index + 1].kind == kWidgetLabel) {
+        // A value label kept empty (NOVA, status 2) stays so: it is
+        // only greyed or enabled with its scale, or hidden.
+        WidgetEntry &label = ctx->widget_entries[index + 1];
+        if (label.status == 2 && k != 3) vx_tk()->set_enabled(ctx->widget_windows[index + 1], k == 1);
+        else qqSetStatus(ctx, index + 1, k);
+    }
+}
+
+// A click on a box's button checks it alone; every button of the box keeps
+// the position of the checked one, from 1.
+bool vx_widget_note_box(WidgetContext *ctx, int index, int what, int)
+{
+    if (what != VX_NOTE_CLICK) return false;
+    const int first = ctx->widget_entries[index].value2.i;
+    const int32_t position = index - first + 1;
+    for (int i = first; i >= 0 && i < ctx->widget_count; ++i) {
+        WidgetEntry &b = ctx->widget_entries[i];
+        if (b.kind != kWidgetBoxButton || b.value2.i != first) break;
+        b.value.i = position;
+        vx_tk()->set_value(ctx->widget_windows[i], i == index ? 1 : 0);
+    }
+    return true;
+}
+
+// The status of a box (the id of its first button) is its buttons'.
+void vx_widget_status_box(WidgetContext *ctx, int index, int k)
+{
+    for (int b = 0; b < ctx->widget_count; ++b)
+        if (ctx->widget_entries[b].kind == kWidgetBoxButton && ctx->widget_entries[b].value2.i == index)
+            qqSetStatus(ctx, b, k);
+}
+
+// A menu entry is greyed, never hidden.
+void vx_widget_status_menu_entry(WidgetContext *ctx, int index, int k)
+{
+    ctx->widget_entries[index].status = static_cast<uint8_t>(k - 1);
+    vx_tk()->set_enabled(ctx->widget_windows[index], k == 1);
+}

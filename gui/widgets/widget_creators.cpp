@@ -1,10 +1,14 @@
 // The creators of single-control widgets, on one creation frame: check the
 // parent and room, convert the text, take the entry, place the widget in
 // its parent, make its toolkit widget, show its text, then focus and font.
+// Also the slots of labels and buttons: what a click stores, and captions
+// given by swgtxt.
 #include <cstdint>
 #include <cstdlib>
 
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
 
@@ -147,4 +151,40 @@ int wgtxt(int ip, const char *text)
     e.value.p = buf;
     e.value2.i = mask;
     return finish(c, true);
+}
+
+// ---- The slots of labels and buttons ------------------------------------------
+
+// A check button's value is its control's state after the click.
+bool vx_widget_note_check(WidgetContext *ctx, int index, int what, int)
+{
+    if (what != VX_NOTE_CLICK) return false;
+    ctx->widget_entries[index].value.i = vx_tk()->get_value(ctx->widget_windows[index]) != 0 ? 1 : 0;
+    return true;
+}
+
+// A push button's value tells that it was pressed.
+bool vx_widget_note_push(WidgetContext *ctx, int index, int what, int)
+{
+    if (what != VX_NOTE_CLICK) return false;
+    ctx->widget_entries[index].value.i = 1;
+    return true;
+}
+
+// A caption of a button or label; an owner-drawn button paints it.
+void vx_widget_set_caption(WidgetContext *ctx, int index, const char *text)
+{
+    char16_t *wide = vx_widget_wide(ctx, index, text);
+    if (wide == nullptr) return;
+    vx_widget_show_text(ctx, index, wide);
+    vx_widget_paint_button(ctx, index);
+    std::free(wide);
+}
+
+// Labels and buttons that show a picture keep it.
+void vx_widget_set_picture_caption(WidgetContext *ctx, int index, const char *text)
+{
+    const void *picture = ctx->widget_entries[index].value2.p;
+    if (picture != nullptr && picture == ctx->widget_windows[index]) return;
+    vx_widget_set_caption(ctx, index, text);
 }

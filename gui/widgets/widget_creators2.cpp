@@ -1,6 +1,7 @@
 // The creators of icons, images, command buttons, scrolled texts, lists,
 // drop-down lists and draw widgets, and the creation frame they share with
-// the composite and menu creators (gui/widgets/widget_build.h).
+// the composite and menu creators (gui/widgets/widget_build.h); the slots of
+// lists.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"
 #include "kernel/state.h"
@@ -500,4 +502,25 @@ int wgdraw(int ip)
     if (ctx->widget_draw_option == 1 && vx_tk()->set_range != nullptr) vx_tk()->set_range(made, 0, 100);
     ctx->widget_entries[i].value.i = ctx->widget_draw_option;
     return i + 1;
+}
+
+// ---- The slots of lists ---------------------------------------------------------
+
+// A list's value is the chosen item, from 1.
+bool vx_widget_note_list(WidgetContext *ctx, int index, int what, int value)
+{
+    if (what != VX_NOTE_SELECT) return false;
+    ctx->widget_entries[index].value.i = value + 1;
+    return true;
+}
+
+// A drop-down list calls its callbacks while it is still open: sendok
+// inside them waits until the list's own handling is over.
+bool vx_widget_note_drop_list(WidgetContext *ctx, int index, int what, int value)
+{
+    if (!vx_widget_note_list(ctx, index, what, value)) return false;
+    ctx->widget_dlist_busy = 1;
+    qqExecCB(ctx, index);
+    ctx->widget_dlist_busy = 0;
+    return false;
 }

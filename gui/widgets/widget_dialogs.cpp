@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gui/widgets/widget_build.h"
-#include "gui/widgets/widget_tables.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "kernel/messages.h"
@@ -80,19 +80,13 @@ int main_of_level(const WidgetContext *ctx, int level)
 
 long VxlWidget(VxWindow *w, const VxEvent &e, void *param);
 
-// The picture kinds: image labels and buttons, popup menus and entries.
-bool picture_kind(uint8_t kind)
-{
-    return kind == kWidgetLabel || kind == kWidgetPush || kind == kWidgetPopup || kind == kWidgetPopupEntry;
-}
-
 // Entry i's control is gone. A picture held by the control (value2 names
 // the control) goes with it; any other value2 (a scale's value label
 // keeps its maximum there) stays.
 void forget_window(WidgetContext *ctx, int i)
 {
     WidgetEntry &e = ctx->widget_entries[i];
-    if (picture_kind(e.kind) && ctx->widget_windows[i] != nullptr && e.value2.p == ctx->widget_windows[i])
+    if (vx_widget_has(ctx, i, kTraitPicture) && ctx->widget_windows[i] != nullptr && e.value2.p == ctx->widget_windows[i])
         e.value2.p = nullptr;
     ctx->widget_windows[i] = nullptr;
 }
@@ -156,104 +150,44 @@ void show_help(WidgetContext *ctx, int m)
     std::free(title);
 }
 
-// Focusable kinds of Tab and Shift+Tab.
-bool focusable(const WidgetContext *ctx, int i)
-{
-    switch (ctx->widget_entries[i].kind) {
-    case kWidgetCheck: case kWidgetPush: case kWidgetList: case kWidgetText: case kWidgetLabelledText:
-    case kWidgetDialogText: case kWidgetOk: case kWidgetDialogOk: case kWidgetQuit: case kWidgetDialogCancel:
-        return true;
-    case kWidgetFileName:
-        return i > 0 && ctx->widget_entries[i - 1].value2.i == 1;
-    default:
-        return false;
-    }
-}
-
-void tab(WidgetContext *ctx, bool shift)
-{
-    const int n = ctx->widget_count, f = ctx->widget_focus;
-    int to = -1;
-    if (!shift) {
-        for (int i = f + 1; i < n && to < 0; ++i)
-            if (focusable(ctx, i)) to = i;
-        for (int i = 0; i < n && to < 0; ++i)
-            if (focusable(ctx, i)) to = i;
-    } else {
-        for (int i = f - 1; i >= 0 && to < 0; --i)
-            if (focusable(ctx, i)) to = i;
-        for (int i = n - 1; i > f && to < 0; --i)
-            if (focusable(ctx, i)) to = i;
-    }
-    if (to < 0) return;
-    vx_tk()->focus(ctx->widget_windows[to]);
-    ctx->widget_focus = to;
-}
-
-// A text field's text is about to change: a text that fails the field's
-// mask is put back (the change notice that follows is then not the
-// user's) and nothing is called.
-void text_update(WidgetContext *ctx, int i)
-{
-    if (ctx->widget_text_guard != 0) return;
-    WidgetEntry &e = ctx->widget_entries[i];
-    if (e.kind != kWidgetText && e.kind != kWidgetLabelledText && e.kind != kWidgetDialogText) return;
-    VxWidget *w = ctx->widget_windows[i];
-    const int32_t len = vx_tk()->get_text(w, nullptr, 0);
-    char *utf8 = static_cast<char *>(std::calloc(static_cast<std::size_t>(len) + 1, 1));
-    if (utf8 == nullptr) return;
-    vx_tk()->get_text(w, utf8, len + 1);
-    char16_t *wide = vx_widget_from_utf8(utf8);
-    std::free(utf8);
-    if (wide == nullptr) return;
-    const bool fails = qqVerifyText(wide, e.value2.i) != 0;
-    std::free(wide);
-    if (!fails) return;
-    if (vx_tk()->beep != nullptr) vx_tk()->beep(w);
-    ctx->widget_text_restored = 1;
-    char *saved = vx_widget_utf8(e.value.p != nullptr ? static_cast<const char16_t *>(e.value.p) : u"");
-    ctx->widget_text_guard = 1;
-    vx_tk()->set_text(w, saved != nullptr ? saved : "");
-    ctx->widget_text_guard = 0;
-    std::free(saved);
-}
-
-// What the user did in widget i (MyEditProc's keys, then the commands).
+// What the user did in widget i: the kind's own handling of the dialog's
+// events, else Tab, the mask check of typed text, what a press does to the
+// dialog, and the kind's note.
 void widget_event(WidgetContext *ctx, int m, int i, int note, int value)
 {
-    const int what = note & VX_NOTE_MASK;
-    const uint8_t kind = ctx->widget_entries[i].kind;
-    if (kind == kWidgetTable) {
-        vx_widget_table_event(ctx, i, note, value);
+    const WidgetKindOps &row = vx_widget_kind_of(ctx, i);
+    if (row.event != nullptr) {
+        row.event(ctx, i, note, value);
         return;
     }
+    const int what = note & VX_NOTE_MASK;
     if (what == VX_NOTE_KEY && value == '\t') {
         ctx->widget_focus = i;
-        tab(ctx, (note & VX_NOTE_SHIFT) != 0);
+        vx_widget_tab(ctx, i, (note & VX_NOTE_SHIFT) != 0, kTraitTabStop);
         return;
     }
-    if ((note & VX_NOTE_BY_PROGRAM) == 0 && what == VX_NOTE_UPDATE) {
-        text_update(ctx, i);
+    const bool by_user = (note & VX_NOTE_BY_PROGRAM) == 0;
+    if (by_user && what == VX_NOTE_UPDATE) {
+        if ((row.traits & kTraitMasked) != 0) vx_widget_text_update(ctx, i);
         return;
     }
-    if ((note & VX_NOTE_BY_PROGRAM) == 0 && (what == VX_NOTE_CLICK || what == VX_NOTE_RETURN)) {
-        switch (kind) {
-        case kWidgetOk:
-        case kWidgetDialogOk:
+    if (by_user && (what == VX_NOTE_CLICK || what == VX_NOTE_RETURN)) {
+        switch (row.press) {
+        case WidgetPress::Ok:
             ctx->widget_dialog_result = 1;
             ok_action(ctx, m);
             return;
-        case kWidgetDialogCancel:
+        case WidgetPress::Cancel:
             ctx->widget_exit_on_close = 0;
             destroy_dialog(ctx, m);
             return;
-        case kWidgetQuit:
+        case WidgetPress::Quit:
             quit_action(ctx, m);
             return;
-        case kWidgetPush:
+        case WidgetPress::ReturnClicks:
             if (what == VX_NOTE_RETURN) note = VX_NOTE_CLICK;
             break;
-        default:
+        case WidgetPress::Note:
             break;
         }
     }
@@ -511,7 +445,7 @@ void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h)
         for (int i = ctx->widget_count - 2; i >= 1; --i) {
             const WidgetEntry &s = ctx->widget_entries[i];
             if (s.parent != p) continue;
-            if (s.kind == kWidgetBase || s.kind == kWidgetMain) {
+            if (vx_widget_has(ctx, i, kTraitParent)) {
                 const LayoutFrame *sf = frame_of(ctx, i);
                 if (parent.layout == 1) f->next_y += sf->height;
                 else f->next_x += sf->width;
@@ -809,7 +743,7 @@ int wgbas(int ip, const char *layout)
         for (int i = n - 1; i >= 1; --i) {
             const WidgetEntry &s = ctx->widget_entries[i];
             if (s.parent != p) continue;
-            if (s.kind == kWidgetBase || s.kind == kWidgetMain) {
+            if (vx_widget_has(ctx, i, kTraitParent)) {
                 const LayoutFrame *sf = frame_of(ctx, i);
                 if (parent.layout == 1) pf->next_y += ctx->widget_vspace_px + sf->height;
                 else pf->next_x += ctx->widget_hspace_px + sf->width;

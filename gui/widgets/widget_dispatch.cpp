@@ -1,6 +1,6 @@
 // Widget callbacks: their registration with the form they were given in,
-// the dispatcher qqExecCB, and what a user's action on each kind of widget
-// stores in its entry before the callbacks run.
+// the dispatcher qqExecCB, and the dispatch of a user's action to the note
+// of the widget's kind, which stores what changed before the callbacks run.
 //
 // A callback takes its int arguments by value or, in the by-address mode
 // of qqdlang, as addresses. The mode in force when a callback is
@@ -8,10 +8,7 @@
 // the function type of that form: calling a function through another
 // function type than its own is undefined, and the mode may change between
 // the registration and the event.
-#include <cstdlib>
-
-#include "gui/widgets/widget_paint.h"
-#include "gui/widgets/widget_values.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widgets.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
@@ -45,61 +42,6 @@ void call_table(WidgetContext *ctx, int index, int a, int b)
     const WidgetCallbackScope in_callback(qqgglb());
     if ((e.cb_by_address & kFormTable) != 0) own_type<TableByAddress>(e.cb_table)(&id, &a, &b);
     else e.cb_table(id, a, b);
-}
-
-// The window text of widget index into its 256-unit text buffer.
-void take_text(WidgetContext *ctx, VxWidget *w, char16_t *buffer, int max)
-{
-    if (buffer == nullptr) return;
-    const int32_t len = vx_tk()->get_text(w, nullptr, 0);
-    auto *utf8 = static_cast<char *>(std::malloc(static_cast<std::size_t>(len) + 1));
-    if (utf8 == nullptr) return;
-    vx_tk()->get_text(w, utf8, len + 1);
-    char16_t *wide = vx_widget_from_utf8(utf8);
-    std::free(utf8);
-    if (wide == nullptr) return;
-    qqCopyUnicode(buffer, wide, max);
-    std::free(wide);
-}
-
-void box_clicked(WidgetContext *ctx, int index)
-{
-    const int first = ctx->widget_entries[index].value2.i;
-    const int32_t position = index - first + 1;
-    for (int i = first; i >= 0 && i < ctx->widget_count; ++i) {
-        WidgetEntry &b = ctx->widget_entries[i];
-        if (b.kind != kWidgetBoxButton || b.value2.i != first) break;
-        b.value.i = position;
-        vx_tk()->set_value(ctx->widget_windows[i], i == index ? 1 : 0);
-    }
-}
-
-// A cell event of table index; item is the cell's place in the cell list.
-void table_cell(WidgetContext *ctx, int index, int note, int item)
-{
-    auto *t = static_cast<TableRecord *>(ctx->widget_entries[index].value.p);
-    if (t == nullptr || item < 0 || item >= t->cell_count || t->cells[item] == nullptr) return;
-    TableCell *cell = t->cells[item];
-    if (note == VX_NOTE_CHANGE) {
-        if (cell->editable == 0) return;
-        take_text(ctx, cell->window, cell->text, 80);
-    } else if (note == VX_NOTE_CLICK || note == VX_NOTE_RETURN) {
-        if (cell->editable != 0) return;
-    } else {
-        return;
-    }
-    // Header cells call nothing.
-    if (cell->row == 0 || cell->column == 0) return;
-    WidgetEntry &e = ctx->widget_entries[index];
-    if (e.cb_table == nullptr) {
-        qqExecCB(ctx, index);
-        return;
-    }
-    void *user = e.cb_user_data;
-    e.cb_user_data = &cell->row;  // row and column, side by side
-    qqExecCB(ctx, index);
-    // The callbacks may have grown the table: find the entry again.
-    ctx->widget_entries[index].cb_user_data = user;
 }
 
 } // namespace
@@ -190,84 +132,6 @@ void vx_widget_note(WidgetContext *ctx, int index, int note, int value)
     if (index < 0 || index >= ctx->widget_count) return;
     // What the program did itself calls nothing.
     if ((note & VX_NOTE_BY_PROGRAM) != 0) return;
-    const int what = note & VX_NOTE_MASK;
-    WidgetEntry &e = ctx->widget_entries[index];
-    VxWidget *w = ctx->widget_windows[index];
-    switch (e.kind) {
-    case kWidgetCheck:
-        if (what != VX_NOTE_CLICK) return;
-        e.value.i = vx_tk()->get_value(w) != 0 ? 1 : 0;
-        break;
-    case kWidgetPush:
-        if (what != VX_NOTE_CLICK) return;
-        e.value.i = 1;
-        break;
-    case kWidgetList:
-    case kWidgetDropList:
-        if (what != VX_NOTE_SELECT) return;
-        e.value.i = value + 1;
-        if (e.kind == kWidgetDropList) {
-            ctx->widget_dlist_busy = 1;
-            qqExecCB(ctx, index);
-            ctx->widget_dlist_busy = 0;
-            return;
-        }
-        break;
-    case kWidgetBoxButton:
-        if (what != VX_NOTE_CLICK) return;
-        box_clicked(ctx, index);
-        break;
-    case kWidgetText:
-    case kWidgetLabelledText:
-    case kWidgetDialogText:
-    case kWidgetFileName:
-        if (what == VX_NOTE_CHANGE) {
-            // A text that a mask turned back notifies once more: not the user's.
-            if (ctx->widget_text_guard != 0) return;
-            if (ctx->widget_text_restored != 0) {
-                ctx->widget_text_restored = 0;
-                return;
-            }
-            take_text(ctx, w, static_cast<char16_t *>(e.value.p), 256);
-            if (ctx->widget_text_callback != 1 && ctx->widget_text_callback != 2) return;
-        } else if (what == VX_NOTE_RETURN) {
-            if (e.kind == kWidgetDialogText) return;
-            if (ctx->widget_text_callback != 0 && ctx->widget_text_callback != 2) return;
-        } else {
-            return;
-        }
-        break;
-    case kWidgetTable:
-        table_cell(ctx, index, what, value);
-        return;
-    case kWidgetScaleH:
-    case kWidgetScaleV:
-        if (what == VX_NOTE_SCROLL) vx_widget_scale_scroll(ctx, index, value);
-        return;
-    case kWidgetCommand:
-        if (what == VX_NOTE_CLICK) vx_widget_command(ctx, index);
-        return;
-    case kWidgetFileMenu:
-        if (what == VX_NOTE_CLICK) vx_widget_file_menu(ctx, index);
-        return;
-    case kWidgetDraw:
-        if (what == VX_NOTE_WHEEL) {
-            vx_widget_call_wheel(ctx, index, value > 0 ? 1 : -1);
-            return;
-        }
-        if (what == VX_NOTE_SCROLL) {
-            vx_widget_draw_scroll(ctx, index, value);
-            return;
-        }
-        if (what != VX_NOTE_CLICK) return;
-        break;
-    case kWidgetMain:
-    case kWidgetBase:
-        return;
-    default:
-        // Labels that notify, scrolled texts, menu entries, command buttons.
-        if (what != VX_NOTE_CLICK) return;
-        break;
-    }
-    qqExecCB(ctx, index);
+    const WidgetKindOps &kind = vx_widget_kind_of(ctx, index);
+    if (kind.note != nullptr && kind.note(ctx, index, note & VX_NOTE_MASK, value)) qqExecCB(ctx, index);
 }

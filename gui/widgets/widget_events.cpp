@@ -1,5 +1,6 @@
 // What the dialog procedure does for scales, command buttons and file
-// widgets, the file dialog itself and tooltips.
+// widgets (and the notes of the command buttons' and the "File" entries'
+// kinds), the file dialog itself and tooltips.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"
 #include "platform/spawn.h"
@@ -146,6 +148,18 @@ void vx_widget_file_menu(WidgetContext *ctx, int index)
         ctx->widget_text_guard = 0;
     }
     qqExecCB(ctx, field);
+}
+
+bool vx_widget_note_command(WidgetContext *ctx, int index, int what, int)
+{
+    if (what == VX_NOTE_CLICK) vx_widget_command(ctx, index);
+    return false;
+}
+
+bool vx_widget_note_file_menu(WidgetContext *ctx, int index, int what, int)
+{
+    if (what == VX_NOTE_CLICK) vx_widget_file_menu(ctx, index);
+    return false;
 }
 
 void qqQuickInfo(VxWidget *window, const char16_t *text)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
@@ -102,21 +103,6 @@ std::string latin1_to_utf8(const char *text)
     return out;
 }
 
-void free_table(TableRecord *t)
-{
-    if (t == nullptr) return;
-    if (t->cells != nullptr) {
-        for (int32_t i = 0; i < t->cell_count; ++i) {
-            if (t->cells[i] == nullptr) continue;
-            std::free(t->cells[i]->text);
-            std::free(t->cells[i]);
-        }
-        std::free(t->cells);
-    }
-    std::free(t->column_widths);
-    std::free(t);
-}
-
 const bool g_release_registered = vx_register_release_hook(qqdfree);
 
 } // namespace
@@ -206,10 +192,7 @@ int qqCheckLevel(WidgetContext *ctx)
 int qqCheckParent(WidgetContext *ctx, int index)
 {
     if (qqCheckLevel(ctx) != 0) return 1;
-    if (index >= 0 && index < ctx->widget_count) {
-        const uint8_t kind = ctx->widget_entries[index].kind;
-        if (kind == kWidgetMain || kind == kWidgetBase) return 0;
-    }
+    if (index >= 0 && index < ctx->widget_count && vx_widget_has(ctx, index, kTraitParent)) return 0;
     qqShowError("Not allowed parent ID", ctx->widget_routine);
     return 1;
 }
@@ -277,19 +260,19 @@ void qqSetWidget(WidgetContext *ctx, int parent, int kind)
     e.cb_by_address = 0;
     e.colour_flags = 0;
     e.coding = ctx->widget_coding;
-    const auto own_background = [&](int32_t colour) {
-        ctx->widget_bg_colours[i] = colour;
-        ctx->widget_brushes[i] = colour;
-        e.colour_flags |= 1;
-    };
-    if (ctx->widget_colour_set[0] != 0) own_background(ctx->widget_colours[0]);
+    if (ctx->widget_colour_set[0] != 0) vx_widget_own_background(ctx, i, ctx->widget_colours[0]);
     if (ctx->widget_colour_set[1] != 0) {
         ctx->widget_fg_colours[i] = ctx->widget_colours[1];
         e.colour_flags |= 2;
     }
-    if ((kind == kWidgetScaleH || kind == kWidgetScaleV) && ctx->widget_colour_set[2] != 0)
-        own_background(ctx->widget_colours[2]);
-    if (kind == kWidgetLabelledText && ctx->widget_colour_set[3] != 0) own_background(ctx->widget_colours[3]);
+    if (const WidgetKindOps &row = vx_widget_kind(e.kind); row.create != nullptr) row.create(ctx, i);
+}
+
+void vx_widget_own_background(WidgetContext *ctx, int index, int32_t colour)
+{
+    ctx->widget_bg_colours[index] = colour;
+    ctx->widget_brushes[index] = colour;
+    ctx->widget_entries[index].colour_flags |= 1;
 }
 
 int qqGetWidgetID(const WidgetContext *ctx, const VxWidget *window)
@@ -327,49 +310,10 @@ void qqSetFocus(WidgetContext *ctx)
     ctx->widget_focus = ctx->widget_count - 1;
 }
 
-namespace {
-
-// The window text of a control, at most max units, into buf (max + 1 units).
-void read_text(VxWidget *w, char16_t *buf, int max)
-{
-    // A control that is gone keeps the text saved from it.
-    if (buf == nullptr || w == nullptr) return;
-    const int32_t len = vx_tk()->get_text(w, nullptr, 0);
-    std::string utf8(static_cast<std::size_t>(len) + 1, '\0');
-    vx_tk()->get_text(w, utf8.data(), len + 1);
-    char16_t *wide = vx_widget_from_utf8(utf8.c_str());
-    if (wide == nullptr) return;
-    qqCopyUnicode(buf, wide, max);
-    std::free(wide);
-}
-
-} // namespace
-
 void qqSaveValues(WidgetContext *ctx)
 {
-    for (int i = 0; i < ctx->widget_count; ++i) {
-        WidgetEntry &e = ctx->widget_entries[i];
-        switch (e.kind) {
-        case kWidgetText:
-        case kWidgetLabelledText:
-        case kWidgetDialogText:
-            read_text(ctx->widget_windows[i], static_cast<char16_t *>(e.value.p), 256);
-            break;
-        case kWidgetFileName:
-            if (i > 0 && ctx->widget_entries[i - 1].value2.i == 1)
-                read_text(ctx->widget_windows[i], static_cast<char16_t *>(e.value.p), 256);
-            break;
-        case kWidgetTable: {
-            auto *t = static_cast<TableRecord *>(e.value.p);
-            if (t == nullptr || t->cells == nullptr) break;
-            for (int32_t c = 0; c < t->cell_count; ++c)
-                if (t->cells[c] != nullptr) read_text(t->cells[c]->window, t->cells[c]->text, 80);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    for (int i = 0; i < ctx->widget_count; ++i)
+        if (const WidgetKindOps &row = vx_widget_kind_of(ctx, i); row.save != nullptr) row.save(ctx, i);
 }
 
 int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column)
@@ -387,33 +331,8 @@ int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column)
 void qqFreeWidgets(WidgetContext *ctx, int from)
 {
     vx_widget_release_canvases(ctx, from, 0);
-    for (int i = std::max(from, 0); i < ctx->widget_count; ++i) {
-        WidgetEntry &e = ctx->widget_entries[i];
-        switch (e.kind) {
-        case kWidgetMain:
-        case kWidgetBase:
-        case kWidgetCommand:
-        case kWidgetText:
-        case kWidgetLabelledText:
-        case kWidgetDialogText:
-        case kWidgetSeparator:
-            std::free(e.value.p);
-            e.value.p = nullptr;
-            break;
-        case kWidgetFileName:
-        case kWidgetProgress:
-            std::free(e.value.p);
-            std::free(e.value2.p);
-            e.value.p = e.value2.p = nullptr;
-            break;
-        case kWidgetTable:
-            free_table(static_cast<TableRecord *>(e.value.p));
-            e.value.p = nullptr;
-            break;
-        default:
-            break;
-        }
-    }
+    for (int i = std::max(from, 0); i < ctx->widget_count; ++i)
+        if (const WidgetKindOps &row = vx_widget_kind_of(ctx, i); row.free != nullptr) row.free(ctx->widget_entries[i]);
 }
 
 void qqdfree(PlotState *s)

@@ -18,6 +18,8 @@
 #include "base/numfmt.h"
 #include "charts/axes.h"
 #include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_kinds.h"
+#include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
@@ -330,21 +332,6 @@ char *getter_text(const char *name, int id, int row, int col, int max, uint8_t *
     return qqGetString(ctx, text.c_str(), ctx->widget_entries[i].coding);
 }
 
-// Focus kinds of Tab out of a table: those of the edit fields' Tab without
-// check buttons.
-bool tab_target(const WidgetContext *ctx, int i)
-{
-    switch (ctx->widget_entries[i].kind) {
-    case kWidgetPush: case kWidgetList: case kWidgetText: case kWidgetLabelledText: case kWidgetDialogText:
-    case kWidgetOk: case kWidgetDialogOk: case kWidgetQuit: case kWidgetDialogCancel:
-        return true;
-    case kWidgetFileName:
-        return i > 0 && ctx->widget_entries[i - 1].value2.i == 1;
-    default:
-        return false;
-    }
-}
-
 void cell_tab(WidgetContext *ctx, int index, int item, bool shift)
 {
     const TableRecord *t = record(ctx, index);
@@ -354,22 +341,8 @@ void cell_tab(WidgetContext *ctx, int index, int item, bool shift)
         vx_tk()->focus(t->cells[next]->window);
         return;
     }
-    const int n = ctx->widget_count;
-    int to = -1;
-    if (!shift) {
-        for (int i = index + 1; i < n && to < 0; ++i)
-            if (tab_target(ctx, i)) to = i;
-        for (int i = 0; i < n && to < 0; ++i)
-            if (tab_target(ctx, i)) to = i;
-    } else {
-        for (int i = index - 1; i >= 0 && to < 0; --i)
-            if (tab_target(ctx, i)) to = i;
-        for (int i = n - 1; i > index && to < 0; --i)
-            if (tab_target(ctx, i)) to = i;
-    }
-    if (to < 0) return;
-    vx_tk()->focus(ctx->widget_windows[to]);
-    ctx->widget_focus = to;
+    // Out of the table: the stops of the edit fields' Tab but check buttons.
+    vx_widget_tab(ctx, index, shift, kTraitCellTabStop);
 }
 
 // Typed text about to be shown: one that fails the cell's mask is put back
@@ -551,6 +524,62 @@ void qqScrollTable(WidgetContext *ctx, int index)
                           cell->height);
     }
     send_grid(ctx, index, ox, oy);
+}
+
+void vx_widget_free_table(WidgetEntry &e)
+{
+    auto *t = static_cast<TableRecord *>(e.value.p);
+    e.value.p = nullptr;
+    if (t == nullptr) return;
+    if (t->cells != nullptr) {
+        for (int32_t i = 0; i < t->cell_count; ++i) {
+            if (t->cells[i] == nullptr) continue;
+            std::free(t->cells[i]->text);
+            std::free(t->cells[i]);
+        }
+        std::free(t->cells);
+    }
+    std::free(t->column_widths);
+    std::free(t);
+}
+
+// The cells keep what their controls show.
+void vx_widget_save_table(WidgetContext *ctx, int index)
+{
+    const TableRecord *t = record(ctx, index);
+    if (t == nullptr || t->cells == nullptr) return;
+    for (int32_t c = 0; c < t->cell_count; ++c)
+        if (t->cells[c] != nullptr) vx_widget_read_control(t->cells[c]->window, t->cells[c]->text, kCellText);
+}
+
+// A cell event of table index; value is the cell's place in the cell list.
+// The table's callback gets the cell's row and column.
+bool vx_widget_note_table(WidgetContext *ctx, int index, int what, int value)
+{
+    TableRecord *t = record(ctx, index);
+    if (t == nullptr || value < 0 || value >= t->cell_count || t->cells[value] == nullptr) return false;
+    TableCell *cell = t->cells[value];
+    if (what == VX_NOTE_CHANGE) {
+        if (cell->editable == 0) return false;
+        vx_widget_read_control(cell->window, cell->text, kCellText);
+    } else if (what == VX_NOTE_CLICK || what == VX_NOTE_RETURN) {
+        if (cell->editable != 0) return false;
+    } else {
+        return false;
+    }
+    // Header cells call nothing.
+    if (cell->row == 0 || cell->column == 0) return false;
+    WidgetEntry &e = ctx->widget_entries[index];
+    if (e.cb_table == nullptr) {
+        qqExecCB(ctx, index);
+        return false;
+    }
+    void *user = e.cb_user_data;
+    e.cb_user_data = &cell->row;  // row and column, side by side
+    qqExecCB(ctx, index);
+    // The callbacks may have grown the table: find the entry again.
+    ctx->widget_entries[index].cb_user_data = user;
+    return false;
 }
 
 void vx_widget_table_event(WidgetContext *ctx, int index, int note, int value)

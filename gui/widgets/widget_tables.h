@@ -1,5 +1,5 @@
-// Table widgets inside the dialog: what the dialog's handler passes to a
-// table, its scrolling and its grid lines (gui/widgets/widget_tables.cpp).
+// Table widgets inside the dialog: their scrolling and grid lines
+// (gui/widgets/widget_tables.cpp; their slots in gui/widgets/widget_kinds.h).
 #ifndef VEXLAR_GUI_WIDGET_TABLES_H
 #define VEXLAR_GUI_WIDGET_TABLES_H
 
@@ -8,9 +8,6 @@
 
 #include "gui/widgets/widgets.h"
 
-// What the user did in a cell of table index, or to the table's scroll
-// bars: a note of the toolkit with its bits and its value.
-void vx_widget_table_event(WidgetContext *ctx, int index, int note, int value);
 // Moves the cells of table index to the scroll position of its record and
 // gives the toolkit the grid as scrolled.
 void qqScrollTable(WidgetContext *ctx, int index);

@@ -1,11 +1,10 @@
 // Reading what the user did with a dialog (the gwg* getters), ending waits
 // from a script (sendmb; sendok is the dialog loop's own), and changing the
-// values, texts, colours, focus and attributes of existing widgets (the
-// swg* setters).
+// values, colours, focus and attributes of existing widgets (the swg*
+// setters); the texts of text fields are gui/widgets/widget_text_fields.cpp's.
 //
-// Getters work while the dialog runs and after it: a text field is read
-// from its control while its dialog is the one running, else from the text
-// saved when the dialog was closed with OK. Setters need a running dialog.
+// Getters work while the dialog runs and after it. Setters need a running
+// dialog.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "charts/axes.h"
 #include "gui/screen/screen.h"
 #include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
@@ -30,162 +30,14 @@
 
 namespace {
 
-constexpr int kTextMax = 256;  // units of a text field's buffer, bytes of a getter's text
-
 bool kind_in(uint8_t kind, std::initializer_list<uint8_t> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The index of id when it names a widget of one of the kinds; -1 after the
-// box "Not allowed ID" captioned with the routine's name.
-int of_kind(WidgetContext *ctx, int id, std::initializer_list<uint8_t> kinds)
-{
-    const int i = vx_widget_index(id);
-    if (i >= 0 && i < ctx->widget_count && kind_in(ctx->widget_entries[i].kind, kinds)) return i;
-    qqShowError("Not allowed ID", ctx->widget_routine);
-    return -1;
-}
-
 // The index of a widget from a signed id (draw widgets take -id); the
 // smallest int has no positive twin and names nothing.
 int unsigned_index(int id) { return id == INT32_MIN ? -1 : vx_widget_index(id < 0 ? -id : id); }
-
-// The context of a getter: a dialog must have been opened at some time.
-WidgetContext *getter(const char *name)
-{
-    WidgetContext *ctx = qqInitWidgets(name);
-    if (ctx == nullptr || qqCheckInit(ctx) != 0) return nullptr;
-    return ctx;
-}
-
-// The context of a setter: a dialog must be running.
-WidgetContext *setter(const char *name)
-{
-    WidgetContext *ctx = qqInitWidgets(name);
-    if (ctx == nullptr || qqCheckLevel(ctx) != 0) return nullptr;
-    return ctx;
-}
-
-bool running(const WidgetContext *ctx) { return ctx->widget_dialog_open != 0 && ctx->widget_dialog_closed == 0; }
-
-std::string control_text(VxWidget *w)
-{
-    if (w == nullptr) return {};
-    const int32_t len = vx_tk()->get_text(w, nullptr, 0);
-    std::string text(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
-    vx_tk()->get_text(w, text.data(), len + 1);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-// While its dialog runs, the control's text goes into the entry's buffer
-// (at most max units) first.
-void refresh_text(WidgetContext *ctx, int i, int max)
-{
-    WidgetEntry &e = ctx->widget_entries[i];
-    auto *buf = static_cast<char16_t *>(e.value.p);
-    VxWidget *w = ctx->widget_windows[i];
-    if (buf == nullptr || w == nullptr || !running(ctx) || e.level != ctx->widget_level) return;
-    char16_t *wide = vx_widget_from_utf8(control_text(w).c_str());
-    if (wide == nullptr) return;
-    buf[0] = 0;
-    qqCopyUnicode(buf, wide, max);
-    std::free(wide);
-}
-
-// The text of entry i in the caller's coding; empty with false when the
-// conversion fails (after its box).
-bool entry_text(WidgetContext *ctx, int i, std::string *out)
-{
-    const WidgetEntry &e = ctx->widget_entries[i];
-    char *text = qqGetString(ctx, static_cast<const char16_t *>(e.value.p), e.coding);
-    if (text == nullptr) return false;
-    *out = text;
-    std::free(text);
-    return true;
-}
-
-// At most kTextMax bytes of text into buf (kTextMax + 1 bytes). A UTF-8
-// text is cut before a character that would not fit whole: a character
-// may take up to four bytes, so a count of characters could overflow.
-void copy_bytes(const std::string &text, int coding, char *buf)
-{
-    std::size_t n = std::min<std::size_t>(text.size(), kTextMax);
-    if (coding == kCodingUtf8 && n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-}
-
-// The "File" entry before a file-name field shows the field (value2 1).
-bool shows_file_field(const WidgetContext *ctx, int i)
-{
-    return i > 0 && ctx->widget_entries[i - 1].kind == kWidgetFileMenu && ctx->widget_entries[i - 1].value2.i == 1;
-}
-
-// A text in the widget's coding as a wide text; null after the box.
-char16_t *wide_of(WidgetContext *ctx, int i, const char *text)
-{
-    return qqGetUnicode(ctx, text != nullptr ? text : "", ctx->widget_entries[i].coding);
-}
-
-void set_control_text(WidgetContext *ctx, int i, const char16_t *text)
-{
-    VxWidget *w = ctx->widget_windows[i];
-    if (w == nullptr) return;
-    char *utf8 = vx_widget_utf8(text);
-    if (utf8 == nullptr) return;
-    // The program's change: the mask guard and the callbacks stay out.
-    ctx->widget_text_guard = 1;
-    vx_tk()->set_text(w, utf8);
-    ctx->widget_text_guard = 0;
-    std::free(utf8);
-}
-
-// A text field (10, 12) takes text when it passes the field's mask: at
-// most max units into its buffer, the whole text into the control.
-void set_field_text(WidgetContext *ctx, int i, const char16_t *text, int max)
-{
-    WidgetEntry &e = ctx->widget_entries[i];
-    if (qqVerifyText(text, e.value2.i) != 0) {
-        qqShowError("String does not match verify mask", ctx->widget_routine);
-        return;
-    }
-    if (auto *buf = static_cast<char16_t *>(e.value.p); buf != nullptr) {
-        buf[0] = 0;
-        qqCopyUnicode(buf, text, max);
-    }
-    set_control_text(ctx, i, text);
-}
-
-// The lines of a scrolled text's control.
-std::vector<std::string> lines_of(VxWidget *w)
-{
-    std::vector<std::string> lines;
-    const std::string all = control_text(w);
-    if (all.empty()) return lines;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t nl = all.find('\n', at);
-        lines.push_back(all.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-        if (nl == std::string::npos) break;
-        at = nl + 1;
-    }
-    return lines;
-}
-
-void set_lines(WidgetContext *ctx, int i, const std::vector<std::string> &lines)
-{
-    std::string all;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k > 0) all.push_back('\n');
-        all += lines[k];
-    }
-    ctx->widget_text_guard = 1;
-    vx_tk()->set_text(ctx->widget_windows[i], all.c_str());
-    ctx->widget_text_guard = 0;
-}
 
 // The dialog window of the level of entry i, whose queue takes its input.
 VxWindow *events_of(const WidgetContext *ctx, int i)
@@ -222,7 +74,7 @@ void repaint(WidgetContext *ctx, int i)
 
 void own_colour(const char *name, int id, double r, double g, double b, bool background)
 {
-    WidgetContext *ctx = setter(name);
+    WidgetContext *ctx = vx_widget_setter(name);
     if (ctx == nullptr) return;
     const int i = vx_widget_index(id);
     if (i < 0 || i >= ctx->widget_count) {
@@ -250,44 +102,9 @@ void own_colour(const char *name, int id, double r, double g, double b, bool bac
 // swgatt STAT: the widget and what goes with it.
 void set_status(WidgetContext *ctx, int i, int k)
 {
-    WidgetEntry &e = ctx->widget_entries[i];
-    switch (e.kind) {
-    case kWidgetBoxButton:
-        for (int b = 0; b < ctx->widget_count; ++b)
-            if (ctx->widget_entries[b].kind == kWidgetBoxButton && ctx->widget_entries[b].value2.i == i)
-                qqSetStatus(ctx, b, k);
-        return;
-    case kWidgetPopupEntry:
-        // A menu entry is greyed, never hidden.
-        e.status = static_cast<uint8_t>(k - 1);
-        vx_tk()->set_enabled(ctx->widget_windows[i], k == 1);
-        return;
-    case kWidgetLabelledText:
-        qqSetStatus(ctx, i, k);
-        if (i > 0) qqSetStatus(ctx, i - 1, k);
-        return;
-    case kWidgetScaleH:
-    case kWidgetScaleV:
-        qqSetStatus(ctx, i, k);
-        if (i > 0 && ctx->widget_entries[i - 1].kind == kWidgetLabel) qqSetStatus(ctx, i - 1, k);
-        if (i + 1 < ctx->widget_count && ctx->widget_entries[i + 1].kind == kWidgetLabel) {
-            // A value label kept empty (NOVA, status 2) stays so: it is
-            // only greyed or enabled with its scale, or hidden.
-            WidgetEntry &label = ctx->widget_entries[i + 1];
-            if (label.status == 2 && k != 3) vx_tk()->set_enabled(ctx->widget_windows[i + 1], k == 1);
-            else qqSetStatus(ctx, i + 1, k);
-        }
-        return;
-    case kWidgetFileName:
-        qqSetStatus(ctx, i, k);
-        // Its entry in the "File" menu.
-        if (i > 0 && ctx->widget_entries[i - 1].kind == kWidgetFileMenu)
-            vx_tk()->set_enabled(ctx->widget_windows[i - 1], k == 1);
-        return;
-    default:
-        qqSetStatus(ctx, i, k);
-        return;
-    }
+    const WidgetKindOps &row = vx_widget_kind_of(ctx, i);
+    if (row.status != nullptr) row.status(ctx, i, k);
+    else qqSetStatus(ctx, i, k);
 }
 
 void set_list(WidgetContext *ctx, int i, const char *list)
@@ -336,13 +153,35 @@ void dialog_icon(const char *path)
 
 void qqwgerr(const char *text, const char *caption) { qqShowError(text, caption); }
 
+WidgetContext *vx_widget_getter(const char *name)
+{
+    WidgetContext *ctx = qqInitWidgets(name);
+    if (ctx == nullptr || qqCheckInit(ctx) != 0) return nullptr;
+    return ctx;
+}
+
+WidgetContext *vx_widget_setter(const char *name)
+{
+    WidgetContext *ctx = qqInitWidgets(name);
+    if (ctx == nullptr || qqCheckLevel(ctx) != 0) return nullptr;
+    return ctx;
+}
+
+int vx_widget_of_kind(WidgetContext *ctx, int id, std::initializer_list<uint8_t> kinds)
+{
+    const int i = vx_widget_index(id);
+    if (i >= 0 && i < ctx->widget_count && kind_in(ctx->widget_entries[i].kind, kinds)) return i;
+    qqShowError("Not allowed ID", ctx->widget_routine);
+    return -1;
+}
+
 extern "C" {
 
 // ---- Getters ------------------------------------------------------------------
 
 VXL_API int gwgxid(int id)
 {
-    WidgetContext *ctx = getter("gwgxid");
+    WidgetContext *ctx = vx_widget_getter("gwgxid");
     if (ctx == nullptr) return -1;
     const int i = vx_widget_index(id);
     if (qqCheckID(ctx, i) != 0) return -1;
@@ -374,23 +213,23 @@ VXL_API int gwgatt(int id, const char *option)
 
 VXL_API int gwgbut(int id)
 {
-    WidgetContext *ctx = getter("gwgbut");
+    WidgetContext *ctx = vx_widget_getter("gwgbut");
     if (ctx == nullptr) return -1;
-    const int i = of_kind(ctx, id, {kWidgetCheck, kWidgetPush});
+    const int i = vx_widget_of_kind(ctx, id, {kWidgetCheck, kWidgetPush});
     return i < 0 ? -1 : ctx->widget_entries[i].value.i;
 }
 
 VXL_API int gwglis(int id)
 {
-    WidgetContext *ctx = getter("gwglis");
+    WidgetContext *ctx = vx_widget_getter("gwglis");
     if (ctx == nullptr) return -1;
-    const int i = of_kind(ctx, id, {kWidgetList, kWidgetDropList});
+    const int i = vx_widget_of_kind(ctx, id, {kWidgetList, kWidgetDropList});
     return i < 0 ? -1 : ctx->widget_entries[i].value.i;
 }
 
 VXL_API int gwgbox(int id)
 {
-    WidgetContext *ctx = getter("gwgbox");
+    WidgetContext *ctx = vx_widget_getter("gwgbox");
     if (ctx == nullptr) return -1;
     const int i = vx_widget_index(id);
     if (qqCheckType(ctx, i, kWidgetBoxButton) != 0) return -1;
@@ -401,7 +240,7 @@ VXL_API int gwggui(void) { return 3; }
 
 VXL_API double gwgscl(int id)
 {
-    WidgetContext *ctx = getter("gwgscl");
+    WidgetContext *ctx = vx_widget_getter("gwgscl");
     if (ctx == nullptr) return -1.0;
     const int i = unsigned_index(id);
     if (i < 0 || i >= ctx->widget_count || !kind_in(ctx->widget_entries[i].kind, {kWidgetScaleH, kWidgetScaleV, kWidgetDraw})) {
@@ -418,7 +257,7 @@ VXL_API double gwgscl(int id)
 
 VXL_API void gwgsiz(int id, int *width, int *height)
 {
-    WidgetContext *ctx = getter("gwgsiz");
+    WidgetContext *ctx = vx_widget_getter("gwgsiz");
     if (ctx == nullptr) return;
     const int i = vx_widget_index(id);
     if (i < 0 || i >= ctx->widget_count ||
@@ -428,50 +267,6 @@ VXL_API void gwgsiz(int id, int *width, int *height)
     }
     if (width != nullptr) *width = ctx->widget_entries[i].width;
     if (height != nullptr) *height = ctx->widget_entries[i].height;
-}
-
-VXL_API int gwgint(int id)
-{
-    WidgetContext *ctx = getter("gwgint");
-    if (ctx == nullptr) return 0;
-    const int i = of_kind(ctx, id, {kWidgetText, kWidgetLabelledText});
-    if (i < 0) return 0;
-    refresh_text(ctx, i, kTextMax);
-    std::string text;
-    return entry_text(ctx, i, &text) ? vx_widget_leading_int(text.c_str()) : 0;
-}
-
-VXL_API double gwgflt(int id)
-{
-    WidgetContext *ctx = getter("gwgflt");
-    if (ctx == nullptr) return 0.0;
-    const int i = of_kind(ctx, id, {kWidgetText, kWidgetLabelledText});
-    if (i < 0) return 0.0;
-    refresh_text(ctx, i, kTextMax);
-    std::string text;
-    return entry_text(ctx, i, &text) ? vx_widget_leading_double(text.c_str()) : 0.0;
-}
-
-VXL_API void gwgtxt(int id, char *buf)
-{
-    WidgetContext *ctx = getter("gwgtxt");
-    if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetText, kWidgetLabelledText});
-    if (i < 0) return;
-    refresh_text(ctx, i, kTextMax);
-    std::string text;
-    if (buf != nullptr && entry_text(ctx, i, &text)) copy_bytes(text, ctx->widget_entries[i].coding, buf);
-}
-
-VXL_API void gwgfil(int id, char *buf)
-{
-    WidgetContext *ctx = getter("gwgfil");
-    if (ctx == nullptr) return;
-    const int i = vx_widget_index(id);
-    if (qqCheckType(ctx, i, kWidgetFileName) != 0) return;
-    if (shows_file_field(ctx, i)) refresh_text(ctx, i, kTextMax);
-    std::string text;
-    if (buf != nullptr && entry_text(ctx, i, &text)) copy_bytes(text, ctx->widget_entries[i].coding, buf);
 }
 
 // ---- Senders ------------------------------------------------------------------
@@ -486,9 +281,9 @@ VXL_API void sendmb(void)
 
 VXL_API void swgbut(int id, int state)
 {
-    WidgetContext *ctx = setter("swgbut");
+    WidgetContext *ctx = vx_widget_setter("swgbut");
     if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetCheck, kWidgetPush});
+    const int i = vx_widget_of_kind(ctx, id, {kWidgetCheck, kWidgetPush});
     if (i < 0) return;
     WidgetEntry &e = ctx->widget_entries[i];
     if (e.status == 1) return;
@@ -509,9 +304,9 @@ VXL_API void swgbut(int id, int state)
 
 VXL_API void swglis(int id, int sel)
 {
-    WidgetContext *ctx = setter("swglis");
+    WidgetContext *ctx = vx_widget_setter("swglis");
     if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetList, kWidgetDropList});
+    const int i = vx_widget_of_kind(ctx, id, {kWidgetList, kWidgetDropList});
     if (i < 0) return;
     WidgetEntry &e = ctx->widget_entries[i];
     if (e.status == 1) return;
@@ -527,7 +322,7 @@ VXL_API void swglis(int id, int sel)
 
 VXL_API void swgbox(int id, int sel)
 {
-    WidgetContext *ctx = setter("swgbox");
+    WidgetContext *ctx = vx_widget_setter("swgbox");
     if (ctx == nullptr) return;
     const int i = vx_widget_index(id);
     if (qqCheckType(ctx, i, kWidgetBoxButton) != 0) return;
@@ -546,7 +341,7 @@ VXL_API void swgbox(int id, int sel)
 
 VXL_API void swgscl(int id, double x)
 {
-    WidgetContext *ctx = setter("swgscl");
+    WidgetContext *ctx = vx_widget_setter("swgscl");
     if (ctx == nullptr) return;
     const int i = unsigned_index(id);
     if (i < 0 || i >= ctx->widget_count ||
@@ -597,9 +392,9 @@ VXL_API void swgscl(int id, double x)
 
 VXL_API void swgval(int id, double x)
 {
-    WidgetContext *ctx = setter("swgval");
+    WidgetContext *ctx = vx_widget_setter("swgval");
     if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetProgress});
+    const int i = vx_widget_of_kind(ctx, id, {kWidgetProgress});
     if (i < 0) return;
     WidgetEntry &e = ctx->widget_entries[i];
     auto *values = static_cast<float *>(e.value.p);
@@ -617,113 +412,15 @@ VXL_API void swgval(int id, double x)
     if (vx_ws_has_input()) vx_ws_dispatch_pending();
 }
 
-VXL_API void swgint(int id, int n)
-{
-    WidgetContext *ctx = setter("swgint");
-    if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetText, kWidgetLabelledText});
-    if (i < 0 || ctx->widget_entries[i].status == 1) return;
-    char text[16];
-    qqicha(n, text, static_cast<int>(sizeof text), 0, 0);
-    char16_t *wide = wide_of(ctx, i, text);
-    if (wide == nullptr) return;
-    set_field_text(ctx, i, wide, 80);
-    std::free(wide);
-}
-
-VXL_API void swgflt(int id, double x, int ndig)
-{
-    WidgetContext *ctx = setter("swgflt");
-    if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id, {kWidgetText, kWidgetLabelledText});
-    if (i < 0 || ctx->widget_entries[i].status == 1) return;
-    if (ndig < -2) {
-        qqShowError("Bad number of digits", "swgflt");
-        return;
-    }
-    if (ndig == -2) ndig = jqqdig(x);
-    char text[128];
-    qqfcha(x, ndig, text, static_cast<int>(sizeof text), 0);
-    char16_t *wide = wide_of(ctx, i, text);
-    if (wide == nullptr) return;
-    set_field_text(ctx, i, wide, 80);
-    std::free(wide);
-}
-
-VXL_API void swgtxt(int id, const char *text)
-{
-    WidgetContext *ctx = setter("swgtxt");
-    if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id,
-                          {kWidgetLabel, kWidgetCheck, kWidgetPush, kWidgetText, kWidgetScrolledText,
-                           kWidgetLabelledText, kWidgetOk, kWidgetQuit});
-    if (i < 0) return;
-    WidgetEntry &e = ctx->widget_entries[i];
-    if (e.status == 1) return;
-    VxWidget *w = ctx->widget_windows[i];
-    // Labels and buttons that show a picture keep it.
-    if ((e.kind == kWidgetLabel || e.kind == kWidgetPush) && e.value2.p != nullptr && e.value2.p == w) return;
-    char16_t *wide = wide_of(ctx, i, text);
-    if (wide == nullptr) return;
-    switch (e.kind) {
-    case kWidgetText:
-    case kWidgetLabelledText:
-        set_field_text(ctx, i, wide, kTextMax);
-        break;
-    case kWidgetScrolledText: {
-        char *utf8 = vx_widget_utf8(wide);
-        if (utf8 == nullptr) break;
-        // A line holds no line break of its own.
-        std::string line = utf8;
-        std::free(utf8);
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        std::vector<std::string> lines = lines_of(w);
-        lines.resize(static_cast<std::size_t>(std::clamp(e.value.i, 0, static_cast<int>(lines.size()))));
-        if (e.value.i >= e.value2.i && !lines.empty()) {
-            lines.erase(lines.begin());
-            --e.value.i;
-        }
-        lines.push_back(line);
-        set_lines(ctx, i, lines);
-        vx_tk()->set_selection(w, static_cast<int32_t>(lines.size()) - 1);
-        ++e.value.i;
-        break;
-    }
-    default:
-        set_control_text(ctx, i, wide);
-        vx_widget_paint_button(ctx, i);
-        break;
-    }
-    std::free(wide);
-}
-
-VXL_API void swgfil(int id, const char *name)
-{
-    WidgetContext *ctx = setter("swgfil");
-    if (ctx == nullptr) return;
-    const int i = vx_widget_index(id);
-    if (qqCheckType(ctx, i, kWidgetFileName) != 0) return;
-    WidgetEntry &e = ctx->widget_entries[i];
-    if (e.status == 1) return;
-    char16_t *wide = wide_of(ctx, i, name);
-    if (wide == nullptr) return;
-    if (auto *buf = static_cast<char16_t *>(e.value.p); buf != nullptr) {
-        buf[0] = 0;
-        qqCopyUnicode(buf, wide, kTextMax);
-    }
-    if (shows_file_field(ctx, i)) set_control_text(ctx, i, wide);
-    std::free(wide);
-}
-
 VXL_API void swgbgd(int id, double r, double g, double b) { own_colour("swgbgd", id, r, g, b, true); }
 
 VXL_API void swgfgd(int id, double r, double g, double b) { own_colour("swgfgd", id, r, g, b, false); }
 
 VXL_API void swgfoc(int id)
 {
-    WidgetContext *ctx = setter("swgfoc");
+    WidgetContext *ctx = vx_widget_setter("swgfoc");
     if (ctx == nullptr) return;
-    const int i = of_kind(ctx, id,
+    const int i = vx_widget_of_kind(ctx, id,
                           {kWidgetCheck, kWidgetPush, kWidgetList, kWidgetText, kWidgetLabelledText, kWidgetFileName,
                            kWidgetOk, kWidgetQuit});
     if (i < 0 || ctx->widget_entries[i].status != 0) return;
@@ -733,7 +430,7 @@ VXL_API void swgfoc(int id)
 
 VXL_API void swgatt(int id, const char *value, const char *option)
 {
-    WidgetContext *ctx = setter("swgatt");
+    WidgetContext *ctx = vx_widget_setter("swgatt");
     if (ctx == nullptr) return;
     const int i = vx_widget_index(id);
     if (qqCheckID(ctx, i) != 0) return;
@@ -773,8 +470,7 @@ VXL_API void swgatt(int id, const char *value, const char *option)
     default:
         if (kind != kWidgetScrolledText) return;
         if (qqGetOptionIndex("RESE", 1, value, "swgatt") == 0) return;
-        set_lines(ctx, i, {});
-        ctx->widget_entries[i].value.i = 0;
+        vx_widget_clear_lines(ctx, i);
         return;
     }
 }

@@ -1,11 +1,12 @@
-// Reading and changing the values of existing widgets (gui/widgets/widget_values.cpp),
-// the ready-made dialogs (gui/widgets/widget_ready.cpp) and the canvases of draw
-// widgets that plots draw into through setxid "WIDG"
-// (gui/widgets/widget_canvas.cpp).
+// Reading and changing the values of existing widgets (gui/widgets/widget_values.cpp,
+// the texts gui/widgets/widget_text_fields.cpp), the ready-made dialogs
+// (gui/widgets/widget_ready.cpp) and the canvases of draw widgets that plots draw
+// into through setxid "WIDG" (gui/widgets/widget_canvas.cpp).
 #ifndef VEXLAR_GUI_WIDGET_VALUES_H
 #define VEXLAR_GUI_WIDGET_VALUES_H
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "gui/widgets/widgets.h"
 
@@ -14,6 +15,30 @@ struct VxWindow;
 
 // Shows ">>>> text!" in a box captioned caption, as every widget error.
 void qqwgerr(const char *text, const char *caption);
+
+// The context of a getter (a dialog was opened at some time) or of a
+// setter (a dialog runs); null after the box.
+WidgetContext *vx_widget_getter(const char *name);
+WidgetContext *vx_widget_setter(const char *name);
+// The index of id when it names a widget of one of the kinds; -1 after the
+// box "Not allowed ID" captioned with the routine's name.
+int vx_widget_of_kind(WidgetContext *ctx, int id, std::initializer_list<uint8_t> kinds);
+
+// ---- Texts of controls (gui/widgets/widget_text_fields.cpp) ----------------------
+// What control w shows, at most max units, into buf (max + 1 units); a
+// control that is gone leaves buf as it is.
+void vx_widget_read_control(VxWidget *w, char16_t *buf, int max);
+// A text in the coding of widget index as a wide text; null after the box.
+char16_t *vx_widget_wide(WidgetContext *ctx, int index, const char *text);
+// The control of widget index shows text: the program's change, which
+// neither the mask check nor the callbacks see.
+void vx_widget_show_text(WidgetContext *ctx, int index, const char16_t *text);
+// The text of field index is about to change: a text that fails the
+// field's mask is put back (the change notice that follows is then not the
+// user's) and nothing is called.
+void vx_widget_text_update(WidgetContext *ctx, int index);
+// swgatt WGST RESE: a scrolled text without lines.
+void vx_widget_clear_lines(WidgetContext *ctx, int index);
 
 // out = 1 when *xid is the handle (low 32 bits) of a draw widget with
 // scroll bars, else 0.

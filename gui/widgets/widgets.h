@@ -243,7 +243,11 @@ int qqCheckID(WidgetContext *ctx, int index);
 int qqCheckType(WidgetContext *ctx, int index, int kind);
 int qqShowError(const char *text, const char *caption);
 int qqGetOptionIndex(const char *list, int n, const char *option, const char *caption);
+// Takes entry widget_count for a widget of kind under parent: the common
+// fields, the colours in force, then the kind's own defaults.
 void qqSetWidget(WidgetContext *ctx, int parent, int kind);
+// Entry index paints its background in colour (0x00BBGGRR).
+void vx_widget_own_background(WidgetContext *ctx, int index, int32_t colour);
 int qqGetWidgetID(const WidgetContext *ctx, const VxWidget *window);
 void qqSetStatus(WidgetContext *ctx, int index, int k);
 void qqSetFont(WidgetContext *ctx);

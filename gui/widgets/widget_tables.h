@@ -1,12 +1,38 @@
-// Table widgets inside the dialog: their scrolling and grid lines
-// (gui/widgets/widget_tables.cpp; their slots in gui/widgets/widget_kinds.h).
+// Table widgets inside the dialog: what the table's files share (its
+// making, scrolling and grid lines, gui/widgets/widget_tables.cpp; its cells'
+// setters and getters, gui/widgets/widget_table_cells.cpp); the slots of its
+// kind are in gui/widgets/widget_kinds.h.
 #ifndef VEXLAR_GUI_WIDGET_TABLES_H
 #define VEXLAR_GUI_WIDGET_TABLES_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gui/widgets/widgets.h"
+
+constexpr int kTableCellText = 80;      // units a cell's buffer keeps
+constexpr int kTableControlText = 256;  // units read from a control
+
+inline TableRecord *vx_table_record(WidgetContext *ctx, int index)
+{
+    return static_cast<TableRecord *>(ctx->widget_entries[index].value.p);
+}
+// Whether the table has a header row (above the data) and a header
+// column (left of it).
+inline bool vx_table_header_row(const TableRecord *t) { return (t->header & 1) != 0; }
+inline bool vx_table_header_column(const TableRecord *t) { return (t->header & 2) != 0; }
+
+// A wide text as UTF-8 (null as "").
+std::string vx_table_utf8(const char16_t *text);
+// At most max units of text into dst (max + 1 units), never ending in the
+// first half of a surrogate pair.
+void vx_table_copy_units(char16_t *dst, const char16_t *src, int max);
+// The text a cell's control shows, at most max units.
+std::u16string vx_table_control_text(VxWidget *w, int max);
+// The control of cell item of table index made anew with its present
+// text (the toolkit changes a cell's editing and justification only so).
+void vx_table_replace_cell(WidgetContext *ctx, int index, TableCell *cell, int item);
 
 // Moves the cells of table index to the scroll position of its record and
 // gives the toolkit the grid as scrolled.

@@ -238,6 +238,93 @@ void set_generated_title(WindowRecord *r, int k, const char *hint)
     vx_ws_set_title(slot.slot_hwnd, title);
 }
 
+// A window's client area changed size: the window callback gets it at the
+// end of the resize (or the wait's end). A minimise or an empty client area
+// is no size change.
+void size_changed(WindowRecord *r, VxWindow *w, const VxEvent &e)
+{
+    WindowSet *set = r->win_set;
+    if (e.c != 0 || e.a <= 0 || e.b <= 0) return;
+    const int k = slot_of(set, w);
+    if (k < 0) return;
+    WindowSlot &slot = set->win_slots[k];
+    if (slot.slot_cb_width == e.a && slot.slot_cb_height == e.b) return;
+    slot.slot_cb_width = e.a;
+    slot.slot_cb_height = e.b;
+    if (r->cb_window != nullptr || r->cb_window_by_address != nullptr) {
+        int fx, fy, c;
+        qqGetWindowFrame(r, &fx, &fy, &c);
+        slot.slot_cb_x = w->x + fx;
+        slot.slot_cb_y = w->y + c + fy - 1;
+        r->cb_window_pending = k + 1;
+        if (set->win_end_wait != 0) set->win_resized_in_wait = 1;
+    }
+}
+
+// The close box of window w.
+void close_box(PlotState *s, WindowRecord *r, VxWindow *w)
+{
+    WindowSet *set = r->win_set;
+    const WindowSlot &main = set->win_slots[set->win_main_slot];
+    if (main.slot_open != 0 && main.slot_hwnd == w) {
+        qqCloseWindows(r);
+        if (set->win_end_wait != 0) vx_ws_post_quit();
+        return;
+    }
+    // As clswin: the main window takes the output with its own scaling
+    // again.
+    const int k = slot_of(set, w);
+    if (k >= 0) vx_close_window_id(s, k + 1);
+}
+
+// A key pressed on a window (current: the current one): an arrow or
+// Escape is kept for csrkey; a key ends a wait for any key, the end key
+// the final wait.
+void key_down(PlotState *s, const VxEvent &e, bool current)
+{
+    WindowSet *set = s->win_record->win_set;
+    const int code = arrow_code(e.a);
+    if (code != 0) set->win_key_code = code;
+    if (set->win_input_mode == 4) {
+        vx_ws_post_quit();
+        return;
+    }
+    const bool end_key =
+        (e.a == VX_KEY_RETURN && set->win_end_key == 1) || (e.a == VX_KEY_ESCAPE && set->win_end_key == 2);
+    if (set->win_input_mode == 0 && end_key && current) {
+        set->win_key_code = 6;
+        right_button(s, true);
+    }
+}
+
+// The right button released on the current window: it ends the input
+// loops that wait for it, else acts as the end of the plot's wait.
+void right_button_up(PlotState *s)
+{
+    WindowSet *set = s->win_record->win_set;
+    set->win_key_code = 6;
+    if (set->win_input_mode != 0) {
+        const int m = set->win_input_mode;
+        if (m == 1 || m == 4 || m == 7) vx_ws_post_quit();
+        return;
+    }
+    right_button(s, false);
+}
+
+// A scroll bar of w worked. Only windows with scroll bars (draw widgets)
+// have a range to move in.
+void scrolled(WindowRecord *r, VxWindow *w, const VxEvent &e)
+{
+    VxScrollBar &bar = e.kind == VxEventKind::HScroll ? w->scroll_h : w->scroll_v;
+    int position;
+    const bool show = scroll_position(bar, e.a, e.b, &position);
+    bar.position = position;
+    if (show) {
+        vx_screen_flush(r, 1);
+        present_all(r);
+    }
+}
+
 } // namespace
 
 long VxlProc(VxWindow *w, const VxEvent &e, void *)
@@ -265,25 +352,9 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         // is gone.
         if (current && (set->win_end_wait != 0 || set->win_page_wait != 0)) vx_ws_post_quit();
         return 0;
-    case VxEventKind::Size: {
-        // A minimise or an empty client area is no size change.
-        if (e.c != 0 || e.a <= 0 || e.b <= 0) return 0;
-        const int k = slot_of(set, w);
-        if (k < 0) return 0;
-        WindowSlot &slot = set->win_slots[k];
-        if (slot.slot_cb_width == e.a && slot.slot_cb_height == e.b) return 0;
-        slot.slot_cb_width = e.a;
-        slot.slot_cb_height = e.b;
-        if (r->cb_window != nullptr || r->cb_window_by_address != nullptr) {
-            int fx, fy, c;
-            qqGetWindowFrame(r, &fx, &fy, &c);
-            slot.slot_cb_x = w->x + fx;
-            slot.slot_cb_y = w->y + c + fy - 1;
-            r->cb_window_pending = k + 1;
-            if (set->win_end_wait != 0) set->win_resized_in_wait = 1;
-        }
+    case VxEventKind::Size:
+        size_changed(r, w, e);
         return 0;
-    }
     case VxEventKind::ExitSizeMove:
         if (set->win_resized_in_wait != 0) {
             set->win_resized_in_wait = 0;
@@ -294,62 +365,24 @@ long VxlProc(VxWindow *w, const VxEvent &e, void *)
         // The surface is the picture: a kept window still shows its last one.
         present_all(r, w);
         return 0;
-    case VxEventKind::Close: {
-        const WindowSlot &main = set->win_slots[set->win_main_slot];
-        if (main.slot_open != 0 && main.slot_hwnd == w) {
-            qqCloseWindows(r);
-            if (set->win_end_wait != 0) vx_ws_post_quit();
-        } else {
-            // As clswin: the main window takes the output with its own
-            // scaling again.
-            const int k = slot_of(set, w);
-            if (k >= 0) vx_close_window_id(s, k + 1);
-        }
+    case VxEventKind::Close:
+        close_box(s, r, w);
         return 0;
-    }
-    case VxEventKind::KeyDown: {
-        const int code = arrow_code(e.a);
-        if (code != 0) set->win_key_code = code;
-        if (set->win_input_mode == 4) {
-            vx_ws_post_quit();
-            return 0;
-        }
-        const bool end_key = (e.a == VX_KEY_RETURN && set->win_end_key == 1) ||
-                             (e.a == VX_KEY_ESCAPE && set->win_end_key == 2);
-        if (set->win_input_mode == 0 && end_key && current) {
-            set->win_key_code = 6;
-            right_button(s, true);
-        }
+    case VxEventKind::KeyDown:
+        key_down(s, e, current);
         return 0;
-    }
     case VxEventKind::Char:
         if (!current) return 0;
         set->win_key_code = e.a;
         if (set->win_input_mode == 4) vx_ws_post_quit();
         return 0;
     case VxEventKind::RButtonUp:
-        if (!current) return 0;
-        set->win_key_code = 6;
-        if (set->win_input_mode != 0) {
-            const int m = set->win_input_mode;
-            if (m == 1 || m == 4 || m == 7) vx_ws_post_quit();
-            return 0;
-        }
-        right_button(s, false);
+        if (current) right_button_up(s);
         return 0;
     case VxEventKind::HScroll:
-    case VxEventKind::VScroll: {
-        // Only windows with scroll bars (draw widgets) have a range to move in.
-        VxScrollBar &bar = e.kind == VxEventKind::HScroll ? w->scroll_h : w->scroll_v;
-        int position;
-        const bool show = scroll_position(bar, e.a, e.b, &position);
-        bar.position = position;
-        if (show) {
-            vx_screen_flush(r, 1);
-            present_all(r);
-        }
+    case VxEventKind::VScroll:
+        scrolled(r, w, e);
         return 0;
-    }
     default:
         return 0;
     }

@@ -252,6 +252,77 @@ void qqwini(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     set->win_gdi_ready = 1;
 }
 
+namespace {
+
+// Slot k becomes the current one, afresh; the window that was current
+// drops its " / Working".
+WindowSlot &take_slot(WindowRecord *r, int k, bool outside)
+{
+    WindowSet *set = r->win_set;
+    set->win_current_slot = k;
+    WindowSlot &slot = set->win_slots[k];
+    if (slot.slot_open != 0 || slot.slot_hwnd != nullptr || slot.slot_bitmap != nullptr) release_slot(r, slot);
+    slot.slot_open = 1;
+    slot.slot_kept = 0;
+    slot.slot_scrolled = set->win_external_scrolled;
+    slot.slot_hidden = 0;
+    std::free(slot.slot_title);
+    slot.slot_title = nullptr;
+    const int previous = set->win_previous_slot;
+    if (previous >= 0 && previous < kWindowSlots && previous != k && !outside) {
+        WindowSlot &old = set->win_slots[previous];
+        if (old.slot_open != 0 && old.slot_title == nullptr && old.slot_hwnd != nullptr) {
+            char title[64];
+            std::snprintf(title, sizeof title, "%s %d", title_prefix(r), previous + 1);
+            vx_ws_set_title(old.slot_hwnd, title);
+        }
+    }
+    set->win_previous_slot = k;
+    set->win_pixmap_on_create = 1;
+    return slot;
+}
+
+// The driver's own window of slot k at x, y, width x height; null after
+// the box "Window cannot be created".
+VxWindow *open_own_window(WindowRecord *r, int k, int x, int y, int width, int height)
+{
+    WindowSet *set = r->win_set;
+    char title[64];
+    std::snprintf(title, sizeof title, "%s %d / Working", title_prefix(r), k + 1);
+    // The background brush of the window class: white or black.
+    const VxWindowSpec spec{x,
+                            y,
+                            width,
+                            height,
+                            set->win_popup ? " " : title,
+                            set->win_show != 0,
+                            set->win_popup != 0,
+                            VxlProc,
+                            nullptr,
+                            r->dev_white_background != 0 ? 0xFFFFFFu : 0u};
+    VxWindow *w = vx_ws_open(spec, vx_screen_pixel_bytes(r));
+    if (w == nullptr) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Window cannot be created: %d", errno);
+        vx_ws_message_box(text, "vxlini");
+    }
+    return w;
+}
+
+// The driver's window w of slot k shown with the icon and cursor in force,
+// on top.
+void dress_own_window(WindowRecord *r, int k, VxWindow *w)
+{
+    WindowSet *set = r->win_set;
+    // The main window cannot be closed while its plot runs.
+    if (k == set->win_main_slot) vx_ws_set_close_enabled(w, false);
+    if (set->win_icons != nullptr) vx_ws_set_icon(w, set->win_icons, set->win_icon_count, set->win_icon_chosen);
+    vx_ws_raise(w);
+    qqSetCursor(w, set->win_class_cursor);
+}
+
+} // namespace
+
 void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int *x, int *y, int *width, int *height,
             int *sx, int *sy)
 {
@@ -269,62 +340,16 @@ void qqwopn(PlotState *s, int code, int page_w, int page_h, int place_mode, int 
     }
 
     const int k = (code == 80 || code == 81) ? 0 : code - 72;
-    set->win_current_slot = k;
-    WindowSlot &slot = set->win_slots[k];
-    if (slot.slot_open != 0 || slot.slot_hwnd != nullptr || slot.slot_bitmap != nullptr) release_slot(r, slot);
-    slot.slot_open = 1;
-    slot.slot_kept = 0;
-    slot.slot_scrolled = set->win_external_scrolled;
-    slot.slot_hidden = 0;
-    std::free(slot.slot_title);
-    slot.slot_title = nullptr;
-
-    // The window that was current drops its " / Working".
-    const int previous = set->win_previous_slot;
-    if (previous >= 0 && previous < kWindowSlots && previous != k && !outside) {
-        WindowSlot &old = set->win_slots[previous];
-        if (old.slot_open != 0 && old.slot_title == nullptr && old.slot_hwnd != nullptr) {
-            char title[64];
-            std::snprintf(title, sizeof title, "%s %d", title_prefix(r), previous + 1);
-            vx_ws_set_title(old.slot_hwnd, title);
-        }
-    }
-    set->win_previous_slot = k;
-    set->win_pixmap_on_create = 1;
-
+    WindowSlot &slot = take_slot(r, k, outside);
     if (outside) {
         // The handle was checked by setxid; a window gone since gives an
         // unseen picture.
         set->win_hwnd = vx_ws_adopt_window(set->win_external_handle);
         slot.slot_external = 1;
     } else {
-        char title[64];
-        std::snprintf(title, sizeof title, "%s %d / Working", title_prefix(r), k + 1);
-        // The background brush of the window class: white or black.
-        const VxWindowSpec spec{*x,
-                                *y,
-                                *width,
-                                *height,
-                                set->win_popup ? " " : title,
-                                set->win_show != 0,
-                                set->win_popup != 0,
-                                VxlProc,
-                                nullptr,
-                                r->dev_white_background != 0 ? 0xFFFFFFu : 0u};
-        VxWindow *w = vx_ws_open(spec, vx_screen_pixel_bytes(r));
-        if (w == nullptr) {
-            char text[80];
-            std::snprintf(text, sizeof text, "Window cannot be created: %d", errno);
-            vx_ws_message_box(text, "vxlini");
-        }
-        set->win_hwnd = w;
+        set->win_hwnd = open_own_window(r, k, *x, *y, *width, *height);
         slot.slot_external = 0;
-        // The main window cannot be closed while its plot runs.
-        if (w != nullptr && k == set->win_main_slot) vx_ws_set_close_enabled(w, false);
-        if (w != nullptr && set->win_icons != nullptr)
-            vx_ws_set_icon(w, set->win_icons, set->win_icon_count, set->win_icon_chosen);
-        if (w != nullptr) vx_ws_raise(w);
-        if (w != nullptr) qqSetCursor(w, set->win_class_cursor);
+        if (set->win_hwnd != nullptr) dress_own_window(r, k, set->win_hwnd);
     }
     slot.slot_hwnd = set->win_hwnd;
     if (slot.slot_hwnd != nullptr && !(outside && set->win_external_scrolled != 0)) {

@@ -422,25 +422,15 @@ int wgfil(int ip, const char *label, const char *file, const char *mask)
     return i + 1;
 }
 
-int wgbox(int ip, const char *list, int sel)
+namespace {
+
+// The height of a box of the n items of list in parent (option 0 VERT, 1
+// HORI, 2 GRID) and, for a grid, its columns g.
+int box_height(const WidgetContext *ctx, const WidgetEntry &parent, const char *list, int n, int option, int *g)
 {
-    WidgetContext *ctx = qqInitWidgets("wgbox");
-    if (ctx == nullptr) return -1;
-    if (qqCheckParent(ctx, vx_widget_index(ip)) != 0) return -1;
-    ItemList items;
-    if (!vx_build::items(ctx, list, &items)) return -1;
-    const int n = items.size();
-    if (qqCheckSpace(ctx, n) != 0) return -1;
-    if (sel < 0 || sel > n) {
-        qqShowError("Selected list element out of range", "wgbox");
-        sel = 1;
-    }
-    const int p = vx_widget_index(ip);
-    const WidgetEntry &parent = ctx->widget_entries[p];
     const int lh = ctx->widget_char_height, cw = ctx->widget_char_width;
     const int d = ctx->widget_vspace_px + ctx->widget_margins[1] + ctx->widget_margins[3];
-    const int option = ctx->widget_box_option;  // 0 VERT, 1 HORI, 2 GRID
-    int g = 1;
+    *g = 1;
     int64_t box_h = lh;
     if (option == 0) {
         box_h = static_cast<int64_t>(n) * lh + static_cast<int64_t>(n - 1) * d;
@@ -450,21 +440,23 @@ int wgbox(int ip, const char *list, int sel)
                               ? static_cast<const LayoutFrame *>(parent.value.p)->width
                               : default_width(ctx);
         const int longest = longest_item_bytes(ctx, list);
-        g = longest > 0 ? width / (longest * (cw + 5)) : 0;
-        const int rows = g < 1 ? n : (n + g - 1) / g;
-        if (g < 1) g = 1;
+        *g = longest > 0 ? width / (longest * (cw + 5)) : 0;
+        const int rows = *g < 1 ? n : (n + *g - 1) / *g;
+        if (*g < 1) *g = 1;
         box_h = static_cast<int64_t>(rows) * lh + static_cast<int64_t>(rows - 1) * d;
     }
-    int h = static_cast<int>(std::clamp<int64_t>(box_h, 0, 1 << 24));
-    const int32_t saved_size_y = ctx->widget_size_y;
-    if (parent.layout == 2 && ctx->widget_size_y < h) ctx->widget_size_y = h;
-    const int32_t form_h = ctx->widget_size_y;
-    const int f = ctx->widget_count;
-    int x = 0, y = 0, w = 0;
-    // The box is placed as one widget of its first button's entry.
-    const int first = take(ctx, p, kWidgetBoxButton);
-    place(ctx, p, &x, &y, &w, &h);
-    ctx->widget_size_y = saved_size_y;
+    return static_cast<int>(std::clamp<int64_t>(box_h, 0, 1 << 24));
+}
+
+// The radio buttons of a box in the place x, y, w of its first entry
+// first, g in a row of a grid; false after the box (the entries taken
+// stay to be given back).
+bool make_box_buttons(WidgetContext *ctx, int p, const ItemList &items, int first, int sel, int option, int g, int x,
+                      int y, int w)
+{
+    const int n = items.size();
+    const int lh = ctx->widget_char_height;
+    const int d = ctx->widget_vspace_px + ctx->widget_margins[1] + ctx->widget_margins[3];
     const int bw = option == 0 ? w : option == 1 ? w / std::max(n, 1) : w / g;
     const int x0 = x;
     for (int k = 0; k < n; ++k) {
@@ -483,7 +475,7 @@ int wgbox(int ip, const char *list, int sel)
         }
         WidgetEntry &e = ctx->widget_entries[i];
         e.value.i = sel;
-        e.value2.i = f;
+        e.value2.i = first;
         VxWidgetSpec spec{};
         ctx->widget_text_guard = 1;
         spec.type = VxWidgetType::RadioButton;
@@ -502,11 +494,44 @@ int wgbox(int ip, const char *list, int sel)
         e.height = lh;
         if (made == nullptr) {
             qqShowError("Widget cannot be created", "wgbox");
-            return give_back(ctx, f);
+            return false;
         }
         vx_tk()->set_value(made, k == sel - 1 ? 1 : 0);
         qqSetFont(ctx);
     }
+    return true;
+}
+
+} // namespace
+
+int wgbox(int ip, const char *list, int sel)
+{
+    WidgetContext *ctx = qqInitWidgets("wgbox");
+    if (ctx == nullptr) return -1;
+    if (qqCheckParent(ctx, vx_widget_index(ip)) != 0) return -1;
+    ItemList items;
+    if (!vx_build::items(ctx, list, &items)) return -1;
+    const int n = items.size();
+    if (qqCheckSpace(ctx, n) != 0) return -1;
+    if (sel < 0 || sel > n) {
+        qqShowError("Selected list element out of range", "wgbox");
+        sel = 1;
+    }
+    const int p = vx_widget_index(ip);
+    const WidgetEntry &parent = ctx->widget_entries[p];
+    const int option = ctx->widget_box_option;  // 0 VERT, 1 HORI, 2 GRID
+    int g = 1;
+    int h = box_height(ctx, parent, list, n, option, &g);
+    const int32_t saved_size_y = ctx->widget_size_y;
+    if (parent.layout == 2 && ctx->widget_size_y < h) ctx->widget_size_y = h;
+    const int32_t form_h = ctx->widget_size_y;
+    const int f = ctx->widget_count;
+    int x = 0, y = 0, w = 0;
+    // The box is placed as one widget of its first button's entry.
+    const int first = take(ctx, p, kWidgetBoxButton);
+    place(ctx, p, &x, &y, &w, &h);
+    ctx->widget_size_y = saved_size_y;
+    if (!make_box_buttons(ctx, p, items, first, sel, option, g, x, y, w)) return give_back(ctx, f);
     ctx->widget_entries[first].width = w;
     ctx->widget_entries[first].height = parent.layout == 2 ? form_h : h;
     return f + 1;

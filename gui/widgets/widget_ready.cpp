@@ -190,28 +190,40 @@ struct Input {
     int sel = 0;                     // dwglis: the preselected item
 };
 
-// Runs the window of an input dialog; the result (1 OK, 0 cancelled) and
-// the field's text or the list's choice in *text or *choice. False when the
-// window cannot be made (after the box).
-bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
-{
-    qqInitApp(ctx);
-    if (qqCheckSpace(ctx, 3) != 0) return false;
-    const VxScreenInfo screen = vx_ws_screen_info();
-    const int lh = ctx->widget_char_height, cw = ctx->widget_char_width;
-    const int W = vx_build::default_width(ctx);
-    const int k = static_cast<int>(in.label.size()) - 1;
-    const int left = ctx->widget_left_offset, top = ctx->widget_top_offset, vspace = ctx->widget_vspace_px;
-    const int width = W + 2 * left;
-    const int height = lh * (k + in.body_lines + (in.items != nullptr ? 2 : 5)) + 2 * top + vspace;
-    const int outer_w = width + 2 * screen.frame_x, outer_h = height + 2 * (screen.frame_y + screen.caption);
-    const int x = std::max(0, (screen.width - outer_w) / 2), y = std::max(0, (screen.height - outer_h) / 2);
+// Where an input dialog's window and controls go: the window centred on
+// the screen, the controls in its client area of width x height.
+struct ReadyLayout {
+    int x, y, width, height;
+    int W, left, top, vspace, lh, cw;
+};
 
-    Ready r{ctx, ctx->widget_count, nullptr, false, nullptr};
+ReadyLayout ready_layout(const WidgetContext *ctx, const Input &in)
+{
+    const VxScreenInfo screen = vx_ws_screen_info();
+    ReadyLayout g{};
+    g.lh = ctx->widget_char_height;
+    g.cw = ctx->widget_char_width;
+    g.W = vx_build::default_width(ctx);
+    const int k = static_cast<int>(in.label.size()) - 1;
+    g.left = ctx->widget_left_offset;
+    g.top = ctx->widget_top_offset;
+    g.vspace = ctx->widget_vspace_px;
+    g.width = g.W + 2 * g.left;
+    g.height = g.lh * (k + in.body_lines + (in.items != nullptr ? 2 : 5)) + 2 * g.top + g.vspace;
+    const int outer_w = g.width + 2 * screen.frame_x, outer_h = g.height + 2 * (screen.frame_y + screen.caption);
+    g.x = std::max(0, (screen.width - outer_w) / 2);
+    g.y = std::max(0, (screen.height - outer_h) / 2);
+    return g;
+}
+
+// The window of r (its events window, then the toolkit's dialog); null
+// after the box, with neither left.
+VxWindow *open_ready(WidgetContext *ctx, const Input &in, const ReadyLayout &g, Ready &r)
+{
     const std::string title = caption_of(ctx);
     VxWindowSpec ws{};
-    ws.x = x;
-    ws.y = y;
+    ws.x = g.x;
+    ws.y = g.y;
     // Its events only: never shown nor drawn into (see wgini).
     ws.width = 1;
     ws.height = 1;
@@ -222,83 +234,83 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
     VxWindow *events = vx_ws_open(ws, 4);
     VxWidgetSpec ds{};
     ds.type = VxWidgetType::Dialog;
-    ds.x = x;
-    ds.y = y;
-    ds.width = width;
-    ds.height = height;
+    ds.x = g.x;
+    ds.y = g.y;
+    ds.width = g.width;
+    ds.height = g.height;
     ds.text = title.c_str();
     ds.events = events;
     r.dialog = events != nullptr ? vx_tk()->create(&ds) : nullptr;
     if (r.dialog == nullptr) {
         vx_ws_close_window(events);
         qqShowError("Window cannot be created", in.name);
-        return false;
+        return nullptr;
     }
-    int ly = top;
+    return events;
+}
+
+// The label's lines, then the three entries (on the level now running, if
+// any) with their controls: the text field or list, OK and Cancel. False
+// when the field's buffer cannot be had.
+bool make_ready_entries(WidgetContext *ctx, const Input &in, const ReadyLayout &g, Ready &r)
+{
+    int ly = g.top;
     for (const std::u16string &line : in.label) {
-        control(r.dialog, VxWidgetType::Label, 0, left, ly, W, lh, utf8_of(line.c_str()).c_str(), 0);
-        ly += lh;
+        control(r.dialog, VxWidgetType::Label, 0, g.left, ly, g.W, g.lh, utf8_of(line.c_str()).c_str(), 0);
+        ly += g.lh;
     }
-    // The three entries, on the level now running (if any).
     const int base = r.base;
-    const int saved_focus = ctx->widget_focus;
     VxWidget *body;
     int oky;
     if (in.items == nullptr) {
         auto *buf = static_cast<char16_t *>(std::calloc(kBufferUnits + 1, sizeof(char16_t)));
-        if (buf == nullptr) {
-            vx_tk()->destroy(r.dialog);
-            vx_ws_close_window(events);
-            qqShowError("Not enough memory", in.name);
-            return false;
-        }
+        if (buf == nullptr) return false;
         qqCopyUnicode(buf, in.text, kBufferUnits);
         qqSetWidget(ctx, 0, kWidgetDialogText);
         ctx->widget_entries[base].value.p = buf;
         ctx->widget_entries[base].value2.i = 0;
-        body = control(r.dialog, VxWidgetType::TextField, base + 1, left, ly + vspace, W, lh * 3 / 2,
+        body = control(r.dialog, VxWidgetType::TextField, base + 1, g.left, ly + g.vspace, g.W, g.lh * 3 / 2,
                        utf8_of(buf).c_str(), VX_STYLE_FRAME);
-        oky = ly + vspace + static_cast<int>(2.5 * lh);
+        oky = ly + g.vspace + static_cast<int>(2.5 * g.lh);
     } else {
         qqSetWidget(ctx, 0, kWidgetList);
         ctx->widget_entries[base].value.i = in.sel;
         const int rows = in.body_lines;
-        body = control(r.dialog, VxWidgetType::List, base + 1, left, ly + vspace, W, rows * lh, nullptr,
+        body = control(r.dialog, VxWidgetType::List, base + 1, g.left, ly + g.vspace, g.W, rows * g.lh, nullptr,
                        VX_STYLE_FRAME | (in.items->size() >= rows ? VX_STYLE_SCROLL : 0u));
-        oky = ly + vspace + rows * lh;
+        oky = ly + g.vspace + rows * g.lh;
     }
     ctx->widget_windows[base] = body;
     if (in.items == nullptr) r.field = body;
-    ctx->widget_entries[base].width = W;
+    ctx->widget_entries[base].width = g.W;
     ctx->widget_count = base + 1;
     qqSetWidget(ctx, 0, kWidgetDialogOk);
     ctx->widget_entries[base + 1].value.i = 0;
-    ctx->widget_windows[base + 1] = control(r.dialog, VxWidgetType::PushButton, base + 2, cw + left, oky, 8 * cw,
-                                            static_cast<int>(1.5 * lh), "OK", 0);
+    ctx->widget_windows[base + 1] = control(r.dialog, VxWidgetType::PushButton, base + 2, g.cw + g.left, oky,
+                                            8 * g.cw, static_cast<int>(1.5 * g.lh), "OK", 0);
     ctx->widget_count = base + 2;
     qqSetWidget(ctx, 0, kWidgetDialogCancel);
     ctx->widget_entries[base + 2].value.i = 0;
-    ctx->widget_windows[base + 2] = control(r.dialog, VxWidgetType::PushButton, base + 3, left + W - 9 * cw, oky,
-                                            8 * cw, static_cast<int>(1.5 * lh), "Cancel", 0);
+    ctx->widget_windows[base + 2] = control(r.dialog, VxWidgetType::PushButton, base + 3, g.left + g.W - 9 * g.cw,
+                                            oky, 8 * g.cw, static_cast<int>(1.5 * g.lh), "Cancel", 0);
     ctx->widget_count = base + 3;
     if (in.items != nullptr) {
         vx_tk()->set_items(body, in.items->items.data(), in.items->size());
         vx_tk()->set_selection(body, in.sel - 1);
     }
-    vx_tk()->focus(ctx->widget_windows[in.items == nullptr ? base : base + 1]);
-    vx_tk()->set_rect(r.dialog, x, y, width, height);
-    vx_tk()->set_visible(r.dialog, true);
+    return true;
+}
 
+// The loop of r's window until OK, Cancel or its close box; whether it
+// ended with OK.
+bool wait_ready(WidgetContext *ctx, const Input &in, Ready &r)
+{
     // OK and Cancel clear widget_exit_on_close as a dialog's OK does; the
     // flag is the running dialogs' (or the next one's), so it comes back.
     const uint8_t exit_on_close = ctx->widget_exit_on_close;
     ctx->widget_dialog_result = 0;
     const bool on_display = vx_tk() != vx_tk_headless() || vx_ws_backend() == VxBackend::Headless;
     if (!on_display) finish(r, true);
-    // The running dialogs wait for the answer: a callback of theirs could
-    // end them or open one that reuses these entries.
-    std::vector<VxEvent> held;
-    std::vector<VxEvent> *outer_held = vx_widget_hold_input(ctx, &held);
     while (!r.done) {
         VxEvent e;
         const int got = vx_ws_get_event(&e, in.name);
@@ -312,7 +324,36 @@ bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
         else break;
     }
     ctx->widget_exit_on_close = exit_on_close;
-    const bool ok = ctx->widget_dialog_result == 1;
+    return ctx->widget_dialog_result == 1;
+}
+
+// Runs the window of an input dialog; the result (1 OK, 0 cancelled) and
+// the field's text or the list's choice in *text or *choice. False when the
+// window cannot be made (after the box).
+bool run_input(WidgetContext *ctx, const Input &in, char16_t *text, int *choice)
+{
+    qqInitApp(ctx);
+    if (qqCheckSpace(ctx, 3) != 0) return false;
+    const ReadyLayout g = ready_layout(ctx, in);
+    Ready r{ctx, ctx->widget_count, nullptr, false, nullptr};
+    VxWindow *events = open_ready(ctx, in, g, r);
+    if (events == nullptr) return false;
+    const int base = r.base;
+    const int saved_focus = ctx->widget_focus;
+    if (!make_ready_entries(ctx, in, g, r)) {
+        vx_tk()->destroy(r.dialog);
+        vx_ws_close_window(events);
+        qqShowError("Not enough memory", in.name);
+        return false;
+    }
+    vx_tk()->focus(ctx->widget_windows[in.items == nullptr ? base : base + 1]);
+    vx_tk()->set_rect(r.dialog, g.x, g.y, g.width, g.height);
+    vx_tk()->set_visible(r.dialog, true);
+    // The running dialogs wait for the answer: a callback of theirs could
+    // end them or open one that reuses these entries.
+    std::vector<VxEvent> held;
+    std::vector<VxEvent> *outer_held = vx_widget_hold_input(ctx, &held);
+    const bool ok = wait_ready(ctx, in, r);
     if (ok && in.items == nullptr) qqCopyUnicode(text, static_cast<char16_t *>(ctx->widget_entries[base].value.p), kBufferUnits);
     if (ok && choice != nullptr) *choice = ctx->widget_entries[base].value.i;
     vx_tk()->destroy(r.dialog);

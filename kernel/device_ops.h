@@ -22,7 +22,6 @@
 #define VEXLAR_KERNEL_DEVICE_OPS_H
 
 #include <cstdint>
-#include <cstdio>
 
 struct PlotState;
 struct RasterTarget;
@@ -252,9 +251,10 @@ struct DeviceOps {
     // The colour table changed under the current colour (revscr). Null:
     // colour_table.
     void (*table_changed)(PlotState *s) = nullptr;
-    // The picture that the z-buffer and the 3D rasterisers draw into
-    // (kernel/raster_target.h). Null: the device holds no pixels; z-buffer
-    // output and image mode are refused.
+    // The device's picture (kernel/raster_target.h): what the z-buffer, the
+    // 3D rasterisers, image mode, the pixel routines, the picture files and
+    // transparency groups draw into and read. Null: the device holds no
+    // pixels; z-buffer output and image mode are refused.
     const RasterTarget *raster_target = nullptr;
     // Images on a page (the PostScript family). Null: images are pixels of
     // the device's own picture, or there are none.
@@ -298,40 +298,6 @@ struct DeviceOps {
     // The same for a rectangle already in device pixels (upper left, lower
     // right corner), for devices whose clip is the window driver's.
     void (*clip_pixels)(PlotState *s, const int rect[4], int reset) = nullptr;
-
-    // ---- Pixel access and transparency of pictures held elsewhere --------
-    // A device whose picture is not the memory raster's (the screens) reads
-    // and writes it through these. Null: the memory raster's own routines
-    // (qqvwpx, qqvrow, qqvrpx, qqvrdr, qqvfil) on dev_pixels.
-    // Image mode: mode 0 makes the picture reachable by the slots below (a
-    // window copies its picture into memory), any other mode puts it back.
-    // *error is 1 when memory cannot be had (nothing changed), else 0.
-    void (*image_mode)(PlotState *s, int mode, int *error) = nullptr;
-    // One pixel in a colour value (an index or 0x01BBGGRR); positions
-    // outside the picture and the transparent colour write nothing.
-    void (*write_pixel)(PlotState *s, int x, int y, int colour) = nullptr;
-    // count pixels from (x, y) to the right: R, G, B triples (rgb 1) or
-    // colour indexes; cut to the picture, the transparent colour skipped.
-    void (*write_pixel_row)(PlotState *s, const uint8_t *row, int x, int y, int count, int rgb) = nullptr;
-    // The colour value of one pixel: 0x01BBGGRR (rgb 1) or a colour index;
-    // 0 outside the picture.
-    void (*read_pixel)(PlotState *s, int x, int y, int *colour, int rgb) = nullptr;
-    // rows of count pixels from (x, y), R, G, B triples (rgb 1) or indexes,
-    // one row after the other; rows < 0 reads rows y, y - 1, ... (the bottom
-    // row first). Pixels outside the picture read as 0.
-    void (*read_pixels)(PlotState *s, uint8_t *buffer, int x, int y, int count, int rows, int rgb) = nullptr;
-    // The picture as an own-format image file: mode 0 writes it to f, any
-    // other mode loads the file name into it; *status an IMAGE_FILE_* value.
-    void (*picture_file)(PlotState *s, std::FILE *f, const char *name, int mode, int *status) = nullptr;
-    // Transparency groups (qqalpha): op 1 opens the transparency layer, 2
-    // blends it into the picture, 3 and 4 switch per-pixel blending on and
-    // off; *failure 1 when memory cannot be had. Null: the memory raster's
-    // layer (qqwabl).
-    void (*alpha_layer)(PlotState *s, int op, int *failure) = nullptr;
-    // While a transparency layer is open the device draws with the table of
-    // this code, whose routines paint into the layer (screens: the memory
-    // raster's). 0: the device's own table.
-    int32_t layer_device = 0;
 };
 
 // Register table for the device codes first..last; returns true so that a

@@ -1,18 +1,28 @@
-// The picture that the z-buffer and the 3D rasterisers draw into.
+// The picture of a pixel device: what the z-buffer, the 3D rasterisers and
+// the pixel routines draw into and read from.
+//
+// The picture belongs to a writer. Each device that holds pixels names its
+// picture table in its device table (DeviceOps::raster_target): the memory
+// raster for the raster devices and for the image raster of the PostScript
+// family (output/), the window picture for the screens (gui/). The kernel
+// and the image routines reach the picture only through this table; both
+// pictures fill every routine below except where a member says what null
+// means.
 //
 // The rasterisers (plot3d/zbuffer_raster.cpp) compute pixels, colours and
-// depths; the picture they land in belongs to a writer. Each device that
-// holds pixels names its target in its table (DeviceOps::raster_target):
-// the memory raster for the raster devices and for the image raster of the
-// PostScript family (output/), the window picture for the screens (gui/).
-// A rasteriser asks the target for the picture's size, cuts its spans to
-// that size and to the clip rectangle, and hands over one row of pixels at
-// a time. The depths of the z-buffer are the record's own
-// (WindowRecord::zbuf_depth_values) unless the target keeps them itself.
+// depths: they ask the picture for its size, cut their spans to that size
+// and to the clip rectangle, and hand over one row of pixels at a time. The
+// depths of the z-buffer are the record's own
+// (WindowRecord::zbuf_depth_values) unless the picture keeps them itself.
+//
+// The pixel routines (imgini .. imgfin, rimage and wimage, the image
+// files, image rows and exports) read and write it in image coordinates:
+// pixel (x, y) with x to the right and y downwards from the top left.
 #ifndef VEXLAR_KERNEL_RASTER_TARGET_H
 #define VEXLAR_KERNEL_RASTER_TARGET_H
 
 #include <cstdint>
+#include <cstdio>
 
 struct PlotState;
 struct WindowRecord;
@@ -54,6 +64,38 @@ struct RasterTarget {
     // The picture may be an OpenGL window's: while the record says so
     // (win_opengl), the rasterisers draw through the OpenGL calls instead.
     bool opengl_window = false;
+
+    // ---- The pixel routines ---------------------------------------------
+    // Image mode: mode 0 makes the picture reachable by the routines below
+    // (a window copies its picture into memory), any other mode puts it
+    // back. *error is 1 when memory cannot be had (nothing changed), else 0.
+    void (*image_mode)(PlotState *s, int mode, int *error) = nullptr;
+    // One pixel in a colour value (an index or 0x01BBGGRR); positions
+    // outside the picture and the transparent colour write nothing.
+    void (*write_pixel)(PlotState *s, int x, int y, int colour) = nullptr;
+    // count pixels from (x, y) to the right: R, G, B triples (rgb 1) or
+    // colour indexes; cut to the picture, the transparent colour skipped.
+    void (*write_pixel_row)(PlotState *s, const uint8_t *row, int x, int y, int count, int rgb) = nullptr;
+    // The colour value of one pixel: 0x01BBGGRR (rgb 1) or a colour index;
+    // 0 outside the picture.
+    void (*read_pixel)(PlotState *s, int x, int y, int *colour, int rgb) = nullptr;
+    // rows of count pixels from (x, y), R, G, B triples (rgb 1) or indexes,
+    // one row after the other; rows < 0 reads rows y, y - 1, ... (the bottom
+    // row first). Pixels outside the picture read as 0.
+    void (*read_pixels)(PlotState *s, uint8_t *buffer, int x, int y, int count, int rows, int rgb) = nullptr;
+    // The picture as an own-format image file: mode 0 writes it to f, any
+    // other mode loads the file name into it; *status an IMAGE_FILE_* value.
+    void (*picture_file)(PlotState *s, std::FILE *f, const char *name, int mode, int *status) = nullptr;
+
+    // ---- Transparency ---------------------------------------------------
+    // Transparency groups (qqalpha): op 1 opens the transparency layer, 2
+    // blends it into the picture, 3 and 4 switch per-pixel blending on and
+    // off; *failure 1 when memory cannot be had.
+    void (*alpha_layer)(PlotState *s, int op, int *failure) = nullptr;
+    // The open layer is a memory raster's buffer in front of a picture of
+    // another layout (a window's): while it is open the device draws with
+    // the raster devices' table, whose routines paint into the layer.
+    bool raster_layer = false;
 };
 
 #endif

@@ -174,15 +174,15 @@ void qqwrdr(PlotState *s, uint8_t *buffer, int *x, int *y, int *width, int *heig
 // other loads the file name into it; *status an IMAGE_FILE_* value.
 void qqwfil(PlotState *s, std::FILE *f, const char *name, int mode, int *status);
 // The window's transparency layer: op 1 opens it, 2 blends it into the
-// surface, 3 and 4 switch per-pixel blending on and off (the screens'
-// alpha_layer slot). *failure 1 when memory cannot be had.
+// surface, 3 and 4 switch per-pixel blending on and off (the alpha_layer
+// of the window's picture table). *failure 1 when memory cannot be had.
 void vx_screen_alpha_layer(PlotState *s, int op, int *failure);
 // Blend the open layer into the current window's surface: 0, or 1 when
 // memory cannot be had.
 int vx_screen_blend(WindowRecord *r);
 
-// A window's picture as the target of the z-buffer and the 3D rasterisers
-// (the raster_target of the screen tables).
+// A window's picture as a picture table (kernel/raster_target.h): the
+// raster_target of the screen tables.
 extern const RasterTarget vx_screen_raster_target;
 
 // ---- Draw widgets as outside windows (gui/screen/screen_options.cpp) --------

@@ -72,22 +72,11 @@ void screen_triangle(PlotState *s, const int *u, const int *v, int colour) { qqw
 
 void screen_table(PlotState *s) { qqwvlt(s, s->colour_table_id, s->colour_table); }
 
-// The pixel slots in the screen driver's by-address form.
-void screen_image_mode(PlotState *s, int mode, int *error) { qqwimg(s, &mode, error); }
-void screen_write_pixel(PlotState *s, int x, int y, int colour) { qqwwpx(s, &x, &y, &colour); }
-void screen_write_row(PlotState *s, const uint8_t *row, int x, int y, int count, int rgb)
-{
-    qqwrow(s, row, &x, &y, &count, &rgb);
-}
+// Image rows of R, G, B in the screen driver's by-address form.
 void screen_image_row(PlotState *s, const uint8_t *rgb, int x, int y, int count)
 {
     int one = 1;
     qqwrow(s, rgb, &x, &y, &count, &one);
-}
-void screen_read_pixel(PlotState *s, int x, int y, int *colour, int rgb) { qqwrpx(s, &x, &y, colour, &rgb); }
-void screen_read_pixels(PlotState *s, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
-{
-    qqwrdr(s, buffer, &x, &y, &count, &rows, &rgb);
 }
 
 // Symbols 15 and 21..23 (half circles, filled circles) are not the OpenGL
@@ -134,15 +123,6 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .line_join = vx_window_line_join,
         .clip = vx_window_clip_plot,
         .clip_pixels = vx_window_clip,
-        .image_mode = screen_image_mode,
-        .write_pixel = screen_write_pixel,
-        .write_pixel_row = screen_write_row,
-        .read_pixel = screen_read_pixel,
-        .read_pixels = screen_read_pixels,
-        .picture_file = qqwfil,
-        .alpha_layer = vx_screen_alpha_layer,
-        // The layer is a memory raster's buffer: the raster's routines draw it.
-        .layer_device = DEV_TIFF,
     };
 }
 

@@ -10,9 +10,10 @@
 // the surface directly: a window's picture is in memory already.
 //
 // Transparency: a window's layer is a memory-raster buffer of the window's
-// size (R, G, B, A). While it is open the screen draws with the memory
-// raster's table (the layer_device of the screen tables), so everything
-// lands in the layer; closing blends it into the window's surface.
+// size (R, G, B, A). While it is open the screen draws with the raster
+// devices' table (raster_layer of the window's picture table), so
+// everything lands in the layer; closing blends it into the window's
+// surface.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

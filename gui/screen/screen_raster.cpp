@@ -1,9 +1,11 @@
-// A screen window's picture as the target of the z-buffer and the 3D
-// rasterisers: in image mode the window's pixel copy in memory (B, G, R at
-// 24 bits, B, G, R, X at 32, palette slots at 8 bits and below), else (and
-// always at 16 bits) the window's surface itself (R, G, B, A, or palette
-// slots on palette screens). An OpenGL window without an open transparency
-// layer keeps its depths in OpenGL.
+// A screen window's picture as a picture table (kernel/raster_target.h).
+// The z-buffer and the 3D rasterisers draw, in image mode, into the
+// window's pixel copy in memory (B, G, R at 24 bits, B, G, R, X at 32,
+// palette slots at 8 bits and below), else (and always at 16 bits) into the
+// window's surface itself (R, G, B, A, or palette slots on palette
+// screens). An OpenGL window without an open transparency layer keeps its
+// depths in OpenGL. The pixel routines, the picture files and the
+// transparency layer are the screen driver's (screen_pixels.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -165,6 +167,27 @@ bool opengl_depths(PlotState *s, int op)
     return true;
 }
 
+// The pixel routines in the screen driver's by-address form.
+void image_mode(PlotState *s, int mode, int *error) { qqwimg(s, &mode, error); }
+
+// The driver takes positions inside the window only.
+void write_pixel(PlotState *s, int x, int y, int colour)
+{
+    if (x >= 0 && x < s->win_width && y >= 0 && y < s->win_height) qqwwpx(s, &x, &y, &colour);
+}
+
+void write_pixel_row(PlotState *s, const uint8_t *row, int x, int y, int count, int rgb)
+{
+    qqwrow(s, row, &x, &y, &count, &rgb);
+}
+
+void read_pixel(PlotState *s, int x, int y, int *colour, int rgb) { qqwrpx(s, &x, &y, colour, &rgb); }
+
+void read_pixels(PlotState *s, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
+{
+    qqwrdr(s, buffer, &x, &y, &count, &rows, &rgb);
+}
+
 } // namespace
 
 const RasterTarget vx_screen_raster_target{
@@ -174,5 +197,14 @@ const RasterTarget vx_screen_raster_target{
     .clear = clear_picture,
     .depth = opengl_depths,
     .opengl_window = true,
+    .image_mode = image_mode,
+    .write_pixel = write_pixel,
+    .write_pixel_row = write_pixel_row,
+    .read_pixel = read_pixel,
+    .read_pixels = read_pixels,
+    .picture_file = qqwfil,
+    .alpha_layer = vx_screen_alpha_layer,
+    // The layer is a memory raster's buffer: the raster's routines draw it.
+    .raster_layer = true,
 };
 

@@ -18,6 +18,7 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/window_record.h"
@@ -26,32 +27,36 @@
 
 namespace {
 
-// The table whose image mode holds the picture: the device's own, or,
-// while a transparency group lets another table draw into its layer, the
-// device that opened the group (a window then copies its picture into the
-// layer).
-const DeviceOps *picture_ops(const PlotState *s)
+// The picture whose image mode holds the pixels: the device's own, or,
+// while a transparency group lets the raster devices' table draw into a
+// window's layer, the window that opened the group (it then copies its
+// picture into the layer).
+const RasterTarget *held_picture(const PlotState *s)
 {
     if (s->colour_alpha_depth == 1) {
-        const DeviceOps *saved = vx_ops_for(s->colour_alpha_saved_device);
-        if (saved->image_mode != nullptr) return saved;
+        const RasterTarget *opener = vx_ops_for(s->colour_alpha_saved_device)->raster_target;
+        if (opener != nullptr && opener->raster_layer) return opener;
     }
-    return vx_ops(s);
+    return vx_ops(s)->raster_target;
 }
 
-// Start (mode 0) or end image mode of a picture held outside the memory
-// raster; false when its copy cannot be had.
-bool held_picture(PlotState *s, int mode)
+// Start (mode 0) or end image mode of the picture; false when its copy
+// cannot be had. A device without a picture has nothing to hold.
+bool hold_picture(PlotState *s, int mode)
 {
-    const DeviceOps *ops = picture_ops(s);
-    if (ops->image_mode == nullptr) return true;
+    const RasterTarget *held = held_picture(s);
+    if (held == nullptr) return true;
     int error = 0;
-    ops->image_mode(s, mode, &error);
+    held->image_mode(s, mode, &error);
     return error == 0;
 }
 
+// The picture of the device, with its pixel routines. The pixel routines,
+// rimage and wimage are only reached on devices that have one.
+const RasterTarget *picture(const PlotState *s) { return vx_ops(s)->raster_target; }
+
 // Vector files, and the Java, SVG and IPE writers, hold no picture.
-bool without_picture(const PlotState *s) { return vx_ops(s)->raster_target == nullptr; }
+bool without_picture(const PlotState *s) { return picture(s) == nullptr; }
 
 // The page writers' images (the PostScript family); null elsewhere.
 const PageImageOps *page_images(const PlotState *s) { return vx_ops(s)->image; }
@@ -154,10 +159,7 @@ void write_row(PlotState *s, const unsigned char *data, int x, int y, int count)
     count = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(s->win_width) - x));
     if (count <= 0) return;
     const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
-    if (vx_ops(s)->write_pixel_row != nullptr)
-        vx_ops(s)->write_pixel_row(s, data, x, y, count, rgb);
-    else
-        qqvrow(s, data, x, y, count, rgb);
+    picture(s)->write_pixel_row(s, data, x, y, count, rgb);
 }
 
 // 2 with the smaller of a and b when it is below lo; 0 otherwise.
@@ -184,20 +186,7 @@ bool picture_file_device(PlotState *s)
 void read_rows(PlotState *s, unsigned char *data, int x, int y, int count, int rows)
 {
     const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
-    if (vx_ops(s)->read_pixels != nullptr)
-        vx_ops(s)->read_pixels(s, data, x, y, count, rows, rgb);
-    else
-        qqvrdr(s, data, x, y, count, rows, rgb);
-}
-
-// Write (mode 0, to f) or load (the file name) the picture in the own image
-// format, through the device's own writer when it has one.
-void picture_file(PlotState *s, std::FILE *f, const char *name, int mode, int *status)
-{
-    if (vx_ops(s)->picture_file != nullptr)
-        vx_ops(s)->picture_file(s, f, name, mode, status);
-    else
-        qqvfil(s, f, name, mode, status);
+    picture(s)->read_pixels(s, data, x, y, count, rows, rgb);
 }
 
 void report_file_status(PlotState *s, int status)
@@ -224,7 +213,7 @@ bool vx_image_mode_begin(PlotState *s)
         return false;
     }
     qqstrk(s);
-    if (!held_picture(s, 0) || (page_images(s) != nullptr && !begin_page_raster(s))) {
+    if (!hold_picture(s, 0) || (page_images(s) != nullptr && !begin_page_raster(s))) {
         warnin(s, Warning::NoMemory);
         return false;
     }
@@ -237,7 +226,7 @@ namespace {
 void end_image_mode(PlotState *s, bool shown)
 {
     qqstrk(s);
-    held_picture(s, 1);
+    hold_picture(s, 1);
     if (page_images(s) != nullptr) end_page_raster(s, shown);
     s->image_mode_on = 0;
 }
@@ -277,10 +266,7 @@ VXL_API void wpixel(int x, int y, int colour)
 {
     PlotState *s = pixel_guard("wpixel");
     if (s == nullptr) return;
-    if (vx_ops(s)->write_pixel == nullptr)
-        qqvwpx(s, x, y, colour);
-    else if (inside(s, x, y))
-        vx_ops(s)->write_pixel(s, x, y, colour);
+    picture(s)->write_pixel(s, x, y, colour);
 }
 
 VXL_API void wpxrow(const unsigned char *data, int x, int y, int n)
@@ -316,10 +302,7 @@ VXL_API void rpixel(int x, int y, int *colour)
     }
     int value = 0;
     const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
-    if (vx_ops(s)->read_pixel != nullptr)
-        vx_ops(s)->read_pixel(s, x, y, &value, rgb);
-    else
-        qqvrpx(s, x, y, &value, rgb);
+    picture(s)->read_pixel(s, x, y, &value, rgb);
     if (colour != nullptr) *colour = value;
 }
 
@@ -360,7 +343,7 @@ VXL_API void rimage(const char *file)
     std::FILE *f = vx_open_new_file(s, name, "wb", &out, &refused);
     if (f == nullptr) return;
     int status = 0;
-    picture_file(s, f, name, 0, &status);
+    picture(s)->picture_file(s, f, name, 0, &status);
     // A write error of the file is reported as it is closed, with the name
     // and the reason; a picture that could not be written whole leaves no
     // file (an earlier one of the name stays).
@@ -379,7 +362,7 @@ VXL_API void wimage(const char *file)
     char name[257];
     qqscpy(name, file != nullptr ? file : "", 256);
     int status = 0;
-    picture_file(s, nullptr, name, 1, &status);
+    picture(s)->picture_file(s, nullptr, name, 1, &status);
     // A file that cannot be opened: its name and the system's reason.
     const int unreadable = status == IMAGE_FILE_ERROR ? vx_read_refused(name) : 0;
     if (unreadable != 0)

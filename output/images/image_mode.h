@@ -5,9 +5,9 @@
 // temporary true-colour raster of win_width x win_height pixels (or the
 // imgsiz size) at imgini, which imgfin embeds in the page as one RGB image
 // (into the imgbox box, or over the whole page) and releases. Screens copy
-// the window's picture into memory at imgini and put it back at imgfin
-// (the image_mode slot of their table); their pixel routines are the
-// table's pixel slots.
+// the window's picture into memory at imgini and put it back at imgfin.
+// Every pixel routine goes through the device's picture table
+// (kernel/raster_target.h).
 #ifndef VEXLAR_OUTPUT_IMAGE_MODE_H
 #define VEXLAR_OUTPUT_IMAGE_MODE_H
 

@@ -21,6 +21,7 @@
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "output/codecs/image_codec.h"
 #include "output/images/image_mode.h"
@@ -471,17 +472,14 @@ VXL_API void grfimg(const char *file)
     // point rather than a division by zero.
     const double du = img->width > 1 ? 1.0 / (img->width - 1) : 0.0;
     const double dv = img->height > 1 ? 1.0 / (img->height - 1) : 0.0;
-    void (*write_pixel)(PlotState *, int, int, int) = vx_ops(s)->write_pixel;
+    void (*write_pixel)(PlotState *, int, int, int) = vx_ops(s)->raster_target->write_pixel;
     for (int i = 0; i < img->height; ++i) {
         for (int j = 0; j < img->width; ++j) {
             double x, y;
             vx_plane_point(s, j * du, i * dv, &x, &y);
             int u, v;
             plot_to_pixel(s, x, y, &u, &v);
-            if (write_pixel == nullptr)
-                qqvwpx(s, u, v, colour_of(pixel_at(img, j, i)));
-            else if (u >= 0 && u < s->win_width && v >= 0 && v < s->win_height)
-                write_pixel(s, u, v, colour_of(pixel_at(img, j, i)));
+            write_pixel(s, u, v, colour_of(pixel_at(img, j, i)));
         }
     }
     vx_end_image_mode(s);

@@ -27,8 +27,8 @@
 
 struct PlotState;
 
-// The memory raster as the picture of the z-buffer and the 3D rasterisers
-// (the raster_target of the raster devices and the PostScript family).
+// The memory raster as a picture table (kernel/raster_target.h): the
+// raster_target of the raster devices and the PostScript family.
 extern const RasterTarget vx_memory_raster_target;
 
 // ---- Life -----------------------------------------------------------------

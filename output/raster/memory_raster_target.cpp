@@ -1,13 +1,15 @@
-// The memory raster as the picture of the z-buffer and the 3D rasterisers:
-// the raster devices' picture and the image raster of the PostScript
-// family. True-colour pixels are R, G, B, A with A = dev_alpha; a palette
-// raster takes colour indices, and R, G, B as their nearest index.
+// The memory raster as a picture table: the raster devices' picture and
+// the image raster of the PostScript family. True-colour pixels are R, G,
+// B, A with A = dev_alpha; a palette raster takes colour indices, and R, G,
+// B as their nearest index.
 #include <cstddef>
 #include <cstdint>
 
 #include "kernel/raster_target.h"
 #include "kernel/window_record.h"
+#include "output/raster/image_file.h"
 #include "output/raster/memory_raster.h"
+#include "output/raster/transparency.h"
 
 namespace {
 
@@ -67,6 +69,10 @@ bool read_span(const WindowRecord *r, int x, int row, int count, uint8_t *rgb)
     return true;
 }
 
+// The raster's pixels are in memory all the time: image mode has nothing
+// to copy.
+void pixels_in_memory(PlotState *, int, int *error) { *error = 0; }
+
 } // namespace
 
 const RasterTarget vx_memory_raster_target{
@@ -75,4 +81,11 @@ const RasterTarget vx_memory_raster_target{
     .span = write_span,
     .read = read_span,
     .clear = qqvers,
+    .image_mode = pixels_in_memory,
+    .write_pixel = qqvwpx,
+    .write_pixel_row = qqvrow,
+    .read_pixel = qqvrpx,
+    .read_pixels = qqvrdr,
+    .picture_file = qqvfil,
+    .alpha_layer = qqwabl,
 };

@@ -13,6 +13,7 @@
 #include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/window_record.h"
@@ -31,11 +32,7 @@ void device_read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int
 void device_write(void *ctx, const uint8_t *rgb, int x, int y, int count)
 {
     const auto *p = static_cast<const DevicePicture *>(ctx);
-    const DeviceOps *ops = vx_ops_for(p->code);
-    if (ops->write_pixel_row != nullptr)
-        ops->write_pixel_row(p->s, rgb, x, y, count, 1);
-    else
-        qqvrow(p->s, rgb, x, y, count, 1);
+    vx_ops_for(p->code)->raster_target->write_pixel_row(p->s, rgb, x, y, count, 1);
 }
 
 // Lines still in the polyline buffers belong to the picture.
@@ -131,11 +128,7 @@ RasterPort DevicePicture::port()
 
 void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
 {
-    const DeviceOps *ops = vx_ops_for(code);
-    if (ops->read_pixels != nullptr)
-        ops->read_pixels(s, buffer, x, y, count, rows, rgb);
-    else
-        qqvrdr(s, buffer, x, y, count, rows, rgb);
+    vx_ops_for(code)->raster_target->read_pixels(s, buffer, x, y, count, rows, rgb);
 }
 
 void qqRowPlot(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, uint8_t *work, int x, int y, int count,
@@ -216,9 +209,11 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
     const RasterFormat *format = vx_raster_format(type);
     if (format == nullptr) return 0;
     int status = 0;
-    if (type == RASTER_FILE_IMAGE && vx_ops(s)->picture_file != nullptr) {
-        // A window writes its own picture in the own image format.
-        vx_ops(s)->picture_file(s, f, name, 0, &status);
+    const RasterTarget *picture = vx_ops(s)->raster_target;
+    if (type == RASTER_FILE_IMAGE && picture != &vx_memory_raster_target) {
+        // A picture of another layout than the memory raster's (a window's)
+        // writes itself in the own image format.
+        picture->picture_file(s, f, name, 0, &status);
         report_image_file(s, name, status);
     } else {
         int x, y, width, height;

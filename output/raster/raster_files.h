@@ -1,13 +1,14 @@
-// Raster file output: the picture of a raster device (or, once the screen
-// driver reads its windows, of a screen window) written as an image file
-// at vxlfin or on request (expimg, rpng, rppm, rbfpng).
+// Raster file output: the picture of a raster device or a screen window
+// written as an image file at vxlfin or on request (expimg, rpng, rppm,
+// rbfpng).
 //
 // qqrfil is the single entry: it takes the export region, calls the writer
 // of the file type and turns the writer's status into warnings. Every
 // writer reads its pixels through qqprdr (or a DevicePicture port over it),
 // never from the raster directly, so the same writers serve every device
-// that has a picture (only the own image format writes the memory raster
-// as it is held).
+// that has a picture (only the own image format writes the picture as it
+// is held: the memory raster's by its encoder, a window's by the window's
+// picture_file).
 //
 // Every writer has the one shape of RasterEncoder (output/codecs/image_codec.h):
 // it writes the region of the picture that its RasterPort reads, with the
@@ -44,15 +45,14 @@ enum : int {
 
 // Read |rows| rows of count pixels from (x, y) of device code's picture
 // (rows < 0 walks upwards): R, G, B bytes when rgb is 1, else index bytes;
-// rows packed without gaps. Codes above 100 read the memory raster
-// (qqvrdr); screens read nothing yet (the buffer is zeroed) until the
-// screen driver supplies its window reader. Pixels outside the picture
+// rows packed without gaps. The device must hold a picture (its table's
+// raster_target, whose read_pixels this is). Pixels outside the picture
 // read as zeros.
 void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb);
 
 // The picture of a device as the image codecs see it: reads through
-// qqprdr, RGB rows written with qqvrow (codes above 100). Keep the object
-// alive while its port is in use.
+// qqprdr, RGB rows written with the picture's write_pixel_row. Keep the
+// object alive while its port is in use.
 struct DevicePicture {
     PlotState *s = nullptr;
     int32_t code = 0;

@@ -8,14 +8,20 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_ops.h"
+#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "output/raster/memory_raster.h"
 #include "output/raster/raster_core.h"
 
 namespace {
+
+// A code of the raster devices, whose table draws into the memory raster's
+// buffers (all raster codes share its drawing routines).
+constexpr int32_t kRasterDevice = DEV_TIFF;
 
 // Opacity and blocks need a screen or the memory raster, in true colour.
 bool can_blend(PlotState *s)
@@ -142,14 +148,11 @@ void qqalpha(PlotState *s, int kind)
     qqstrk(s);
     // Under the z-buffer no layer is opened: its spans blend each pixel.
     const int op = s->zbuf_active != 0 ? kind + 2 : kind;
-    // The device that opened the group closes it, whichever table draws in
-    // between.
-    const DeviceOps *ops = vx_ops_for(kind == 1 ? s->dev_code : s->colour_alpha_saved_device);
+    // The picture of the device that opened the group closes it, whichever
+    // table draws in between. A device without a picture has no layer.
+    const RasterTarget *picture = vx_ops_for(kind == 1 ? s->dev_code : s->colour_alpha_saved_device)->raster_target;
     int failure = 0;
-    if (ops->alpha_layer != nullptr)
-        ops->alpha_layer(s, op, &failure);
-    else
-        qqwabl(s, op, &failure);
+    if (picture != nullptr) picture->alpha_layer(s, op, &failure);
     if (failure != 0) {
         warnin(s, Warning::NoMemory);
         return;
@@ -157,11 +160,11 @@ void qqalpha(PlotState *s, int kind)
     if (kind == 1) {
         depth = 1;
         s->colour_alpha_saved_device = s->dev_code;
-        // A device whose layer is painted by another table draws with that
-        // table while the layer is open.
+        // A layer that is a memory raster's buffer in front of another
+        // picture is drawn with the raster devices' table while it is open.
         const WindowRecord *r = s->win_record;
-        if (ops->layer_device != 0 && op == 1 && r != nullptr && r->dev_buffer_state == 2)
-            s->dev_code = ops->layer_device;
+        if (picture != nullptr && picture->raster_layer && op == 1 && r != nullptr && r->dev_buffer_state == 2)
+            s->dev_code = kRasterDevice;
     } else {
         depth = 0;
         s->dev_code = s->colour_alpha_saved_device;

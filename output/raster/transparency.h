@@ -3,14 +3,13 @@
 //
 // tprini/tprfin and the figures drawn with automatic blending bracket their
 // drawing with qqalpha (the kernel reaches it as vx_alpha_group,
-// kernel/line_pipeline.h), which opens and closes the layer through qqwabl. While the layer is open, everything drawn into the
-// raster lands in it with the opacity dev_alpha in each pixel's fourth
-// byte; closing blends the drawn pixels back into the picture at once, so
-// that overlapping parts of one group are blended once.
-//
-// A device whose picture is not the memory raster's (the screens) opens
-// and blends its own layer through its table's alpha_layer slot; qqalpha
-// reaches it there.
+// kernel/line_pipeline.h), which opens and closes the layer through the
+// alpha_layer of the device's picture table (kernel/raster_target.h):
+// qqwabl for the memory raster, while a window opens and blends a layer of
+// its own. While the layer is open, everything drawn into the raster lands
+// in it with the opacity dev_alpha in each pixel's fourth byte; closing
+// blends the drawn pixels back into the picture at once, so that
+// overlapping parts of one group are blended once.
 #ifndef VEXLAR_OUTPUT_TRANSPARENCY_H
 #define VEXLAR_OUTPUT_TRANSPARENCY_H
 

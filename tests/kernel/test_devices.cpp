@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
+#include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "support/capture.h"
 #include "support/child.h"
@@ -156,6 +158,29 @@ TEST(DeviceFamilies, EveryCodeBelongsToExactlyOneFamily)
     EXPECT_TRUE(is_emf_device(231));
     EXPECT_FALSE(is_emf_device(221));
     EXPECT_FALSE(writes_plot_file(0));
+}
+
+TEST(DeviceFamilies, EveryPixelDeviceHasAPictureWithEveryPixelRoutine)
+{
+    // The pixel routines, picture files and transparency groups call the
+    // picture's routines without a test: a device that holds pixels has a
+    // picture, and its picture has them all. (Codes from 900 on are the
+    // tests' own tables.)
+    int pictures = 0;
+    for (int code = 1; code < 900; ++code) {
+        const DeviceOps *ops = vx_ops_for(code);
+        const RasterTarget *p = ops->raster_target;
+        EXPECT_EQ(p != nullptr, ops->pixel_pictures) << code;
+        if (ops->own_pixels) EXPECT_NE(p, nullptr) << code;
+        if (p == nullptr) continue;
+        ++pictures;
+        EXPECT_TRUE(p->size != nullptr && p->span != nullptr && p->read != nullptr && p->clear != nullptr) << code;
+        EXPECT_TRUE(p->image_mode != nullptr && p->write_pixel != nullptr && p->write_pixel_row != nullptr &&
+                    p->read_pixel != nullptr && p->read_pixels != nullptr && p->picture_file != nullptr &&
+                    p->alpha_layer != nullptr)
+            << code;
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 TEST(DeviceQueries, GetmflAndGetfilNeedAnOpenPlot)

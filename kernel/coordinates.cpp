@@ -150,7 +150,7 @@ VXL_API void setcbk(ProjectionCallback fn, const char *keyword)
     PlotState *s = jqqlev(0, 3, "setcbk");
     if (!s) return;
     if (jqqind(s, "MYPR", 1, keyword) == 0) return;
-    qqwrecord(s)->cb_projection = fn;
+    vx_window_record(s)->cb_projection = fn;
 }
 
 VXL_API void getrco(double x, double y, double *u, double *v)

@@ -3,7 +3,7 @@
 #include "kernel/state.h"
 #include "kernel/user_code.h"
 
-void qqspiecb(PlotState *s, PieCallback routine) { vx_store_pie_callback(qqwrecord(s), routine); }
+void qqspiecb(PlotState *s, PieCallback routine) { vx_store_pie_callback(vx_window_record(s), routine); }
 
 void qqwpiecb(PlotState *s, int *iseg, double *xdat, double *xper, int *nrad, int *noff, double *angle, int *nvx,
               int *nvy, int *idrw, int *iann)

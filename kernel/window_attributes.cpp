@@ -188,7 +188,7 @@ void apply(PlotState *s, WindowRecord *r, int code, int value)
 
 void qqwwid(PlotState *s, int code, int *value, int set)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (r->win_set == nullptr && (set == 0 || needs_window_set(code))) qqInitGlobalVar(r, 2);
     if (set == 0) {
         query(r, code, value);

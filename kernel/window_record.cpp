@@ -110,7 +110,7 @@ WindowRecord *qqInitGlobalVar(WindowRecord *r, int mode)
     return r;
 }
 
-WindowRecord *qqwrecord(PlotState *s)
+WindowRecord *vx_window_record(PlotState *s)
 {
     if (s->win_record == nullptr) s->win_record = qqInitGlobalVar(nullptr, 1);
     return s->win_record;

@@ -232,7 +232,7 @@ WindowRecord *qqInitGlobalVar(WindowRecord *r, int mode);
 // Store the common drawing defaults (also the attribute reset 99).
 void qqwdefaults(WindowRecord *r);
 // The thread's record, created without a window set when it has none.
-WindowRecord *qqwrecord(PlotState *s);
+WindowRecord *vx_window_record(PlotState *s);
 // Free the thread's record with its windows and kept widget pictures;
 // nothing when there is none.
 void qqwfree(PlotState *s);

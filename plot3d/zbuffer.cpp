@@ -98,7 +98,7 @@ void fill_depths(WindowRecord *r)
 void qqzbuf(PlotState *s, int op, int dev_code, int *status)
 {
     *status = 0;
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     const RasterTarget *out = vx_ops_for(dev_code)->raster_target;
     if (out != nullptr && out->depth != nullptr && out->depth(s, op)) return;
     if (op == 0) {

@@ -85,7 +85,7 @@ bool vx_register_draw_widget_lookup(VxDrawWidgetLookup lookup)
     return true;
 }
 
-void qqswincb(PlotState *s, WindowCallback fn) { vx_store_window_callback(qqwrecord(s), fn); }
+void qqswincb(PlotState *s, WindowCallback fn) { vx_store_window_callback(vx_window_record(s), fn); }
 
 extern "C" {
 

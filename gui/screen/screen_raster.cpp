@@ -122,7 +122,7 @@ bool read_span(const WindowRecord *r, int x, int row, int count, uint8_t *rgb)
 // The window's picture in the background.
 void clear_picture(PlotState *s)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     WindowSet *ws = r->win_set;
     if (ws == nullptr) return;
     if (r->win_bits_per_pixel == 16 || ws->win_pixel_copy == nullptr) {
@@ -140,7 +140,7 @@ void clear_picture(PlotState *s)
 // is open.
 bool opengl_depths(PlotState *s, int op)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (r->win_opengl == 0 || r->dev_buffer_state == 2) return false;
     const VxGlCalls *gl = vx_gl();
     switch (op) {

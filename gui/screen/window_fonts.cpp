@@ -40,7 +40,7 @@ void face_of(const char *name, char *face)
 
 WindowSet *window_set(PlotState *s)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (r->win_set == nullptr) qqInitGlobalVar(r, 2);
     return r->win_set;
 }

@@ -123,7 +123,7 @@ void qqbdffree(WindowRecord *r)
 void qqbdf1(PlotState *s, int family, int size, int16_t *widths, int *status)
 {
     *status = BDF_OK;
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     r->dev_font_kind = 3;
     const int slot = slot_for(family, size);
     if (r->font_bdf_loaded[slot] == 0 || r->font_bdf_cache[slot] == nullptr) {

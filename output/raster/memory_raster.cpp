@@ -133,7 +133,7 @@ void raster_column(WindowRecord *r, const RasterInk &ink, const RasterBox &box, 
 void qqvini(PlotState *s, int page_w, int page_h, int *width, int *height, int place_mode, int background_mode,
             int format, int *failure)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     r->win_screen_mode = 0;
     *failure = 0;
     const bool true_colour = format == 1;
@@ -219,7 +219,7 @@ uint8_t *qqvptr(PlotState *s)
 
 void qqvclr(PlotState *s, int colour)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (raster_ready(r)) qqFlushBuffer(r, 0);
     r->dev_colour_value = colour;
     if (is_explicit_colour(colour)) {
@@ -241,7 +241,7 @@ void qqvclr(PlotState *s, int colour)
 
 void qqvvlt(PlotState *s, int table_kind, const int32_t *table)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (raster_ready(r)) qqFlushBuffer(r, 0);
     r->dev_colour_table_kind = static_cast<uint8_t>(table_kind);
     for (int i = 0; i < 256; ++i) {

@@ -108,7 +108,7 @@ void vx_wmf_placeable_header(int width, int height, int units_254, uint8_t out[2
 void qqwmf1(PlotState *s, int device, const char *file, std::FILE *stream, int width, int height, int placeable,
             int units_254, int *status)
 {
-    WindowRecord *r = qqwrecord(s);
+    WindowRecord *r = vx_window_record(s);
     if (r->win_set == nullptr) qqInitGlobalVar(r, 2);
     WmfRecord *w = record_of(s);
     if (w == nullptr) {

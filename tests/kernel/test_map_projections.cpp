@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         s = record_at_level(1);
-        qqwrecord(s);  // kept with the record's copy below
+        vx_window_record(s);  // kept with the record's copy below
         saved = std::make_unique<PlotState>(*s);
         s->axis_system_type = 2;
         s->proj_cone_south = 0;
@@ -485,7 +485,7 @@ TEST_F(MapProjections, UserProjectionWithoutOrWithABadAnswer)
 {
     s->proj_type = kProjUser;
     map(-180, 180, -90, 90, 100, 300, 900);  // (cx, cy): the lower left corner
-    WindowRecord *w = qqwrecord(s);
+    WindowRecord *w = vx_window_record(s);
     ProjectionCallback old = w->cb_projection;
     const struct {
         ProjectionCallback fn;

@@ -91,7 +91,7 @@ TEST(WindowRecord, VxliniClearsCallbacks)
     auto r = run_in_tempdir_child([] {
         getlev();
         PlotState *s = qqgglb();
-        WindowRecord *w = qqwrecord(s);
+        WindowRecord *w = vx_window_record(s);
         w->cb_projection = projection;
         w->dev_alpha = 10;
         vxlini();
@@ -200,7 +200,7 @@ TEST(AttributeSwitch, PenStyleFollowsCapAndJoinOnScreens)
 TEST(AttributeSwitch, TransparentColour)
 {
     Record s;
-    WindowRecord *r = qqwrecord(s.get());
+    WindowRecord *r = vx_window_record(s.get());
     r->dev_colour_table_kind = 1;
     for (int i = 0; i < 256; ++i) {
         r->dev_colour_table_red[i] = static_cast<uint8_t>(i);

@@ -179,7 +179,7 @@ void apply(PlotState *s, WindowRecord *r, int code, int value)
         if (const VxGlCalls *gl = vx_gl(); gl != nullptr && r->win_opengl != 0)
             gl->enable(VxGlSwitch::LineSmooth, r->dev_line_smooth != 0);
         break;
-    case WIN_ATTR_DEFAULTS: qqwdefaults(r); break;
+    case WIN_ATTR_DEFAULTS: vx_window_defaults(r); break;
     default: break;
     }
 }

@@ -74,7 +74,7 @@ const bool g_registered = vx_register_release_hook(release_window_record);
 
 } // namespace
 
-void qqwdefaults(WindowRecord *r)
+void vx_window_defaults(WindowRecord *r)
 {
     if (r == nullptr) return;
     r->zbuf_span_option = 0;
@@ -106,7 +106,7 @@ WindowRecord *qqInitGlobalVar(WindowRecord *r, int mode)
     }
     if (r == nullptr) return nullptr;
     if ((mode == 0 || mode == 2) && r->win_set == nullptr) add_window_set(r);
-    qqwdefaults(r);
+    vx_window_defaults(r);
     return r;
 }
 

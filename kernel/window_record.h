@@ -230,7 +230,7 @@ struct WindowRecord {
 // process with a failure status.
 WindowRecord *qqInitGlobalVar(WindowRecord *r, int mode);
 // Store the common drawing defaults (also the attribute reset 99).
-void qqwdefaults(WindowRecord *r);
+void vx_window_defaults(WindowRecord *r);
 // The thread's record, created without a window set when it has none.
 WindowRecord *vx_window_record(PlotState *s);
 // Free the thread's record with its windows and kept widget pictures;

@@ -43,7 +43,7 @@ bool all_finite(const double *v, int n)
 double reactance_angle(PlotState *s, double x)
 {
     double u, v;
-    qqrco(s, 0, x, &u, &v);
+    vx_reflection_coefficient(s, 0, x, &u, &v);
     return std::atan2(v, u);
 }
 

@@ -71,7 +71,7 @@ void qqrel2(PlotState *s, double x, double y, double *px, double *py)
     const double *f = s->coord_user_to_plot;
     if (type == kSmith) {
         double u, v;
-        qqrco(s, x, y, &u, &v);
+        vx_reflection_coefficient(s, x, y, &u, &v);
         *px = (u + 1.0) * f[0] + f[2];
         *py = f[3] - (v + 1.0) * f[1];
         return;
@@ -89,7 +89,7 @@ int jqqyvl(const PlotState *s, int y)
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
-void qqrco(PlotState *s, double x, double y, double *u, double *v)
+void vx_reflection_coefficient(PlotState *s, double x, double y, double *u, double *v)
 {
     constexpr double kTiny = 1e-35;
     if (s->axis_smith_admittance == 1) {
@@ -158,7 +158,7 @@ VXL_API void getrco(double x, double y, double *u, double *v)
     PlotState *s = jqqlev(1, 3, "getrco");
     if (!s) return;
     double a, b;
-    qqrco(s, x, y, &a, &b);
+    vx_reflection_coefficient(s, x, y, &a, &b);
     if (u) *u = a;
     if (v) *v = b;
 }

@@ -40,6 +40,6 @@ void trfro2(double *x, double *y, int n, double s, double c);
 // The reflection coefficient (u, v) = (z - 1) / (z + 1) of the impedance
 // z = x + iy (of the admittance 1 / z when axis_smith_admittance is 1):
 // the conversion of Smith charts, without the level guard of getrco.
-void qqrco(PlotState *s, double x, double y, double *u, double *v);
+void vx_reflection_coefficient(PlotState *s, double x, double y, double *u, double *v);
 
 #endif

@@ -193,7 +193,7 @@ void face(PlotState *s, const double *x, const double *y)
     double cx[4], cy[4];
     std::copy_n(x, 4, cx);
     std::copy_n(y, 4, cy);
-    qqareaf(s, cx, cy, 4);
+    vx_areaf(s, cx, cy, 4);
 }
 
 // A face in a colour of bar_colours (-1: the current one), the current

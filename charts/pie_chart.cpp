@@ -130,7 +130,7 @@ void wall(PlotState *s, const PieShape &pie, const PieSegment &g, double cx, dou
     }
     const int saved = s->colour_current;
     if (colour != -1) qqsclr(s, colour);
-    qqareaf(s, x, y, n);
+    vx_areaf(s, x, y, n);
     if (s->colour_current != saved) qqsclr(s, saved);
 }
 
@@ -141,7 +141,7 @@ void cut_faces(PlotState *s, const PieShape &pie, const PieSegment &g, double cx
         double ex, ey;
         edge_point(pie, cx, cy, a, &ex, &ey);
         double x[4] = {cx, ex, ex, cx}, y[4] = {cy, ey, ey + pie.th, cy + pie.th};
-        qqareaf(s, x, y, 4);
+        vx_areaf(s, x, y, 4);
     };
     if ((g.start >= 0.0 && g.start <= 90.0) || (g.start >= 270.0 && g.start <= 360.0)) face_at(g.start);
     if (g.end >= 90.0 && g.end <= 270.0) face_at(g.end);

@@ -62,7 +62,7 @@ void arealx(PlotState *s, const double *x, const double *y, int n);
 // given) outlined while pattern_outline is 1 and filled while pattern_kind
 // is not 0, in a transparency group while automatic transparency is on; a
 // polygon of equal points is one dot. May overwrite x and y.
-void qqareaf(PlotState *s, double *x, double *y, int n);
+void vx_areaf(PlotState *s, double *x, double *y, int n);
 // Draw one hatch line of the hatch fill: nothing while pattern_fill_skip is
 // set; rotated back by the fill angle when pattern_fill_rotated is set.
 void dlinef(PlotState *s, const double x[2], const double y[2]);

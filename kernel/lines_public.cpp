@@ -101,13 +101,13 @@ VXL_API void areaf(const int *nx, const int *ny, int n)
         x[i] = nx[i];
         y[i] = jqqyvl(s, ny[i]);
     }
-    qqareaf(s, x, y, n);
+    vx_areaf(s, x, y, n);
     if (x != local) std::free(x);
 }
 
 } // extern "C"
 
-void qqareaf(PlotState *s, double *x, double *y, int n)
+void vx_areaf(PlotState *s, double *x, double *y, int n)
 {
     if (n < 1) return;
     bool degenerate = true; // fewer than two points, or all of them equal

@@ -455,7 +455,7 @@ void shade_region(const Region &region, const int *ids, const long *patterns, co
 
 int map_antarctic_reads() { return antarctic_reads; }
 
-void qqshdcon(PlotState *s, int selection)
+void vx_shade_continents(PlotState *s, int selection)
 {
     const bool combined = selection == kShadeLand || selection == kShadeSea;
     MapPolygon p(s);
@@ -602,7 +602,7 @@ VXL_API void shdmap(const char *keyword)
                                         kShadeLand, kShadeSea};
     if (i == 0) return;
     if (i <= 11)
-        qqshdcon(s, kContinents[i - 1]);
+        vx_shade_continents(s, kContinents[i - 1]);
     else if (i <= 14)
         qqgshhs(s, i - 12, false);
     else

@@ -15,7 +15,7 @@ struct PlotState;
 constexpr int kShadeAllPolygons = 0;
 constexpr int kShadeLand = -1;
 constexpr int kShadeSea = -2;
-void qqshdcon(PlotState *s, int selection);
+void vx_shade_continents(PlotState *s, int selection);
 
 // The GSHHS-format shorelines of resolution 0 (low), 1 (intermediate) or 2
 // (high): land and lakes polygon by polygon, or the sea filled together.

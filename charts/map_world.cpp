@@ -187,7 +187,7 @@ VXL_API void world(void)
             const int outline = s->pattern_outline, kind = s->pattern_kind;
             s->pattern_outline = 1;
             s->pattern_kind = 0;
-            qqshdcon(s, kShadeAllPolygons);
+            vx_shade_continents(s, kShadeAllPolygons);
             s->pattern_outline = outline;
             s->pattern_kind = kind;
         }

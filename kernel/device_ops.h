@@ -270,7 +270,7 @@ struct DeviceOps {
     // One character of the standard PostScript fonts at plot point (x, y)
     // of width w (font kind 1). Null: nothing.
     void (*character)(PlotState *s, int code, double x, double y, double w) = nullptr;
-    // A standard PostScript font became current (qqpsfont): select it in
+    // A standard PostScript font became current (vx_psfont): select it in
     // the file. Null: nothing.
     void (*select_font)(PlotState *s) = nullptr;
     // The text height changed while a PostScript font is current (and the

@@ -213,7 +213,7 @@ int ps_font_index(const char *name)
     return -1;
 }
 
-void qqpsfont(PlotState *s, const char *name)
+void vx_psfont(PlotState *s, const char *name)
 {
     int index = ps_font_index(name);
     if (index < 0) {
@@ -242,14 +242,14 @@ void ps_font_substitute(PlotState *s, int k)
     const int mode = s->font_ps_mode;
     if (k == 2 && mode != kPsModeItalic) {
         s->font_ps_substituted = 1;
-        qqpsfont(s, "Symbol");
+        vx_psfont(s, "Symbol");
     } else if (k == 4 && mode != kPsModeGreek) {
         // An italic font is its own companion.
         const char *italic = ps_italic_companion(s->font_ps_saved_index);
         s->font_ps_substituted = 1;
-        qqpsfont(s, italic != nullptr ? italic : s->font_ps_saved_name);
+        vx_psfont(s, italic != nullptr ? italic : s->font_ps_saved_name);
     } else if (k == 1 && s->font_ps_substituted != 0) {
-        qqpsfont(s, s->font_ps_saved_name);
+        vx_psfont(s, s->font_ps_saved_name);
         s->font_ps_substituted = 0;
     }
 }
@@ -262,7 +262,7 @@ void ps_font_height(PlotState *s)
     if (ops->font_height != nullptr) ops->font_height(s);
 }
 
-void ps_font_restore(PlotState *s) { qqpsfont(s, s->font_ps_saved_name); }
+void ps_font_restore(PlotState *s) { vx_psfont(s, s->font_ps_saved_name); }
 
 void hw_font_refresh(PlotState *s)
 {
@@ -341,7 +341,7 @@ VXL_API void psfont(const char *name)
         warnin(s, Warning::NotPostScript);
         return;
     }
-    qqpsfont(s, name);
+    vx_psfont(s, name);
 }
 
 VXL_API void winfnt(const char *name)
@@ -370,7 +370,7 @@ VXL_API void hwfont(void)
     if (kind == FONTS_WINDOWS)
         select_windows_font(s, "Times New Roman");
     else if (kind == FONTS_POSTSCRIPT)
-        qqpsfont(s, "Times-Roman");
+        vx_psfont(s, "Times-Roman");
     else
         complx_font(s);
 }

@@ -49,7 +49,7 @@ int ps_font_index(const char *name);
 
 // psfont without the guard (the public routine, the Greek and italic
 // substitutes of the text engine and hwfont use it).
-void qqpsfont(PlotState *s, const char *name);
+void vx_psfont(PlotState *s, const char *name);
 // The PostScript step of setting up alphabet k: with a PostScript font and
 // a psmode other than NONE, the Greek alphabet switches to the Symbol font,
 // the italic alphabet to the italic companion of the font the text started

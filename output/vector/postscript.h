@@ -65,7 +65,7 @@ void psc_new_page(PlotState *s, int w);
 // Written as "code u v a c" with the paper mapping; a turned landscape page
 // adds 90 degrees. The pending path is not ended.
 void psc_char(PlotState *s, int code, double x, double y, double angle);
-// The font_name that qqpsfont made current, re-encoded with the accented
+// The font_name that vx_psfont made current, re-encoded with the accented
 // letters under font_name "-German" (which font_name becomes) and selected
 // at the text height; nothing while the text engine measures.
 void psc_select_font(PlotState *s);

@@ -39,7 +39,7 @@ const BdfFont *paint_font()
         vx_data_directory(qqgglb(), dir, 256);
         const std::string path = std::string(dir) + "/fonts/helve12.bdf";
         if (FILE *f = std::fopen(path.c_str(), "r")) {
-            g_font_ready = qqbdfread(f, &g_font) == BDF_OK;
+            g_font_ready = vx_bdf_read(f, &g_font) == BDF_OK;
             std::fclose(f);
         }
     });
@@ -133,8 +133,8 @@ public:
         if (font == nullptr || !rec_) return;
         int pen = x;
         for (char32_t c : code_points(utf8)) {
-            const BdfGlyph *g = qqbdfglyph(font, static_cast<int>(c));
-            if (g == nullptr) g = qqbdfglyph(font, '?');
+            const BdfGlyph *g = vx_bdf_glyph(font, static_cast<int>(c));
+            if (g == nullptr) g = vx_bdf_glyph(font, '?');
             if (g == nullptr) continue;
             glyph(*g, pen, y);
             pen += g->advance_x;
@@ -179,8 +179,8 @@ int text_width(const char *utf8)
     if (font == nullptr) return 0;
     int w = 0;
     for (char32_t c : code_points(utf8)) {
-        const BdfGlyph *g = qqbdfglyph(font, static_cast<int>(c));
-        if (g == nullptr) g = qqbdfglyph(font, '?');
+        const BdfGlyph *g = vx_bdf_glyph(font, static_cast<int>(c));
+        if (g == nullptr) g = vx_bdf_glyph(font, '?');
         if (g != nullptr) w += g->advance_x;
     }
     return w;

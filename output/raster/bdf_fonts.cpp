@@ -56,7 +56,7 @@ BdfFont *load_slot(PlotState *s, int slot, int *status)
         *status = BDF_BAD_FILE;
         return nullptr;
     }
-    *status = qqbdfread(f, font);
+    *status = vx_bdf_read(f, font);
     std::fclose(f);
     if (*status != BDF_OK) {
         std::free(font);
@@ -106,12 +106,12 @@ struct GlyphTarget {
 
 } // namespace
 
-void qqbdffree(WindowRecord *r)
+void vx_bdf_free_cache(WindowRecord *r)
 {
     if (r == nullptr) return;
     for (int i = 0; i < kBdfSlots; ++i) {
         if (r->font_bdf_cache[i] != nullptr) {
-            qqbdfclear(r->font_bdf_cache[i]);
+            vx_bdf_clear(r->font_bdf_cache[i]);
             std::free(r->font_bdf_cache[i]);
         }
         r->font_bdf_cache[i] = nullptr;
@@ -136,7 +136,7 @@ void qqbdf1(PlotState *s, int family, int size, int16_t *widths, int *status)
     r->font_bdf_current = r->font_bdf_cache[slot];
     // BDF fonts receive the library's codes mapped, whatever the coding.
     for (int i = 0; i < kWidthEntries; ++i) {
-        const BdfGlyph *g = qqbdfglyph(font, qqGetCodingISO(32 + i, 0, 2));
+        const BdfGlyph *g = vx_bdf_glyph(font, qqGetCodingISO(32 + i, 0, 2));
         widths[i] = g != nullptr ? tenths(g->advance_x) : 0;
     }
 }
@@ -146,7 +146,7 @@ void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device)
     WindowRecord *r = s->win_record;
     if (r == nullptr || r->font_bdf_current == nullptr) return;
     const BdfFont *font = r->font_bdf_current;
-    const BdfGlyph *g = qqbdfglyph(font, qqGetCodingISO(code, 0, 2));
+    const BdfGlyph *g = vx_bdf_glyph(font, qqGetCodingISO(code, 0, 2));
     if (g == nullptr && font->glyph_count > kFallbackGlyph) g = &font->glyphs[kFallbackGlyph];
     if (g == nullptr || g->bitmap == nullptr) return;
 
@@ -200,7 +200,7 @@ void draw_bitmap_glyph(PlotState *s, int code, int x, int y, double angle) { qqb
 constexpr HardwareFontOps kBitmapFonts{
     .load = load_bitmap_font,
     .draw = draw_bitmap_glyph,
-    .release = qqbdffree,
+    .release = vx_bdf_free_cache,
 };
 
 const bool g_font_registered = vx_register_font_kind(FONTS_BITMAP, &kBitmapFonts);

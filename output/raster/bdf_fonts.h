@@ -42,11 +42,11 @@ enum BdfStatus { BDF_OK = 0, BDF_BAD_FILE = 1, BDF_NO_MEMORY = 2 };
 
 // Read a BDF font from f into *font (which the reader clears first). On
 // failure everything allocated is freed again and *font is left empty.
-int qqbdfread(FILE *f, BdfFont *font);
+int vx_bdf_read(FILE *f, BdfFont *font);
 // Free what a font holds (not the record itself).
-void qqbdfclear(BdfFont *font);
+void vx_bdf_clear(BdfFont *font);
 // The first glyph with the given code, or null.
-const BdfGlyph *qqbdfglyph(const BdfFont *font, int code);
+const BdfGlyph *vx_bdf_glyph(const BdfFont *font, int code);
 
 // ---- The fonts of bmpfnt ------------------------------------------------------
 // Registered in the kernel's font table (kernel/hardware_fonts.h) as the
@@ -67,6 +67,6 @@ void qqbdf1(PlotState *s, int family, int size, int16_t *widths, int *status);
 // otherwise. Pixels outside the clip rectangle are skipped.
 void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device);
 // Free the cached BDF fonts of a device record.
-void qqbdffree(WindowRecord *r);
+void vx_bdf_free_cache(WindowRecord *r);
 
 #endif

@@ -130,7 +130,7 @@ struct Reader {
 
 } // namespace
 
-void qqbdfclear(BdfFont *font)
+void vx_bdf_clear(BdfFont *font)
 {
     if (font == nullptr) return;
     if (font->glyphs != nullptr)
@@ -139,7 +139,7 @@ void qqbdfclear(BdfFont *font)
     *font = BdfFont{};
 }
 
-int qqbdfread(FILE *f, BdfFont *font)
+int vx_bdf_read(FILE *f, BdfFont *font)
 {
     *font = BdfFont{};
     if (f == nullptr) return BDF_BAD_FILE;
@@ -149,11 +149,11 @@ int qqbdfread(FILE *f, BdfFont *font)
     while (status == BDF_OK && read_line(f, line)) status = reader.line(line);
     // A font without glyphs draws nothing; it counts as unusable.
     if (status == BDF_OK && font->glyphs == nullptr) status = BDF_BAD_FILE;
-    if (status != BDF_OK) qqbdfclear(font);
+    if (status != BDF_OK) vx_bdf_clear(font);
     return status;
 }
 
-const BdfGlyph *qqbdfglyph(const BdfFont *font, int code)
+const BdfGlyph *vx_bdf_glyph(const BdfFont *font, int code)
 {
     if (font == nullptr || font->glyphs == nullptr) return nullptr;
     for (int i = 0; i < font->glyph_count; ++i)

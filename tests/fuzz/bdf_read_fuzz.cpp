@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "r");
     if (f == nullptr) return 0;
     BdfFont font{};
-    const int status = qqbdfread(f, &font);
+    const int status = vx_bdf_read(f, &font);
     std::fclose(f);
     if ((status == BDF_OK) != (font.glyphs != nullptr)) std::abort();
     for (int i = 0; i < font.glyph_count; ++i) {
         const BdfGlyph &g = font.glyphs[i];
-        if (qqbdfglyph(&font, g.code) == nullptr) std::abort();
+        if (vx_bdf_glyph(&font, g.code) == nullptr) std::abort();
         if (g.bitmap != nullptr && std::strlen(g.bitmap) > static_cast<size_t>(kBdfRowText)) std::abort();
         if (g.width < 0 || g.width > kBdfMaxExtent || g.height < 0 || g.height > kBdfMaxExtent) std::abort();
     }
-    qqbdfclear(&font);
+    vx_bdf_clear(&font);
     return 0;
 }

@@ -102,7 +102,7 @@ TEST(BdfFonts, TextMatchesPilRenderingPixelForPixel)
         ASSERT_EQ(load(r.get(), c.family, c.size, widths), 0) << c.file;
         std::string text;
         for (char ch : candidates) {
-            const BdfGlyph *g = qqbdfglyph(r.rec()->font_bdf_current, ch);
+            const BdfGlyph *g = vx_bdf_glyph(r.rec()->font_bdf_current, ch);
             if (g != nullptr && g->x_offset >= 0 && g->x_offset + g->width <= g->advance_x) text += ch;
         }
         ASSERT_GE(text.size(), 30u) << c.file << ": " << text;
@@ -340,7 +340,7 @@ TEST(BdfFonts, WidthsAreTenthsOfTheAdvanceOfTheMappedCode)
     int16_t w[233];
     ASSERT_EQ(load(r.get(), BDF_HELV, 12, w), 0);
     BdfFont *font = r.rec()->font_bdf_current;
-    auto advance = [&](int unicode) { return 10 * qqbdfglyph(font, unicode)->advance_x; };
+    auto advance = [&](int unicode) { return 10 * vx_bdf_glyph(font, unicode)->advance_x; };
     EXPECT_EQ(w['A' - 32], advance('A'));
     EXPECT_EQ(w[130 - 32], advance(228));  // a umlaut
     EXPECT_EQ(w[191 - 32], advance(260));  // A ogonek
@@ -442,7 +442,7 @@ TEST(BdfFonts, TextOfTheEngineSitsOnItsBaseLine)
 int read_text(const std::string &text, BdfFont *font)
 {
     FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-    const int status = qqbdfread(f, font);
+    const int status = vx_bdf_read(f, font);
     std::fclose(f);
     return status;
 }
@@ -482,7 +482,7 @@ TEST(BdfFonts, ReaderRefusesDamagedFiles)
         } else {
             EXPECT_EQ(font.glyphs, nullptr) << c.what;
         }
-        qqbdfclear(&font);
+        vx_bdf_clear(&font);
     }
     // Every prefix of a real font, read and drawn: a status, never a fault.
     const std::string real = read_file(data_fonts() + "simplx8.bdf");
@@ -490,7 +490,7 @@ TEST(BdfFonts, ReaderRefusesDamagedFiles)
     for (std::size_t n = 0; n < real.size(); n += 97) {
         BdfFont font{};
         read_text(real.substr(0, n), &font);
-        qqbdfclear(&font);
+        vx_bdf_clear(&font);
     }
 }
 

@@ -370,7 +370,7 @@ void ttf_free(TrueTypeFont *font)
     std::free(font);
 }
 
-int qqttf1_stream(FILE *f, int swap, TrueTypeFont **out)
+int vx_ttf_load_stream(FILE *f, int swap, TrueTypeFont **out)
 {
     ttf_free(*out);
     *out = nullptr;
@@ -386,13 +386,13 @@ int qqttf1_stream(FILE *f, int swap, TrueTypeFont **out)
     return TTF_OK;
 }
 
-int qqttf1_file(const char *path, int swap, TrueTypeFont **out)
+int vx_ttf_load_file(const char *path, int swap, TrueTypeFont **out)
 {
     ttf_free(*out);
     *out = nullptr;
     FILE *f = vx_fopen(path, "rb");
     if (f == nullptr) return TTF_OPEN;
-    const int status = qqttf1_stream(f, swap, out);
+    const int status = vx_ttf_load_stream(f, swap, out);
     std::fclose(f);
     return status;
 }

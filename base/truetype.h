@@ -82,9 +82,9 @@ void ttf_outline_free(TtfOutline *o);
 // Load the font file at path into a new record (*font, which must be null
 // or a loaded font: it is freed first). swap: 1 on little-endian hosts.
 // Returns the status; on failure *font stays null.
-int qqttf1_file(const char *path, int swap, TrueTypeFont **font);
+int vx_ttf_load_file(const char *path, int swap, TrueTypeFont **font);
 // The same from an open stream (read from its start).
-int qqttf1_stream(FILE *file, int swap, TrueTypeFont **font);
+int vx_ttf_load_stream(FILE *file, int swap, TrueTypeFont **font);
 // Read one table (a buffer of its length) from the file of size file_size;
 // null with *status 2 or 3.
 uint8_t *qqttftbl(const TtfTable *table, FILE *file, long file_size, int *status);

@@ -117,7 +117,7 @@ void qqttf1(PlotState *s, const char *path, int swap, int *status)
 {
     // The font in use stays until the new one has loaded.
     TrueTypeFont *font = nullptr;
-    *status = qqttf1_file(path, swap, &font);
+    *status = vx_ttf_load_file(path, swap, &font);
     if (*status != TTF_OK) return;
     qqttf3(s);
     s->font_truetype = font;

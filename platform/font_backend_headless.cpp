@@ -54,7 +54,7 @@ TrueTypeFont *load_file(const std::string &name)
     if (!vx_find_system_font(name.c_str(), &path)) return nullptr;
     TrueTypeFont *font = nullptr;
     const int swap = std::endian::native == std::endian::little ? 1 : 0;
-    return qqttf1_file(path.c_str(), swap, &font) == TTF_OK ? font : nullptr;
+    return vx_ttf_load_file(path.c_str(), swap, &font) == TTF_OK ? font : nullptr;
 }
 
 TrueTypeFont *load_face(const VxFontRequest &r)

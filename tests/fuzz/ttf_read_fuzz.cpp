@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "rb");
     if (f == nullptr) return 0;
     TrueTypeFont *font = nullptr;
-    const int status = qqttf1_stream(f, 1, &font);
+    const int status = vx_ttf_load_stream(f, 1, &font);
     std::fclose(f);
     if ((status == TTF_OK) != (font != nullptr)) std::abort();
     if (font == nullptr) return 0;

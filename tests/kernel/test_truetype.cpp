@@ -281,7 +281,7 @@ public:
 struct Loaded {
     TrueTypeFont *font = nullptr;
     int status = -1;
-    explicit Loaded(const std::string &path) { status = qqttf1_file(path.c_str(), kSwap, &font); }
+    explicit Loaded(const std::string &path) { status = vx_ttf_load_file(path.c_str(), kSwap, &font); }
     ~Loaded() { ttf_free(font); }
 };
 
@@ -382,7 +382,7 @@ TEST(TrueType, QuadraticPiecesFollowTheCharacterHeight)
     TestFont tf;
     fresh_record();
     PlotState *s = record_at_level(1);
-    ASSERT_EQ(qqttf1_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
+    ASSERT_EQ(vx_ttf_load_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
     struct Case {
         int code, height;
         std::vector<int> counts;
@@ -512,7 +512,7 @@ TEST(TrueType, DamagedFontsGiveAStatusNeverACrash)
     TestFont tf;
     auto decode_all = [](const std::string &path) {
         TrueTypeFont *font = nullptr;
-        const int status = qqttf1_file(path.c_str(), kSwap, &font);
+        const int status = vx_ttf_load_file(path.c_str(), kSwap, &font);
         if (status == 0) {
             for (int code : {int{'A'}, int{'O'}, int{'.'}, 196, int{'Q'}, int{'N'}, int{'R'}, int{'Z'}, int{'x'}}) {
                 const int gid = ttf_glyph_id(font, code);
@@ -586,7 +586,7 @@ TEST(TrueType, DamagedGlyphsAreRefusedOneByOne)
     TestFont tf;
     fresh_record();
     PlotState *s = record_at_level(1);
-    ASSERT_EQ(qqttf1_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
+    ASSERT_EQ(vx_ttf_load_file(tf.path.c_str(), kSwap, &s->font_truetype), 0);
     EXPECT_EQ(polygons(s, 'Z', 50).status, TTF_GLYPH_INDEX);
     qqttf3(s);
     s->plot_level = 0;

@@ -420,16 +420,16 @@ void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, d
         qqmove(s, h, e);
         for (int j = 0; j < m; ++j) {
             if (j % 2 == 0)
-                qqdraw_unmerged(s, xs[j], e);
+                vx_draw_unmerged(s, xs[j], e);
             else
                 qqmove(s, xs[j], e);
         }
-        qqdraw_unmerged(s, l, e);
+        vx_draw_unmerged(s, l, e);
         return;
     }
     for (int j = 0; j + 1 < m; j += 2) {
         qqmove(s, xs[j + 1], e);
-        qqdraw_unmerged(s, xs[j], e);
+        vx_draw_unmerged(s, xs[j], e);
     }
 }
 

@@ -118,7 +118,7 @@ void connqq(PlotState *s, double x, double y)
     if (!dashed(s) && o == 0.0) {
         s->line_current_x = px;
         s->line_current_y = py;
-        qqdraw_unmerged(s, px, py);
+        vx_draw_unmerged(s, px, py);
         return;
     }
     double cx = s->line_current_x, cy = s->line_current_y;
@@ -174,7 +174,7 @@ void qqdraw(PlotState *s, double x, double y)
     append_stored(s);
 }
 
-void qqdraw_unmerged(PlotState *s, double x, double y)
+void vx_draw_unmerged(PlotState *s, double x, double y)
 {
     int n = s->line_buffer_n;
     if (n < 0 || n >= kBufferSize) n = s->line_buffer_n = 0;

@@ -38,7 +38,7 @@ void qqmove(PlotState *s, double x, double y);
 // replaces it.
 void qqdraw(PlotState *s, double x, double y);
 // Append the point without merging repeated points (xdraw).
-void qqdraw_unmerged(PlotState *s, double x, double y);
+void vx_draw_unmerged(PlotState *s, double x, double y);
 // Flush the buffer to the device and empty it.
 void qqstrk(PlotState *s);
 

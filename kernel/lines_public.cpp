@@ -62,7 +62,7 @@ VXL_API void line(int nx1, int ny1, int nx2, int ny2)
 VXL_API void strtpt(double x, double y) { to_point("strtpt", x, y, strtqq); }
 VXL_API void connpt(double x, double y) { to_point("connpt", x, y, connqq); }
 VXL_API void xmove(double x, double y) { to_point("xmove", x, y, qqmove); }
-VXL_API void xdraw(double x, double y) { to_point("xdraw", x, y, qqdraw_unmerged); }
+VXL_API void xdraw(double x, double y) { to_point("xdraw", x, y, vx_draw_unmerged); }
 
 VXL_API void rlstrt(double x, double y) { to_user_point("rlstrt", x, y, strtqq); }
 VXL_API void rlconn(double x, double y) { to_user_point("rlconn", x, y, connqq); }

@@ -153,7 +153,7 @@ void qqttfp(PlotState *s, double *x, double *y, const int *counts, int ncontours
             if (i == 0)
                 qqmove(s, x[at + i], y[at + i]);
             else
-                qqdraw_unmerged(s, x[at + i], y[at + i]);
+                vx_draw_unmerged(s, x[at + i], y[at + i]);
         }
         at += counts[c];
     }

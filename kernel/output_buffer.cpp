@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/byte_sink.h"
-#include "kernel/device_seam.h"
 #include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
 #include "kernel/messages.h"
 #include "kernel/numfmt.h"
+#include "kernel/plot_text.h"
 #include "kernel/state.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kernel/byte_sink.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/numfmt.h"
+#include "kernel/plot_text.h"
 #include "kernel/state.h"
 
 namespace {

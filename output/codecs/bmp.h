@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "output/codecs/image_codec.h"
 
 struct PlotState;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "output/codecs/loaded_image.h"
 
 struct PlotState;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/byte_sink.h"
 #include "kernel/numeric.h"
-#include "kernel/byte_sink.h"
 #include "output/codecs/image_codec.h"
 #include "output/codecs/loaded_image.h"
 
@@ -41,7 +41,7 @@ constexpr int32_t PNG_MAX_SIDE = 1 << 24;
 constexpr std::size_t PNG_MAX_PIXELS = std::size_t{1} << 28;
 
 // ---- Writer ---------------------------------------------------------------
-// The writer puts its bytes into a ByteSink (kernel/byte_sink.h): a file, or
+// The writer puts its bytes into a ByteSink (base/byte_sink.h): a file, or
 // a caller's buffer (capacity 0 only counts). The sink remembers its first
 // failure; later puts do nothing. Of the ImageWriteSpec it reads the region,
 // image_format (1 RGB: truecolour; 0 IND, 2 BIL: palette), bits_per_pixel

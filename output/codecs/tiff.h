@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "output/codecs/image_codec.h"
 
 struct PlotState;

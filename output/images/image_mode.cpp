@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_sink.h"
 #include "include/vexlar.h"
-#include "kernel/byte_sink.h"
 #include "kernel/coordinates.h"
-#include "kernel/device_seam.h"
 #include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
 #include "kernel/files.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/codecs/image_codec.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "kernel/units.h"
 #include "output/codecs/image_codec.h"
 #include "output/raster/raster_files.h"

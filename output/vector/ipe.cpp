@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "include/vexlar.h"
-#include "kernel/byte_sink.h"
 #include "kernel/clock.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
@@ -19,6 +18,7 @@
 #include "kernel/numeric.h"
 #include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
+#include "kernel/plot_text.h"
 #include "kernel/state.h"
 #include "kernel/units.h"
 #include "output/vector/postscript.h"

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "output/codecs/image_codec.h"
 #include "output/codecs/loaded_image.h"
 

@@ -14,7 +14,7 @@
 
 #include <libdeflate.h>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "base/path_numbers.h"
 #include "output/vector/pdf.h"
 #include "output/vector/pdf_internal.h"

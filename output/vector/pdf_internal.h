@@ -3,7 +3,7 @@
 #ifndef VEXLAR_OUTPUT_PDF_INTERNAL_H
 #define VEXLAR_OUTPUT_PDF_INTERNAL_H
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "kernel/messages.h"
 #include "output/vector/pdf.h"
 

@@ -11,7 +11,6 @@
 #include <ctime>
 
 #include "include/vexlar.h"
-#include "kernel/byte_sink.h"
 #include "kernel/clock.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
@@ -24,6 +23,7 @@
 #include "kernel/page.h"
 #include "kernel/path_runs.h"
 #include "kernel/plot_life.h"
+#include "kernel/plot_text.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "kernel/text_features.h"

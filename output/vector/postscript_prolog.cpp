@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 
 namespace {
 

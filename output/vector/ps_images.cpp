@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 #include "kernel/colours.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "base/path_numbers.h"
 #include "include/vexlar.h"
-#include "kernel/byte_sink.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
-#include "base/path_numbers.h"
 #include "kernel/pixel_map.h"
+#include "kernel/plot_text.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "output/vector/postscript.h"

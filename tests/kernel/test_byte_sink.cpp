@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/byte_sink.h"
+#include "base/byte_sink.h"
 
 namespace {
 

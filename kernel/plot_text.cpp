@@ -1,5 +1,5 @@
 // The text lines of the plot file.
-#include "kernel/byte_sink.h"
+#include "kernel/plot_text.h"
 
 #include "kernel/device_seam.h"
 #include "kernel/messages.h"

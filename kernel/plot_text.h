@@ -1,7 +1,7 @@
-// The byte sink and the text-line builder of every writer (base/byte_sink.h),
-// and the text lines of the plot file.
-#ifndef VEXLAR_KERNEL_BYTE_SINK_H
-#define VEXLAR_KERNEL_BYTE_SINK_H
+// The text lines of the plot file, built with the text-line builder of
+// every writer (base/byte_sink.h).
+#ifndef VEXLAR_KERNEL_PLOT_TEXT_H
+#define VEXLAR_KERNEL_PLOT_TEXT_H
 
 #include "base/byte_sink.h"
 

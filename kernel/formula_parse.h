@@ -1,14 +1,15 @@
-// The parts of the formula layout that its three files share: the limits,
-// the script heights, the small readers of the text's codes, and the
-// parse record that the constructs (formula.cpp) and the driver
-// (formula_driver.cpp) work on. The lexer and the sizing live in
-// formula_lexer.cpp.
+// The parts of the formula layout that its files share: the limits, the
+// script heights, the small readers of the text's codes, and the parse
+// record that the constructs (formula.cpp, the growing brackets in
+// formula_brackets.cpp) and the driver (formula_driver.cpp) work on. The
+// lexer and the sizing live in formula_lexer.cpp.
 #ifndef VEXLAR_KERNEL_FORMULA_PARSE_H
 #define VEXLAR_KERNEL_FORMULA_PARSE_H
 
 #include <cstring>
 
 #include "kernel/formula.h"
+#include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/state.h"
 
@@ -127,6 +128,21 @@ struct Parse {
 // The pen position now, and a move of the pen back to one.
 Pen mark(const Parse &p);
 void go(Parse &p, const Pen &at);
+// Space along the text after what was drawn last.
+void space(Parse &p, double d);
+// The current text height.
+double height(const Parse &p);
+// Places one character in alphabet k; italic tells that math mode chose
+// the italic alphabet for a letter.
+void place(Parse &p, int code, int k, bool italic = false);
+// Warning n with its text for messag; returns 1, which ends the formula.
+int fail(Parse &p, Warning n, const char *text);
+// The growing brackets (formula_brackets.cpp): \left and \right, and the
+// fixed sizes of \big and its kin (size the height factor); 1 after an
+// error (reported).
+int left(Parse &p);
+int right(Parse &p);
+int big_bracket(Parse &p, double size);
 // Clear the widths and extents that the check pass records.
 void clear_records(PlotState *s);
 // Lay out token t (from qqlexan); 1 after an error (reported).

@@ -210,6 +210,15 @@ void add_use(TextLine &line, int id, const int64_t c[2])
     line.add("<use xlink:href=\"#m").num(id).add("\" x=\"").add(tx, nx).add("\" y=\"").add(ty, ny).add("\"/>\n");
 }
 
+// The data of the closed path through the points (x, y pairs, hundredths).
+void add_path_data(TextLine &line, const std::vector<int64_t> &points)
+{
+    PathData d(line);
+    d.move(points[0], points[1]);
+    for (std::size_t i = 2; i < points.size(); i += 2) d.line(points[i], points[i + 1]);
+    d.close();
+}
+
 } // namespace
 
 // A filled symbol as one path element, stroked by the group and filled in
@@ -284,10 +293,7 @@ bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx
         line.add("<path fill=\"");
         svg_add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
         line.add("\" d=\"");
-        PathData d(line);
-        d.move(abs[0], abs[1]);
-        for (std::size_t i = 2; i < abs.size(); i += 2) d.line(abs[i], abs[i + 1]);
-        d.close();
+        add_path_data(line, abs);
         vx_plot_write(s, line.add("\"/>\n"));
         return true;
     }
@@ -296,10 +302,7 @@ bool svg_figure(PlotState *s, const double *u, const double *v, int n, double cx
         line.add("<defs><path id=\"m").num(seen->id).add("\" fill=\"");
         svg_add_colour(line, seen->rgb[0], seen->rgb[1], seen->rgb[2]);
         line.add("\" d=\"");
-        PathData d(line);
-        d.move(rel[0], rel[1]);
-        for (std::size_t i = 2; i < rel.size(); i += 2) d.line(rel[i], rel[i + 1]);
-        d.close();
+        add_path_data(line, rel);
         line.add("\"/></defs>\n");
     }
     add_use(line, seen->id, c);

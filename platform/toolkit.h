@@ -39,7 +39,6 @@ enum class VxWidgetType : uint8_t {
     ProgressBar,
     Menu,        // a popup menu in the dialog's menu bar
     MenuItem,
-    // Added with the composite and menu widgets.
     MenuSeparator,  // a line between the entries of a popup menu
 };
 
@@ -73,17 +72,16 @@ enum : uint32_t {
     VX_STYLE_FIXED_SIZE = 1u << 5,
     VX_STYLE_CENTRE = 1u << 6,
     VX_STYLE_RIGHT = 1u << 7,
-    // Added with lists, draw widgets and owner-drawn buttons: a horizontal
-    // scroll bar besides the vertical one of VX_STYLE_SCROLL; scroll bars
-    // shown even when nothing scrolls; a picture the library paints.
+    // A horizontal scroll bar besides the vertical one of VX_STYLE_SCROLL;
+    // scroll bars shown even when nothing scrolls; a picture the library
+    // paints.
     VX_STYLE_HSCROLL = 1u << 8,
     VX_STYLE_KEEP_BARS = 1u << 9,
     VX_STYLE_PAINTED = 1u << 10,
 };
-// Added with the display's own check of typed text: a text field's verify
-// mask (1 to 13 as the library numbers them, 0 none) in these bits, so that
-// a toolkit can refuse a refused character before it shows. The library
-// checks the text again either way.
+// A text field's verify mask (1 to 13 as the library numbers them, 0 none)
+// in these bits, so that a toolkit can refuse a refused character before
+// it shows. The library checks the text again either way.
 constexpr uint32_t VX_STYLE_MASK_SHIFT = 24;
 constexpr uint32_t VX_STYLE_MASK_BITS = 0xFu << VX_STYLE_MASK_SHIFT;
 
@@ -99,8 +97,8 @@ struct VxWidgetSpec {
     // A dialog: the window whose thread's queue receives the dialog's
     // input. Other widgets post to their dialog's.
     VxWindow *events;
-    // Added with the menu creators: a menu or menu item goes before this
-    // sibling (the menu bar's Help) when it is set, else after the others.
+    // A menu or menu item goes before this sibling (the menu bar's Help)
+    // when it is set, else after the others.
     VxWidget *before;
 };
 
@@ -122,125 +120,25 @@ constexpr int32_t VX_BOX_DEFAULT_SECOND = 0x100;
 constexpr int32_t VX_BOX_TOPMOST = 0x200;
 constexpr int32_t VX_BOX_BUTTONS_MASK = 0xff;
 
-// One back end. Every member is set; a null widget is harmless everywhere.
+// One back end: its name and the members of platform/toolkit_members.def,
+// every one of them set.
 struct VxToolkit {
     const char *name;
-    // Line height and average character width of the widget font.
-    void (*metrics)(int32_t *char_width, int32_t *line_height);
-    VxWidget *(*create)(const VxWidgetSpec *spec);
-    // Destroys the widget with its children.
-    void (*destroy)(VxWidget *w);
-    // A program's text change notifies as the user's does (update, then
-    // change), marked VX_NOTE_BY_PROGRAM.
-    void (*set_text)(VxWidget *w, const char *utf8);
-    // The text into buf (size bytes, always terminated); its full length.
-    int32_t (*get_text)(VxWidget *w, char *buf, int32_t size);
-    void (*set_value)(VxWidget *w, int32_t value);
-    int32_t (*get_value)(VxWidget *w);
-    // Replaces the items of a list or drop-down list.
-    void (*set_items)(VxWidget *w, const char *const *items, int32_t count);
-    // A program's selection is silent; -1 selects nothing.
-    void (*set_selection)(VxWidget *w, int32_t index);
-    int32_t (*get_selection)(VxWidget *w);
-    void (*set_enabled)(VxWidget *w, bool enabled);
-    void (*set_visible)(VxWidget *w, bool visible);
-    void (*set_rect)(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height);
-    // Colours 0x00BBGGRR; flags bit 0 the background, bit 1 the text colour
-    // is the widget's own.
-    void (*set_colours)(VxWidget *w, int32_t background, int32_t text, uint8_t flags);
-    void (*set_font)(VxWidget *w, const VxFontSpec *font);
-    void (*focus)(VxWidget *w);
-    // A modal box; its answer.
-    int32_t (*message_box)(const char *text, const char *caption, int32_t buttons);
-
-    // ---- Widget fonts: measuring the fonts of the dialog font cache ----
-    // The average character width and line height of the nearest font to
-    // the request; false when the toolkit has no font at all.
-    bool (*font_measure)(const VxFontSpec *font, int32_t *char_width, int32_t *line_height);
-
-    // ---- Pictures, scales, tooltips and the file dialog (the widget
-    // creators of images, composites and menus). A back end may leave any
-    // of these null; the library then does without.
-    // The picture a widget shows: an image label or button, a menu entry's
-    // image, or what the library paints for draw widgets, progress bars,
-    // separators and owner-drawn buttons. rgba holds height rows of width
-    // pixels, R, G, B, A bytes, top row first; the back end copies it.
-    void (*set_picture)(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height);
-    // A scale's positions 0..maximum (the thumb is set with set_value).
-    void (*set_range)(VxWidget *w, int32_t minimum, int32_t maximum);
-    void (*get_range)(VxWidget *w, int32_t *minimum, int32_t *maximum);
-    void (*set_tooltip)(VxWidget *w, const char *utf8);
-    // The tooltip into buf (size bytes, always terminated); its length.
-    int32_t (*get_tooltip)(VxWidget *w, char *buf, int32_t size);
-    // A modal open (or save) dialog owned by the dialog of owner. filters
-    // holds UTF-8 pairs of description and pattern, each ended by a zero
-    // byte, the list by a second one; folder (may be null) is the folder
-    // shown first; name holds the initial name and receives the chosen
-    // path (size bytes, terminated). 1 when a file was chosen, else 0.
-    int32_t (*file_dialog)(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                           int32_t save);
-
-    // ---- Scrolling dialogs, background pictures and the beep of refused
-    // input (the dialog settings SCRO MAIN and BACK, text masks). A back
-    // end may leave any of these null; the library then does without.
-    // The size of a scrolling dialog's content (a dialog made with
-    // VX_STYLE_SCROLL): the dialog keeps its own size and scrolls over the
-    // content where that is larger, starting at the content's top left.
-    void (*set_content_size)(VxWidget *dialog, int32_t width, int32_t height);
-    // A picture repeated over the dialog's client area behind its widgets,
-    // from its top left corner; rgba as for set_picture (copied). Null
-    // takes it away.
-    void (*set_backdrop)(VxWidget *dialog, const uint8_t *rgba, int32_t width, int32_t height);
-    // The short sound of input that a widget refused.
-    void (*beep)(VxWidget *w);
-
-    // ---- The opened list of a drop-down list (may be null) ----
-    // Its width in pixels; 0 the control's own.
-    void (*set_drop_width)(VxWidget *w, int32_t width);
-
-    // ---- Tables (wgtbl): a Table widget holds its cells as Cell children
-    // (made with create, parent the table, item their place in the cell
-    // list) in a scrollable view; VX_STYLE_SCROLL gives it a vertical and
-    // VX_STYLE_HSCROLL a horizontal scroll bar, VX_STYLE_FRAME a border.
-    // The grid lines the library computes for the table: count lines of
-    // four values x0, y0, x1, y1 (both ends drawn), one pixel wide in black
-    // over the cells, in the table's own pixels; content_width and
-    // content_height are the size of the whole grid. May be null.
-    void (*set_grid)(VxWidget *table, const int32_t *lines, int32_t count, int32_t content_width,
-                     int32_t content_height);
-
-    // ---- Widget values (the swg* setters). A back end may leave it null:
-    // lists then take no selection from swglis.
-    // The number of items of a list or drop-down list.
-    int32_t (*item_count)(VxWidget *w);
-    // A message box as message_box, with flags VX_BOX_DEFAULT_SECOND and
-    // VX_BOX_TOPMOST (a back end without it shows message_box's box).
-    int32_t (*message_box_flags)(const char *text, const char *caption, int32_t buttons, int32_t flags);
-
-    // ---- The scroll bars of draw widgets (the draw option SCRO). A back
-    // end may leave it null: the bars then show nothing of the library's.
-    // A Draw widget made with VX_STYLE_SCROLL | VX_STYLE_HSCROLL has two
-    // bars of positions 0..100, VX_DRAW_BAR_WIDTH pixels thick on its right
-    // and bottom edges, and shows its picture in the rest from its top left.
-    // The thumbs go where the library puts them; what the user does with a
-    // bar is a note VX_NOTE_SCROLL (see VX_SCROLL_THUMB_SHIFT).
-    void (*set_bars)(VxWidget *w, int32_t horizontal, int32_t vertical);
-
-    // ---- The ready-made file dialog's title and the frames of dialogs
-    // (dwgfil, swgatt MENU, MINI, MAXI and ICON). A back end may leave any
-    // of these null; the library then does without.
-    // file_dialog with the window's title (UTF-8; null or "" the toolkit's
-    // own title).
-    int32_t (*file_dialog_titled)(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                                  int32_t save, const char *title);
-    // Shows or removes one of the buttons of a dialog's frame (a
-    // VxFrameButton); a dialog starts with all of them. Without the window
-    // menu the frame shows none of its buttons, as the close box goes too.
-    void (*set_frame_button)(VxWidget *dialog, int32_t button, bool shown);
-    // The icon of every dialog window, those open and those made later;
-    // rgba as for set_picture (copied). Null: none of the library's.
-    void (*set_dialog_icon)(const uint8_t *rgba, int32_t width, int32_t height);
+#define VX_TK_MEMBER(member, result, parameters, arguments) result(*member) parameters;
+#include "platform/toolkit_members.def"
+#undef VX_TK_MEMBER
 };
+
+// Whether a table sets its name and every member: a back end's table is
+// checked with it where it is defined, and a plug-in's as it is chosen.
+constexpr bool vx_tk_complete(const VxToolkit &t)
+{
+    bool all = t.name != nullptr;
+#define VX_TK_MEMBER(member, result, parameters, arguments) all = all && t.member != nullptr;
+#include "platform/toolkit_members.def"
+#undef VX_TK_MEMBER
+    return all;
+}
 
 // The thickness of a draw widget's scroll bars. A note of its bars: c = the
 // VxScroll code, plus VX_SCROLL_VERTICAL_BAR for the vertical bar, plus the

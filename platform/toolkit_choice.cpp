@@ -37,6 +37,11 @@ const VxToolkitPlugin *load_gtk(std::string *why)
         *why = std::string(text) + " (" + path + ")";
         return nullptr;
     }
+    // The one place a member may be found missing: no caller checks them.
+    if (!vx_tk_complete(*p->toolkit)) {
+        *why = "its toolkit table leaves members unset (" + path + ")";
+        return nullptr;
+    }
     char reason[256] = "";
     if (!p->start(&kHost, reason, sizeof reason)) {
         *why = reason;

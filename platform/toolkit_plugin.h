@@ -35,8 +35,28 @@ struct VxToolkitPlugin {
     bool (*lost)(bool ask_server);
 };
 
-// Changes with the layout of the tables and records the two sides share.
-constexpr uint32_t kVxToolkitInterface = (2u << 24) | (static_cast<uint32_t>(sizeof(VxToolkit)) << 12) |
+// A hash (FNV-1a) of the toolkit table's members as the member list
+// declares them: their names, results and parameters in their order.
+constexpr uint32_t vx_tk_layout_hash()
+{
+    uint32_t h = 2166136261u;
+    const auto mix = [&h](const char *text) {
+        for (const char *c = text; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+        h = (h ^ 0u) * 16777619u;
+    };
+    mix("name");
+#define VX_TK_MEMBER(member, result, parameters, arguments)                                                       \
+    mix(#member);                                                                                                \
+    mix(#result);                                                                                                \
+    mix(#parameters);
+#include "platform/toolkit_members.def"
+#undef VX_TK_MEMBER
+    return h;
+}
+
+// Changes with the layout of the tables and records the two sides share:
+// the member list of the toolkit table, the widget spec and the event.
+constexpr uint32_t kVxToolkitInterface = (3u << 24) | ((vx_tk_layout_hash() & 0xfffu) << 12) |
                                          static_cast<uint32_t>(sizeof(VxWidgetSpec) + sizeof(VxEvent));
 // The C entry every toolkit plug-in exports:
 //   extern "C" const VxToolkitPlugin *vx_toolkit_plugin(void);

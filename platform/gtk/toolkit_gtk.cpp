@@ -951,8 +951,7 @@ int32_t tk_item_count(VxWidget *w)
     return w != nullptr && g_alive.count(w) != 0 ? static_cast<int32_t>(w->items.size()) : 0;
 }
 
-// Filled member by member: members that later issues add to the table stay
-// null here until GTK builds them.
+// Every member is set (the plug-in's chooser checks it).
 const VxToolkit *table()
 {
     static const VxToolkit t = [] {

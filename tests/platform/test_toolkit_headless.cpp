@@ -334,3 +334,22 @@ TEST(ToolkitThread, CallsRunThereAndTheHoppingTableServesAsTheToolkit)
     EXPECT_EQ(vx_tk_thread_run([] { return vx_tk_thread_is_current(); }), true);
     vx_tk_thread_stop();
 }
+
+TEST(ToolkitTable, TheBackEndsSetEveryMemberAndTheCheckFindsEachOneMissing)
+{
+    const VxToolkit *hop = vx_tk_on_thread(vx_tk_headless());
+    ASSERT_NE(hop, nullptr);
+    for (const VxToolkit *tk : {vx_tk_headless(), hop}) {
+        EXPECT_TRUE(vx_tk_complete(*tk)) << tk->name;
+        VxToolkit without = *tk;
+        without.name = nullptr;
+        EXPECT_FALSE(vx_tk_complete(without)) << tk->name << " without its name";
+#define VX_TK_MEMBER(member, result, parameters, arguments)                                                       \
+    without = *tk;                                                                                               \
+    without.member = nullptr;                                                                                    \
+    EXPECT_FALSE(vx_tk_complete(without)) << tk->name << " without " #member;
+#include "platform/toolkit_members.def"
+#undef VX_TK_MEMBER
+    }
+    vx_tk_thread_stop();
+}

@@ -75,7 +75,6 @@ bool vx_widget_load_background(WidgetContext *ctx, const char *path)
 void vx_widget_show_background(WidgetContext *ctx, VxWidget *dialog)
 {
     if (ctx->widget_background_set == 0 || ctx->widget_background == nullptr) return;
-    if (vx_tk()->set_backdrop == nullptr) return;
     const auto *b = static_cast<const Background *>(ctx->widget_background);
     vx_tk()->set_backdrop(dialog, pixels_of(b), b->width, b->height);
 }

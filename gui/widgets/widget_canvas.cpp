@@ -34,7 +34,7 @@ void show_canvas(VxWindow *w)
 {
     PlotState *s = qqgglb();
     WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
-    if (ctx == nullptr || vx_tk()->set_picture == nullptr || w->surface.pixels == nullptr) return;
+    if (ctx == nullptr || w->surface.pixels == nullptr) return;
     for (int i = 0; i < ctx->widget_count; ++i) {
         if (ctx->widget_entries[i].kind != kWidgetDraw || ctx->widget_saved_procs[i] != w) continue;
         VxWidget *widget = ctx->widget_windows[i];
@@ -110,7 +110,7 @@ void vx_widget_release_canvases(WidgetContext *ctx, int from, int level)
 void vx_widget_canvas_bars(const WidgetContext *ctx, int index)
 {
     const VxWindow *canvas = vx_widget_canvas_of(ctx, index);
-    if (canvas == nullptr || ctx->widget_entries[index].value.i != 1 || vx_tk()->set_bars == nullptr) return;
+    if (canvas == nullptr || ctx->widget_entries[index].value.i != 1) return;
     vx_tk()->set_bars(ctx->widget_windows[index], canvas->scroll_h.position, canvas->scroll_v.position);
 }
 

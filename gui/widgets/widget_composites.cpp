@@ -125,7 +125,7 @@ bool menu_caption(WidgetContext *ctx, const char *name, const char *text, const 
 int menu_made(WidgetContext *ctx, int i, VxWidget *made, const std::vector<uint8_t> &picture, int nw, int nh)
 {
     ctx->widget_windows[i] = made;
-    if (!picture.empty() && vx_tk()->set_picture != nullptr) vx_tk()->set_picture(made, picture.data(), nw, nh);
+    if (!picture.empty()) vx_tk()->set_picture(made, picture.data(), nw, nh);
     ctx->widget_entries[i].value2.p = picture.empty() ? nullptr : made;
     return i + 1;
 }
@@ -227,7 +227,7 @@ int wgscl(int ip, const char *title, double min, double max, double value, int n
             positions = std::max(1, static_cast<int>(n));
         }
     }
-    if (vx_tk()->set_range != nullptr) vx_tk()->set_range(bar, 0, positions);
+    vx_tk()->set_range(bar, 0, positions);
     // The thumb; a scale without range keeps it at the start (the formula
     // would divide 0 by 0).
     int thumb = 0;

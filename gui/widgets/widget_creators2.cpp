@@ -200,7 +200,7 @@ using namespace vx_build;
 
 void show_picture(VxWidget *w, const std::vector<uint8_t> &rgba, int width, int height)
 {
-    if (vx_tk()->set_picture != nullptr && !rgba.empty()) vx_tk()->set_picture(w, rgba.data(), width, height);
+    if (!rgba.empty()) vx_tk()->set_picture(w, rgba.data(), width, height);
 }
 
 // An icon file read to w x h pixels (0 x 0: its own size): an icon file,
@@ -467,7 +467,7 @@ int wgdlis(int ip, const char *list, int sel)
     vx_tk()->set_items(made, items.items.data(), n);
     if (sel > 0) vx_tk()->set_selection(made, sel - 1);
     // The opened list's width: characters above 0, pixels below.
-    if (ctx->widget_dlist_width != 0 && vx_tk()->set_drop_width != nullptr) {
+    if (ctx->widget_dlist_width != 0) {
         const int64_t dw = ctx->widget_dlist_width;
         const int64_t px = dw > 0 ? dw * ctx->widget_char_width : -dw;
         vx_tk()->set_drop_width(made, static_cast<int32_t>(std::min<int64_t>(px, 1 << 24)));
@@ -499,7 +499,7 @@ int wgdraw(int ip)
     if (ctx->widget_frame_option != 0) style |= VX_STYLE_FRAME;
     VxWidget *made = make(ctx, VxWidgetType::Draw, i, x, y, w, h, nullptr, style);
     if (made == nullptr) return give_back(ctx, before);
-    if (ctx->widget_draw_option == 1 && vx_tk()->set_range != nullptr) vx_tk()->set_range(made, 0, 100);
+    if (ctx->widget_draw_option == 1) vx_tk()->set_range(made, 0, 100);
     ctx->widget_entries[i].value.i = ctx->widget_draw_option;
     return i + 1;
 }

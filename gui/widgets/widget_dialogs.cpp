@@ -106,8 +106,7 @@ void size_and_show(WidgetContext *ctx)
         const int l = ctx->widget_level;
         if (l >= 1 && l <= kWidgetLevels && ctx->widget_level_scroll[l - 1] != 0) {
             // A scrolling dialog keeps its size and scrolls over its content.
-            if (vx_tk()->set_content_size != nullptr)
-                vx_tk()->set_content_size(dialog, ctx->widget_extent_x, ctx->widget_extent_y);
+            vx_tk()->set_content_size(dialog, ctx->widget_extent_x, ctx->widget_extent_y);
             if (ctx->widget_dialog_shown == 0) vx_tk()->set_visible(dialog, true);
             ctx->widget_dialog_shown = 1;
             return;

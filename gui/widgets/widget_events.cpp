@@ -43,7 +43,7 @@ void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
     }
     if (code < VX_SCROLL_LINE_BACK || code > VX_SCROLL_DONE) return;
     int32_t lo = 0, top = 0;
-    if (vx_tk()->get_range != nullptr) vx_tk()->get_range(bar, &lo, &top);
+    vx_tk()->get_range(bar, &lo, &top);
     const int32_t p = vx_tk()->get_value(bar);
     int64_t n = p;
     switch (code) {
@@ -164,6 +164,6 @@ bool vx_widget_note_file_menu(WidgetContext *ctx, int index, int what, int)
 
 void qqQuickInfo(VxWidget *window, const char16_t *text)
 {
-    if (window == nullptr || vx_tk()->set_tooltip == nullptr) return;
+    if (window == nullptr) return;
     vx_tk()->set_tooltip(window, utf8_of(text).c_str());
 }

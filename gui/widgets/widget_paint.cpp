@@ -143,7 +143,7 @@ public:
 
     void show(VxWidget *w) const
     {
-        if (vx_tk()->set_picture != nullptr && w_ > 0 && h_ > 0) vx_tk()->set_picture(w, pixels_.data(), w_, h_);
+        if (w_ > 0 && h_ > 0) vx_tk()->set_picture(w, pixels_.data(), w_, h_);
     }
 
 private:

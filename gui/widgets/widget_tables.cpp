@@ -132,7 +132,6 @@ void scroll_offsets(const TableRecord *t, int64_t *ox, int64_t *oy)
 
 void send_grid(WidgetContext *ctx, int index, int64_t ox, int64_t oy)
 {
-    if (vx_tk()->set_grid == nullptr) return;
     const TableRecord *t = vx_table_record(ctx, index);
     const std::vector<int32_t> lines = vx_table_grid_lines(t, ox, oy);
     vx_tk()->set_grid(ctx->widget_windows[index], lines.data(), static_cast<int32_t>(lines.size() / 4),
@@ -162,7 +161,7 @@ void cell_update(WidgetContext *ctx, TableCell *cell)
         vx_table_copy_units(cell->text, text.c_str(), kTableCellText);
         return;
     }
-    if (vx_tk()->beep != nullptr) vx_tk()->beep(cell->window);
+    vx_tk()->beep(cell->window);
     ctx->widget_text_restored = 1;
     ctx->widget_text_guard = 1;
     vx_tk()->set_text(cell->window, vx_table_utf8(cell->text).c_str());

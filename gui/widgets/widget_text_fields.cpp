@@ -183,7 +183,7 @@ void vx_widget_text_update(WidgetContext *ctx, int index)
     const bool fails = qqVerifyText(wide, e.value2.i) != 0;
     std::free(wide);
     if (!fails) return;
-    if (vx_tk()->beep != nullptr) vx_tk()->beep(w);
+    vx_tk()->beep(w);
     ctx->widget_text_restored = 1;
     char *saved = vx_widget_utf8(e.value.p != nullptr ? static_cast<const char16_t *>(e.value.p) : u"");
     ctx->widget_text_guard = 1;

@@ -129,7 +129,6 @@ void set_list(WidgetContext *ctx, int i, const char *list)
 // first picture; a file that is no icon takes the dialogs' icon away.
 void dialog_icon(const char *path)
 {
-    if (vx_tk()->set_dialog_icon == nullptr) return;
     VxIcon *icons = nullptr;
     int count = 0;
     if (path == nullptr || vx_ico_read_file(path, &icons, &count) != CODEC_OK || count < 1) {
@@ -311,7 +310,7 @@ VXL_API void swglis(int id, int sel)
     WidgetEntry &e = ctx->widget_entries[i];
     if (e.status == 1) return;
     VxWidget *w = ctx->widget_windows[i];
-    const int32_t n = vx_tk()->item_count != nullptr ? vx_tk()->item_count(w) : 0;
+    const int32_t n = vx_tk()->item_count(w);
     if (sel < 0 || sel > n) {
         qqShowError("Not allowed value", "swglis");
         return;
@@ -374,7 +373,7 @@ VXL_API void swgscl(int id, double x)
     }
     VxWidget *bar = ctx->widget_windows[i];
     int32_t lo = 0, top = 100;
-    if (vx_tk()->get_range != nullptr) vx_tk()->get_range(bar, &lo, &top);
+    vx_tk()->get_range(bar, &lo, &top);
     // A scale without range keeps its thumb at the start (0 / 0 otherwise).
     double thumb = 0.0;
     if (mx > mn)
@@ -457,7 +456,7 @@ VXL_API void swgatt(int id, const char *value, const char *option)
     case 5:
     case 6: {
         const int k = qqGetOptionIndex("ON  +OFF ", 2, value, "swgatt");
-        if (k == 0 || kind != kWidgetMain || vx_tk()->set_frame_button == nullptr) return;
+        if (k == 0 || kind != kWidgetMain) return;
         const int32_t button = which == 4 ? VX_FRAME_MENU : which == 5 ? VX_FRAME_MINIMIZE : VX_FRAME_MAXIMIZE;
         vx_tk()->set_frame_button(ctx->widget_windows[i], button, k == 1);
         return;

@@ -113,9 +113,9 @@ struct VxFontSpec {
 // Buttons of a message box, and its answers.
 enum VxBoxButtons : int32_t { VX_BOX_OK, VX_BOX_OK_CANCEL, VX_BOX_YES_NO, VX_BOX_YES_NO_CANCEL };
 enum VxBoxAnswer : int32_t { VX_ANSWER_OK = 1, VX_ANSWER_CANCEL = 2, VX_ANSWER_YES = 6, VX_ANSWER_NO = 7 };
-// Added to the buttons of a message box (the ready-made dialogs): the
-// second button is the default one (No of Yes and No), and the box stays
-// above other windows.
+// Bits added to the buttons of a message box: the second button is the
+// default one (No of Yes and No, Cancel of OK and Cancel), and the box
+// stays above other windows.
 constexpr int32_t VX_BOX_DEFAULT_SECOND = 0x100;
 constexpr int32_t VX_BOX_TOPMOST = 0x200;
 constexpr int32_t VX_BOX_BUTTONS_MASK = 0xff;

@@ -286,15 +286,10 @@ void tk_focus(VxWidget *w)
     if (alive(w)) g_focus = w;
 }
 
-int32_t tk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
-
 int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
 {
-    return tk_message_box_flags(text, caption, buttons, 0);
-}
-
-int32_t tk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags)
-{
+    const int32_t flags = buttons & ~VX_BOX_BUTTONS_MASK;
+    buttons &= VX_BOX_BUTTONS_MASK;
     int32_t answer = 0;
     bool scripted = false;
     {
@@ -376,7 +371,11 @@ int32_t tk_get_tooltip(VxWidget *w, char *buf, int32_t size)
 std::vector<VxFileRequestRecord> g_file_requests;
 std::deque<std::pair<bool, std::string>> g_file_answers;
 
-int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char *name, int32_t size, int32_t save)
+std::string g_file_title;
+
+// The request is recorded; a title, when there is one, is kept.
+int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char *name, int32_t size, int32_t save,
+                       const char *title)
 {
     VxFileRequestRecord rec;
     for (const char *p = filters; p != nullptr && *p != '\0';) {
@@ -395,6 +394,7 @@ int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char
     bool scripted = false;
     {
         const std::lock_guard<std::recursive_mutex> hold(g_lock);
+        if (title != nullptr) g_file_title = title;
         if (!g_file_answers.empty()) {
             chosen = g_file_answers.front().first;
             path = g_file_answers.front().second;
@@ -446,21 +446,10 @@ int32_t tk_item_count(VxWidget *w)
     return alive(w) ? static_cast<int32_t>(w->items.size()) : 0;
 }
 
-// ---- The file dialog's title and the frames of dialogs ---------------------------
+// ---- The frames of dialogs ----------------------------------------------------------
 
-std::string g_file_title;
 std::vector<uint8_t> g_dialog_icon;
 int32_t g_dialog_icon_width = 0, g_dialog_icon_height = 0;
-
-int32_t tk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                              int32_t save, const char *title)
-{
-    {
-        const std::lock_guard<std::recursive_mutex> hold(g_lock);
-        g_file_title = title != nullptr ? title : "";
-    }
-    return tk_file_dialog(owner, filters, folder, name, size, save);
-}
 
 void tk_set_frame_button(VxWidget *w, int32_t button, bool shown)
 {
@@ -532,9 +521,7 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_dialog_icon = tk_set_dialog_icon,
     .beep = tk_beep,
     .message_box = tk_message_box,
-    .message_box_flags = tk_message_box_flags,
     .file_dialog = tk_file_dialog,
-    .file_dialog_titled = tk_file_dialog_titled,
 };
 static_assert(vx_tk_complete(kHeadlessToolkit));
 

@@ -102,9 +102,7 @@ std::vector<char> vx_widget_file_filter(const char16_t *mask, int mask_option)
 
 int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters, const char *title)
 {
-    const VxToolkit *tk = vx_tk();
-    const bool titled = title != nullptr && tk->file_dialog_titled != nullptr;
-    if ((!titled && tk->file_dialog == nullptr) || path == nullptr) return 0;
+    if (path == nullptr) return 0;
     // A path that ends in a folder separator names the folder to start in;
     // the chosen name still comes back in path.
     const int len = qqLengthUnicode(path);
@@ -119,8 +117,7 @@ int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *f
     const int32_t save = ctx->widget_file_save != 0 ? 1 : 0;
     const char *from = folder ? start.c_str() : nullptr;
     const auto size = static_cast<int32_t>(buf.size());
-    const int chosen = titled ? tk->file_dialog_titled(owner, filters, from, buf.data(), size, save, title)
-                              : tk->file_dialog(owner, filters, from, buf.data(), size, save);
+    const int chosen = vx_tk()->file_dialog(owner, filters, from, buf.data(), size, save, title);
     if (have_cwd && ::chdir(cwd) != 0) {
         // The folder is gone: nothing better to go back to.
     }

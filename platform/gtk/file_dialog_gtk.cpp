@@ -60,13 +60,7 @@ void free_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr
 } // namespace
 
 int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                        int32_t save)
-{
-    return gtk_file_dialog_titled(owner, filters, folder, name, size, save, nullptr);
-}
-
-int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                               int32_t save, const char *title)
+                        int32_t save, const char *title)
 {
     const std::string caption = title != nullptr && *title != '\0' && g_utf8_validate(title, -1, nullptr)
                                     ? title

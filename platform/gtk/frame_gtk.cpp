@@ -112,12 +112,6 @@ VxWidget *create(const VxWidgetSpec *spec)
     return w;
 }
 
-int32_t file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                           int32_t save, const char *title)
-{
-    return gtk_file_dialog_titled(owner, filters, folder, name, size, save, title);
-}
-
 } // namespace
 
 void gtk_frames_extend(VxToolkit &k)
@@ -126,5 +120,4 @@ void gtk_frames_extend(VxToolkit &k)
     k.create = create;
     k.set_frame_button = set_frame_button;
     k.set_dialog_icon = set_dialog_icon;
-    k.file_dialog_titled = file_dialog_titled;
 }

@@ -43,8 +43,9 @@ typedef struct _GtkWidget GtkWidget;
 // Wraps the members of the table that these controls change or add; the
 // members it finds there stay in use for the kinds they already serve.
 void gtk_widgets_extend(VxToolkit &k);
+// The toolkit's file_dialog (null or "" title: Open or Save).
 int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                        int32_t save);
+                        int32_t save, const char *title);
 // Whether a widget is still there (any thread).
 bool gtk_tk_known(VxWidget *w);
 // The GTK control of a widget (a dialog's: its window); null for none.
@@ -59,11 +60,11 @@ void gtk_tk_post(VxWidget *w, int32_t note, int32_t c);
 void gtk_tk_trace(VxWidget *w, const char *what, int32_t a, int32_t b);
 
 // ---- platform/gtk/values_gtk.cpp ----------------------------------------------
-// The toolkit's message_box_flags.
+// The toolkit's message_box.
+int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons);
 // A modal message box with fallback as its default button (the answer when
 // the display is gone), optionally above other windows.
-int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost);
-int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t buttons, int32_t flags);
+int32_t vx_gtk_show_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost);
 
 // ---- platform/gtk/draw_gtk.cpp --------------------------------------------------
 // A draw widget's control with its scroll bars around its drawing area
@@ -71,13 +72,10 @@ int32_t vx_gtk_message_box_flags(const char *text, const char *caption, int32_t 
 GtkWidget *vx_gtk_draw_with_bars(VxWidget *w, GtkWidget *area, int32_t width, int32_t height);
 void vx_gtk_set_bars(VxWidget *w, int32_t horizontal, int32_t vertical);
 
-// ---- platform/gtk/frame_gtk.cpp and the file dialog's title --------------------
-// Adds the frame buttons, the dialogs' icon and the titled file dialog to
-// the table (after gtk_widgets_extend: it wraps create once more).
+// ---- platform/gtk/frame_gtk.cpp --------------------------------------------------
+// Adds the frame buttons and the dialogs' icon to the table (after
+// gtk_widgets_extend: it wraps create once more).
 void gtk_frames_extend(VxToolkit &k);
-// gtk_file_dialog with the window's title (null or "": Open or Save).
-int32_t gtk_file_dialog_titled(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                               int32_t save, const char *title);
 
 // ---- platform/gtk/place_gtk.cpp ------------------------------------------------
 // A GtkFixed that asks for its own size request alone (where it has one),

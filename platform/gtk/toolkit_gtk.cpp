@@ -851,7 +851,7 @@ void free_box_answer(gpointer data, GClosure *) { delete static_cast<std::shared
 // at any other time and lets the caller go. With the display gone the box
 // cannot be asked: fallback, its default button, is the answer.
 
-int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost)
+int32_t vx_gtk_show_box(const char *text, const char *caption, int32_t buttons, int32_t fallback, bool topmost)
 {
     buttons &= VX_BOX_BUTTONS_MASK;
     const std::string t = valid_utf8(text), c = valid_utf8(caption);
@@ -898,12 +898,6 @@ int32_t vx_gtk_message_box(const char *text, const char *caption, int32_t button
 
 namespace {
 
-int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
-{
-    const int32_t fallback = buttons == VX_BOX_YES_NO || buttons == VX_BOX_YES_NO_CANCEL ? VX_ANSWER_YES : VX_ANSWER_OK;
-    return vx_gtk_message_box(text, caption, buttons, fallback, false);
-}
-
 // After a loss every open dialog ends as by its close box.
 void display_lost()
 {
@@ -943,8 +937,7 @@ void tk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t conte
     });
 }
 
-// Widget values: the items a list shows (platform/gtk/values_gtk.cpp has
-// the message boxes of the ready-made dialogs).
+// Widget values: the items a list shows.
 int32_t tk_item_count(VxWidget *w)
 {
     const std::lock_guard<std::mutex> hold(g_shadow);
@@ -973,7 +966,7 @@ const VxToolkit *table()
         k.set_colours = tk_set_colours;
         k.set_font = tk_set_font;
         k.focus = tk_focus;
-        k.message_box = tk_message_box;
+        k.message_box = vx_gtk_message_box;
         k.font_measure = tk_font_measure;
         k.set_content_size = vx_gtk_set_content_size;
         k.set_backdrop = vx_gtk_set_backdrop;
@@ -981,7 +974,6 @@ const VxToolkit *table()
         gtk_widgets_extend(k);
         k.set_grid = tk_set_grid;
         k.item_count = tk_item_count;
-        k.message_box_flags = vx_gtk_message_box_flags;
         k.set_bars = vx_gtk_set_bars;
         gtk_frames_extend(k);
         return k;

@@ -17,34 +17,21 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/toolkit_record.h"
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
 
-struct VxWidget {
-    VxWidgetType type;
-    VxWidget *parent;
-    VxWidget *dialog;  // the dialog that holds it (itself for a dialog)
-    std::vector<VxWidget *> children;
-    int32_t x, y, width, height;
-    std::string text;
-    uint32_t style;
-    int32_t id, item;
-    int32_t value = 0;
-    int32_t selection = -1;
-    std::vector<std::string> items;
+// The common record and what this toolkit keeps besides.
+struct VxWidget : VxWidgetRecord {
     bool enabled = true, visible = true;
     int32_t background = 0, text_colour = 0;
     uint8_t colour_flags = 0;
     std::string font;
     int32_t font_height = 0;
     bool font_bold = false, font_italic = false;
-    VxWindow *events;  // dialogs only
     bool sized = false;  // a dialog's first size was posted when shown
-    // Pictures, scale ranges and tooltips.
     std::vector<uint8_t> picture;
     int32_t picture_width = 0, picture_height = 0;
-    int32_t range_min = 0, range_max = 0;
-    std::string tooltip;
     // Scrolling dialogs: the content's size (0 x 0: not given) and the
     // offset of the content shown at the client's top left; draw widgets:
     // their bars' positions.
@@ -118,18 +105,7 @@ VxWidget *tk_create(const VxWidgetSpec *spec)
     const bool dialog = spec->type == VxWidgetType::Dialog;
     if (!dialog && !alive(spec->parent)) return nullptr;
     auto *w = new VxWidget{};
-    w->type = spec->type;
-    w->parent = dialog ? nullptr : spec->parent;
-    w->dialog = dialog ? w : spec->parent->dialog;
-    w->x = spec->x;
-    w->y = spec->y;
-    w->width = spec->width;
-    w->height = spec->height;
-    w->text = spec->text != nullptr ? spec->text : "";
-    w->style = spec->style;
-    w->id = spec->id;
-    w->item = spec->item;
-    w->events = dialog ? spec->events : nullptr;
+    vx_widget_record_fill(w, spec);
     if (w->parent != nullptr) {
         auto &sib = w->parent->children;
         const auto at = std::find(sib.begin(), sib.end(), spec->before);
@@ -174,16 +150,8 @@ void tk_set_text(VxWidget *w, const char *utf8)
 int32_t tk_get_text(VxWidget *w, char *buf, int32_t size)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (buf != nullptr && size > 0) buf[0] = '\0';
-    if (!alive(w)) return 0;
-    if (buf != nullptr && size > 0) {
-        // Cut at a character boundary, never inside a UTF-8 sequence.
-        std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(size - 1));
-        while (n > 0 && n < w->text.size() && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(buf, w->text.data(), n);
-        buf[n] = '\0';
-    }
-    return static_cast<int32_t>(std::min<std::size_t>(w->text.size(), INT32_MAX));
+    if (!alive(w)) return vx_widget_copy_text(std::string(), buf, size);
+    return vx_widget_copy_text(w->text, buf, size);
 }
 
 void tk_set_value(VxWidget *w, int32_t value)
@@ -201,11 +169,7 @@ int32_t tk_get_value(VxWidget *w)
 void tk_set_items(VxWidget *w, const char *const *items, int32_t count)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (!alive(w)) return;
-    w->items.clear();
-    w->items.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int32_t i = 0; i < count; ++i) w->items.emplace_back(items[i] != nullptr ? items[i] : "");
-    if (w->selection >= count) w->selection = -1;
+    if (alive(w)) vx_widget_record_items(w, items, count);
 }
 
 void tk_set_selection(VxWidget *w, int32_t index)
@@ -357,15 +321,8 @@ void tk_set_tooltip(VxWidget *w, const char *utf8)
 int32_t tk_get_tooltip(VxWidget *w, char *buf, int32_t size)
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (buf != nullptr && size > 0) buf[0] = '\0';
-    if (!alive(w)) return 0;
-    if (buf != nullptr && size > 0) {
-        std::size_t n = std::min(w->tooltip.size(), static_cast<std::size_t>(size - 1));
-        while (n > 0 && n < w->tooltip.size() && (static_cast<unsigned char>(w->tooltip[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(buf, w->tooltip.data(), n);
-        buf[n] = '\0';
-    }
-    return static_cast<int32_t>(std::min<std::size_t>(w->tooltip.size(), INT32_MAX));
+    if (!alive(w)) return vx_widget_copy_text(std::string(), buf, size);
+    return vx_widget_copy_text(w->tooltip, buf, size);
 }
 
 std::vector<VxFileRequestRecord> g_file_requests;

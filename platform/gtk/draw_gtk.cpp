@@ -37,7 +37,7 @@ int32_t thumb_of(const Bar *b)
 
 void post(const Bar *b, int32_t code, int32_t thumb)
 {
-    gtk_tk_post(b->self, VX_NOTE_SCROLL,
+    vx_gtk_post_note(b->self, VX_NOTE_SCROLL,
                 code | (b->vertical ? VX_SCROLL_VERTICAL_BAR : 0) | thumb << VX_SCROLL_THUMB_SHIFT);
 }
 

@@ -59,8 +59,8 @@ void free_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr
 
 } // namespace
 
-int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
-                        int32_t save, const char *title)
+int32_t vx_gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder, char *name, int32_t size,
+                           int32_t save, const char *title)
 {
     const std::string caption = title != nullptr && *title != '\0' && g_utf8_validate(title, -1, nullptr)
                                     ? title
@@ -75,7 +75,7 @@ int32_t gtk_file_dialog(VxWidget *owner, const char *filters, const char *folder
     auto answer = std::make_shared<GtkAwaited>();
     GtkWidget *dialog = nullptr;
     const bool shown = gtk_thread_call([&] {
-        GtkWidget *parent = gtk_tk_known(owner) ? gtk_tk_control(owner) : nullptr;
+        GtkWidget *parent = vx_gtk_alive(owner) ? owner->widget : nullptr;
         GtkWindow *window = parent != nullptr ? GTK_WINDOW(gtk_widget_get_toplevel(parent)) : nullptr;
         dialog = gtk_file_chooser_dialog_new(
             caption.c_str(), window, save != 0 ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,

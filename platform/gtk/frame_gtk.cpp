@@ -15,7 +15,6 @@ namespace {
 constexpr const char *kFrameKey = "vexlar-frame-buttons";
 constexpr int32_t kAllButtons = VX_FRAME_MENU | VX_FRAME_MINIMIZE | VX_FRAME_MAXIMIZE;
 
-VxToolkit g_base;
 GdkPixbuf *g_icon = nullptr;  // the dialogs' icon, or none
 
 int32_t buttons_of(GtkWidget *window)
@@ -56,11 +55,13 @@ void apply(GtkWidget *window, int32_t buttons)
     gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(func));
 }
 
-void set_frame_button(VxWidget *dialog, int32_t button, bool shown)
+} // namespace
+
+void vx_gtk_set_frame_button(VxWidget *dialog, int32_t button, bool shown)
 {
-    if (!gtk_tk_known(dialog)) return;
+    if (!vx_gtk_alive(dialog)) return;
     gtk_thread_call([dialog, button, shown] {
-        GtkWidget *window = gtk_tk_control(dialog);
+        GtkWidget *window = dialog->widget;
         if (window == nullptr || !GTK_IS_WINDOW(window)) return;
         int32_t buttons = buttons_of(window);
         buttons = shown ? buttons | button : buttons & ~button;
@@ -68,6 +69,8 @@ void set_frame_button(VxWidget *dialog, int32_t button, bool shown)
         apply(window, buttons);
     });
 }
+
+namespace {
 
 // R, G, B, A rows as a picture of GDK's own (copied).
 GdkPixbuf *pixbuf_of(const uint8_t *rgba, int32_t width, int32_t height)
@@ -87,7 +90,9 @@ bool is_dialog_window(GtkWidget *w)
     return GTK_IS_WINDOW(w) && gtk_style_context_has_class(gtk_widget_get_style_context(w), "vexlar");
 }
 
-void set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
+} // namespace
+
+void vx_gtk_set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
 {
     const bool some = rgba != nullptr && width > 0 && height > 0;
     gtk_thread_call([=] {
@@ -100,24 +105,7 @@ void set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
     });
 }
 
-// Dialogs made after the icon was set show it too.
-VxWidget *create(const VxWidgetSpec *spec)
+void vx_gtk_show_dialog_icon(GtkWidget *window)
 {
-    VxWidget *w = g_base.create(spec);
-    if (w == nullptr || spec->type != VxWidgetType::Dialog) return w;
-    gtk_thread_call([w] {
-        GtkWidget *window = gtk_tk_control(w);
-        if (g_icon != nullptr && window != nullptr && GTK_IS_WINDOW(window)) gtk_window_set_icon(GTK_WINDOW(window), g_icon);
-    });
-    return w;
-}
-
-} // namespace
-
-void gtk_frames_extend(VxToolkit &k)
-{
-    g_base = k;
-    k.create = create;
-    k.set_frame_button = set_frame_button;
-    k.set_dialog_icon = set_dialog_icon;
+    if (g_icon != nullptr && window != nullptr && GTK_IS_WINDOW(window)) gtk_window_set_icon(GTK_WINDOW(window), g_icon);
 }

@@ -37,7 +37,7 @@ void load(GtkWidget *w, const std::string &sheet)
 
 } // namespace
 
-void gtk_widget_colours(GtkWidget *w, int32_t background, int32_t text, uint8_t flags)
+void vx_gtk_widget_colours(GtkWidget *w, int32_t background, int32_t text, uint8_t flags)
 {
     if (w == nullptr) return;
     std::string rules;

@@ -9,6 +9,6 @@
 // Colours 0x00BBGGRR; flags bit 0 the background, bit 1 the text colour is
 // the widget's own (a colour without its bit is the theme's again). On the
 // toolkit thread.
-void gtk_widget_colours(GtkWidget *w, int32_t background, int32_t text, uint8_t flags);
+void vx_gtk_widget_colours(GtkWidget *w, int32_t background, int32_t text, uint8_t flags);
 
 #endif

@@ -196,7 +196,7 @@ void vx_gtk_set_content_size(VxWidget *dialog, int32_t width, int32_t height)
 {
     Parts p{};
     if (!parts_of(dialog, &p) || p.scrolled == nullptr || p.fixed == nullptr) return;
-    gtk_thread_call([p, width, height] {
+    vx_gtk_thread_call([p, width, height] {
         gtk_widget_set_size_request(p.fixed, std::max(1, width), std::max(1, height));
         GtkScrolledWindow *sw = GTK_SCROLLED_WINDOW(p.scrolled);
         for (GtkAdjustment *a : {gtk_scrolled_window_get_hadjustment(sw), gtk_scrolled_window_get_vadjustment(sw)})
@@ -208,7 +208,7 @@ void vx_gtk_set_backdrop(VxWidget *dialog, const uint8_t *rgba, int32_t width, i
 {
     Parts p{};
     if (!parts_of(dialog, &p) || p.fixed == nullptr) return;
-    gtk_thread_call([p, rgba, width, height] {
+    vx_gtk_thread_call([p, rgba, width, height] {
         GObject *o = G_OBJECT(p.fixed);
         cairo_surface_t *picture = rgba != nullptr && width > 0 && height > 0 ? surface_of(rgba, width, height) : nullptr;
         g_object_set_data_full(o, kBackdrop, picture, reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
@@ -224,7 +224,7 @@ void vx_gtk_beep(VxWidget *w)
 {
     Parts p{};
     const bool live = parts_of(w, &p);
-    gtk_thread_call([live, p] {
+    vx_gtk_thread_call([live, p] {
         if (live && p.widget != nullptr) gtk_widget_error_bell(p.widget);
         else if (GdkDisplay *d = gdk_display_get_default()) gdk_display_beep(d);
     });

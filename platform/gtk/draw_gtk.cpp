@@ -122,7 +122,7 @@ GtkWidget *vx_gtk_draw_with_bars(VxWidget *w, GtkWidget *area, int32_t width, in
 
 void vx_gtk_set_bars(VxWidget *w, int32_t horizontal, int32_t vertical)
 {
-    gtk_thread_call([w, horizontal, vertical] {
+    vx_gtk_thread_call([w, horizontal, vertical] {
         const auto it = g_bars.find(w);
         if (it == g_bars.end()) return;
         gtk_adjustment_set_value(it->second->bar[0].adjustment, horizontal);

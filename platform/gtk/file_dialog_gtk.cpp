@@ -52,10 +52,10 @@ std::string without_end_separator(const char *folder)
 
 void on_response(GtkDialog *, int response, gpointer data)
 {
-    gtk_thread_finish(static_cast<std::shared_ptr<GtkAwaited> *>(data)->get(), response);
+    vx_gtk_thread_finish(static_cast<std::shared_ptr<VxGtkAwaited> *>(data)->get(), response);
 }
 
-void free_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<GtkAwaited> *>(data); }
+void free_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<VxGtkAwaited> *>(data); }
 
 } // namespace
 
@@ -72,9 +72,9 @@ int32_t vx_gtk_file_dialog(VxWidget *owner, const char *filters, const char *fol
     // Shown by one trip to the toolkit thread; the caller waits for the
     // answer apart, while the toolkit thread's loop goes on (no loop of
     // GTK's nests in it, so a display lost meanwhile lets the caller go).
-    auto answer = std::make_shared<GtkAwaited>();
+    auto answer = std::make_shared<VxGtkAwaited>();
     GtkWidget *dialog = nullptr;
-    const bool shown = gtk_thread_call([&] {
+    const bool shown = vx_gtk_thread_call([&] {
         GtkWidget *parent = vx_gtk_alive(owner) ? owner->widget : nullptr;
         GtkWindow *window = parent != nullptr ? GTK_WINDOW(gtk_widget_get_toplevel(parent)) : nullptr;
         dialog = gtk_file_chooser_dialog_new(
@@ -100,12 +100,12 @@ int32_t vx_gtk_file_dialog(VxWidget *owner, const char *filters, const char *fol
             g_free(dir);
             g_free(base);
         }
-        g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new std::shared_ptr<GtkAwaited>(answer),
+        g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new std::shared_ptr<VxGtkAwaited>(answer),
                               free_answer, GConnectFlags(0));
         gtk_widget_show(dialog);
     });
-    if (!shown || !gtk_thread_await(answer.get())) return 0;
-    gtk_thread_call([&] {
+    if (!shown || !vx_gtk_thread_await(answer.get())) return 0;
+    vx_gtk_thread_call([&] {
         if (answer->value == GTK_RESPONSE_ACCEPT) {
             if (gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
                 if (gchar *utf8 = g_filename_to_utf8(file, -1, nullptr, nullptr, nullptr)) {

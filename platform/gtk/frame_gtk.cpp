@@ -60,7 +60,7 @@ void apply(GtkWidget *window, int32_t buttons)
 void vx_gtk_set_frame_button(VxWidget *dialog, int32_t button, bool shown)
 {
     if (!vx_gtk_alive(dialog)) return;
-    gtk_thread_call([dialog, button, shown] {
+    vx_gtk_thread_call([dialog, button, shown] {
         GtkWidget *window = dialog->widget;
         if (window == nullptr || !GTK_IS_WINDOW(window)) return;
         int32_t buttons = buttons_of(window);
@@ -95,7 +95,7 @@ bool is_dialog_window(GtkWidget *w)
 void vx_gtk_set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
 {
     const bool some = rgba != nullptr && width > 0 && height > 0;
-    gtk_thread_call([=] {
+    vx_gtk_thread_call([=] {
         if (g_icon != nullptr) g_object_unref(g_icon);
         g_icon = some ? pixbuf_of(rgba, width, height) : nullptr;
         GList *all = gtk_window_list_toplevels();
@@ -107,5 +107,6 @@ void vx_gtk_set_dialog_icon(const uint8_t *rgba, int32_t width, int32_t height)
 
 void vx_gtk_show_dialog_icon(GtkWidget *window)
 {
-    if (g_icon != nullptr && window != nullptr && GTK_IS_WINDOW(window)) gtk_window_set_icon(GTK_WINDOW(window), g_icon);
+    if (g_icon != nullptr && window != nullptr && GTK_IS_WINDOW(window))
+        gtk_window_set_icon(GTK_WINDOW(window), g_icon);
 }

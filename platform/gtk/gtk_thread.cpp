@@ -134,7 +134,7 @@ void after_fork_in_child() { g_hop.forked(); }
 
 } // namespace
 
-bool gtk_thread_start(char *why, std::size_t why_size)
+bool vx_gtk_thread_start(char *why, std::size_t why_size)
 {
     pthread_atfork(nullptr, nullptr, after_fork_in_child);
     std::thread(thread_main).detach();
@@ -144,25 +144,25 @@ bool gtk_thread_start(char *why, std::size_t why_size)
     return g_start_ok;
 }
 
-bool gtk_thread_is_current() { return g_hop.is_current(); }
+bool vx_gtk_thread_is_current() { return g_hop.is_current(); }
 
-bool gtk_display_lost() { return g_hop.lost(); }
+bool vx_gtk_display_lost() { return g_hop.lost(); }
 
-void gtk_set_lost_hook(void (*hook)()) { g_lost_hook = hook; }
+void vx_gtk_set_lost_hook(void (*hook)()) { g_lost_hook = hook; }
 
-bool gtk_thread_call(const std::function<void()> &fn)
+bool vx_gtk_thread_call(const std::function<void()> &fn)
 {
     return g_hop.call([](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
                       const_cast<std::function<void()> *>(&fn));
 }
 
-void gtk_thread_finish(GtkAwaited *a, int value) { g_hop.finish(a, value); }
+void vx_gtk_thread_finish(VxGtkAwaited *a, int value) { g_hop.finish(a, value); }
 
-bool gtk_thread_await(GtkAwaited *a) { return g_hop.await(a); }
+bool vx_gtk_thread_await(VxGtkAwaited *a) { return g_hop.await(a); }
 
-bool gtk_check_display()
+bool vx_gtk_check_display()
 {
     if (g_hop.lost()) return true;
-    gtk_thread_call([] { XSync(g_xdisplay, False); });
+    vx_gtk_thread_call([] { XSync(g_xdisplay, False); });
     return g_hop.lost();
 }

@@ -20,26 +20,26 @@
 // ---- platform/gtk/gtk_thread.cpp -------------------------------------------
 // Starts the toolkit thread: gtk_init there, then its main loop. False with
 // the reason when GTK cannot open the display.
-bool gtk_thread_start(char *why, std::size_t why_size);
-bool gtk_thread_is_current();
+bool vx_gtk_thread_start(char *why, std::size_t why_size);
+bool vx_gtk_thread_is_current();
 // Runs fn on the toolkit thread and waits for it (at once on the thread
 // itself). False, without running fn, once the display is lost: a caller
 // waiting then is let go as soon as the thread has ended.
-bool gtk_thread_call(const std::function<void()> &fn);
+bool vx_gtk_thread_call(const std::function<void()> &fn);
 // The display went away (the thread then ends without another GTK call).
-bool gtk_display_lost();
+bool vx_gtk_display_lost();
 // Asks the server whether the display is still there (a round trip on the
 // toolkit thread) and tells whether it is lost.
-bool gtk_check_display();
+bool vx_gtk_check_display();
 // Run on the toolkit thread as it ends after a loss.
-void gtk_set_lost_hook(void (*hook)());
+void vx_gtk_set_lost_hook(void (*hook)());
 // An answer that a library thread waits for while the toolkit thread's
 // loop goes on (a message box's button): the toolkit thread finishes it,
 // the library thread awaits it. Await is false when the thread ended on a
 // lost display first.
-using GtkAwaited = VxToolkitHop::Awaited;
-void gtk_thread_finish(GtkAwaited *a, int value);
-bool gtk_thread_await(GtkAwaited *a);
+using VxGtkAwaited = VxToolkitHop::Awaited;
+void vx_gtk_thread_finish(VxGtkAwaited *a, int value);
+bool vx_gtk_thread_await(VxGtkAwaited *a);
 
 // ---- The record of a widget -------------------------------------------------
 // The common record holds what the controls last reported, so that reading

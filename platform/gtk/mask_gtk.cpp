@@ -34,7 +34,7 @@ void free_mask(gpointer data, GClosure *) { delete static_cast<Mask *>(data); }
 
 } // namespace
 
-void gtk_entry_verify_mask(GtkWidget *entry, int mask, const int *program)
+void vx_gtk_entry_verify_mask(GtkWidget *entry, int mask, const int *program)
 {
     if (mask < 1 || mask > 13) return;
     g_signal_connect_data(entry, "insert-text", G_CALLBACK(on_insert_text), new Mask{mask, program}, free_mask,

@@ -8,6 +8,6 @@
 // character the mask (1 to 13, 0 none) does not take, so that it never
 // shows; while *program is nonzero the program's own texts pass. On the
 // toolkit thread; program must live as long as the entry.
-void gtk_entry_verify_mask(GtkWidget *entry, int mask, const int *program);
+void vx_gtk_entry_verify_mask(GtkWidget *entry, int mask, const int *program);
 
 #endif

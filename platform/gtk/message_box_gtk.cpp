@@ -13,10 +13,10 @@ namespace {
 
 void on_box_response(GtkDialog *, int response, gpointer data)
 {
-    gtk_thread_finish(static_cast<std::shared_ptr<GtkAwaited> *>(data)->get(), response);
+    vx_gtk_thread_finish(static_cast<std::shared_ptr<VxGtkAwaited> *>(data)->get(), response);
 }
 
-void free_box_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<GtkAwaited> *>(data); }
+void free_box_answer(gpointer data, GClosure *) { delete static_cast<std::shared_ptr<VxGtkAwaited> *>(data); }
 
 // The box is shown by one trip to the toolkit thread and the caller waits
 // for its answer apart, while the toolkit thread's own loop goes on: no
@@ -28,9 +28,9 @@ int32_t show_box(const char *text, const char *caption, int32_t buttons, int32_t
     buttons &= VX_BOX_BUTTONS_MASK;
     const std::string t = vx_gtk_utf8(text), c = vx_gtk_utf8(caption);
     const bool has_cancel = buttons == VX_BOX_OK_CANCEL || buttons == VX_BOX_YES_NO_CANCEL;
-    auto answer = std::make_shared<GtkAwaited>();
+    auto answer = std::make_shared<VxGtkAwaited>();
     GtkWidget *box = nullptr;
-    const bool shown = gtk_thread_call([&] {
+    const bool shown = vx_gtk_thread_call([&] {
         box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.c_str());
         // Escape or the close box destroys the box after its answer: it is
         // kept until it is destroyed below.
@@ -52,12 +52,12 @@ int32_t show_box(const char *text, const char *caption, int32_t buttons, int32_t
         }
         gtk_dialog_set_default_response(dlg, fallback);
         if (GtkWidget *def = gtk_dialog_get_widget_for_response(dlg, fallback)) gtk_widget_grab_focus(def);
-        g_signal_connect_data(box, "response", G_CALLBACK(on_box_response), new std::shared_ptr<GtkAwaited>(answer),
+        g_signal_connect_data(box, "response", G_CALLBACK(on_box_response), new std::shared_ptr<VxGtkAwaited>(answer),
                               free_box_answer, GConnectFlags(0));
         gtk_widget_show(box);
     });
-    if (!shown || !gtk_thread_await(answer.get())) return fallback;
-    gtk_thread_call([box] {
+    if (!shown || !vx_gtk_thread_await(answer.get())) return fallback;
+    vx_gtk_thread_call([box] {
         gtk_widget_destroy(box);
         g_object_unref(box);
     });

@@ -142,7 +142,7 @@ void vx_gtk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t
     if (!vx_gtk_alive(w) || rgba == nullptr || width < 1 || height < 1 || width > 32767 || height > 32767) return;
     cairo_surface_t *s = surface_of(rgba, width, height);
     if (s == nullptr) return;
-    if (!gtk_thread_call([w, s] { show_picture(w, s); })) cairo_surface_destroy(s);
+    if (!vx_gtk_thread_call([w, s] { show_picture(w, s); })) cairo_surface_destroy(s);
 }
 
 gboolean vx_gtk_draw_picture(GtkWidget *, cairo_t *cr, gpointer widget)

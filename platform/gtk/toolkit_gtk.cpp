@@ -125,7 +125,7 @@ void forget(VxWidget *w)
 void delete_records(VxWidget *w)
 {
     for (VxWidget *c : w->children) delete_records(c);
-    if (w->settle != 0 && !gtk_display_lost()) g_source_remove(w->settle);
+    if (w->settle != 0 && !vx_gtk_display_lost()) g_source_remove(w->settle);
     // The controls are gone: nothing draws with the picture any more.
     if (w->picture != nullptr) cairo_surface_destroy(w->picture);
     delete w;
@@ -142,16 +142,16 @@ bool start(const VxToolkitHost *host, char *why, std::size_t why_size)
 {
     g_host = host;
     vx_gtk_trace_open();
-    gtk_set_lost_hook(display_lost);
+    vx_gtk_set_lost_hook(display_lost);
     // Dialogs draw nothing through GL. Without it GDK also leaves no hook of
     // the GL library on its connection, which would hang the end of the
     // process once the display is lost. Set before the toolkit thread
     // exists, from the thread that opens the plug-in.
     setenv("GDK_GL", "disable", 0);
-    return gtk_thread_start(why, why_size);
+    return vx_gtk_thread_start(why, why_size);
 }
 
-bool lost(bool ask_server) { return ask_server ? gtk_check_display() : gtk_display_lost(); }
+bool lost(bool ask_server) { return ask_server ? vx_gtk_check_display() : vx_gtk_display_lost(); }
 
 constexpr VxToolkit kGtkToolkit = {
     .name = "gtk",
@@ -226,7 +226,7 @@ int32_t vx_gtk_line_height() { return g_line_height.load(); }
 
 void vx_gtk_metrics(int32_t *char_width, int32_t *line_height)
 {
-    gtk_thread_call(read_metrics);
+    vx_gtk_thread_call(read_metrics);
     const int32_t cw = g_char_width.load(), lh = g_line_height.load();
     if (char_width != nullptr) *char_width = cw > 0 ? cw : 8;
     if (line_height != nullptr) *line_height = lh > 0 ? lh : 16;
@@ -235,7 +235,7 @@ void vx_gtk_metrics(int32_t *char_width, int32_t *line_height)
 bool vx_gtk_font_measure(const VxFontSpec *font, int32_t *char_width, int32_t *line_height)
 {
     int32_t cw = 0, lh = 0;
-    if (!gtk_thread_call([&] { measure(font, &cw, &lh); }) || cw < 1 || lh < 1) return false;
+    if (!vx_gtk_thread_call([&] { measure(font, &cw, &lh); }) || cw < 1 || lh < 1) return false;
     if (char_width != nullptr) *char_width = cw;
     if (line_height != nullptr) *line_height = lh;
     return true;
@@ -244,7 +244,7 @@ bool vx_gtk_font_measure(const VxFontSpec *font, int32_t *char_width, int32_t *l
 void vx_gtk_set_font(VxWidget *w, const VxFontSpec *font)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([w, font] {
+    vx_gtk_thread_call([w, font] {
         if (w->widget == nullptr) return;
         PangoFontDescription *d = font_of(gtk_widget_get_pango_context(w->widget), font);
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -264,7 +264,7 @@ VxWidget *vx_gtk_create(const VxWidgetSpec *spec)
     if (!dialog && !vx_gtk_alive(spec->parent)) return nullptr;
     auto *w = new VxWidget();
     vx_widget_record_fill(w, spec);
-    const bool made = gtk_thread_call([&] {
+    const bool made = vx_gtk_thread_call([&] {
         read_metrics();
         w->setting = 1;
         if (dialog) vx_gtk_make_dialog(w, spec);
@@ -297,15 +297,15 @@ void vx_gtk_destroy(VxWidget *w)
         }
     }
     // After a loss the GTK objects are left as they are: only the records go.
-    gtk_thread_call([w] {
+    vx_gtk_thread_call([w] {
         if (w->widget != nullptr) gtk_widget_destroy(w->widget);
     });
-    if (gtk_display_lost()) {
+    if (vx_gtk_display_lost()) {
         const std::lock_guard<std::mutex> hold(g_lock);
         delete_records(w);
         return;
     }
-    gtk_thread_call([w] { delete_records(w); });
+    vx_gtk_thread_call([w] { delete_records(w); });
 }
 
 void vx_gtk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -313,7 +313,7 @@ void vx_gtk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t h
     if (!vx_gtk_alive(w)) return;
     // Closed, a drop-down list is one field high; GTK opens its list itself.
     if (w->type == VxWidgetType::DropList) height = std::min(height, g_line_height.load() * 3 / 2);
-    gtk_thread_call([=] {
+    vx_gtk_thread_call([=] {
         w->x = x;
         w->y = y;
         w->width = width;
@@ -333,7 +333,7 @@ void vx_gtk_set_rect(VxWidget *w, int32_t x, int32_t y, int32_t width, int32_t h
 void vx_gtk_set_visible(VxWidget *w, bool visible)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([w, visible] {
+    vx_gtk_thread_call([w, visible] {
         if (w->widget == nullptr) return;
         if (w->type == VxWidgetType::Dialog && w->menubar != nullptr) {
             // A dialog without menus shows no empty bar.
@@ -348,7 +348,7 @@ void vx_gtk_set_visible(VxWidget *w, bool visible)
 void vx_gtk_set_enabled(VxWidget *w, bool enabled)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([w, enabled] {
+    vx_gtk_thread_call([w, enabled] {
         if (w->widget != nullptr) gtk_widget_set_sensitive(w->widget, enabled);
     });
 }
@@ -356,7 +356,7 @@ void vx_gtk_set_enabled(VxWidget *w, bool enabled)
 void vx_gtk_focus(VxWidget *w)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([w] {
+    vx_gtk_thread_call([w] {
         if (w->widget != nullptr) gtk_widget_grab_focus(w->widget);
     });
 }
@@ -364,5 +364,5 @@ void vx_gtk_focus(VxWidget *w)
 void vx_gtk_set_colours(VxWidget *w, int32_t background, int32_t text, uint8_t flags)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([=] { gtk_widget_colours(w->widget, background, text, flags); });
+    vx_gtk_thread_call([=] { vx_gtk_widget_colours(w->widget, background, text, flags); });
 }

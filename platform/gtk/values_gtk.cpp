@@ -49,7 +49,8 @@ void show_text(VxWidget *w, const std::string &text)
         break;
     }
     case VxWidgetType::TextArea:
-        if (w->inner != nullptr) gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w->inner)), text.c_str(), -1);
+        if (w->inner == nullptr) break;
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w->inner)), text.c_str(), -1);
         break;
     case VxWidgetType::Dialog: gtk_window_set_title(GTK_WINDOW(w->widget), text.c_str()); break;
     case VxWidgetType::Menu:
@@ -165,7 +166,7 @@ void vx_gtk_set_tooltip(VxWidget *w, const char *utf8)
         if (!vx_gtk_alive_locked(w)) return;
         w->tooltip = tip;
     }
-    gtk_thread_call([w, &tip] {
+    vx_gtk_thread_call([w, &tip] {
         if (w->widget != nullptr) gtk_widget_set_tooltip_text(w->widget, tip.empty() ? nullptr : tip.c_str());
     });
 }
@@ -188,7 +189,7 @@ void vx_gtk_set_text(VxWidget *w, const char *utf8)
             const Hold hold(vx_gtk_lock());
             w->text = text;
         }
-        gtk_thread_call([w, &text] {
+        vx_gtk_thread_call([w, &text] {
             ++w->setting;
             // A label shown as its picture keeps its text for later.
             if (w->type != VxWidgetType::Label) show_text(w, text);
@@ -196,7 +197,7 @@ void vx_gtk_set_text(VxWidget *w, const char *utf8)
         });
         return;
     }
-    gtk_thread_call([w, &text] {
+    vx_gtk_thread_call([w, &text] {
         if (!vx_gtk_alive(w)) return;
         ++w->setting;
         show_text(w, text);
@@ -219,7 +220,7 @@ void vx_gtk_set_value(VxWidget *w, int32_t value)
     if (!vx_gtk_alive(w)) return;
     if (w->type == VxWidgetType::Scale || w->type == VxWidgetType::RadioButton) {
         bool shown = true;
-        const bool ran = gtk_thread_call([w, value, &shown] { shown = show_position(w, value); });
+        const bool ran = vx_gtk_thread_call([w, value, &shown] { shown = show_position(w, value); });
         if (ran && !shown) return;
         // GTK keeps one button of a group checked; the value said is kept.
         const Hold hold(vx_gtk_lock());
@@ -231,7 +232,7 @@ void vx_gtk_set_value(VxWidget *w, int32_t value)
         w->value = value;
     }
     if (w->type != VxWidgetType::CheckButton) return;
-    gtk_thread_call([w, value] {
+    vx_gtk_thread_call([w, value] {
         ++w->setting;
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->widget), value != 0);
         --w->setting;
@@ -257,7 +258,7 @@ void vx_gtk_set_items(VxWidget *w, const char *const *items, int32_t count)
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) texts.push_back(vx_gtk_utf8(items[i]));
-    gtk_thread_call([w, &texts] {
+    vx_gtk_thread_call([w, &texts] {
         if (w->widget == nullptr) return;
         ++w->setting;
         show_items(w, texts);
@@ -279,7 +280,7 @@ void vx_gtk_set_selection(VxWidget *w, int32_t index)
         w->selection = index;
     }
     if (!has_items(w)) return;
-    gtk_thread_call([w, index] {
+    vx_gtk_thread_call([w, index] {
         if (w->widget == nullptr) return;
         ++w->setting;
         show_selection(w, index);
@@ -298,7 +299,7 @@ int32_t vx_gtk_get_selection(VxWidget *w)
 void vx_gtk_set_drop_width(VxWidget *w, int32_t width)
 {
     if (!vx_gtk_alive(w) || w->type != VxWidgetType::DropList) return;
-    gtk_thread_call([w, width] {
+    vx_gtk_thread_call([w, width] {
         GtkWidget *menu = w->widget != nullptr ? drop_menu(w->widget) : nullptr;
         if (menu == nullptr) return;
         GObject *o = G_OBJECT(menu);
@@ -320,7 +321,7 @@ void vx_gtk_set_range(VxWidget *w, int32_t minimum, int32_t maximum)
         w->range_max = maximum;
     }
     if (w->type != VxWidgetType::Scale) return;
-    gtk_thread_call([w, minimum, maximum] {
+    vx_gtk_thread_call([w, minimum, maximum] {
         ++w->setting;
         gtk_adjustment_configure(w->adjustment, std::clamp<double>(gtk_adjustment_get_value(w->adjustment), minimum,
                                                                    std::max(minimum, maximum)),
@@ -344,7 +345,7 @@ void vx_gtk_get_range(VxWidget *w, int32_t *minimum, int32_t *maximum)
 void vx_gtk_set_grid(VxWidget *w, const int32_t *lines, int32_t count, int32_t content_width, int32_t content_height)
 {
     if (!vx_gtk_alive(w)) return;
-    gtk_thread_call([=] {
+    vx_gtk_thread_call([=] {
         if (w->widget == nullptr) return;
         // The lines come scrolled as the library scrolled the cells; the view
         // holds them unscrolled.

@@ -126,7 +126,8 @@ void on_table_scrolled(GtkAdjustment *a, gpointer data)
 
 gboolean on_draw_press(GtkWidget *, GdkEventButton *ev, gpointer data)
 {
-    if (ev->type == GDK_BUTTON_PRESS && ev->button == 1) vx_gtk_post_note(static_cast<VxWidget *>(data), VX_NOTE_CLICK, 1);
+    if (ev->type == GDK_BUTTON_PRESS && ev->button == 1)
+        vx_gtk_post_note(static_cast<VxWidget *>(data), VX_NOTE_CLICK, 1);
     return TRUE;
 }
 
@@ -394,7 +395,7 @@ void make_text_field(VxWidget *w, const char *text)
     gtk_entry_set_alignment(e, vx_gtk_justification(w->style));
     // As narrow as the layout says, not the theme's width.
     gtk_entry_set_width_chars(e, 1);
-    gtk_entry_verify_mask(entry, int((w->style & VX_STYLE_MASK_BITS) >> VX_STYLE_MASK_SHIFT), &w->setting);
+    vx_gtk_entry_verify_mask(entry, int((w->style & VX_STYLE_MASK_BITS) >> VX_STYLE_MASK_SHIFT), &w->setting);
     g_signal_connect(entry, "changed", G_CALLBACK(on_changed), w);
     g_signal_connect(entry, "activate", G_CALLBACK(on_activate), w);
     g_signal_connect(entry, "key-press-event", G_CALLBACK(on_key), w);

@@ -151,30 +151,6 @@ gboolean draw_backdrop(GtkWidget *fixed, cairo_t *cr, gpointer)
     return FALSE;
 }
 
-// R, G, B, A rows as a cairo picture (premultiplied B, G, R, A words).
-cairo_surface_t *surface_of(const uint8_t *rgba, int32_t width, int32_t height)
-{
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char *data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int32_t y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(data + static_cast<std::size_t>(y) * stride);
-        const uint8_t *in = rgba + static_cast<std::size_t>(y) * width * 4;
-        for (int32_t x = 0; x < width; ++x, in += 4) {
-            const uint32_t a = in[3];
-            const auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = a << 24 | pre(in[0]) << 16 | pre(in[1]) << 8 | pre(in[2]);
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
-}
-
 // The GTK parts of a live widget: its control (a dialog's window) and, for
 // a dialog, the box of its widgets and its scrolled window (null when it
 // does not scroll). False when w is no live widget.
@@ -210,7 +186,8 @@ void vx_gtk_set_backdrop(VxWidget *dialog, const uint8_t *rgba, int32_t width, i
     if (!parts_of(dialog, &p) || p.fixed == nullptr) return;
     vx_gtk_thread_call([p, rgba, width, height] {
         GObject *o = G_OBJECT(p.fixed);
-        cairo_surface_t *picture = rgba != nullptr && width > 0 && height > 0 ? surface_of(rgba, width, height) : nullptr;
+        const bool some = rgba != nullptr && width > 0 && height > 0;
+        cairo_surface_t *picture = some ? vx_gtk_surface_of(rgba, width, height, true) : nullptr;
         g_object_set_data_full(o, kBackdrop, picture, reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
         if (picture != nullptr && g_object_get_data(o, "vexlar-backdrop-drawn") == nullptr) {
             g_signal_connect(p.fixed, "draw", G_CALLBACK(draw_backdrop), nullptr);

@@ -139,6 +139,11 @@ void vx_gtk_set_grid(VxWidget *table, const int32_t *lines, int32_t count, int32
                      int32_t content_height);
 
 // ---- platform/gtk/pictures_gtk.cpp ------------------------------------------------
+// A copy of R, G, B, A rows as a surface that cairo paints unchanged
+// (B, G, R, A words premultiplied by alpha, each product over 255 rounded
+// to the nearest when rounded, else down: a dialog's backdrop is rounded,
+// a widget's picture is not); null when cairo has no room for it.
+cairo_surface_t *vx_gtk_surface_of(const uint8_t *rgba, int32_t width, int32_t height, bool rounded);
 void vx_gtk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height);
 // The draw handler of a control that shows the picture of the widget in
 // data (toolkit thread).

@@ -10,31 +10,6 @@
 
 namespace {
 
-// A copy of R, G, B, A rows as a surface cairo paints unchanged.
-cairo_surface_t *surface_of(const uint8_t *rgba, int32_t width, int32_t height)
-{
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char *data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *from = rgba + static_cast<std::size_t>(y) * width * 4;
-        auto *to = reinterpret_cast<uint32_t *>(data + static_cast<std::size_t>(y) * stride);
-        for (int32_t x = 0; x < width; ++x, from += 4) {
-            // Premultiplied, as cairo keeps it.
-            const uint32_t a = from[3];
-            const uint32_t r = from[0] * a / 255, g = from[1] * a / 255, b = from[2] * a / 255;
-            to[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
-}
-
 // A menu entry with its image before its caption.
 void menu_image(GtkWidget *item, cairo_surface_t *s)
 {
@@ -137,10 +112,35 @@ void show_picture(VxWidget *w, cairo_surface_t *s)
 
 } // namespace
 
+cairo_surface_t *vx_gtk_surface_of(const uint8_t *rgba, int32_t width, int32_t height, bool rounded)
+{
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_surface_flush(s);
+    unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint32_t half = rounded ? 127 : 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t *from = rgba + static_cast<std::size_t>(y) * width * 4;
+        auto *to = reinterpret_cast<uint32_t *>(data + static_cast<std::size_t>(y) * stride);
+        for (int32_t x = 0; x < width; ++x, from += 4) {
+            // Premultiplied, as cairo keeps it.
+            const uint32_t a = from[3];
+            const auto pre = [a, half](uint32_t c) { return (c * a + half) / 255; };
+            to[x] = a << 24 | pre(from[0]) << 16 | pre(from[1]) << 8 | pre(from[2]);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
 void vx_gtk_set_picture(VxWidget *w, const uint8_t *rgba, int32_t width, int32_t height)
 {
     if (!vx_gtk_alive(w) || rgba == nullptr || width < 1 || height < 1 || width > 32767 || height > 32767) return;
-    cairo_surface_t *s = surface_of(rgba, width, height);
+    cairo_surface_t *s = vx_gtk_surface_of(rgba, width, height, false);
     if (s == nullptr) return;
     if (!vx_gtk_thread_call([w, s] { show_picture(w, s); })) cairo_surface_destroy(s);
 }

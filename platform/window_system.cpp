@@ -75,7 +75,7 @@ void vx_ws_message_box(const char *text, const char *caption)
     // On the display, modal: drawn by the widget toolkit when one is in
     // use, else by the window system's own box.
     const VxToolkit *tk = vx_tk();
-    if (tk != vx_tk_headless() && tk->name != nullptr && std::strcmp(tk->name, "gtk") == 0 && !vx_tk_display_lost()) {
+    if (tk != vx_tk_headless() && std::strcmp(tk->name, "gtk") == 0 && !vx_tk_display_lost()) {
         tk->message_box(text != nullptr ? text : "", caption != nullptr ? caption : "", VX_BOX_OK);
         return;
     }

@@ -31,6 +31,19 @@ std::string utf8_of(const char16_t *text)
 
 } // namespace
 
+bool vx_scroll_step(int code, int32_t p, int32_t top, int64_t *n)
+{
+    switch (code) {
+    case VX_SCROLL_LINE_BACK: *n = int64_t{p} - 1; return true;
+    case VX_SCROLL_LINE_ON: *n = int64_t{p} + 1; return true;
+    case VX_SCROLL_PAGE_BACK: *n = int64_t{p} - 10; return true;
+    case VX_SCROLL_PAGE_ON: *n = int64_t{p} + 10; return true;
+    case VX_SCROLL_START: *n = 0; return true;
+    case VX_SCROLL_END: *n = top; return true;
+    default: return false;
+    }
+}
+
 void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
 {
     if (index < 0 || index + 1 >= ctx->widget_count) return;
@@ -45,16 +58,8 @@ void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
     int32_t lo = 0, top = 0;
     vx_tk()->get_range(bar, &lo, &top);
     const int32_t p = vx_tk()->get_value(bar);
-    int64_t n = p;
-    switch (code) {
-    case VX_SCROLL_LINE_BACK: n = int64_t{p} - 1; break;
-    case VX_SCROLL_LINE_ON: n = int64_t{p} + 1; break;
-    case VX_SCROLL_PAGE_BACK: n = int64_t{p} - 10; break;
-    case VX_SCROLL_PAGE_ON: n = int64_t{p} + 10; break;
-    case VX_SCROLL_START: n = 0; break;
-    case VX_SCROLL_END: n = top; break;
-    default: break;  // the thumb: the toolkit has put it where it is
-    }
+    int64_t n = p;  // the thumb: the toolkit has put it where it is
+    vx_scroll_step(code, p, top, &n);
     n = code == VX_SCROLL_THUMB_TRACK ? std::min<int64_t>(n, top) : std::clamp<int64_t>(n, 0, std::max(top, 0));
     // The range is held by the value label that follows the scale.
     const WidgetEntry &label = ctx->widget_entries[index + 1];

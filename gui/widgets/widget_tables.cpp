@@ -176,16 +176,8 @@ void table_scroll(WidgetContext *ctx, int index, int value)
     if (code < VX_SCROLL_LINE_BACK || code >= VX_SCROLL_DONE) return;
     constexpr int32_t top = 100;
     const int32_t p = vertical ? t->scroll_y : t->scroll_x;
-    int64_t n = p;
-    switch (code) {
-    case VX_SCROLL_LINE_BACK: n = int64_t{p} - 1; break;
-    case VX_SCROLL_LINE_ON: n = int64_t{p} + 1; break;
-    case VX_SCROLL_PAGE_BACK: n = int64_t{p} - 10; break;
-    case VX_SCROLL_PAGE_ON: n = int64_t{p} + 10; break;
-    case VX_SCROLL_START: n = 0; break;
-    case VX_SCROLL_END: n = top; break;
-    default: n = vx_tk()->get_value(ctx->widget_windows[index]); break;
-    }
+    int64_t n = 0;
+    if (!vx_scroll_step(code, p, top, &n)) n = vx_tk()->get_value(ctx->widget_windows[index]);
     // A thumb position below 0 would move the cells off the window's corner.
     n = std::clamp<int64_t>(n, 0, top);
     (vertical ? t->scroll_y : t->scroll_x) = static_cast<int32_t>(n);

@@ -165,10 +165,22 @@ PERL_SCALAR_READ = {"int": "vxl_pl_int", "short": "vxl_pl_short", "long": "vxl_p
                     "double": "vxl_pl_dbl", "char*": "vxl_pl_str"}
 
 
-def perl_wrapper(row):
+# Integer readers that refuse a number outside the C int range: they name
+# the sub and the argument (as the header names it) when they die.
+PERL_CHECKED = ("int", "short", "long")
+
+
+def perl_wrapper(row, declared):
     e = Emitter(row)
     vis = visible_params(row)
     argno = {p.name: i for i, (p, t) in enumerate(vis)}
+    _, names = doc_names(row, declared)
+
+    def read(fn, base, i, name):
+        if base in PERL_CHECKED:
+            return '%s(ST(%d), "%s", "%s")' % (fn, i, row.name, names[name])
+        return "%s(ST(%d))" % (fn, i)
+
     L = ["XS_INTERNAL(XS_Vexlar_%s)" % row.name, "{", "    dXSARGS;"]
     L.append("    if (items != %d)" % len(vis))
     L.append('        vxl_pl_usage(cv, "%s");' % row.usage)
@@ -181,15 +193,17 @@ def perl_wrapper(row):
         elif t.kind in ("in", "count"):
             base = pt
             fn = PERL_SCALAR_READ[base]
-            L.append("    %s%s = %s(ST(%d));" % ("char *" if base == "char*" else base + " ",
-                                                a(p.name), fn, i))
+            L.append("    %s%s = %s;" % ("char *" if base == "char*" else base + " ",
+                                         a(p.name), read(fn, base, i, p.name)))
         elif t.kind == "io":
             el = elem_type(p.ctype)
-            L.append("    %s %s = %s(ST(%d));" % (el, a(p.name), PERL_SCALAR_READ[el], i))
+            L.append("    %s %s = %s;" % (el, a(p.name), read(PERL_SCALAR_READ[el], el, i, p.name)))
         elif t.kind == "out":
             el = elem_type(p.ctype)
+            # The incoming value is converted (get-magic, Perl's warnings)
+            # and ignored: any number may stand in a variable to be set.
             if i is not None:
-                L.append("    (void)%s(ST(%d));" % (PERL_SCALAR_READ[el], i))
+                L.append("    (void)vxl_pl_dbl(ST(%d));" % i)
             L.append("    %s %s = 0;" % (el, a(p.name)))
         elif t.kind == "buf":
             if i is not None:
@@ -627,11 +641,12 @@ def write_module(path, rows, table, frame, hand_decl, wrapper, entries):
     write_text(path, "\n".join(out) + "\n")
 
 
-def write_perl(path, rows):
+def write_perl(path, rows, declared):
     entries = ["const VxlPerlSub vxl_perl_subs[] = {"]
     entries += ['    {"Vexlar::%s", XS_Vexlar_%s},' % (r.name, r.name) for r in rows]
     entries += ["    {NULL, NULL}", "};", "const int vxl_perl_sub_count = %d;" % len(rows)]
-    write_module(path, rows, "perl.tab", "perl_frame.h", "XS_EXTERNAL(XS_Vexlar_%s);", perl_wrapper, entries)
+    write_module(path, rows, "perl.tab", "perl_frame.h", "XS_EXTERNAL(XS_Vexlar_%s);",
+                 lambda r: perl_wrapper(r, declared), entries)
 
 
 def write_python(path, rows, declared, descriptions):
@@ -715,7 +730,7 @@ def main(argv=None):
     py_written = hand_written("python", args.python_src)
     perl_due = due_rows(perl_rows, declared, perl_written)
     py_due = due_rows(py_rows, declared, py_written)
-    write_perl(os.path.join(args.out, "perl_wrappers.cpp"), perl_due)
+    write_perl(os.path.join(args.out, "perl_wrappers.cpp"), perl_due, declared)
     write_python(os.path.join(args.out, "python_wrappers.cpp"), py_due, declared, descriptions)
     write_pod(os.path.join(args.out, "Vexlar.pod"), perl_due, declared, descriptions)
     text = report(perl_due, py_due, perl_rows, py_rows, declared)

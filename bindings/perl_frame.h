@@ -29,14 +29,18 @@
 
 #include <stddef.h>
 
-/* ---- Argument conversion (get-magic runs; a conversion never fails) ---- */
+/* ---- Argument conversion (get-magic runs once) ---- */
 
-/* SvIV of the argument, cut to its low 32 bits. */
-int vxl_pl_int(SV *sv);
+/* The argument's integer value (a number truncated toward zero, undef and
+ * text by Perl's numeric conversion).  A value outside the C int range, an
+ * infinity or NaN croaks: "Vexlar::<routine>: <arg> is <value>, not an
+ * integer in the range of a C int (-2147483648 to 2147483647)", before
+ * anything is allocated or called. */
+int vxl_pl_int(SV *sv, const char *routine, const char *arg);
 /* As vxl_pl_int, then the low 16 bits as a signed short. */
-short vxl_pl_short(SV *sv);
+short vxl_pl_short(SV *sv, const char *routine, const char *arg);
 /* As vxl_pl_int, widened with its sign (64-bit pattern codes). */
-long vxl_pl_long(SV *sv);
+long vxl_pl_long(SV *sv, const char *routine, const char *arg);
 /* SvNV of the argument. */
 double vxl_pl_dbl(SV *sv);
 /* SvPV_nolen: the scalar's own string buffer, valid for the call. */

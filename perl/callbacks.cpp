@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <vexlar.h>
 
@@ -73,30 +74,50 @@ const char *const kSlotKeys[kNameSlots] = {"Vexlar::cbmypr", "Vexlar::cbmypie", 
 
 std::mutex g_names_lock;
 std::string g_names[kNameSlots];
+bool g_removed[kNameSlots];
 
+// The sub name of a registration, or NULL for undef: the script removes
+// the callback (the library gets a null function).  Get-magic runs once.
+const char *callback_name(SV *sv)
+{
+    SvGETMAGIC(sv);
+    return SvOK(sv) ? SvPV_nomg_nolen(sv) : nullptr;
+}
+
+// A null name marks the callback removed: a trampoline that the library
+// still holds (a removal that it refused) then calls nothing.
 void store_name(NameSlot slot, const char *name)
 {
     if (vxl_thread_mode()) {
         const char *key = kSlotKeys[slot];
-        (void)hv_store(PL_modglobal, key, static_cast<I32>(std::strlen(key)), newSVpv(name, 0), 0);
+        (void)hv_store(PL_modglobal, key, static_cast<I32>(std::strlen(key)),
+                       name != nullptr ? newSVpv(name, 0) : newSV(0), 0);
         return;
     }
     std::lock_guard<std::mutex> hold(g_names_lock);
-    g_names[slot] = name;
+    g_removed[slot] = name == nullptr;
+    g_names[slot] = name != nullptr ? name : "";
 }
 
-std::string read_name(NameSlot slot)
+// The slot's sub name into *name; false when the callback was removed.
+bool read_name(NameSlot slot, std::string *name)
 {
     if (!vxl_thread_mode()) {
         std::lock_guard<std::mutex> hold(g_names_lock);
-        return g_names[slot];
+        *name = g_names[slot];
+        return !g_removed[slot];
     }
     const char *key = kSlotKeys[slot];
     SV **held = hv_fetch(PL_modglobal, key, static_cast<I32>(std::strlen(key)), 0);
-    if (held == nullptr || !SvOK(*held)) return std::string();
+    name->clear();
+    if (held == nullptr)
+        return true;
+    if (!SvOK(*held))
+        return false;
     STRLEN len = 0;
-    const char *name = SvPV(*held, len);
-    return std::string(name, len);
+    const char *text = SvPV(*held, len);
+    name->assign(text, len);
+    return true;
 }
 
 // ---- The projection ----
@@ -263,7 +284,9 @@ void vxl_pl_after_call(void)
 
 extern "C" void vxl_callbck2(double *x, double *y)
 {
-    const std::string name = read_name(kProjection);
+    std::string name;
+    if (!read_name(kProjection, &name))
+        return;
     ProjectionCall call = {name.c_str(), x, y};
     vxl_pl_guarded(projection_body, &call);
 }
@@ -273,12 +296,12 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
     dXSARGS;
     if (items != 2)
         vxl_pl_usage(cv, "s1, s2");
-    const char *name = vxl_pl_str(ST(0));
+    const char *name = callback_name(ST(0));
     const char *keyword = vxl_pl_str(ST(1));
     // The name is kept before the library looks at the keyword: a refused
     // call still names the sub that an earlier registration calls.
     store_name(kProjection, name);
-    setcbk(vxl_callbck2, keyword);
+    setcbk(name != nullptr ? vxl_callbck2 : nullptr, keyword);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }
@@ -286,7 +309,9 @@ XS_EXTERNAL(XS_Vexlar_setcbk)
 extern "C" void vxl_piebck(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle, int *nvx,
                            int *nvy, int *idrw, int *iann)
 {
-    const std::string name = read_name(kPie);
+    std::string name;
+    if (!read_name(kPie, &name))
+        return;
     PieCall call = {name.c_str(), iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann};
     vxl_pl_guarded(pie_body, &call);
 }
@@ -297,15 +322,17 @@ XS_EXTERNAL(XS_Vexlar_piecbk)
     if (items != 1)
         vxl_pl_usage(cv, "s1");
     // Kept before the library checks its level, like setcbk's name.
-    store_name(kPie, vxl_pl_str(ST(0)));
-    piecbk(vxl_piebck);
+    const char *name = callback_name(ST(0));
+    store_name(kPie, name);
+    piecbk(name != nullptr ? vxl_piebck : nullptr);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }
 
 extern "C" double vxl_funcbck(double p, double q, int iopt)
 {
-    const std::string name = read_name(kFunction);
+    std::string name;
+    (void)read_name(kFunction, &name);
     FunctionCall call = {name.c_str(), p, q, iopt, 0.0};
     // After a die the remaining points of the call get 0.
     return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
@@ -328,7 +355,8 @@ XS_EXTERNAL(XS_Vexlar_surfcp)
 
 extern "C" double vxl_func2bck(double x, double y)
 {
-    const std::string name = read_name(kFunction);
+    std::string name;
+    (void)read_name(kFunction, &name);
     FunctionCall call = {name.c_str(), x, y, -1, 0.0};
     return vxl_pl_guarded(function_body, &call) ? call.result : 0.0;
 }
@@ -339,9 +367,9 @@ XS_EXTERNAL(XS_Vexlar_surfun)
     if (items != 5)
         vxl_pl_usage(cv, "s, i1, a1, i2, a2");
     const char *name = vxl_pl_str(ST(0));
-    const int i1 = vxl_pl_int(ST(1));
+    const int i1 = vxl_pl_int(ST(1), "surfun", "ixpts");
     const double a1 = vxl_pl_dbl(ST(2));
-    const int i2 = vxl_pl_int(ST(3));
+    const int i2 = vxl_pl_int(ST(3), "surfun", "iypts");
     const double a2 = vxl_pl_dbl(ST(4));
     store_name(kFunction, name);
     surfun(vxl_func2bck, i1, a1, i2, a2);
@@ -351,7 +379,9 @@ XS_EXTERNAL(XS_Vexlar_surfun)
 
 extern "C" void vxl_wincbk(int id, int x, int y, int width, int height)
 {
-    const std::string name = read_name(kWindow);
+    std::string name;
+    if (!read_name(kWindow, &name))
+        return;
     WindowCall call = {name.c_str(), {id, x, y, width, height}};
     vxl_pl_guarded(window_body, &call);
 }
@@ -361,11 +391,11 @@ XS_EXTERNAL(XS_Vexlar_wincbk)
     dXSARGS;
     if (items != 2)
         vxl_pl_usage(cv, "s1, s2");
-    const char *name = vxl_pl_str(ST(0));
+    const char *name = callback_name(ST(0));
     const char *keyword = vxl_pl_str(ST(1));
     // Kept before the library looks at the keyword, as setcbk's name.
     store_name(kWindow, name);
-    wincbk(vxl_wincbk, keyword);
+    wincbk(name != nullptr ? vxl_wincbk : nullptr, keyword);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
 }
@@ -403,16 +433,22 @@ auto with_widgets(F f)
     return f(g_widgets);
 }
 
-// False when the table is full (nothing stored).
+// False when the table is full (nothing stored).  A null name removes the
+// pair's entry, which frees its place.
 bool widget_store(int id, int kind, const char *name)
 {
     return with_widgets([&](WidgetTable &t) {
         for (int k = 0; k < t.used; ++k) {
-            if (t.slots[k].id == id && t.slots[k].kind == kind) {
+            if (t.slots[k].id != id || t.slots[k].kind != kind)
+                continue;
+            if (name != nullptr)
                 t.slots[k].name = name;
-                return true;
-            }
+            else if (k != --t.used)
+                t.slots[k] = std::move(t.slots[t.used]);
+            return true;
         }
+        if (name == nullptr)
+            return true;
         if (t.used == kWidgetEntries)
             return false;
         t.slots[t.used++] = WidgetSlot{id, kind, name};
@@ -464,14 +500,17 @@ void widget_call(int kind, int count, int a, int b, int c)
         sendok();
 }
 
-void widget_register(CV *cv, I32 items, SV **args, int kind, void (*reg)(int))
+// reg(id, true) registers the kind's trampoline, reg(id, false) removes the
+// callback (undef in place of the name).
+void widget_register(CV *cv, I32 items, SV **args, int kind, void (*reg)(int, bool))
 {
     if (items != 2)
         vxl_pl_usage(cv, "i, s");
-    const int id = vxl_pl_int(args[0]);
-    if (!widget_store(id, kind, vxl_pl_str(args[1])))
+    const int id = vxl_pl_int(args[0], GvNAME(CvGV(cv)), "id");
+    const char *name = callback_name(args[1]);
+    if (!widget_store(id, kind, name))
         croak("Too many callback routines");
-    reg(id);
+    reg(id, name != nullptr);
     vxl_pl_after_call();
 }
 
@@ -484,20 +523,20 @@ extern "C" void vxl_callbck4(int id, int value) { widget_call(3, 2, id, value, 0
 XS_EXTERNAL(XS_Vexlar_swgcbk)
 {
     dXSARGS;
-    widget_register(cv, items, &ST(0), 0, [](int id) { swgcbk(id, vxl_callbck); });
+    widget_register(cv, items, &ST(0), 0, [](int id, bool on) { swgcbk(id, on ? vxl_callbck : nullptr); });
     XSRETURN_EMPTY;
 }
 
 XS_EXTERNAL(XS_Vexlar_swgcb2)
 {
     dXSARGS;
-    widget_register(cv, items, &ST(0), 2, [](int id) { swgcb2(id, vxl_callbck3); });
+    widget_register(cv, items, &ST(0), 2, [](int id, bool on) { swgcb2(id, on ? vxl_callbck3 : nullptr); });
     XSRETURN_EMPTY;
 }
 
 XS_EXTERNAL(XS_Vexlar_swgcb3)
 {
     dXSARGS;
-    widget_register(cv, items, &ST(0), 3, [](int id) { swgcb3(id, vxl_callbck4); });
+    widget_register(cv, items, &ST(0), 3, [](int id, bool on) { swgcb3(id, on ? vxl_callbck4 : nullptr); });
     XSRETURN_EMPTY;
 }

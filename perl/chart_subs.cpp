@@ -64,7 +64,7 @@ XS_EXTERNAL(XS_Vexlar_addlab)
     dXSARGS;
     if (items != 4)
         vxl_pl_usage(cv, "s1, v, i, s2");
-    const int itic = vxl_pl_int(ST(2));
+    const int itic = vxl_pl_int(ST(2), "addlab", "itic");
     const char *text = vxl_pl_str(ST(0));
     const char *axis = vxl_pl_str(ST(3));
     const double v = vxl_pl_dbl(ST(1));
@@ -80,8 +80,8 @@ XS_EXTERNAL(XS_Vexlar_legini)
     if (items != 3)
         vxl_pl_usage(cv, "s, i1, i2");
     (void)vxl_pl_str(ST(0));
-    const int nlin = vxl_pl_int(ST(1));
-    const int nmax = vxl_pl_int(ST(2));
+    const int nlin = vxl_pl_int(ST(1), "legini", "nlin");
+    const int nmax = vxl_pl_int(ST(2), "legini", "nmax");
     const size_t n = legini_size(nlin, nmax);
     char *buf = static_cast<char *>(vxl_pl_alloc(static_cast<long>(n), 1));
     std::memset(buf, ' ', n - 1);
@@ -102,7 +102,7 @@ XS_EXTERNAL(XS_Vexlar_leglin)
     long length = 0;
     const char *string = vxl_pl_bytes(ST(0), &length);
     const char *text = vxl_pl_str(ST(1));
-    const int ilin = vxl_pl_int(ST(2));
+    const int ilin = vxl_pl_int(ST(2), "leglin", "ilin");
     LegendCopy c = legend_copy(string, length);
     leglin(c.bytes, text, ilin);
     vxl_pl_after_call();
@@ -132,7 +132,7 @@ XS_EXTERNAL(XS_Vexlar_legend)
         vxl_pl_usage(cv, "s, i");
     long length = 0;
     const char *string = vxl_pl_bytes(ST(0), &length);
-    const int nxpos = vxl_pl_int(ST(1));
+    const int nxpos = vxl_pl_int(ST(1), "legend", "nxpos");
     LegendCopy c = legend_copy(string, length);
     legend(c.bytes, nxpos);
     vxl_pl_after_call();
@@ -175,8 +175,8 @@ XS_EXTERNAL(XS_Vexlar_splmod)
     dXSARGS;
     if (items != 2)
         vxl_pl_usage(cv, "i1, i2");
-    const int order = vxl_pl_int(ST(0));
-    const int npts = vxl_pl_int(ST(1));
+    const int order = vxl_pl_int(ST(0), "splmod", "order");
+    const int npts = vxl_pl_int(ST(1), "splmod", "npts");
     splmod(order, npts);
     vxl_pl_after_call();
     if (order >= 2 && order <= 10 && npts >= 5 && npts <= 30000)
@@ -196,7 +196,7 @@ XS_EXTERNAL(XS_Vexlar_spline)
         vxl_pl_usage(cv, "x1ray, x2ray, n, x3ray, x4ray");
     AV *av_x = vxl_pl_av(ST(0));
     AV *av_y = vxl_pl_av(ST(1));
-    const int n = vxl_pl_int(ST(2));
+    const int n = vxl_pl_int(ST(2), "spline", "n");
     AV *av_xray = vxl_pl_av(ST(3));
     AV *av_yray = vxl_pl_av(ST(4));
     dXSTARG;
@@ -233,7 +233,7 @@ XS_EXTERNAL(XS_Vexlar_linfit)
         vxl_pl_usage(cv, "x1ray, x2ray, n, a, b, r, s");
     AV *av_x = vxl_pl_av(ST(0));
     AV *av_y = vxl_pl_av(ST(1));
-    const int n = vxl_pl_int(ST(2));
+    const int n = vxl_pl_int(ST(2), "linfit", "n");
     const char *mode = vxl_pl_str(ST(6));
     double a = 0.0, b = 0.0, r = 0.0;
     double *x = arraytofloat(av_x, n);
@@ -263,9 +263,9 @@ XS_EXTERNAL(XS_Vexlar_piegrf)
         vxl_pl_usage(cv, "s, nlin, x1ray, n");
     long length = 0;
     const char *string = vxl_pl_bytes(ST(0), &length);
-    int nlin = vxl_pl_int(ST(1));
+    int nlin = vxl_pl_int(ST(1), "piegrf", "nlin");
     AV *av_x = vxl_pl_av(ST(2));
-    const int n = vxl_pl_int(ST(3));
+    const int n = vxl_pl_int(ST(3), "piegrf", "n");
     double *x = arraytofloat(av_x, n);
     if (x != nullptr) {
         LegendCopy c = nlin != 0 ? legend_copy(string, length) : LegendCopy{};

@@ -27,7 +27,8 @@ SV *element(AV *av, long i)
 
 // A missing element counts as 0, like undef but without the warning.
 double to_double(SV *sv) { return sv != nullptr ? SvNV(sv) : 0.0; }
-int to_int(SV *sv) { return sv != nullptr ? vxl_pl_int(sv) : 0; }
+// An int element keeps the low 32 bits of its integer (2**32 + 5 is 5).
+int to_int(SV *sv) { return sv != nullptr ? static_cast<int>(static_cast<uint32_t>(SvIV(sv))) : 0; }
 long to_long(SV *sv) { return sv != nullptr ? static_cast<long>(SvIV(sv)) : 0; }
 
 // The array that element i of av refers to, or NULL when it is missing or

@@ -3,26 +3,56 @@
 #include "perl/glue.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 // ---- Arguments ----
 
-int vxl_pl_int(SV *sv)
+namespace {
+
+[[noreturn]] void out_of_int_range(const char *routine, const char *arg, SV *value)
 {
-    // The low 32 bits, as the routines take a 32-bit int (2**32 + 5 is 5).
-    return static_cast<int>(static_cast<uint32_t>(SvIV(sv)));
+    croak("Vexlar::%s: %s is %" SVf ", not an integer in the range of a C int (%d to %d)", routine, arg,
+          SVfARG(value), INT_MIN, INT_MAX);
 }
 
-short vxl_pl_short(SV *sv)
+} // namespace
+
+int vxl_pl_int(SV *sv, const char *routine, const char *arg)
 {
-    return static_cast<short>(static_cast<uint16_t>(vxl_pl_int(sv)));
+    // Get-magic once: a tied FETCH or an overloaded conversion runs one
+    // time, as for any other argument.
+    SvGETMAGIC(sv);
+    if (SvIOK(sv)) {
+        if (SvIsUV(sv)) {
+            const UV u = SvUVX(sv);
+            if (u > static_cast<UV>(INT_MAX))
+                out_of_int_range(routine, arg, sv_2mortal(newSVuv(u)));
+            return static_cast<int>(u);
+        }
+        const IV v = SvIVX(sv);
+        if (v < INT_MIN || v > INT_MAX)
+            out_of_int_range(routine, arg, sv_2mortal(newSViv(v)));
+        return static_cast<int>(v);
+    }
+    // Everything else through its numeric value (undef and text with Perl's
+    // warnings), truncated toward zero; NaN fails both comparisons.
+    const NV v = SvNV_nomg(sv);
+    if (!(v > static_cast<NV>(INT_MIN) - 1.0 && v < static_cast<NV>(INT_MAX) + 1.0))
+        out_of_int_range(routine, arg, sv_2mortal(newSVnv(v)));
+    return static_cast<int>(v);
 }
 
-long vxl_pl_long(SV *sv)
+short vxl_pl_short(SV *sv, const char *routine, const char *arg)
 {
-    return vxl_pl_int(sv);
+    return static_cast<short>(static_cast<uint16_t>(vxl_pl_int(sv, routine, arg)));
+}
+
+long vxl_pl_long(SV *sv, const char *routine, const char *arg)
+{
+    return vxl_pl_int(sv, routine, arg);
 }
 
 double vxl_pl_dbl(SV *sv)

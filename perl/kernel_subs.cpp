@@ -42,7 +42,7 @@ XS_EXTERNAL(XS_Vexlar_unit)
         vxl_pl_usage(cv, "i");
     // 0 switches messages off; any other value (6 included) sends them to
     // standard output.
-    const int i = vxl_pl_int(ST(0));
+    const int i = vxl_pl_int(ST(0), "unit", "stream");
     unit(i == 0 ? nullptr : stdout);
     vxl_pl_after_call();
     XSRETURN_EMPTY;
@@ -73,7 +73,7 @@ XS_EXTERNAL(XS_Vexlar_utfint)
         vxl_pl_usage(cv, "s, n1ray, nray");
     const char *s = vxl_pl_str(ST(0));
     AV *av = vxl_pl_av(ST(1));
-    const int nray = vxl_pl_int(ST(2));
+    const int nray = vxl_pl_int(ST(2), "utfint", "n");
     dXSTARG;
     int *codes = static_cast<int *>(vxl_pl_alloc(buffer_size(nray), sizeof(int)));
     const int n = utfint(s, codes, nray);
@@ -91,9 +91,9 @@ XS_EXTERNAL(XS_Vexlar_intutf)
     if (items != 4)
         vxl_pl_usage(cv, "n1ray, nray, s, nmax");
     AV *av = vxl_pl_av(ST(0));
-    const int nray = vxl_pl_int(ST(1));
+    const int nray = vxl_pl_int(ST(1), "intutf", "n");
     (void)vxl_pl_str(ST(2));
-    const int nmax = vxl_pl_int(ST(3));
+    const int nmax = vxl_pl_int(ST(3), "intutf", "size");
     dXSTARG;
     int *codes = arraytoint(av, nray);
     char *text = static_cast<char *>(vxl_pl_alloc(nmax, 1));
@@ -145,9 +145,9 @@ XS_EXTERNAL(XS_Vexlar_readfl)
     dXSARGS;
     if (items != 3)
         vxl_pl_usage(cv, "nu, n1ray, nbyte");
-    const int nu = vxl_pl_int(ST(0));
+    const int nu = vxl_pl_int(ST(0), "readfl", "unit");
     AV *av = vxl_pl_av(ST(1));
-    const int nbyte = vxl_pl_int(ST(2));
+    const int nbyte = vxl_pl_int(ST(2), "readfl", "n");
     dXSTARG;
     unsigned char *bytes = static_cast<unsigned char *>(vxl_pl_alloc(buffer_size(nbyte), 1));
     const int n = readfl(nu, bytes, nbyte);
@@ -165,7 +165,7 @@ XS_EXTERNAL(XS_Vexlar_swapi2)
     if (items != 2)
         vxl_pl_usage(cv, "n1ray, n");
     AV *av = vxl_pl_av(ST(0));
-    const int n = vxl_pl_int(ST(1));
+    const int n = vxl_pl_int(ST(1), "swapi2", "n");
     // n of 0 or less changes nothing; an array shorter than n is refused
     // like every short input array.
     if (n <= 0)

@@ -15,7 +15,7 @@ XS_EXTERNAL(XS_Vexlar_pdfbuf)
     if (items != 2)
         vxl_pl_usage(cv, "s, nmax");
     (void)vxl_pl_str(ST(0));
-    const int nmax = vxl_pl_int(ST(1));
+    const int nmax = vxl_pl_int(ST(1), "pdfbuf", "size");
     dXSTARG;
     char *bytes = static_cast<char *>(vxl_pl_alloc(nmax > 0 ? nmax : 0, 1));
     const int n = pdfbuf(nmax > 0 ? bytes : nullptr, nmax);
@@ -35,7 +35,7 @@ XS_EXTERNAL(XS_Vexlar_rbfpng)
     dXSARGS;
     if (items != 2)
         vxl_pl_usage(cv, "s, nmax");
-    const int nmax = vxl_pl_int(ST(1));
+    const int nmax = vxl_pl_int(ST(1), "rbfpng", "nmax");
     dXSTARG;
     // nmax 0 asks for the size only; a buffer exists only for a positive
     // capacity, and a negative one reaches the routine, which refuses it.
@@ -59,7 +59,7 @@ XS_EXTERNAL(XS_Vexlar_fitsimg)
     if (items != 2)
         vxl_pl_usage(cv, "iray, nmax");
     AV *av = vxl_pl_av(ST(0));
-    const int nmax = vxl_pl_int(ST(1));
+    const int nmax = vxl_pl_int(ST(1), "fitsimg", "size");
     dXSTARG;
     unsigned char *buf = nmax > 0 ? static_cast<unsigned char *>(vxl_pl_alloc(nmax, 1)) : nullptr;
     const int n = fitsimg(buf, nmax);
@@ -148,7 +148,8 @@ XS_EXTERNAL(XS_Vexlar_rpxrow)
     if (items != 4)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3");
     AV *av = vxl_pl_av(ST(0));
-    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
+    const int ix = vxl_pl_int(ST(1), "rpxrow", "x"), iy = vxl_pl_int(ST(2), "rpxrow", "y"),
+              n = vxl_pl_int(ST(3), "rpxrow", "n");
     read_pixels_into(av, n, [&](unsigned char *buf) { rpxrow(buf, ix, iy, n); });
     XSRETURN_EMPTY;
 }
@@ -160,7 +161,8 @@ XS_EXTERNAL(XS_Vexlar_rpixls)
     if (items != 5)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3, i4");
     AV *av = vxl_pl_av(ST(0));
-    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
+    const int ix = vxl_pl_int(ST(1), "rpixls", "x"), iy = vxl_pl_int(ST(2), "rpixls", "y");
+    const int nw = vxl_pl_int(ST(3), "rpixls", "nw"), nh = vxl_pl_int(ST(4), "rpixls", "nh");
     if (nw > 0 && nh > 0)
         read_pixels_into(av, static_cast<long long>(nw) * nh, [&](unsigned char *buf) { rpixls(buf, ix, iy, nw, nh); });
     XSRETURN_EMPTY;
@@ -174,7 +176,8 @@ XS_EXTERNAL(XS_Vexlar_wpxrow)
     if (items != 4)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3");
     AV *av = vxl_pl_av(ST(0));
-    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), n = vxl_pl_int(ST(3));
+    const int ix = vxl_pl_int(ST(1), "wpxrow", "x"), iy = vxl_pl_int(ST(2), "wpxrow", "y"),
+              n = vxl_pl_int(ST(3), "wpxrow", "n");
     write_pixels_from("wpxrow", av, n, [&](const unsigned char *buf) { wpxrow(buf, ix, iy, n); });
     XSRETURN_EMPTY;
 }
@@ -186,7 +189,8 @@ XS_EXTERNAL(XS_Vexlar_wpixls)
     if (items != 5)
         vxl_pl_usage(cv, "n1ray, i1, i2, i3, i4");
     AV *av = vxl_pl_av(ST(0));
-    const int ix = vxl_pl_int(ST(1)), iy = vxl_pl_int(ST(2)), nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
+    const int ix = vxl_pl_int(ST(1), "wpixls", "x"), iy = vxl_pl_int(ST(2), "wpixls", "y");
+    const int nw = vxl_pl_int(ST(3), "wpixls", "nw"), nh = vxl_pl_int(ST(4), "wpixls", "nh");
     if (nw > 0 && nh > 0)
         write_pixels_from("wpixls", av, static_cast<long long>(nw) * nh,
                           [&](const unsigned char *buf) { wpixls(buf, ix, iy, nw, nh); });
@@ -204,7 +208,7 @@ XS_EXTERNAL(XS_Vexlar_ldimg)
         vxl_pl_usage(cv, "s1, iray, nmax, nc");
     const char *file = vxl_pl_str(ST(0));
     AV *av = vxl_pl_av(ST(1));
-    const int nmax = vxl_pl_int(ST(2)), nc = vxl_pl_int(ST(3));
+    const int nmax = vxl_pl_int(ST(2), "ldimg", "nmax"), nc = vxl_pl_int(ST(3), "ldimg", "nc");
     dXSTARG;
     short *buf = nmax > 0 ? static_cast<short *>(vxl_pl_alloc(nmax, sizeof(short))) : nullptr;
     const int n = ldimg(file, buf, nmax, nc);

@@ -46,7 +46,7 @@ XS_EXTERNAL(XS_Vexlar_itmncat)
     if (items != 3)
         vxl_pl_usage(cv, "s1, nmx, s2");
     dXSTARG;
-    const int nmx = vxl_pl_int(ST(1));
+    const int nmx = vxl_pl_int(ST(1), "itmncat", "nmx");
     const char *item = nullptr;
     char *buf = work_copy(ST(0), ST(2), &item);
     itmncat(buf, nmx, item);
@@ -93,9 +93,10 @@ void tipped(pTHX_ CV *cv, SV **sp, I32 ax, I32 items, Creator create)
     if (items != 5)
         vxl_pl_usage(cv, "ip, s, n1ray, nw, nh");
     dXSTARG;
-    const int ip = vxl_pl_int(ST(0));
+    const char *name = GvNAME(CvGV(cv));
+    const int ip = vxl_pl_int(ST(0), name, "ip");
     const char *tip = vxl_pl_str(ST(1));
-    const int nw = vxl_pl_int(ST(3)), nh = vxl_pl_int(ST(4));
+    const int nw = vxl_pl_int(ST(3), name, "nw"), nh = vxl_pl_int(ST(4), name, "nh");
     int result = -1;
     if (nw <= 0 || nh <= 0) {
         if (SvGETMAGIC(ST(2)), !SvROK(ST(2)) || SvTYPE(SvRV(ST(2))) != SVt_PVAV)
@@ -122,8 +123,9 @@ void untipped(pTHX_ CV *cv, SV **sp, I32 ax, I32 items, Creator create)
     if (items != 4)
         vxl_pl_usage(cv, "ip, n1ray, nw, nh");
     dXSTARG;
-    const int ip = vxl_pl_int(ST(0));
-    const int nw = vxl_pl_int(ST(2)), nh = vxl_pl_int(ST(3));
+    const char *name = GvNAME(CvGV(cv));
+    const int ip = vxl_pl_int(ST(0), name, "ip");
+    const int nw = vxl_pl_int(ST(2), name, "nw"), nh = vxl_pl_int(ST(3), name, "nh");
     int result = -1;
     if (nw <= 0 || nh <= 0) {
         if (SvGETMAGIC(ST(1)), !SvROK(ST(1)) || SvTYPE(SvRV(ST(1))) != SVt_PVAV)

@@ -125,7 +125,7 @@ class DeclaredRoutines(unittest.TestCase):
         perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_legsel)")
         # The reference is taken as an array only once the count allows it.
         self.assertNotIn("AV *av_n1ray = vxl_pl_av(ST(0));", perl)
-        order = [perl.index(s) for s in ("int a_n = vxl_pl_int(ST(1));",
+        order = [perl.index(s) for s in ('int a_n = vxl_pl_int(ST(1), "legsel", "n");',
                                          "(a_n >= 1) ? arraytoint(vxl_pl_av(sv_n1ray), a_n) : NULL")]
         self.assertEqual(order, sorted(order))
 
@@ -150,6 +150,22 @@ class DeclaredRoutines(unittest.TestCase):
         py = body(g.python, "static PyObject *vexlar_writfl(")
         self.assertLess(py.index("if (a_nbyte <= 0)"), py.index("if (l_cbuf < a_nbyte)"))
         self.assertIn('return Py_BuildValue("i", -1);', py)
+
+    def test_errors_name_the_sub_and_the_argument_as_the_header_does(self):
+        g = generate_for(["void linwid(int width)", "short bitsi2(int nbits, short source, int source_pos, "
+                          "short target, int target_pos)", "void shdpat(long pattern)",
+                          "int csrpos(int *x, int *y)", "void getind(int i, double *r, double *g, double *b)",
+                          "void conmat(const double *z, int n, int m, double zlev)"])
+        perl = {n: body(g.perl, "XS_INTERNAL(XS_Vexlar_%s)" % n) for n in ("linwid", "bitsi2", "shdpat", "csrpos",
+                                                                            "getind", "conmat")}
+        for name, line in (("linwid", 'int a_i = vxl_pl_int(ST(0), "linwid", "width");'),
+                           ("bitsi2", 'short a_i4 = vxl_pl_short(ST(3), "bitsi2", "target");'),
+                           ("shdpat", 'long a_i = vxl_pl_long(ST(0), "shdpat", "pattern");'),
+                           ("csrpos", 'int a_i2 = vxl_pl_int(ST(1), "csrpos", "y");'),
+                           ("conmat", 'int a_m = vxl_pl_int(ST(2), "conmat", "m");')):
+            self.assertIn(line, perl[name], name)
+        # The incoming value of an output is read and ignored, never refused.
+        self.assertIn("(void)vxl_pl_dbl(ST(1));", perl["getind"])
 
     def test_polar_calls_grafp_in_both_modules(self):
         g = generate_for([table_proto("grafp")])

@@ -8,7 +8,8 @@ use warnings;
 use Exporter 'import';
 use File::Temp qw(tempdir);
 
-our @EXPORT_OK = qw(run perl_run source_file rows declared_routines written_subs temp_dir slurp script_languages);
+our @EXPORT_OK = qw(run perl_run source_file rows header_params declared_routines written_subs temp_dir slurp
+                    script_languages);
 
 sub source_file { return "$ENV{VEXLAR_SOURCE_DIR}/$_[0]" }
 
@@ -54,8 +55,9 @@ sub perl_run {
     return ($out . $err, $status);
 }
 
-# The rows of bindings/perl.tab: name, usage, and the routine called (the
-# name in the C prototype).
+# The rows of bindings/perl.tab: name, usage, the routine called (the
+# name in the C prototype), its parameters ([type, name] pairs), their
+# tokens and the result.
 sub rows {
     my @rows;
     open(my $fh, '<', source_file('bindings/perl.tab')) or die "perl.tab: $!";
@@ -63,10 +65,36 @@ sub rows {
         next if $line =~ /^\s*(#|$)/;
         chomp $line;
         my @f = split / \| /, $line, -1;
-        my ($called) = $f[4] =~ /(\w+)\s*\(/;
-        push @rows, {name => $f[0], usage => $f[3], called => $called, class => $f[2], hand => ($f[7] // '') eq 'hand'};
+        my ($called, $params) = prototype_params($f[4]);
+        push @rows, {name => $f[0], usage => $f[3], called => $called, class => $f[2], hand => ($f[7] // '') eq 'hand',
+                     params => $params, toks => [split ' ', $f[5] // ''], result => $f[6] // 'none'};
     }
     return @rows;
+}
+
+# The routine's name and its parameters as [type, name] pairs, from a C
+# declaration without function-pointer parameters.
+sub prototype_params {
+    my ($decl) = @_;
+    my ($name, $list) = $decl =~ /(\w+)\s*\(([^()]*)\)/ or return;
+    my @params;
+    for my $p (split /,/, $list) {
+        next if $p =~ /^\s*void\s*$/ || $p !~ /\S/;
+        my ($type, $pname) = $p =~ /^\s*(.*?)\s*(\w+)\s*(?:\[\s*\])?\s*$/;
+        push @params, [$type =~ s/\bconst\b\s*//gr =~ s/\s+(?=\*)//gr, $pname];
+    }
+    return ($name, \@params);
+}
+
+# The parameter names of every routine that include/vexlar.h declares.
+sub header_params {
+    my $text = slurp(source_file('include/vexlar.h')) // die "vexlar.h: $!";
+    my %names;
+    while ($text =~ /^VXL_API\b([^;{]*?\([^()]*\))\s*;/mg) {
+        my ($name, $params) = prototype_params($1);
+        $names{$name} = [map { $_->[1] } @$params];
+    }
+    return %names;
 }
 
 # Names of the hand-written subs that the module's sources define.

@@ -153,6 +153,76 @@ PERL
          'the die after the first plot, the second plot calls the sub again');
 };
 
+# undef in place of a sub name removes the callback: the library gets a
+# null function, and nothing is called where the sub would have been.
+subtest 'undef removes a callback of every setter' => sub {
+    my $start = <<'PERL';
+our $called = 0;
+sub count { ++$called }
+$SIG{__WARN__} = sub { print "warning: @_" };
+sub start { Vexlar::metafl('VXMF'); Vexlar::setfil($_[0]); Vexlar::vxlini(); Vexlar::errmod('PROT', 'OFF'); }
+PERL
+    my @cases = (
+        ['projection', <<'PERL'],
+start('map.met');
+Vexlar::setcbk('count', 'MYPR');
+Vexlar::setcbk(undef, 'MYPR');
+Vexlar::projct('MYPR');
+Vexlar::grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+Vexlar::gridmp(1, 1);
+Vexlar::endgrf();
+Vexlar::vxlfin();
+PERL
+        ['pie', <<'PERL'],
+start('pie.met');
+Vexlar::piecbk('count');
+Vexlar::piecbk(undef);
+Vexlar::piegrf(' ', 0, [1, 2, 5], 3);
+Vexlar::vxlfin();
+PERL
+        ['window', <<'PERL', "resize 500 400\n"],
+Vexlar::metafl('XWIN');
+Vexlar::vxlini();
+Vexlar::errmod('PROT', 'OFF');
+Vexlar::winmod('NOER');
+Vexlar::wincbk('count', 'SIZE');
+Vexlar::wincbk(undef, 'SIZE');
+Vexlar::vxlfin();
+PERL
+        ['widgets', <<'PERL', "widget 2 click\nwidget 1 resize 300 200\nwidget 3 wheel 1\nmenu \"&OK\"\n"],
+my $m = Vexlar::wgini('VERT');
+my $b = Vexlar::wgpbut($m, 'go');
+my $d = Vexlar::wgdraw($m);
+Vexlar::swgcbk($b, 'count');
+Vexlar::swgcb2($m, 'count');
+Vexlar::swgcb3($d, 'count');
+Vexlar::swgcbk($b, undef);
+Vexlar::swgcb2($m, undef);
+Vexlar::swgcb3($d, undef);
+Vexlar::wgfin();
+PERL
+    );
+    for my $c (@cases) {
+        my ($what, $script, $input) = @$c;
+        my ($out, $status) = child($start . $script . "print \"called \$called\\n\";\n", $input);
+        is($status, 0, "$what: the script ends well") or diag($out);
+        is($out, "called 0\n", "$what: nothing called, nothing said");
+    }
+
+    my ($out, $status) = child(<<'PERL');
+sub nothing {}
+Vexlar::wgini('VERT');
+Vexlar::swgcb3($_, 'nothing') for 1 .. 100;
+Vexlar::swgcb3(7, undef);
+Vexlar::swgcb3(500, 'nothing');
+eval { Vexlar::swgcb3(501, 'nothing') };
+print "then: $@";
+Vexlar::wgfin();
+PERL
+    is($status, 0, 'the table script ends well') or diag($out);
+    like($out, qr/^then: Too many callback routines/m, 'a removal frees its place in the full table, once');
+};
+
 subtest 'a code reference is not kept: its DESTROY runs when the script drops it' => sub {
     my ($out, $status) = child(<<'PERL');
 package Tracked;

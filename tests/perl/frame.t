@@ -13,9 +13,9 @@ use Vexlar;
 my $dir = temp_dir();
 open(STDOUT, '>', "$dir/library-output") or die;
 
-subtest 'int arguments: truncated, then cut to 32 bits' => sub {
+subtest 'int arguments: truncated toward zero (beyond the int range: integer_arguments.t)' => sub {
     my @cases = (
-        [3.9, '3'], [-3.9, '-3'], [2**32 + 5, '5'], [-2147483647, '-2147483647'],
+        [3.9, '3'], [-3.9, '-3'], [-2147483647, '-2147483647'],
         [undef, '0'], ['12abc', '12'],
     );
     for my $c (@cases) {

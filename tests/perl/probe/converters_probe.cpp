@@ -33,17 +33,17 @@ double *values_of(SV *ref, int *n)
 
 } // namespace
 
-#define PROBE_COPY(name, type, conv, ...)                                   \
-    XS_INTERNAL(XS_VexlarProbe_##name)                                      \
-    {                                                                       \
-        dXSARGS;                                                            \
-        AV *av = vxl_pl_av(ST(0));                                          \
-        int d[3] = {1, 1, 1};                                               \
-        for (int i = 1; i < items && i < 4; ++i)                            \
-            d[i - 1] = vxl_pl_int(ST(i));                                   \
-        type *copy = conv(av, __VA_ARGS__);                                 \
-        give_back(&ST(0), copy, static_cast<long>(d[0]) * d[1] * d[2]);     \
-        XSRETURN(1);                                                        \
+#define PROBE_COPY(name, type, conv, ...)                               \
+    XS_INTERNAL(XS_VexlarProbe_##name)                                  \
+    {                                                                   \
+        dXSARGS;                                                        \
+        AV *av = vxl_pl_av(ST(0));                                      \
+        int d[3] = {1, 1, 1};                                           \
+        for (int i = 1; i < items && i < 4; ++i)                        \
+            d[i - 1] = vxl_pl_int(ST(i), "probe", "count");             \
+        type *copy = conv(av, __VA_ARGS__);                             \
+        give_back(&ST(0), copy, static_cast<long>(d[0]) * d[1] * d[2]); \
+        XSRETURN(1);                                                    \
     }
 
 PROBE_COPY(to_float, double, arraytofloat, d[0])
@@ -60,8 +60,8 @@ XS_INTERNAL(XS_VexlarProbe_store)
     int n = 0;
     double *v = values_of(ST(0), &n);
     AV *target = vxl_pl_av(ST(1));
-    const int a = vxl_pl_int(ST(2));
-    const int b = items > 3 ? vxl_pl_int(ST(3)) : 0;
+    const int a = vxl_pl_int(ST(2), "probe", "n");
+    const int b = items > 3 ? vxl_pl_int(ST(3), "probe", "ny") : 0;
     int *iv = static_cast<int *>(vxl_pl_alloc(n, sizeof(int)));
     for (int i = 0; i < n; ++i)
         iv[i] = static_cast<int>(v[i]);

@@ -317,9 +317,10 @@ def py_literal(val):
     return 'Py_BuildValue("i", %s)' % val
 
 
-def python_wrapper(row):
+def python_wrapper(row, declared):
     e = Emitter(row)
     vis = visible_params(row)
+    _, names = doc_names(row, declared)
     units = tables.python_units(row.format)
     L = ["static PyObject *vexlar_%s(PyObject *self, PyObject *args)" % row.name, "{", "    (void)self;"]
     parse_args = []
@@ -361,7 +362,8 @@ def python_wrapper(row):
         L.append("        return NULL;")
         L.append("    }")
     for p, t in convs:
-        conv = "%s(&o_%s, %s)" % (t.reader, p.name, ", ".join(e.expr(x) for x in t.reader_args))
+        conv = '%s(&o_%s, %s, "%s", "%s")' % (t.reader, p.name, ", ".join(e.expr(x) for x in t.reader_args),
+                                              row.name, names[p.name])
         if t.cond:
             conv = "(%s) ? %s : NULL" % (e.expr(t.cond, "cond"), conv)
         L.append("    %s *p_%s = %s;" % (tables.PYTHON_READERS[t.reader][0], p.name, conv))
@@ -654,8 +656,8 @@ def write_python(path, rows, declared, descriptions):
     entries += ['    {"%s", vexlar_%s, METH_VARARGS,\n     %s},'
                 % (r.name, r.name, c_string(python_doc(r, declared, descriptions))) for r in rows]
     entries += ["    {NULL, NULL, 0, NULL}", "};"]
-    write_module(path, rows, "python.tab", "python_frame.h",
-                 "PyObject *vexlar_%s(PyObject *self, PyObject *args);", python_wrapper, entries)
+    write_module(path, rows, "python.tab", "python_frame.h", "PyObject *vexlar_%s(PyObject *self, PyObject *args);",
+                 lambda r: python_wrapper(r, declared), entries)
 
 
 def synthesize_header(path, perl_rows, py_rows):

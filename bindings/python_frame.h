@@ -35,14 +35,21 @@
  * or NULL with the exception set ("parameter is not a sequence", "sequence
  * has no length", "sequence error", "no floatingpoint element in sequence",
  * "no integer element in sequence", "matrix rows have different lengths",
- * "out of range", "out of memory").  The object is only read. */
+ * "out of range", "out of memory").  The object is only read.
+ *
+ * routine and arg name the wrapper's routine and the argument in the
+ * messages that tell the script what to change: a masked array that hides
+ * elements (ValueError "curve: x has masked elements; ..."), and a matrix
+ * (3-D array) given as rows whose shape is not (nx, ny) ((nx, ny, nz)):
+ * ValueError "conmat: zmat has the shape (20, 30) where the counts give
+ * (30, 20)".  Flat sequences of at least the count stay accepted. */
 int getlength(PyObject *obj);
-double *dbl_array(PyObject **obj, int n);
-int *int_array(PyObject **obj, int n);
-long *long_array(PyObject **obj, int n);
-double *dbl_matrix(PyObject **obj, int nx, int ny);
-int *int_matrix(PyObject **obj, int nx, int ny);
-double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz);
+double *dbl_array(PyObject **obj, int n, const char *routine, const char *arg);
+int *int_array(PyObject **obj, int n, const char *routine, const char *arg);
+long *long_array(PyObject **obj, int n, const char *routine, const char *arg);
+double *dbl_matrix(PyObject **obj, int nx, int ny, const char *routine, const char *arg);
+int *int_matrix(PyObject **obj, int nx, int ny, const char *routine, const char *arg);
+double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz, const char *routine, const char *arg);
 
 /* Store n values as new ints or floats into items 0..n-1 of the sequence
  * (nothing for n <= 0).  Return 0, or -1 with the host's error when the

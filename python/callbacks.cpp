@@ -20,6 +20,13 @@ namespace {
     return false;
 }
 
+// A setter's callable, or None, which removes the callback: the library
+// then gets a null function.
+[[maybe_unused]] bool callable_or_none(PyObject *fn)
+{
+    return fn == Py_None || check_callable(fn);
+}
+
 // Call fn with the argument tuple (consumed).  An exception of the script's
 // callable is reported as the interpreter reports errors it cannot raise,
 // and cleared: the library goes on, and no later call of the script finds a
@@ -75,15 +82,18 @@ enum CallableSlot { kProjection, kPie, kFunction, kWindow, kCallableSlots };
     return dict != NULL ? PyDict_GetItemString(dict, kSlotKeys[slot]) : NULL;
 }
 
-// Keep fn in the slot, releasing the callable it held; false (with an
-// exception set) when it cannot be kept.
+// Keep fn in the slot, releasing the callable it held; None empties the
+// slot, so that a trampoline the library still holds (a removal that it
+// refused) calls nothing.  false (with an exception set) when it cannot be
+// kept.
 [[maybe_unused]] bool keep(CallableSlot slot, PyObject *fn)
 {
+    const bool none = fn == Py_None;
     if (!vxl_thread_mode()) {
         // The old callable is released last: its release may run code.
         PyObject *old = g_slots[slot];
-        Py_INCREF(fn);
-        g_slots[slot] = fn;
+        Py_XINCREF(none ? NULL : fn);
+        g_slots[slot] = none ? NULL : fn;
         Py_XDECREF(old);
         return true;
     }
@@ -92,7 +102,9 @@ enum CallableSlot { kProjection, kPie, kFunction, kWindow, kCallableSlots };
         PyErr_SetString(PyExc_RuntimeError, "no thread state for the callback");
         return false;
     }
-    return PyDict_SetItemString(dict, kSlotKeys[slot], fn) == 0;
+    if (!none) return PyDict_SetItemString(dict, kSlotKeys[slot], fn) == 0;
+    if (PyDict_GetItemString(dict, kSlotKeys[slot]) == NULL) return true;
+    return PyDict_DelItemString(dict, kSlotKeys[slot]) == 0;
 }
 
 } // namespace
@@ -126,10 +138,10 @@ PyObject *vexlar_setcbk(PyObject *self, PyObject *args)
     PyObject *fn = NULL;
     const char *keyword = NULL;
     if (!PyArg_ParseTuple(args, "Os", &fn, &keyword)) return NULL;
-    if (!check_callable(fn)) return NULL;
+    if (!callable_or_none(fn)) return NULL;
     // Kept even when the library refuses the keyword.
     if (!keep(kProjection, fn)) return NULL;
-    setcbk(vxl_prjcbk, keyword);
+    setcbk(fn != Py_None ? vxl_prjcbk : NULL, keyword);
     return vxp_none();
 }
 #endif
@@ -171,9 +183,9 @@ PyObject *vexlar_piecbk(PyObject *self, PyObject *args)
     (void)self;
     PyObject *fn = NULL;
     if (!PyArg_ParseTuple(args, "O", &fn)) return NULL;
-    if (!check_callable(fn)) return NULL;
+    if (!callable_or_none(fn)) return NULL;
     if (!keep(kPie, fn)) return NULL;
-    piecbk(vxl_piecbk);
+    piecbk(fn != Py_None ? vxl_piecbk : NULL);
     return vxp_none();
 }
 #endif
@@ -277,10 +289,10 @@ PyObject *vexlar_wincbk(PyObject *self, PyObject *args)
     PyObject *fn = NULL;
     const char *keyword = NULL;
     if (!PyArg_ParseTuple(args, "Os", &fn, &keyword)) return NULL;
-    if (!check_callable(fn)) return NULL;
+    if (!callable_or_none(fn)) return NULL;
     // Kept even when the library refuses the keyword.
     if (!keep(kWindow, fn)) return NULL;
-    wincbk(vxl_wincbk, keyword);
+    wincbk(fn != Py_None ? vxl_wincbk : NULL, keyword);
     return vxp_none();
 }
 #endif
@@ -335,14 +347,29 @@ void hold(PyObject **slot, PyObject *fn)
     Py_XDECREF(old);
 }
 
-// Stores fn (and data) for the pair; false with ValueError when the table
-// is full.
+// The pair's entry removed (None in place of the callable), which frees
+// its place; its references are released last, as their release may run
+// code.
+void widget_remove(WidgetTable &t, int at)
+{
+    const WidgetSlot gone = t.slots[at];
+    t.slots[at] = t.slots[--t.used];
+    Py_XDECREF(gone.fn);
+    Py_XDECREF(gone.data);
+}
+
+// Stores fn (and data) for the pair, or removes the pair's entry for
+// None; false with ValueError when the table is full.
 bool widget_store(int id, int kind, PyObject *fn, PyObject *data)
 {
     WidgetTable &t = widget_table();
     int at = -1;
     for (int k = 0; k < t.used && at < 0; ++k)
         if (t.slots[k].id == id && t.slots[k].kind == kind) at = k;
+    if (fn == Py_None) {
+        if (at >= 0) widget_remove(t, at);
+        return true;
+    }
     if (at < 0) {
         if (t.used == kWidgetEntries) {
             PyErr_SetString(PyExc_ValueError, "Too many callback routines");
@@ -404,8 +431,8 @@ PyObject *vexlar_swgcbk(PyObject *self, PyObject *args)
     int id = 0;
     PyObject *fn = NULL;
     if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
-    if (!check_callable(fn) || !widget_store(id, 0, fn, NULL)) return NULL;
-    swgcbk(id, vxl_callbck2);
+    if (!callable_or_none(fn) || !widget_store(id, 0, fn, NULL)) return NULL;
+    swgcbk(id, fn != Py_None ? vxl_callbck2 : NULL);
     return vxp_none();
 }
 #endif
@@ -419,8 +446,8 @@ PyObject *vexlar_swgcb(PyObject *self, PyObject *args)
     if (!PyArg_ParseTuple(args, "iOO", &id, &fn, &data)) return NULL;
     // The user object is kept with the entry: it outlives the script's
     // own reference.
-    if (!check_callable(fn) || !widget_store(id, 1, fn, data)) return NULL;
-    swgcb(id, vxl_callbck, NULL);
+    if (!callable_or_none(fn) || !widget_store(id, 1, fn, data)) return NULL;
+    swgcb(id, fn != Py_None ? vxl_callbck : NULL, NULL);
     return vxp_none();
 }
 #endif
@@ -432,8 +459,8 @@ PyObject *vexlar_swgcb2(PyObject *self, PyObject *args)
     int id = 0;
     PyObject *fn = NULL;
     if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
-    if (!check_callable(fn) || !widget_store(id, 2, fn, NULL)) return NULL;
-    swgcb2(id, vxl_callbck3);
+    if (!callable_or_none(fn) || !widget_store(id, 2, fn, NULL)) return NULL;
+    swgcb2(id, fn != Py_None ? vxl_callbck3 : NULL);
     return vxp_none();
 }
 #endif
@@ -445,8 +472,8 @@ PyObject *vexlar_swgcb3(PyObject *self, PyObject *args)
     int id = 0;
     PyObject *fn = NULL;
     if (!PyArg_ParseTuple(args, "iO", &id, &fn)) return NULL;
-    if (!check_callable(fn) || !widget_store(id, 3, fn, NULL)) return NULL;
-    swgcb3(id, vxl_callbck4);
+    if (!callable_or_none(fn) || !widget_store(id, 3, fn, NULL)) return NULL;
+    swgcb3(id, fn != Py_None ? vxl_callbck4 : NULL);
     return vxp_none();
 }
 #endif

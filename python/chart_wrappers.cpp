@@ -135,7 +135,7 @@ PyObject *vexlar_piegrf(PyObject *self, PyObject *args)
     PyObject *o_x = NULL;
     if (!PyArg_ParseTuple(args, "siOi", &unused, &nlin, &o_x, &n)) return NULL;
     if (n <= 0) return vxp_none();
-    double *x = dbl_array(&o_x, n);
+    double *x = dbl_array(&o_x, n, "piegrf", "x");
     if (x == NULL) return NULL;
     char *buf = nlin != 0 ? legend_buffer() : NULL;
     piegrf(buf != NULL ? buf : " ", buf != NULL ? nlin : 0, x, n);
@@ -172,10 +172,10 @@ PyObject *vexlar_spline(PyObject *self, PyObject *args)
     if (n <= 0) return Py_BuildValue("i", 0);
     const int delivered = vxl_spline_points() + 1;
     const int count = nspline > vxl_spline_points() ? nspline : vxl_spline_points();
-    double *x = dbl_array(&o_x, n);
-    double *y = dbl_array(&o_y, n);
-    double *given_x = dbl_array(&o_xray, delivered);
-    double *given_y = dbl_array(&o_yray, delivered);
+    double *x = dbl_array(&o_x, n, "spline", "x");
+    double *y = dbl_array(&o_y, n, "spline", "y");
+    double *given_x = dbl_array(&o_xray, delivered, "spline", "xray");
+    double *given_y = dbl_array(&o_yray, delivered, "spline", "yray");
     double *xray = (double *)vxp_alloc((long)count + 1, sizeof(double));
     double *yray = (double *)vxp_alloc((long)count + 1, sizeof(double));
     PyObject *res = NULL;

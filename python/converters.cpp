@@ -12,6 +12,7 @@
 
 #include <limits.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 
@@ -45,6 +46,77 @@ template <typename T> T *fail(PyObject *type, const char *message)
 {
     PyErr_SetString(type, message);
     return NULL;
+}
+
+// The routine and the argument a conversion is for, named by the messages
+// that tell the script what to change.
+struct Who {
+    const char *routine, *arg;
+};
+
+// numpy's module of masked arrays, when the script has loaded it (borrowed);
+// without it no object can be a masked array.
+PyObject *masked_module()
+{
+    return PyDict_GetItemString(PyImport_GetModuleDict(), "numpy.ma");
+}
+
+// True when obj is a masked array that hides an element (the masked
+// constant that indexing gives for a hidden element included).  Its buffer
+// and its items hold the hidden values, which would be drawn as if they
+// were data.  Leaves no exception set.
+bool hides_elements(PyObject *obj)
+{
+    PyObject *ma = masked_module();
+    if (ma == NULL) return false;
+    PyObject *cls = PyObject_GetAttrString(ma, "MaskedArray");
+    const int is = cls != NULL ? PyObject_IsInstance(obj, cls) : 0;
+    Py_XDECREF(cls);
+    if (is <= 0) {
+        PyErr_Clear();
+        return false;
+    }
+    PyObject *any = PyObject_CallMethod(ma, (char *)"is_masked", (char *)"O", obj);
+    // A mask that cannot be read counts as hiding something.
+    const int hidden = any != NULL ? PyObject_IsTrue(any) : 1;
+    Py_XDECREF(any);
+    PyErr_Clear();
+    return hidden != 0;
+}
+
+template <typename T> T *masked(const Who &who)
+{
+    PyErr_Format(PyExc_ValueError,
+                 "%s: %s has masked elements; pass %s.filled(value) instead (numpy.nan where %s leaves NaN out)",
+                 who.routine, who.arg, who.arg, who.routine);
+    return NULL;
+}
+
+// "(a, b)" or "(a, b, c)" of n sizes.
+void shape_text(char *out, size_t size, const Py_ssize_t *dims, int n)
+{
+    int at = snprintf(out, size, "(");
+    for (int k = 0; k < n && at > 0 && (size_t)at < size; ++k)
+        at += snprintf(out + at, size - at, "%s%zd", k > 0 ? ", " : "", dims[k]);
+    if (at > 0 && (size_t)at < size) snprintf(out + at, size - at, ")");
+}
+
+// A 2-D or 3-D array whose shape is not the one that the counts give: its
+// values would be read in another order than the routine means them.
+template <typename T> T *wrong_shape(const Who &who, const Py_ssize_t *given, const Py_ssize_t *wanted, int n)
+{
+    char g[80], w[80];
+    shape_text(g, sizeof g, given, n);
+    shape_text(w, sizeof w, wanted, n);
+    PyErr_Format(PyExc_ValueError, "%s: %s has the shape %s where the counts give %s", who.routine, who.arg, g, w);
+    return NULL;
+}
+
+bool same_shape(const Py_ssize_t *given, const Py_ssize_t *wanted, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (given[k] != wanted[k]) return false;
+    return true;
 }
 
 // What differs between the element types: which numbers they take, the
@@ -101,18 +173,28 @@ int clamp_size(Py_ssize_t n)
     return n > INT_MAX ? INT_MAX : (int)n;
 }
 
+// An item of no kind that T takes: the message for it (a hidden element of
+// a masked row says so).
+template <typename T> bool bad_item(PyObject *item, const Who &who)
+{
+    if (hides_elements(item))
+        masked<T>(who);
+    else
+        PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
+    return false;
+}
+
 // Item i of seq stored into *out as an element of type T.  false with the
 // exception set (fetch_type for an item that cannot be fetched).
-template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetch_type, T *out)
+template <typename T> bool take_item(PyObject *seq, Py_ssize_t i, PyObject *fetch_type, T *out, const Who &who)
 {
     PyObject *item = PySequence_GetItem(seq, i);
     if (item == NULL) {
         PyErr_SetString(fetch_type, "sequence error");
         return false;
     }
-    const bool ok = Elem<T>::read(item, out);
+    const bool ok = Elem<T>::read(item, out) || bad_item<T>(item, who);
     Py_DECREF(item);
-    if (!ok) PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
     return ok;
 }
 
@@ -131,9 +213,10 @@ template <typename T> int read_block(PyObject *obj, T *a, int n)
     return -1;
 }
 
-template <typename T> T *seq_array(PyObject *obj, int n)
+template <typename T> T *seq_array(PyObject *obj, int n, const Who &who)
 {
     PendingError pending;
+    if (hides_elements(obj)) return masked<T>(who);
     const int len = getlength(obj);
     if (len < 0) return NULL;
     if (len < n) return fail<T>(PyExc_MemoryError, "out of range");
@@ -148,7 +231,7 @@ template <typename T> T *seq_array(PyObject *obj, int n)
         return a;
     }
     for (int i = 0; i < n; ++i) {
-        if (!take_item(obj, i, Elem<T>::fetch_error(), &a[i])) {
+        if (!take_item(obj, i, Elem<T>::fetch_error(), &a[i], who)) {
             free(a);
             return NULL;
         }
@@ -169,31 +252,36 @@ Py_ssize_t outer_size(PyObject *obj)
     return r;
 }
 
-// An outer item that is a single number: one element at a[k].
-template <typename T> bool store_single(PyObject *item, T *a, int64_t k, int64_t total)
+bool rows_differ()
 {
-    // Reachable only when rows were empty: no room, rather than a write
-    // past the block.
+    PyErr_Clear();
+    PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
+    return false;
+}
+
+// An outer item that is a single number: one element at a[k].  Among rows
+// (nested) a number is a row of another length: its place in the matrix
+// would be a guess.
+template <typename T> bool store_single(PyObject *item, T *a, int64_t k, int64_t total, bool nested, const Who &who)
+{
+    if (nested) return rows_differ();
+    // Never reached with a flat sequence, whose count is the block's: no
+    // room, rather than a write past the block.
     if (k >= total) {
         PyErr_SetString(PyExc_MemoryError, "out of range");
         return false;
     }
-    if (Elem<T>::read(item, &a[k])) return true;
-    PyErr_SetString(PyExc_ValueError, Elem<T>::bad);
-    return false;
+    return Elem<T>::read(item, &a[k]) || bad_item<T>(item, who);
 }
 
 // One outer item of a matrix of rows of cols elements, stored from a[*k].
-template <typename T> bool store_row(PyObject *item, Py_ssize_t cols, T *a, int64_t *k, int64_t total)
+template <typename T>
+bool store_row(PyObject *item, Py_ssize_t cols, T *a, int64_t *k, int64_t total, bool nested, const Who &who)
 {
-    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total);
-    if (PySequence_Size(item) != cols) {
-        PyErr_Clear();
-        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
-        return false;
-    }
+    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total, nested, who);
+    if (PySequence_Size(item) != cols) return rows_differ();
     for (Py_ssize_t c = 0; c < cols; ++c)
-        if (!take_item(item, c, PyExc_MemoryError, &a[(*k)++])) return false;
+        if (!take_item(item, c, PyExc_MemoryError, &a[(*k)++], who)) return false;
     return true;
 }
 
@@ -239,27 +327,40 @@ const int kMatrix[] = {1, 2};
 // 3-D arrays are walked as planes of rows of numbers, or numbers alone.
 const int kCube[] = {1, 3};
 
-template <typename T> T *seq_matrix(PyObject *obj, int nx, int ny)
+// A matrix is taken flat (at least nx * ny numbers in storage order) or as
+// nx rows of ny numbers: rows of another shape (a transposed grid) would
+// put every value in the wrong place.
+template <typename T> T *seq_matrix(PyObject *obj, int nx, int ny, const Who &who)
 {
     PendingError pending;
+    if (hides_elements(obj)) return masked<T>(who);
+    const Py_ssize_t wanted[2] = {nx, ny};
     {
         VxpNumberBlock block(obj, kMatrix, 2);
-        if (block.usable()) return block_matrix<T>(block, (int64_t)nx * ny, &pending);
+        if (block.usable()) {
+            const Py_ssize_t given[2] = {block.dim(0), block.ndim() == 2 ? block.dim(1) : 0};
+            if (block.ndim() == 2 && !same_shape(given, wanted, 2)) return wrong_shape<T>(who, given, wanted, 2);
+            return block_matrix<T>(block, (int64_t)nx * ny, &pending);
+        }
     }
     const Py_ssize_t rows = outer_size(obj);
     if (rows < 0) return NULL;
     PyObject *first = PySequence_GetItem(obj, 0);
     if (first == NULL) return fail<T>(PyExc_ValueError, "sequence error");
+    const bool nested = PySequence_Check(first) != 0;
     Py_ssize_t cols = 1;
-    if (PySequence_Check(first)) cols = PySequence_Size(first);
+    if (nested) cols = PySequence_Size(first);
     Py_DECREF(first);
     if (cols < 0) return fail<T>(PyExc_ValueError, "sequence has no length");
 
+    const Py_ssize_t given[2] = {rows, cols};
+    if (nested && !same_shape(given, wanted, 2)) return wrong_shape<T>(who, given, wanted, 2);
     const int64_t total = (int64_t)rows * cols;
     if (total < (int64_t)nx * ny) return fail<T>(PyExc_MemoryError, "out of range");
     T *a = alloc_elems<T>(total);
     if (a == NULL) return fail<T>(PyExc_MemoryError, "out of memory");
-    a = fill_outer(obj, rows, a, [&](PyObject *item, int64_t *k) { return store_row(item, cols, a, k, total); });
+    a = fill_outer(obj, rows, a,
+                   [&](PyObject *item, int64_t *k) { return store_row(item, cols, a, k, total, nested, who); });
     if (a != NULL) pending.restore();
     return a;
 }
@@ -297,23 +398,21 @@ bool inner_sizes(PyObject *first, Py_ssize_t *d2, Py_ssize_t *d3)
     return true;
 }
 
-// One outer item of a 3-D array: d2 items of d3 numbers each.
-bool store_plane(PyObject *item, Py_ssize_t d2, Py_ssize_t d3, double *a, int64_t *k, int64_t total)
+// One outer item of a 3-D array: d2 rows of d3 numbers each.
+bool store_plane(PyObject *item, Py_ssize_t d2, Py_ssize_t d3, double *a, int64_t *k, int64_t total, bool nested,
+                 const Who &who)
 {
-    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total);
-    if (PySequence_Size(item) != d2) {
-        PyErr_Clear();
-        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
-        return false;
-    }
+    if (!PySequence_Check(item)) return store_single(item, a, (*k)++, total, nested, who);
+    if (PySequence_Size(item) != d2) return rows_differ();
     for (Py_ssize_t j = 0; j < d2; ++j) {
         PyObject *row = PySequence_GetItem(item, j);
         if (row == NULL) {
             PyErr_SetString(PyExc_MemoryError, "sequence error");
             return false;
         }
-        bool ok = true;
-        for (Py_ssize_t l = 0; ok && l < d3; ++l) ok = take_item(row, l, PyExc_MemoryError, &a[(*k)++]);
+        // A longer row would shift every value after it.
+        bool ok = !PySequence_Check(row) || PySequence_Size(row) == d3 || rows_differ();
+        for (Py_ssize_t l = 0; ok && l < d3; ++l) ok = take_item(row, l, PyExc_MemoryError, &a[(*k)++], who);
         Py_DECREF(row);
         if (!ok) return false;
     }
@@ -371,19 +470,41 @@ int getlength(PyObject *obj)
     return clamp_size(n);
 }
 
-double *dbl_array(PyObject **obj, int n) { return seq_array<double>(*obj, n); }
-int *int_array(PyObject **obj, int n) { return seq_array<int>(*obj, n); }
-long *long_array(PyObject **obj, int n) { return seq_array<long>(*obj, n); }
-double *dbl_matrix(PyObject **obj, int nx, int ny) { return seq_matrix<double>(*obj, nx, ny); }
-int *int_matrix(PyObject **obj, int nx, int ny) { return seq_matrix<int>(*obj, nx, ny); }
-
-double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz)
+double *dbl_array(PyObject **obj, int n, const char *routine, const char *arg)
 {
+    return seq_array<double>(*obj, n, Who{routine, arg});
+}
+int *int_array(PyObject **obj, int n, const char *routine, const char *arg)
+{
+    return seq_array<int>(*obj, n, Who{routine, arg});
+}
+long *long_array(PyObject **obj, int n, const char *routine, const char *arg)
+{
+    return seq_array<long>(*obj, n, Who{routine, arg});
+}
+double *dbl_matrix(PyObject **obj, int nx, int ny, const char *routine, const char *arg)
+{
+    return seq_matrix<double>(*obj, nx, ny, Who{routine, arg});
+}
+int *int_matrix(PyObject **obj, int nx, int ny, const char *routine, const char *arg)
+{
+    return seq_matrix<int>(*obj, nx, ny, Who{routine, arg});
+}
+
+// Flat, or nx planes of ny rows of nz numbers.
+double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz, const char *routine, const char *arg)
+{
+    const Who who{routine, arg};
     PendingError pending;
+    if (hides_elements(*obj)) return masked<double>(who);
+    const Py_ssize_t wanted[3] = {nx, ny, nz};
     {
         VxpNumberBlock block(*obj, kCube, 2);
         int64_t needed;
         if (block.usable()) {
+            const Py_ssize_t given[3] = {block.dim(0), block.ndim() == 3 ? block.dim(1) : 0,
+                                         block.ndim() == 3 ? block.dim(2) : 0};
+            if (block.ndim() == 3 && !same_shape(given, wanted, 3)) return wrong_shape<double>(who, given, wanted, 3);
             if (!mul3(nx, ny, nz, &needed)) return fail<double>(PyExc_MemoryError, "out of range");
             return block_matrix<double>(block, needed, &pending);
         }
@@ -392,17 +513,21 @@ double *dbl_matrix3(PyObject **obj, int nx, int ny, int nz)
     if (outer < 0) return NULL;
     PyObject *first = PySequence_GetItem(*obj, 0);
     if (first == NULL) return fail<double>(PyExc_ValueError, "sequence error");
+    const bool nested = PySequence_Check(first) != 0;
     Py_ssize_t d2, d3;
     const bool sized = inner_sizes(first, &d2, &d3);
     Py_DECREF(first);
     if (!sized) return NULL;
 
+    const Py_ssize_t given[3] = {outer, d2, d3};
+    if (nested && !same_shape(given, wanted, 3)) return wrong_shape<double>(who, given, wanted, 3);
     int64_t total, needed;
     if (!mul3(outer, d2, d3, &total)) return fail<double>(PyExc_MemoryError, "out of memory");
     if (!mul3(nx, ny, nz, &needed) || total < needed) return fail<double>(PyExc_MemoryError, "out of range");
     double *a = alloc_elems<double>(total);
     if (a == NULL) return fail<double>(PyExc_MemoryError, "out of memory");
-    a = fill_outer(*obj, outer, a, [&](PyObject *item, int64_t *k) { return store_plane(item, d2, d3, a, k, total); });
+    a = fill_outer(*obj, outer, a,
+                   [&](PyObject *item, int64_t *k) { return store_plane(item, d2, d3, a, k, total, nested, who); });
     if (a != NULL) pending.restore();
     return a;
 }

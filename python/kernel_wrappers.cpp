@@ -109,7 +109,7 @@ PyObject *vexlar_intutf(PyObject *self, PyObject *args)
     const char *unused = NULL;
     if (!PyArg_ParseTuple(args, "Oisi", &o_codes, &n, &unused, &nmax)) return NULL;
     if (n <= 0) return vxp_bytes_count("", 0);
-    int *codes = int_array(&o_codes, n);
+    int *codes = int_array(&o_codes, n, "intutf", "codes");
     if (codes == NULL) return NULL;
     char *text = (char *)vxp_alloc(nmax > 0 ? nmax : 1, 1);
     if (text == NULL) {

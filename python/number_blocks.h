@@ -30,6 +30,9 @@ public:
     bool usable() const { return usable_; }
     /* Number of elements. */
     Py_ssize_t count() const { return count_; }
+    /* Number of dimensions, and the size of dimension k (first outermost). */
+    int ndim() const { return view_.ndim; }
+    Py_ssize_t dim(int k) const { return view_.shape[k]; }
 
     /* The first n elements (n <= count()) in C order, last index fastest,
      * into out; false, with no exception set, when one of them has no kind

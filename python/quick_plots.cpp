@@ -330,27 +330,36 @@ int nonempty_length(PyObject *obj)
     return n > 0 ? n : -1;
 }
 
-// z, x and y of the matrix plots: z is converted as a matrix of one row per
-// x of one value per y, given nested or flat, and must be exactly that.
-bool matrix_args(PyObject *oz, PyObject *ox, PyObject *oy, int *n, int *m, Arrays *a)
+// True when z, nested or flat, holds exactly n rows of m values (or is no
+// sequence, which its conversion reports).
+bool matrix_fits(PyObject *oz, int n, int m)
+{
+    const Py_ssize_t rows = PySequence_Size(oz);
+    PyObject *first = rows > 0 ? PySequence_GetItem(oz, 0) : NULL;
+    const Py_ssize_t cols = first != NULL && PySequence_Check(first) ? PySequence_Size(first) : -1;
+    Py_XDECREF(first);
+    PyErr_Clear();
+    if (rows < 0) return true;
+    return cols >= 0 ? rows == n && cols == m : rows == (Py_ssize_t)n * m;
+}
+
+// z, x and y of the matrix plot `name`: z is converted as a matrix of one
+// row per x of one value per y, given nested or flat, and must be exactly
+// that.
+bool matrix_args(const char *name, PyObject *oz, PyObject *ox, PyObject *oy, int *n, int *m, Arrays *a)
 {
     *n = nonempty_length(ox);
     if (*n < 0) return false;
     *m = nonempty_length(oy);
     if (*m < 0) return false;
-    a->x = dbl_array(&ox, *n);
-    a->y = dbl_array(&oy, *m);
-    a->z = dbl_matrix(&oz, *n, *m);
-    if (a->x == NULL || a->y == NULL || a->z == NULL) return false;
-    const Py_ssize_t rows = PySequence_Size(oz);
-    PyObject *first = PySequence_GetItem(oz, 0);
-    const Py_ssize_t cols = first != NULL && PySequence_Check(first) ? PySequence_Size(first) : -1;
-    Py_XDECREF(first);
-    PyErr_Clear();
-    // dbl_matrix has made sure that every row is as long as the first.
-    if (cols >= 0 ? rows == *n && cols == *m : rows == (Py_ssize_t)*n * *m) return true;
-    value_error("matrix does not match the lengths of x and y");
-    return false;
+    a->x = dbl_array(&ox, *n, name, "x");
+    a->y = dbl_array(&oy, *m, name, "y");
+    if (a->x != NULL && a->y != NULL && !matrix_fits(oz, *n, *m)) {
+        value_error("matrix does not match the lengths of x and y");
+        return false;
+    }
+    a->z = dbl_matrix(&oz, *n, *m, name, "z");
+    return a->x != NULL && a->y != NULL && a->z != NULL;
 }
 
 // plot (mode 1) and scattr (mode 0).
@@ -365,8 +374,8 @@ PyObject *qqplot(PyObject *args, int mode)
     if (n != ny) return value_error("mismatch of array sizes");
     if (n == 0) return value_error("empty sequence");
     Arrays a;
-    a.x = dbl_array(&ox, n);
-    a.y = dbl_array(&oy, n);
+    a.x = dbl_array(&ox, n, mode == 1 ? "plot" : "scattr", "x");
+    a.y = dbl_array(&oy, n, mode == 1 ? "plot" : "scattr", "y");
     if (a.x == NULL || a.y == NULL) return NULL;
     Released run;
     if (!run.start()) return NULL;
@@ -399,13 +408,13 @@ PyObject *qqcontour(PyObject *args, int mode)
     if (!PyArg_ParseTuple(args, "OOO|O", &oz, &ox, &oy, &olev)) return NULL;
     int n = 0, m = 0;
     Arrays a;
-    if (!matrix_args(oz, ox, oy, &n, &m, &a)) return NULL;
+    if (!matrix_args(mode == 0 ? "contour" : "conshade", oz, ox, oy, &n, &m, &a)) return NULL;
     int nlev = 10;
     if (olev == NULL) {
         a.lev = (double *)vxp_alloc(nlev, sizeof(double));
     } else {
         nlev = getlength(olev);
-        if (nlev >= 0) a.lev = dbl_array(&olev, nlev);
+        if (nlev >= 0) a.lev = dbl_array(&olev, nlev, mode == 0 ? "contour" : "conshade", "levels");
     }
     if (a.lev == NULL) return NULL;
     Released run;
@@ -458,7 +467,8 @@ PyObject *qqsurface(PyObject *args, int mode)
     if (!PyArg_ParseTuple(args, "OOO", &oz, &ox, &oy)) return NULL;
     int n = 0, m = 0;
     Arrays a;
-    if (!matrix_args(oz, ox, oy, &n, &m, &a)) return NULL;
+    static const char *const names[3] = {"surf3", "surface", "surshade"};
+    if (!matrix_args(names[mode], oz, ox, oy, &n, &m, &a)) return NULL;
     int *w = NULL, *h = NULL;
     if (mode == 0) {
         w = (int *)vxp_alloc(n, sizeof(int));
@@ -590,9 +600,9 @@ PyObject *vexlar_plot3(PyObject *self, PyObject *args)
     if (n != ny || n != nz) return value_error("mismatch of array sizes");
     if (n == 0) return value_error("empty sequence");
     Arrays a;
-    a.x = dbl_array(&ox, n);
-    a.y = dbl_array(&oy, n);
-    a.z = dbl_array(&oz, n);
+    a.x = dbl_array(&ox, n, "plot3", "x");
+    a.y = dbl_array(&oy, n, "plot3", "y");
+    a.z = dbl_array(&oz, n, "plot3", "z");
     if (a.x == NULL || a.y == NULL || a.z == NULL) return NULL;
     Released run;
     if (!run.start()) return NULL;

@@ -97,7 +97,7 @@ class DeclaredRoutines(unittest.TestCase):
         g = generate_for([table_proto("curve")])
         py = body(g.python, "static PyObject *vexlar_curve(")
         # count check first, then both conversions, then the released call
-        order = [py.index(s) for s in ("if (a_n <= 0)", "dbl_array(&o_x1ray, a_n)", "dbl_array(&o_x2ray, a_n)",
+        order = [py.index(s) for s in ("if (a_n <= 0)", "dbl_array(&o_x1ray, a_n, ", "dbl_array(&o_x2ray, a_n, ",
                                        "if (!p_x1ray || !p_x2ray)", "vxp_release()", "curve(p_x1ray, p_x2ray, a_n)",
                                        "vxp_reacquire(ts)")]
         self.assertEqual(order, sorted(order))
@@ -166,6 +166,8 @@ class DeclaredRoutines(unittest.TestCase):
             self.assertIn(line, perl[name], name)
         # The incoming value of an output is read and ignored, never refused.
         self.assertIn("(void)vxl_pl_dbl(ST(1));", perl["getind"])
+        py = body(g.python, "static PyObject *vexlar_conmat(")
+        self.assertIn('dbl_matrix(&o_zmat, a_n, a_m, "conmat", "z")', py)
 
     def test_polar_calls_grafp_in_both_modules(self):
         g = generate_for([table_proto("grafp")])

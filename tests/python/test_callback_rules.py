@@ -211,6 +211,89 @@ class ReleasedCallables(unittest.TestCase):
             vexlar.wgfin()
 
 
+# Each setter given None removes its callback: the library gets a null
+# function, the module lets the callable go, and nothing calls it when the
+# plot, the window or the dialog would have.
+REMOVED = r'''
+import gc, weakref
+seen, refs = [], []
+class Counter(object):
+    def __init__(self, kind):
+        self.kind = kind
+    def __call__(self, *args):
+        seen.append(self.kind)
+def remove(register, kind):
+    f = Counter(kind)
+    refs.append((kind, weakref.ref(f)))
+    register(f)
+    sys.stdout.write("%s: %r\n" % (kind, register(None)))
+def start(name):
+    vexlar.metafl("VXMF")
+    vexlar.setfil(name)
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+start("map.met")
+remove(lambda f: vexlar.setcbk(f, "MYPR"), "projection")
+vexlar.projct("MYPR")
+vexlar.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+vexlar.gridmp(1, 1)
+vexlar.endgrf()
+vexlar.vxlfin()
+start("pie.met")
+remove(vexlar.piecbk, "pie")
+vexlar.piegrf(" ", 0, [1.0, 2.0, 5.0], 3)
+vexlar.vxlfin()
+vexlar.metafl("XWIN")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.winmod("NOER")
+remove(lambda f: vexlar.wincbk(f, "SIZE"), "window")
+vexlar.vxlfin()
+m = vexlar.wgini("VERT")
+b = vexlar.wgpbut(m, "go")
+d = vexlar.wgdraw(m)
+remove(lambda f: vexlar.swgcbk(b, f), "click")
+remove(lambda f: vexlar.swgcb(b, f, "user"), "data")
+remove(lambda f: vexlar.swgcb2(m, f), "size")
+remove(lambda f: vexlar.swgcb3(d, f), "wheel")
+vexlar.wgfin()
+gc.collect()
+sys.stdout.write("called %r kept %r\n" % (seen, [k for k, r in refs if r() is not None]))
+'''
+
+# A table full of widget callbacks, and one of them removed: its place
+# takes a new pair.
+FULL_TABLE = r'''
+vexlar.wgini("VERT")
+for i in range(1, 201):
+    vexlar.swgcb2(i, lambda i, w, h: None)
+vexlar.swgcb2(7, None)
+vexlar.swgcb2(500, lambda i, w, h: None)
+try:
+    vexlar.swgcb2(501, lambda i, w, h: None)
+except ValueError as e:
+    sys.stdout.write("then: %s\n" % e)
+vexlar.wgfin()
+'''
+
+
+class RemovedCallbacks(unittest.TestCase):
+
+    def test_none_removes_the_callback_of_every_setter(self):
+        with temp_dir() as d:
+            rc, out = child(REMOVED, "resize 500 400\n" + DIALOG_INPUT, d)
+        self.assertEqual(rc, 0, out)
+        for kind in ("projection", "pie", "window", "click", "data", "size", "wheel"):
+            self.assertIn("%s: None\n" % kind, out)
+        self.assertIn("called [] kept []\n", out)
+
+    def test_a_removal_frees_its_place_in_the_widget_table(self):
+        with temp_dir() as d:
+            rc, out = child(FULL_TABLE, None, d)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("then: Too many callback routines\n", out)
+
+
 # The waits read their input from a pipe that a second Python thread
 # writes only after counting; were the lock kept during the wait, the
 # counter could not run and the alarm would end the process.

@@ -12,7 +12,8 @@ from vxtest import needs, run_script, temp_dir
 class ProjectionCallbackTest(unittest.TestCase):
 
     def test_only_callables_are_taken(self):
-        for fn in (5, None, "f"):
+        # None removes the callback (RemovedCallbacks).
+        for fn in (5, "f"):
             try:
                 vexlar.setcbk(fn, "MYPR")
             except TypeError as e:

@@ -4,13 +4,15 @@ every error of the converters' table, the rule that the last failing
 converter's exception stands, and the write-back into the script's lists."""
 
 import array
+import os
+import re
 import subprocess
 import sys
 import unittest
 
 import vexlar
 import vexlar_probe as probe
-from vxtest import numpy_interpreter, temp_dir
+from vxtest import SOURCE_DIR, numpy_interpreter, temp_dir
 
 PY3 = sys.version_info[0] >= 3
 NOT_SEQ = (ValueError, "parameter is not a sequence")
@@ -20,6 +22,10 @@ NO_INT = (ValueError, "no integer element in sequence")
 RANGE = (MemoryError, "out of range")
 NO_MEM = (MemoryError, "out of memory")
 ROWS = (ValueError, "matrix rows have different lengths")
+
+
+def SHAPE(given, wanted):
+    return (ValueError, "probe: obj has the shape %s where the counts give %s" % (given, wanted))
 
 
 class Flaky(object):
@@ -116,9 +122,9 @@ class MatrixTest(ProbeCase):
         flat = [float(v) for v in range(1, 13)]
         cases = [
             ("dbl", self.ROWS_3x4, 3, 4, flat),
-            ("dbl", self.ROWS_3x4, 2, 6, flat),  # only the total is compared
             ("int", range(1, 13), 3, 4, list(range(1, 13))),
-            ("int", [[1, 2], [3, 4], 5], 1, 5, [1, 2, 3, 4, 5]),  # rows and numbers mixed
+            ("dbl", list(range(1, 14)), 3, 4, flat),  # flat: at least the count
+            ("int", [1, [2], 3], 1, 3, [1, 2, 3]),  # a flat list may hold rows of one
             ("dbl", [(1, 2.5), (True, 4)], 2, 2, [1.0, 2.5, 1.0, 4.0]),
         ]
         for kind, seq, nx, ny, expected in cases:
@@ -130,14 +136,20 @@ class MatrixTest(ProbeCase):
             ("dbl", [], 1, 1, (ValueError, "sequence error")),
             ("int", {}, 1, 1, NOT_SEQ),
             ("dbl", Flaky([[1.0]], sized=False), 1, 1, NO_LEN),
-            ("dbl", [[1, 2], [3, 4]], 3, 2, RANGE),
+            # Rows are taken only in the shape of the counts: any other
+            # puts the values in other places than the routine means.
+            ("dbl", self.ROWS_3x4, 4, 3, SHAPE("(3, 4)", "(4, 3)")),
+            ("dbl", self.ROWS_3x4, 2, 6, SHAPE("(3, 4)", "(2, 6)")),
+            ("dbl", self.ROWS_3x4, 2, 4, SHAPE("(3, 4)", "(2, 4)")),
+            ("dbl", [[1, 2], [3, 4]], 3, 2, SHAPE("(2, 2)", "(3, 2)")),
+            ("int", [[1, 2], [3, 4], 5], 3, 2, ROWS),  # a number among rows
+            ("int", [[1], [2], 3], 3, 1, ROWS),
             ("int", [[1, 2], [3, 4.5]], 2, 2, NO_INT),
             ("dbl", [[1, 2], [3, "x"]], 2, 2, NO_FLOAT),
             ("dbl", [[1, 2], "ab"], 2, 2, NO_FLOAT),
             ("dbl", [[1.0, 2.0], Flaky([3.0, 4.0], bad=1)], 2, 2, (MemoryError, "sequence error")),
             ("dbl", Flaky([[1.0], [2.0]], bad=1), 2, 1, (ValueError, "sequence error")),
-            # Empty rows leave no room for a number that follows them.
-            ("dbl", [[], 5.0], 0, 0, RANGE),
+            ("dbl", [[], 5.0], 0, 0, SHAPE("(2, 0)", "(0, 0)")),
         ]
         for kind, seq, nx, ny, expected in cases:
             self.assertFails(expected, probe.matrix, kind, seq, nx, ny)
@@ -147,19 +159,104 @@ class MatrixTest(ProbeCase):
         expected = [float(v) for v in range(1, 9)]  # last index fastest
         self.assertEqual(probe.matrix3(cube, 2, 2, 2), expected)
         self.assertEqual(probe.matrix3(list(range(1, 9)), 2, 2, 2), expected)
-        self.assertEqual(probe.matrix3([[[1, 2], [3, 4, 9]], [[5, 6], [7, 8]]], 2, 2, 2), expected)
         cases = [
             ([[1, 2], [3, 4]], NO_LEN),  # nested two deep only
-            ([[[1, 2], [3]], [[5, 6], [7, 8]]], (MemoryError, "sequence error")),
+            ([[[1, 2], [3]], [[5, 6], [7, 8]]], ROWS),
+            ([[[1, 2], [3, 4, 9]], [[5, 6], [7, 8]]], ROWS),
             ([[[1, 2], 3], [[5, 6], [7, 8]]], (MemoryError, "sequence error")),
             ([[[1, 2], [3, 4]], [[5, 6]]], ROWS),
             ([[[1, 2], [3, 4]], [[5, 6], [7, "x"]]], NO_FLOAT),
-            ([[[1, 2], [3, 4]]], RANGE),
+            ([[[1, 2], [3, 4]]], SHAPE("(1, 2, 2)", "(2, 2, 2)")),
+            ([[[1, 2, 3], [4, 5, 6]], [[7, 8, 9], [10, 11, 12]]], SHAPE("(2, 2, 3)", "(2, 2, 2)")),
             ([], (ValueError, "sequence error")),
             (3.0, NOT_SEQ),
         ]
         for seq, expected in cases:
             self.assertFails(expected, probe.matrix3, seq, 2, 2, 2)
+
+
+def header_params():
+    """The parameter names of every routine that the public header declares."""
+    with open(os.path.join(SOURCE_DIR, "include", "vexlar.h")) as f:
+        text = f.read()
+    names = {}
+    for m in re.finditer(r"^VXL_API\b[^;{(]*?\b(\w+)\s*\(([^()]*)\)\s*;", text, re.M):
+        params = [p for p in m.group(2).split(",") if p.strip() not in ("", "void")]
+        names[m.group(1)] = [re.search(r"(\w+)\s*(\[\s*\])?\s*$", p).group(1) for p in params]
+    return names
+
+
+def format_units(fmt):
+    return re.findall(r"s#|[Oids]", fmt)
+
+
+def matrix_rows():
+    """(function, routine, [(C name, token)], format) of every generated row
+    of the Python table that converts a matrix or a 3-D array."""
+    rows = []
+    with open(os.path.join(SOURCE_DIR, "bindings", "python.tab")) as f:
+        for line in f:
+            fields = [x.strip() for x in line.split(" | ")]
+            if len(fields) < 9 or fields[0].startswith("#") or fields[8] != "gen" or "matrix" not in fields[4]:
+                continue
+            m = re.match(r"^.*?(\w+)\s*\((.*)\)$", fields[3])
+            names = [re.search(r"(\w+)\s*$", p).group(1) for p in m.group(2).split(",")]
+            rows.append((fields[0], m.group(1), list(zip(names, fields[4].split())), fields[2]))
+    return rows
+
+
+class MatrixShapeOfEveryRoutineTest(unittest.TestCase):
+    """Each matrix (3-D array) of each function, given as rows in the
+    transposed shape, is refused with the function, the argument and both
+    shapes; the routine is not called."""
+
+    def arguments(self, params, fmt, under_test):
+        counts = {}
+        for name, tok in params:
+            if tok == "count":
+                counts[name] = len(counts) + 2
+        args = []
+        visible = [(n, t) for n, t in params
+                   if not re.match(r"(const|work|out$|buf)", t)]
+        for (name, tok), unit in zip(visible, format_units(fmt)):
+            m = re.match(r"^(?:arr|io):(\w+)\(([^)]*)\)", tok)
+            if unit == "O" and name == under_test:
+                dims = [counts[d] for d in m.group(2).split(",")]
+                value = 0.5
+                for d in dims:
+                    value = [value for _ in range(d)]
+                args.append(value)
+            elif unit == "O":
+                args.append([1] * 400 if "int" in m.group(1) or "long" in m.group(1) else [0.5] * 400)
+            elif unit == "i":
+                args.append(counts.get(name, 1))
+            else:
+                args.append({"d": 0.5, "s": "A", "s#": b"x"}[unit])
+        return args, counts
+
+    def test_a_transposed_matrix_is_refused(self):
+        header = header_params()
+        checked = []
+        for function, routine, params, fmt in matrix_rows():
+            if not hasattr(vexlar, function):
+                continue
+            names = dict(zip([n for n, t in params], header.get(routine, [n for n, t in params])))
+            for name, tok in params:
+                m = re.match(r"^(?:arr|io):(\w*matrix\w*)\(([^)]*)\)", tok)
+                if not m:
+                    continue
+                args, counts = self.arguments(params, fmt, name)
+                dims = [counts[d] for d in m.group(2).split(",")]
+                wanted = "(%s)" % ", ".join(str(d) for d in dims)
+                given = "(%s)" % ", ".join(str(d) for d in reversed(dims))
+                with self.assertRaises(ValueError) as caught:
+                    getattr(vexlar, function)(*args)
+                self.assertEqual(str(caught.exception), "%s: %s has the shape %s where the counts give %s"
+                                 % (function, names[name], given, wanted))
+                checked.append("%s %s" % (function, names[name]))
+        for path in ("conmat z", "crvmat zmat", "conshd2 y", "getmat zmat", "licpts itmat", "txture imat",
+                     "trfmat zmat2", "suriso wmat", "stmpts3d v", "vecmat3d w"):
+            self.assertIn(path, checked)
 
 
 class LastFailingConverterTest(ProbeCase):
@@ -226,9 +323,9 @@ class WriteBackTest(ProbeCase):
 
 NUMPY = numpy_interpreter()
 
-# Each numpy array against the list of the same values (tolist()): the
-# converters' results or errors, and the bytes of a drawing made with it.
-DTYPE_SCRIPT = r"""
+# What the numpy scripts share: the result of a call (or its error), and
+# what draw() says and the bytes of the text metafile it draws.
+NUMPY_PRELUDE = r"""
 import os, sys, numpy, vexlar, vexlar_probe as probe
 
 def result(f, *args):
@@ -237,19 +334,28 @@ def result(f, *args):
     except Exception as e:
         return "%s: %s" % (type(e).__name__, e)
 
-def drawing(path, x, y, n):
-    # A curve (doubles) and a filled polygon (ints) on the text metafile.
+def plotted(path, draw):
     vexlar.metafl("VXMF")
     vexlar.setfil(path)
     vexlar.filmod("DELETE")
     vexlar.vxlini()
     vexlar.errmod("PROT", "OFF")
-    vexlar.graf(0., 10., 0., 2., 0., 10., 0., 2.)
-    errors = [result(vexlar.curve, x, y, n), result(vexlar.areaf, x, y, n)]
+    said = draw()
     vexlar.endgrf()
     vexlar.vxlfin()
     with open(path, "rb") as f:
-        return errors, f.read()
+        return said, f.read()
+"""
+
+# Each numpy array against the list of the same values (tolist()): the
+# converters' results or errors, and the bytes of a drawing made with it.
+DTYPE_SCRIPT = NUMPY_PRELUDE + r"""
+def drawing(path, x, y, n):
+    # A curve (doubles) and a filled polygon (ints).
+    def draw():
+        vexlar.graf(0., 10., 0., 2., 0., 10., 0., 2.)
+        return [result(vexlar.curve, x, y, n), result(vexlar.areaf, x, y, n)]
+    return plotted(path, draw)
 
 def compare(what, fast, walk):
     sys.stdout.write("%s %s\n" % ("same" if fast == walk else "differ", what))
@@ -306,6 +412,74 @@ class NumpyDtypeTest(unittest.TestCase):
         for line in ("same int8 dbl", "same uint64 long", "same float16 drawing", "same bool int matrix",
                      "same >f8 int Fortran matrix", "same dates dbl", "same uint64 beyond a long int"):
             self.assertIn(line, out)
+
+
+# Matrices from numpy as scripts make them: the grid of meshgrid in its
+# default layout (a row per y) where the counts say a row per x, masked
+# arrays, and 3-D arrays; each line tells what came of one call.
+SHAPES_SCRIPT = NUMPY_PRELUDE + r"""
+def drawing(name, z, x=None):
+    def draw():
+        vexlar.graf(0., 3., 0., 1., 0., 2., 0., 1.)
+        said = [result(vexlar.conmat, z, 30, 20, 0.3)]
+        if x is not None:
+            said.append(result(vexlar.curve, x, [0.5, 1.0, 1.5], 3))
+        return "; ".join(said)
+    return plotted(name, draw)
+
+x = numpy.linspace(0.0, 3.0, 30)
+y = numpy.linspace(0.0, 2.0, 20)
+X, Y = numpy.meshgrid(x, y)
+Xi, Yi = numpy.meshgrid(x, y, indexing="ij")
+z = numpy.sin(X) * numpy.cos(Y)
+zi = numpy.sin(Xi) * numpy.cos(Yi)
+said, good = drawing("good.met", zi)
+sys.stdout.write("indexing ij: %s\n" % said)
+sys.stdout.write("meshgrid: %s\n" % drawing("rows_per_y.met", z)[0])
+for what, same in (("transposed", z.T), ("flat", z.T.ravel()), ("list", z.T.tolist()),
+                   ("nothing masked", numpy.ma.masked_array(zi, mask=numpy.zeros(zi.shape, bool)))):
+    said, got = drawing("other.met", same)
+    sys.stdout.write("%s: %s, %s\n" % (what, said, "same" if got == good else "differs"))
+hidden = numpy.ma.masked_greater(zi, 0.9)
+sys.stdout.write("masked: %s\n" % drawing("masked.met", hidden)[0])
+sys.stdout.write("masked rows: %s\n" % drawing("rows.met", list(hidden))[0])
+line = numpy.ma.masked_array([1.0, 2.0, 3.0], mask=[False, True, False])
+sys.stdout.write("masked curve: %s\n" % drawing("curve.met", zi, line)[0])
+sys.stdout.write("masked constant: %s\n" % result(probe.array, "dbl", [1.0, numpy.ma.masked], 2))
+sys.stdout.write("cube: %s\n" % result(probe.matrix3, numpy.zeros((4, 3, 2)), 2, 3, 4))
+sys.stdout.write("int matrix: %s\n" % result(probe.matrix, "int", numpy.zeros((3, 2), dtype=int), 2, 3))
+"""
+
+
+@unittest.skipUnless(NUMPY, "no interpreter with numpy loads this module")
+class NumpyShapeAndMaskTest(unittest.TestCase):
+    """A numpy grid in another shape than the counts give is refused, not
+    drawn scrambled; so is a masked array that hides elements, whose hidden
+    values would be drawn as data."""
+
+    def test_shapes_and_masks(self):
+        with temp_dir() as d:
+            proc = subprocess.Popen([NUMPY, "-c", SHAPES_SCRIPT], cwd=d, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            out = proc.communicate()[0].decode("latin-1")
+        self.assertEqual(proc.returncode, 0, out)
+        masked = ("ValueError: %s: %s has masked elements; pass %s.filled(value) instead "
+                  "(numpy.nan where %s leaves NaN out)")
+        want = [
+            "indexing ij: None",
+            "meshgrid: ValueError: conmat: z has the shape (20, 30) where the counts give (30, 20)",
+            "transposed: None, same",
+            "flat: None, same",
+            "list: None, same",
+            "nothing masked: None, same",
+            "masked: " + masked % ("conmat", "z", "z", "conmat"),
+            "masked rows: " + masked % ("conmat", "z", "z", "conmat"),
+            "masked curve: None; " + masked % ("curve", "x", "x", "curve"),
+            "masked constant: " + masked % ("probe", "obj", "obj", "probe"),
+            "cube: ValueError: probe: obj has the shape (4, 3, 2) where the counts give (2, 3, 4)",
+            "int matrix: ValueError: probe: obj has the shape (3, 2) where the counts give (2, 3)",
+        ]
+        self.assertEqual(out.splitlines(), want, out)
 
 
 if __name__ == "__main__":

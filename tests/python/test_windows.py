@@ -51,7 +51,8 @@ class WindowCallbackTest(unittest.TestCase):
         self.assertIn("calls [(1, 640, 174, 500, 400)]\n", out)
 
     def test_only_callables_are_taken(self):
-        for fn in (5, None, "f"):
+        # None removes the callback (test_callback_rules).
+        for fn in (5, "f"):
             try:
                 vexlar.wincbk(fn, "SIZE")
             except TypeError as e:

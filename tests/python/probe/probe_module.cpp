@@ -42,9 +42,9 @@ PyObject *new_list_dbl(const double *a, long n)
 void *convert(const char *kind, PyObject *obj, int n, char *type)
 {
     *type = kind[0];
-    if (strcmp(kind, "dbl") == 0) return dbl_array(&obj, n);
-    if (strcmp(kind, "int") == 0) return int_array(&obj, n);
-    if (strcmp(kind, "long") == 0) return long_array(&obj, n);
+    if (strcmp(kind, "dbl") == 0) return dbl_array(&obj, n, "probe", "obj");
+    if (strcmp(kind, "int") == 0) return int_array(&obj, n, "probe", "obj");
+    if (strcmp(kind, "long") == 0) return long_array(&obj, n, "probe", "obj");
     *type = 0;
     PyErr_SetString(PyExc_KeyError, kind);
     return NULL;
@@ -78,7 +78,8 @@ PyObject *probe_matrix(PyObject *, PyObject *args)
     int nx, ny;
     if (!PyArg_ParseTuple(args, "sOii", &kind, &obj, &nx, &ny)) return NULL;
     const bool dbl = strcmp(kind, "dbl") == 0;
-    void *block = dbl ? (void *)dbl_matrix(&obj, nx, ny) : (void *)int_matrix(&obj, nx, ny);
+    void *block = dbl ? (void *)dbl_matrix(&obj, nx, ny, "probe", "obj")
+                      : (void *)int_matrix(&obj, nx, ny, "probe", "obj");
     if (block == NULL) return NULL;
     PyObject *res = as_list(block, dbl ? 'd' : 'i', (long)nx * ny);
     free(block);
@@ -90,7 +91,7 @@ PyObject *probe_matrix3(PyObject *, PyObject *args)
     PyObject *obj;
     int nx, ny, nz;
     if (!PyArg_ParseTuple(args, "Oiii", &obj, &nx, &ny, &nz)) return NULL;
-    double *block = dbl_matrix3(&obj, nx, ny, nz);
+    double *block = dbl_matrix3(&obj, nx, ny, nz, "probe", "obj");
     if (block == NULL) return NULL;
     PyObject *res = new_list_dbl(block, (long)nx * ny * nz);
     free(block);
@@ -134,7 +135,8 @@ PyObject *probe_copy(PyObject *, PyObject *args)
     const int n = getlength(values);
     if (n < 0) return NULL;
     const bool dbl = strcmp(kind, "dbl") == 0;
-    void *block = dbl ? (void *)dbl_array(&values, n) : (void *)int_array(&values, n);
+    void *block = dbl ? (void *)dbl_array(&values, n, "probe", "values")
+                      : (void *)int_array(&values, n, "probe", "values");
     if (block == NULL) return NULL;
     const int rc = dbl ? copy_dblarray((const double *)block, obj, n) : copy_intarray((const int *)block, obj, n);
     free(block);

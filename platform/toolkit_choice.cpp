@@ -8,6 +8,7 @@
 
 #include "platform/plugins.h"
 #include "platform/toolkit_plugin.h"
+#include "platform/window_headless.h"
 
 namespace {
 
@@ -86,3 +87,18 @@ bool vx_tk_display_lost(bool ask_server)
 }
 
 const char *vx_tk_choice_reason() { return g_reason; }
+
+int32_t vx_tk_message_box(const char *text, const char *caption, int32_t buttons)
+{
+    if (text == nullptr) text = "";
+    if (caption == nullptr) caption = "";
+    const VxToolkit *tk = vx_tk_choose();
+    // The headless toolkit logs its boxes and takes the script's answers;
+    // a display's toolkit does neither.
+    const bool on_display = tk != vx_tk_headless() && vx_ws()->backend != VxBackend::Headless;
+    if (!on_display) return tk->message_box(text, caption, buttons);
+    if (vx_headless_scripted()) return vx_tk_headless()->message_box(text, caption, buttons);
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    return tk->message_box(text, caption, buttons);
+}

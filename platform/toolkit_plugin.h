@@ -75,5 +75,12 @@ const VxToolkit *vx_tk_choose();
 bool vx_tk_display_lost(bool ask_server = false);
 // Why the headless toolkit serves under X11 ("" otherwise).
 const char *vx_tk_choice_reason();
+// The message box of the widget routines (their errors, the ready-made
+// boxes, a dialog's help): shown by the toolkit that vx_tk_choose gives, so
+// that a box before any dialog is shown on the display as a dialog would
+// be, and written to standard error as "caption: text" as every box is. In
+// a scripted run (VEXLAR_INPUT) the script answers it and nothing is shown.
+// The answer is a VxBoxAnswer.
+int32_t vx_tk_message_box(const char *text, const char *caption, int32_t buttons);
 
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/plugins.h"
+#include "platform/window_headless.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -65,6 +66,13 @@ void choose()
     } else if (!by_name && (display == nullptr || *display == '\0')) {
         std::snprintf(g_reason, sizeof g_reason, "DISPLAY is not set");
         g_untold.store(true);
+    } else if (vx_headless_scripted()) {
+        // A scripted run never waits for a person: its windows, dialogs and
+        // boxes stay in memory, where the script's steps reach them.
+        std::snprintf(g_reason, sizeof g_reason, "VEXLAR_INPUT names an input script");
+        std::fprintf(stderr, "vexlar: VEXLAR_INPUT names an input script: windows and dialogs stay off screen and "
+                             "take their input from it\n");
+        std::fflush(stderr);
     } else {
         std::string why;
         const VxWindowSystem *x11 = load_x11(&why);

@@ -704,6 +704,12 @@ bool vx_headless_script_answer(int32_t *answer)
     *answer = g_script[g_script_next++].answer;
     return true;
 }
+bool vx_headless_scripted()
+{
+    const char *path = std::getenv("VEXLAR_INPUT");
+    return path != nullptr && *path != '\0';
+}
+
 void vx_headless_clear_titles() { t_titles.clear(); }
 
 // ---- Memory surfaces and the log of message boxes -----------------------------

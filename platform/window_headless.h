@@ -108,5 +108,9 @@ void vx_headless_unscripted(const char *wait);
 // When the next step of the input script is an answer to a message box,
 // takes it: true with the answer (a VxBoxAnswer).
 bool vx_headless_script_answer(int32_t *answer);
+// Whether VEXLAR_INPUT names an input script (set and not empty): a
+// scripted run, whose waits, dialogs and boxes all take their input from
+// the script and never from a person.
+bool vx_headless_scripted();
 
 #endif

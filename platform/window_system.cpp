@@ -4,7 +4,6 @@
 // any other, and adds what is common to every back end: the event's
 // dispatch to the window's handler, the message box's log and its answer
 // from the input script, the thread's OpenGL calls.
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/gl_facade.h"
@@ -68,10 +67,12 @@ void vx_ws_message_box(const char *text, const char *caption)
     // (OK at once), so that a batch run never waits for a user who is not
     // there.
     int32_t answer = 0;
-    const bool answered = vx_headless_script_answer(&answer);
-    const VxWindowSystem *ws = vx_ws();
-    const char *script = std::getenv("VEXLAR_INPUT");
-    if (answered || ws->backend == VxBackend::Headless || (script != nullptr && *script != '\0')) return;
+    if (vx_headless_script_answer(&answer) || vx_headless_scripted()) return;
+    // A box chooses the back end as a window does, also when it is the
+    // first use of the display (the protocol of a file plot, an error
+    // before any window).
+    const VxWindowSystem *ws = vx_ws_choose();
+    if (ws->backend == VxBackend::Headless) return;
     // On the display, modal: drawn by the widget toolkit when one is in
     // use, else by the window system's own box.
     const VxToolkit *tk = vx_tk();

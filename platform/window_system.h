@@ -239,10 +239,12 @@ using VxWindowPluginEntry = const VxWindowPlugin *(*)();
 // The process's back end: the headless one until the choice is made.
 const VxWindowSystem *vx_ws();
 // Make the choice of back end once per process (the first use of a
-// display: a screen vxlini, a screen query): VEXLAR_WINDOWS=headless|x11;
-// without it X11 when DISPLAY is set, the plug-in loads and the display
-// opens. An X11 asked for by name that fails shows the box "Window cannot
-// be created:" with the reason and the process stays headless.
+// display: a screen vxlini, a screen query, a message box):
+// VEXLAR_WINDOWS=headless|x11; without it X11 when DISPLAY is set, the
+// plug-in loads and the display opens. An X11 asked for by name that fails
+// shows the box "Window cannot be created:" with the reason and the
+// process stays headless. A scripted run (VEXLAR_INPUT) is headless, said
+// once on standard error when a display was there to be used.
 const VxWindowSystem *vx_ws_choose();
 // Why the process is headless after the choice ("" under X11, or when
 // headless was asked for).
@@ -323,9 +325,10 @@ void vx_ws_free_surface(VxSurface *surface);
 
 // A modal message box with an OK button. Every box is written to standard
 // error as "caption: text" and remembered as the calling thread's last box
-// (for tests). On a display it is shown and waits for the user: drawn by
-// the widget toolkit's plug-in when one is in use, else by the window
-// system's own box. The input script (VEXLAR_INPUT) answers it instead:
+// (for tests). It chooses the back end as a window does, also as the
+// process's first use of the display; on a display it is shown and waits
+// for the user: drawn by the widget toolkit's plug-in when one is in use,
+// else by the window system's own box. The input script (VEXLAR_INPUT) answers it instead:
 // its "answer" step when one comes next, and in a scripted run on a
 // display nothing is shown.
 void vx_ws_message_box(const char *text, const char *caption);

@@ -31,7 +31,7 @@ void show_help(WidgetContext *ctx, int m)
     if (l < 1 || l > kWidgetLevels || ctx->widget_level_help[l - 1] == nullptr) return;
     char *text = vx_widget_utf8(ctx->widget_level_help[l - 1]);
     char *title = vx_widget_utf8(ctx->widget_level_title[l - 1] != nullptr ? ctx->widget_level_title[l - 1] : u"");
-    vx_tk()->message_box(text != nullptr ? text : "", title != nullptr ? title : "", VX_BOX_OK);
+    vx_tk_message_box(text, title, VX_BOX_OK);
     std::free(text);
     std::free(title);
 }

@@ -14,6 +14,7 @@
 #include "gui/widgets/widgets.h"
 #include "platform/spawn.h"
 #include "platform/toolkit.h"
+#include "platform/toolkit_plugin.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -89,7 +90,7 @@ void vx_widget_command(WidgetContext *ctx, int index)
         qqCopyUnicode(box, u"Command ", 80);
         qqCatUnicode(box, line != nullptr ? line : u"", 80);
         qqCatUnicode(box, u" failed", 80);
-        vx_tk()->message_box(utf8_of(box).c_str(), "wgcmd", VX_BOX_OK);
+        vx_tk_message_box(utf8_of(box).c_str(), "wgcmd", VX_BOX_OK);
     }
     qqExecCB(ctx, index);
 }

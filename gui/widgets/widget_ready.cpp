@@ -56,7 +56,7 @@ std::vector<std::u16string> lines_of(const WidgetContext *ctx, const char16_t *t
 
 int32_t ask(const std::string &text, const std::string &caption, int32_t buttons, int32_t flags)
 {
-    return vx_tk()->message_box(text.c_str(), caption.c_str(), buttons | flags);
+    return vx_tk_message_box(text.c_str(), caption.c_str(), buttons | flags);
 }
 
 // A message box of a converted text whose separators break lines.

@@ -18,6 +18,7 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "platform/toolkit.h"
+#include "platform/toolkit_plugin.h"
 
 namespace {
 
@@ -215,8 +216,8 @@ int qqShowError(const char *text, const char *caption)
 {
     char box[133];
     std::snprintf(box, sizeof box, ">>>> %s!", text != nullptr ? text : "");
-    return vx_tk()->message_box(latin1_to_utf8(box).c_str(), latin1_to_utf8(caption != nullptr ? caption : "").c_str(),
-                                VX_BOX_OK);
+    return vx_tk_message_box(latin1_to_utf8(box).c_str(), latin1_to_utf8(caption != nullptr ? caption : "").c_str(),
+                             VX_BOX_OK);
 }
 
 int qqGetOptionIndex(const char *list, int n, const char *option, const char *caption)

@@ -810,6 +810,35 @@ TEST(X11DialogsEnds, ADamagedPluginLeavesTheHeadlessToolkitWithOneBox)
     EXPECT_EQ(r.exit_code, 0);
 }
 
+// ---- A box before any dialog (a suite of its own: its process has not used the display) ----
+
+// A widget routine's error before any dialog or window is the process's
+// first use of the display: the toolkit is opened for its box as for a
+// dialog, so the box is shown there, titled with the routine, and the
+// routine waits for its answer; its text goes to standard error as well.
+TEST(X11DialogsFirstUse, WidgetErrorsBeforeAnyDialogAreShownOnTheDisplay)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    if (gtk_started()) GTEST_SKIP() << "GTK runs in this process already";
+    testing::internal::CaptureStderr();
+    UserThread u([](User &user) {
+        for (const char *routine : {"itmstr", "wglab"}) {
+            const Window box = user.find_shown(routine, 60000);
+            ASSERT_NE(box, 0u) << routine;
+            ASSERT_TRUE(user.return_on(box));
+        }
+    });
+    char *item = itmstr("a|b", 5);
+    wglab(1, "label");
+    u.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(u.failed(), "");
+    EXPECT_EQ(item, nullptr);
+    EXPECT_TRUE(gtk_started());
+    EXPECT_NE(said.find("itmstr: >>>> Not allowed index!\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("wglab: >>>> No call between wgini and wgfin!\n"), std::string::npos) << said;
+}
+
 // ---- The lost display (the server is killed; last in its process) --------------------------
 
 TEST(X11DialogsLost, WgfinReturnsAndTheNextDialogIsHeadlessAfterOneBox)

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -602,6 +603,8 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
         std::ofstream f(damaged + "/libvexlar-x11.so", std::ios::binary);
         f << "\177ELF but nothing more";
     }
+    const std::string script = damaged + "/input";
+    std::ofstream(script) << "# no steps\n";
     const char *box = "Window cannot be created: ";
     // A fallback nobody asked for says why once, in the first plot's
     // vxlini; an X11 asked for by name says it in its box instead.
@@ -616,6 +619,10 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
     } cases[] = {
         {"DISPLAY set: X11", {}, 1, "", ""},
         {"headless asked for", {{"VEXLAR_WINDOWS", "headless"}}, 0, "", ""},
+        // A scripted run is kept off screen, where its script reaches it
+        // (said on standard error, not as a warning).
+        {"input script", {{"VEXLAR_INPUT", script.c_str()}}, 0, "", ""},
+        {"x11 asked for, input script", {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_INPUT", script.c_str()}}, 0, "", ""},
         {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, "", warning + std::string("DISPLAY is not set in vxlini!\n")},
         {"x11 asked for, DISPLAY unset", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", nullptr}}, 0, box, ""},
         {"x11 asked for, no server", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", ":9876"}}, 0, box, ""},
@@ -830,6 +837,98 @@ TEST(X11Boxes, AnErrorBoxWaitsOnTheDisplayForTheUser)
     EXPECT_EQ(d.find("vxlini", 300), 0u);
     unsetenv("VEXLAR_INPUT");
     std::remove(script.c_str());
+}
+
+// A box that is the process's first use of the display (the end-of-run
+// protocol of a file plot, before any window or screen query) chooses the
+// back end as a window would: it is shown there, titled with its routine,
+// and the plot waits for the answer; its text goes to standard error too.
+TEST(X11Boxes, TheProtocolOfAFilePlotIsTheFirstUseOfTheDisplay)
+{
+    thrini(4);
+    const std::string file = std::string(::testing::TempDir()) + "x11_protocol_" + std::to_string(getpid()) + ".png";
+    x11_drive::Driver d;
+    std::string caption, text;
+    testing::internal::CaptureStderr();
+    PlotThread plot([&] {
+        metafl("PNG");
+        setfil(file.c_str());
+        filmod("DELETE");
+        winapp("WIND");
+        vxlini();
+        graf(0, 2, 0, 1, 0, 1, 0, 1);
+        vxlfin();
+        caption = vx_ws_last_message_caption();
+        text = vx_ws_last_message_text();
+    });
+    const Window w = d.find("vxlfin");
+    EXPECT_NE(w, 0u) << "the protocol is shown on the display";
+    if (w != 0) {
+        EXPECT_FALSE(plot.ends_within(300ms)) << "vxlfin waits for the answer";
+        EXPECT_TRUE(d.step(w, "key RETURN"));
+    }
+    EXPECT_TRUE(plot.ends_within(5s));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(caption, "vxlfin");
+    EXPECT_EQ(text.rfind("           END OF VEXLAR / VERSION", 0), 0u) << text;
+    EXPECT_NE(said.find("vxlfin:            END OF VEXLAR / VERSION"), std::string::npos) << said;
+    EXPECT_EQ(vx_ws_backend(), VxBackend::X11);
+    std::remove(file.c_str());
+}
+
+// ---- A scripted run on a display ---------------------------------------------
+
+// With VEXLAR_INPUT set, nothing waits for a person, display or not: the
+// window's wait, the dialog and the boxes all take the script's steps (the
+// run is kept off screen and says so once), and once the script has run
+// out the waits end as they do without input. A wait for a person would
+// hang: the child is ended by its alarm then.
+TEST(X11Script, EveryWaitDialogAndBoxTakesTheScript)
+{
+    const std::string script = std::string(::testing::TempDir()) + "vx_script_" + std::to_string(getpid());
+    std::ofstream(script) << "# the window's wait, then the dialog's user\n"
+                             "click right 400 300\n"
+                             "widget 3 type \"typed by the script\"\n"
+                             "widget 4 click\n"
+                             "widget 5 click\n"
+                             "answer NO\n";
+    const ChildResult r = run_child([&script] {
+        alarm(60);
+        dup2(1, 2);
+        setenv("VEXLAR_INPUT", script.c_str(), 1);
+        open_plot("XWIN");
+        vxlfin();
+        const int m = wgini("VERT");
+        wglab(m, "Say something");
+        const int text = wgtxt(m, "");
+        const int push = wgpbut(m, "Push");
+        wgok(m);
+        wgfin();
+        char said[257] = "";
+        gwgtxt(text, said);
+        std::printf("\ntext=%s push=%d\n", said, gwgbut(push));
+        std::printf("question=%d\n", dwgbut("Go on?", 1));
+        // The script has run out: the default button answers.
+        std::printf("again=%d\n", dwgbut("Go on?", 1));
+        itmstr("a|b", 5);
+        msgbox("Done");
+        open_plot("XWIN");
+        vxlfin();
+        return 0;
+    });
+    std::remove(script.c_str());
+    EXPECT_EQ(r.signal, 0) << "a wait for a person: ended by the alarm\n" << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("\ntext=typed by the script push=1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nquestion=0\nagain=1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("itmstr: >>>> Not allowed index!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": Done\n"), std::string::npos) << r.out;
+    const std::string note = "vexlar: VEXLAR_INPUT names an input script: windows and dialogs stay off screen and "
+                             "take their input from it\n";
+    const std::size_t first = r.out.find(note);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(note, first + 1), std::string::npos) << "said once\n" << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
 }
 
 // ---- What the server or other clients may do --------------------------------

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -63,8 +64,27 @@ namespace {
 VxWidget *g_focus = nullptr;
 int g_failing = 0;
 std::deque<int32_t> g_answers;
-std::vector<VxBoxRecord> g_boxes;
+std::deque<VxBoxRecord> g_boxes;
 std::atomic<const VxToolkit *> g_toolkit{nullptr};
+
+// A record for tests joins the newest ones kept; the oldest goes.
+template <typename Record> void keep_newest(std::deque<Record> *kept, Record record)
+{
+    if (kept->size() >= kVxBoxesKept) kept->pop_front();
+    kept->push_back(std::move(record));
+}
+
+// The start of a box's text that is kept: at most kVxBoxTextKept bytes,
+// not cutting a UTF-8 character.
+std::string kept_text(const char *text)
+{
+    std::size_t n = std::strlen(text);
+    if (n > kVxBoxTextKept) {
+        n = kVxBoxTextKept;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    return std::string(text, n);
+}
 
 // A text's change: the update before the change.
 void notify_text(const VxWidget *w, int32_t by)
@@ -257,9 +277,11 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
         if ((flags & VX_BOX_DEFAULT_SECOND) != 0)
             answer = buttons == VX_BOX_OK_CANCEL ? VX_ANSWER_CANCEL : buttons == VX_BOX_OK ? answer : VX_ANSWER_NO;
     }
-    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    if (text == nullptr) text = "";
+    if (caption == nullptr) caption = "";
+    std::fprintf(stderr, "%s: %s\n", caption, text);
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    g_boxes.push_back(VxBoxRecord{text != nullptr ? text : "", caption != nullptr ? caption : "", buttons, answer});
+    keep_newest(&g_boxes, VxBoxRecord{kept_text(text), kept_text(caption), buttons, answer});
     return answer;
 }
 
@@ -309,7 +331,7 @@ int32_t tk_get_tooltip(VxWidget *w, char *buf, int32_t size)
     return vx_widget_copy_text(w->tooltip, buf, size);
 }
 
-std::vector<VxFileRequestRecord> g_file_requests;
+std::deque<VxFileRequestRecord> g_file_requests;
 std::deque<std::pair<bool, std::string>> g_file_answers;
 
 std::string g_file_title;
@@ -342,7 +364,7 @@ int32_t tk_file_dialog(VxWidget *, const char *filters, const char *folder, char
             g_file_answers.pop_front();
             scripted = true;
         }
-        g_file_requests.push_back(rec);
+        keep_newest(&g_file_requests, std::move(rec));
     }
     // Unscripted, the user cancels.
     if (!scripted) vx_headless_unscripted("a file dialog");
@@ -523,7 +545,7 @@ int vx_tkh_count()
 std::vector<VxBoxRecord> vx_tkh_boxes()
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    return g_boxes;
+    return {g_boxes.begin(), g_boxes.end()};
 }
 
 void vx_tkh_clear_boxes()
@@ -601,7 +623,7 @@ void vx_tkh_file_answer(const char *path)
 std::vector<VxFileRequestRecord> vx_tkh_file_requests()
 {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    return g_file_requests;
+    return {g_file_requests.begin(), g_file_requests.end()};
 }
 
 void vx_tkh_clear_file_requests()

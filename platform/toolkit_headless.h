@@ -15,6 +15,7 @@
 #ifndef VEXLAR_PLATFORM_TOOLKIT_HEADLESS_H
 #define VEXLAR_PLATFORM_TOOLKIT_HEADLESS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -82,6 +83,11 @@ struct VxBoxRecord {
     int32_t buttons, answer;
 };
 // The boxes shown so far (every thread), oldest first; clear empties it.
+// A box costs nothing once answered: only the newest kVxBoxesKept are
+// kept, each text cut to its first kVxBoxTextKept bytes (whole UTF-8
+// characters), so that a process that shows boxes for ever holds no more.
+constexpr std::size_t kVxBoxesKept = 64;
+constexpr std::size_t kVxBoxTextKept = 4096;
 std::vector<VxBoxRecord> vx_tkh_boxes();
 void vx_tkh_clear_boxes();
 // The answer of the next box (a VxBoxAnswer), before later ones.
@@ -126,6 +132,7 @@ struct VxFileRequestRecord {
     int32_t save;
 };
 void vx_tkh_file_answer(const char *path);
+// The requests so far, oldest first: the newest kVxBoxesKept, as boxes.
 std::vector<VxFileRequestRecord> vx_tkh_file_requests();
 void vx_tkh_clear_file_requests();
 

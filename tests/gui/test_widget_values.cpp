@@ -514,6 +514,35 @@ TEST_F(WidgetValues, MessageBoxesAndQuestions)
     EXPECT_EQ(dwgbut(nullptr, 1), -1);
 }
 
+// A box costs nothing once answered: a process that shows long boxes for
+// ever keeps only the newest few, each cut (never inside a character),
+// while standard error still gets every text whole.
+TEST_F(WidgetValues, AnsweredBoxesLeaveABoundedLogBehind)
+{
+    const std::string filler(20000, 'x');
+    const int shown = 150;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < shown; ++i) dwgmsg((std::to_string(i) + filler).c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GE(said.size(), shown * filler.size());
+    const std::vector<VxBoxRecord> boxes = ti::boxes();
+    ASSERT_EQ(boxes.size(), kVxBoxesKept);
+    std::size_t held = 0;
+    for (const VxBoxRecord &b : boxes) held += b.text.size() + b.caption.size();
+    EXPECT_LE(held, kVxBoxesKept * kVxBoxTextKept);
+    EXPECT_EQ(boxes.front().text.rfind(std::to_string(shown - static_cast<int>(kVxBoxesKept)) + "x", 0), 0u);
+    EXPECT_EQ(boxes.back().text.rfind(std::to_string(shown - 1) + "x", 0), 0u);
+
+    // Latin-1 e acute is two bytes in UTF-8: after one letter, the cut at
+    // an even byte falls inside one and goes back before it.
+    ti::clear_boxes();
+    dwgmsg(("a" + std::string(3000, '\xE9')).c_str());
+    std::string kept = "a";
+    for (std::size_t i = 0; i < (kVxBoxTextKept - 1) / 2; ++i) kept += "\xC3\xA9";
+    ASSERT_EQ(ti::boxes().size(), 1u);
+    EXPECT_EQ(ti::boxes()[0].text, kept);
+}
+
 TEST_F(WidgetValues, TextDialog)
 {
     struct Case {

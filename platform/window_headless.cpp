@@ -4,6 +4,7 @@
 #include "platform/toolkit_headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,7 +286,13 @@ void read_script_locked()
     const char *path = std::getenv("VEXLAR_INPUT");
     if (path == nullptr || *path == '\0') return;
     std::ifstream file(path);
-    if (!file) return;  // no script
+    if (!file) {
+        // The run goes on as an unscripted one, but its user asked for a
+        // script: say which file could not be read and why.
+        std::fprintf(stderr, "vexlar: VEXLAR_INPUT names %s, which cannot be read (%s): no step is scripted\n", path,
+                     std::strerror(errno));
+        return;
+    }
     std::string line, target;
     for (int number = 1; std::getline(file, line); ++number) {
         std::istringstream in(line);

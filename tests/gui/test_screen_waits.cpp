@@ -491,6 +491,33 @@ TEST(ScreenWaits, InputScriptDrivesTheWaits)
     EXPECT_EQ(child.exit_code, 0) << child.out;
 }
 
+// A script that cannot be read is named on standard error with the reason;
+// the waits then end as unscripted ones.
+TEST(ScreenWaits, AnUnreadableInputScriptIsNamed)
+{
+    const HeadlessScreenScope screen(kBare);
+    const ChildResult child = run_in_tempdir_child([] {
+        if (std::freopen("err.txt", "w", stderr) == nullptr) return 10;
+        setenv("VEXLAR_INPUT", "no-such-script.txt", 1);
+        vx_headless_reload_script();
+        open_screen_plot();
+        vxlfin();
+        winfin();
+        std::fflush(stderr);
+        const std::string err = read_file("err.txt");
+        const std::string want = "vexlar: VEXLAR_INPUT names no-such-script.txt, which cannot be read (No such file or "
+                                 "directory): no step is scripted\n";
+        unsetenv("VEXLAR_INPUT");
+        vx_headless_reload_script();
+        if (err.find(want) == std::string::npos) {
+            std::printf("%s", err.c_str());
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(child.exit_code, 0) << child.out;
+}
+
 namespace {
 // The window's owner destroys it while a wait runs (no Close from the user).
 bool destroy_window(void *param)

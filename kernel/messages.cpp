@@ -247,22 +247,28 @@ void warni1(PlotState *s, int n, int v)
     emit(s, line);
 }
 
-void vx_file_warning(PlotState *s, int n, const char *name, int error, const char *reason)
+void vx_detailed_warning(PlotState *s, int n, const char *text, const char *detail)
 {
     s->msg_warning_count += 1;
     if (!warnings_shown(s)) return;
     char line[kLineMax + 2];
-    warning_head(s, line, n, errmes(s, n));
+    warning_head(s, line, n, text);
     emit(s, line);
-    // The name is not cut: a file's whole name and the reason, under the
-    // warning that callers look for.
-    std::string detail = "      ";
-    detail += name != nullptr ? name : "";
+    // The detail is not cut: a file's whole name or a reason that names
+    // one, under the warning that callers look for.
+    std::string more = "      ";
+    more += detail != nullptr ? detail : "";
+    more += '\n';
+    qqerrfil(s);
+    qqprint(s, more.c_str());
+}
+
+void vx_file_warning(PlotState *s, int n, const char *name, int error, const char *reason)
+{
+    std::string detail = name != nullptr ? name : "";
     const std::string why = error > 0 ? vx_error_text(error) : (reason != nullptr ? reason : "");
     if (!why.empty()) detail += ": " + why;
-    detail += '\n';
-    qqerrfil(s);
-    qqprint(s, detail.c_str());
+    vx_detailed_warning(s, n, errmes(s, n), detail.c_str());
 }
 
 bool vx_option_key(PlotState *s, const char *keyword, const char *want)

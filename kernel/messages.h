@@ -231,6 +231,14 @@ inline void warnin(PlotState *s, Warning w) { warnin(s, static_cast<int>(w)); }
 inline void qqerror(PlotState *s, Warning w, const char *text) { qqerror(s, static_cast<int>(w), text); }
 inline void warni1(PlotState *s, Warning w, int v) { warni1(s, static_cast<int>(w), v); }
 inline void warnc1(PlotState *s, Warning w, const char *v) { warnc1(s, static_cast<int>(w), v); }
+// Warning n with text as qqerror prints it, and under it the line detail,
+// indented and not cut (a reason that names a long path). Counted as one
+// warning.
+void vx_detailed_warning(PlotState *s, int n, const char *text, const char *detail);
+inline void vx_detailed_warning(PlotState *s, Warning w, const char *text, const char *detail)
+{
+    vx_detailed_warning(s, static_cast<int>(w), text, detail);
+}
 // Warning n as warnin prints it (for 101 and up with the text in
 // msg_custom_text), and under it a line with the file's name and the
 // reason: the system's text for error (an error number above 0), else

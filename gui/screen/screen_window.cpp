@@ -119,8 +119,8 @@ void tell_off_screen(PlotState *s)
     vx_ws_choose();
     const char *why = vx_ws_take_fallback_reason();
     if (*why == '\0') return;
-    const std::string text = std::string("Drawn off screen, ") + why;
-    qqerror(s, Warning::WindowOffScreen, text.c_str());
+    // The reason on a line of its own: it may name a long plug-in path.
+    vx_detailed_warning(s, Warning::WindowOffScreen, "Drawn off screen", why);
 }
 
 // The picture of the current slot: its window's surface, or an off-screen

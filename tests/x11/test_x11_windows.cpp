@@ -538,7 +538,8 @@ namespace {
 struct Choice {
     int kind = -1;          // qqwchk: 1 on X11
     std::string box;        // the message box's text, "" when none
-    std::string warnings;   // the lines of numbered warnings the plots printed
+    std::string warnings;   // the lines of numbered warnings the plots printed,
+                            // each with the indented lines under it
     bool plotted = false;   // a screen plot ran to its end
     int pixel = -1;         // rpixel inside a red box the plot filled
 };
@@ -572,7 +573,8 @@ Choice choose_in_child(std::initializer_list<std::pair<const char *, const char 
     });
     Choice c;
     for (std::size_t line = 0; (line = r.out.find(" <<<< Warning", line)) != std::string::npos;) {
-        const std::size_t end = r.out.find('\n', line);
+        std::size_t end = r.out.find('\n', line);
+        while (end != std::string::npos && r.out.compare(end + 1, 6, "      ") == 0) end = r.out.find('\n', end + 1);
         c.warnings += r.out.substr(line, end - line + 1);
         line = end;
     }
@@ -598,7 +600,10 @@ std::string scratch_dir(const char *name)
 
 TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
 {
-    const std::string damaged = scratch_dir("damaged");
+    // Deep enough that the reason, which names the plug-in, is longer than
+    // a message line: it stays whole on a line of its own.
+    const std::string damaged = scratch_dir("damaged") + "/" + std::string(120, 'd');
+    mkdir(damaged.c_str(), 0700);
     {
         std::ofstream f(damaged + "/libvexlar-x11.so", std::ios::binary);
         f << "\177ELF but nothing more";
@@ -608,7 +613,7 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
     const char *box = "Window cannot be created: ";
     // A fallback nobody asked for says why once, in the first plot's
     // vxlini; an X11 asked for by name says it in its box instead.
-    const char *warning = " <<<< Warning 205: Drawn off screen, ";
+    const char *warning = " <<<< Warning 205: Drawn off screen in vxlini!\n      ";
     const std::string damaged_warning = warning + ("cannot load " + damaged + "/libvexlar-x11.so: ");
     struct Case {
         const char *name;
@@ -623,7 +628,7 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
         // (said on standard error, not as a warning).
         {"input script", {{"VEXLAR_INPUT", script.c_str()}}, 0, "", ""},
         {"x11 asked for, input script", {{"VEXLAR_WINDOWS", "x11"}, {"VEXLAR_INPUT", script.c_str()}}, 0, "", ""},
-        {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, "", warning + std::string("DISPLAY is not set in vxlini!\n")},
+        {"DISPLAY unset", {{"DISPLAY", nullptr}}, 0, "", warning + std::string("DISPLAY is not set\n")},
         {"x11 asked for, DISPLAY unset", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", nullptr}}, 0, box, ""},
         {"x11 asked for, no server", {{"VEXLAR_WINDOWS", "x11"}, {"DISPLAY", ":9876"}}, 0, box, ""},
         {"DISPLAY names no server",
@@ -658,7 +663,8 @@ TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
             EXPECT_EQ(got.warnings, "");
         } else {
             EXPECT_EQ(got.warnings.rfind(c.warning, 0), 0u) << got.warnings;
-            EXPECT_EQ(std::count(got.warnings.begin(), got.warnings.end(), '\n'), 1) << got.warnings;
+            // The warning, and its reason whole on the line under it.
+            EXPECT_EQ(std::count(got.warnings.begin(), got.warnings.end(), '\n'), 2) << got.warnings;
         }
     }
 }
@@ -692,7 +698,7 @@ TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
     ASSERT_EQ(std::system(("cp '" VEXLAR_LIBRARY_FILE "' '" + dir + "/libvexlar.so.11'").c_str()), 0);
     const std::string probe = "env -u VEXLAR_PLUGIN_DIR LD_LIBRARY_PATH='" + dir + "' '" VEXLAR_MAPS_PROBE "' XWIN";
     EXPECT_EQ(run(probe + " 2>&1"),
-              " <<<< Warning 205: Drawn off screen, libvexlar-x11.so was not found in vxlini!\n");
+              " <<<< Warning 205: Drawn off screen in vxlini!\n      libvexlar-x11.so was not found\n");
     EXPECT_EQ(run("VEXLAR_WINDOWS=x11 " + probe + " 2>&1"),
               "vxlini: Window cannot be created: libvexlar-x11.so was not found\n");
     std::remove((dir + "/libvexlar.so.11").c_str());

@@ -95,19 +95,29 @@ int refuse(PlotState *s, Refusal *why, Warning number, const char *text, int err
     return fail(s, number, text);
 }
 
-// A name is taken while another writer writes it (looked at first: its
-// rename at the end turns it into an existing file) or when it exists.
-bool name_taken(const char *name) { return vx_name_in_progress(name) || vx_path_exists(name); }
+// A name is taken when it exists, or while another writer writes it or
+// something else lies under its temporary name (looked at first: a
+// writer's rename at the end turns it into an existing file).
+bool name_taken(const char *name)
+{
+    return vx_temp_name_state(name) != VxTempName::Free || vx_path_exists(name);
+}
 
 // gfilnn; keep_existing: in DELE mode an existing file is not deleted but
 // left for the new file to replace.
 int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
 {
-    const bool busy = vx_name_in_progress(name);
-    if (!busy && !vx_path_exists(name)) return 0;
+    const VxTempName temp = vx_temp_name_state(name);
+    const bool exists = vx_path_exists(name);
+    if (temp == VxTempName::Free && !exists) return 0;
+    // Only another writer's file stops a new file of the name in DELE and
+    // BREA mode; whatever else lies under the temporary name is passed by
+    // (platform/new_files.h).
+    const bool busy = temp == VxTempName::Written;
     if (s->file_exists_mode == EXISTS_DELE) {
         const char *text = "Plotfile cannot be deleted";
         if (busy) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kBeingWritten);
+        if (!exists) return 0;
         // Only plain files are deleted: a name such as /dev/null must never
         // take a device node or a directory with it.
         if (!vx_path_is_removable(name)) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kNotPlainFile);
@@ -115,9 +125,11 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
         if (refused != 0) return refuse(s, why, Warning::PlotfileNotDeleted, text, refused, nullptr);
         return 0;
     }
-    if (s->file_exists_mode == EXISTS_BREA)
+    if (s->file_exists_mode == EXISTS_BREA) {
+        if (!busy && !exists) return 0;
         return refuse(s, why, Warning::PlotfileExists, "Plotfile does exist", busy ? 0 : EEXIST,
                       busy ? kBeingWritten : nullptr);
+    }
 
     const int digits = s->file_version_digits;
     int limit = 1;

@@ -28,8 +28,10 @@ struct VxNewFile;
 //   DELE: an existing file is deleted.
 //   BREA: an existing file is an error.
 // A name exists when any directory entry has it (also a file that cannot be
-// read) or when another writer is writing a file of that name
-// (vx_name_in_progress, platform/new_files.h); nothing is opened. Returns
+// read). COUN and VERS also pass by a name whose temporary name is in use
+// or blocked (vx_temp_name_state, platform/new_files.h); DELE and BREA
+// refuse only a name that another writer is writing now. Nothing is
+// opened. Returns
 // 0, or 168 "Plotfile cannot be deleted", 169 "Plotfile does exist", 170
 // "Too many file versions" (also when no version fits in 256 characters)
 // with that text in msg_custom_text, for the caller to print with warnin

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/file_names.h"
+#include "platform/paths.h"
 
 struct VxNewFile {
     int fd = -1;          // the temporary file, locked while open
@@ -106,19 +107,38 @@ std::string random_text(std::size_t n)
     return out;
 }
 
-// What lies under a temporary name. held: when the caller takes a file of a
-// writer that is gone, its descriptor, locked exclusively (else -1).
-enum class Holder { None, Running, Gone };
+// What lies under a temporary name.
+enum class Holder {
+    None,    // nothing
+    Running, // a file whose writer still runs (its lock is taken)
+    Unknown, // something that cannot be told apart from such a file: a
+             // file this process cannot open, a link, a FIFO, a folder
+    Gone,    // a file whose writer is gone, which this process may replace
+    Stuck,   // a file whose writer is gone, which this process may not
+             // replace (another user's, in a folder with the sticky bit)
+};
 
+// held: when the caller takes a file of a writer that is gone, its
+// descriptor, locked exclusively (else -1).
 Holder probe(const std::string &temp, bool take, int *held)
 {
     if (held != nullptr) *held = -1;
     const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? Holder::None : Holder::Running;
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? Holder::None : Holder::Unknown;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, (take ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Holder::Running;
+        return Holder::Unknown;
+    }
+    if (::flock(fd, (take ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const bool locked = errno == EWOULDBLOCK;
+        ::close(fd);
+        return locked ? Holder::Running : Holder::Unknown;
+    }
+    // Nobody writes it any more, but only its owner may take it away.
+    if (vx_removal_refused(temp.c_str()) != 0) {
+        ::close(fd);
+        return Holder::Stuck;
     }
     if (take && held != nullptr) {
         *held = fd;
@@ -146,9 +166,13 @@ int rename_noreplace(const std::string &from, const std::string &to)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// publish: the temporary name holds something that is no writer's file and
+// cannot be replaced; the writer keeps its own name.
+constexpr int kKeepOwnName = -1;
+
 // Put the writer's own file (own, locked) under the temporary name: 0, or
-// EEXIST while another writer holds that name, or another error number. A
-// file there whose writer is gone is replaced.
+// EEXIST while another writer holds that name, kKeepOwnName, or another
+// error number. A file there whose writer is gone is replaced.
 int publish(const std::string &own, const std::string &temp)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -157,6 +181,7 @@ int publish(const std::string &own, const std::string &temp)
         int held = -1;
         const Holder h = probe(temp, true, &held);
         if (h == Holder::Running) return EEXIST;
+        if (h == Holder::Unknown || h == Holder::Stuck) return kKeepOwnName;
         if (h == Holder::None) continue;
         // Replaced only while it is still the file that was locked: a
         // writer that took it over meanwhile keeps it.
@@ -165,7 +190,7 @@ int publish(const std::string &own, const std::string &temp)
                           a.st_ino == b.st_ino;
         const int moved = same ? (::rename(own.c_str(), temp.c_str()) == 0 ? 0 : errno) : 0;
         ::close(held);
-        if (same) return moved;
+        if (same) return moved == 0 ? 0 : kKeepOwnName;
     }
     return EEXIST;
 }
@@ -261,9 +286,14 @@ void drop(VxNewFile *f, std::FILE *stream)
 
 } // namespace
 
-bool vx_name_in_progress(const char *name)
+VxTempName vx_temp_name_state(const char *name)
 {
-    return probe(temp_path(vx_native_path(name)), false, nullptr) == Holder::Running;
+    switch (probe(temp_path(vx_native_path(name)), false, nullptr)) {
+    case Holder::None:
+    case Holder::Gone: return VxTempName::Free;
+    case Holder::Running: return VxTempName::Written;
+    default: return VxTempName::Blocked;
+    }
 }
 
 std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
@@ -300,11 +330,13 @@ VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, 
     }
     // A new file is never locked yet. On a file system without locks the
     // file keeps its own name: unlocked under the temporary name, another
-    // writer would take it for one whose writer is gone.
+    // writer would take it for one whose writer is gone. So it does when
+    // something that no writer of the library left blocks the temporary
+    // name: nobody else's leftovers stop a plot.
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (!locked) f->temp = own;
-    const int published = locked ? publish(own, f->temp) : 0;
-    if (published != 0) {
+    const int published = locked ? publish(own, f->temp) : kKeepOwnName;
+    if (published == kKeepOwnName) f->temp = own;
+    if (published != 0 && published != kKeepOwnName) {
         ::unlink(own.c_str());
         ::close(fd);
         delete f;

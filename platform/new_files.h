@@ -11,10 +11,12 @@
 // of the whole in place of the rest). It is created exclusively and, while
 // its writer runs, held under an exclusive lock (flock); so it also tells
 // every other writer, in this process or another, that F is being written
-// (vx_name_in_progress). A temporary file whose writer is gone is held by
+// (vx_temp_name_state). A temporary file whose writer is gone is held by
 // nobody: it counts for nothing, and the next writer of F replaces it. (On
 // a file system without locks the writer keeps a name of its own, the
-// temporary name and a point and six random characters, and marks nothing.)
+// temporary name and a point and six random characters, and marks nothing;
+// so it does when something it may neither use nor replace lies under the
+// temporary name, such as another user's leftover in a shared folder.)
 // A process that ends normally with a file still open (a script that raised
 // in the middle of a plot) removes its temporary file as it exits; only a
 // killed process leaves one behind.
@@ -30,10 +32,18 @@
 
 struct VxNewFile;
 
-// True when a writer that still runs holds the temporary name of name, or
-// when what lies under that name cannot be told apart from such a file (a
-// file of another user that cannot be opened, a link, a folder).
-bool vx_name_in_progress(const char *name);
+// What lies under the temporary name of name.
+enum class VxTempName {
+    Free,    // nothing, or a file whose writer is gone that a new writer
+             // replaces
+    Written, // a file whose writer still runs
+    Blocked, // something a new writer may neither use nor replace, which
+             // may also be a running writer's file: a link, a FIFO, a
+             // folder, a file that cannot be opened, another user's file
+             // in a folder with the sticky bit. A new file of name is then
+             // written under a temporary name of its own.
+};
+VxTempName vx_temp_name_state(const char *name);
 
 // The temporary name of name (in name's folder, "/" between folders).
 std::string vx_new_file_temp_name(const char *name);

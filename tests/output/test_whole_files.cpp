@@ -25,6 +25,7 @@
 #include "platform/new_files.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/users.h"
 #include "vexlar.h"
 
 namespace {
@@ -269,9 +270,7 @@ TEST(WholeFiles, LongestFileNameStillWorks)
 // make it so (root ignores the mode bits; it runs as nobody then).
 bool read_only_for_me(const std::string &dir)
 {
-    if (geteuid() == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return false;
-    }
+    if (geteuid() == 0 && !become_writer()) return false;
     const std::string probe = dir + "/probe";
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return errno == EACCES;
@@ -369,6 +368,82 @@ TEST(WholeFiles, ReadOnlyFolder)
                          "/old.svg: Permission denied\n");
     EXPECT_EQ(read_file(ro + "/old.svg"), "old");
     EXPECT_EQ(entries(ro), std::set<std::string>{"old.svg"});
+}
+
+// A file with text that belongs to owner; false when it cannot be made.
+bool put_file(const std::string &path, const char *text, uid_t owner)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fputs(text, f);
+    return std::fclose(f) == 0 && give_to(path, owner);
+}
+
+// What another user left at the temporary name of a plot file in a folder
+// that everybody writes (a stale file of a writer that was killed, a link,
+// a FIFO) never stops the plot: COUN takes the next version, DELE and BREA
+// write the file under a temporary name of their own. The leftover stays
+// as it was, and so does the file a link points to.
+TEST(WholeFiles, AnotherUsersLeftoverNeverStopsAPlot)
+{
+    if (!other_users_available()) GTEST_SKIP() << "needs root, to plant another user's files";
+    enum Leftover { Stale, Link, Fifo };
+    const struct {
+        const char *what;
+        Leftover leftover;
+    } leftovers[] = {{"a stale file", Stale}, {"a symbolic link", Link}, {"a FIFO", Fifo}};
+    const struct {
+        const char *mode;
+        bool earlier; // an earlier plot.ps of the writer's
+        const char *made;
+    } modes[] = {{"COUN", false, "plot_1.ps"}, {"DELE", true, "plot.ps"}, {"BREA", false, "plot.ps"}};
+    for (const auto &l : leftovers) {
+        for (const auto &m : modes) {
+            SCOPED_TRACE(std::string(l.what) + ", " + m.mode);
+            const std::string dir = shared_folder();
+            ASSERT_FALSE(dir.empty());
+            const std::string partial = dir + "/.plot.ps.vexlar-partial", target = dir + "/target";
+            std::set<std::string> want = {".plot.ps.vexlar-partial", m.made};
+            if (l.leftover == Stale) {
+                ASSERT_TRUE(put_file(partial, "stale", kOtherUser));
+                ASSERT_EQ(chmod(partial.c_str(), 0644), 0);
+            } else if (l.leftover == Link) {
+                ASSERT_TRUE(put_file(target, "target", kWriterUser));
+                ASSERT_EQ(symlink(target.c_str(), partial.c_str()), 0);
+                ASSERT_TRUE(give_to(partial, kOtherUser));
+                want.insert("target");
+            } else {
+                ASSERT_EQ(mkfifo(partial.c_str(), 0666), 0);
+                ASSERT_TRUE(give_to(partial, kOtherUser));
+            }
+            if (m.earlier) ASSERT_TRUE(put_file(dir + "/plot.ps", "earlier", kWriterUser));
+            const ChildResult r = run_child([&] {
+                if (!become_writer()) return 77;
+                if (chdir(dir.c_str()) != 0) return 1;
+                metafl("POST");
+                filmod(m.mode);
+                setfil("plot.ps");
+                vxlini();
+                if (getlev() != 1) return 2;
+                errmod("PROTOCOL", "OFF");
+                std::printf("%s\n", getfil());
+                draw(1);
+                vxlfin();
+                return 0;
+            });
+            ASSERT_NE(r.exit_code, 77) << "cannot write as another user";
+            EXPECT_EQ(r.exit_code, 0) << r.out;
+            EXPECT_EQ(r.out, std::string(m.made) + "\n");
+            EXPECT_EQ(read_file(dir + "/" + m.made).rfind("%!PS-Adobe", 0), 0u);
+            EXPECT_EQ(entries(dir), want);
+            struct stat st;
+            ASSERT_EQ(lstat(partial.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kOtherUser);
+            if (l.leftover == Stale) EXPECT_EQ(read_file(partial), "stale");
+            if (l.leftover == Link) EXPECT_TRUE(S_ISLNK(st.st_mode) && read_file(target) == "target");
+            if (l.leftover == Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+    }
 }
 
 } // namespace

@@ -186,6 +186,34 @@ FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **f
     return stream;
 }
 
+FILE *vx_open_error_file(PlotState *s, char *name, bool append)
+{
+    Refusal why;
+    FILE *f = nullptr;
+    int rc = 0;
+    qqmutex(0);
+    if (std::strncmp(name, "/dev/null", 9) == 0) {
+        f = vx_fopen(name, append ? "a" : "w");
+        if (f == nullptr) why.error = errno;
+    } else if (append) {
+        f = vx_open_for_append(name, &why.error, &why.reason);
+    } else {
+        // A new error file never overwrites an existing one: it gets the
+        // first free versioned name, and is created exclusively.
+        rc = free_name(s, name, false, &why);
+        if (rc == 0) {
+            f = vx_create_new_file(name, "w");
+            if (f == nullptr) why.error = errno;
+        }
+    }
+    qqmutex(1);
+    if (f == nullptr) {
+        if (rc == 0) rc = static_cast<int>(Warning::FileError);
+        vx_file_warning(s, rc, name, why.error, why.reason);
+    }
+    return f;
+}
+
 bool vx_finish_new_file(PlotState *s, VxNewFile *file, FILE *stream)
 {
     const std::string name = vx_new_file_name(file);

@@ -63,6 +63,14 @@ bool vx_finish_new_file(PlotState *s, VxNewFile *file, FILE *stream);
 // (the caller has reported why).
 void vx_drop_new_file(VxNewFile *file, FILE *stream);
 
+// The error file (qqerrfil), name its name (msg_file_name): appended to
+// (append; vx_open_for_append, platform/paths.h, takes only a file nobody
+// else can steer), or a new file named as gfilnn names it (name rewritten
+// to the version used) and created exclusively; a name starting with
+// "/dev/null" is opened as it is. Returns its stream; null after the
+// warning with the name and the reason (36, or 168, 169, 170 of gfilnn).
+[[nodiscard]] FILE *vx_open_error_file(PlotState *s, char *name, bool append);
+
 // The plot file's name before versioning, at vxlini, into file_plot_name:
 // a name given by setfil (file_name_mode 1) is kept in file_saved_name for
 // the following plots (mode 2, which restores it each time); otherwise

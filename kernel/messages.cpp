@@ -302,22 +302,15 @@ void qqprint(PlotState *s, const char *text)
 
 void qqerrfil(PlotState *s)
 {
-    if (!(s->msg_windows_app == 1 || s->msg_file_mode != 0) || s->msg_file_open != 0) return;
+    if (!(s->msg_windows_app == 1 || s->msg_file_mode != 0) || s->msg_file_open != 0 || s->msg_file_refused != 0)
+        return;
     if (s->msg_file_name_set == 0) qqscpy(s->msg_file_name, "vexlar.err", 256);
-    qqmutex(0);
-    FILE *f = nullptr;
-    const bool append = s->msg_file_mode == 2;
-    if (std::strncmp(s->msg_file_name, "/dev/null", 9) == 0) {
-        f = vx_fopen(s->msg_file_name, append ? "a" : "w");
-    } else if (append) {
-        f = vx_fopen(s->msg_file_name, "a");
-    } else {
-        // A new error file never overwrites an existing one: it gets the
-        // first free versioned name, and is created exclusively.
-        if (gfilnn(s, s->msg_file_name) == 0) f = vx_create_new_file(s->msg_file_name, "w");
-    }
-    qqmutex(1);
+    // Refused until it opens: the warning that says why goes to the
+    // console, and so do the messages after it, for the rest of the plot.
+    s->msg_file_refused = 1;
+    FILE *f = vx_open_error_file(s, s->msg_file_name, s->msg_file_mode == 2);
     if (f == nullptr) return;
+    s->msg_file_refused = 0;
     s->msg_error_file = f;
     s->msg_output_stream = f;
     s->msg_file_open = 1;

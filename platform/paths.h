@@ -1,6 +1,7 @@
 // What the library asks of the file system beyond opening a file: whether a
-// name exists, whether it may be deleted, deleting it, and creating a file
-// that must be new. Names are translated as base/file_names.h says.
+// name exists, whether it may be deleted, deleting it, creating a file
+// that must be new, and appending to a file that nobody else can steer.
+// Names are translated as base/file_names.h says.
 #ifndef VEXLAR_PLATFORM_PATHS_H
 #define VEXLAR_PLATFORM_PATHS_H
 
@@ -27,7 +28,17 @@ int vx_read_refused(const char *name);
 int vx_remove_file(const char *name);
 
 // Create a new file that must not exist yet: never truncates or follows an
-// existing name (or symbolic link). null on failure. mode is "w" or "wb".
+// existing name (or symbolic link). null on failure (errno set). mode is
+// "w" or "wb".
 FILE *vx_create_new_file(const char *name, const char *mode);
+
+// Open name for appending (mode "a"), created when it is missing, so that
+// nobody who can write its folder steers the writes elsewhere: a symbolic
+// link at the name is never followed, a FIFO or device is never opened or
+// waited on, only a regular file is taken, and in a folder that somebody
+// else can write (its owner, its group or everybody) only a file of this
+// process's user that has no other name. Returns the stream; null with
+// *error the system's error number, or with *reason a text of ours.
+FILE *vx_open_for_append(const char *name, int *error, const char **reason);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/isolation.h"
+#include "support/users.h"
 #include "vexlar.h"
 
 namespace {
@@ -355,6 +357,114 @@ TEST(ErrorFile, ExistingErrorFileGetsTheNextFreeVersion)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// The error file is opened as the plot files are: a link at its name is
+// never followed, a FIFO never waited on, and in a folder that somebody
+// else can write only a file of the writer's own, with no other name, is
+// appended to. A refused error file is named with the reason, the messages
+// stay on the console, and the protocol names no error file.
+TEST(ErrorFile, NobodyElseSteersTheErrorFile)
+{
+    const bool others = other_users_available();
+    const std::string link_reason = "a symbolic link, which is not followed";
+    const std::string others_reason = "a file of another user in a folder that others can write";
+    struct Case {
+        const char *what;
+        bool needs_others;
+        const char *device;  // errdev
+        const char *mode;    // filmod
+        bool as_writer;      // written by the second user, not by root
+        // Plants what lies at plot.err in the folder; false when it cannot.
+        std::function<bool(const std::string &dir)> plant;
+        std::string refused; // the warning and reason, "" when appended to
+    };
+    const std::string head = " <<<< Warning 36: File error in lintyp!\n      plot.err: ";
+    const Case cases[] = {
+        {"a link to a file of the writer's", false, "APPE", "COUN", false,
+         [](const std::string &dir) {
+             touch(dir + "/target", "target");
+             return symlink("target", (dir + "/plot.err").c_str()) == 0;
+         },
+         head + link_reason + "\n"},
+        {"a FIFO", false, "APPE", "COUN", false,
+         [](const std::string &dir) { return mkfifo((dir + "/plot.err").c_str(), 0666) == 0; },
+         head + "not a plain file\n"},
+        {"the writer's own file", false, "APPE", "COUN", false,
+         [](const std::string &dir) { return touch(dir + "/plot.err", "earlier\n"), true; }, ""},
+        {"the writer's own file in a folder that everybody writes", false, "APPE", "COUN", false,
+         [](const std::string &dir) {
+             touch(dir + "/plot.err", "earlier\n");
+             return chmod(dir.c_str(), 01777) == 0;
+         },
+         ""},
+        {"another user's file in a folder that everybody writes", true, "APPE", "COUN", false,
+         [](const std::string &dir) {
+             touch(dir + "/plot.err", "planted\n");
+             return chmod((dir + "/plot.err").c_str(), 0666) == 0 && give_to(dir + "/plot.err", kOtherUser) &&
+                    chmod(dir.c_str(), 01777) == 0;
+         },
+         head + others_reason + "\n"},
+        {"another user's file in that user's folder", true, "APPE", "COUN", false,
+         [](const std::string &dir) {
+             touch(dir + "/plot.err", "planted\n");
+             return give_to(dir + "/plot.err", kOtherUser) && give_to(dir, kOtherUser) && chmod(dir.c_str(), 0755) == 0;
+         },
+         head + others_reason + "\n"},
+        {"a file of the writer's with a second name in a folder that everybody writes", false, "APPE", "COUN", false,
+         [](const std::string &dir) {
+             touch(dir + "/elsewhere", "earlier\n");
+             return link((dir + "/elsewhere").c_str(), (dir + "/plot.err").c_str()) == 0 &&
+                    chmod(dir.c_str(), 01777) == 0;
+         },
+         head + "a file with other names in a folder that others can write\n"},
+        {"another user's link, a new file in DELE mode", true, "FILE", "DELE", true,
+         [](const std::string &dir) {
+             return symlink("/etc/passwd", (dir + "/plot.err").c_str()) == 0 &&
+                    give_to(dir + "/plot.err", kOtherUser) && chmod(dir.c_str(), 01777) == 0;
+         },
+         " <<<< Warning 168: Plotfile cannot be deleted in lintyp!\n      plot.err: Operation not permitted\n"},
+    };
+    const std::string warning = " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_others && !others) continue;
+        const std::string dir = make_temp_dir();
+        ASSERT_TRUE(c.plant(dir));
+        struct stat before;
+        ASSERT_EQ(lstat((dir + "/plot.err").c_str(), &before), 0);
+        // What it holds, or points to (a FIFO is not read).
+        const bool fifo = S_ISFIFO(before.st_mode);
+        const std::string planted = fifo ? "" : read_file(dir + "/plot.err");
+        const ChildResult r = run_child([&] {
+            if (c.as_writer && !become_writer()) return 77;
+            // An error file that is waited on ends the child.
+            alarm(60);
+            if (chdir(dir.c_str()) != 0) return 1;
+            errdev(c.device);
+            errfil("plot.err");
+            filmod(c.mode);
+            metafl("VIRT");
+            vxlini();
+            lintyp(9);
+            vxlfin();
+            return 0;
+        });
+        ASSERT_NE(r.exit_code, 77) << "cannot write as another user";
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        if (c.refused.empty()) {
+            EXPECT_EQ(read_file(dir + "/plot.err"), "earlier\n" + warning);
+            EXPECT_NE(r.out.find("Err-file: plot.err"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find(" <<<< Warning"), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind(c.refused + warning, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Err-file"), std::string::npos) << r.out;
+        struct stat after;
+        ASSERT_EQ(lstat((dir + "/plot.err").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (!fifo) EXPECT_EQ(read_file(dir + "/plot.err"), planted);
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ const std::vector<Expect> &first_use_values()
         NUM(coord_pi, 3.1415927410125732), NUM(coord_deg_to_rad, 0.01745329277777778),
         NUM(coord_epsilon, 1e-35),
         NUM(msg_output_on, 6), NUM(msg_output_stream, nullptr), NUM(msg_warnings_on, 1),
-        NUM(msg_file_mode, 0), NUM(msg_file_name_set, 0), NUM(msg_file_open, 0),
+        NUM(msg_file_mode, 0), NUM(msg_file_name_set, 0), NUM(msg_file_open, 0), NUM(msg_file_refused, 0),
         NUM(msg_windows_app, 0),
         NUM(screen_mode_request, 4),
         NUM(win_place_mode, 0), NUM(win_external, 0), NUM(win_external_kind, 0),

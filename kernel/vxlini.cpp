@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "include/vexlar.h"
 #include "kernel/device_ops.h"
@@ -110,6 +111,23 @@ double vx_paper_resolution(const PlotState *s, double p, double q, double limit)
     return res;
 }
 
+namespace {
+
+// The process ends normally (main returned, exit was called) with the plot
+// still open: its file is not written, and the earlier file of its name
+// stays. Said on the plot's message route; a killed process cannot say it.
+void note_unended_plot(void *context, const char *name)
+{
+    auto *s = static_cast<PlotState *>(context);
+    if (s->msg_output_on == 0) return;
+    const std::string line =
+        std::string(" <<<< Plot file ") + name + " is not written: the plot was not ended with vxlfin!\n";
+    qqerrfil(s);
+    qqprint(s, line.c_str());
+}
+
+} // namespace
+
 bool vx_open_plot_file(PlotState *s, const char *mode)
 {
     const uint8_t separator = s->file_version_separator;
@@ -117,6 +135,7 @@ bool vx_open_plot_file(PlotState *s, const char *mode)
     int status = 0;
     s->file_plot_stream = vx_open_new_file(s, s->file_plot_name, mode, &s->file_plot_output, &status);
     s->file_version_separator = separator;
+    vx_new_file_note_at_exit(s->file_plot_output, note_unended_plot, s);
     return s->file_plot_stream != nullptr;
 }
 

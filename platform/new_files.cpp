@@ -27,6 +27,9 @@ struct VxNewFile {
     std::string path;     // the final name as the system sees it
     std::string temp;     // the temporary name
     pid_t owner = 0;      // the process that writes it
+    // Told at exit when the file was never finished (vx_new_file_note_at_exit).
+    void (*note)(void *context, const char *name) = nullptr;
+    void *note_context = nullptr;
 };
 
 namespace {
@@ -255,8 +258,11 @@ void remove_unfinished_at_exit()
     if (!held.owns_lock()) return;
     const pid_t self = ::getpid();
     // Copies of the parent's records in a forked child are the parent's.
-    for (VxNewFile *f : l.files)
-        if (f->owner == self) ::unlink(f->temp.c_str());
+    for (VxNewFile *f : l.files) {
+        if (f->owner != self) continue;
+        if (f->note != nullptr) f->note(f->note_context, f->name.c_str());
+        ::unlink(f->temp.c_str());
+    }
 }
 
 void track(VxNewFile *f)
@@ -394,6 +400,15 @@ void vx_new_file_discard(VxNewFile *f, std::FILE *stream)
     }
     ::unlink(f->temp.c_str());
     drop(f, stream);
+}
+
+void vx_new_file_note_at_exit(VxNewFile *f, void (*note)(void *context, const char *name), void *context)
+{
+    if (f == nullptr) return;
+    Live &l = live();
+    std::lock_guard<std::mutex> held(l.lock);
+    f->note = note;
+    f->note_context = context;
 }
 
 const char *vx_new_file_name(const VxNewFile *f) { return f != nullptr ? f->name.c_str() : ""; }

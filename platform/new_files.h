@@ -71,6 +71,13 @@ void vx_new_file_refuse(VxNewFile *f);
 // Remove the temporary file, close stream (may be null) and free the record.
 void vx_new_file_discard(VxNewFile *f, std::FILE *stream);
 
+// A file still open when the process ends normally (main returned, exit
+// was called) is not written: before its temporary file goes, note is
+// called with context and the final name, so that its owner can say so.
+// Only in the process that created the file, not in a forked child; the
+// note must not create, finish or drop files.
+void vx_new_file_note_at_exit(VxNewFile *f, void (*note)(void *context, const char *name), void *context);
+
 // The final name as it was given to vx_new_file_create.
 const char *vx_new_file_name(const VxNewFile *f);
 

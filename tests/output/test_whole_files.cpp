@@ -446,4 +446,45 @@ TEST(WholeFiles, AnotherUsersLeftoverNeverStopsAPlot)
     }
 }
 
+// A program that ends normally with its plot still open (main returns, or
+// exit is called) is told at exit which plot file is not written and why;
+// the earlier file of the name stays. A killed process cannot say it.
+TEST(WholeFiles, APlotNotEndedIsNamedAtExit)
+{
+    const struct {
+        const char *what;
+        const char *device;
+        const char *name;
+        const char *mode;
+        bool killed;
+        const char *named; // the file named at exit, null for none
+    } cases[] = {
+        {"PostScript, exit", "POST", "plot.ps", "DELE", false, "plot.ps"},
+        {"PNG, exit, a new version", "PNG", "plot.png", "COUN", false, "plot_1.png"},
+        {"killed", "POST", "plot.ps", "DELE", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        const std::string path = dir + "/" + c.name;
+        ASSERT_TRUE(put_file(path, "earlier", geteuid()));
+        const ChildResult r = run_child([&] {
+            metafl(c.device);
+            filmod(c.mode);
+            setfil(path.c_str());
+            vxlini();
+            draw(1);
+            if (c.killed) std::raise(SIGKILL);
+            std::exit(3);
+            return 0;
+        });
+        EXPECT_EQ(r.exit_code, c.killed ? -1 : 3);
+        EXPECT_EQ(r.out, c.named == nullptr ? std::string()
+                                            : " <<<< Plot file " + dir + "/" + c.named +
+                                                  " is not written: the plot was not ended with vxlfin!\n");
+        EXPECT_EQ(read_file(path), "earlier");
+        EXPECT_EQ(finished_files(dir), std::set<std::string>{c.name});
+    }
+}
+
 } // namespace

@@ -1,11 +1,12 @@
 # Hand-written subs of output routines: rbfpng and fitsimg (with the other
-# FITS subs), the pixel subs with their mode mirror, and ldimg.
+# FITS subs), the pixel subs with their mode mirror, and ldimg; and a plot
+# that a script leaves open at its end.
 use strict;
 use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(temp_dir perl_run);
+use VexlarTest qw(temp_dir perl_run slurp);
 
 sub child { my ($script) = @_; my ($out) = perl_run(['-MVexlar', '-e', $script], dir => temp_dir()); return $out }
 
@@ -81,6 +82,26 @@ subtest 'TIFF, BMP and GIF files and their options' => sub {
         . 'my $n = Vexlar::ldimg($f, \\@a, 12, 0); print STDERR "$f $n: @a\\n" }');
     for my $f ('p.tif', 'p.bmp', 'p.gif') {
         like($out, qr/^\Q$f\E 12: 10 40 70 100 20 50 80 110 30 60 90 120$/m, "$f read back in planes");
+    }
+};
+
+subtest 'a plot not ended: the file not written is named at exit' => sub {
+    my $note = " <<<< Plot file plot.ps is not written: the plot was not ended with vxlfin!\n";
+    # How the script ends, and its exit status (die's is not 0).
+    for my $end (['1', 0], ['exit 3', 3], ['die "stop\n"', undef]) {
+        my $dir = temp_dir();
+        open(my $f, '>', "$dir/plot.ps") or die;
+        print $f 'earlier';
+        close($f);
+        my ($out, $status) = perl_run(['-MVexlar', '-e', 'Vexlar::metafl("POST"); Vexlar::filmod("DELE"); '
+            . 'Vexlar::setfil("plot.ps"); Vexlar::vxlini(); Vexlar::line(0, 0, 2969, 2099); ' . $end->[0]],
+            dir => $dir);
+        if (defined $end->[1]) { is($status, $end->[1], "$end->[0]: the exit status") }
+        else { isnt($status, 0, "$end->[0]: the exit status") }
+        like($out, qr/^\Q$note\E/m, "$end->[0]: the file not written is named");
+        is(slurp("$dir/plot.ps"), 'earlier', "$end->[0]: the earlier file stays");
+        opendir(my $d, $dir) or die;
+        is(join(' ', sort grep { !/^\.\.?$/ } readdir($d)), 'plot.ps', "$end->[0]: nothing else is left");
     }
 };
 

@@ -1,6 +1,7 @@
 """Plot files appear whole or not at all: a script that fails in the middle
 of a plot (an exception through the module) leaves the earlier file of its
-name byte for byte and no cut file under that name or a version name."""
+name byte for byte and no cut file under that name or a version name, and
+says at exit which file it did not write."""
 
 import os
 import unittest
@@ -76,6 +77,38 @@ class FailedScriptTest(unittest.TestCase):
                     # The interpreter ended normally: its unfinished file
                     # went with it, hidden part included.
                     self.assertEqual(sorted(os.listdir(d)), [name], "%s %s" % (name, mode))
+
+
+UNENDED = """
+import sys
+import vexlar
+vexlar.metafl("POST")
+vexlar.filmod("DELE")
+vexlar.setfil("plot.ps")
+vexlar.vxlini()
+vexlar.line(0, 0, 2969, 2099)
+%s
+"""
+
+
+class UnendedPlotTest(unittest.TestCase):
+
+    def test_the_file_not_written_is_named_at_exit(self):
+        note = " <<<< Plot file plot.ps is not written: the plot was not ended with vxlfin!\n"
+        # How the script ends, its exit code, and what it prints besides.
+        for end, code, more in (("pass", 0, ""), ("sys.exit(3)", 3, ""),
+                                ("raise RuntimeError('stop')", 1, "RuntimeError: stop")):
+            with temp_dir() as d:
+                with open(os.path.join(d, "plot.ps"), "w") as f:
+                    f.write("earlier")
+                rc, out = run_script(UNENDED % end, cwd=d)
+                self.assertEqual(rc, code, out)
+                self.assertIn(more, out)
+                self.assertTrue(out.endswith(note), end + ": " + out)
+                self.assertEqual(out.count(note), 1, out)
+                with open(os.path.join(d, "plot.ps")) as f:
+                    self.assertEqual(f.read(), "earlier")
+                self.assertEqual(os.listdir(d), ["plot.ps"])
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/heap_watch.h"
 #include "vexlar.h"
 
 namespace {
@@ -362,44 +363,26 @@ TEST(GifRead, ImageOnScreensOfOtherSizes)
         }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's hooks, called at every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
-                                                         void (*)(const volatile void *));
-size_t g_largest_allocation = 0;
-void note_allocation(const volatile void *, size_t size) { g_largest_allocation = std::max(g_largest_allocation, size); }
-void note_free(const volatile void *) {}
-#endif
-
 // A 57-byte file whose header names a screen just under the size cap (and
 // an image as large), with data for a few pixels: the reader refuses it
 // without making a picture of 790 MB first.
 TEST(GifRead, AShortFileOfAHugeScreenAllocatesLittle)
 {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
-#else
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
     const std::vector<uint8_t> file = read_bytes(VEXLAR_SOURCE_DIR "/tests/fuzz/corpus/gif/screen_beyond_data.gif");
     ASSERT_EQ(file.size(), 57u);
     const int64_t pixels = int64_t{vx_le16(file.data() + 6)} * vx_le16(file.data() + 8);
     ASSERT_TRUE(vx_image_size_allowed(vx_le16(file.data() + 6), vx_le16(file.data() + 8)));
     ASSERT_GT(pixels * 3, int64_t{700} << 20);
-    const ChildResult r = run_child([&] {
-        __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
+    const HeapUse use = watch_heap([&] {
         LoadedImage *img = nullptr;
         ImageSource src = vx_memory_source(file.data(), file.size());
         const int status = vx_gif_decode(src, nullptr, 0, 0, 0, 0, &img);
-        std::printf("status %d picture %d largest %zu\n", status, img != nullptr, g_largest_allocation);
-        return 0;
+        std::printf("status %d picture %d", status, img != nullptr);
     });
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    int status = -1, picture = -1;
-    size_t largest = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "status %d picture %d largest %zu", &status, &picture, &largest), 3) << r.out;
-    EXPECT_EQ(status, CODEC_MALFORMED);
-    EXPECT_EQ(picture, 0);
-    EXPECT_LT(largest, size_t{1} << 20) << r.out;
-#endif
+    ASSERT_TRUE(use.watched) << use.out;
+    EXPECT_EQ(use.out, "status " + std::to_string(CODEC_MALFORMED) + " picture 0");
+    EXPECT_LT(use.largest, int64_t{1} << 20);
 }
 
 // The probe and ldimg take GIF files.

@@ -2998,7 +2998,8 @@ VXL_API void fitsstr(const char *keyword, char *buffer, int size);
  * bytes. With size 0 returns that number; otherwise copies the data into
  * buffer (size bytes) and returns the number copied. -1 message 201 "Not
  * enough space in array for FITS image"; -2 message 202 "Syntax error in
- * FITS file" (the file ends early, or the header leaves the size unknown);
+ * FITS file" (the file ends before the data does, also when only the size
+ * is asked for, or the header leaves the size unknown);
  * -3 message 199; a negative size gives warning 2 and -2. */
 VXL_API int fitsimg(unsigned char *buffer, int size);
 /* Make HDU n (1 the primary one) current. Returns its kind: 0 primary or

@@ -36,6 +36,14 @@ int32_t clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? 
 
 bool seek(FILE *f, int64_t at) { return at >= 0 && fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0; }
 
+// The bytes of the file from at to its end (0 when at lies beyond it).
+int64_t bytes_after(FILE *f, int64_t at)
+{
+    if (fseeko(f, 0, SEEK_END) != 0) return 0;
+    const int64_t end = ftello(f);
+    return end > at ? end - at : 0;
+}
+
 bool read_card(FILE *f, char *card) { return std::fread(card, 1, kCard, f) == static_cast<size_t>(kCard); }
 
 // The keyword field (8 characters) holds word, padded with blanks.
@@ -380,6 +388,9 @@ int qqfits4(PlotState *s, uint8_t *buffer, int size)
     const int64_t n = data_size(f);
     if (n < 0) return -2;
     if (n > INT32_MAX) return -1;
+    // The size asked for sizes the caller's buffer: data that the file
+    // cannot hold is refused here, not after a buffer of it was had.
+    if (n > bytes_after(f->file, sat_add(f->hdu_start, f->header_length))) return -2;
     if (size == 0 || buffer == nullptr) return static_cast<int>(n);
     if (size < n) return -1;
     if (!seek(f->file, f->hdu_start + f->header_length)) return -2;

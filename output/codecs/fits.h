@@ -65,7 +65,8 @@ int qqfits2(PlotState *s);
 int qqfits3(PlotState *s, const char *keyword, int kind, int *ivalue, double *xvalue);
 // Copy the data of the current HDU, as stored, into buffer: size 0 returns
 // the number of data bytes; else the bytes copied, -1 buffer too small (or
-// data too large for an int), -2 read error or unusable header, -3 no file.
+// data too large for an int), -2 read error, unusable header or (also for
+// size 0) a file that ends before the data, -3 no file.
 int qqfits4(PlotState *s, uint8_t *buffer, int size);
 // The string value of the keyword into buffer (size bytes with the NUL;
 // the buffer is emptied first). Returns 0, -1 not defined, -2 not a

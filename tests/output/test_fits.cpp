@@ -313,12 +313,16 @@ TEST(Fits, DamagedFiles)
          " <<<< Warning 200: Keyword is not defined in FITS file in fitsval!\n"},
         {"cut inside the header", "bitpix16", [](auto b) { return cut(b, 80 * 4 + 17); }, -5,
          " <<<< Warning 198: Some NAXISn are not defined in fitsopn!\n", [] {}, ""},
+        // The size asked for sizes the caller's buffer: data the file does
+        // not hold is refused then already, so that a header claiming
+        // gigabytes costs no buffer of them.
         {"cut inside the data", "bitpix-32", [](auto b) { return cut(b, 2880 + 19999); }, 0, "",
          [&] {
              std::vector<unsigned char> data(20000);
-             expect_int(fitsimg(nullptr, 0), 20000);
+             expect_int(fitsimg(nullptr, 0), -2);
              expect_int(fitsimg(data.data(), 20000), -2);
          },
+         " <<<< Warning 202: Syntax error in FITS file in fitsimg!\n"
          " <<<< Warning 202: Syntax error in FITS file in fitsimg!\n"},
         {"cut after a header without END", "extensions", [](auto b) { return cut(b, 2880 + 80 * 6); }, 0, "",
          [&] {

@@ -35,6 +35,17 @@ void slots_to_indexes(uint8_t *bytes, std::size_t n, int offset)
 
 bool read_exactly(std::FILE *f, uint8_t *to, std::size_t n) { return std::fread(to, 1, n, f) == n; }
 
+// Bytes from the position to the end of the file; -1 when it cannot be
+// measured.
+int64_t bytes_left(std::FILE *f)
+{
+    const long at = std::ftell(f);
+    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(f);
+    if (std::fseek(f, at, SEEK_SET) != 0 || end < at) return -1;
+    return end - at;
+}
+
 // The header as the loader uses it, checked against what it can hold.
 struct FileHeader {
     int32_t width, height, bytes_per_row, bits, pixel_type, palette_offset;
@@ -143,6 +154,9 @@ int vx_image_file_load(std::FILE *f, const ImageFileTarget &t)
     if (t.pixels == nullptr || t.width < 1 || t.height < 1) return IMAGE_FILE_OK;
     const int rows = std::min(t.height, h.height);
     const int columns = std::min(t.width, h.width);
+    // The header's row length sizes the row buffer: a file that does not
+    // hold one row of it ends here, before the buffer is had.
+    if (const int64_t left = bytes_left(f); left >= 0 && left < h.bytes_per_row) return IMAGE_FILE_ERROR;
     if (t.rows_only) return load_rows_converted(f, t, h, rows, columns);
     if (!t.true_colour && h.bits == 8 && h.bytes_per_row == t.bytes_per_row && h.height == t.height)
         return load_block(f, t, h);

@@ -18,6 +18,7 @@
 #include "output/png_test_support.h"
 #include "output/raster_test_support.h"
 #include "support/capture.h"
+#include "support/heap_watch.h"
 #include "vexlar.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST(OwnImageFormat, RefusalsAreReported)
     EXPECT_NE(capture_stdout([&] { wimage((dir + "/bad1").c_str()); }).find("Warning 40"), std::string::npos);
     end_image_plot();
     EXPECT_FALSE(std::filesystem::exists(dir + "/x.img"));
+}
+
+// A header's row length sizes the loader's row buffer: a file that does not
+// hold one such row is refused before the buffer is had.
+TEST(OwnImageFormat, ARowLengthBeyondTheFileCostsNoBuffer)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir(), path = dir + "/long_rows.img";
+    write_text(path, own_file("VIRT ", {1, 1, 8, 60000000, 8, 32, 0, 1, 0}, {7}));
+    const HeapUse use = watch_heap([&] {
+        open_image_plot("VIRT", 0, 3, 3);
+        wimage(path.c_str());
+        end_image_plot();
+    });
+    ASSERT_TRUE(use.watched) << use.out;
+    EXPECT_NE(use.out.find("Warning 36: File error in wimage"), std::string::npos) << use.out;
+    EXPECT_LT(use.largest, int64_t{1} << 20);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(OwnImageFormat, DamagedFilesNeverReachBeyondThePicture)

@@ -26,6 +26,8 @@ int qqpbmp(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels)
 // bit fields, RLE with top-down rows, core headers).
 int vx_bmp_decode(ImageSource &src, const RasterPort *plot, int target_width, int target_height, int x, int y,
                   LoadedImage **loaded);
+// The size from the header; CODEC_MALFORMED also when the uncompressed rows
+// run past the end of the file.
 int vx_bmp_size(ImageSource &src, int32_t *width, int32_t *height);
 
 // The reader of the image routines and its size query (ImageReader).

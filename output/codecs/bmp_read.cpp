@@ -66,8 +66,8 @@ struct Decoder {
     const BmpHeader &h;
     ImageRows &out;
     uint8_t palette[256][3] = {};  // indexes beyond the palette read as black
-    uint8_t *row = nullptr;        // the file's bytes of one row
-    uint8_t *rgb = nullptr;        // one row as R, G, B
+    uint8_t *row = nullptr;        // uncompressed: the file's bytes of one row
+    uint8_t *rgb = nullptr;        // and the row as R, G, B
     ~Decoder()
     {
         std::free(row);
@@ -86,18 +86,28 @@ int index_at(const uint8_t *row, int k, uint32_t bits)
     }
 }
 
+uint64_t row_size(const BmpHeader &h) { return (static_cast<uint64_t>(h.width) * h.bits + 31) / 32 * 4; }
+
+// Whether the file holds every row of an uncompressed picture (run-length
+// data may end the picture early, leaving it unfilled).
+bool rows_in_file(const ImageSource &src, const BmpHeader &h)
+{
+    if (h.compression != 0) return true;
+    return h.data_offset <= src.size && row_size(h) * static_cast<uint64_t>(h.height) <= src.size - h.data_offset;
+}
+
 int decode_plain(Decoder &d)
 {
     const BmpHeader &h = d.h;
-    const uint64_t row_size = (static_cast<uint64_t>(h.width) * h.bits + 31) / 32 * 4;
+    const uint64_t row_bytes = row_size(h);
     // Data that cannot hold every row is refused before anything is read.
-    if (h.data_offset > d.src.size || row_size * static_cast<uint64_t>(h.height) > d.src.size - h.data_offset)
-        return CODEC_MALFORMED;
-    d.row = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(row_size)));
-    if (d.row == nullptr) return CODEC_NO_MEMORY;
+    if (!rows_in_file(d.src, h)) return CODEC_MALFORMED;
+    d.row = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(row_bytes)));
+    d.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(h.width) * 3));
+    if (d.row == nullptr || d.rgb == nullptr) return CODEC_NO_MEMORY;
     d.src.seek(h.data_offset);
     for (int r = 0; r < h.height; ++r) {
-        if (!d.src.read(d.row, static_cast<std::size_t>(row_size))) return CODEC_MALFORMED;
+        if (!d.src.read(d.row, static_cast<std::size_t>(row_bytes))) return CODEC_MALFORMED;
         if (h.bits == 24) {
             for (int k = 0; k < h.width; ++k) {
                 d.rgb[3 * k] = d.row[3 * k + 2];
@@ -112,13 +122,15 @@ int decode_plain(Decoder &d)
     return CODEC_OK;
 }
 
-// n pixels from column x of bottom-up row r, cut at the picture's edges.
+// n pixels (a run: at most 255) from column x of bottom-up row r, cut at
+// the picture's edges.
 void put_run(Decoder &d, const uint8_t *indexes, int n, int x, int r)
 {
     if (r >= d.h.height || x >= d.h.width || n <= 0) return;
     if (n > d.h.width - x) n = d.h.width - x;
-    for (int k = 0; k < n; ++k) std::memcpy(d.rgb + 3 * k, d.palette[indexes[k]], 3);
-    d.out.put(d.rgb, x, d.picture_row(r), n);
+    uint8_t rgb[3 * 255];
+    for (int k = 0; k < n; ++k) std::memcpy(rgb + 3 * k, d.palette[indexes[k]], 3);
+    d.out.put(rgb, x, d.picture_row(r), n);
 }
 
 int decode_rle(Decoder &d)
@@ -166,7 +178,8 @@ int decode_rle(Decoder &d)
 int vx_bmp_size(ImageSource &src, int32_t *width, int32_t *height)
 {
     BmpHeader h;
-    const int status = read_header(src, h);
+    int status = read_header(src, h);
+    if (status == CODEC_OK && !rows_in_file(src, h)) status = CODEC_MALFORMED;
     *width = status == CODEC_OK ? h.width : 0;
     *height = status == CODEC_OK ? h.height : 0;
     return status;
@@ -183,9 +196,7 @@ int vx_bmp_decode(ImageSource &src, const RasterPort *plot, int target_width, in
     Decoder d{src, h, out};
     if (int st = read_palette(src, h, d.palette); st != CODEC_OK) return st;
     if (int st = out.begin(h.width, h.height); st != CODEC_OK) return st;
-    d.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(h.width) * 3));
-    if (d.rgb == nullptr) return CODEC_NO_MEMORY;
-    const int status = h.compression == 0 ? decode_plain(d) : decode_rle(d);
+    const int status = out.finish(h.compression == 0 ? decode_plain(d) : decode_rle(d));
     if (status == CODEC_OK && loaded != nullptr) *loaded = out.take();
     return status;
 }

@@ -1,6 +1,5 @@
 // The GIF reader: the first image, its colour table, interlaced rows and
 // the extension blocks before it.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,87 +23,9 @@ bool read_table(ImageSource &src, int bits, ColourTable &t)
     return true;
 }
 
-// Load mode: the picture has the screen's size, which the header alone
-// gives, and a short file can name a screen of hundreds of megabytes that
-// its data never fills. So the rows the data fills are held as they decode,
-// and the picture is made once they come to an eighth of it or the data has
-// ended well; from then on rows go straight to it.
-struct HeldRows {
-    ImageRows &out;
-    int width = 0, height = 0;  // the screen
-    int row_width = 0;          // the image's columns that fall on the screen
-    uint8_t **rows = nullptr;   // row_width x 3 bytes, or null
-    int count = 0;              // rows of the array
-    int64_t held = 0;           // bytes held
-    bool direct = false;        // the picture is made
-    bool no_memory = false;
-
-    HeldRows(ImageRows &o, int w, int h) : out(o), width(w), height(h) {}
-    ~HeldRows()
-    {
-        for (int i = 0; i < count && rows != nullptr; ++i) std::free(rows[i]);
-        std::free(rows);
-    }
-    HeldRows(const HeldRows &) = delete;
-    HeldRows &operator=(const HeldRows &) = delete;
-
-    // Room for the rows of an image of w x h at the top left.
-    bool start(int w, int h)
-    {
-        row_width = std::min(w, width);
-        count = std::min(h, height);
-        rows = static_cast<uint8_t **>(std::calloc(static_cast<std::size_t>(std::max(count, 1)), sizeof(uint8_t *)));
-        return rows != nullptr;
-    }
-
-    // Makes the picture and writes the rows held into it.
-    bool make()
-    {
-        direct = true;
-        if (out.begin(width, height) != CODEC_OK) {
-            no_memory = true;
-            return false;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (rows[i] == nullptr) continue;
-            out.put(rows[i], 0, i, row_width);
-            std::free(rows[i]);
-            rows[i] = nullptr;
-        }
-        return true;
-    }
-
-    void put(const uint8_t *rgb, int col, int row, int n)
-    {
-        if (no_memory) return;
-        if (direct) {
-            out.put(rgb, col, row, n);
-            return;
-        }
-        // What the picture would drop is not held.
-        if (row < 0 || row >= count || col < 0 || col >= row_width || n <= 0) return;
-        n = std::min(n, row_width - col);
-        if (rows[row] == nullptr) {
-            const std::size_t bytes = static_cast<std::size_t>(row_width) * 3;
-            if (held + static_cast<int64_t>(bytes) >= static_cast<int64_t>(width) * height * 3 / 8) {
-                if (make()) out.put(rgb, col, row, n);
-                return;
-            }
-            rows[row] = static_cast<uint8_t *>(std::calloc(bytes, 1));
-            if (rows[row] == nullptr) {
-                no_memory = true;
-                return;
-            }
-            held += static_cast<int64_t>(bytes);
-        }
-        std::memcpy(rows[row] + 3 * col, rgb, static_cast<std::size_t>(n) * 3);
-    }
-};
-
 struct GifDecoder {
     ImageSource &src;
     ImageRows &out;
-    HeldRows *held = nullptr;  // load mode
     const ColourTable *table = nullptr;
     // Code input: the sub-block bytes being read and the bit position.
     uint8_t block[260] = {};
@@ -177,13 +98,7 @@ void next_row(GifDecoder &d)
     }
 }
 
-void put_row(GifDecoder &d, int count)
-{
-    if (d.held != nullptr)
-        d.held->put(d.rgb, 0, d.row, count);
-    else
-        d.out.put(d.rgb, 0, d.row, count);
-}
+void put_row(GifDecoder &d, int count) { d.out.put(d.rgb, 0, d.row, count); }
 
 void qqgifpix(GifDecoder &d, int index)
 {
@@ -315,18 +230,14 @@ int vx_gif_decode(ImageSource &src, const RasterPort *plot, int target_width, in
     const int min_size = src.byte();
     if (table == nullptr || min_size < 2 || min_size > 11) return CODEC_MALFORMED;
 
+    // The picture has the screen's size, which the header alone gives: the
+    // rows are held until they come to a good part of it (ImageRows).
     ImageRows out(plot, target_width, target_height, x, y);
-    if (plot != nullptr)
-        if (int st = out.begin(screen.width, screen.height); st != CODEC_OK) return st;
+    if (int st = out.begin(screen.width, screen.height); st != CODEC_OK) return st;
     GifDecoder d{src, out};
     d.table = table;
     d.width = static_cast<int>(vx_le16(desc + 4));
     d.height = static_cast<int>(vx_le16(desc + 6));
-    HeldRows held(out, screen.width, screen.height);
-    if (plot == nullptr) {
-        if (!held.start(d.width, d.height)) return CODEC_NO_MEMORY;
-        d.held = &held;
-    }
     d.interlaced = (desc[8] & 0x40) != 0;
     d.left = static_cast<int64_t>(d.width) * d.height;
     d.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(d.width > 0 ? d.width : 1) * 3));
@@ -336,8 +247,7 @@ int vx_gif_decode(ImageSource &src, const RasterPort *plot, int target_width, in
     if (status == CODEC_OK && d.column > 0) put_row(d, d.column);
     // The image data ends with its zero-size block.
     if (status == CODEC_OK && !d.blocks_ended && !skip_blocks(src)) status = CODEC_MALFORMED;
-    if (status == CODEC_OK && d.held != nullptr && !held.direct) held.make();
-    if (status == CODEC_OK && held.no_memory) status = CODEC_NO_MEMORY;
+    status = out.finish(status);
     if (status == CODEC_OK && loaded != nullptr) *loaded = out.take();
     return status;
 }

@@ -1,6 +1,7 @@
-// The pieces the BMP, GIF and TIFF codecs share.
+// The pieces the image codecs share.
 #include "output/codecs/image_codec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,41 +84,161 @@ void vx_close_source(ImageSource *src)
 
 // ---- Decoded rows -------------------------------------------------------------
 
+namespace {
+
+// A run of pixels held: where it goes, then 3 x count bytes R G B and, with
+// has_alpha, count alpha bytes.
+struct HeldRun {
+    int32_t col, row, count, has_alpha;
+};
+
+// The rows held are made into the picture once they come to this part of it.
+constexpr int64_t kHeldShare = 8;
+
+} // namespace
+
 ImageRows::~ImageRows()
 {
-    vx_loaded_image_free(image);
-    std::free(work);
+    vx_loaded_image_free(image_);
+    std::free(work_);
+    std::free(held_);
 }
 
-int ImageRows::begin(int32_t width, int32_t height)
+int ImageRows::begin(int32_t width, int32_t height, bool with_alpha, bool alpha_ignored)
 {
+    width_ = width;
+    height_ = height;
+    with_alpha_ = with_alpha;
+    alpha_ignored_ = alpha_ignored;
+    // A plot picture that is there takes the rows as they come.
+    made_ = plot != nullptr && plot->make == nullptr;
+    return CODEC_OK;
+}
+
+bool ImageRows::make()
+{
+    made_ = true;
     if (plot == nullptr) {
-        image = vx_loaded_image_new(width, height, false);
-        if (image == nullptr) return CODEC_NO_MEMORY;
-        image->target_width = target_width;
-        image->target_height = target_height;
-        return CODEC_OK;
+        image_ = vx_loaded_image_new(width_, height_, with_alpha_);
+        if (image_ != nullptr) {
+            image_->target_width = target_width;
+            image_->target_height = target_height;
+            image_->alpha_ignored = alpha_ignored_ ? 1 : 0;
+        }
+        no_memory_ = image_ == nullptr;
+    } else {
+        no_memory_ = !plot->make(plot->ctx);
     }
-    work = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(width) * 3));
-    return work != nullptr ? CODEC_OK : CODEC_NO_MEMORY;
+    // The rows held go to the picture in the order they came.
+    for (std::size_t at = 0; !no_memory_ && at < held_size_;) {
+        HeldRun r;
+        std::memcpy(&r, held_ + at, sizeof r);
+        at += sizeof r;
+        const uint8_t *rgb = held_ + at;
+        at += 3 * static_cast<std::size_t>(r.count);
+        const uint8_t *alpha = r.has_alpha != 0 ? held_ + at : nullptr;
+        if (alpha != nullptr) at += static_cast<std::size_t>(r.count);
+        write(rgb, alpha, r.col, r.row, r.count);
+    }
+    std::free(held_);
+    held_ = nullptr;
+    held_size_ = held_room_ = 0;
+    return !no_memory_;
 }
 
-void ImageRows::put(const uint8_t *rgb, int col, int row, int count)
+void ImageRows::hold(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count)
+{
+    const std::size_t n = static_cast<std::size_t>(count);
+    const std::size_t bytes = sizeof(HeldRun) + n * (alpha != nullptr ? 4 : 3);
+    const int64_t picture = plot != nullptr ? plot->make_bytes
+                                            : static_cast<int64_t>(width_) * height_ * (with_alpha_ ? 4 : 3);
+    if (static_cast<int64_t>(held_size_ + bytes) >= picture / kHeldShare) {
+        if (make()) write(rgb, alpha, col, row, count);
+        return;
+    }
+    if (held_size_ + bytes > held_room_) {
+        const std::size_t room = std::max<std::size_t>({held_room_ * 2, held_size_ + bytes, 4096});
+        auto *more = static_cast<uint8_t *>(std::realloc(held_, room));
+        if (more == nullptr) {
+            no_memory_ = true;
+            return;
+        }
+        held_ = more;
+        held_room_ = room;
+    }
+    const HeldRun r{col, row, count, alpha != nullptr ? 1 : 0};
+    std::memcpy(held_ + held_size_, &r, sizeof r);
+    std::memcpy(held_ + held_size_ + sizeof r, rgb, 3 * n);
+    if (alpha != nullptr) std::memcpy(held_ + held_size_ + sizeof r + 3 * n, alpha, n);
+    held_size_ += bytes;
+}
+
+void ImageRows::write(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count)
 {
     if (plot == nullptr) {
-        vx_loaded_image_store_row(image, rgb, nullptr, col, row, count);
+        vx_loaded_image_store_row(image_, rgb, alpha, col, row, count);
         return;
     }
     const int64_t px = static_cast<int64_t>(x) + col, py = static_cast<int64_t>(y) + row;
     if (px > INT32_MAX || py > INT32_MAX || py < INT32_MIN || px < INT32_MIN) return;
-    vx_row_plot(*plot, rgb, nullptr, work, static_cast<int>(px), static_cast<int>(py), count, target_width,
+    if (alpha != nullptr && work_ == nullptr) {
+        // Blending reads the pixels below into a row of the picture's width.
+        work_ = static_cast<uint8_t *>(std::malloc(3 * static_cast<std::size_t>(std::max(width_, count))));
+        if (work_ == nullptr) {
+            no_memory_ = true;
+            return;
+        }
+    }
+    vx_row_plot(*plot, rgb, alpha, work_, static_cast<int>(px), static_cast<int>(py), count, target_width,
                 target_height);
+}
+
+void ImageRows::put(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count)
+{
+    if (no_memory_ || count <= 0) return;
+    // Alpha only where it is kept (load mode) or blended (plot mode).
+    if (plot != nullptr ? alpha_ignored_ : !with_alpha_) alpha = nullptr;
+    if (made_) {
+        write(rgb, alpha, col, row, count);
+        return;
+    }
+    // What the picture would drop is not held: the cuts of
+    // vx_loaded_image_store_row and vx_row_plot.
+    if (plot == nullptr) {
+        if (row < 0 || row >= height_ || col < 0 || col >= width_) return;
+        count = std::min(count, width_ - col);
+    } else {
+        const int64_t px = static_cast<int64_t>(x) + col, py = static_cast<int64_t>(y) + row;
+        if (py < 0 || py >= target_height || px >= target_width) return;
+        if (px < 0) {
+            if (count <= -px) return;
+            rgb += 3 * static_cast<std::size_t>(-px);
+            if (alpha != nullptr) alpha += -px;
+            count -= static_cast<int>(-px);
+            col -= static_cast<int>(px);
+        }
+        count = static_cast<int>(std::min<int64_t>(count, target_width - (static_cast<int64_t>(x) + col)));
+        if (count <= 0) return;
+    }
+    hold(rgb, alpha, col, row, count);
+}
+
+int ImageRows::finish(int status)
+{
+    if (status != CODEC_OK) {
+        std::free(held_);
+        held_ = nullptr;
+        held_size_ = held_room_ = 0;
+        return status;
+    }
+    if (!made_) make();
+    return no_memory_ ? CODEC_NO_MEMORY : CODEC_OK;
 }
 
 LoadedImage *ImageRows::take()
 {
-    LoadedImage *img = image;
-    image = nullptr;
+    LoadedImage *img = image_;
+    image_ = nullptr;
     return img;
 }
 

@@ -1,6 +1,6 @@
-// What the BMP, GIF and TIFF codecs share: the bytes of a file being read
-// (from disk or from memory), the destination of decoded rows, the writers'
-// settings and the reading of a region as palette indexes.
+// What the image codecs share: the bytes of a file being read (from disk or
+// from memory; PNG reads its files whole), the destination of decoded rows,
+// the writers' settings and the reading of a region as palette indexes.
 //
 // A reader decodes from an ImageSource, so the same code reads a file or a
 // buffer (the fuzz targets and the damaged-file tests feed buffers). Every
@@ -68,11 +68,17 @@ inline uint32_t vx_be32(const uint8_t *p) { return vx_be16(p) << 16 | vx_be16(p 
 // Where a reader puts its rows: plot null loads a new LoadedImage (target
 // sizes stored in it); plot set draws each row at (x + column, y + row)
 // through vx_row_plot, limited to the target size.
+//
+// A header alone can declare a picture of hundreds of megabytes that a
+// short or damaged file never fills. So the picture of load mode, and a
+// plot picture made on demand (RasterPort::make), is not made at begin:
+// the rows are held as they arrive (what the picture would drop is not
+// held), and the picture is made once they come to an eighth of it, or
+// when the decode ends well (finish). A decode that fails costs about what
+// it decoded.
 struct ImageRows {
     const RasterPort *plot = nullptr;
     int target_width = 0, target_height = 0, x = 0, y = 0;
-    LoadedImage *image = nullptr;  // load mode
-    uint8_t *work = nullptr;       // plot mode: 3 x width bytes for blending
 
     ImageRows(const RasterPort *p, int tw, int th, int px, int py)
         : plot(p), target_width(tw), target_height(th), x(px), y(py)
@@ -82,12 +88,37 @@ struct ImageRows {
     ImageRows(const ImageRows &) = delete;
     ImageRows &operator=(const ImageRows &) = delete;
 
-    // Prepare for a picture of width x height: CODEC_OK or CODEC_NO_MEMORY.
-    int begin(int32_t width, int32_t height);
-    // count RGB pixels at column col of picture row row.
-    void put(const uint8_t *rgb, int col, int row, int count);
-    // Load mode: hand the image out (the caller owns it then).
+    // Prepare for a picture of width x height, with an alpha channel (load
+    // mode keeps it; alpha_ignored as LoadedImage's, plot mode then draws
+    // the rows unblended): CODEC_OK or CODEC_NO_MEMORY. Nothing of the
+    // picture's size is allocated here.
+    int begin(int32_t width, int32_t height, bool with_alpha = false, bool alpha_ignored = false);
+    // count RGB pixels (and their alpha bytes, or null) at column col of
+    // picture row row.
+    void put(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count);
+    void put(const uint8_t *rgb, int col, int row, int count) { put(rgb, nullptr, col, row, count); }
+    // The decode ended with status: CODEC_OK makes the picture if it is not
+    // made yet and hands it the rows held; any other status drops them.
+    // Returns the status, or CODEC_NO_MEMORY when the picture or the rows
+    // could not be had.
+    int finish(int status);
+    // Load mode, after finish(CODEC_OK): hand the image out (the caller
+    // owns it then).
     LoadedImage *take();
+
+private:
+    bool holding() const;
+    bool make();
+    void hold(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count);
+    void write(const uint8_t *rgb, const uint8_t *alpha, int col, int row, int count);
+
+    int32_t width_ = 0, height_ = 0;
+    bool with_alpha_ = false, alpha_ignored_ = false;
+    bool made_ = false, no_memory_ = false;
+    LoadedImage *image_ = nullptr;  // load mode, once made
+    uint8_t *work_ = nullptr;       // plot mode: 3 x width bytes for blending
+    uint8_t *held_ = nullptr;       // the rows held: records of a HeldRun and its bytes
+    std::size_t held_size_ = 0, held_room_ = 0;
 };
 
 // A decoder over a source, in the shape every codec gives it: plot null

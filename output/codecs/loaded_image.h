@@ -70,6 +70,12 @@ struct RasterPort {
     // Write count RGB pixels from (x, y) to the right (qqvrow's RGB form).
     // The caller keeps the row inside the picture.
     void (*write_rgb)(void *ctx, const uint8_t *rgb, int x, int y, int count) = nullptr;
+    // A picture made on demand (the image raster of a PostScript or PDF
+    // page): make is called once, before the first read or write, and
+    // returns false when the picture cannot be had; make_bytes is about what
+    // it allocates. Null for a picture that is there.
+    bool (*make)(void *ctx) = nullptr;
+    int64_t make_bytes = 0;
 };
 
 // Draw one image row at (x, y) into a picture limited to target_width x

@@ -80,8 +80,9 @@ int vx_png_decode(const uint8_t *data, std::size_t size, const RasterPort *plot,
 // The same for a file: CODEC_FILE_ERROR when it cannot be opened or read.
 int vx_png_decode_file(const char *path, const RasterPort *plot, int target_width, int target_height, int x,
                        int y, LoadedImage **loaded);
-// The picture size from the file's signature and IHDR alone: CODEC_OK, or
-// CODEC_FILE_ERROR, CODEC_MALFORMED (no PNG, a damaged header) or
+// The picture size from the file's signature and IHDR: CODEC_OK, or
+// CODEC_FILE_ERROR, CODEC_MALFORMED (no PNG, a damaged header, or image data
+// too short to fill the picture, as the decoder judges it) or
 // CODEC_NO_MEMORY (sizes the reader refuses); 0 x 0 unless CODEC_OK.
 int vx_png_size_file(const char *path, int32_t *width, int32_t *height);
 // The reader of the image routines. plot null loads into image_loaded

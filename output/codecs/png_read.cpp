@@ -4,9 +4,12 @@
 // The whole file is read into memory first and every length and offset in
 // it is checked against what is there; sizes are computed in size_t and
 // pictures beyond PNG_MAX_SIDE / PNG_MAX_PIXELS are refused before any
-// allocation. Data that ends before the last row gives CODEC_MALFORMED; the
-// rows of a loaded image start zeroed, so none is ever left undefined.
+// allocation, and so is image data too short to fill the picture. Data that
+// ends before the last row gives CODEC_MALFORMED. The rows go through
+// ImageRows, which makes the picture only once they come to a good part of
+// it; its rows start zeroed, so none is ever left undefined.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -378,12 +381,9 @@ struct DecodeBuffers {
     uint8_t *prior = nullptr;
     uint8_t *rgb = nullptr;
     uint8_t *alpha = nullptr;
-    uint8_t *work = nullptr;
-    LoadedImage *image = nullptr;
     ~DecodeBuffers()
     {
-        for (uint8_t *p : {idat, cur, prior, rgb, alpha, work}) std::free(p);
-        vx_loaded_image_free(image);
+        for (uint8_t *p : {idat, cur, prior, rgb, alpha}) std::free(p);
     }
 };
 
@@ -392,8 +392,9 @@ struct Target {
     int target_width, target_height, x, y;
 };
 
-// Decode every row of one pass (or of the whole picture) and hand it on.
-int decode_pass(const PngHeader &h, const Pass &p, Inflater &f, DecodeBuffers &b, const Target &t, bool &bad,
+// Decode every row of one pass (or of the whole picture) and hand it on:
+// a whole row at a time, or the pixels of an interlaced pass one by one.
+int decode_pass(const PngHeader &h, const Pass &p, Inflater &f, DecodeBuffers &b, ImageRows &out, bool &bad,
                 bool &ended)
 {
     const std::size_t pw = pass_extent(h.width, p.col0, p.col_step);
@@ -411,18 +412,12 @@ int decode_pass(const PngHeader &h, const Pass &p, Inflater &f, DecodeBuffers &b
         qqpfiltr(b.cur + 1, b.prior + 1, bytes - 1, b.cur[0], bpp);
         if (convert_row(b.rgb, b.alpha, b.cur + 1, h, pw)) bad = true;
         const int row = static_cast<int>(static_cast<std::size_t>(p.row0) + j * p.row_step);
-        if (whole && t.plot != nullptr) {
-            const uint8_t *a = h.has_background ? nullptr : b.alpha;
-            vx_row_plot(*t.plot, b.rgb, a, b.work, t.x, t.y + row, h.width, t.target_width, t.target_height);
-        } else if (whole) {
-            vx_loaded_image_store_row(b.image, b.rgb, b.alpha, 0, row, h.width);
+        if (whole) {
+            out.put(b.rgb, b.alpha, 0, row, h.width);
         } else {
-            const std::size_t w = static_cast<std::size_t>(h.width);
-            for (std::size_t k = 0; k < pw; ++k) {
-                const std::size_t at = static_cast<std::size_t>(row) * w + p.col0 + k * p.col_step;
-                std::memcpy(b.image->rgb + 3 * at, b.rgb + 3 * k, 3);
-                if (b.alpha != nullptr) b.image->alpha[at] = b.alpha[k];
-            }
+            for (std::size_t k = 0; k < pw; ++k)
+                out.put(b.rgb + 3 * k, b.alpha != nullptr ? b.alpha + k : nullptr,
+                        static_cast<int>(p.col0 + k * p.col_step), row, 1);
         }
         if (r == ROW_LAST) {
             ended = true;
@@ -459,6 +454,26 @@ int read_header(const uint8_t *file, std::size_t size, PngHeader &h)
 // the picture is refused before the picture is allocated.
 bool data_can_fill(std::size_t raw, std::size_t idat) { return raw / 1032 <= idat + 64; }
 
+// The IDAT bytes of an open file, its chunks walked from their headers as
+// scan_chunks walks them in memory.
+std::size_t idat_in_file(std::FILE *f)
+{
+    if (fseeko(f, 0, SEEK_END) != 0) return 0;
+    const off_t end = ftello(f);
+    const uint64_t size = end > 0 ? static_cast<uint64_t>(end) : 0;
+    uint64_t pos = 33, idat = 0;
+    uint8_t head[8];
+    while (pos <= size && size - pos >= 8 && fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0 &&
+           std::fread(head, 1, sizeof head, f) == sizeof head) {
+        const uint64_t len = get_u32(head);
+        if (len > size - pos - 8 || std::memcmp(head + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) idat += len;
+        pos += 8 + len;
+        pos = size - pos < 4 ? size : pos + 4;
+    }
+    return static_cast<std::size_t>(idat);
+}
+
 int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage **loaded)
 {
     PngHeader h;
@@ -469,20 +484,23 @@ int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage *
     DecodeBuffers b;
     const bool with_alpha = h.has_alpha_channel || h.transparency != nullptr;
     const std::size_t w = static_cast<std::size_t>(h.width);
-    if (t.plot == nullptr || h.interlace_method == 1) {
-        b.image = vx_loaded_image_new(h.width, h.height, with_alpha);
-        if (b.image == nullptr) return CODEC_NO_MEMORY;
-        b.image->target_width = t.target_width;
-        b.image->target_height = t.target_height;
-        b.image->alpha_ignored = h.has_background;
-    }
+    // A file with a background colour has it blended in already: its alpha
+    // is kept but not drawn.
+    const bool ignored = h.has_background != 0;
+    ImageRows out(t.plot, t.target_width, t.target_height, t.x, t.y);
+    if (int st = out.begin(h.width, h.height, with_alpha, ignored); st != CODEC_OK) return st;
+    // An interlaced picture is drawn once all its passes are in: they are
+    // gathered as a loaded image first.
+    const bool gathered = t.plot != nullptr && h.interlace_method == 1;
+    ImageRows passes(nullptr, t.target_width, t.target_height, 0, 0);
+    if (gathered)
+        if (int st = passes.begin(h.width, h.height, with_alpha, ignored); st != CODEC_OK) return st;
     b.idat = static_cast<uint8_t *>(std::malloc(idat > 0 ? idat : 1));
     b.cur = static_cast<uint8_t *>(std::malloc(h.row_bytes));
     b.prior = static_cast<uint8_t *>(std::malloc(h.row_bytes));
     b.rgb = static_cast<uint8_t *>(std::malloc(w * 3));
-    b.work = static_cast<uint8_t *>(std::malloc(w * 3));
     if (with_alpha) b.alpha = static_cast<uint8_t *>(std::malloc(w));
-    if (!b.idat || !b.cur || !b.prior || !b.rgb || !b.work || (with_alpha && !b.alpha)) return CODEC_NO_MEMORY;
+    if (!b.idat || !b.cur || !b.prior || !b.rgb || (with_alpha && !b.alpha)) return CODEC_NO_MEMORY;
     gather_idat(file, size, b.idat);
 
     Inflater f;
@@ -492,29 +510,27 @@ int decode(const uint8_t *file, std::size_t size, const Target &t, LoadedImage *
     bool bad = false, ended = false;
     int status = CODEC_OK;
     if (h.interlace_method == 0) {
-        status = decode_pass(h, kWhole, f, b, t, bad, ended);
+        status = decode_pass(h, kWhole, f, b, out, bad, ended);
     } else {
         for (const Pass &p : kAdam7) {
-            status = decode_pass(h, p, f, b, t, bad, ended);
+            status = decode_pass(h, p, f, b, gathered ? passes : out, bad, ended);
             if (status != CODEC_OK) break;
         }
     }
     if (status == CODEC_OK && bad) status = PNG_BAD_INDEX;
     if (inflateEnd(&f.z) != Z_OK && status == CODEC_OK) status = PNG_INFLATE_END;
 
-    if (t.plot != nullptr && b.image != nullptr && (status == CODEC_OK || status == PNG_BAD_INDEX)) {
-        // An interlaced picture is drawn once all its passes are in.
+    if (gathered && (status == CODEC_OK || status == PNG_BAD_INDEX)) {
+        if (int st = passes.finish(CODEC_OK); st != CODEC_OK) return out.finish(st);
+        LoadedImage *img = passes.take();
         for (int32_t r = 0; r < h.height; ++r) {
             const std::size_t at = static_cast<std::size_t>(r) * w;
-            const uint8_t *a = b.image->alpha != nullptr && !h.has_background ? b.image->alpha + at : nullptr;
-            vx_row_plot(*t.plot, b.image->rgb + 3 * at, a, b.work, t.x, t.y + r, h.width, t.target_width,
-                        t.target_height);
+            out.put(img->rgb + 3 * at, img->alpha != nullptr ? img->alpha + at : nullptr, 0, r, h.width);
         }
+        vx_loaded_image_free(img);
     }
-    if (status == CODEC_OK && t.plot == nullptr) {
-        *loaded = b.image;
-        b.image = nullptr;
-    }
+    status = out.finish(status);
+    if (status == CODEC_OK && t.plot == nullptr) *loaded = out.take();
     return status;
 }
 
@@ -563,12 +579,15 @@ int vx_png_size_file(const char *path, int32_t *width, int32_t *height)
     if (f == nullptr) return CODEC_FILE_ERROR;
     uint8_t head[33];
     const std::size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (n < sizeof head || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return CODEC_MALFORMED;
     PngHeader h;
-    if (int st = read_header(head, n, h); st != CODEC_OK) return st;
+    int status = CODEC_MALFORMED;
+    if (n == sizeof head && std::memcmp(head, signature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0)
+        status = read_header(head, n, h);
+    // The data must be able to fill the picture, as the decoder will ask.
+    if (status == CODEC_OK && !data_can_fill(raw_size(h), idat_in_file(f))) status = CODEC_MALFORMED;
+    std::fclose(f);
+    if (status != CODEC_OK) return status;
     *width = h.width;
     *height = h.height;
     return CODEC_OK;

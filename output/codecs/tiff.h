@@ -31,9 +31,13 @@ constexpr int TIFF_OVERFLOW = -12;        // a decoder overflow, damaged compres
 // CODEC_NO_MEMORY (also for files beyond 4 GiB).
 int qqptif(ByteSink &sink, const ImageWriteSpec &spec, const RasterPort &pixels);
 
-// Decode the first image (the ImageDecodeFn shape).
+// Decode the first image (the ImageDecodeFn shape). A strip or tile that
+// ends before its rows (the file cut inside it, or data decoding to fewer
+// bytes) gives CODEC_MALFORMED, the rows decoded before it drawn.
 int vx_tiff_decode(ImageSource &src, const RasterPort *plot, int target_width, int target_height, int x, int y,
                    LoadedImage **loaded);
+// The size from the directory; CODEC_MALFORMED also when a strip or tile
+// does not hold, within the file, bytes enough to decode to its rows.
 int vx_tiff_size(ImageSource &src, int32_t *width, int32_t *height);
 
 // The reader of the image routines and its size query (ImageReader).

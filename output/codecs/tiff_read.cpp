@@ -2,8 +2,9 @@
 // PackBits decoders, the row conversions, and the raw five-sample access.
 //
 // Every offset and count of the directory is checked against the file
-// before it is used; buffers are sized from the picture's own sizes (with
-// the codec caps), never from a byte count alone.
+// before it is used. A block costs what the file holds of it: its bytes are
+// read as far as the file goes, and its decoded bytes grow as they come, up
+// to its rows; the picture is made by ImageRows as the rows arrive.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -291,6 +292,122 @@ int qqCodeLZW(const uint8_t *source, std::size_t length, int width, std::size_t 
     return code;
 }
 
+// Where the decoders put their bytes: a caller's block of fixed capacity,
+// or one of ours that grows as the bytes come, up to the limit (the bytes
+// of the block's rows), so that a block promising many rows costs what it
+// decodes to.
+struct Output {
+    uint8_t *data = nullptr;
+    std::size_t size = 0, room = 0, limit = 0;
+    bool owned = false, no_memory = false;
+
+    // The place of n more bytes, or null when they would pass the limit
+    // (or cannot be had: no_memory).
+    uint8_t *reserve(std::size_t n)
+    {
+        if (n > limit - size) return nullptr;
+        if (n > room - size) {
+            if (!owned) return nullptr;
+            const std::size_t want = std::min(limit, std::max({room * 2, size + n, std::size_t{65536}}));
+            auto *more = static_cast<uint8_t *>(std::realloc(data, want));
+            if (more == nullptr) {
+                no_memory = true;
+                return nullptr;
+            }
+            data = more;
+            room = want;
+        }
+        uint8_t *at = data + size;
+        size += n;
+        return at;
+    }
+    int refused() const { return no_memory ? CODEC_NO_MEMORY : TIFF_OVERFLOW; }
+};
+
+int lzw_decode(const uint8_t *source, std::size_t length, Output &out)
+{
+    auto *prefix = static_cast<int16_t *>(std::malloc(sizeof(int16_t) * 4096));
+    auto *suffix = static_cast<uint8_t *>(std::malloc(4096));
+    auto *stack = static_cast<uint8_t *>(std::malloc(4097));
+    int status = CODEC_OK;
+    if (prefix == nullptr || suffix == nullptr || stack == nullptr) {
+        status = CODEC_NO_MEMORY;
+    } else {
+        for (int i = 0; i < 256; ++i) prefix[i] = -1, suffix[i] = static_cast<uint8_t>(i);
+        std::size_t bit = 0;
+        int width = 9, next = 258, previous = -1;
+        uint8_t first = 0;
+        for (;;) {
+            const int code = qqCodeLZW(source, length, width, &bit);
+            if (code < 0 || code == 257) break;
+            if (code == 256) {
+                width = 9, next = 258, previous = -1;
+                continue;
+            }
+            if (code > next || (code == next && previous < 0) || (code >= 258 && previous < 0)) {
+                status = TIFF_OVERFLOW;
+                break;
+            }
+            int sp = 0, c = code;
+            if (code == next) {
+                stack[sp++] = first;
+                c = previous;
+            }
+            while (c >= 258) {
+                if (sp >= 4096) break;
+                stack[sp++] = suffix[c];
+                c = prefix[c];
+            }
+            stack[sp++] = static_cast<uint8_t>(c);
+            first = static_cast<uint8_t>(c);
+            uint8_t *to = out.reserve(static_cast<std::size_t>(sp));
+            if (to == nullptr) {
+                status = out.refused();
+                break;
+            }
+            while (sp > 0) *to++ = stack[--sp];
+            if (previous >= 0) {
+                if (next >= 4096) {
+                    status = TIFF_OVERFLOW;
+                    break;
+                }
+                prefix[next] = static_cast<int16_t>(previous);
+                suffix[next] = first;
+                ++next;
+            }
+            previous = code;
+            // The width grows one code early: at 511, 1023 and 2047.
+            if (next >= (1 << width) - 1 && width < 12) ++width;
+        }
+    }
+    std::free(prefix);
+    std::free(suffix);
+    std::free(stack);
+    return status;
+}
+
+int packbits_decode(const uint8_t *source, std::size_t length, Output &out)
+{
+    std::size_t in = 0;
+    while (in < length && out.size < out.limit) {
+        const int n = static_cast<int8_t>(source[in++]);
+        if (n >= 0) {
+            std::size_t run = static_cast<std::size_t>(n) + 1;
+            if (run > length - in) run = length - in;
+            uint8_t *to = out.reserve(run);
+            if (to == nullptr) return out.refused();
+            std::memcpy(to, source + in, run);
+            in += run;
+        } else if (n != -128) {
+            if (in >= length) break;
+            uint8_t *to = out.reserve(static_cast<std::size_t>(1 - n));
+            if (to == nullptr) return out.refused();
+            std::memset(to, source[in++], static_cast<std::size_t>(1 - n));
+        }
+    }
+    return CODEC_OK;
+}
+
 // ---- Rows ---------------------------------------------------------------------
 
 uint32_t sample_at(const uint8_t *row, std::size_t k, uint32_t bits)
@@ -385,41 +502,44 @@ struct Block {
 };
 
 struct DecodeBuffers {
-    uint8_t *read = nullptr;
-    uint8_t *data = nullptr;
-    uint8_t *zero = nullptr;  // one row of zeros
-    uint8_t *rgb = nullptr;
+    uint8_t *read = nullptr;  // the bytes of one block as the file holds them
+    Output decoded;           // a compressed block decoded
+    uint8_t *rgb = nullptr;   // one row as R, G, B
+    DecodeBuffers() { decoded.owned = true; }
     ~DecodeBuffers()
     {
         std::free(read);
-        std::free(data);
-        std::free(zero);
+        std::free(decoded.data);
         std::free(rgb);
     }
+    DecodeBuffers(const DecodeBuffers &) = delete;
+    DecodeBuffers &operator=(const DecodeBuffers &) = delete;
 };
 
-// One strip or tile: its bytes (those in the file), decoded into data
-// (capacity bytes, zeroed first: a short block leaves zero rows). False in
-// *present when the file holds none of its bytes.
-int decode_block(TiffReader &t, const Block &b, DecodeBuffers &buf, std::size_t read_capacity,
-                 std::size_t capacity, bool *present)
+// One strip or tile: its bytes (those in the file), decoded, at most limit
+// of them; *data and *size receive them. A block the file does not hold
+// has none.
+int decode_block(TiffReader &t, const Block &b, DecodeBuffers &buf, std::size_t limit, uint8_t **data,
+                 std::size_t *size)
 {
-    std::memset(buf.data, 0, capacity);
-    *present = b.offset < t.file->size && b.count > 0;
-    if (!*present) return CODEC_OK;
+    *data = buf.read;
+    *size = 0;
+    if (b.offset >= t.file->size || b.count == 0) return CODEC_OK;
     std::size_t n = b.count;
     if (n > t.file->size - b.offset) n = static_cast<std::size_t>(t.file->size - b.offset);
-    if (n > read_capacity) n = read_capacity;
     t.file->seek(b.offset);
     n = t.file->read_some(buf.read, n);
     int status = CODEC_OK;
-    if (t.compression == 1)
-        std::memcpy(buf.data, buf.read, n < capacity ? n : capacity);
-    else if (t.compression == 5)
-        qqTiffLZW(buf.read, n, buf.data, capacity, &status);
-    else
-        qqTiffPackBits(buf.read, n, buf.data, capacity, &status);
-    if (status == CODEC_OK) order_samples(t, buf.data, capacity);
+    if (t.compression == 1) {
+        *size = std::min(n, limit);
+    } else {
+        buf.decoded.size = 0;
+        buf.decoded.limit = limit;
+        status = t.compression == 5 ? lzw_decode(buf.read, n, buf.decoded) : packbits_decode(buf.read, n, buf.decoded);
+        *data = buf.decoded.data;
+        *size = buf.decoded.size;
+    }
+    if (status == CODEC_OK) order_samples(t, *data, *size);
     return status;
 }
 
@@ -444,35 +564,43 @@ Layout layout_of(const TiffReader &t)
     return l;
 }
 
-// Position of block k: top-left pixel.
-void block_origin(const TiffReader &t, const Layout &l, int32_t k, int64_t *bx, int64_t *by)
+// Block k: its top-left pixel, the rows and columns of it that lie in the
+// picture.
+struct Place {
+    int64_t x, y, rows, columns;
+};
+
+Place place_of(const TiffReader &t, const Layout &l, int32_t k)
 {
+    Place p{0, 0, 0, 0};
     if (t.has_strips) {
-        *bx = 0;
-        *by = static_cast<int64_t>(k) * l.block_rows;
-        return;
+        p.y = static_cast<int64_t>(k) * l.block_rows;
+    } else {
+        const int64_t across = (static_cast<int64_t>(t.width) + t.tile_width - 1) / t.tile_width;
+        p.x = k % across * t.tile_width;
+        p.y = k / across * t.tile_length;
     }
-    const int64_t across = (static_cast<int64_t>(t.width) + t.tile_width - 1) / t.tile_width;
-    *bx = k % across * t.tile_width;
-    *by = k / across * t.tile_length;
+    p.rows = std::min<int64_t>(l.block_rows, t.height - p.y);
+    p.columns = std::min<int64_t>(l.block_width, t.width - p.x);
+    return p;
 }
 
-// The float pass: smallest and largest value over every block.
-int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t read_cap, std::size_t cap)
+// The float pass: smallest and largest value over the rows every block
+// holds.
+int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t limit)
 {
     bool first = true;
     for (int32_t k = 0; k < l.count; ++k) {
-        int64_t bx, by;
-        block_origin(t, l, k, &bx, &by);
-        if (by >= t.height) break;
-        bool present = false;
-        if (int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, read_cap, cap, &present); st != CODEC_OK)
+        const Place p = place_of(t, l, k);
+        if (p.y >= t.height) break;
+        uint8_t *data = nullptr;
+        std::size_t size = 0;
+        if (int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, limit, &data, &size); st != CODEC_OK)
             return st;
-        const int64_t rows = std::min<int64_t>(static_cast<int64_t>(cap / l.row_bytes), t.height - by);
-        const int64_t cols = std::min<int64_t>(l.block_width, t.width - bx);
+        const int64_t rows = std::min<int64_t>(p.rows, static_cast<int64_t>(size / l.row_bytes));
         for (int64_t i = 0; i < rows; ++i)
-            for (int64_t j = 0; j < cols * t.samples_per_pixel; ++j) {
-                const float v = float_at(buf.data + static_cast<std::size_t>(i) * l.row_bytes, static_cast<std::size_t>(j));
+            for (int64_t j = 0; j < p.columns * t.samples_per_pixel; ++j) {
+                const float v = float_at(data + static_cast<std::size_t>(i) * l.row_bytes, static_cast<std::size_t>(j));
                 if (!std::isfinite(v)) continue;
                 if (first || v < t.sample_min) t.sample_min = v;
                 if (first || v > t.sample_max) t.sample_max = v;
@@ -482,56 +610,67 @@ int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t 
     return CODEC_OK;
 }
 
-// The most bytes a block of count bytes can decode to.
-uint64_t decoded_bound(const TiffReader &t, uint64_t count)
+// Whether every block holds, within the file, bytes enough to decode to its
+// rows: one a byte uncompressed, at most 64 for PackBits (a run of 128 in
+// two bytes) and 4096 for LZW (a code of 9 bits or more yields at most a
+// table entry's string).
+bool blocks_can_fill(const TiffReader &t)
 {
-    return t.compression == 1 ? count : t.compression == 32773 ? count * 128 : count * 4096;
+    const Layout l = layout_of(t);
+    const uint64_t most = t.compression == 1 ? 1 : t.compression == 32773 ? 64 : 4096;
+    for (int32_t k = 0; k < l.count; ++k) {
+        const Place p = place_of(t, l, k);
+        if (p.y >= t.height) break;
+        const uint64_t at = l.offsets[k];
+        const uint64_t held = at < t.file->size ? std::min<uint64_t>(l.counts[k], t.file->size - at) : 0;
+        if (held * most < static_cast<uint64_t>(p.rows) * l.row_bytes) return false;
+    }
+    return true;
 }
 
+// Every block in file order, row by row into out. A block that ends before
+// its rows do (cut short in the file, or its data decoding to fewer bytes)
+// has the rows it holds drawn, and the file is damaged: CODEC_MALFORMED, as
+// the other readers give for data that ends early.
 int read_image(TiffReader &t, ImageRows &out)
 {
     const Layout l = layout_of(t);
     if (l.row_bytes == 0) return CODEC_MALFORMED;
     uint32_t largest = 0;
     for (int32_t k = 0; k < l.count; ++k) largest = std::max(largest, l.counts[k]);
-    // What a block can hold in the file, and what that can decode to: a
-    // block of few bytes gets no buffer of its nominal size.
+    // One block's bytes as far as the file holds them; the decoded bytes
+    // grow as they come.
     const uint64_t read_cap = std::min<uint64_t>(largest, t.file->size);
     const uint64_t full = static_cast<uint64_t>(l.row_bytes) * static_cast<uint64_t>(l.block_rows);
-    const uint64_t cap64 = std::min<uint64_t>(full, (decoded_bound(t, read_cap) + l.row_bytes - 1) / l.row_bytes *
-                                                        l.row_bytes);
-    if (cap64 > (uint64_t{1} << 32)) return CODEC_NO_MEMORY;
-    const std::size_t cap = static_cast<std::size_t>(cap64);
+    const std::size_t limit = full > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(full);
     DecodeBuffers buf;
     buf.read = static_cast<uint8_t *>(std::malloc(read_cap > 0 ? static_cast<std::size_t>(read_cap) : 1));
-    buf.data = static_cast<uint8_t *>(std::malloc(cap > 0 ? cap : 1));
-    buf.zero = static_cast<uint8_t *>(std::calloc(l.row_bytes, 1));
-    buf.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(l.block_width) * 3));
-    if (buf.read == nullptr || buf.data == nullptr || buf.zero == nullptr || buf.rgb == nullptr)
-        return CODEC_NO_MEMORY;
+    if (buf.read == nullptr) return CODEC_NO_MEMORY;
     if (t.sample_format[0] == 3)
-        if (int st = float_range(t, l, buf, static_cast<std::size_t>(read_cap), cap); st != CODEC_OK) return st;
+        if (int st = float_range(t, l, buf, limit); st != CODEC_OK) return st;
 
     int bad = 0;
     for (int32_t k = 0; k < l.count; ++k) {
-        int64_t bx, by;
-        block_origin(t, l, k, &bx, &by);
-        if (by >= t.height) break;
-        bool present = false;
-        const int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, static_cast<std::size_t>(read_cap),
-                                    cap, &present);
-        if (st != CODEC_OK) return st;
-        // A block the file does not hold leaves its place as it is.
-        if (!present) continue;
-        const int64_t rows = std::min<int64_t>(l.block_rows, t.height - by);
-        const std::size_t cols = static_cast<std::size_t>(std::min<int64_t>(l.block_width, t.width - bx));
-        for (int64_t i = 0; i < rows; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i) * l.row_bytes;
-            uint8_t *row = at + l.row_bytes <= cap ? buf.data + at : buf.zero;
-            undo_predictor(t, row, l.row_bytes);
-            bad |= convert_row(t, row, cols, buf.rgb);
-            out.put(buf.rgb, static_cast<int>(bx), static_cast<int>(by + i), static_cast<int>(cols));
+        const Place p = place_of(t, l, k);
+        if (p.y >= t.height) break;
+        uint8_t *data = nullptr;
+        std::size_t size = 0;
+        if (int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, limit, &data, &size); st != CODEC_OK)
+            return st;
+        const int64_t rows = std::min<int64_t>(p.rows, static_cast<int64_t>(size / l.row_bytes));
+        if (rows > 0 && buf.rgb == nullptr) {
+            const int64_t widest = std::min<int64_t>(l.block_width, t.width);
+            buf.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(widest) * 3));
+            if (buf.rgb == nullptr) return CODEC_NO_MEMORY;
         }
+        const std::size_t columns = static_cast<std::size_t>(p.columns);
+        for (int64_t i = 0; i < rows; ++i) {
+            uint8_t *row = data + static_cast<std::size_t>(i) * l.row_bytes;
+            undo_predictor(t, row, l.row_bytes);
+            bad |= convert_row(t, row, columns, buf.rgb);
+            out.put(buf.rgb, static_cast<int>(p.x), static_cast<int>(p.y + i), static_cast<int>(columns));
+        }
+        if (rows < p.rows) return CODEC_MALFORMED;
     }
     return bad ? TIFF_BAD_INDEX : CODEC_OK;
 }
@@ -541,101 +680,28 @@ int read_image(TiffReader &t, ImageRows &out)
 std::size_t qqTiffLZW(const uint8_t *source, std::size_t length, uint8_t *destination, std::size_t capacity,
                       int *status)
 {
-    *status = CODEC_OK;
-    auto *prefix = static_cast<int16_t *>(std::malloc(sizeof(int16_t) * 4096));
-    auto *suffix = static_cast<uint8_t *>(std::malloc(4096));
-    auto *stack = static_cast<uint8_t *>(std::malloc(4097));
-    std::size_t out = 0;
-    if (prefix == nullptr || suffix == nullptr || stack == nullptr) {
-        *status = CODEC_NO_MEMORY;
-    } else {
-        for (int i = 0; i < 256; ++i) prefix[i] = -1, suffix[i] = static_cast<uint8_t>(i);
-        std::size_t bit = 0;
-        int width = 9, next = 258, previous = -1;
-        uint8_t first = 0;
-        for (;;) {
-            const int code = qqCodeLZW(source, length, width, &bit);
-            if (code < 0 || code == 257) break;
-            if (code == 256) {
-                width = 9, next = 258, previous = -1;
-                continue;
-            }
-            if (code > next || (code == next && previous < 0) || (code >= 258 && previous < 0)) {
-                *status = TIFF_OVERFLOW;
-                break;
-            }
-            int sp = 0, c = code;
-            if (code == next) {
-                stack[sp++] = first;
-                c = previous;
-            }
-            while (c >= 258) {
-                if (sp >= 4096) break;
-                stack[sp++] = suffix[c];
-                c = prefix[c];
-            }
-            stack[sp++] = static_cast<uint8_t>(c);
-            first = static_cast<uint8_t>(c);
-            if (static_cast<std::size_t>(sp) > capacity - out) {
-                *status = TIFF_OVERFLOW;
-                break;
-            }
-            while (sp > 0) destination[out++] = stack[--sp];
-            if (previous >= 0) {
-                if (next >= 4096) {
-                    *status = TIFF_OVERFLOW;
-                    break;
-                }
-                prefix[next] = static_cast<int16_t>(previous);
-                suffix[next] = first;
-                ++next;
-            }
-            previous = code;
-            // The width grows one code early: at 511, 1023 and 2047.
-            if (next >= (1 << width) - 1 && width < 12) ++width;
-        }
-    }
-    std::free(prefix);
-    std::free(suffix);
-    std::free(stack);
-    return out;
+    Output out;
+    out.data = destination;
+    out.room = out.limit = destination != nullptr ? capacity : 0;
+    *status = lzw_decode(source, length, out);
+    return out.size;
 }
 
 std::size_t qqTiffPackBits(const uint8_t *source, std::size_t length, uint8_t *destination, std::size_t capacity,
                            int *status)
 {
-    *status = CODEC_OK;
-    std::size_t in = 0, out = 0;
-    while (in < length && out < capacity) {
-        const int n = static_cast<int8_t>(source[in++]);
-        if (n >= 0) {
-            std::size_t run = static_cast<std::size_t>(n) + 1;
-            if (run > length - in) run = length - in;
-            if (run > capacity - out) {
-                *status = TIFF_OVERFLOW;
-                break;
-            }
-            std::memcpy(destination + out, source + in, run);
-            in += run;
-            out += run;
-        } else if (n != -128) {
-            if (in >= length) break;
-            const std::size_t run = static_cast<std::size_t>(1 - n);
-            if (run > capacity - out) {
-                *status = TIFF_OVERFLOW;
-                break;
-            }
-            std::memset(destination + out, source[in++], run);
-            out += run;
-        }
-    }
-    return out;
+    Output out;
+    out.data = destination;
+    out.room = out.limit = destination != nullptr ? capacity : 0;
+    *status = packbits_decode(source, length, out);
+    return out.size;
 }
 
 int vx_tiff_size(ImageSource &src, int32_t *width, int32_t *height)
 {
     TiffReader t;
-    const int status = open_directory(src, t);
+    int status = open_directory(src, t);
+    if (status == CODEC_OK && !blocks_can_fill(t)) status = CODEC_MALFORMED;
     *width = status == CODEC_OK ? t.width : 0;
     *height = status == CODEC_OK ? t.height : 0;
     return status;
@@ -650,7 +716,7 @@ int vx_tiff_decode(ImageSource &src, const RasterPort *plot, int target_width, i
     if (int st = open_directory(src, t); st != CODEC_OK) return st;
     ImageRows out(plot, target_width, target_height, x, y);
     if (int st = out.begin(t.width, t.height); st != CODEC_OK) return st;
-    const int status = read_image(t, out);
+    const int status = out.finish(read_image(t, out));
     if (status == CODEC_OK && loaded != nullptr) *loaded = out.take();
     return status;
 }
@@ -676,24 +742,26 @@ int vx_tiff_raw5(ImageSource &src, int16_t *destination, int capacity, int compo
     if (int st = open_directory(src, t); st != CODEC_OK) return st;
     if (component < -1 || component > 5) return CODEC_MALFORMED;
     if (!t.has_strips || t.samples_per_pixel != 5 || t.bits_per_sample[0] != 16) return TIFF_UNSUPPORTED;
+    // A strip that the file cuts short would leave its samples out, and its
+    // byte count would size the array by what the file never held.
     uint32_t largest = 0;
-    for (int32_t k = 0; k < t.strip_count; ++k) largest = std::max(largest, t.strip_byte_counts[k]);
+    for (int32_t k = 0; k < t.strip_count; ++k) {
+        if (t.strip_offsets[k] > src.size || t.strip_byte_counts[k] > src.size - t.strip_offsets[k])
+            return CODEC_MALFORMED;
+        largest = std::max(largest, t.strip_byte_counts[k]);
+    }
     const uint64_t n = static_cast<uint64_t>(t.strip_count) * (largest / 10);
     const uint64_t size = component == 0 ? 5 * n : component == -1 ? (3 * n + 1) / 2 : n;
     if (size > INT32_MAX) return CODEC_NO_MEMORY;
     if (capacity == 0) return static_cast<int>(size);
     if (capacity < static_cast<int64_t>(size) || destination == nullptr) return TIFF_OVERFLOW;
-    const std::size_t read_cap = static_cast<std::size_t>(std::min<uint64_t>(largest, src.size));
-    auto *block = static_cast<uint8_t *>(std::malloc(read_cap > 0 ? read_cap : 1));
+    auto *block = static_cast<uint8_t *>(std::malloc(largest > 0 ? largest : 1));
     if (block == nullptr) return CODEC_NO_MEMORY;
     auto *bytes = reinterpret_cast<uint8_t *>(destination);
     uint64_t pixel = 0;
     for (int32_t k = 0; k < t.strip_count && pixel < n; ++k) {
-        std::size_t got = 0;
-        if (t.strip_offsets[k] < src.size) {
-            src.seek(t.strip_offsets[k]);
-            got = src.read_some(block, std::min<std::size_t>(t.strip_byte_counts[k], read_cap));
-        }
+        src.seek(t.strip_offsets[k]);
+        const std::size_t got = src.read_some(block, t.strip_byte_counts[k]);
         for (std::size_t p = 0; p + 10 <= got && pixel < n; p += 10, ++pixel) {
             uint16_t s[5];
             for (int i = 0; i < 5; ++i) s[i] = static_cast<uint16_t>(get16(t, block + p + 2 * i));

@@ -257,27 +257,104 @@ struct Thinning {
     }
 };
 
+// Where the rows of include_direct go: the device's picture, or on a
+// PostScript or PDF page the image raster (thinned to its size when it is
+// smaller than the image).
+//
+// That raster costs its whole size at imgini, and a header may promise a
+// picture that its file never holds. So, unless image mode was on already,
+// the raster is made only when the decoder asks for it (RasterPort::make):
+// once its rows come to a good part of the raster, or when the decode ends
+// well. A file that fails early costs no raster.
+struct PageRaster {
+    PlotState *s;
+    int src_w, src_h;
+    DevicePicture picture;
+    Thinning thin;
+    RasterPort to;
+    bool thinned = false;
+    bool made = false;
+    bool refused = false;  // image mode could not start (and said so)
+
+    PageRaster(PlotState *state, int w, int h)
+        : s(state), src_w(w), src_h(h), picture{state, state->dev_code}, thin{picture.port(), w, h, 0, 0, {}}
+    {
+    }
+
+    // The port to the picture, once image mode is on.
+    void aim()
+    {
+        made = true;
+        thinned = vx_ops(s)->image != nullptr && src_w > 0 && src_h > 0 &&
+                  (s->win_width < src_w || s->win_height < src_h);
+        thin.dst_w = s->win_width;
+        thin.dst_h = s->win_height;
+        to = thinned ? RasterPort{&thin, Thinning::read, Thinning::write} : picture.port();
+    }
+
+    RasterPort deferred_port()
+    {
+        RasterPort p{this, read, write};
+        p.make = make;
+        p.make_bytes = static_cast<int64_t>(s->image_size[0]) * s->image_size[1] * 4;
+        return p;
+    }
+
+    static bool make(void *ctx)
+    {
+        auto *p = static_cast<PageRaster *>(ctx);
+        if (!vx_image_mode_begin(p->s)) {
+            p->made = true;
+            p->refused = true;
+            return false;
+        }
+        p->aim();
+        return true;
+    }
+    static void read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+    {
+        const RasterPort &to = static_cast<PageRaster *>(ctx)->to;
+        to.read(to.ctx, buf, x, y, count, rows, rgb);
+    }
+    static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
+    {
+        const RasterPort &to = static_cast<PageRaster *>(ctx)->to;
+        to.write_rgb(to.ctx, rgb, x, y, count);
+    }
+};
+
 // Every other case: the rows go straight into the picture at the box
 // position; an include window then cuts the picture (the image raster of
 // a PostScript or PDF page, which is the image's own, or the image thinned
-// to its box) down to itself. src_w x src_h is the image's size.
-int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, int src_w, int src_h,
-                   bool *outside)
+// to its box) down to itself. src_w x src_h is the image's size. deferred:
+// image mode is not on yet, and starts when the raster is made; *page
+// tells whether it was and whether it could be.
+int include_direct(PlotState *s, const ImageReader &reader, const char *name, int x, int y, PageRaster &page,
+                   bool deferred, bool *outside)
 {
-    DevicePicture picture{s, s->dev_code};
-    const bool thinned = vx_ops(s)->image != nullptr && src_w > 0 && src_h > 0 &&
-                         (s->win_width < src_w || s->win_height < src_h);
-    Thinning thin{picture.port(), src_w, src_h, s->win_width, s->win_height, {}};
-    RasterPort port = picture.port();
-    if (thinned) port = RasterPort{&thin, Thinning::read, Thinning::write};
-    const int tw = thinned ? src_w : s->win_width, th = thinned ? src_h : s->win_height;
+    const int src_w = page.src_w, src_h = page.src_h;
+    RasterPort port;
+    int tw = src_w, th = src_h;
+    if (deferred) {
+        port = page.deferred_port();
+    } else {
+        page.aim();
+        port = page.to;
+        if (!page.thinned) {
+            tw = s->win_width;
+            th = s->win_height;
+        }
+    }
     int status = reader.read(s, name, &port, tw, th, x, y);
+    // A decode that ends well without a row still has its picture.
+    if (status >= 0 && !page.made && !PageRaster::make(&page)) status = CODEC_NO_MEMORY;
     if (status >= 0 && s->file_include_window_set == 1 && !vx_ops(s)->screen) {
         int32_t w[4] = {s->file_include_window[0], s->file_include_window[1], s->file_include_window[2],
                         s->file_include_window[3]};
         int st = 0;
-        if (thinned) {
+        if (page.thinned) {
             // The window in image pixels, checked there, then in raster pixels.
+            const Thinning &thin = page.thin;
             const bool inside = w[0] >= 0 && w[1] >= 0 && w[2] > 0 && w[3] > 0 &&
                                 static_cast<int64_t>(w[0]) + w[2] <= src_w && static_cast<int64_t>(w[1]) + w[3] <= src_h;
             const int x0 = thin.dst_x(w[0]), x1 = thin.dst_x(static_cast<int64_t>(w[0]) + w[2] - 1);
@@ -330,7 +407,10 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
         saved.restore(s);
         return CODEC_NO_MEMORY;
     }
-    if (!vx_image_mode_begin(s)) {
+    // A PostScript or PDF page makes its image raster only once the file
+    // shows rows for it (PageRaster); everywhere else image mode starts now.
+    const bool deferred = vx_ops(s)->image != nullptr && s->image_mode_on == 0 && iw > 0 && ih > 0;
+    if (!deferred && !vx_image_mode_begin(s)) {
         saved.restore(s);
         return -2;
     }
@@ -339,9 +419,15 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     // A window that does not lie inside the image has a message of its
     // own; a damaged file is reported as the reader's status.
     bool outside = false;
+    PageRaster page(s, iw, ih);
     const int status = picture_of_its_own && (s->file_include_scaling != 0 || window)
                            ? include_scaled(s, *reader, name, bw, bh, x, y, &outside)
-                           : include_direct(s, *reader, name, x, y, iw, ih, &outside);
+                           : include_direct(s, *reader, name, x, y, page, deferred, &outside);
+    if (page.refused) {
+        // imgini has said that there is no memory for the raster.
+        saved.restore(s);
+        return -2;
+    }
     if (outside)
         qqerror(s, Warning::ClipOutsideImage, "clipping window is outside of image");
     else
@@ -349,9 +435,10 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     // A picture that failed (a damaged file, a window outside it) leaves
     // the page as it was: a PostScript or PDF page gets no image at all,
     // not the blank raster it was to fill.
-    if (status < 0)
+    const bool began = !deferred || page.made;
+    if (began && status < 0)
         vx_drop_image_mode(s);
-    else
+    else if (began)
         vx_end_image_mode(s);
     saved.restore(s);
     return status;

@@ -18,7 +18,9 @@ struct PlotState;
 
 struct ImageReader {
     int kind;  // ProbeKind
-    // The picture size from the file's header: 0, or a reader status.
+    // The picture size from the file's header: 0, or a reader status, also
+    // when the file's data plainly cannot fill that picture (the callers
+    // size their arrays by it).
     int (*size)(const char *path, int32_t *width, int32_t *height);
     // plot null: load into image_loaded (nothing left there on failure);
     // else draw each row at (x, y + row) through plot, limited to the

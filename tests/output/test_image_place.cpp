@@ -21,6 +21,7 @@
 #include "output/png_test_support.h"
 #include "output/raster_test_support.h"
 #include "support/capture.h"
+#include "support/heap_watch.h"
 #include "vexlar.h"
 
 namespace {
@@ -380,6 +381,61 @@ TEST(IncludedImages, DamagedFilesAreNoWindowError)
     }
 }
 
+// A file of each format cut after 60 % of its bytes is reported as damaged,
+// and what its reader decoded before the damage stays drawn: whole rows
+// from the top, each as the whole file draws it (a BMP, stored bottom up,
+// is refused before any row).
+TEST(IncludedImages, CutFilesOfEveryFormat)
+{
+    if (!have_pil()) GTEST_SKIP() << "python3 with PIL missing";
+    const std::string dir = make_temp_dir();
+    int rc = 0;
+    run_python("import sys\n"
+               "from PIL import Image\n"
+               "im = Image.new('RGB', (100, 100))\n"
+               "im.putdata([(2 * y + 20, 230 - 2 * y, (37 * y + x // 10) % 200 + 20)\n"
+               "            for y in range(100) for x in range(100)])\n"
+               "for ext in ('bmp', 'gif', 'png', 'tif'): im.save(sys.argv[1] + '/whole.' + ext, interlace=False)\n",
+               {dir}, &rc);
+    ASSERT_EQ(rc, 0);
+    // The picture's area of a raster after incfil (none for an empty name),
+    // without the frame around the page.
+    const auto draw = [](const std::string &file, std::string *out) {
+        PlotState *s = open_image_plot("VIRT", 1, 120, 120);
+        *out = capture_stdout([&] {
+            frame(0);
+            if (!file.empty()) incfil(file.c_str());
+        });
+        std::vector<uint32_t> picture;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) picture.push_back(pixel(s, x, y));
+        end_image_plot();
+        return picture;
+    };
+    std::string out;
+    const std::vector<uint32_t> blank = draw("", &out);
+    for (const char *ext : {"bmp", "gif", "png", "tif"}) {
+        SCOPED_TRACE(ext);
+        const std::string whole = dir + "/whole." + ext, cut = dir + "/cut." + ext;
+        const std::vector<uint8_t> bytes = read_bytes(whole);
+        write_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 6 / 10)));
+        const std::vector<uint32_t> want = draw(whole, &out);
+        ASSERT_EQ(out, "");
+        const std::vector<uint32_t> got = draw(cut, &out);
+        EXPECT_EQ(out, " <<<< Warning 123: Syntax error in image file in incfil!\n");
+        int rows = 0;
+        const auto row = [](const std::vector<uint32_t> &p, int y) { return p.begin() + 100 * y; };
+        while (rows < 100 && std::equal(row(got, rows), row(got, rows + 1), row(want, rows))) ++rows;
+        for (size_t k = 100 * static_cast<size_t>(rows); k < got.size(); ++k)
+            ASSERT_EQ(got[k], blank[k]) << "pixel " << k % 100 << ", " << k / 100 << " after " << rows << " rows";
+        EXPECT_LT(rows, 100);
+        // An uncompressed TIFF holds its first 60 rows in 60 % of its bytes.
+        if (std::string(ext) == "tif") EXPECT_GE(rows, 55);
+        if (std::string(ext) == "bmp") EXPECT_EQ(rows, 0);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(IncludedImages, FilboxRefusesBoxesBeyondThePage)
 {
     const struct {
@@ -544,6 +600,134 @@ TEST(IncludedImages, AFileThatFailsToDecodeAddsNothingToThePage)
             EXPECT_NE(out.find(" <<<< Warning 123: "), std::string::npos) << out;
             EXPECT_NE(out.find(" in incfil!"), std::string::npos) << out;
         }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// 16000 x 16000 grey pixels, a strip a row, of which the file holds four.
+std::vector<uint8_t> huge_tiff_cut_after_four_rows()
+{
+    const uint32_t side = 16000, entries = 8, arrays = 8 + 2 + 12 * entries + 4;
+    const uint32_t data = arrays + 8 * side;
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put_le(out, tag, 2);
+        put_le(out, type, 2);
+        put_le(out, count, 4);
+        put_le(out, value, 4);
+    };
+    put_le(out, entries, 2);
+    entry(256, 4, 1, side);
+    entry(257, 4, 1, side);
+    entry(258, 3, 1, 8);
+    entry(262, 3, 1, 1);
+    entry(273, 4, side, arrays);
+    entry(277, 3, 1, 1);
+    entry(278, 3, 1, 1);
+    entry(279, 4, side, arrays + 4 * side);
+    put_le(out, 0, 4);
+    for (uint32_t k = 0; k < side; ++k) put_le(out, data + k * side, 4);
+    for (uint32_t k = 0; k < side; ++k) put_le(out, side, 4);
+    for (uint32_t k = 0; k < 4 * side; ++k) out.push_back(static_cast<uint8_t>(k % 251));
+    return out;
+}
+
+// 16000 x 16000 pixels in 8-bit run lengths: a few runs, then the file ends
+// before the end of the picture.
+std::vector<uint8_t> huge_rle_bmp_cut()
+{
+    std::vector<uint8_t> out = huge_bmp_header();
+    out.resize(54);
+    out[28] = 8;  // bits
+    out[30] = 1;  // RLE8
+    out[10] = (54 + 1024) & 0xFF, out[11] = (54 + 1024) >> 8;  // the data behind the palette
+    for (int k = 0; k < 256; ++k) out.insert(out.end(), {static_cast<uint8_t>(k), 0, static_cast<uint8_t>(255 - k), 0});
+    for (int k = 0; k < 10; ++k) out.insert(out.end(), {255, static_cast<uint8_t>(k)});
+    return out;
+}
+
+} // namespace
+
+// A header that promises a picture far beyond what its file holds costs no
+// picture of that size, on any page: the raster of a PostScript or PDF page
+// is made only once rows come, a loaded image (a window cut from the file
+// on a raster) only once they come to a good part of it or the file has
+// been read whole. Each file still gives its warning.
+TEST(IncludedImages, AHeaderThatLiesCostsNoPictureOfItsSize)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const char *damaged = " <<<< Warning 123: Syntax error in image file in incfil!\n";
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *message;
+    } files[] = {
+        {"huge.png", huge_png_header(), damaged},
+        {"huge.gif", huge_gif_header(), damaged},
+        {"huge.tif", huge_tiff_header(), " <<<< Warning 123: Not supported TIFF feature in incfil!\n"},
+        {"huge.bmp", huge_bmp_header(), damaged},
+        {"rows.tif", huge_tiff_cut_after_four_rows(), damaged},
+        {"runs.bmp", huge_rle_bmp_cut(), damaged},
+    };
+    for (const auto &f : files) write_bytes(dir + "/" + f.name, f.bytes);
+    const struct {
+        const char *device;
+        bool window;
+    } pages[] = {{"PS", false}, {"PDF", false}, {"VIRT", true}};
+    constexpr int64_t kBound = int64_t{4} << 20;
+    for (const auto &page : pages)
+        for (const auto &f : files) {
+            SCOPED_TRACE(std::string(page.device) + " " + f.name);
+            const std::string file = dir + "/" + f.name, plot = dir + "/plot";
+            const HeapUse use = watch_heap([&] {
+                metafl(page.device);
+                setfil(plot.c_str());
+                filmod("DELE");
+                vxlini();
+                errmod("ALL", "ON");
+                errmod("PROT", "OFF");
+                if (page.window) filwin(0, 0, 10, 10);
+                incfil(file.c_str());
+                vxlfin();
+            });
+            ASSERT_TRUE(use.watched) << use.out;
+            EXPECT_EQ(use.out, f.message);
+            EXPECT_LT(use.peak, kBound);
+        }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// ldimg's size query sizes the caller's array: a file whose data cannot
+// fill the picture its header declares gets its warning then, not a size
+// of hundreds of megabytes.
+TEST(Ldimg, SizeOfAFileWhoseDataCannotFillItsPicture)
+{
+    const std::string dir = make_temp_dir();
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"huge.png", huge_png_header()},
+        {"huge.bmp", huge_bmp_header()},
+        {"rows.tif", huge_tiff_cut_after_four_rows()},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string file = dir + "/" + f.name;
+        write_bytes(file, f.bytes);
+        int size = -1;
+        const std::string out = capture_stdout([&] {
+            metafl("VIRT");
+            vxlini();
+            errmod("ALL", "ON");
+            size = ldimg(file.c_str(), nullptr, 0, 0);
+            vxlfin();
+        });
+        EXPECT_EQ(size, 0);
+        EXPECT_NE(out.find(" <<<< Warning 123: Syntax error in image file in ldimg!"), std::string::npos) << out;
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -361,8 +363,9 @@ TEST(TiffRead, RefusedAndDamagedFiles)
         {"offsets array past the end", grey_file({{273, 4, {8, 9, 10}}, {279, 4, {8, 8, 8}}}), CODEC_OK},
         {"palette index beyond the map", grey_file({{262, 3, {3}}, {320, 3, std::vector<uint32_t>(3 * 16, 0)}}),
          TIFF_BAD_INDEX},
-        {"a short strip", grey_file({{279, 4, {3}}}), CODEC_OK},
-        {"a strip past the end", grey_file({{273, 4, {1000}}}), CODEC_OK},
+        {"a short strip", grey_file({{279, 4, {3}}}), CODEC_MALFORMED},
+        {"a strip past the end", grey_file({{273, 4, {1000}}}), CODEC_MALFORMED},
+        {"a strip of no bytes", grey_file({{279, 4, {0}}}), CODEC_MALFORMED},
         {"rows per strip 0", grey_file({{278, 3, {0}}}), CODEC_OK},
         {"LZW with a code beyond the table", grey_file({{259, 3, {5}}}, {0x80, 0x7F, 0xFF, 0xFF, 0, 0, 0, 0}),
          TIFF_OVERFLOW},
@@ -372,11 +375,6 @@ TEST(TiffRead, RefusedAndDamagedFiles)
     std::vector<uint8_t> far = grey_file({{273, 4, {8, 9, 10}}, {279, 4, {8, 8, 8}}});
     far.resize(far.size() - 12);
     EXPECT_EQ(decode_bytes(vx_tiff_decode, far).status, CODEC_MALFORMED);
-    // A short strip reads as far as it goes.
-    const Decoded shorter = decode_bytes(vx_tiff_decode, grey_file({{279, 4, {3}}}));
-    ASSERT_EQ(shorter.rgb.size(), 24u);
-    EXPECT_EQ(shorter.rgb[6], 30);
-    EXPECT_EQ(shorter.rgb[9], 0);
 
     TestRaster f = f_picture();
     const std::vector<uint8_t> mine = write_tiff(f, 1, 24);
@@ -391,6 +389,127 @@ TEST(TiffRead, RefusedAndDamagedFiles)
                                                  TIFF_BAD_INDEX, TIFF_UNSUPPORTED, TIFF_OVERFLOW},
                                                 200);
         EXPECT_EQ(breach, "");
+    }
+}
+
+// A TIFF as a writer that streams lays it out: the directory first, the
+// strips or tiles behind it (their offsets and byte counts filled in from
+// blocks), the file cut after keep bytes of them.
+std::vector<uint8_t> streamed_tiff(std::vector<Tag> tags, bool tiles, const std::vector<std::vector<uint8_t>> &blocks,
+                                   size_t keep)
+{
+    const uint16_t offsets = tiles ? 324 : 273, counts = tiles ? 325 : 279;
+    std::vector<uint32_t> at, sizes;
+    for (const auto &b : blocks) at.push_back(0), sizes.push_back(static_cast<uint32_t>(b.size()));
+    tags.push_back({offsets, 4, at});
+    tags.push_back({counts, 4, sizes});
+    std::sort(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) { return a.tag < b.tag; });
+    // tiff_file puts its data first: laid out with none, everything it
+    // writes is the directory, and the blocks follow.
+    const uint32_t start = static_cast<uint32_t>(tiff_file(tags, {}).size());
+    for (Tag &t : tags)
+        if (t.tag == offsets)
+            for (size_t k = 0, sum = 0; k < blocks.size(); sum += blocks[k].size(), ++k)
+                t.values[k] = start + static_cast<uint32_t>(sum);
+    std::vector<uint8_t> file = tiff_file(tags, {});
+    file[4] = 8, file[5] = 0;  // the directory now starts at once
+    std::vector<uint8_t> data;
+    for (const auto &b : blocks) data.insert(data.end(), b.begin(), b.end());
+    data.resize(std::min(keep, data.size()));
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+// Strips or tiles that end before their rows (the file cut inside them):
+// the reader draws the rows it could decode before the damage, as far as
+// they go, and reports the file as damaged; load mode gives no picture.
+// Grey 8 x 8, pixel (x, y) of value 10 y + x + 1.
+TEST(TiffRead, BlocksThatEndEarly)
+{
+    const auto grey = [](int x, int y) { return static_cast<uint8_t>(10 * y + x + 1); };
+    const auto rows = [&](int first, int count, int x0, int width) {
+        std::vector<uint8_t> b;
+        for (int y = first; y < first + count; ++y)
+            for (int x = x0; x < x0 + width; ++x) b.push_back(grey(x, y));
+        return b;
+    };
+    // LZW of literal codes only (9 bits, most significant bit first), and
+    // PackBits of one literal run.
+    const auto lzw = [](const std::vector<uint8_t> &bytes) {
+        std::vector<int> codes = {256};
+        codes.insert(codes.end(), bytes.begin(), bytes.end());
+        codes.push_back(257);
+        std::vector<uint8_t> b((codes.size() * 9 + 7) / 8, 0);
+        size_t bit = 0;
+        for (int code : codes)
+            for (int i = 8; i >= 0; --i, ++bit)
+                if ((code >> i) & 1) b[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+        return b;
+    };
+    const auto packbits = [](std::vector<uint8_t> bytes) {
+        bytes.insert(bytes.begin(), static_cast<uint8_t>(bytes.size() - 1));
+        return bytes;
+    };
+    const std::vector<Tag> base = {{256, 3, {8}}, {257, 3, {8}}, {258, 3, {8}}, {262, 3, {1}}, {277, 3, {1}}};
+    const auto with = [&base](std::vector<Tag> more) {
+        more.insert(more.end(), base.begin(), base.end());
+        return more;
+    };
+    std::vector<std::vector<uint8_t>> strips_of_one, strips_of_two, lzw_strips, packbits_strips, tiles;
+    for (int y = 0; y < 8; ++y) strips_of_one.push_back(rows(y, 1, 0, 8));
+    for (int y = 0; y < 8; y += 2) {
+        strips_of_two.push_back(rows(y, 2, 0, 8));
+        lzw_strips.push_back(lzw(rows(y, 2, 0, 8)));
+        packbits_strips.push_back(packbits(rows(y, 2, 0, 8)));
+    }
+    for (int ty = 0; ty < 8; ty += 4)
+        for (int tx = 0; tx < 8; tx += 4) tiles.push_back(rows(ty, 4, tx, 4));
+    // 16 literal codes of 9 bits and the clear code: 11 codes fill 13
+    // bytes, which hold the first row of a strip of two.
+    const size_t lzw_strip = lzw_strips[0].size(), lzw_one_row = 13;
+    const struct Case {
+        const char *what;
+        std::vector<Tag> tags;
+        bool tiles;
+        const std::vector<std::vector<uint8_t>> &blocks;
+        size_t keep;                               // bytes of the blocks kept
+        std::function<bool(int, int)> drawn;       // the pixels drawn
+    } cases[] = {
+        {"a strip a row, cut inside the sixth", with({{259, 3, {1}}, {278, 3, {1}}}), false, strips_of_one, 5 * 8 + 5,
+         [](int, int y) { return y < 5; }},
+        {"strips of two rows, cut inside the second row of the third", with({{259, 3, {1}}, {278, 3, {2}}}), false,
+         strips_of_two, 2 * 16 + 12, [](int, int y) { return y < 5; }},
+        {"LZW strips, cut inside the second row of the third", with({{259, 3, {5}}, {278, 3, {2}}}), false, lzw_strips,
+         2 * lzw_strip + lzw_one_row, [](int, int y) { return y < 5; }},
+        {"PackBits strips, cut inside the first row of the second", with({{259, 3, {32773}}, {278, 3, {2}}}), false,
+         packbits_strips, 17 + 1 + 5, [](int, int y) { return y < 2; }},
+        {"tiles of 4 x 4, cut inside the second row of the third", with({{259, 3, {1}}, {322, 3, {4}}, {323, 3, {4}}}),
+         true, tiles, 2 * 16 + 6, [](int x, int y) { return y < 4 || (x < 4 && y < 5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whole, the file is read whole.
+        const Decoded whole = decode_bytes(vx_tiff_decode, streamed_tiff(c.tags, c.tiles, c.blocks, SIZE_MAX));
+        ASSERT_EQ(whole.status, CODEC_OK);
+        ASSERT_EQ(whole.rgb, [&] {
+            std::vector<uint8_t> v;
+            for (uint8_t g : rows(0, 8, 0, 8)) v.insert(v.end(), {g, g, g});
+            return v;
+        }());
+        const std::vector<uint8_t> cut = streamed_tiff(c.tags, c.tiles, c.blocks, c.keep);
+        EXPECT_EQ(decode_bytes(vx_tiff_decode, cut).status, CODEC_MALFORMED);
+        TestRaster plot(8, 8);
+        plot.fill(1, 2, 3);
+        const RasterPort port = plot.port();
+        ImageSource src = vx_memory_source(cut.data(), cut.size());
+        EXPECT_EQ(vx_tiff_decode(src, &port, 8, 8, 0, 0, nullptr), CODEC_MALFORMED);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint8_t g = grey(x, y);
+                const std::vector<uint8_t> want = c.drawn(x, y) ? std::vector<uint8_t>{g, g, g}
+                                                                : std::vector<uint8_t>{1, 2, 3};
+                ASSERT_EQ(std::vector<uint8_t>(plot.at(x, y), plot.at(x, y) + 3), want) << x << ", " << y;
+            }
     }
 }
 
@@ -481,6 +600,10 @@ TEST(TiffRead, RawFiveSamplesAndLdimg)
         }
         EXPECT_EQ(a[static_cast<size_t>(c.size)], 0x5555) << c.component;  // nothing past the size
     }
+    // A file cut inside its second strip is damaged, asked for its size too.
+    const std::vector<uint8_t> cut(file.begin(), file.end() - 10);
+    ImageSource cut_src = vx_memory_source(cut.data(), cut.size());
+    EXPECT_EQ(vx_tiff_raw5(cut_src, nullptr, 0, 0), CODEC_MALFORMED);
     const std::string path = tiff_fixtures().path("raw5");
     const std::string rgb_path = tiff_fixtures().path("rgb");
     auto r = run_in_tempdir_child([&] {

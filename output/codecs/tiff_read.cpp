@@ -585,11 +585,12 @@ Place place_of(const TiffReader &t, const Layout &l, int32_t k)
     return p;
 }
 
-// The float pass: smallest and largest value over the rows every block
-// holds.
-int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t limit)
+// Decode every block in file order, up to the picture's last row, and hand
+// each to visit with its place, its bytes and the rows it holds whole;
+// visit returns CODEC_OK to go on, or the status that ends the walk.
+template <typename Visit>
+int each_block(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t limit, Visit visit)
 {
-    bool first = true;
     for (int32_t k = 0; k < l.count; ++k) {
         const Place p = place_of(t, l, k);
         if (p.y >= t.height) break;
@@ -597,7 +598,19 @@ int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t 
         std::size_t size = 0;
         if (int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, limit, &data, &size); st != CODEC_OK)
             return st;
-        const int64_t rows = std::min<int64_t>(p.rows, static_cast<int64_t>(size / l.row_bytes));
+        if (int st = visit(p, data, std::min<int64_t>(p.rows, static_cast<int64_t>(size / l.row_bytes)));
+            st != CODEC_OK)
+            return st;
+    }
+    return CODEC_OK;
+}
+
+// The float pass: smallest and largest value over the rows every block
+// holds.
+int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t limit)
+{
+    bool first = true;
+    return each_block(t, l, buf, limit, [&](const Place &p, const uint8_t *data, int64_t rows) {
         for (int64_t i = 0; i < rows; ++i)
             for (int64_t j = 0; j < p.columns * t.samples_per_pixel; ++j) {
                 const float v = float_at(data + static_cast<std::size_t>(i) * l.row_bytes, static_cast<std::size_t>(j));
@@ -606,8 +619,8 @@ int float_range(TiffReader &t, const Layout &l, DecodeBuffers &buf, std::size_t 
                 if (first || v > t.sample_max) t.sample_max = v;
                 first = false;
             }
-    }
-    return CODEC_OK;
+        return CODEC_OK;
+    });
 }
 
 // Whether every block holds, within the file, bytes enough to decode to its
@@ -650,14 +663,7 @@ int read_image(TiffReader &t, ImageRows &out)
         if (int st = float_range(t, l, buf, limit); st != CODEC_OK) return st;
 
     int bad = 0;
-    for (int32_t k = 0; k < l.count; ++k) {
-        const Place p = place_of(t, l, k);
-        if (p.y >= t.height) break;
-        uint8_t *data = nullptr;
-        std::size_t size = 0;
-        if (int st = decode_block(t, Block{l.offsets[k], l.counts[k]}, buf, limit, &data, &size); st != CODEC_OK)
-            return st;
-        const int64_t rows = std::min<int64_t>(p.rows, static_cast<int64_t>(size / l.row_bytes));
+    const int status = each_block(t, l, buf, limit, [&](const Place &p, uint8_t *data, int64_t rows) {
         if (rows > 0 && buf.rgb == nullptr) {
             const int64_t widest = std::min<int64_t>(l.block_width, t.width);
             buf.rgb = static_cast<uint8_t *>(std::malloc(static_cast<std::size_t>(widest) * 3));
@@ -670,8 +676,9 @@ int read_image(TiffReader &t, ImageRows &out)
             bad |= convert_row(t, row, columns, buf.rgb);
             out.put(buf.rgb, static_cast<int>(p.x), static_cast<int>(p.y + i), static_cast<int>(columns));
         }
-        if (rows < p.rows) return CODEC_MALFORMED;
-    }
+        return rows < p.rows ? CODEC_MALFORMED : CODEC_OK;
+    });
+    if (status != CODEC_OK) return status;
     return bad ? TIFF_BAD_INDEX : CODEC_OK;
 }
 

@@ -430,8 +430,12 @@ TEST(IncludedImages, CutFilesOfEveryFormat)
             ASSERT_EQ(got[k], blank[k]) << "pixel " << k % 100 << ", " << k / 100 << " after " << rows << " rows";
         EXPECT_LT(rows, 100);
         // An uncompressed TIFF holds its first 60 rows in 60 % of its bytes.
-        if (std::string(ext) == "tif") EXPECT_GE(rows, 55);
-        if (std::string(ext) == "bmp") EXPECT_EQ(rows, 0);
+        if (std::string(ext) == "tif") {
+            EXPECT_GE(rows, 55);
+        }
+        if (std::string(ext) == "bmp") {
+            EXPECT_EQ(rows, 0);
+        }
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
@@ -553,6 +557,20 @@ std::vector<uint8_t> huge_bmp_header()
     return out;
 }
 
+struct NamedFile {
+    const char *name;
+    std::vector<uint8_t> bytes;
+};
+
+// The four headers above, as files of their formats.
+std::vector<NamedFile> huge_headers()
+{
+    return {{"huge.png", huge_png_header()},
+            {"huge.gif", huge_gif_header()},
+            {"huge.tif", huge_tiff_header()},
+            {"huge.bmp", huge_bmp_header()}};
+}
+
 } // namespace
 
 // A file that fails to decode puts nothing into the plot: on PostScript and
@@ -562,15 +580,7 @@ std::vector<uint8_t> huge_bmp_header()
 TEST(IncludedImages, AFileThatFailsToDecodeAddsNothingToThePage)
 {
     const std::string dir = make_temp_dir();
-    const struct {
-        const char *name;
-        std::vector<uint8_t> bytes;
-    } files[] = {
-        {"huge.png", huge_png_header()},
-        {"huge.gif", huge_gif_header()},
-        {"huge.tif", huge_tiff_header()},
-        {"huge.bmp", huge_bmp_header()},
-    };
+    const std::vector<NamedFile> files = huge_headers();
     for (const auto &f : files) {
         ASSERT_EQ(f.bytes.size(), 65u) << f.name;
         write_bytes(dir + "/" + f.name, f.bytes);
@@ -659,19 +669,9 @@ TEST(IncludedImages, AHeaderThatLiesCostsNoPictureOfItsSize)
 {
     if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
     const std::string dir = make_temp_dir();
-    const char *damaged = " <<<< Warning 123: Syntax error in image file in incfil!\n";
-    const struct {
-        const char *name;
-        std::vector<uint8_t> bytes;
-        const char *message;
-    } files[] = {
-        {"huge.png", huge_png_header(), damaged},
-        {"huge.gif", huge_gif_header(), damaged},
-        {"huge.tif", huge_tiff_header(), " <<<< Warning 123: Not supported TIFF feature in incfil!\n"},
-        {"huge.bmp", huge_bmp_header(), damaged},
-        {"rows.tif", huge_tiff_cut_after_four_rows(), damaged},
-        {"runs.bmp", huge_rle_bmp_cut(), damaged},
-    };
+    std::vector<NamedFile> files = huge_headers();
+    files.push_back({"rows.tif", huge_tiff_cut_after_four_rows()});
+    files.push_back({"runs.bmp", huge_rle_bmp_cut()});
     for (const auto &f : files) write_bytes(dir + "/" + f.name, f.bytes);
     const struct {
         const char *device;
@@ -694,7 +694,11 @@ TEST(IncludedImages, AHeaderThatLiesCostsNoPictureOfItsSize)
                 vxlfin();
             });
             ASSERT_TRUE(use.watched) << use.out;
-            EXPECT_EQ(use.out, f.message);
+            // The 65-byte TIFF has no photometric interpretation.
+            const bool feature = std::string(f.name) == "huge.tif";
+            EXPECT_EQ(use.out, std::string(" <<<< Warning 123: ") +
+                                   (feature ? "Not supported TIFF feature" : "Syntax error in image file") +
+                                   " in incfil!\n");
             EXPECT_LT(use.peak, kBound);
         }
     std::system(("rm -rf '" + dir + "'").c_str());
@@ -706,10 +710,7 @@ TEST(IncludedImages, AHeaderThatLiesCostsNoPictureOfItsSize)
 TEST(Ldimg, SizeOfAFileWhoseDataCannotFillItsPicture)
 {
     const std::string dir = make_temp_dir();
-    const struct {
-        const char *name;
-        std::vector<uint8_t> bytes;
-    } files[] = {
+    const NamedFile files[] = {
         {"huge.png", huge_png_header()},
         {"huge.bmp", huge_bmp_header()},
         {"rows.tif", huge_tiff_cut_after_four_rows()},

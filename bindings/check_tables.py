@@ -8,8 +8,9 @@ exactly the subs or functions of its module's list, when a group count or
 the set of lock-releasing wrappers differs from the figures the modules are
 specified with, when the two tables disagree on a routine's prototype, or
 when the header declares a routine that no table row accounts for,
-declares it with other types than the tables or without a comment that
-describes it (the docstrings and the Perl POD are made of those comments).  Then it runs the generator
+declares it with other types than the tables, without a comment that
+describes it, or with a comment that tells another routine's job (the
+docstrings and the Perl POD are made of those comments).  Then it runs the generator
 on the header and on a scratch copy without the declarations of two
 routines, and shows that declaring them makes their wrappers appear.
 """
@@ -144,6 +145,9 @@ def check_header(ck, header, perl_rows, py_rows):
     # The docstrings and the Perl POD are the header's comments.
     for name in generate.undescribed(declared, tables.header_descriptions(header)):
         ck.expect(False, "the header declares %s without a comment that describes it" % name)
+    # ... and each comment tells its own routines' jobs.
+    for fault in tables.description_faults(header):
+        ck.expect(False, fault)
     return declared
 
 

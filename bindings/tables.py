@@ -170,29 +170,69 @@ def comment_lines(comment):
     return [line.strip() if i == 0 else line for i, line in enumerate(lines)]
 
 
-def header_descriptions(path):
-    """What the header says of each routine it declares: name -> the lines
-    of the comment right above the declaration, or of the run of
-    declarations it stands above ([] for a routine without one).  A blank
-    line or any other line between comment and declaration parts them."""
+def header_runs(path):
+    """The header's declarations in runs: [(comment lines, [names])], one
+    entry for each run of declarations with the comment right above it
+    ([] without one).  A blank line or any other line between comment and
+    declaration parts them, and ends a run."""
     text = read_text(path)
-    found = {}
+    runs = []
     current = None      # the comment that the next declaration belongs to
+    run = None          # the run the next declaration joins
     pos = 0
     for m in re.finditer(r"/\*.*?\*/|\bVXL_API\b[^;{]*;|\n[ \t]*\n|^[ \t]*[^\s/V][^\n]*", text, re.S | re.M):
         between = text[pos:m.start()]
         pos = m.end()
         if between.strip():
-            current = None
+            current = run = None
         token = m.group(0)
         if token.startswith("/*"):
-            current = comment_lines(token)
+            current, run = comment_lines(token), None
         elif token.startswith("VXL_API"):
-            proto = parse_proto(token[len("VXL_API"):])
-            found[proto.name] = list(current or [])
+            if run is None:
+                run = (list(current or []), [])
+                runs.append(run)
+            run[1].append(parse_proto(token[len("VXL_API"):]).name)
         else:
-            current = None
-    return found
+            current = run = None
+    return runs
+
+
+def header_descriptions(path):
+    """What the header says of each routine it declares: name -> the lines
+    of the comment right above the declaration, or of the run of
+    declarations it stands above ([] for a routine without one)."""
+    return {name: list(lines) for lines, names in header_runs(path) for name in names}
+
+
+# A section heading of the header: "/* ---- Title ---- */".
+BANNER = re.compile(r"^-{3,}\s.*\s-{3,}")
+
+
+def description_faults(path):
+    """Comments that do not describe their own routines, so that a
+    docstring, a POD entry or a row of the reference would tell another
+    routine's job: a comment over a run of declarations that leaves one of
+    them unnamed, a section heading or a second paragraph (text for the
+    whole family) inside a routine's comment, a comment that begins with
+    "The same" and so leans on the routine above it."""
+    faults = []
+    for lines, names in header_runs(path):
+        if not lines:
+            continue
+        words = set(re.findall(r"\w+", " ".join(lines)))
+        if len(names) > 1:
+            unnamed = [n for n in names if n not in words]
+            if unnamed:
+                faults.append("the comment over %s does not name %s" % (", ".join(names), ", ".join(unnamed)))
+        where = names[0] if len(names) == 1 else "the run " + ", ".join(names)
+        if any(BANNER.match(line.strip()) for line in lines):
+            faults.append("the comment of %s holds a section heading" % where)
+        if any(not line.strip() for line in lines):
+            faults.append("the comment of %s has a paragraph for the family: give it a comment of its own" % where)
+        if re.match(r"the same\b", lines[0], re.I):
+            faults.append("the comment of %s begins with \"The same\": name the routine it is like" % where)
+    return faults
 
 
 # ---------------------------------------------------------------- expressions

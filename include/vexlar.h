@@ -574,8 +574,9 @@ VXL_API void chaang(double degrees);
 /* Input coding of texts: "STAN" (the library's own codes), "ISO1", "ISO2",
  * "ISO3", "ISO5", "KOI8", "UTF8", "ISO7". Any level. */
 VXL_API void chacod(const char *keyword);
-/* The text angle and the character height. Levels 1..3 (0 outside). */
+/* The text angle in degrees (angle). Levels 1..3 (0 outside). */
 VXL_API int getang(void);
+/* The character height in plot units (height). Levels 1..3 (0 outside). */
 VXL_API int gethgt(void);
 /* Define the first character of `character` as the shift character of the
  * accents "GERM" (umlauts and sharp s), "DANI", "SPAN", "FREN", "ACUT",
@@ -789,12 +790,13 @@ VXL_API void reset(const char *key);
 VXL_API void resatt(void);
 /* The library version, 11.5. */
 VXL_API double getver(void);
-/* The date as "dd.mm.yyyy" and the time as "hh:mm:ss", each in a buffer of
- * the calling thread that the next call overwrites. The environment
- * variable VEXLAR_FIXED_TIME (YYYY-MM-DDTHH:MM:SS) fixes the clock. */
+/* dddate: the date as "dd.mm.yyyy"; ddtime: the time as "hh:mm:ss"; each
+ * in a buffer of the calling thread that the next call overwrites. The
+ * environment variable VEXLAR_FIXED_TIME (YYYY-MM-DDTHH:MM:SS) fixes the
+ * clock. */
 VXL_API const char *dddate(void);
 VXL_API const char *ddtime(void);
-/* Kept for old scripts; they do nothing. */
+/* vxllog and cmap are kept for old scripts; they do nothing. */
 VXL_API void vxllog(void);
 VXL_API void cmap(int a, int b, int c, int d);
 
@@ -946,10 +948,17 @@ VXL_API void clrmod(const char *keyword);
 
 /* ---- Line styles and widths ------------------------------------------- */
 
-/* Line style 0..7 (else warning 2): solid, dotted, dashed, chain dash-dot,
- * chain dot-dash, medium dashes, long dots, long dashes, scaled to the plot
- * unit. The routines solid .. dashl select one each. The dash phase starts
- * anew. Levels 1..3. */
+/* lintyp: line style 0..7 (else warning 2), each scaled to the plot unit;
+ * the routines after it select one style each:
+ *   0  solid   solid lines
+ *   1  dot     dotted
+ *   2  dash    dashed
+ *   3  chndsh  chain dash-dot
+ *   4  chndot  chain dot-dash
+ *   5  dashm   medium dashes
+ *   6  dotl    long dots
+ *   7  dashl   long dashes
+ * The dash phase starts anew. Levels 1..3. */
 VXL_API void lintyp(int style);
 VXL_API void solid(void);
 VXL_API void dot(void);
@@ -1017,20 +1026,21 @@ VXL_API void psmeta(const char *text, const char *keyword);
 /* A line from (nx1, ny1) to (nx2, ny2); the current colour is kept even
  * when the dash colours (linclr) change it. Levels 1..3. */
 VXL_API void line(int nx1, int ny1, int nx2, int ny2);
-/* Start a polyline at (x, y), and connect the current point to (x, y) with
- * the current dash pattern. The dash phase carries on from line to line
- * until the pattern is set again. Levels 1..3. */
+/* strtpt starts a polyline at the plot point (x, y); connpt connects the
+ * current point to (x, y) with the current dash pattern. The dash phase
+ * carries on from line to line until the pattern is set again. Levels
+ * 1..3. */
 VXL_API void strtpt(double x, double y);
 VXL_API void connpt(double x, double y);
-/* Move the pen to, and draw to, (x, y): absolute plot coordinates (the
- * origin shift is not added), no dash pattern, and xdraw keeps repeated
- * points. Levels 1..3. */
+/* xmove moves the pen to, and xdraw draws to, (x, y): absolute plot
+ * coordinates (the origin shift is not added), no dash pattern, and xdraw
+ * keeps repeated points. Levels 1..3. */
 VXL_API void xmove(double x, double y);
 VXL_API void xdraw(double x, double y);
-/* Start a polyline at, and connect to, the user point (x, y) of the axis
- * system. A value that is not positive on a logarithmic axis gives warning
- * 27 and nothing is drawn; a point outside the axis range is reported and
- * drawn all the same (clipped). Levels 2..3. */
+/* rlstrt starts a polyline at, and rlconn connects to, the user point
+ * (x, y) of the axis system. A value that is not positive on a logarithmic
+ * axis gives warning 27 and nothing is drawn; a point outside the axis
+ * range is reported and drawn all the same (clipped). Levels 2..3. */
 VXL_API void rlstrt(double x, double y);
 VXL_API void rlconn(double x, double y);
 /* A line between two user points, clipped to the axis system, checked as
@@ -1077,8 +1087,8 @@ VXL_API void leglin(char *buf, const char *text, int ilin);
  * inside the axis system, 9 and 10 the page edges centred on it), or at
  * legpos's position. Levels 2..3. */
 VXL_API void legend(const char *buf, int nxpos);
-/* Width and height of the legend in plot units as legend draws it now.
- * Levels 1..3. */
+/* The width (nxlegn) and height (nylegn) of the legend in plot units as
+ * legend draws it now. Levels 1..3. */
 VXL_API int nxlegn(const char *buf);
 VXL_API int nylegn(const char *buf);
 /* Put the upper left corner of the legend at the plot point (nx, ny). */
@@ -1242,9 +1252,9 @@ VXL_API void ticpos(const char *mode, const char *axes);
 VXL_API void ticmod(const char *mode, const char *axes);
 /* Minor ticks of logarithmic axes: "AUTO" or "FULL". */
 VXL_API void logtic(const char *mode);
-/* Decimal places -2..100 (-1 integers, -2 automatic) of the labels of the
- * selected axes, or of "BAR", "CON", "PIE" (or "PER") percentages and "DAT"
- * pie values. digits is the same routine. */
+/* labdig: decimal places -2..100 (-1 integers, -2 automatic) of the labels
+ * of the selected axes, or of "BAR", "CON", "PIE" (or "PER") percentages
+ * and "DAT" pie values. digits is the same routine. */
 VXL_API void labdig(int n, const char *object);
 VXL_API void digits(int n, const char *object);
 /* Distance between ticks and labels of the selected axes; for "CON" the
@@ -1261,32 +1271,37 @@ VXL_API void labtyp(const char *mode, const char *object);
 VXL_API void labjus(const char *mode, const char *axes);
 /* Colour (>= -1) of "BAR", "PIE" or "CON" labels. */
 VXL_API void labclr(int colour, const char *object);
-/* Numeric labels right-justified; time labels with colons. */
+/* Numeric axis labels right-justified. */
 VXL_API void rgtlab(void);
+/* Time labels with colons (09:30, not 0930). */
 VXL_API void timopt(void);
 /* Values <= 0 on logarithmic axes are drawn at e (> 0) instead of being
  * refused. */
 VXL_API void neglog(double e);
-/* Thickness of frames (0 none, negative inside), their colour (>= -1) and
- * the frame of colour bars. */
+/* Thickness of the frames around axis systems and boxes (0 none, negative
+ * inside). */
 VXL_API void frame(int n);
+/* Colour of frames (>= -1; -1 the current colour). */
 VXL_API void frmclr(int colour);
+/* Frame thickness of colour bars (0 none, the default). */
 VXL_API void frmbar(int n);
 /* No axis line on the selected axes. */
 VXL_API void noline(const char *axes);
 /* Integer labels on all axes. Levels 1..3. */
 VXL_API void intax(void);
-/* Axis name of the selected axes (at most 132 characters; "" none), its
- * distance from the labels, its justification "CENT", "LEFT", "RIGH", its
- * height 1..10000, and the Y name turned the other way. */
+/* Axis names: name sets the name of the selected axes (at most 132
+ * characters; "" none), namdis its distance from the labels, namjus its
+ * justification "CENT", "LEFT", "RIGH", hname its height 1..10000; rvynam
+ * turns the Y name the other way. */
 VXL_API void name(const char *text, const char *axes);
 VXL_API void namdis(int n, const char *axes);
 VXL_API void namjus(const char *mode, const char *axes);
 VXL_API void hname(int n);
 VXL_API void rvynam(void);
-/* Title line |n| (1..4, at most 132 characters; negative n underlines it),
- * its justification "CENT", "LEFT", "RIGH" (lfttit: LEFT), position "ABOV"
- * or "BELO", height 1..10000 (0 the text height) and shift upwards. */
+/* Title lines: titlin sets line |n| (1..4, at most 132 characters;
+ * negative n underlines it); titjus their justification "CENT", "LEFT",
+ * "RIGH" (lfttit: LEFT); titpos their position "ABOV" or "BELO"; htitle
+ * their height 1..10000 (0 the text height); vkytit shifts them upwards. */
 VXL_API void titlin(const char *text, int n);
 VXL_API void titjus(const char *mode);
 VXL_API void lfttit(void);
@@ -1296,9 +1311,19 @@ VXL_API void vkytit(int n);
 /* Draw the title lines of titlin above or below the current axis system.
  * Levels 2..3. */
 VXL_API void title(void);
-/* Axis lengths, position (as given to axspos), logarithmic flags, data
- * scaling flags, tick counts, tick lengths, decimal places, label and name
- * distances, name height, title and colour-bar shifts. */
+/* Axis settings read back, of X, Y and Z where three outputs:
+ *   getlen  axis lengths
+ *   getpos  position (as given to axspos)
+ *   getscl  logarithmic flags (1 logarithmic)
+ *   getscm  scaling modes (1 scaled automatically by setscl)
+ *   gettic  ticks between labels
+ *   gettcl  major and minor tick lengths
+ *   getdig  decimal places of the labels
+ *   getsp1  distances between ticks and labels
+ *   getsp2  distances between labels and names
+ *   gethnm  the height of axis names (returned)
+ *   getvk   the shifts of vkytit, vkxbar and vkybar
+ * Levels 1..3; outputs untouched at another level. */
 VXL_API void getlen(int *nx, int *ny, int *nz);
 VXL_API void getpos(int *nx, int *ny);
 VXL_API void getscl(int *ix, int *iy, int *iz);
@@ -1383,11 +1408,11 @@ VXL_API int nwkday(int day, int month, int year);
  * Warnings as graf for each axis. Level 1 -> 3. */
 VXL_API void graf3(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep,
                    double za, double ze, double zor, double zstep);
-/* A colour bar of length nl with its own axis a..b (first label org, step)
- * and name, lower left corner (nx, ny), vertical for ndir 0 and horizontal
- * otherwise, labels on side it (0 below or right, 1 above or left); zaxlg
- * for a logarithmic bar. The Z scaling of graf3 is not changed. Levels
- * 1..3. */
+/* zaxis draws a colour bar of length nl with its own axis a..b (first
+ * label org, step) and name, lower left corner (nx, ny), vertical for ndir
+ * 0 and horizontal otherwise, labels on side it (0 below or right, 1 above
+ * or left); zaxlg a logarithmic one. The Z scaling of graf3 is not
+ * changed. Levels 1..3. */
 VXL_API void zaxis(double a, double b, double org, double step, int nl, const char *name, int it, int ndir, int nx,
                    int ny);
 VXL_API void zaxlg(double a, double b, double org, double step, int nl, const char *name, int it, int ndir, int nx,
@@ -1398,11 +1423,14 @@ VXL_API void zaxlg(double a, double b, double org, double step, int nl, const ch
 VXL_API void rpoint(double x, double y, double z, int nw, int nh);
 /* First and last colour index (0..255 each) of colour scales. */
 VXL_API void colran(int first, int last);
-/* The colour bar of graf3 "FIXE" (right), "LEFT", "RIGH" (right of the
- * right labels), "BOTT" or "TOP"; justified at its "STAR", "CENT" or "END";
- * its distance from the axis system in plot units. */
+/* Where the colour bar of graf3 goes: "FIXE" (right), "LEFT", "RIGH" (right
+ * of the right labels), "BOTT" or "TOP". */
 VXL_API void posbar(const char *pos);
+/* Where the colour bar of graf3 is justified: at its "STAR", "CENT" or
+ * "END". */
 VXL_API void jusbar(const char *just);
+/* The distance of the colour bar of graf3 from the axis system in plot
+ * units. */
 VXL_API void spcbar(int space);
 /* No colour bar in graf3. */
 VXL_API void nobar(void);
@@ -1420,13 +1448,14 @@ VXL_API void setres(int nx, int ny);
 VXL_API void getres(int *nx, int *ny);
 /* The colour range of colran. Levels 1..3. */
 VXL_API void getran(int *first, int *last);
-/* Width of the colour bar of graf3 in plot units (0..10000, else warning
- * 2); getwid returns it (0 outside levels 1..3). */
+/* widbar sets the width of the colour bar of graf3 in plot units (0..10000,
+ * else warning 2); getwid returns it (0 outside levels 1..3). */
 VXL_API void widbar(int n);
 VXL_API int getwid(void);
 /* Colour points in the lowest colour of the table are not drawn. */
 VXL_API void nobgd(void);
-/* Shift of the colour bar of graf3 in plot units, x and y. */
+/* Shift of the colour bar of graf3 in plot units: vkxbar along x, vkybar
+ * along y. */
 VXL_API void vkxbar(int n);
 VXL_API void vkybar(int n);
 /* Axis lengths for graf3: axslen(nx, ny) and the colour bar length nz
@@ -1441,8 +1470,8 @@ VXL_API void ax3len(int nx, int ny, int nz);
  * below 2 or ixpts, iypts below 1: warning 2; so are counts that give more
  * than 10 million points. Warning 35 inside graf3d. Level 3. */
 VXL_API void crvmat(const double *zmat, int nx, int ny, int ixpts, int iypts);
-/* n colour points (x[k], y[k]) in the colours of z[k]; curvx3 for one row
- * (a single y), curvy3 for one column (a single x). NaN values are
+/* curve3 draws n colour points (x[k], y[k]) in the colours of z[k]; curvx3
+ * one row (a single y), curvy3 one column (a single x). NaN values are
  * skipped. Warning 35 inside graf3d. Level 3. */
 VXL_API void curve3(const double *x, const double *y, const double *z, int n);
 VXL_API void curvx3(const double *x, double y, const double *z, int n);
@@ -1508,10 +1537,11 @@ VXL_API void grid(int ix, int iy);
  * linear scaling", 104 "No origin found in axis system scaling";
  * negative counts give warning 2. Levels 2..3. */
 VXL_API void grdpol(int ncircles, int nrays);
-/* The line of constant real part re from imaginary part im1 to im2 of a
- * Smith chart, and of constant imaginary part im from real part re1 to re2,
- * as n >= 2 points. Message 35 "No call to GRAFR before" outside a Smith
- * chart; warning 2 for n < 2 or a negative real part. Levels 2..3. */
+/* Lines of a Smith chart as n >= 2 points: gridre the line of constant
+ * real part re from imaginary part im1 to im2, gridim the line of constant
+ * imaginary part im from real part re1 to re2. Message 35 "No call to
+ * GRAFR before" outside a Smith chart; warning 2 for n < 2 or a negative
+ * real part. Levels 2..3. */
 VXL_API void gridre(double re, double im1, double im2, int n);
 VXL_API void gridim(double im, double re1, double re2, int n);
 /* The lines y = 0 and x = 0 (axgit), only y = 0 (xaxgit) or only x = 0
@@ -1526,20 +1556,22 @@ VXL_API void ycross(void);
 /* Fill the inside of the axis system with its background colour (axsbgd),
  * or the page's background colour. Levels 2..3. */
 VXL_API void axsers(void);
-/* A single axis from a to e with labels from org in steps of step (xaxlg,
- * yaxlg: exponents of a logarithmic axis), len plot units long from the
- * plot point (nx, ny) (its left or lower end), with the name and the label
- * settings of X or Y axes; side 0 puts labels and name below (right of) it,
- * 1 above (left of) it. Warnings of graf, 11 "Axis length < 2", 2 for
- * another side; nothing is drawn then. Levels 1..3. */
+/* A single axis from a to e with labels from org in steps of step, len
+ * plot units long from the plot point (nx, ny) (its left or lower end):
+ * xaxis a horizontal and yaxis a vertical linear axis with the name and
+ * the label settings of X or Y axes, xaxlg and yaxlg the same logarithmic
+ * (a, e, org and step exponents). side 0 puts labels and name below (right
+ * of) it, 1 above (left of) it. Warnings of graf, 11 "Axis length < 2", 2
+ * for another side; nothing is drawn then. Levels 1..3. */
 VXL_API void xaxis(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
 VXL_API void yaxis(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
 VXL_API void xaxlg(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
 VXL_API void yaxlg(double a, double e, double org, double step, int len, const char *name, int side, int nx, int ny);
-/* Plot position of a user X or Y value in the current axis system (the Y
- * counted from the page bottom when pagorg "BOTTOM"), as a double or
- * rounded; the user value of a plot position. yposn and nyposn give
- * message 109 in polar systems. 0 outside levels 2..3. */
+/* Conversions in the current axis system: xposn and yposn give the plot
+ * position of a user X or Y value (the Y counted from the page bottom when
+ * pagorg "BOTTOM"), nxposn and nyposn the same rounded; xinvrs and yinvrs
+ * the user value of a plot position. yposn and nyposn give message 109 in
+ * polar systems. 0 outside levels 2..3. */
 VXL_API double xposn(double x);
 VXL_API double yposn(double y);
 VXL_API int nxposn(double x);
@@ -1657,21 +1689,26 @@ VXL_API void tr3axs(double x, double y, double z, double angle);
 VXL_API void tr3scl(double xs, double ys, double zs);
 /* Shift by xs, ys, zs user units of the axes. */
 VXL_API void tr3shf(double xs, double ys, double zs);
+/* Switch the user 3D transformation off; the next tr3rot, tr3axs, tr3scl
+ * or tr3shf starts again from the identity. */
 VXL_API void tr3res(void);
 
 /* Conversions in the current 3D axis system. Plot coordinates come with
  * the page-origin rule of pagorg, like those the 2D routines take. Level 3
  * in a 3D axis system (else warning 3 or 35; functions then return 0 and
  * outputs are not written). */
-/* User to absolute 3D coordinates, the user 3D transformation included. */
+/* User to absolute 3D coordinates, the user 3D transformation included:
+ * pos3pt all three, x3dpos, y3dpos and z3dpos one each. */
 VXL_API void pos3pt(double x, double y, double z, double *xp, double *yp, double *zp);
 VXL_API double x3dpos(double x, double y, double z);
 VXL_API double y3dpos(double x, double y, double z);
 VXL_API double z3dpos(double x, double y, double z);
-/* Absolute 3D to plot coordinates (no user 3D transformation). */
+/* Absolute 3D to plot coordinates (no user 3D transformation): x3dabs the
+ * plot x, y3dabs the plot y. */
 VXL_API double x3dabs(double x, double y, double z);
 VXL_API double y3dabs(double x, double y, double z);
-/* User to plot coordinates, the user 3D transformation included. */
+/* User 3D to plot coordinates, the user 3D transformation included: rel3pt
+ * both, x3drel the plot x, y3drel the plot y. */
 VXL_API void rel3pt(double x, double y, double z, double *xp, double *yp);
 VXL_API double x3drel(double x, double y, double z);
 VXL_API double y3drel(double x, double y, double z);
@@ -1778,9 +1815,10 @@ VXL_API void world(void);
  * "Internal error: Overflow of map coordinates" is printed once. Levels
  * 2..3. */
 VXL_API void shdmap(const char *keyword);
-/* Countries of Africa, Asia, Australia (states), Europe, North and South
- * America, and the states of the USA: n polygon ids (0 selects every
- * polygon; the highest ids are 52, 51, 14, 52, 32, 13 and 51), each with a
+/* Countries of Africa (shdafr), Asia (shdasi), Australia (shdaus, its
+ * states), Europe (shdeur), North (shdnor) and South America (shdsou), and
+ * the states of the USA (shdusa): n polygon ids (0 selects every polygon;
+ * the highest ids are 52, 51, 14, 52, 32, 13 and 51), each with a
  * shading pattern as for shdpat and a colour (-1 keeps the current one),
  * stored as legend entries 1..n. The last entry that selects a polygon
  * shades it. Bad ids, n or patterns give warning 2 and the shading still
@@ -1889,12 +1927,19 @@ VXL_API void noarln(void);
  * output. Levels 0..3. */
 VXL_API void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
                     double *r);
-/* The figures at user points: circle about (x, y) of radius r; ellipse of
- * the semi-axes a, b; arc; pie; rectangle with the upper left corner
- * (x, y), width w and height h; the same with arc corners; annular sector
- * (not clipped); filled point of nb by nh plot units (not drawn when the
- * point lies outside the axis scaling); polygon of n points. Sizes are
- * user units converted at the point. Levels 2..3. */
+/* The figures at user points, as their kin in plot units:
+ *   rlcirc  circle about (x, y) of radius r (circle)
+ *   rlell   ellipse of the semi-axes a, b (ellips)
+ *   rlarc   elliptical arc (arcell)
+ *   rlpie   pie sector (pie)
+ *   rlrec   rectangle with the upper left corner (x, y), width w and
+ *           height h (rectan)
+ *   rlrnd   the same with arc corners (rndrec)
+ *   rlsec   annular sector, not clipped (sector)
+ *   rlpoin  filled point of nb by nh plot units, not drawn when the point
+ *           lies outside the axis scaling (point)
+ *   rlarea  polygon of n points (areaf)
+ * Sizes are user units converted at the point. Levels 2..3. */
 VXL_API void rlcirc(double x, double y, double r);
 VXL_API void rlell(double x, double y, double a, double b);
 VXL_API void rlarc(double x, double y, double a, double b, double alpha, double beta, double theta);
@@ -1919,8 +1964,8 @@ VXL_API void rlarea(const double *x, const double *y, int n);
 /* An arrow from (nx1, ny1) to (nx2, ny2); ivec outside -1..9999: warning
  * 2, nothing drawn. Levels 1..3. */
 VXL_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
-/* The same between two user points, clipped to the axis system. Levels
- * 2..3. */
+/* An arrow as vector draws it, between two user points, clipped to the
+ * axis system. Levels 2..3. */
 VXL_API void rlvec(double x1, double y1, double x2, double y2, int ivec);
 /* A wind barb at (nx, ny) for the speed (knots; pennants for 50, barbs
  * for 10, half barbs for 5; below 0.5 two calm circles) with a staff of
@@ -1928,7 +1973,8 @@ VXL_API void rlvec(double x1, double y1, double x2, double y2, int ivec);
  * clockwise from up; a negative nw puts the barbs on the other side. The
  * barb size is the symbol size. Levels 1..3. */
 VXL_API void windbr(double speed, int nx, int ny, int nw, double angle);
-/* The same at a user point. Levels 2..3. */
+/* A wind barb as windbr draws it, at the user point (x, y). Levels
+ * 2..3. */
 VXL_API void rlwind(double speed, double x, double y, int nw, double angle);
 
 /* ---- Blanking regions ------------------------------------------------- *
@@ -1951,7 +1997,8 @@ VXL_API void shield(const char *object, const char *option);
  * (the page origin at the bottom does not flip ny here); a size below 1:
  * warning 2. */
 VXL_API void shlrec(int nx, int ny, int nw, int nh);
-/* The same turned counter-clockwise by angle degrees about (nx, ny). */
+/* A rectangle region as shlrec's, turned counter-clockwise by angle
+ * degrees about (nx, ny). */
 VXL_API void shlrct(int nx, int ny, int nw, int nh, double angle);
 /* A circle of radius nr (1..10000). */
 VXL_API void shlcir(int nx, int ny, int nr);
@@ -1998,14 +2045,16 @@ VXL_API void thkcrv(int n);
 VXL_API void chncrv(const char *mode);
 /* Number of curves drawn with the same attributes, 1..32000. */
 VXL_API void inccrv(int n);
-/* Entry index (1..30) of the colour, line style and pattern cycles. */
+/* Entry index (1..30) of the automatic cycles of curves: clrcyc sets its
+ * colour, lincyc its line style, patcyc its pattern. */
 VXL_API void clrcyc(int index, int colour);
 VXL_API void lincyc(int index, int style);
 VXL_API void patcyc(int index, long pattern);
 /* Break curves where the X distance of two points exceeds dist. */
 VXL_API void gapcrv(double dist);
-/* The same per axis: axes names X, Y and Z (first three characters);
- * "RES" switches every gap test off. */
+/* As gapcrv, per axis: break curves where the distance along one of the
+ * axes named (X, Y and Z; first three characters) exceeds dist; "RES"
+ * switches every gap test off. */
 VXL_API void gapsiz(double dist, const char *axes);
 /* "ON": skip points with a NaN coordinate; "OFF". Levels 1..3. */
 VXL_API void nancrv(const char *mode);
@@ -2176,8 +2225,8 @@ VXL_API void qplscl(double a, double e, double first, double step, const char *a
 /* Draw symbol n at the plot point (x, y); a point off the page gives
  * message 193 and is drawn all the same. Levels 1..3. */
 VXL_API void symbol(int n, int x, int y);
-/* The same at the user point (x, y), clipped to the axis system. Levels
- * 2..3. */
+/* Draw symbol n at the user point (x, y), clipped to the axis system.
+ * Levels 2..3. */
 VXL_API void rlsymb(int n, double x, double y);
 /* Symbol of curves: -1 (none) .. 23, or the user symbol's number. */
 VXL_API void marker(int n);
@@ -2206,10 +2255,11 @@ VXL_API void mysymb(const double *x, const double *y, int count, int n, int fill
  * nothing. Warnings: 27 when a logarithmic axis gets a value that is not
  * positive, 53 when memory runs out. Levels 2..3. */
 VXL_API void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
-/* The same on a curvilinear grid: x and y are n by m matrices like z. */
+/* As contur, on a curvilinear grid: x and y are n by m matrices like z. */
 VXL_API void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
-/* The same over equidistant grid points spanning the axis scaling (or the
- * range of sursze). n or m below 2: warning 2. */
+/* As contur, over equidistant grid points spanning the axis scaling (or
+ * the range of sursze): level zlev of the n by m matrix z. n or m below
+ * 2: warning 2. */
 VXL_API void conmat(const double *z, int n, int m, double zlev);
 /* The range that conmat spreads a matrix over instead of the axis scaling;
  * equal ends give warning 10 and change nothing. */
@@ -2239,21 +2289,23 @@ VXL_API void conmod(double xfac, double xquot);
 VXL_API void conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xpts,
                     double *ypts, int maxpts, int *iray, int maxray, int *nlins);
 
-/* ---- Shaded contours ---------------------------------------------------- *
- * The areas between contour levels filled with colours. With the levels
- * sorted, band k holds the values above level k and up to level k + 1 (a
- * value equal to a level lies in the band below it). shdmod("CELL") fills
- * each grid cell on its own (one colour, split along one level, or small
- * sub-cells where several levels cross); shdmod("POLY", "CONT") fills the
- * closed contour lines of each level in the level's colour, later levels
- * over earlier ones. Colours come from conclr or from the colour-bar
- * mapping of the levels' range (or of zscale). Legend entries 1..nlev hold
- * the band colours. Warnings: 2 for nlev below 1, a NaN level or n or m
- * below 2; 162 "More contour levels as defined colours" (the call goes
- * on); 27 for values a logarithmic axis cannot show; 53 when memory runs
- * out. Cells with a NaN corner stay empty. Levels 2..3. */
+/* ---- Shaded contours ---------------------------------------------------- */
+
+/* The areas between the contour levels zlev of z over the grid points (x[i],
+ * y[j]) filled with colours. With the levels sorted, band k holds the values
+ * above level k and up to level k + 1 (a value equal to a level lies in the
+ * band below it). shdmod("CELL") fills each grid cell on its own (one
+ * colour, split along one level, or small sub-cells where several levels
+ * cross); shdmod("POLY", "CONT") fills the closed contour lines of each
+ * level in the level's colour, later levels over earlier ones. Colours come
+ * from conclr or from the colour-bar mapping of the levels' range (or of
+ * zscale). Legend entries 1..nlev hold the band colours. Warnings: 2 for
+ * nlev below 1, a NaN level or n or m below 2; 162 "More contour levels as
+ * defined colours" (the call goes on); 27 for values a logarithmic axis
+ * cannot show; 53 when memory runs out. Cells with a NaN corner stay empty.
+ * Levels 2..3. */
 VXL_API void conshd(const double *x, int n, const double *y, int m, const double *z, const double *zlev, int nlev);
-/* The same on a curvilinear grid: x, y and z are n by m matrices. */
+/* As conshd, on a curvilinear grid: x, y and z are n by m matrices. */
 VXL_API void conshd2(const double *x, const double *y, const double *z, int n, int m, const double *zlev, int nlev);
 /* The surface z (n by m, element i * m + j at x[i], y[j]) in the current
  * 3D axis system, coloured by the bands between the levels zlev (a value
@@ -2450,7 +2502,7 @@ VXL_API void vectr3(double x1, double y1, double z1, double x2, double y2, doubl
  * that are not finite are left out. */
 VXL_API void vecf3d(const double *u, const double *v, const double *w, const double *xp, const double *yp,
                     const double *zp, int n, int ivec);
-/* The same for vectors on a grid: element (i, j, k) at (i ny + j) nz + k
+/* As vecf3d, for vectors on a grid: element (i, j, k) at (i ny + j) nz + k
  * stands at (xp[i], yp[j], zp[k]); nx, ny or nz below 1: warning 2. */
 VXL_API void vecmat3d(const double *u, const double *v, const double *w, int nx, int ny, int nz, const double *xp,
                       const double *yp, const double *zp, int ivec);
@@ -2627,7 +2679,7 @@ VXL_API int getlit(double xp, double yp, double zp, double xn, double yn, double
 /* The surface zmat (nx by ny, element i * ny + j at xray[i], yray[j]);
  * nx or ny below 2: warning 2. */
 VXL_API void surshd(const double *xray, int nx, const double *yray, int ny, const double *zmat);
-/* The same with the colours of cmat (nx by ny) over its own range. */
+/* As surshd, with the colours of cmat (nx by ny) over its own range. */
 VXL_API void surshc(const double *xray, int nx, const double *yray, int ny, const double *zmat, const double *cmat);
 /* Triangles over n scattered points: triangle k has the vertices i1ray[k],
  * i2ray[k], i3ray[k], numbered from 1 (a number outside 1..n: warning 2
@@ -2669,9 +2721,9 @@ VXL_API void plat3d(double xm, double ym, double zm, double xl, const char *kind
  * h1 (along Z) above the base when h1 = h2, else the frustum of height
  * min(h1, h2) cut from the pyramid of height max(h1, h2). */
 VXL_API void pyra3d(double xm, double ym, double zm, double xl, double h1, double h2, int n);
-/* A tube of radius r (along X) from point 1 to point 2, nsk1 segments
- * around and nsk2 along, without end caps; pike3d narrows it to a tip at
- * point 2. Equal points draw nothing. */
+/* tube3d: a tube of radius r (along X) from point 1 to point 2, nsk1
+ * segments around and nsk2 along, without end caps; pike3d the same
+ * narrowed to a tip at point 2. Equal points draw nothing. */
 VXL_API void tube3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1, int nsk2);
 VXL_API void pike3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int nsk1, int nsk2);
 /* The mantle of an upright cone on the base centre (xm, ym, zm) with the
@@ -2751,11 +2803,11 @@ VXL_API void surfun(SurfaceFunction zfun, int ixpts, double xdelta, int iypts, d
  * Cells with a value that is not a number are left out. */
 VXL_API void isopts(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz,
                     const double *wmat, double wlev, double *xtri, double *ytri, double *ztri, int nmax, int *ntri);
-/* The same surface drawn shaded: lit from the gradient of w when lighting
- * is on, through a z-buffer (smooth shading, raster pictures only, else
- * warning 40) or a depth sort (flat shading) that it opens itself unless
- * one is open; the sides by survis, back faces culled by shdmod's "CULL"
- * option, outlined or dotted by surmsh. */
+/* The iso-surface of isopts drawn shaded: lit from the gradient of w when
+ * lighting is on, through a z-buffer (smooth shading, raster pictures only,
+ * else warning 40) or a depth sort (flat shading) that it opens itself
+ * unless one is open; the sides by survis, back faces culled by shdmod's
+ * "CULL" option, outlined or dotted by surmsh. */
 VXL_API void suriso(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz,
                     const double *wmat, double wlev);
 
@@ -2772,10 +2824,10 @@ VXL_API void suriso(const double *xray, int nx, const double *yray, int ny, cons
  * cannot be made or written, 53 when memory runs out, 126 "ZLIB error"
  * when PNG compression fails. The plot stays open either way. */
 VXL_API void expimg(const char *file, const char *format);
-/* expimg(file, "PNG") and expimg(file, "PPM"). PNG: truecolour for image
- * format RGB, else a 256-entry palette (the colour table, or the picture's
- * own colours quantised when the raster is true colour); pngmod's
- * transparency adds tRNS. PPM: raw "P6" with 8-bit R, G, B. */
+/* rpng is expimg(file, "PNG"): truecolour for image format RGB, else a
+ * 256-entry palette (the colour table, or the picture's own colours
+ * quantised when the raster is true colour); pngmod's transparency adds
+ * tRNS. rppm is expimg(file, "PPM"): raw "P6" with 8-bit R, G, B. */
 VXL_API void rpng(const char *file);
 VXL_API void rppm(const char *file);
 /* Write the whole picture of a raster device as a PNG into buf, which
@@ -2849,18 +2901,18 @@ VXL_API int nypixl(int ix, int iy);
  * embeds as one RGB image into the imgbox box, or over the whole page
  * (turned on a landscape page unless pagmod NONE). Screens keep image
  * mode as a state only: their pixel routines write nothing and read
- * zeros until the screen driver reads windows.
- *
- * Start image mode. Warnings: 54 when it is on already, 40 on vector
+ * zeros until the screen driver reads windows. */
+
+/* Start image mode. Warnings: 54 when it is on already, 40 on vector
  * files and the Java, SVG and IPE writers, 53 when the image raster
  * cannot be had (image mode stays off, nothing changes). Levels 1..3. */
 VXL_API void imgini(void);
 /* End image mode (vxlfin ends it too); warning 55 when it is off. */
 VXL_API void imgfin(void);
 /* The pixel routines need image mode (else warning 55). Pixel data: one
- * colour index a pixel, or with imgmod("RGB") three bytes R, G, B.
- *
- * Write one pixel with a colour value (an index, or 0x01BBGGRR); pixels
+ * colour index a pixel, or with imgmod("RGB") three bytes R, G, B. */
+
+/* Write one pixel with a colour value (an index, or 0x01BBGGRR); pixels
  * outside the picture are ignored. */
 VXL_API void wpixel(int x, int y, int colour);
 /* Write n pixels from (x, y) to the right: a row left of the picture
@@ -2936,9 +2988,9 @@ VXL_API void grfimg(const char *file);
 /* Filled figures and groups of drawing laid semi-transparently over the
  * picture of a true-colour raster (PNG, PPM and the other raster devices
  * with image format RGB). Each routine warns (warning 3) at level 0 and
- * still acts.
- *
- * Opacity x from 0 (clear) to 1 (opaque) of what is drawn from now on,
+ * still acts. */
+
+/* Opacity x from 0 (clear) to 1 (opaque) of what is drawn from now on,
  * stored as x * 255 + 0.5 truncated; warning 2 and no change when that
  * lies outside 0..255. Message 169 "Output format must be a raster format"
  * on other devices, 170 "Output format must be in RGB mode" on a palette
@@ -2965,9 +3017,9 @@ VXL_API void tprfin(void);
  * another, fitscls closes it. Keyword lookups and fitsimg refer to the
  * current HDU. Keywords are compared with the case given, cut or padded
  * to 8 characters. All are callable at levels 0..3; an open file survives
- * plots.
- *
- * Open the FITS file (a file open before is closed) and read its primary
+ * plots. */
+
+/* Open the FITS file (a file open before is closed) and read its primary
  * header. Returns 0; -1 message 195 "Open error in FITS file"; -2 warning
  * 53; -3 message 196 "Keyword BITPIX is not defined"; -4 message 197
  * "Keyword NAXIS is not defined"; -5 message 198 "Some NAXISn are not
@@ -3056,16 +3108,40 @@ VXL_API void doevnt(void);
 /* Closes the running dialog as its OK does: the values are saved and
  * wgfin returns. */
 VXL_API void sendok(void);
+
+/* The creators below add one widget to the parent ip (a main widget of
+ * wgini or a base widget of wgbas) of the dialog being built and return
+ * the new widget's id, or -1 after a box ("No call between wgini and
+ * wgfin" outside a dialog, "Not allowed parent ID" for another parent).
+ * Texts are in the string coding of swgopt CODI. */
+
+/* Adds a label showing text to parent ip, justified as swgjus LABE says;
+ * returns its id. */
 VXL_API int wglab(int ip, const char *text);
+/* Adds a check button labelled text to parent ip, checked when state is 1;
+ * returns its id. gwgbut reads its state; a callback of swgcbk runs at
+ * each click. */
 VXL_API int wgbut(int ip, const char *text, int state);
+/* Adds a push button labelled text to parent ip; returns its id. A press
+ * runs its callbacks (swgcbk), and gwgbut then returns 1. */
 VXL_API int wgpbut(int ip, const char *text);
+/* Adds an OK button to parent ip; returns its id. Pressed, it saves the
+ * widget values and closes the dialog, so that wgfin returns (as
+ * sendok). */
 VXL_API int wgok(int ip);
+/* Adds a Quit button to parent ip; returns its id. Pressed, it closes the
+ * dialog and ends the program with exit status 0. */
 VXL_API int wgquit(int ip);
+/* Adds a one-line text field holding text (at most 256 characters) to
+ * parent ip; returns its id. A text that fails the verify mask of swgopt
+ * VERI shows "String does not match verify mask" and the field starts
+ * empty. gwgtxt reads the field. */
 VXL_API int wgtxt(int ip, const char *text);
-/* Callbacks of widget id: plain fn(id), with data fn(id, data), a table's
- * cell or a main widget's size fn(id, a, b), a draw widget's wheel
- * fn(id, +1 or -1). A null fn removes it; the first button of a box
- * passes swgcbk and swgcb on to all its buttons. */
+
+/* Callbacks of widget id: swgcbk a plain fn(id), swgcb fn(id, data) with
+ * data, swgcb2 a table's cell or a main widget's size fn(id, a, b), swgcb3
+ * a draw widget's wheel fn(id, +1 or -1). A null fn removes it; the first
+ * button of a box passes swgcbk and swgcb on to all its buttons. */
 VXL_API void swgcbk(int id, WidgetCallback fn);
 VXL_API void swgcb(int id, WidgetDataCallback fn, void *data);
 VXL_API void swgcb2(int id, WidgetTableCallback fn);
@@ -3180,12 +3256,14 @@ VXL_API void swgpop(const char *option);
 VXL_API void swghlp(const char *text);
 /* The title of the next dialogs (132 characters). */
 VXL_API void swgtit(const char *text);
-/* Position and size of the next dialog window (that dialog only), and the
- * rectangle of the next FORM child. */
+/* The next dialog window (that dialog only) and the next child of a FORM
+ * parent: swgpos sets the position, swgsiz the size, swgwin both (the
+ * rectangle). */
 VXL_API void swgpos(int x, int y);
 VXL_API void swgsiz(int width, int height);
 VXL_API void swgwin(int x, int y, int width, int height);
-/* Margins in pixels: LEFT, TOP, RIGH, BOTT, or by index 0 to 3. */
+/* Placement margins in pixels: swgmrg by name (LEFT, TOP, RIGH, BOTT),
+ * swgoff by index i 0 to 3 in the same order. */
 VXL_API void swgmrg(int n, const char *option);
 VXL_API void swgoff(int n, int i);
 /* Default width: n characters, or -n percent of the screen (n -1..-100). */
@@ -3193,22 +3271,26 @@ VXL_API void swgwth(int n);
 /* Spacing across and down in characters (line heights), or negative:
  * percent of the screen width. */
 VXL_API void swgspc(double h, double v);
-/* Step of new scales, ratio of new draw widgets (both above 0). */
+/* The step of new scales (above 0, else "Non positive paramter"). */
 VXL_API void swgstp(double step);
+/* The height-to-width ratio of new draw widgets (above 0, else "Non
+ * positive paramter"). */
 VXL_API void swgdrw(double ratio);
 /* AUTO, XWIN or ASCI: checked, no effect. */
 VXL_API void swgmod(const char *mode);
 
 /* ---- Dialog widgets: images, lists, composite and menu widgets ---------- */
 
-/* Icon labels and buttons: the icon of an icon (.ico) or bitmap (.bmp)
- * file at nw x nh pixels (0 x 0: its own size), or the system icon chosen
- * with swgiop ICON (32512 to 32518); tip, when not empty, becomes the
- * widget's tooltip. -1 with "Icon could not be loaded". */
+/* wgicon makes a label and wgpicon a push button that shows the icon of
+ * an icon (.ico) or bitmap (.bmp) file at nw x nh pixels (0 x 0: its own
+ * size), or the system icon chosen with swgiop ICON (32512 to 32518); tip,
+ * when not empty, becomes the widget's tooltip. -1 with "Icon could not
+ * be loaded". */
 VXL_API int wgicon(int ip, const char *tip, int nw, int nh, const char *file);
 VXL_API int wgpicon(int ip, const char *tip, int nw, int nh, const char *file);
-/* Image labels and buttons: rgb holds nh rows of nw pixels from the top,
- * three bytes red, green, blue each. */
+/* wgimg makes a label and wgpimg a push button that shows an image: rgb
+ * holds nh rows of nw pixels from the top, three bytes red, green, blue
+ * each. -1 with "Cannot create bitmap". */
 VXL_API int wgimg(int ip, const char *tip, const unsigned char *rgb, int nw, int nh);
 VXL_API int wgpimg(int ip, const char *tip, const unsigned char *rgb, int nw, int nh);
 /* A button that starts the program of a command line (split at blanks and
@@ -3216,8 +3298,8 @@ VXL_API int wgpimg(int ip, const char *tip, const unsigned char *rgb, int nw, in
 VXL_API int wgcmd(int ip, const char *text, const char *command);
 /* A scrolled text nsize lines high that keeps at most nmax lines. */
 VXL_API int wgstxt(int ip, int nsize, int nmax);
-/* A list and a drop-down list of the items of list, item sel selected
- * (from 1; 0 none). */
+/* wglis makes a list and wgdlis a drop-down list of the items of list,
+ * item sel selected (from 1; 0 none). */
 VXL_API int wglis(int ip, const char *list, int sel);
 VXL_API int wgdlis(int ip, const char *list, int sel);
 /* A draw widget. */
@@ -3236,8 +3318,10 @@ VXL_API int wgfil(int ip, const char *label, const char *file, const char *mask)
 VXL_API int wgbox(int ip, const char *list, int sel);
 /* A separator line, or a line between the entries of a popup menu. */
 VXL_API int wgsep(int ip);
-/* Popup menus in the menu bar or in another popup, with a text or an
- * image, and their entries. */
+/* Menus: wgpop makes a popup menu titled text in the menu bar (or in the
+ * popup ip), wgpopb one titled by an image (rgb: nh rows of nw pixels,
+ * red, green, blue each); wgapp appends the entry text to the popup ip,
+ * wgappb an entry shown as an image. */
 VXL_API int wgpop(int ip, const char *text);
 VXL_API int wgpopb(int ip, const unsigned char *rgb, int nw, int nh);
 VXL_API int wgapp(int ip, const char *text);
@@ -3266,16 +3350,17 @@ VXL_API void swgray(const double *xray, int n, const char *option);
 VXL_API void swgtbs(int id, const char *text, int row, int col, const char *option);
 VXL_API void swgtbf(int id, double x, int ndig, int row, int col, const char *option);
 VXL_API void swgtbi(int id, int ival, int row, int col, const char *option);
-/* n numbers with ndig digits into row idx ("ROW"), column idx ("COLU") or
- * all data cells row by row ("RTAB") or column by column ("CTAB"); gwgtbl
- * reads them back into xray. A count other than the cells chosen:
- * "Number of elements does not match", and the cells that exist are done;
- * idx out of range: "Index does not match", nothing done. */
+/* swgtbl writes n numbers with ndig digits into row idx ("ROW"), column idx
+ * ("COLU") or all data cells row by row ("RTAB") or column by column
+ * ("CTAB"); gwgtbl reads them back into xray. A count other than the cells
+ * chosen: "Number of elements does not match", and the cells that exist are
+ * done; idx out of range: "Index does not match", nothing done. */
 VXL_API void swgtbl(int id, const double *xray, int n, int ndig, int idx, const char *option);
 VXL_API void gwgtbl(int id, double *xray, int n, int idx, const char *option);
-/* A data cell's text (buf: 81 bytes; at most 80 bytes of the text, cut at
- * a character's start), its leading integer and its leading number (a D
- * exponent read as E); 0 and nothing written when refused. The values are
+/* A data cell of table id read back: gwgtbs its text (buf: 81 bytes; at
+ * most 80 bytes of the text, cut at a character's start), gwgtbi its
+ * leading integer, gwgtbf its leading number (a D exponent read as E); 0
+ * and nothing written when refused. The values are
  * the controls' while the dialog runs, and those shown at its end after. */
 VXL_API void gwgtbs(int id, int row, int col, char *buf);
 VXL_API int gwgtbi(int id, int row, int col);
@@ -3292,7 +3377,7 @@ VXL_API double gwgtbf(int id, int row, int col);
  * 2, nothing drawn. Levels 1..3. */
 VXL_API void qzmopl(int corner);
 /* The upper-left corner of the logo box, relative to the origin; qzmopl
- * then ignores its corner. */
+ * then ignores its corner. kmvpos and kmvcor are the same routine. */
 VXL_API void kmvpos(int x, int y);
 VXL_API void kmvcor(int x, int y);
 /* The side of the logo box, 1..10000 plot units (else warning 2). */

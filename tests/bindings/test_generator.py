@@ -226,6 +226,35 @@ VXL_API void vxlfin(void);
         declared = tables.parse_header(header)
         self.assertEqual(set(descriptions), set(declared))
         self.assertEqual([n for n in sorted(declared) if not descriptions[n]], [])
+        self.assertEqual(tables.description_faults(header), [])
+
+    def test_a_comment_that_tells_another_routines_job_is_found(self):
+        # Each header has one fault; HEADER itself has none.
+        cases = [
+            ("a comment over a run that names only the first",
+             "/* Closes the running dialog as OK does. */\nVXL_API void sendok(void);\nVXL_API int wglab(int ip);\n",
+             "the comment over sendok, wglab does not name sendok, wglab"),
+            ("a section heading whose text runs into the first routine",
+             "/* ---- Shaded contours ---- *\n * Bands between levels. */\nVXL_API void conshd(int n);\n",
+             "the comment of conshd holds a section heading"),
+            ("a paragraph for the family above the routine's own",
+             "/* FITS files are read one at a time.\n *\n * Open the file. */\nVXL_API int fitsopn(const char *f);\n",
+             "the comment of fitsopn has a paragraph for the family"),
+            ("a comment that leans on the one above",
+             "/* A circle. */\nVXL_API void circle(int r);\n/* The same at a user point. */\nVXL_API void rlcirc(double r);\n",
+             'the comment of rlcirc begins with "The same"'),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            header = os.path.join(tmp, "vexlar.h")
+            for what, text, expected in cases + [("none", self.HEADER, None)]:
+                with self.subTest(what):
+                    tables.write_text(header, text)
+                    faults = tables.description_faults(header)
+                    if expected is None:
+                        self.assertEqual(faults, [])
+                    else:
+                        self.assertEqual(len(faults), 1, faults)
+                        self.assertTrue(faults[0].startswith(expected), faults)
 
     def test_docstrings_and_pod_hold_the_comment_above_the_routine(self):
         g = generate_for([], text=self.HEADER)

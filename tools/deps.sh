@@ -23,6 +23,8 @@ test_packages=(
   libgtest-dev
   # perldoc, which shows the Perl module's documentation (perl/Vexlar.pod)
   perl-doc
+  # node runs the search script of the routine reference in its test
+  nodejs
   # independent readers used by the tests to check our output files
   ghostscript qpdf poppler-utils pngcheck netpbm libtiff-tools hp2xx
   libxml2-utils librsvg2-bin giflib-tools default-jdk-headless ipe

@@ -222,13 +222,99 @@ def section_page(sections, i, calls):
     return page("Vexlar: %s" % s.title, "\n".join(body))
 
 
+# Words a reader may type for the task a section serves, besides the words
+# of its title and its routines' texts: other names of the same things.
+TASK_WORDS = {
+    "Threads and the state record": "thread multithreading parallel",
+    "Sorting, byte order and bit transfer": "sort sorting endian swap bits",
+    "Text conversion": "unicode utf-8 uppercase string length",
+    "Number formatting": "format number to string decimal",
+    "Binary file units": "file read write binary input output",
+    "Screen windows": "window display screen monitor",
+    "Cursor input on screen windows": "mouse click cursor pointer interactive input",
+    "Several screen windows": "multiple windows",
+    "Window options, queries and the window callback": "window screen display resize",
+    "Messages and warnings": "error errors warning log diagnostics",
+    "Devices and plot files": "output format file name save export",
+    "Vector fonts": "font typeface",
+    "Hardware, PostScript, bitmap and TrueType fonts": "font typeface ttf",
+    "Text": "text string label annotation write",
+    "Formula notation": "math mathematics equation latex tex superscript subscript",
+    "Start and end of a plot": "begin start open close finish end output",
+    "Page set-up": "paper size landscape portrait a4 letter margin",
+    "Colours": "colormap color map palette color table rgb hsv",
+    "Line styles and widths": "dashed dotted line width thickness",
+    "Legends": "legend key",
+    "2D axis systems": "axes axis plot graph coordinate system xy",
+    "Axis settings": "ticks tick labels axis title",
+    "Label types": "tick labels date time format",
+    "Automatic scaling": "autoscale auto range limits",
+    "Calendar": "date dates day",
+    "Colour-bar axis system": "colorbar color scale heatmap heat map",
+    "Polar axis systems and Smith charts": "polar plot radar impedance",
+    "Grids, lines through the origin and single axes": "grid gridlines axis line",
+    "3D axis system": "3d three-dimensional box",
+    "Map projections and map axis systems": "map maps geographic projection world coastlines",
+    "Areas, hatching and patterns": "fill filled hatch hatching polygon",
+    "Geometric figures": "shapes circle rectangle ellipse polygon",
+    "Vectors and wind barbs": "arrow arrows",
+    "Blanking regions": "mask exclude clip",
+    "Curves": "line plot graph xy series data",
+    "Splines, Bezier curves and linear fits": "interpolation smoothing regression fit",
+    "Bar graphs": "bar chart bar graph column chart histogram",
+    "Error bars, histograms and shaded curves": "histogram error bars fill between",
+    "Pie charts": "pie chart",
+    "Quick plots": "quick simple one call",
+    "Symbols": "marker markers scatter points",
+    "Contour lines": "contour contours isoline isolines level lines",
+    "Shaded contours": "filled contours contour bands",
+    "Scattered data": "triangulation delaunay gridding interpolation irregular",
+    "Vector fields": "quiver arrows flow field",
+    "Streamlines": "flow field",
+    "3D streamlines, 3D vectors and 3D vector fields": "flow quiver arrows 3d",
+    "Line integral convolution": "flow texture lic",
+    "Hidden surfaces: z-buffer, depth sort, PLY mesh": "hidden surface removal depth",
+    "Lighting and materials": "light lights shading",
+    "Shaded surfaces": "surface 3d plot",
+    "Mesh surfaces": "surface wireframe 3d plot",
+    "Raster files and page export": "png bmp gif tiff ppm export save image",
+    "Image mode and image files": "image pixel pixels bitmap raster",
+    "Transparency": "alpha opacity translucent",
+    "Dialog widgets: callbacks and item lists": "gui dialog widget event",
+    "Dialog widgets: dialogs and the first creators": "gui dialog widget button form",
+    "Dialog settings": "gui dialog widget",
+    "Dialog widgets: images, lists, composite and menu widgets": "gui dialog widget menu",
+    "Dialog widgets: tables": "gui dialog widget table spreadsheet",
+    "The logo": "logo",
+}
+
+
+def search_words(text):
+    """Text as the search box compares it: lower case, with the British
+    spellings the library uses in their American form, so that either
+    finds the other (the page's script does the same to what is typed)."""
+    text = text.lower()
+    for british, american in SPELLINGS:
+        text = text.replace(british, american)
+    return " ".join(text.split())
+
+
+SPELLINGS = (("colour", "color"), ("grey", "gray"), ("centre", "center"))
+
 SEARCH = """<script>
-// Shows the rows that hold every word typed (name, signature or text).
+// Shows the rows that hold every word typed: in the routine's name,
+// signature or description, its section's title or the section's task words
+// (each row's data-words, which spell colour as color).
 var box = document.getElementById("search"), count = document.getElementById("count");
 var rows = Array.prototype.slice.call(document.querySelectorAll("#routines tr"));
-var texts = rows.map(function (r) { return r.textContent.toLowerCase(); });
+var texts = rows.map(function (r) { return r.getAttribute("data-words"); });
+function searchWords(text) {
+  text = text.toLowerCase();
+  %s
+  return text;
+}
 function filter() {
-  var words = box.value.toLowerCase().split(/\\s+/).filter(function (w) { return w; });
+  var words = searchWords(box.value).split(/\\s+/).filter(function (w) { return w; });
   var shown = 0;
   rows.forEach(function (r, i) {
     var hit = words.every(function (w) { return texts[i].indexOf(w) >= 0; });
@@ -239,7 +325,7 @@ function filter() {
 }
 box.addEventListener("input", filter);
 filter();
-</script>"""
+</script>""" % "\n  ".join('text = text.split("%s").join("%s");' % pair for pair in SPELLINGS)
 
 
 def index_page(preface, sections, routines):
@@ -252,8 +338,11 @@ def index_page(preface, sections, routines):
              'autofocus> <span id="count">%d routines</span></p>' % len(routines),
              '<table id="routines">']
     for name, decl, section, text in routines:
-        body.append('<tr><td class="name"><a href="%s.html#%s">%s</a></td><td class="text"><code>%s</code><br>%s</td></tr>'
-                    % (section.slug, name, name, html.escape(decl), html.escape(" ".join(t.strip() for t in text))))
+        description = " ".join(t.strip() for t in text)
+        words = search_words(" ".join([name, decl, description, section.title, TASK_WORDS.get(section.title, "")]))
+        body.append('<tr data-words="%s"><td class="name"><a href="%s.html#%s">%s</a></td>'
+                    '<td class="text"><code>%s</code><br>%s</td></tr>'
+                    % (html.escape(words), section.slug, name, name, html.escape(decl), html.escape(description)))
     body += ["</table>", SEARCH]
     return page("Vexlar routine reference", "\n".join(body))
 
@@ -321,6 +410,9 @@ def main(argv=None):
                 routines += [(name, decl, s, g.text) for name, decl in g.routines]
     names = [r[0] for r in routines]
     slugs = [s.slug for s in sections]
+    stale = sorted(set(TASK_WORDS) - {s.title for s in sections})
+    if stale:
+        sys.exit("gen_reference.py: task words for sections that %s does not have: %s" % (args.header, stale))
     if len(set(names)) != len(names) or len(set(slugs)) != len(slugs) or "index" in slugs:
         sys.exit("gen_reference.py: a routine or a section title appears twice in %s" % args.header)
     calls = example_calls(args.examples, set(names))

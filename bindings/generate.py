@@ -529,20 +529,42 @@ Vexlar - the Vexlar plotting library for Perl
 One sub per routine of the library, called by its full name with the
 routine's arguments in their order. Arrays are passed as references with
 their counts; outputs as variables that the sub overwrites. A callback is
-named by its sub's name. The description of each sub below is the one of
-the library's header, include/vexlar.h, whose parameter names it uses.
+named by its sub's name. Each sub below shows its call; "-> integer",
+"-> number" or "-> string" names what it returns, and "sets" the
+arguments it writes (scalars, or the arrays they refer to). Its
+description is the one of the library's header, include/vexlar.h, whose
+parameter names it uses.
 
 =head1 SUBS
 
 """
 
 
+# What a Perl sub's result holds, by the kind of its row's result.
+PERL_RESULT_KINDS = {"int": "integer", "double": "number", "str": "string"}
+
+# Parameters whose argument the Perl sub writes: scalars, buffers and arrays.
+PERL_WRITTEN = ("out", "io", "buf", "ioarr", "outarr", "aref:out", "aref:io")
+
+
+def perl_call_form(row, declared):
+    """Vexlar::name(arguments) of a Perl row, with `-> kind` when the sub
+    returns a value and `; sets a, b` for the arguments it writes."""
+    args, names = doc_names(row, declared)
+    form = "Vexlar::%s(%s)" % (row.name, ", ".join(args))
+    if row.result != "none":
+        form += " -> " + PERL_RESULT_KINDS[row.result.partition(":")[0]]
+    written = [names[p.name] for p, t in visible_params(row) if (t.text if t.hand_only else t.kind) in PERL_WRITTEN]
+    if written:
+        form += "; sets " + ", ".join(written)
+    return form
+
+
 def write_pod(path, rows, declared, descriptions):
     """The Perl module's documentation: a section per due sub."""
     out = [POD_HEAD]
     for r in sorted(rows, key=lambda r: r.name):
-        args, _ = doc_names(r, declared)
-        out.append("=head2 Vexlar::%s(%s)\n" % (r.name, ", ".join(args)))
+        out.append("=head2 %s\n" % perl_call_form(r, declared))
         for para in pod_paragraphs(descriptions.get(r.called, [])):
             out.append(para + "\n")
     out.append("=cut\n")

@@ -268,12 +268,29 @@ VXL_API void vxlfin(void);
         # POD: the Perl call with its outputs, filled text with its angle
         # brackets escaped, indented lines kept as they are.
         self.assertIn("=head2 Vexlar::curve(x, y, n)\n\nDraw n points E<lt>x, yE<gt>. Levels 2..3.\n", g.pod)
-        self.assertIn("=head2 Vexlar::getpag(nx, ny)\n\nThe page size in plot units, and the level:\n\n"
+        # The call says what the sub returns and which arguments it sets.
+        self.assertIn("=head2 Vexlar::getpag(nx, ny); sets nx, ny\n\nThe page size in plot units, and the level:\n\n"
                       "  getpag  the page\n  getlev  the level\n", g.pod)
+        self.assertIn("=head2 Vexlar::getlev() -> integer\n", g.pod)
         self.assertTrue(g.pod.startswith("=head1 NAME") and g.pod.rstrip().endswith("=cut"))
         # A routine the header says nothing of is named.
         self.assertIn("declared without a description", g.due)
         self.assertIn("  vxlfin\n", g.due.split("declared without a description")[1])
+
+    def test_the_pod_names_what_each_kind_of_sub_returns_and_sets(self):
+        # Declared with the tables' parameter names, which the calls then use.
+        cases = {
+            "fcha": "Vexlar::fcha(x, i) -> string",
+            "fitsflt": "Vexlar::fitsflt(s) -> number",
+            "stmpts": "Vexlar::stmpts(xv, yv, nx, ny, xp, yp, x0, y0, xray, yray, nmax) -> integer; sets xray, yray",
+            "readfl": "Vexlar::readfl(nu, n1ray, nbyte) -> integer; sets n1ray",
+            "swapi2": "Vexlar::swapi2(n1ray, n); sets n1ray",
+            "curve": "Vexlar::curve(x1ray, x2ray, n)",
+        }
+        g = generate_for([], text="".join("/* %s. */\nVXL_API %s;\n" % (n, table_proto(n)) for n in cases))
+        self.assertEqual(g.code, 0, g.stderr)
+        heads = re.findall(r"^=head2 (Vexlar::(\w+)\(.*)$", g.pod, re.M)
+        self.assertEqual({name: form for form, name in heads}, cases)
 
     def test_quick_plots_are_documented_by_their_rows(self):
         rows, errors = tables.load("python")

@@ -83,7 +83,14 @@ subtest 'perldoc Vexlar: every sub with the header\'s description' => sub {
     my $words = sub { my $t = shift; $t =~ s{[/*]}{ }g; return join(' ', split ' ', $t) };
     open(my $h, '<', source_file('include/vexlar.h')) or die;
     my $header = $words->(do { local $/; <$h> });
-    my %section = $text =~ /^  Vexlar::(\w+)\([^\n]*\)\n(.*?)(?=^  Vexlar::|\z)/msg;
+    my %section = $text =~ /^  Vexlar::(\w+)\([^\n]*\n(.*?)(?=^  Vexlar::|\z)/msg;
+    # Each call names what the sub returns and the arguments it sets.
+    my %call = $text =~ /^  (Vexlar::(\w+)\([^\n]*)\n/mg;
+    %call = reverse %call;
+    is_deeply([@call{qw(getlev fcha fitsflt getpag curve)}],
+              ['Vexlar::getlev() -> integer', 'Vexlar::fcha(x, ndig) -> string',
+               'Vexlar::fitsflt(keyword) -> number', 'Vexlar::getpag(nx, ny); sets nx, ny', 'Vexlar::curve(x, y, n)'],
+              'the calls say what the subs return and set');
     is_deeply([sort keys %section], [subs()], 'a section for each sub');
     my @astray = grep { index($header, $words->($section{$_})) < 0 || $section{$_} !~ /\S/ } sort keys %section;
     is_deeply(\@astray, [], 'each section is its routine\'s comment in the header');

@@ -91,6 +91,26 @@ class ImportTest(unittest.TestCase):
         self.assertIn("Draw n points (n >= 2, or 1 with symbols only)", " ".join(page.split()))
         self.assertTrue(vexlar.readfl.__doc__.startswith("readfl(unit, n) -> (buffer, int)\n"))
 
+    def test_module_help_tells_the_pattern_the_reference_and_the_environment(self):
+        page = " ".join(pydoc.render_doc(vexlar).split())
+        for text in ("The Vexlar plotting library.", "vexlar.metafl(", "vexlar.vxlini()", "vexlar.vxlfin()",
+                     "help(vexlar.curve)", "<prefix>/share/doc/vexlar/reference/index.html"):
+            self.assertIn(text, page)
+        # Every variable the library reads is named, with what it does
+        # (VEXLAR_UI_TRACE only serves the toolkit tests).
+        read = set()
+        for folder in ("base", "platform", "kernel", "output", "charts", "fields", "plot3d", "gui", "quick"):
+            for root, _, files in os.walk(os.path.join(SOURCE_DIR, folder)):
+                for name in files:
+                    if name.endswith((".cpp", ".h")):
+                        with open(os.path.join(root, name)) as f:
+                            for line in f:
+                                if "getenv(" in line or "env_value(" in line:
+                                    read.update(re.findall(r'"(VEXLAR\w*)"', line))
+        self.assertIn("VEXLAR_INPUT", read)
+        for variable in sorted(read - {"VEXLAR_UI_TRACE"}):
+            self.assertRegex(vexlar.__doc__, r"(?m)^  %s +\S" % variable)
+
     def test_import_calls_no_routine_and_writes_nothing(self):
         with temp_dir() as d:
             rc, out = run_script("import vexlar; import sys; sys.stdout.write('level %d' % vexlar.getlev())", cwd=d)

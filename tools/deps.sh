@@ -2,8 +2,12 @@
 # Installs what is missing (Debian):
 #   deps.sh               building the library, its Perl and Python modules
 #                         and the examples, and drawing the gallery
-#                         (tools/gallery.sh)
-#   deps.sh --test        that and all the tests use (tools/test.sh, .ci/run)
+#                         (tools/gallery.sh); a library built after it keeps
+#                         its windows and dialogs in memory
+#   deps.sh --windows     that and the development files that give windows
+#                         and dialogs on an X11 display (tools/windows_packages.txt)
+#   deps.sh --test        that, --windows' packages and all the tests use
+#                         (tools/test.sh, .ci/run)
 #   deps.sh --generators  that, --test's packages and the sources of the map
 #                         data generator
 #   deps.sh --bench       that, --test's packages and the peer tools of the
@@ -19,7 +23,16 @@ packages=(
   fonts-dejavu-core
 )
 
+# Windows and dialogs on a display: the X11 and GTK plug-ins' libraries.
+windows_packages=()
+while read -r line; do
+  case "$line" in \#*|"") continue ;; esac
+  read -r -a words <<< "${line#*:}"
+  windows_packages+=("${words[@]}")
+done < "$(dirname "${BASH_SOURCE[0]}")/windows_packages.txt"
+
 test_packages=(
+  "${windows_packages[@]}"
   libgtest-dev
   # perldoc, which shows the Perl module's documentation (perl/Vexlar.pod)
   perl-doc
@@ -43,9 +56,9 @@ test_packages=(
   # targets in tests/fuzz (the fuzzer and sanitizer runtimes are only
   # recommended by clang); lld links its programs, Ninja drives the builds
   clang libclang-rt-dev lld ninja-build
-  # the X11 window plug-in and its tests: a virtual X server per test, the
+  # the tests of the X11 window plug-in: a virtual X server per test, the
   # tools that read windows back, and XTest for the input the tests send
-  xvfb xauth libx11-dev libxext-dev libxtst-dev x11-utils
+  xvfb xauth libxtst-dev x11-utils
   # the pointer's shape read back in the cursor-input tests
   libxfixes-dev
   # the setup program's tests: packing files in the LZ format, checking the
@@ -53,15 +66,12 @@ test_packages=(
   mscompress desktop-file-utils
   # OpenGL windows through GLX in the X11 plug-in, drawn by Mesa's llvmpipe
   # under Xvfb in the tests
-  libgl-dev libglx-dev libgl1-mesa-dev libgl1-mesa-dri
-  # GLU, whose tessellator fills the characters of window fonts on GL windows
-  libglu1-mesa-dev
-  # the GTK 3 toolkit plug-in (dialogs on a display) and its tests
-  libgtk-3-dev
+  libglx-dev libgl1-mesa-dev libgl1-mesa-dri
 )
 
 case "${1:-}" in
   "") ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
   --test) packages+=("${test_packages[@]}") ;;
   # The sources of the map-data generator (tools/gen_map_data.py): two npm
   # packages, pinned, in a scratch folder outside the repository, the
@@ -77,7 +87,7 @@ case "${1:-}" in
   # are measured against.
   --bench) packages+=("${test_packages[@]}" gnuplot-nox python3-matplotlib python3-numpy python3-plplot
                       plplot-driver-cairo plplot-driver-xwin) ;;
-  *) echo "usage: deps.sh [--test | --generators | --bench]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [--windows | --test | --generators | --bench]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1323,7 +1323,7 @@ VXL_API void title(void);
  *   getsp2  distances between labels and names
  *   gethnm  the height of axis names (returned)
  *   getvk   the shifts of vkytit, vkxbar and vkybar
- * Levels 1..3; outputs untouched at another level. */
+ * Levels 1..3; at another level outputs stay untouched (gethnm: 0). */
 VXL_API void getlen(int *nx, int *ny, int *nz);
 VXL_API void getpos(int *nx, int *ny);
 VXL_API void getscl(int *ix, int *iy, int *iz);

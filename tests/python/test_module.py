@@ -109,7 +109,7 @@ class ImportTest(unittest.TestCase):
                                     read.update(re.findall(r'"(VEXLAR\w*)"', line))
         self.assertIn("VEXLAR_INPUT", read)
         for variable in sorted(read - {"VEXLAR_UI_TRACE"}):
-            self.assertRegex(vexlar.__doc__, r"(?m)^  %s +\S" % variable)
+            self.assertTrue(re.search(r"(?m)^  %s +\S" % variable, vexlar.__doc__), variable)
 
     def test_import_calls_no_routine_and_writes_nothing(self):
         with temp_dir() as d:

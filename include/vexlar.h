@@ -1093,29 +1093,33 @@ VXL_API int nxlegn(const char *buf);
 VXL_API int nylegn(const char *buf);
 /* Put the upper left corner of the legend at the plot point (nx, ny). */
 VXL_API void legpos(int nx, int ny);
-/* Layout "VERT", "HORI" or "TABL"; only before legini (message 182). */
+/* Legend layout "VERT", "HORI" or "TABL"; only before legini (message
+ * 182). */
 VXL_API void legtyp(const char *mode);
 /* Columns n >= 1 of a table legend and its fill order "VERT" or "HORI". */
 VXL_API void legtbl(int n, const char *order);
-/* Sample length, margin and text-line distance as multiples of the
+/* Legend sample length, margin and text-line distance as multiples of the
  * character height (patt >= 0, marg > 0, line > 0). */
 VXL_API void legopt(double patt, double marg, double line);
-/* One spacing factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST"; a
- * negative value is a length in plot units. */
+/* One spacing factor of legends: "PATT", "MARG", "LINE", "SYMB", "HSPA",
+ * "DIST"; a negative value is a length in plot units. */
 VXL_API void legval(double x, const char *key);
-/* The title (at most 80 characters; blank: no title line). */
+/* The legend title (at most 80 characters; blank: no title line). */
 VXL_API void legtit(const char *text);
-/* Show only the n (-1 all, 0..30) lines listed, in that order. */
+/* The legend shows only the n (-1 all, 0..30) lines listed, in that
+ * order. */
 VXL_API void legsel(const int *lines, int n);
-/* Define the sample of line ilin (1..80) by hand: line style -1..7 (-1 none),
- * width >= 1, symbol -1..23 (-1 none), colour (-1 current), shading pattern
- * (-1 for a line sample). Then every shown line must be defined so. */
+/* Define the sample of legend line ilin (1..80) by hand: line style -1..7
+ * (-1 none), width >= 1, symbol -1..23 (-1 none), colour (-1 current),
+ * shading pattern (-1 for a line sample). Then every shown line must be
+ * defined so. */
 VXL_API void legpat(int ltype, int width, int symbol, int colour, long pattern, int ilin);
 /* Background colour of the legend box (-1 none). */
 VXL_API void legbgd(int colour);
-/* Draw each text in the colour of its sample. */
+/* Draw each legend text in the colour of its sample. */
 VXL_API void legclr(void);
-/* Let the separator character split a line into several text lines. */
+/* Let the separator character split a legend line into several text
+ * lines. */
 VXL_API void mixleg(void);
 
 /* ---- PDF -------------------------------------------------------------- */
@@ -1988,36 +1992,37 @@ VXL_API void rlwind(double speed, double x, double y, int nw, double angle);
  * user region's frame is drawn when the frame width is not 0. Coordinates
  * beyond 32767 plot units: warning 2, no region. Levels 1..3. */
 
-/* Automatic regions: object "MESS", "SYMB", "BARS", "PIE" or "LEGE" and
- * option "ON", "OFF", "VIS" (activate its regions), "NOVI" (deactivate),
+/* Automatic blanking regions: object "MESS", "SYMB", "BARS", "PIE" or "LEGE"
+ * and option "ON", "OFF", "VIS" (activate its regions), "NOVI" (deactivate),
  * "DELE" (delete them) or "RESE" (off and delete); an unknown keyword:
  * warning 2, nothing changes. */
 VXL_API void shield(const char *object, const char *option);
-/* A rectangle with the upper left corner (nx, ny), width nw and height nh
- * (the page origin at the bottom does not flip ny here); a size below 1:
- * warning 2. */
+/* A blanking region: the rectangle with the upper left corner (nx, ny),
+ * width nw and height nh (the page origin at the bottom does not flip ny
+ * here); a size below 1: warning 2. */
 VXL_API void shlrec(int nx, int ny, int nw, int nh);
-/* A rectangle region as shlrec's, turned counter-clockwise by angle
- * degrees about (nx, ny). */
+/* A blanking region: the rectangle of shlrec turned counter-clockwise by
+ * angle degrees about (nx, ny). */
 VXL_API void shlrct(int nx, int ny, int nw, int nh, double angle);
-/* A circle of radius nr (1..10000). */
+/* A blanking region: the circle of radius nr (1..10000) about (nx, ny). */
 VXL_API void shlcir(int nx, int ny, int nr);
-/* An ellipse with the semi-axes na, nb turned by angle degrees. */
+/* A blanking region: the ellipse about (nx, ny) with the semi-axes na, nb
+ * turned by angle degrees. */
 VXL_API void shlell(int nx, int ny, int na, int nb, double angle);
-/* A pie sector of radius nr (1..10000) from alpha to beta degrees; a
- * whole turn is a circle. */
+/* A blanking region: the pie sector about (nx, ny) of radius nr
+ * (1..10000) from alpha to beta degrees; a whole turn is a circle. */
 VXL_API void shlpie(int nx, int ny, int nr, double alpha, double beta);
-/* A polygon of n points (3..2000); repeated points are left out, fewer
- * than 3 distinct ones give warning 30. */
+/* A blanking region: the polygon of n points (3..2000); repeated points
+ * are left out, fewer than 3 distinct ones give warning 30. */
 VXL_API void shlpol(const int *nx, const int *ny, int n);
-/* Delete the region with this id; 0 deletes every user region. */
+/* Delete the blanking region with this id; 0 deletes every user region. */
 VXL_API void shldel(int id);
-/* Delete the last n user regions. */
+/* Delete the last n user blanking regions. */
 VXL_API void shlres(int n);
-/* Activate ("ON") or deactivate ("OFF") the region with this id; 0: every
- * region. */
+/* Activate ("ON") or deactivate ("OFF") the blanking region with this id;
+ * 0: every region. */
 VXL_API void shlvis(int id, const char *option);
-/* The number of regions (outside a plot with warning 3). */
+/* The number of blanking regions (outside a plot with warning 3). */
 VXL_API int shlind(void);
 
 /* ---- Curves ----------------------------------------------------------- *
@@ -2041,7 +2046,7 @@ VXL_API void polcrv(const char *mode);
 VXL_API void incmrk(int n);
 /* Thickness of curves in tenths of a millimetre, 1..10000. */
 VXL_API void thkcrv(int n);
-/* Automatic attribute change: "NONE", "COLO", "LINE", "BOTH". */
+/* Automatic attribute change of curves: "NONE", "COLO", "LINE", "BOTH". */
 VXL_API void chncrv(const char *mode);
 /* Number of curves drawn with the same attributes, 1..32000. */
 VXL_API void inccrv(int n);
@@ -2101,13 +2106,13 @@ VXL_API void barwth(double width);
 /* mode "FIXE" (the spacing of the first two positions) or "VARI" (each
  * bar's own smaller spacing) for what "WIDT". */
 VXL_API void barmod(const char *mode, const char *what);
-/* n sets (1..30) side by side at each position; gap between them: <= 0
- * plot units, > 0 a fraction of one bar's width. */
+/* Bar groups: n sets (1..30) side by side at each position; gap between
+ * them: <= 0 plot units, > 0 a fraction of one bar's width. */
 VXL_API void bargrp(int n, double gap);
-/* "NONE", "TICK" (bars at the inner major ticks), "AXIS" (bars start at
- * the axis start), "BOTH". */
+/* Bar positions: "NONE", "TICK" (bars at the inner major ticks), "AXIS"
+ * (bars start at the axis start), "BOTH". */
 VXL_API void barpos(const char *opt);
-/* "VERT", "HORI", "3DVE", "3DHO"; for fbars "TICK", "CAND". */
+/* Bar type: "VERT", "HORI", "3DVE", "3DHO"; for fbars "TICK", "CAND". */
 VXL_API void bartyp(const char *type);
 /* Colours of the front, side and top faces (fbars: lines, rising and
  * falling bodies); -1 the current colour. */
@@ -3232,20 +3237,22 @@ VXL_API int dwgerr(void);
 /* Options that the next widgets and dialogs read; each stays in force until
  * it is set again. A bad keyword or value shows a box and changes nothing.
  * Levels 0..3, with or without a dialog. */
-/* Option (first four letters) POSI, FILE, BACK (value: a BMP file), MASK,
- * DWGF or DIAL, CALL, SCRO, CLOS, EDIT, FRAM, HEAD, BORD, PBAR, VERI, SEPA,
- * SLID, CODI or MAIN, and its keyword value. */
+/* A dialog option (first four letters) POSI, FILE, BACK (value: a BMP
+ * file), MASK, DWGF or DIAL, CALL, SCRO, CLOS, EDIT, FRAM, HEAD, BORD,
+ * PBAR, VERI, SEPA, SLID, CODI or MAIN, and its keyword value. */
 VXL_API void swgopt(const char *value, const char *option);
-/* Widget type (first three letters) LIST, BOX, SCALE, DRAW, PBAR, TABLE,
- * MAIN, FILE, SEP, POPUP or TEXT, and its keyword value. */
+/* An option of one widget type (first three letters) LIST, BOX, SCALE,
+ * DRAW, PBAR, TABLE, MAIN, FILE, SEP, POPUP or TEXT, and its keyword
+ * value. */
 VXL_API void swgtyp(const char *value, const char *type);
-/* LIST and TABL rows (at least 1), DLIS width, ICON id; VMAR and HMAR are
- * accepted and change nothing. */
+/* A number option of new widgets: LIST and TABL rows (at least 1), DLIS
+ * width, ICON id; VMAR and HMAR are accepted and change nothing. */
 VXL_API void swgiop(int n, const char *option);
-/* LEFT, CENT or RIGH for LABE, BUTT or TABL. */
+/* The justification LEFT, CENT or RIGH of new labels (LABE), buttons
+ * (BUTT) or tables (TABL). */
 VXL_API void swgjus(const char *justification, const char *item);
-/* r, g, b from 0 to 1 for BACK, FORE, SCRO, LTEX or PBAR; RESE: no own
- * colours for new widgets. */
+/* A colour of new widgets, r, g, b from 0 to 1, for BACK, FORE, SCRO,
+ * LTEX or PBAR; RESE: no own colours for new widgets. */
 VXL_API void swgclr(double r, double g, double b, const char *option);
 /* The font of new widgets (the nearest one the toolkit has), height in
  * pixels; "STANDARD" the toolkit's own again. Up to 100 fonts are kept. */
@@ -3276,7 +3283,7 @@ VXL_API void swgstp(double step);
 /* The height-to-width ratio of new draw widgets (above 0, else "Non
  * positive paramter"). */
 VXL_API void swgdrw(double ratio);
-/* AUTO, XWIN or ASCI: checked, no effect. */
+/* The widget mode AUTO, XWIN or ASCI: checked, no effect. */
 VXL_API void swgmod(const char *mode);
 
 /* ---- Dialog widgets: images, lists, composite and menu widgets ---------- */

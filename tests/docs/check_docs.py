@@ -3,13 +3,15 @@
 # installed into a scratch prefix and share/doc/vexlar is read.
 #  - reference/index.html lists every routine that include/vexlar.h
 #    declares (as the export list reads the header, bindings/tables.py), each
-#    with its signature and a description;
+#    with its signature and the header's comment above it (the text of its
+#    docstring and POD entry);
 #  - every link and picture of every page resolves, anchors included;
 #  - gallery/index.html shows every picture of its folder, and the build's
 #    gallery shows each window picture (*.img) through its PNG;
 #  - every example source of examples/ is installed.
 # Planted faults (a picture gone, a picture not on the page, a routine left
-# out of the index, a dead anchor) must each be found.
+# out of the index, another routine's description, a dead anchor) must each
+# be found.
 # Usage: check_docs.py BUILD_DIR SOURCE_DIR
 import html.parser
 import os
@@ -106,7 +108,9 @@ def dead_links(root):
 
 def reference_problems(reference):
     """What the index lacks of the routines the header declares."""
-    declared = tables.parse_header(os.path.join(SOURCE, "include", "vexlar.h"))
+    header = os.path.join(SOURCE, "include", "vexlar.h")
+    declared = tables.parse_header(header)
+    described = tables.header_descriptions(header)
     rows = Page(os.path.join(reference, "index.html")).rows
     listed = {name: (signature, text) for name, signature, text in rows}
     problems = ["reference/index.html lists %s twice" % n for n in sorted(listed) if [r[0] for r in rows].count(n) > 1]
@@ -119,6 +123,9 @@ def reference_problems(reference):
             problems.append("reference/index.html: the signature of %s is %r" % (name, signature))
         if not text:
             problems.append("reference/index.html: %s has no description" % name)
+        elif " ".join(text.split()) != " ".join(" ".join(described.get(name, [])).split()):
+            # The docstrings and the POD show that comment: all three agree.
+            problems.append("reference/index.html: the description of %s is not the header's comment above it" % name)
     return problems
 
 
@@ -165,6 +172,10 @@ def planted(doc, scratch):
     cases = [("a routine left out of the index", edit_index(r'<tr><td class="name"><a href="[^"]*#curve">.*?</tr>\n', ""),
               "reference/index.html lacks curve"),
              ("an anchor that names no routine", edit_index('#vxlini"', '#vxlinx"'), "no anchor #vxlinx"),
+             ("a description that is another routine's",
+              edit_index(r'(#wglab">wglab</a></td><td class="text"><code>[^<]*</code><br>)[^<]*',
+                         r'\1Closes the running dialog as its OK does.'),
+              "the description of wglab is not the header's comment"),
              ("a section page gone", lambda d: os.remove(os.path.join(d, "reference", "curves.html")),
               "dead link curves.html")]
     if GALLERY:

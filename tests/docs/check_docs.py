@@ -169,7 +169,7 @@ def planted(doc, scratch):
                 f.write(re.sub(old, new, text, count=1))
         return change
 
-    cases = [("a routine left out of the index", edit_index(r'<tr><td class="name"><a href="[^"]*#curve">.*?</tr>\n', ""),
+    cases = [("a routine left out of the index", edit_index(r'<tr[^>]*><td class="name"><a href="[^"]*#curve">.*?</tr>\n', ""),
               "reference/index.html lacks curve"),
              ("an anchor that names no routine", edit_index('#vxlini"', '#vxlinx"'), "no anchor #vxlinx"),
              ("a description that is another routine's",

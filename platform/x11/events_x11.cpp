@@ -196,6 +196,11 @@ bool x11_read_events(X11Connection &c)
     return any;
 }
 
+void x11_drain_events(X11Connection &c)
+{
+    if (c.display != nullptr && !c.lost) x11_read_events(c);
+}
+
 int x11_get_event(VxEvent *e, const char *)
 {
     X11Connection &c = x11_thread_connection();

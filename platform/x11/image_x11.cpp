@@ -214,7 +214,22 @@ struct KeptSurface {
     std::size_t bytes;
 };
 std::mutex g_surfaces_lock;
-std::vector<KeptSurface> g_surfaces;
+// The list is never destroyed: a window closed while the process exits
+// still finds it. The surfaces in it are freed at exit (after which a
+// closed window's surface is freed at once), so that nothing the process
+// held is left unfreed.
+std::vector<KeptSurface> &g_surfaces = *new std::vector<KeptSurface>;
+bool g_exited = false;
+
+struct FreeKeptAtExit {
+    ~FreeKeptAtExit()
+    {
+        const std::lock_guard<std::mutex> hold(g_surfaces_lock);
+        for (const KeptSurface &k : g_surfaces) std::free(k.pixels);
+        g_surfaces.clear();
+        g_exited = true;
+    }
+};
 
 // The first and the last pixel of n in which a and b differ (first > last
 // when none does), comparing in blocks.
@@ -306,11 +321,14 @@ uint8_t *x11_take_surface(std::size_t bytes)
 void x11_give_surface(uint8_t *pixels, std::size_t bytes)
 {
     if (pixels == nullptr) return;
+    // Made with the first surface kept, so that its end comes before the
+    // leak checkers look.
+    static FreeKeptAtExit at_exit;
     {
         const std::lock_guard<std::mutex> hold(g_surfaces_lock);
         std::size_t kept = bytes;
         for (const KeptSurface &k : g_surfaces) kept += k.bytes;
-        if (kept <= kKeptSurfaceBytes) {
+        if (!g_exited && kept <= kKeptSurfaceBytes) {
             g_surfaces.push_back(KeptSurface{pixels, bytes});
             return;
         }

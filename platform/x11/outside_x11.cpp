@@ -156,6 +156,7 @@ void x11_release_window(VxWindow *w)
     std::free(xw);
     if (c.display != nullptr && !c.lost && !c.windows.empty()) XSync(c.display, False);
     x11_disconnect_if_idle(c);
+    x11_drain_events(c);
 }
 
 bool x11_pixmap_size(int64_t handle, int32_t *width, int32_t *height)

@@ -283,6 +283,7 @@ void x11_close_window(VxWindow *w)
     x11_disconnect_if_idle(c);
     // Gone from the server once this returns.
     if (c.display != nullptr && !c.lost) XSync(c.display, False);
+    x11_drain_events(c);
 }
 
 void x11_set_title(VxWindow *w, const char *title)

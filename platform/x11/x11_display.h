@@ -183,6 +183,12 @@ X11Window *x11_gl_window_of(Window id);
 // Reads every X event the connection has into its queue; true when any
 // was read.
 bool x11_read_events(X11Connection &c);
+// After a window of c went: the events Xlib's queue holds are read, those
+// of the windows left into the thread's queue, those of windows that are
+// gone (the last Expose, the DestroyNotify) dropped. Nothing else reads
+// them in a process that makes window after window without a wait, and
+// each one kept would stay for the life of the connection.
+void x11_drain_events(X11Connection &c);
 // Push an event to a queue and wake its thread.
 void x11_queue_push(X11Queue &q, const VxEvent &e);
 

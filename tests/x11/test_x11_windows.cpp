@@ -705,6 +705,17 @@ TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
     rmdir(dir.c_str());
 }
 
+// A long-running program that makes window plots one after another
+// without a wait: nothing the server sent about its windows stays queued
+// on its connection once they are gone (each event kept would cost memory
+// for the life of the process), and at its exit the leak checker finds
+// nothing left unfreed, the picture kept for a next window included.
+TEST(X11LongRun, WindowAfterWindowLeavesNoEventsAndNothingUnfreed)
+{
+    EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=1 '" VEXLAR_EVENTS_PROBE "' 40 2>&1"),
+              "events waiting: 0, connections: 1\n");
+}
+
 namespace {
 
 // The sockets this process holds: its connections to the X server (the

@@ -4,7 +4,11 @@
  * through the GTK plug-in under a display (tests/support/with_xvfb.sh with
  * VEXLAR_WINDOWS=x11) at most 300 ms.
  *
- * Usage: bench_tables [ROWS [COLUMNS]] */
+ * With "make": the time wgtbl takes to build a table of ROWS x COLUMNS
+ * cells (default 1000 x 200) against one of a tenth of its rows, a cell
+ * each: the goal is the same cost a cell (a ratio of at most 1.5).
+ *
+ * Usage: bench_tables [ROWS [COLUMNS]] | bench_tables make [ROWS [COLUMNS]] */
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -18,8 +22,34 @@ static double now(void)
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
+/* Seconds wgtbl takes for a table of rows x columns. */
+static double make_once(int rows, int columns)
+{
+    const int m = wgini("VERT");
+    const double t0 = now();
+    const int id = wgtbl(m, rows, columns);
+    const double t = now() - t0;
+    sendok();
+    wgfin();
+    return id < 0 ? -1 : t;
+}
+
+static int make_tables(int argc, char **argv)
+{
+    const int rows = argc > 2 ? atoi(argv[2]) : 1000;
+    const int columns = argc > 3 ? atoi(argv[3]) : 200;
+    if (rows < 10 || columns < 1) return 1;
+    const double small = make_once(rows / 10, columns), large = make_once(rows, columns);
+    if (small <= 0 || large <= 0) return 2;
+    const double a_small = small / ((double)(rows / 10) * columns), a_large = large / ((double)rows * columns);
+    printf("wgtbl %d x %d: %.3f s, %.2f us a cell; %d x %d: %.2f us a cell; ratio %.2f (goal: at most 1.5)\n",
+           rows, columns, large, a_large * 1e6, rows / 10, columns, a_small * 1e6, a_large / a_small);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && argv[1][0] == 'm') return make_tables(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100;
     const int columns = argc > 2 ? atoi(argv[2]) : 20;
     if (rows < 1 || columns < 1) return 1;

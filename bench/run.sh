@@ -52,10 +52,14 @@ if [ -x "$build/bench/bench_draw_widget" ]; then
     echo "draw widget curve: no X display"
 fi
 VEXLAR_WINDOWS=headless "$build/bench/bench_tables"
+VEXLAR_WINDOWS=headless "$build/bench/bench_tables" make
 # The same table through the GTK plug-in, on a display of its own.
 GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
   VEXLAR_WINDOWS=x11 bash tests/support/with_xvfb.sh "$build/bench/bench_tables" ||
   echo "table through GTK: no X display"
+GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
+  VEXLAR_WINDOWS=x11 bash tests/support/with_xvfb.sh "$build/bench/bench_tables" make 200 50 ||
+  echo "table making through GTK: no X display"
 "$build/bench/bench_symbols" "$out/symbols.png"
 # A wind barb of speed DBL_MAX against one of speed 65, on each vector format.
 "$build/bench/bench_barbs" "$out"

@@ -9,4 +9,9 @@
 // changes nothing.
 void vx_advise_huge_pages(void *p, std::size_t bytes);
 
+// The most memory the process could hold: the machine's physical memory,
+// or less where a limit of the address space or the data segment is set.
+// What asks for more than this cannot be had, whatever malloc promises.
+std::size_t vx_memory_limit();
+
 #endif

@@ -63,6 +63,7 @@ namespace {
 
 VxWidget *g_focus = nullptr;
 int g_failing = 0;
+int64_t g_sibling_steps = 0;
 std::deque<int32_t> g_answers;
 std::deque<VxBoxRecord> g_boxes;
 std::atomic<const VxToolkit *> g_toolkit{nullptr};
@@ -112,9 +113,15 @@ VxWidget *tk_create(const VxWidgetSpec *spec)
     auto *w = new VxWidget{};
     vx_widget_record_fill(w, spec);
     if (w->parent != nullptr) {
+        // Only a named sibling is looked for: a table's cells, one after
+        // another, each go to the end at once.
         auto &sib = w->parent->children;
-        const auto at = std::find(sib.begin(), sib.end(), spec->before);
-        sib.insert(spec->before != nullptr ? at : sib.end(), w);
+        auto at = sib.end();
+        if (spec->before != nullptr) {
+            at = std::find(sib.begin(), sib.end(), spec->before);
+            g_sibling_steps += at - sib.begin() + (at != sib.end() ? 1 : 0);
+        }
+        sib.insert(at, w);
     }
     g_widgets.insert(w);
     if (dialog) g_dialogs.push_back(w);
@@ -575,6 +582,12 @@ bool vx_tkh_parse_answer(const char *word, int32_t *answer)
             return true;
         }
     return false;
+}
+
+int64_t vx_tkh_sibling_steps()
+{
+    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_sibling_steps;
 }
 
 void vx_tkh_fail_creations(int count)

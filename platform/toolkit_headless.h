@@ -51,6 +51,9 @@ struct VxWidgetView {
 bool vx_tkh_view(const VxWidget *w, VxWidgetView *out);
 // Widgets alive (every thread).
 int vx_tkh_count();
+// Siblings compared so far (every thread) while new widgets were put
+// before the sibling their spec named; a widget without one costs none.
+int64_t vx_tkh_sibling_steps();
 
 // ---- What the user does ---------------------------------------------------------
 // Each returns false when the widget does not exist or takes no such input.

@@ -17,6 +17,7 @@
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
+#include "platform/memory.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 
@@ -247,8 +248,12 @@ int make_table(WidgetContext *ctx, int ip, int nrows, int ncols)
     if (visible >= R || ctx->widget_table_option == kTableNoScroll) visible = R;
     else if (t->scroll_mode == 0) t->scroll_mode = 2;
     // The cell list is counted in int32 and each cell takes an allocation:
-    // a grid beyond that many cells cannot be had.
-    if (cells > INT32_MAX / static_cast<int64_t>(sizeof(TableCell *))) {
+    // a grid beyond that many cells cannot be had, nor one whose cells would
+    // take more memory than the process can hold (it would be refused only
+    // after minutes of making cells, or end in the system's out-of-memory
+    // killer).
+    if (cells > INT32_MAX / static_cast<int64_t>(sizeof(TableCell *)) ||
+        static_cast<uint64_t>(cells) > vx_memory_limit() / kTableCellBytes) {
         std::free(t);
         qqShowError("Not enough memory", "wgtbl");
         return -1;

@@ -13,6 +13,10 @@
 
 constexpr int kTableCellText = 80;      // units a cell's buffer keeps
 constexpr int kTableControlText = 256;  // units read from a control
+// What a cell costs at least: its record, its text, its place in the cell
+// list and its control in the toolkit (a display's toolkit needs more). A
+// table whose cells would take more than the process can hold is refused.
+constexpr uint64_t kTableCellBytes = 750;
 
 inline TableRecord *vx_table_record(WidgetContext *ctx, int index)
 {

@@ -1,6 +1,7 @@
 // Tables of the GTK toolkit: a GtkScrolledWindow with a GtkLayout of the
-// grid's size, GtkEntry cells at the pixel places the library computes,
-// and the library's grid lines drawn over the cells. GTK scrolls the
+// grid's size, GtkEntry cells at the pixel places the library computes (in
+// boxes of cells inside the layout), and the library's grid lines drawn
+// over the cells. GTK scrolls the
 // layout itself, and keeps the focused cell in view.
 #include "platform/gtk/table_gtk.h"
 
@@ -12,6 +13,18 @@
 namespace {
 
 constexpr const char *kGridKey = "vexlar-grid";
+
+// Cells go into boxes inside the layout rather than into the layout
+// itself: GTK goes through a container's children each time one is put
+// into it (their styles are checked again), so n cells put straight into
+// the layout would cost n * n. A box is a GtkFixed at the layout's corner,
+// its cells at their places in the grid; a new box takes as many cells as
+// there are boxes already (at least kLeastCells), which keeps both lists
+// near the root of the cell count long.
+constexpr int kLeastCells = 64;
+constexpr const char *kBoxKey = "vexlar-cell-box";         // the newest box
+constexpr const char *kBoxCellsKey = "vexlar-box-cells";   // cells put into it
+constexpr const char *kBoxCountKey = "vexlar-cell-boxes";  // boxes in the layout
 
 // Cells are plain boxes of text: no frame, no rounding, little padding.
 void install_cell_css()
@@ -30,6 +43,30 @@ void install_cell_css()
 }
 
 GtkWidget *layout_of(GtkWidget *table) { return table != nullptr ? gtk_bin_get_child(GTK_BIN(table)) : nullptr; }
+
+int object_int(GtkWidget *w, const char *key) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(w), key)); }
+
+void set_object_int(GtkWidget *w, const char *key, int value)
+{
+    g_object_set_data(G_OBJECT(w), key, GINT_TO_POINTER(value));
+}
+
+// The box the next cell of the layout goes into: its newest, or a new one
+// once that is full.
+GtkWidget *cell_box(GtkWidget *layout)
+{
+    auto *box = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(layout), kBoxKey));
+    const int boxes = object_int(layout, kBoxCountKey);
+    if (box != nullptr && object_int(layout, kBoxCellsKey) < std::max(kLeastCells, boxes)) return box;
+    box = gtk_fixed_new();
+    gtk_layout_put(GTK_LAYOUT(layout), box, 0, 0);
+    gtk_widget_show(box);
+    // The layout owns its boxes; they go only with it.
+    g_object_set_data(G_OBJECT(layout), kBoxKey, box);
+    set_object_int(layout, kBoxCellsKey, 0);
+    set_object_int(layout, kBoxCountKey, boxes + 1);
+    return box;
+}
 
 void free_grid(gpointer p) { delete static_cast<std::vector<int32_t> *>(p); }
 
@@ -89,7 +126,9 @@ GtkWidget *vx_gtk_cell_new(GtkWidget *table, int32_t x, int32_t y, int32_t width
     gtk_editable_set_editable(GTK_EDITABLE(e), (style & VX_STYLE_READ_ONLY) == 0);
     gtk_entry_set_alignment(e, (style & VX_STYLE_CENTRE) != 0 ? 0.5f : (style & VX_STYLE_RIGHT) != 0 ? 1.0f : 0.0f);
     gtk_widget_set_size_request(entry, std::max(width, 1), std::max(height, 1));
-    gtk_layout_put(GTK_LAYOUT(layout), entry, x, y);
+    GtkWidget *box = cell_box(layout);
+    gtk_fixed_put(GTK_FIXED(box), entry, x, y);
+    set_object_int(layout, kBoxCellsKey, object_int(layout, kBoxCellsKey) + 1);
     gtk_widget_show(entry);
     return entry;
 }

@@ -579,10 +579,11 @@ void vx_gtk_table_offset(VxWidget *table, VxWidget *skip, int *ox, int *oy)
     *ox = *oy = 0;
     for (VxWidget *c : table->children) {
         if (c == skip || c->type != VxWidgetType::Cell || c->widget == nullptr) continue;
-        GtkWidget *layout = gtk_widget_get_parent(c->widget);
-        if (layout == nullptr || !GTK_IS_LAYOUT(layout)) continue;
+        // A cell's box stands at the corner of the table's grid.
+        GtkWidget *box = gtk_widget_get_parent(c->widget);
+        if (box == nullptr || !GTK_IS_FIXED(box)) continue;
         int cx = 0, cy = 0;
-        gtk_container_child_get(GTK_CONTAINER(layout), c->widget, "x", &cx, "y", &cy, nullptr);
+        gtk_container_child_get(GTK_CONTAINER(box), c->widget, "x", &cx, "y", &cy, nullptr);
         *ox = cx - c->x;
         *oy = cy - c->y;
         return;

@@ -4,6 +4,7 @@
 // scrolling, and the grid lines the library computes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "platform/memory.h"
 #include "platform/toolkit_headless.h"
 #include "support/toolkit_input.h"
 
@@ -312,6 +314,21 @@ TEST_F(WidgetTables, GridLinesFollowBordersFrameAndScrolling)
     EXPECT_EQ(vx_table_grid_lines(&t, 0, 0).size(), 4u * (3 * 3 + 3 * 3));
 }
 
+// A table's cells are made one after another, each going after the last
+// without a look through its siblings: a cell costs the same however
+// large the table grows (a search for each would make a table of a
+// million cells take minutes).
+TEST_F(WidgetTables, ALargeTableIsBuiltWithoutSearchingItsCells)
+{
+    const int m = wgini("VERT");
+    const int64_t steps = vx_tkh_sibling_steps();
+    const int t = wgtbl(m, 400, 25);
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(vx_tkh_sibling_steps(), steps);
+    ASSERT_EQ(record(t)->cell_count, 10000);
+    EXPECT_EQ(cell(t, 400, 25)->window, cell_widget(t, 400, 25));
+}
+
 TEST_F(WidgetTables, ScrollBarsMoveTheCellsAndTheGrid)
 {
     const int m = wgini("VERT");
@@ -465,6 +482,9 @@ TEST_F(WidgetTables, LongTextsAreCutInBytesAtACharacterBoundary)
 
 TEST_F(WidgetTables, BadInputGivesItsBoxAndWritesNothing)
 {
+    constexpr int kRows = 1 << 15;
+    const int kTooManyColumns =
+        static_cast<int>(std::min<uint64_t>(vx_memory_limit() / kTableCellBytes / kRows + 1, 1 << 16));
     const int m = wgini("VERT");
     const int label = wglab(m, "not a table");
     const int t = wgtbl(m, 3, 2);
@@ -477,6 +497,10 @@ TEST_F(WidgetTables, BadInputGivesItsBoxAndWritesNothing)
     } cases[] = {
         {[&] { EXPECT_EQ(wgtbl(m, 0, 2), -1); }, "wgtbl: >>>> Bad parameter!"},
         {[&] { EXPECT_EQ(wgtbl(m, 2, -1), -1); }, "wgtbl: >>>> Bad parameter!"},
+        // Refused at once: more cells than the process could hold, and more
+        // than the cell list can count.
+        {[&] { EXPECT_EQ(wgtbl(m, kRows, kTooManyColumns), -1); }, "wgtbl: >>>> Not enough memory!"},
+        {[&] { EXPECT_EQ(wgtbl(m, 1 << 16, 1 << 16), -1); }, "wgtbl: >>>> Not enough memory!"},
         {[&] { swgtbs(label, "x", 1, 1, "VALU"); }, "swgtbs: >>>> Not allowed ID!"},
         {[&] { swgtbs(99, "x", 1, 1, "VALU"); }, "swgtbs: >>>> Not allowed ID!"},
         {[&] { swgtbs(t, "x", 4, 1, "VALU"); }, "swgtbs: >>>> Parameter out of range!"},

@@ -19,7 +19,9 @@
 # the 1,000,000-point curve, rimage of a 1920 x 1080 window, a transparency
 # group over the whole picture and 200,000 z-buffer triangles; item lists
 # of 100,000 items and the hop to the toolkit thread; the 1,000,000-point
-# curve into a scrolled draw widget against a plot window under Xvfb.
+# curve into a scrolled draw widget against a plot window under Xvfb;
+# window-font labels at changing heights and angles on a headless screen
+# against PNG; the making of large tables headless and through GTK.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +37,9 @@ for format in PNG PDF POST SVG VXMF; do
     echo "curve on $format: not available"
 done
 VEXLAR_WINDOWS=headless "$build/bench/bench_screen" 1000000 "$out"
+# Window-font labels at changing heights and angles on the headless screen
+# against PNG.
+VEXLAR_WINDOWS=headless "$build/bench/bench_window_fonts"
 # csrmov under a burst of XTest moves, on a display of its own.
 bash tests/support/with_xvfb.sh "$build/bench/bench_screen" csrmov || echo "csrmov burst: no X display"
 VEXLAR_WINDOWS=headless "$build/bench/bench_widgets"

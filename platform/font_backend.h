@@ -33,9 +33,17 @@ struct VxFontMetrics {
     int32_t external_leading;      // recommended gap between lines
 };
 
-// A font for the request; null when no font file can serve it.
+// A font for the request; null when no font file can serve it. The files
+// a thread has found and decoded are kept for its later fonts, so a new
+// size or angle of a face costs no file access.
 VxFont *vx_font_create(const VxFontRequest &request);
 void vx_font_destroy(VxFont *font);
+// Whether font is the one vx_font_create would make for request (same
+// face name, height, escapement, weight and slant).
+bool vx_font_serves(const VxFont *font, const VxFontRequest &request);
+// Font files looked for in the system's folders and decoded so far (every
+// thread).
+int64_t vx_font_files_loaded();
 void vx_font_metrics(const VxFont *font, VxFontMetrics *metrics);
 // The advance width in pixels of the character of Unicode code `code`.
 int vx_font_extent(VxFont *font, int code);

@@ -2,11 +2,13 @@
 // rendered with the library's TrueType decoder and a scan-line filler of
 // their outlines (non-zero winding, sampled at pixel centres).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <bit>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,7 +18,28 @@
 #include "platform/metafile.h"
 #include "platform/window_system.h"
 
+namespace {
+
+// The codes whose glyphs a font file looks up once: the widths of all the
+// text codes (32 to 264) are measured at every new size or angle, and the
+// character map is searched segment by segment.
+constexpr int kMappedCodes = 512;
+
+// A decoded font file.
+struct FontFile {
+    TrueTypeFont *ttf = nullptr;
+    uint16_t glyphs[kMappedCodes] = {};
+    FontFile() = default;
+    FontFile(const FontFile &) = delete;
+    FontFile &operator=(const FontFile &) = delete;
+    ~FontFile() { ttf_free(ttf); }
+};
+
+} // namespace
+
 struct VxFont {
+    // Shared with the thread's kept files (see KeptFile below).
+    std::shared_ptr<FontFile> file;
     TrueTypeFont *ttf;
     double scale;        // pixels per font unit
     double angle;        // escapement in radians
@@ -48,22 +71,66 @@ const char *const kFallbacks[] = {"LiberationSans-Regular.ttf", "DejaVuSans.ttf"
 
 int style_of(const VxFontRequest &r) { return (r.bold ? 1 : 0) + (r.italic ? 2 : 0); }
 
-TrueTypeFont *load_file(const std::string &name)
+using SharedFile = std::shared_ptr<FontFile>;
+
+// Font files once searched for, found or not, and decoded: text changes
+// its height or angle at every contour label and axis title, and each
+// change asks for a font anew, which must cost neither a walk through the
+// font folders (hundreds of stat calls) nor a decoding. The decoder keeps
+// its read position in the font record, so each thread keeps files of its
+// own. The folders searched depend on HOME, which is part of the key. The
+// most recently used files are kept, the oldest going first; a font made
+// of a file keeps it while it lives.
+struct KeptFile {
+    std::string key;  // the file name, a newline and HOME
+    SharedFile file;  // null: no such file
+};
+constexpr std::size_t kKeptFiles = 8;
+thread_local std::vector<KeptFile> t_kept;
+std::atomic<int64_t> g_files_loaded{0};
+
+SharedFile load_file(const std::string &name)
 {
+    const char *home = std::getenv("HOME");
+    const std::string key = name + '\n' + (home != nullptr ? home : "");
+    const auto it = std::find_if(t_kept.begin(), t_kept.end(), [&](const KeptFile &k) { return k.key == key; });
+    if (it != t_kept.end()) {
+        // The newest at the back.
+        std::rotate(it, it + 1, t_kept.end());
+        return t_kept.back().file;
+    }
+    g_files_loaded.fetch_add(1, std::memory_order_relaxed);
+    SharedFile file;
     std::string path;
-    if (!vx_find_system_font(name.c_str(), &path)) return nullptr;
     TrueTypeFont *font = nullptr;
     const int swap = std::endian::native == std::endian::little ? 1 : 0;
-    return vx_ttf_load_file(path.c_str(), swap, &font) == TTF_OK ? font : nullptr;
+    if (vx_find_system_font(name.c_str(), &path) && vx_ttf_load_file(path.c_str(), swap, &font) == TTF_OK) {
+        try {
+            file = std::make_shared<FontFile>();
+        } catch (const std::bad_alloc &) {
+            ttf_free(font);
+            return nullptr;
+        }
+        file->ttf = font;
+        for (int code = 0; code < kMappedCodes; ++code)
+            file->glyphs[code] = static_cast<uint16_t>(ttf_glyph_id(font, code));
+    }
+    try {
+        if (t_kept.size() >= kKeptFiles) t_kept.erase(t_kept.begin());
+        t_kept.push_back(KeptFile{key, file});
+    } catch (const std::bad_alloc &) {
+        // Not kept: found again next time.
+    }
+    return file;
 }
 
-TrueTypeFont *load_face(const VxFontRequest &r)
+SharedFile load_face(const VxFontRequest &r)
 {
     const std::string face = r.face != nullptr ? r.face : "";
     const int style = style_of(r);
     for (const Family &f : kFamilies) {
         if (face != f.face) continue;
-        if (TrueTypeFont *font = load_file(f.files[style])) return font;
+        if (SharedFile font = load_file(f.files[style])) return font;
         return load_file(f.files[0]);
     }
     // A face of its own: its file, with or without blanks in the name.
@@ -74,11 +141,17 @@ TrueTypeFont *load_face(const VxFontRequest &r)
     for (const std::string &stem : {face, compact}) {
         if (stem.empty()) continue;
         for (const std::string &name : {stem + kStyles[style] + ".ttf", stem + ".ttf", stem + "-Regular.ttf"})
-            if (TrueTypeFont *font = load_file(name)) return font;
+            if (SharedFile font = load_file(name)) return font;
     }
     for (const char *name : kFallbacks)
-        if (TrueTypeFont *font = load_file(name)) return font;
+        if (SharedFile font = load_file(name)) return font;
     return nullptr;
+}
+
+// The glyph of the character of Unicode code.
+int glyph_of(const VxFont *font, int code)
+{
+    return code >= 0 && code < kMappedCodes ? font->file->glyphs[code] : ttf_glyph_id(font->ttf, code);
 }
 
 struct Edge {
@@ -130,15 +203,14 @@ void fill(VxSurface *surface, const std::vector<Edge> &edges, double ymin, doubl
 VxFont *vx_font_create(const VxFontRequest &request)
 {
     if (request.height < 1) return nullptr;
-    TrueTypeFont *ttf = load_face(request);
-    if (ttf == nullptr) return nullptr;
-    auto *font = static_cast<VxFont *>(std::calloc(1, sizeof(VxFont)));
-    if (font == nullptr) {
-        ttf_free(ttf);
-        return nullptr;
-    }
+    SharedFile file = load_face(request);
+    if (file == nullptr) return nullptr;
+    auto *font = new (std::nothrow) VxFont{};
+    if (font == nullptr) return nullptr;
+    TrueTypeFont *ttf = file->ttf;
     int cell = ttf->ascender - ttf->descender;
     if (cell <= 0) cell = ttf->units_per_em > 0 ? ttf->units_per_em : ttf->ref_height;
+    font->file = std::move(file);
     font->ttf = ttf;
     font->pixel_height = request.height;
     font->scale = static_cast<double>(request.height) / cell;
@@ -154,18 +226,24 @@ VxFont *vx_font_create(const VxFontRequest &request)
     return font;
 }
 
-void vx_font_destroy(VxFont *font)
+void vx_font_destroy(VxFont *font) { delete font; }
+
+bool vx_font_serves(const VxFont *font, const VxFontRequest &request)
 {
-    if (font == nullptr) return;
-    ttf_free(font->ttf);
-    std::free(font);
+    if (font == nullptr) return false;
+    const VxFontRequest &r = font->request;
+    return std::strncmp(r.face, request.face != nullptr ? request.face : "", sizeof font->face - 1) == 0 &&
+           r.height == request.height && r.escapement == request.escapement && r.bold == request.bold &&
+           r.italic == request.italic;
 }
+
+int64_t vx_font_files_loaded() { return g_files_loaded.load(std::memory_order_relaxed); }
 
 void vx_font_metrics(const VxFont *font, VxFontMetrics *metrics) { *metrics = font->metrics; }
 
 int vx_font_extent(VxFont *font, int code)
 {
-    const int gid = ttf_glyph_id(font->ttf, code);
+    const int gid = glyph_of(font, code);
     return static_cast<int>(std::lround(ttf_advance(font->ttf, gid) * font->scale));
 }
 
@@ -180,7 +258,7 @@ void vx_font_draw(VxFont *font, VxSurface *surface, int code, int x, int y, uint
         return;
     }
     if (surface->pixels == nullptr) return;
-    const int gid = ttf_glyph_id(font->ttf, code);
+    const int gid = glyph_of(font, code);
     int npoints = 0, ncontours = 0;
     if (ttf_polygons(font->ttf, gid, nullptr, nullptr, 0, &npoints, nullptr, 0, &ncontours, font->pixel_height,
                      font->scale) != TTF_OK ||
@@ -219,7 +297,7 @@ bool vx_font_outline(VxFont *font, int code, std::vector<float> *xy, std::vector
 {
     xy->clear();
     counts->clear();
-    const int gid = ttf_glyph_id(font->ttf, code);
+    const int gid = glyph_of(font, code);
     int npoints = 0, ncontours = 0;
     if (ttf_polygons(font->ttf, gid, nullptr, nullptr, 0, &npoints, nullptr, 0, &ncontours, font->pixel_height,
                      font->scale) != TTF_OK)

@@ -92,14 +92,19 @@ void qqwfnt(PlotState *s, const char *name, int size, int angle, int16_t *widths
     face_of(name, face);
     // Whole turns dropped first: tenths of any angle fit.
     VxFontRequest request{face, size, gl ? 0 : (angle % 360) * 10, contains(name, "Bold"), contains(name, "Italic")};
-    VxFont *font = vx_font_create(request);
-    if (font == nullptr) return;
-    // The window's earlier font goes; the one it had before the library's
-    // first font is the window's own and stays.
-    vx_font_destroy(set->font_win_handle);
-    set->font_win_handle = font;
-    set->font_win_selected = 1;
-    ++t_font_number;
+    // The same font asked for again stays, with the display lists an
+    // OpenGL window built of it (a new angle there turns the lists).
+    VxFont *font = set->font_win_handle;
+    if (set->font_win_selected == 0 || !vx_font_serves(font, request)) {
+        font = vx_font_create(request);
+        if (font == nullptr) return;
+        // The window's earlier font goes; the one it had before the
+        // library's first font is the window's own and stays.
+        vx_font_destroy(set->font_win_handle);
+        set->font_win_handle = font;
+        set->font_win_selected = 1;
+        ++t_font_number;
+    }
     VxFontMetrics m;
     vx_font_metrics(font, &m);
     set->font_win_metrics[0] = m.internal_leading + m.external_leading;

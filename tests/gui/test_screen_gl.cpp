@@ -593,6 +593,29 @@ TEST(ScreenGl, WindowFontCharactersAreDisplayLists)
     close_plot();
 }
 
+// Text at a new angle on an OpenGL window keeps the font and its lists:
+// the list call turns the characters. A new height makes a new font.
+TEST(ScreenGl, ANewTextAngleKeepsTheFontAndItsLists)
+{
+    if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
+    LentOpenGl lent;
+    open_gl();
+    height(200);
+    winfnt("Arial");
+    lent.gl.clear();
+    for (int a : {30, 90, 45}) {
+        angle(a);
+        messag("H", 500, 1000);
+    }
+    EXPECT_TRUE(lines_starting(lent.gl.log(), "outline_list").empty());
+    const std::vector<std::string> calls = lines_starting(lent.gl.log(), "call_list");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].substr(calls[2].rfind(' ')), " 45");
+    height(100);
+    EXPECT_EQ(lines_starting(lent.gl.log(), "outline_list").size(), 256u);
+    close_plot();
+}
+
 // Without memory for the OpenGL window's buffers nothing is drawn: a
 // polygon for the scan-line filler is not filled and gives error 1 (warning
 // 53 from areaf),

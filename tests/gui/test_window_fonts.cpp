@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "kernel/window_record.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
@@ -178,6 +180,46 @@ TEST(WindowFonts, BackEndServesFacesAndTurnsCharacters)
                       static_cast<uint8_t>(pixels[(static_cast<std::size_t>(k.y1) * 60 + k.x1) * 4 + 0]),
                   510);  // red from 0x0000FF
     }
+}
+
+// Contour labels and axis titles change the text height or angle at every
+// label, and each change asks for the window font again: its file is
+// found in the font folders and decoded once, and a request like the last
+// one keeps its font. A folder searched under another HOME is searched
+// afresh.
+TEST(WindowFonts, AFontFileIsFoundAndDecodedOnce)
+{
+    if (!have_fonts()) GTEST_SKIP() << "the Liberation fonts are not installed";
+    const std::string home = std::string(::testing::TempDir()) + "font_home_" + std::to_string(::getpid());
+    const ChildResult r = run_in_tempdir_child([&] {
+        fresh_record();
+        metafl("CONS");
+        vxlini();
+        errmod("PROT", "OFF");
+        PlotState *s = qqgglb();
+        winfnt("Arial");
+        const int64_t loaded = vx_font_files_loaded();
+        for (int k = 0; k < 40; ++k) {
+            height(20 + k);
+            angle(9 * k);
+            messag("Hg", 100, 100 + 10 * k);
+        }
+        winfnt("Arial");
+        std::printf("%lld\n", static_cast<long long>(vx_font_files_loaded() - loaded));
+        const VxFont *font = s->win_record->win_set->font_win_handle;
+        angle(9 * 39);
+        height(20 + 39);
+        std::printf("%d\n", s->win_record->win_set->font_win_handle == font);
+        angle(0);
+        std::printf("%d\n", s->win_record->win_set->font_win_handle != font);
+        setenv("HOME", home.c_str(), 1);
+        angle(10);
+        std::printf("%lld\n", static_cast<long long>(vx_font_files_loaded() - loaded));
+        vxlfin();
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "0\n1\n1\n1\n");
 }
 
 TEST(WindowFonts, DelglbLeavesNoFontBehind)

@@ -192,6 +192,14 @@ int font_ascent()
     return font != nullptr ? font->box_height + font->box_y_offset : 0;
 }
 
+// The height of the font's cell, from the top of its highest glyph to the
+// bottom of its lowest.
+int font_cell()
+{
+    const BdfFont *font = paint_font();
+    return font != nullptr ? font->box_height : 0;
+}
+
 // The nearest main widget before index (its dialog paints it), or -1.
 int main_before(const WidgetContext *ctx, int index)
 {
@@ -350,16 +358,21 @@ void vx_widget_paint_button(WidgetContext *ctx, int index)
     Canvas c(0, 0, right, bottom);
     c.colour(colours.background);
     c.fill(0, 0, right, bottom);
-    // The caption, a line high, moved down to the middle.
+    // The caption, a line high, moved down to the middle. The line is the
+    // painting font's cell, not the dialog's line (widget_char_height): the
+    // two differ, and a caption placed by the dialog's line sat low, its
+    // descenders under the lower border.
     const int32_t len = vx_tk()->get_text(w, nullptr, 0);
     std::string caption(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
     vx_tk()->get_text(w, caption.data(), len + 1);
     caption.resize(std::strlen(caption.c_str()));
-    const int top = (bottom - ctx->widget_char_height) / 2;
+    const int top = (bottom - font_cell()) / 2;
     const int tw = text_width(caption.c_str());
     const int tx = e.justify == 1 ? (right - tw) / 2 : e.justify == 2 ? right - tw : 0;
     c.colour(colours.text);
-    c.text(caption.c_str(), tx, top + font_ascent());
+    // (The row of the base line is the lowest of the letters that stand on
+    // it: the cell's top row lies ascent - 1 rows above.)
+    c.text(caption.c_str(), tx, top + font_ascent() - 1);
     // The raised border: light above and left, dark below and right.
     c.colour(kColourButtonHighlight);
     c.fill(0, 0, right - 1, 2);

@@ -662,6 +662,37 @@ TEST_F(WidgetComposites, DisabledButtonsWriteGrey)
     EXPECT_EQ(count(kColourGreyText), 0);
 }
 
+// An owner-drawn button's caption stands whole in the middle of its face:
+// nothing of the descenders or of the accents above capitals under the
+// two-pixel border, and a caption that spans the painting font's cell as
+// far from the top as from the bottom.
+TEST_F(WidgetComposites, ButtonCaptionsStandWholeInTheMiddle)
+{
+    const int m = wgini("VERT");
+    const struct {
+        const char *caption;
+        bool spans_cell;
+    } cases[] = {{"Apply", false}, {"gjpqy", false}, {"\xC9\xC2\xC5\xD6", false}, {"\xC9gy", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const int id = wgpbut(m, c.caption);
+        int32_t w = 0, h = 0;
+        const std::vector<uint8_t> px = picture_of(id, &w, &h);
+        ASSERT_GT(h, 20);
+        int first = -1, last = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixel(px, w, x, y) == kColourWindowText) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(first, 2);
+        EXPECT_LE(last, h - 3);
+        if (c.spans_cell) EXPECT_LE(std::abs(first - (h - 1 - last)), 1);
+    }
+}
+
 TEST_F(WidgetComposites, ControlColoursByFlags)
 {
     const int m = wgini("VERT");

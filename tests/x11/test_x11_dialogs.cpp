@@ -1016,6 +1016,71 @@ TEST_F(X11Dialogs, OwnColoursReachTheControls)
     EXPECT_EQ(near_pixels(user.display(), gap, 0x0000FF), gap.width * gap.height);
 }
 
+namespace {
+
+// The first and the last row of a root rectangle that hold a pixel of dark
+// text (each channel below 100), -1 and -1 without one.
+std::pair<int, int> ink_rows(Display *d, const Rect &r)
+{
+    XImage *img = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.width),
+                            static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return {-1, -1};
+    int first = -1, last = -1;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    XDestroyImage(img);
+    return {first, last};
+}
+
+} // namespace
+
+// A push button's caption stands in the middle of the button's rectangle
+// as the layout gives it, with none of its glyphs cut off at the edges:
+// the descenders of "Apply" and "gjpqy", the accents above capitals, and
+// both at once.
+TEST_F(X11Dialogs, PushButtonCaptionsStandWholeInTheMiddle)
+{
+    const int m = wgini("VERT");
+    const struct {
+        const char *caption;
+        int id;
+        bool spans_cell;  // reaches from the top of the cell to its bottom
+    } cases[] = {
+        {"Apply", wgpbut(m, "Apply"), false},
+        {"gjpqy", wgpbut(m, "gjpqy"), false},
+        {"accents above", wgpbut(m, "\xC9\xC2\xC5\xD6"), false},
+        {"both", wgpbut(m, "\xC9gy"), true},
+    };
+    reawgt();
+    User user;
+    ASSERT_TRUE(user.ok());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        Rect r;
+        ASSERT_TRUE(user.rect(c.id, &r));
+        // Black until the dialog is first drawn.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (near_pixels(user.display(), r, 0xFFFFFF, 80) < r.width * r.height / 2 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(100ms);
+        const std::pair<int, int> ink = ink_rows(user.display(), r);
+        ASSERT_GE(ink.first, 0) << "drawn";
+        // Nothing under the two-pixel border, and as much room above as
+        // below a caption as high as the font's cell.
+        EXPECT_GE(ink.first, 2);
+        EXPECT_LE(ink.second, r.height - 3);
+        if (c.spans_cell) EXPECT_LE(std::abs(ink.first - (r.height - 1 - ink.second)), 1);
+    }
+}
+
 // ---- Floods and a hop cut short ------------------------------------------------------------------
 
 namespace {

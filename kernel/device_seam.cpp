@@ -108,11 +108,15 @@ void vx_paper_edges(const PlotState *s, double x1, double y1, double x2, double 
 
 bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y, int n)
 {
+    // A corner a unit beyond the window lies on its edge: the window of an
+    // axis system runs a unit inside the axis lines, and a bar or area that
+    // starts at the axis stands on the line itself.
+    const int32_t *w = s->clip_window;
+    const int64_t x1 = int64_t{w[0]} - 1, y1 = int64_t{w[1]} - 1, x2 = int64_t{w[2]} + 1, y2 = int64_t{w[3]} + 1;
     for (int i = 0; i < n; ++i) {
         const int px = vx_device_int(x[i] + s->origin_x);
         const int py = vx_device_int(y[i] + s->origin_y);
-        if (px < s->clip_window[0] || px > s->clip_window[2] || py < s->clip_window[1] || py > s->clip_window[3])
-            return false;
+        if (px < x1 || px > x2 || py < y1 || py > y2) return false;
     }
     return true;
 }

@@ -98,11 +98,13 @@ void vx_pixel_box(const PlotState *s, double x1, double y1, double x2, double y2
 // paper of PostScript and PDF (a turned landscape page exchanges the axes).
 void vx_paper_edges(const PlotState *s, double x1, double y1, double x2, double y2, double e[4]);
 // Every vertex of the polygon (plot coordinates without origin), rounded
-// with the origin added, lies inside clip_window.
+// with the origin added, lies inside clip_window or on its edge (at most
+// a unit beyond it).
 bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y, int n);
 // A vector writer's polygon slot may fill the polygon itself: it lies
-// inside clip_window, or it is a projected box of a 3D plane (not checked).
-// Otherwise the polygon is left to the outline and hatch fill.
+// inside clip_window (or on its edge), or it is a projected box of a 3D
+// plane (not checked). Otherwise the polygon is left to the outline and
+// hatch fill.
 bool vx_polygon_in_window(const PlotState *s, const double *x, const double *y, int n);
 // The window driver's clipping rectangle (device pixels: upper left, lower
 // right corner) and its switch (reset 1 off), through the attribute switch:

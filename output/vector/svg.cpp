@@ -250,10 +250,10 @@ void svg_colour(PlotState *s, int colour)
 }
 
 // The polygon element in svg_colour_rgb, after the writer's pending
-// polyline so that it follows the lines drawn before it. A vertex outside
-// the clipping window leaves the polygon to the outline and hatch fill (the
-// projected boxes of a 3D plane are not checked). The outline is stroked in
-// the group's colour and width.
+// polyline so that it follows the lines drawn before it. A vertex beyond
+// the clipping window's edge leaves the polygon to the outline and hatch
+// fill (the projected boxes of a 3D plane are not checked). The outline is
+// stroked in the group's colour and width.
 bool svg_polygon(PlotState *s, double *x, double *y, int n)
 {
     if (!vx_polygon_in_window(s, x, y, n)) return false;

@@ -258,6 +258,51 @@ TEST(Bars, DegenerateBarsAreOnlyAnOutline)
     EXPECT_TRUE(ink_across(run.strokes, px(2) - 30, py(2), px(2) + 30, py(1)));
 }
 
+size_t occurrences(const std::string &text, const char *what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Solid bars standing on the X axis (from 0 on an axis starting at 0):
+// their lower corners lie on the axis line, a unit beyond the clipping
+// window of the axis system; the vector writers without a clip of their
+// own still write each bar as one filled polygon, not hatch lines.
+TEST(Bars, SolidBarsOnTheirAxisAreFilledPolygons)
+{
+    const struct {
+        const char *device;
+        const char *polygon;  // the writer's filled polygon
+        const char *line;     // a line of its own: an outline, or a hatch line
+    } devices[] = {{"SVG", "<polygon fill=", "<line"},
+                   {"IPE", "<path layer=\"alpha\" fill=", "<path layer=\"alpha\" stroke="}};
+    for (const auto &d : devices) {
+        for (const double from : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(d.device) + " from " + std::to_string(from));
+            const PlotRun run = run_plot(
+                [from](PlotState *) {
+                    nograf();
+                    graf(0., 13., 0., 1., 0., 10., 0., 2.);
+                    shdpat(16);
+                    double x[12], y1[12], y2[12];
+                    for (int i = 0; i < 12; ++i) {
+                        x[i] = i + 1;
+                        y1[i] = from;
+                        y2[i] = 2 + i % 7;
+                    }
+                    bars(x, y1, y2, 12);
+                    return 0;
+                },
+                d.device);
+            ASSERT_EQ(run.exit_code, 0) << run.out;
+            EXPECT_EQ(occurrences(run.file, d.polygon), 12u);
+            // At most an outline each, no hatching (some 500 lines a bar).
+            EXPECT_LE(occurrences(run.file, d.line), 12u);
+        }
+    }
+}
+
 TEST(Bars, ValueLabelsInsideOrBeyondTheBar)
 {
     // A wide, tall bar takes its label inside (framed by the blanking

@@ -315,10 +315,51 @@ TEST(DeviceSeam, SvgPolygonInsideTheClipWindowOnly)
     EXPECT_EQ(p.text(), polygon);
     // One vertex outside the clipping window: outlined and hatched instead.
     s->clip_window[2] = 50;
-    double x2[3] = {0, 51, 0};
+    double x2[3] = {0, 52, 0};
     double y2[3] = {0, 0, 10};
     dareaf(s, x2, y2, 3);
     EXPECT_EQ(p.text(), polygon);
+}
+
+// The writers without a clip of their own take a polygon whose corners lie
+// on the clipping window's edge as inside: a corner that rounds to a unit
+// beyond the window (where the axis line runs, a unit outside the window
+// of an axis system) is on the edge, one more unit is outside.
+TEST(DeviceSeam, PolygonCornersOnTheWindowEdgeAreInside)
+{
+    struct Case {
+        const char *what;
+        double x, y; // the third corner of a triangle from (150, 150) and (160, 150)
+        bool inside;
+    };
+    const Case cases[] = {
+        {"inside", 170, 180, true},
+        {"on the right edge", 200, 180, true},
+        {"a unit right of the window", 201, 180, true},
+        {"rounding to a unit right", 201.4, 180, true},
+        {"rounding to two units right", 201.5, 180, false},
+        {"a unit left", 99, 180, true},
+        {"two units left", 98, 180, false},
+        {"a unit above", 170, 99, true},
+        {"a unit below", 170, 201, true},
+        {"two units below", 170, 202, false},
+    };
+    const struct {
+        int device;
+        const char *polygon; // the start of the writer's filled polygon
+    } devices[] = {{DEV_SVG, "<polygon fill="}, {DEV_IPE, "<path layer=\"alpha\" fill="}};
+    for (const auto &d : devices) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(d.device));
+            TextPlot p(d.device, 0.5);
+            PlotState *s = p.state();
+            s->clip_window[0] = s->clip_window[1] = 100;
+            s->clip_window[2] = s->clip_window[3] = 200;
+            double x[3] = {150, 160, c.x}, y[3] = {150, 150, c.y};
+            dareaf(s, x, y, 3);
+            EXPECT_EQ(p.text().find(d.polygon) != std::string::npos, c.inside) << p.text();
+        }
+    }
 }
 
 // ---- Boxes as strokes ----------------------------------------------------------

@@ -31,6 +31,11 @@ void qqprj3d(PlotState *s, double *x, double *y);
 // The plot point (origin included) of the plane point at u, v (0..1 along
 // the plane's two vectors from its first point), by the 3D view.
 void vx_plane_point(const PlotState *s, double u, double v, double *x, double *y);
+// qqprj3d in homogeneous coordinates: the plot point p (x, y, w; origin
+// included; w = 0 for a direction) becomes h, whose place on the page is
+// (h0 / h2, h1 / h2). The map is linear, so h of a line's points is
+// linear along the line even where the projection bends distances.
+void vx_plane_place(const PlotState *s, const double p[3], double h[3]);
 
 // ---- Colour table ------------------------------------------------------------
 // Nearest index of the colour table to r, g, b (sum of absolute differences;

@@ -225,6 +225,27 @@ void vx_plane_point(const PlotState *s, double u, double v, double *x, double *y
     *y = -s->view3d_scale * row(1) / w + s->view3d_centre[1] + s->origin_y;
 }
 
+void vx_plane_place(const PlotState *s, const double p[3], double h[3])
+{
+    // qqprj3d with every step multiplied through by w and by the
+    // perspective divisor.
+    const double w = p[2];
+    const double u = (p[0] - (s->axis_pos[0] + s->origin_x) * w) / (s->axis_length[0] - 1);
+    const double v = ((s->origin_y + s->axis_pos[1]) * w - p[1]) / (s->axis_length[1] - 1);
+    const double *plane = s->plot3d_plane;
+    double q[4];
+    for (int i = 0; i < 3; ++i) q[i] = plane[i] * w + u * plane[3 + i] + v * plane[6 + i];
+    q[3] = w;
+    const auto row = [&](int r) {
+        const double *m = s->view3d_matrix[r];
+        return m[0] * q[0] + m[1] * q[1] + m[2] * q[2] + m[3] * q[3];
+    };
+    const double d = row(3);
+    h[0] = row(0) * s->view3d_scale + (s->view3d_centre[0] + s->origin_x) * d;
+    h[1] = -s->view3d_scale * row(1) + (s->view3d_centre[1] + s->origin_y) * d;
+    h[2] = d;
+}
+
 void qqprj3d(PlotState *s, double *x, double *y)
 {
     // Where the point lies in the 2D axis system, 0..1 along each axis

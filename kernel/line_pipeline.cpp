@@ -97,6 +97,20 @@ void btrf01(const PlotState *s, double *x, double *y)
     *y = m[3] * px + m[4] * py + m[5];
 }
 
+void vx_page_place(const PlotState *s, const double p[3], double h[3])
+{
+    double q[3] = {p[0], p[1], p[2]};
+    if (s->plot3d_plane_state == 1) vx_plane_place(s, p, q);
+    if (s->coord_transform_on != 1) {
+        for (int i = 0; i < 3; ++i) h[i] = q[i];
+        return;
+    }
+    const double *m = s->coord_transform_matrix;
+    h[0] = m[0] * q[0] + m[1] * q[1] + m[2] * q[2];
+    h[1] = m[3] * q[0] + m[4] * q[1] + m[5] * q[2];
+    h[2] = q[2];
+}
+
 void strtqq(PlotState *s, double x, double y)
 {
     s->line_current_x = x + s->origin_x;

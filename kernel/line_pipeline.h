@@ -51,6 +51,12 @@ void qqstrk(PlotState *s);
 void qqLineDraw(PlotState *s, double x1, double y1, double x2, double y2, int flag);
 // Apply the plot transformation to a point in place.
 void btrf01(const PlotState *s, double *x, double *y);
+// Where the buffer places a plot point (origin included), in homogeneous
+// coordinates: p is (x, y, w), w = 0 for a direction; the page point of h
+// is (h0 / h2, h1 / h2), and h2 is w unless the point is projected onto a
+// 3D plane. Linear in p, so that the page places of a line's points stay
+// a linear function along it under the projection too.
+void vx_page_place(const PlotState *s, const double p[3], double h[3]);
 // One line between integer plot points (without origin), current colour.
 void lineqq(PlotState *s, int x1, int y1, int x2, int y2);
 // qqmove to the first point, qqdraw to the second.

@@ -351,6 +351,48 @@ TEST(PlaneProjection, AxisCornersGoToThePlaneCorners)
     }
 }
 
+// The homogeneous page place of a point is where the buffer stores it,
+// with or without the plane and the plot transformation; and it is linear,
+// so that a point moved along a direction (w = 0) keeps to the line's
+// homogeneous places even where the projection bends distances.
+TEST(PlaneProjection, HomogeneousPagePlacesAreWhereTheBufferStoresPoints)
+{
+    PlotState *s = record_at_level(1);
+    set_plane(s);
+    s->origin_x = 37;
+    s->origin_y = -11;
+    const double turn[6] = {0.8, -0.6, 300, 0.6, 0.8, -50};
+    for (int i = 0; i < 6; ++i) s->coord_transform_matrix[i] = turn[i];
+    const struct {
+        const char *what;
+        int plane, transform;
+    } modes[] = {{"plain", 0, 0}, {"transformed", 0, 1}, {"on the plane", 1, 0}, {"on the plane, transformed", 1, 1}};
+    const double points[][2] = {{400, 1600}, {1000, 1200}, {1600, 800}, {-2500, 5000}};
+    const double dir[3] = {0.6, -0.8, 0.0};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.what);
+        s->plot3d_plane_state = m.plane;
+        s->coord_transform_on = m.transform;
+        for (const auto &p : points) {
+            for (const double t : {0.0, 250.0, -1.0e4}) {
+                const double x = p[0] + t * dir[0], y = p[1] + t * dir[1];
+                qqmove(s, x, y);
+                const double at[3] = {p[0], p[1], 1.0};
+                double h[3], d[3];
+                vx_page_place(s, at, h);
+                vx_page_place(s, dir, d);
+                for (int i = 0; i < 3; ++i) h[i] += t * d[i];
+                const double tol = 1e-9 * (1.0 + std::fabs(s->line_buffer_x[0]) + std::fabs(s->line_buffer_y[0]));
+                EXPECT_NEAR(h[0] / h[2], s->line_buffer_x[0], tol) << p[0] << "," << p[1] << " + " << t;
+                EXPECT_NEAR(h[1] / h[2], s->line_buffer_y[0], tol) << p[0] << "," << p[1] << " + " << t;
+                s->line_buffer_n = 0;
+            }
+        }
+    }
+    s->plot3d_plane_state = 0;
+    s->coord_transform_on = 0;
+}
+
 TEST(PlaneProjection, LinesAndAreasOnThePlane)
 {
     // A line across the axis system and a solid square in it: the line's

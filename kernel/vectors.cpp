@@ -166,9 +166,11 @@ void stroke(PlotState *s, const BarbFrame &f, double u1, double v1, double u2, d
 // line runs from the station's place q in the direction w per unit of c.
 // The elements that can reach the page are those whose place lies on the
 // part of the line that the clipping window (or circle), grown by ext,
-// lets through (under a 3D plane projection: before it, as the plot's own
-// page). Elements that come nearer than a tenth of a plot unit to each
-// other on the page cannot be told apart on any device.
+// lets through. Elements that come nearer than a tenth of a plot unit to
+// each other on the page cannot be told apart on any device. (Under a
+// projection onto a 3D plane, BarbSight below.)
+constexpr double kApart = 0.1;
+
 struct BarbWindow {
     double lo, hi;   // the reach in c
     double min_step; // the least step that parts two elements
@@ -207,7 +209,7 @@ BarbWindow barb_window(const PlotState *s, const BarbFrame &f, int size)
     if (!std::isfinite(half) ||
         !clip_visible_span(s, qx - half * wx, qy - half * wy, qx + half * wx, qy + half * wy, ext, &t_in, &t_out))
         return none;
-    return BarbWindow{-half + 2.0 * half * t_in, -half + 2.0 * half * t_out, 0.1 / stretch};
+    return BarbWindow{-half + 2.0 * half * t_in, -half + 2.0 * half * t_out, kApart / stretch};
 }
 
 // A run of count equal elements at pos, pos + step, ... (count may be far
@@ -238,6 +240,165 @@ double barb_run(double count, double pos, double step, double staff, const BarbW
     for (double i = first; i <= last; i += 1.0) {
         draw(p);
         p += step;
+    }
+    return after;
+}
+
+// Under a projection onto a 3D plane a point's page place is a ratio:
+// with h = (X, Y, W) its homogeneous place (vx_page_place), linear in the
+// barb's local point q = (u across, v along the staff), the page point is
+// (X / W, Y / W), and W > 0 in front of the eye. Distances shrink towards
+// the vanishing point of the staff's line, but the window's sides pulled
+// back onto the barb's plane stay straight: where W > 0, X >= x1 W is a
+// half-plane of q. An element lies within R of its place (0, c); wholly in
+// front of the eye it can reach the window only if every side's half-plane
+// comes within R of its place, which holds on an interval of c. An element
+// that reaches behind the eye (W changes sign within R: the projection
+// throws its points anywhere) is kept, on a second interval next to the
+// first. Elements wholly behind the eye are not seen (the line pipeline
+// would mirror them through it).
+//
+// Along the line p(c) = N(c) / W(c) with N and W linear, so two elements
+// a step t apart lie |t| K / (W(c) W(c + t)) apart on the page, with
+// K = |N' W - N W'|: those with W <= sqrt(|t| K / kApart) stand apart
+// from their neighbours; beyond them, towards the vanishing point, they
+// cannot be told apart from each other and one stands for all.
+struct BarbSight {
+    bool projected;
+    BarbWindow flat; // without the projection
+    struct Piece {
+        double lo, hi; // in c
+        bool front;    // wholly in front of the eye
+    } piece[2];
+    int n;
+    double w0, w1; // W(c) = w0 + c w1
+    double k;
+
+    bool holds(double c) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (c >= piece[i].lo && c <= piece[i].hi) return true;
+        return false;
+    }
+};
+
+// Narrows [lo, hi] to where a + b c >= 0; anything not a number leaves
+// nothing.
+void keep_where(double a, double b, double *lo, double *hi)
+{
+    if (std::isnan(a) || std::isnan(b)) {
+        *lo = 1.0;
+        *hi = 0.0;
+    } else if (b > 0.0) {
+        *lo = std::max(*lo, -a / b);
+    } else if (b < 0.0) {
+        *hi = std::min(*hi, -a / b);
+    } else if (!(a >= 0.0)) {
+        *lo = 1.0;
+        *hi = 0.0;
+    }
+}
+
+BarbSight barb_sight(const PlotState *s, const BarbFrame &f, int size)
+{
+    BarbSight sight{};
+    if (s->plot3d_plane_state != 1) {
+        sight.flat = barb_window(s, f, size);
+        return sight;
+    }
+    sight.projected = true;
+    const Pt o = f.at(0.0, 0.0);
+    const BarbFrame turn{0.0, 0.0, f.sn, f.cs};
+    const Pt across = turn.at(1.0, 0.0), along = turn.at(0.0, 1.0);
+    const double po[3] = {o.x + s->origin_x, o.y + s->origin_y, 1.0};
+    const double pu[3] = {across.x, across.y, 0.0}, pv[3] = {along.x, along.y, 0.0};
+    double h0[3], hu[3], hv[3];
+    vx_page_place(s, po, h0);
+    vx_page_place(s, pu, hu);
+    vx_page_place(s, pv, hv);
+    const double reach = 1.5 * std::fabs(static_cast<double>(size));
+    const double margin = std::fabs(static_cast<double>(s->line_width)) + 1.0;
+    double x1, y1, x2, y2;
+    clip_bounds(s, &x1, &y1, &x2, &y2);
+    // The window's sides as forms on h, each >= 0 inside: X - (x1 - m) W, ...
+    const double sides[4][3] = {{1.0, 0.0, -(x1 - margin)},
+                                {-1.0, 0.0, x2 + margin},
+                                {0.0, 1.0, -(y1 - margin)},
+                                {0.0, -1.0, y2 + margin}};
+    const auto form = [](const double g[3], const double h[3]) { return g[0] * h[0] + g[1] * h[1] + g[2] * h[2]; };
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    const double w_reach = reach * std::hypot(hu[2], hv[2]);
+    // In order along the line: W grows with c unless hv[2] < 0.
+    const bool front_last = !(hv[2] < 0.0);
+    for (const bool front : {!front_last, front_last}) {
+        double lo = -kAll, hi = kAll;
+        if (front) {
+            keep_where(h0[2] - w_reach, hv[2], &lo, &hi);
+            for (const auto &g : sides) {
+                const double gu = form(g, hu), gv = form(g, hv);
+                keep_where(form(g, h0) + reach * std::hypot(gu, gv), gv, &lo, &hi);
+            }
+        } else {
+            keep_where(h0[2] + w_reach, hv[2], &lo, &hi);
+            keep_where(w_reach - h0[2], -hv[2], &lo, &hi);
+        }
+        if (lo <= hi) sight.piece[sight.n++] = {lo, hi, front};
+    }
+    sight.w0 = h0[2];
+    sight.w1 = hv[2];
+    sight.k = std::hypot(hv[0] * h0[2] - h0[0] * hv[2], hv[1] * h0[2] - h0[1] * hv[2]);
+    return sight;
+}
+
+// barb_run under a projection: the elements of the run on the pieces of
+// the line that can reach the window, in order, at most kMostOfARun.
+template <class Draw>
+double barb_run_seen(double count, double pos, double step, double staff, const BarbSight &w, Draw draw)
+{
+    if (!w.projected) return barb_run(count, pos, step, staff, w.flat, draw);
+    if (!(count > 0.0)) return pos;
+    const double after = pos + count * step, c0 = pos - staff;
+    if (!(std::fabs(step) > 0.0)) {
+        // All in one place.
+        if (w.holds(c0)) draw(pos);
+        return after;
+    }
+    // The indices that stand apart: W at index i, a + i b, at most apart.
+    const double a = w.w0 + c0 * w.w1, b = step * w.w1, apart = std::sqrt(std::fabs(step) * w.k / kApart);
+    double apart_lo = -std::numeric_limits<double>::infinity(), apart_hi = -apart_lo;
+    keep_where(apart - a, -b, &apart_lo, &apart_hi);
+    const double a1 = std::ceil(apart_lo), a2 = std::floor(apart_hi);
+    double next = 0.0, drawn = 0.0;
+    // Draw the indices first..last, or only the first of them; false
+    // once no more can be counted.
+    const auto run = [&](double first, double last, bool all) {
+        first = std::max({first, next, 0.0});
+        last = std::min(last, count - 1.0);
+        for (double i = first; i <= last && drawn < kMostOfARun; i += 1.0) {
+            if (i + 1.0 == i) return false;
+            draw(pos + i * step);
+            drawn += 1.0;
+            next = i + 1.0;
+            if (!all) break;
+        }
+        return true;
+    };
+    for (int j = 0; j < w.n; ++j) {
+        const BarbSight::Piece &p = w.piece[step > 0.0 ? j : w.n - 1 - j];
+        double i1 = (p.lo - c0) / step, i2 = (p.hi - c0) / step;
+        if (i1 > i2) std::swap(i1, i2);
+        const double first = std::ceil(i1), last = std::floor(i2);
+        bool more;
+        if (!p.front) {
+            more = run(first, last, true);
+        } else if (!(a1 <= a2)) {
+            more = run(first, last, false);
+        } else {
+            // Those nearer to each other lie on one side of those apart.
+            more = run(first, std::min(last, a1 - 1.0), false) && run(std::max(first, a1), std::min(last, a2), true) &&
+                   run(std::max(first, a2 + 1.0), last, false);
+        }
+        if (!more) break;
     }
     return after;
 }
@@ -319,20 +480,20 @@ VXL_API void windbr(double speed, int nx, int ny, int nw, double angle)
     stroke(s, f, 0.0, 0.0, 0.0, -staff);
     qqshdpat(s, kSolidPattern);
     const double S = size, v = size / 3;
-    const BarbWindow seen = barb_window(s, f, size);
-    double pos = barb_run(pennants, 0.0, S / 3.0 + v / 2.0, staff, seen, [&](double at) {
+    const BarbSight seen = barb_sight(s, f, size);
+    double pos = barb_run_seen(pennants, 0.0, S / 3.0 + v / 2.0, staff, seen, [&](double at) {
         const Pt p[3] = {f.at(0.0, at - staff), f.at(side * S, at - staff), f.at(0.0, at - staff + size / 3)};
         double x[3] = {p[0].x, p[1].x, p[2].x}, yy[3] = {p[0].y, p[1].y, p[2].y};
         dareaf(s, x, yy, 3);
     });
     if (pennants > 0) pos += v / 2.0;
-    pos = barb_run(full, pos, v, staff, seen,
+    pos = barb_run_seen(full, pos, v, staff, seen,
                    [&](double at) { stroke(s, f, 0.0, at - staff, side * S, at - staff - S / 3.0); });
     if (halves == 1 && pennants == 0 && full == 0) {
         // A lone half barb is set back from the end of the staff.
         stroke(s, f, 0.0, pos - staff + S / 2.0, side * S / 2.0, pos - staff);
     } else {
-        barb_run(halves, pos, v, staff, seen,
+        barb_run_seen(halves, pos, v, staff, seen,
                  [&](double at) { stroke(s, f, 0.0, at - staff, side * S / 2.0, at - staff - S / 6.0); });
     }
     qqshdpat(s, pattern);

@@ -7,10 +7,12 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "charts/axis_test_support.h"
+#include "kernel/device_entries.h"
 #include "kernel/state.h"
 #include "kernel/vectors.h"
 #include "vexlar.h"
@@ -309,6 +311,104 @@ TEST(WindBarbs, HugeSpeedsAddOnlyWhatThePageShowsToEveryVectorFile)
         // gets there (1e12: 2e10 pennants).
         expect_same(file_of([] { windbr(DBL_MAX, 1000, 1000, INT_MAX, 210); }),
                     file_of([] { windbr(1e12, 1000, 1000, INT_MAX, 210); }));
+    }
+}
+
+// ---- Wind barbs on a 3D plane ---------------------------------------------------------
+
+// A 2D axis system on the bottom face of a 3D box: its page square 1200..1799
+// by 601..1200 is projected onto the face, some 400 units wide on the page
+// and seen at a slant.
+void open_bottom_face()
+{
+    axspos(1200, 1200);
+    axslen(600, 600);
+    nograf();
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    nograf();
+    graf(0, 1, 0, 1, 0, 1, 0, 1);
+}
+
+// Under the projection what is seen is decided where the barb is seen: a
+// window around the projected barb but not around its place on the plot's
+// own page, and a staff whose end lies off that page (but on the face's
+// plane seen on the page), keep every pennant and barb.
+TEST(WindBarbs, OnA3dPlaneTheProjectedPlaceDecidesWhatIsSeen)
+{
+    struct Case {
+        const char *what;
+        int nw;
+        bool clip;  // clpwin around the projected barb
+    };
+    const Case cases[] = {
+        {"on the face", 400, false},
+        {"clipped to where it is seen", 400, true},
+        {"a staff that ends off the page before the projection", 3000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlotRun run = draw([&](PlotState *s) {
+            open_bottom_face();
+            hsymbl(60);
+            if (c.clip) clpwin(1400, 900, 300, 200);
+            // 165: three pennants, a barb, a half barb, up from (1500, 900).
+            windbr(165, 1500, 900, c.nw, 0);
+            // The outer corner of each, projected: the pennants 30 apart from
+            // the staff's end, the barb at 100 and the half barb at 120.
+            const double tips[5][2] = {{60, 0}, {60, 30}, {60, 60}, {60, 80}, {30, 110}};
+            for (const auto &t : tips) {
+                double x = 1500 + t[0], y = 900 - c.nw + t[1];
+                qqprj3d(s, &x, &y);
+                std::printf("%.3f %.3f\n", x, y);
+            }
+        });
+        std::istringstream tips(run.out);
+        double x, y;
+        int n = 0;
+        while (tips >> x >> y) {
+            ++n;
+            bool drawn = false;
+            for (const Stroke &st : run.strokes)
+                for (const auto &p : st.points)
+                    drawn = drawn || (std::fabs(p.first - x) < 0.05 && std::fabs(p.second - y) < 0.05);
+            EXPECT_TRUE(drawn) << "element " << n << " at " << x << ", " << y;
+        }
+        EXPECT_EQ(n, 5) << run.out;
+    }
+}
+
+// The bound on huge speeds holds under the projection too: a wind barb of
+// speed DBL_MAX on the face gives the very file of a speed whose 200
+// pennants already run off the page, on every vector format, and that file
+// stays small (the pennants come towards the eye and leave the page after
+// some fifty; on the plane fills are hatch lines).
+TEST(WindBarbs, HugeSpeedsOnA3dPlaneAddOnlyWhatThePageShows)
+{
+    const struct {
+        const char *device;
+        bool names_itself;  // the file holds its own path (a folder of its own each time)
+    } devices[] = {{"PS", false},  {"EPS", false},  {"PDF", false},  {"SVG", false},
+                   {"IPE", false}, {"WMF", false},  {"EMF", false},  {"CGM", true},
+                   {"HPGL", false}, {"VXMF", false}, {"JAVA", false}};
+    for (const auto &d : devices) {
+        SCOPED_TRACE(d.device);
+        const auto file_of = [&d](double speed) {
+            const PlotRun run = run_plot(
+                [speed](PlotState *) {
+                    open_bottom_face();
+                    hsymbl(60);
+                    windbr(speed, 1500, 900, 400, 0);
+                    return 0;
+                },
+                d.device, [] { pdfmod("OFF", "COMP"); });
+            EXPECT_EQ(run.exit_code, 0) << run.out;
+            return run.file;
+        };
+        const std::string huge = file_of(DBL_MAX), plain = file_of(10000);
+        EXPECT_EQ(huge.size(), plain.size());
+        if (!d.names_itself) EXPECT_TRUE(huge == plain);
+        EXPECT_LT(huge.size(), 256u * 1024u);
     }
 }
 

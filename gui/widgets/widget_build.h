@@ -1,6 +1,5 @@
-// The creation frame shared by the creators of images, lists, composite
-// and menu widgets (gui/widgets/widget_creators2.cpp, gui/widgets/widget_composites.cpp):
-// the context and the parent check, the entries taken and given back, the
+// The creation frame of the creators (gui/widgets/widget_build.cpp): the
+// context and the parent check, the entries taken and given back, the
 // placement, the toolkit widget with its text, item lists and pictures.
 #ifndef VEXLAR_GUI_WIDGET_BUILD_H
 #define VEXLAR_GUI_WIDGET_BUILD_H

@@ -1,5 +1,5 @@
-// The canvases of draw widgets: the windows that plots draw into through
-// setxid "WIDG". A canvas is a window of the library's own (no back end
+// Draw widgets (wgdraw) and their canvases: the windows that plots draw
+// into through setxid "WIDG". A canvas is a window of the library's own (no back end
 // shows it), as large as its draw widget; the screen driver draws into it
 // as into any outside window, and every time the driver shows it, its
 // picture goes to the toolkit as the draw widget's picture. A draw widget
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/screen/screen.h"
+#include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
@@ -126,6 +127,33 @@ void vx_widget_draw_scroll(WidgetContext *ctx, int index, int value)
     // picture at its new offset.
     if (canvas->handler != nullptr) canvas->handler(canvas, VxEvent{canvas, kind, code, thumb, 0}, canvas->handler_param);
     vx_widget_canvas_bars(ctx, index);
+}
+
+// A draw widget: as wide as its parent (or the default width) and swgdrw's
+// ratio times as high, with scroll bars after swgtyp("SCRO", "DRAW").
+int wgdraw(int ip)
+{
+    WidgetContext *ctx = vx_build::begin("wgdraw", ip, 1);
+    if (ctx == nullptr) return -1;
+    const int p = vx_widget_index(ip);
+    const WidgetEntry &parent = ctx->widget_entries[p];
+    int width = parent.layout == 1 && parent.value.p != nullptr ? static_cast<const LayoutFrame *>(parent.value.p)->width
+                                                                : vx_build::default_width(ctx);
+    const int before = ctx->widget_count;
+    const int i = vx_build::take(ctx, p, kWidgetDraw);
+    int x = 0, y = 0, w = 0;
+    const double ratio = static_cast<double>(width) * ctx->widget_draw_ratio;
+    int h = static_cast<int>(std::clamp(ratio, 0.0, static_cast<double>(1 << 24)));
+    vx_build::place(ctx, p, &x, &y, &w, &h);
+    ctx->widget_draw_present = 1;
+    uint32_t style = VX_STYLE_PAINTED;
+    if (ctx->widget_draw_option == 1) style |= VX_STYLE_SCROLL | VX_STYLE_HSCROLL;
+    if (ctx->widget_frame_option != 0) style |= VX_STYLE_FRAME;
+    VxWidget *made = vx_build::make(ctx, VxWidgetType::Draw, i, x, y, w, h, nullptr, style);
+    if (made == nullptr) return vx_build::give_back(ctx, before);
+    if (ctx->widget_draw_option == 1) vx_tk()->set_range(made, 0, 100);
+    ctx->widget_entries[i].value.i = ctx->widget_draw_option;
+    return i + 1;
 }
 
 // A draw widget's wheel goes to its value callback as one step up or

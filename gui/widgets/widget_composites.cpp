@@ -11,6 +11,7 @@
 
 #include "base/numfmt.h"
 #include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_events.h"
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-uint32_t justify_style(int justify)
-{
-    return justify == 1 ? VX_STYLE_CENTRE : justify == 2 ? VX_STYLE_RIGHT : 0u;
-}
+using vx_build::justify_style;
 
 struct Creation {
     WidgetContext *ctx = nullptr;

@@ -1,6 +1,7 @@
-// What the dialog procedure does for scales, command buttons and file
-// widgets (and the notes of the command buttons' and the "File" entries'
-// kinds), the file dialog itself and tooltips.
+// Command buttons (wgcmd, and the program a press starts), what the
+// dialog procedure does for scales and file widgets (and the notes of the
+// command buttons' and the "File" entries' kinds), the file dialog itself
+// and tooltips.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "gui/widgets/widget_build.h"
+#include "gui/widgets/widget_events.h"
 #include "gui/widgets/widget_kinds.h"
-#include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"
 #include "platform/spawn.h"
 #include "platform/toolkit.h"
@@ -151,6 +153,31 @@ void vx_widget_file_menu(WidgetContext *ctx, int index)
         ctx->widget_text_guard = 0;
     }
     qqExecCB(ctx, field);
+}
+
+// A push button that starts a program (its command line, value) when
+// pressed.
+int wgcmd(int ip, const char *text, const char *command)
+{
+    WidgetContext *ctx = vx_build::begin("wgcmd", ip, 1);
+    if (ctx == nullptr) return -1;
+    std::string t;
+    if (!vx_build::utf8_text(ctx, text, &t)) return -1;
+    char16_t *line = qqGetUnicode(ctx, command != nullptr ? command : "", ctx->widget_coding);
+    if (line == nullptr) return -1;
+    const int before = ctx->widget_count;
+    const int i = vx_build::take(ctx, vx_widget_index(ip), kWidgetCommand);
+    int x = 0, y = 0, w = 0, h = ctx->widget_char_height * 3 / 2;
+    vx_build::place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
+    if (vx_build::make(ctx, VxWidgetType::PushButton, i, x, y, w, h, t.c_str(), 0) == nullptr) {
+        std::free(line);
+        return vx_build::give_back(ctx, before);
+    }
+    WidgetEntry &e = ctx->widget_entries[i];
+    e.value.p = line;
+    e.cb_user_data = nullptr;
+    qqSetFont(ctx);
+    return i + 1;
 }
 
 bool vx_widget_note_command(WidgetContext *ctx, int index, int what, int)

@@ -103,7 +103,7 @@ void vx_widget_status_labelled_text(WidgetContext *ctx, int index, int k);
 void vx_widget_status_file_name(WidgetContext *ctx, int index, int k);
 void vx_widget_create_labelled_text(WidgetContext *ctx, int index);
 
-// Lists, command buttons, draw widgets (gui/widgets/widget_creators2.cpp,
+// Lists, command buttons, draw widgets (gui/widgets/widget_lists.cpp,
 // gui/widgets/widget_events.cpp, gui/widgets/widget_canvas.cpp).
 bool vx_widget_note_list(WidgetContext *ctx, int index, int what, int value);
 bool vx_widget_note_drop_list(WidgetContext *ctx, int index, int what, int value);

@@ -1,7 +1,6 @@
 // What the dialog widgets paint themselves (progress bars, separators,
-// owner-drawn buttons), the colours each control takes, the scale and
-// command-button handling of the dialog procedure, the file dialog and
-// tooltips.
+// owner-drawn buttons), the colours each control takes, and the pictures
+// of the system icons.
 //
 // Painted widgets are pictures that this code renders with the raster
 // rasteriser in the library thread and hands to the toolkit
@@ -48,26 +47,6 @@ VxControlColours vx_widget_control_colours(const WidgetContext *ctx, int index, 
 // text in pixels, and its ascent.
 int vx_widget_paint_text_width(const char *utf8);
 int vx_widget_paint_ascent();
-
-// ---- Events (gui/widgets/widget_events.cpp) -------------------------------------------
-// A scale's bar was worked (code a VxScroll); the thumb, the value, the
-// value label and the callbacks as the scale's options say.
-void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code);
-// A command button was pressed: its program started, or the failure box;
-// then its callbacks.
-void vx_widget_command(WidgetContext *ctx, int index);
-// The "File" entry of a file widget was chosen: the file dialog, and the
-// chosen name in the name field with its callbacks.
-void vx_widget_file_menu(WidgetContext *ctx, int index);
-// The filter list of a file widget's mask (description, pattern, ... each
-// ended by a zero, a second zero at the end), as UTF-8 for the toolkit.
-std::vector<char> vx_widget_file_filter(const char16_t *mask, int mask_option);
-// The open or save dialog for the name in path (257 units) owned by the
-// dialog window: nonzero when a file was chosen, its name then in path.
-int qqGetFile(WidgetContext *ctx, VxWidget *owner, char16_t *path, const char *filters,
-              const char *title = nullptr);
-// A tooltip with the wide text on the widget.
-void qqQuickInfo(VxWidget *window, const char16_t *text);
 
 // ---- Icons (gui/widgets/system_icons.cpp) ----------------------------------------------
 // The picture of system icon id (32512 to 32518): R, G, B, A rows; false

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gui/widgets/widget_build.h"
-#include "gui/widgets/widget_paint.h"
+#include "gui/widgets/widget_events.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"

@@ -1,5 +1,6 @@
 // Text fields of every kind (text, labelled text, the ready-made dialogs'
-// text, file names, scrolled texts): the slots of their kinds (what typing
+// text, file names, scrolled texts): the creator of scrolled texts
+// (wgstxt; the others are made with their families), the slots of their kinds (what typing
 // and Return do, the texts kept at the end of the dialog and read by the
 // getters, what swgtxt and swgatt STAT do) and their getters and setters
 // (gwgint, gwgflt, gwgtxt, gwgfil, swgint, swgflt, swgtxt, swgfil).
@@ -16,8 +17,8 @@
 
 #include "base/numfmt.h"
 #include "charts/axes.h"
+#include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_kinds.h"
-#include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
@@ -233,6 +234,30 @@ void vx_widget_set_field(WidgetContext *ctx, int index, const char *text)
     if (wide == nullptr) return;
     set_field_text(ctx, index, wide, kTextMax);
     std::free(wide);
+}
+
+// A scrolled text of nsize lines that keeps the last nmax lines given to it.
+int wgstxt(int ip, int nsize, int nmax)
+{
+    WidgetContext *ctx = vx_build::begin("wgstxt", ip, 1);
+    if (ctx == nullptr) return -1;
+    if (nsize <= 0 || nmax <= 0) {
+        qqShowError("Non positive paramter", "wgstxt");
+        return -1;
+    }
+    const int before = ctx->widget_count;
+    const int i = vx_build::take(ctx, vx_widget_index(ip), kWidgetScrolledText);
+    int x = 0, y = 0, w = 0;
+    int h = static_cast<int>(std::min<int64_t>((static_cast<int64_t>(nsize) + 2) * ctx->widget_char_height, 1 << 24));
+    vx_build::place(ctx, vx_widget_index(ip), &x, &y, &w, &h);
+    if (vx_build::make(ctx, VxWidgetType::TextArea, i, x, y, w, h, nullptr,
+                       VX_STYLE_FRAME | VX_STYLE_SCROLL | VX_STYLE_HSCROLL | VX_STYLE_READ_ONLY) == nullptr)
+        return vx_build::give_back(ctx, before);
+    WidgetEntry &e = ctx->widget_entries[i];
+    e.value.i = 0;
+    e.value2.i = nmax;
+    qqSetFont(ctx);
+    return i + 1;
 }
 
 // A scrolled text takes the text as its last line, the first going when

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "gui/widgets/widget_events.h"
 #include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widgets.h"
 #include "include/vexlar.h"

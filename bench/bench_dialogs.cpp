@@ -211,8 +211,7 @@ int main(int argc, char **argv)
     // The dialog ends as by its close box with CLOS OK.
     const int main_index = m - 1;
     context()->widget_entries[main_index].value2.i = 1;
-    vx_ws_post(VxEvent{static_cast<VxWindow *>(context()->widget_saved_procs[main_index]), VxEventKind::Close, 0, 0,
-                       0});
+    vx_ws_post(VxEvent{context()->widget_ws_windows[main_index], VxEventKind::Close, 0, 0, 0});
     wgfin();
     std::remove(g_trace.c_str());
     return 0;

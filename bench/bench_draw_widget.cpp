@@ -43,7 +43,7 @@ WidgetContext *context()
 void end_dialog(int m)
 {
     context()->widget_entries[m - 1].value2.i = 1;
-    vx_ws_post(VxEvent{static_cast<VxWindow *>(context()->widget_saved_procs[m - 1]), VxEventKind::Close, 0, 0, 0});
+    vx_ws_post(VxEvent{context()->widget_ws_windows[m - 1], VxEventKind::Close, 0, 0, 0});
     wgfin();
 }
 

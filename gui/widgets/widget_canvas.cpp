@@ -37,7 +37,7 @@ void show_canvas(VxWindow *w)
     WidgetContext *ctx = s != nullptr ? s->widget_context : nullptr;
     if (ctx == nullptr || w->surface.pixels == nullptr) return;
     for (int i = 0; i < ctx->widget_count; ++i) {
-        if (ctx->widget_entries[i].kind != kWidgetDraw || ctx->widget_saved_procs[i] != w) continue;
+        if (ctx->widget_entries[i].kind != kWidgetDraw || ctx->widget_ws_windows[i] != w) continue;
         VxWidget *widget = ctx->widget_windows[i];
         if (widget == nullptr) return;
         const VxSurface &sf = w->surface;
@@ -63,7 +63,7 @@ void show_canvas(VxWindow *w)
 VxWindow *vx_widget_canvas(WidgetContext *ctx, int index)
 {
     if (!is_draw(ctx, index)) return nullptr;
-    if (ctx->widget_saved_procs[index] != nullptr) return static_cast<VxWindow *>(ctx->widget_saved_procs[index]);
+    if (ctx->widget_ws_windows[index] != nullptr) return ctx->widget_ws_windows[index];
     const WidgetEntry &e = ctx->widget_entries[index];
     // The bars take their room from the picture's.
     const int32_t bars = e.value.i == 1 ? VX_DRAW_BAR_WIDTH : 0;
@@ -72,20 +72,20 @@ VxWindow *vx_widget_canvas(WidgetContext *ctx, int index)
     if (canvas == nullptr) return nullptr;
     // The scroll bars of a draw widget run from 0 to 100.
     if (e.value.i == 1) canvas->scroll_h = canvas->scroll_v = VxScrollBar{0, 100, 0};
-    ctx->widget_saved_procs[index] = canvas;
+    ctx->widget_ws_windows[index] = canvas;
     return canvas;
 }
 
 VxWindow *vx_widget_canvas_of(const WidgetContext *ctx, int index)
 {
-    return is_draw(ctx, index) ? static_cast<VxWindow *>(ctx->widget_saved_procs[index]) : nullptr;
+    return is_draw(ctx, index) ? ctx->widget_ws_windows[index] : nullptr;
 }
 
 int vx_widget_canvas_widget(const WidgetContext *ctx, int32_t handle)
 {
     if (ctx == nullptr) return -1;
     for (int i = 0; i < ctx->widget_count; ++i) {
-        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        VxWindow *canvas = is_draw(ctx, i) ? ctx->widget_ws_windows[i] : nullptr;
         if (canvas != nullptr && static_cast<int32_t>(static_cast<uint32_t>(vx_ws_window_handle(canvas))) == handle)
             return i;
     }
@@ -97,14 +97,14 @@ void vx_widget_release_canvases(WidgetContext *ctx, int from, int level)
     if (ctx == nullptr) return;
     PlotState *s = qqgglb();
     for (int i = std::max(from, 0); i < ctx->widget_count; ++i) {
-        auto *canvas = static_cast<VxWindow *>(is_draw(ctx, i) ? ctx->widget_saved_procs[i] : nullptr);
+        VxWindow *canvas = is_draw(ctx, i) ? ctx->widget_ws_windows[i] : nullptr;
         if (canvas == nullptr || (level != 0 && ctx->widget_entries[i].level != level)) continue;
         // Nothing of the screen driver may reach the canvas afterwards: a
         // plot into it loses its picture, a kept picture goes with it.
         if (s != nullptr && s->widget_context == ctx && s->win_record != nullptr)
             vx_screen_forget_window(s->win_record, canvas);
         vx_ws_close_canvas(canvas);
-        ctx->widget_saved_procs[i] = nullptr;
+        ctx->widget_ws_windows[i] = nullptr;
     }
 }
 

@@ -6,9 +6,8 @@
 // A dialog is a toolkit widget of type Dialog. Its close box, its size
 // changes and what the user does in its widgets arrive as events on a
 // hidden window of the window system opened on the dialog's thread (the
-// "events window"), whose handler is VxlWidget. The slot of a main widget
-// in widget_saved_procs (main widgets are never subclassed) holds that
-// window.
+// "events window"), whose handler is VxlWidget. The main widget's slot in
+// widget_ws_windows holds that window.
 #ifndef VEXLAR_GUI_WIDGET_DIALOG_H
 #define VEXLAR_GUI_WIDGET_DIALOG_H
 

@@ -186,7 +186,7 @@ void vx_widget_release_input(WidgetContext *ctx, std::vector<VxEvent> *outer)
         // Only to a dialog's window that is still open.
         bool open = false;
         for (int i = 0; i < ctx->widget_count && !open; ++i)
-            open = ctx->widget_entries[i].kind == kWidgetMain && ctx->widget_saved_procs[i] == e.window;
+            open = ctx->widget_entries[i].kind == kWidgetMain && ctx->widget_ws_windows[i] == e.window;
         if (open) vx_ws_post(e);
     }
     held->clear();

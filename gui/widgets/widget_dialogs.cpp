@@ -37,7 +37,7 @@ int32_t default_width(const WidgetContext *ctx) { return vx_build::default_width
 
 VxWindow *events_window(WidgetContext *ctx, int main_index)
 {
-    return static_cast<VxWindow *>(ctx->widget_saved_procs[main_index]);
+    return ctx->widget_ws_windows[main_index];
 }
 
 [[noreturn]] void end_process()
@@ -57,13 +57,10 @@ void forget_window(WidgetContext *ctx, int i)
     ctx->widget_windows[i] = nullptr;
 }
 
-// The closed dialogs' own background brushes, from index s on.
-void release_brushes(WidgetContext *ctx, int s)
+// The closed dialogs' widgets, from index s on, lose their own colours.
+void forget_own_colours(WidgetContext *ctx, int s)
 {
-    for (int i = s < 0 ? 0 : s; i < ctx->widget_count; ++i) {
-        if ((ctx->widget_entries[i].colour_flags & 1) != 0) ctx->widget_brushes[i] = 0;
-        ctx->widget_entries[i].colour_flags = 0;
-    }
+    for (int i = s < 0 ? 0 : s; i < ctx->widget_count; ++i) ctx->widget_entries[i].colour_flags = 0;
 }
 
 VxWidget *make_menu_item(VxWidget *parent, const char *text, int32_t id)
@@ -149,7 +146,7 @@ void end_level(WidgetContext *ctx)
                 if (i == m || ctx->widget_entries[i].level == level) forget_window(ctx, i);
         }
         vx_ws_close_window(events_window(ctx, m));
-        ctx->widget_saved_procs[m] = nullptr;
+        ctx->widget_ws_windows[m] = nullptr;
         // The draw widgets' canvases go with the dialog, their kept
         // pictures with them.
         vx_widget_release_canvases(ctx, m, level);
@@ -159,7 +156,7 @@ void end_level(WidgetContext *ctx)
     ctx->widget_size_set = ctx->widget_position_set = 0;
     ctx->widget_focus = 0;
     const int nl = ctx->widget_level;
-    release_brushes(ctx, nl > 0 && ctx->widget_level_base[nl - 1] > 0 ? ctx->widget_level_base[nl - 1] : 0);
+    forget_own_colours(ctx, nl > 0 && ctx->widget_level_base[nl - 1] > 0 ? ctx->widget_level_base[nl - 1] : 0);
     if (ctx->widget_level == 0) {
         ctx->widget_dialog_closed = 1;
         ctx->widget_dialog_window = nullptr;
@@ -229,7 +226,7 @@ void qqInitApp(WidgetContext *ctx)
     });
     if (ctx->widget_file_request_ready != 0) return;
     if (ctx->widget_title_set == 0) ctx->widget_title[0] = 0;
-    if (ctx->widget_font_state == 0) vx_tk()->metrics(&ctx->widget_char_width, &ctx->widget_char_height);
+    if (ctx->widget_font_choice == kFontNone) vx_tk()->metrics(&ctx->widget_char_width, &ctx->widget_char_height);
     if (ctx->widget_size_set == 0) {
         ctx->widget_size_x = 20 * ctx->widget_char_width;
         ctx->widget_size_y = ctx->widget_char_height;
@@ -291,7 +288,7 @@ int new_level(WidgetContext *ctx)
             if (ctx->widget_entries[i].kind == kWidgetMain) {
                 vx_tk()->destroy(ctx->widget_windows[i]);
                 vx_ws_close_window(events_window(ctx, i));
-                ctx->widget_saved_procs[i] = nullptr;
+                ctx->widget_ws_windows[i] = nullptr;
             }
             forget_window(ctx, i);
         }
@@ -413,7 +410,7 @@ bool open_windows(WidgetContext *ctx, int n, const LayoutFrame *f, int32_t win_w
         vx_ws_close_window(events);
         return false;
     }
-    ctx->widget_saved_procs[n] = events;
+    ctx->widget_ws_windows[n] = events;
     ctx->widget_windows[n] = dialog;
     if ((ctx->widget_entries[n].colour_flags & 1) != 0) vx_tk()->set_colours(dialog, ctx->widget_colours[0], 0, 1);
     ctx->widget_dialog_window = dialog;

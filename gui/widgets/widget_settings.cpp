@@ -84,9 +84,9 @@ bool font_in_use(const WidgetContext *ctx, WidgetFont *f)
 void drop_font(WidgetContext *ctx, WidgetFont *f)
 {
     if (f == nullptr) return;
-    if (ctx->widget_font == f) ctx->widget_font = nullptr;
+    if (ctx->widget_font_chosen == f) ctx->widget_font_chosen = nullptr;
     if (font_in_use(ctx, f)) {
-        f->next_retired = static_cast<WidgetFont *>(ctx->widget_fonts_retired);
+        f->next_retired = ctx->widget_fonts_retired;
         ctx->widget_fonts_retired = f;
         return;
     }
@@ -117,8 +117,8 @@ VxFontSpec spec_of(const WidgetFont &f)
 
 void vx_widget_apply_font(WidgetContext *ctx, VxWidget *w)
 {
-    if (ctx->widget_font_state != 1 || ctx->widget_font == nullptr || w == nullptr) return;
-    auto *f = static_cast<WidgetFont *>(ctx->widget_font);
+    if (ctx->widget_font_choice != kFontOwn || ctx->widget_font_chosen == nullptr || w == nullptr) return;
+    WidgetFont *f = ctx->widget_font_chosen;
     const VxFontSpec spec = spec_of(*f);
     vx_tk()->set_font(w, &spec);
     f->users.push_back(w);
@@ -127,30 +127,28 @@ void vx_widget_apply_font(WidgetContext *ctx, VxWidget *w)
 void vx_widget_release_fonts(WidgetContext *ctx)
 {
     for (int i = 0; i < kWidgetFonts; ++i) {
-        delete static_cast<WidgetFont *>(ctx->widget_fonts[i]);
-        ctx->widget_fonts[i] = nullptr;
-        std::free(ctx->widget_font_names[i]);
-        ctx->widget_font_names[i] = nullptr;
-        ctx->widget_font_heights[i] = 0;
+        delete ctx->widget_font_cache[i];
+        ctx->widget_font_cache[i] = nullptr;
+        std::free(ctx->widget_font_cache_names[i]);
+        ctx->widget_font_cache_names[i] = nullptr;
     }
-    for (auto *f = static_cast<WidgetFont *>(ctx->widget_fonts_retired); f != nullptr;) {
+    for (WidgetFont *f = ctx->widget_fonts_retired; f != nullptr;) {
         WidgetFont *next = f->next_retired;
         delete f;
         f = next;
     }
     ctx->widget_fonts_retired = nullptr;
-    ctx->widget_font_count = 0;
-    ctx->widget_font = ctx->widget_font_saved;
+    ctx->widget_font_cache_count = 0;
+    ctx->widget_font_chosen = nullptr;
 }
 
 void vx_widget_end_fonts(WidgetContext *ctx)
 {
-    if (ctx->widget_font_state == 0) return;
-    const bool own = ctx->widget_font_state == 1;
+    if (ctx->widget_font_choice == kFontNone) return;
+    const bool own = ctx->widget_font_choice == kFontOwn;
     vx_widget_release_fonts(ctx);
     if (own) measure_default(ctx);
-    ctx->widget_font_dc = nullptr;
-    ctx->widget_font_state = 0;
+    ctx->widget_font_choice = kFontNone;
 }
 
 void swgfnt(const char *name, int height)
@@ -168,34 +166,34 @@ void swgfnt(const char *name, int height)
     for (char16_t &c : upper)
         if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
     if (upper == u"STANDARD") {
-        if (ctx->widget_font_state == 1) {
-            ctx->widget_font = ctx->widget_font_saved;
+        if (ctx->widget_font_choice == kFontOwn) {
+            ctx->widget_font_chosen = nullptr;
             measure_default(ctx);
-            ctx->widget_font_state = 2;
+            ctx->widget_font_choice = kFontStandard;
         }
         return;
     }
-    for (int i = 0; i < ctx->widget_font_count; ++i) {
-        auto *f = static_cast<WidgetFont *>(ctx->widget_fonts[i]);
-        if (f == nullptr || f->height != height || ctx->widget_font_names[i] == nullptr) continue;
-        if (text != ctx->widget_font_names[i]) continue;
-        ctx->widget_font = f;
-        ctx->widget_font_state = 1;
+    for (int i = 0; i < ctx->widget_font_cache_count; ++i) {
+        WidgetFont *f = ctx->widget_font_cache[i];
+        if (f == nullptr || f->height != height || ctx->widget_font_cache_names[i] == nullptr) continue;
+        if (text != ctx->widget_font_cache_names[i]) continue;
+        ctx->widget_font_chosen = f;
+        ctx->widget_font_choice = kFontOwn;
         measure(ctx, f);
         return;
     }
     int slot;
-    if (ctx->widget_font_count == kWidgetFonts) {
+    if (ctx->widget_font_cache_count == kWidgetFonts) {
         // The last slot gives way; a font that controls still show leaves
         // the cache but is kept until the dialogs end.
         slot = kWidgetFonts - 1;
-        drop_font(ctx, static_cast<WidgetFont *>(ctx->widget_fonts[slot]));
-        ctx->widget_fonts[slot] = nullptr;
-        std::free(ctx->widget_font_names[slot]);
-        ctx->widget_font_names[slot] = nullptr;
-        ctx->widget_font_count = slot;
+        drop_font(ctx, ctx->widget_font_cache[slot]);
+        ctx->widget_font_cache[slot] = nullptr;
+        std::free(ctx->widget_font_cache_names[slot]);
+        ctx->widget_font_cache_names[slot] = nullptr;
+        ctx->widget_font_cache_count = slot;
     } else {
-        slot = ctx->widget_font_count;
+        slot = ctx->widget_font_cache_count;
     }
     auto *f = new WidgetFont{};
     f->height = height;
@@ -212,7 +210,7 @@ void swgfnt(const char *name, int height)
     if (!vx_tk()->font_measure(&spec, &f->char_width, &f->line_height)) {
         delete f;
         // Later widgets show the toolkit's own font until one is chosen.
-        ctx->widget_font = nullptr;
+        ctx->widget_font_chosen = nullptr;
         qqShowError("Font cannot be loaded", "swgfnt");
         return;
     }
@@ -223,13 +221,11 @@ void swgfnt(const char *name, int height)
         return;
     }
     std::copy(text.begin(), text.end(), stored);
-    ctx->widget_font_names[slot] = stored;
-    ctx->widget_font_heights[slot] = static_cast<int16_t>(height);
-    ctx->widget_fonts[slot] = f;
-    ctx->widget_font_count = slot + 1;
-    if (ctx->widget_font_state == 0) ctx->widget_font_saved = nullptr;  // the toolkit's own font
-    ctx->widget_font = f;
-    ctx->widget_font_state = 1;
+    ctx->widget_font_cache_names[slot] = stored;
+    ctx->widget_font_cache[slot] = f;
+    ctx->widget_font_cache_count = slot + 1;
+    ctx->widget_font_chosen = f;
+    ctx->widget_font_choice = kFontOwn;
     measure(ctx, f);
 }
 

@@ -54,8 +54,7 @@ void free_arrays(WidgetContext *ctx)
 {
     std::free(ctx->widget_entries);
     std::free(ctx->widget_windows);
-    std::free(ctx->widget_saved_procs);
-    std::free(ctx->widget_brushes);
+    std::free(ctx->widget_ws_windows);
     std::free(ctx->widget_bg_colours);
     std::free(ctx->widget_fg_colours);
 }
@@ -125,12 +124,11 @@ WidgetContext *qqInitWidgets(const char *name)
     }
     ctx->widget_entries = static_cast<WidgetEntry *>(store_calloc(kWidgetGrowth, sizeof(WidgetEntry)));
     ctx->widget_windows = static_cast<VxWidget **>(store_calloc(kWidgetGrowth, sizeof(VxWidget *)));
-    ctx->widget_saved_procs = static_cast<void **>(store_calloc(kWidgetGrowth, sizeof(void *)));
-    ctx->widget_brushes = static_cast<int32_t *>(store_calloc(kWidgetGrowth, sizeof(int32_t)));
+    ctx->widget_ws_windows = static_cast<VxWindow **>(store_calloc(kWidgetGrowth, sizeof(VxWindow *)));
     ctx->widget_bg_colours = static_cast<int32_t *>(store_calloc(kWidgetGrowth, sizeof(int32_t)));
     ctx->widget_fg_colours = static_cast<int32_t *>(store_calloc(kWidgetGrowth, sizeof(int32_t)));
-    if (ctx->widget_entries == nullptr || ctx->widget_windows == nullptr || ctx->widget_saved_procs == nullptr ||
-        ctx->widget_brushes == nullptr || ctx->widget_bg_colours == nullptr || ctx->widget_fg_colours == nullptr) {
+    if (ctx->widget_entries == nullptr || ctx->widget_windows == nullptr || ctx->widget_ws_windows == nullptr ||
+        ctx->widget_bg_colours == nullptr || ctx->widget_fg_colours == nullptr) {
         free_arrays(ctx);
         std::free(ctx);
         qqShowError("Not enough memory", "wgini");
@@ -164,8 +162,7 @@ int qqCheckSpace(WidgetContext *ctx, int n)
     };
     step(&ctx->widget_entries);
     step(&ctx->widget_windows);
-    step(&ctx->widget_saved_procs);
-    step(&ctx->widget_brushes);
+    step(&ctx->widget_ws_windows);
     step(&ctx->widget_bg_colours);
     step(&ctx->widget_fg_colours);
     if (!ok) {
@@ -272,7 +269,6 @@ void qqSetWidget(WidgetContext *ctx, int parent, int kind)
 void vx_widget_own_background(WidgetContext *ctx, int index, int32_t colour)
 {
     ctx->widget_bg_colours[index] = colour;
-    ctx->widget_brushes[index] = colour;
     ctx->widget_entries[index].colour_flags |= 1;
 }
 

@@ -254,13 +254,11 @@ void swgtbi(int id, int ival, int row, int col, const char *option)
     visit(ctx, i, row, col, false, [&](TableCell *cell, int) {
         if (k == 2) {
             cell->bg_colour = colour;
-            cell->brush = colour;
             cell->colour_flags |= 1;
         } else if (k == 3) {
             cell->fg_colour = colour;
             cell->colour_flags |= 2;
         } else {
-            cell->brush = 0;
             cell->colour_flags = 0;
         }
         vx_tk()->set_colours(cell->window, cell->bg_colour, cell->fg_colour, cell->colour_flags);

@@ -45,7 +45,7 @@ VxWindow *events_of(const WidgetContext *ctx, int i)
     const int l = ctx->widget_entries[i].level;
     if (l < 1 || l > kWidgetLevels) return nullptr;
     const int m = ctx->widget_level_main[l - 1] - 1;
-    return m >= 0 && m < ctx->widget_count ? static_cast<VxWindow *>(ctx->widget_saved_procs[m]) : nullptr;
+    return m >= 0 && m < ctx->widget_count ? ctx->widget_ws_windows[m] : nullptr;
 }
 
 int32_t colour_of(double r, double g, double b)
@@ -90,7 +90,6 @@ void own_colour(const char *name, int id, double r, double g, double b, bool bac
     const int32_t c = colour_of(r, g, b);
     if (background) {
         ctx->widget_bg_colours[i] = c;
-        ctx->widget_brushes[i] = c;
         e.colour_flags |= 1;
     } else {
         ctx->widget_fg_colours[i] = c;
@@ -193,7 +192,7 @@ VXL_API int gwgxid(int id)
         if (canvas == nullptr) return -1;
         handle = vx_ws_window_handle(canvas);
     } else if (e.kind == kWidgetMain) {
-        handle = vx_ws_window_handle(static_cast<VxWindow *>(ctx->widget_saved_procs[i]));
+        handle = vx_ws_window_handle(ctx->widget_ws_windows[i]);
     } else {
         handle = static_cast<int64_t>(reinterpret_cast<uintptr_t>(ctx->widget_windows[i]));
     }
@@ -449,7 +448,7 @@ VXL_API void swgatt(int id, const char *value, const char *option)
         const int k = qqGetOptionIndex("ACTI+INAC+INVI", 3, value, "swgatt");
         // The dialog's close box: while it is off, a close is dropped.
         if (k != 0 && kind == kWidgetMain)
-            vx_ws_set_close_enabled(static_cast<VxWindow *>(ctx->widget_saved_procs[i]), k == 1);
+            vx_ws_set_close_enabled(ctx->widget_ws_windows[i], k == 1);
         return;
     }
     case 4:

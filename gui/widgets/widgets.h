@@ -15,6 +15,9 @@
 struct PlotState;
 struct VxEvent;
 struct VxWidget;
+struct VxWindow;
+// A font of the widget font cache (gui/widgets/widget_settings.cpp).
+struct WidgetFont;
 
 // Position and extent of a main or base widget and where its next child
 // goes.
@@ -62,9 +65,7 @@ struct TableCell {
     uint8_t colour_flags;
     uint8_t verify_mask;
     VxWidget *window;
-    int32_t brush;        // own background colour of the cell's brush
     int32_t fg_colour, bg_colour;
-    void *saved_proc;
 };
 
 struct TableRecord {
@@ -100,6 +101,11 @@ enum WidgetKind : uint8_t {
     kWidgetDialogCancel = 31, kWidgetSeparator = 32, kWidgetMenuSeparator = 33,
 };
 
+// Which font the dialogs' controls take: none chosen (the toolkit's own),
+// an own one (swgfnt with a face), or the toolkit's own again (swgfnt
+// STANDARD after an own one). The choice ends with the outermost dialog.
+enum WidgetFontChoice : int32_t { kFontNone = 0, kFontOwn = 1, kFontStandard = 2 };
+
 // String codings (CODI).
 enum WidgetCoding : uint8_t { kCodingAnsi = 0, kCodingUtf8 = 1, kCodingRuss = 2, kCodingGree = 3 };
 
@@ -111,18 +117,23 @@ struct WidgetContext {
     VxWidget *widget_menu_bar;
     VxWidget *widget_file_menus[kWidgetLevels];
     void *widget_file_request;
-    void **widget_saved_procs;
-    int32_t *widget_brushes;
+    // Per entry, its window of the window-system table beside its toolkit
+    // control: a main widget's events window (the dialog's events arrive
+    // there), a draw widget's canvas (plots draw into it); null for the
+    // other kinds.
+    VxWindow **widget_ws_windows;
     int32_t widget_colours[5];
     int32_t *widget_bg_colours;
     int32_t *widget_fg_colours;
-    void *widget_font_dc;
-    void *widget_font;
-    void *widget_font_saved;
-    void *widget_fonts[kWidgetFonts];
+    // The font that controls made from now on take (swgfnt), while
+    // widget_font_choice is kFontOwn; null: the toolkit's own.
+    WidgetFont *widget_font_chosen;
+    // The font cache: widget_font_cache_count fonts, each with the name it
+    // was asked for by (wide, owned) in widget_font_cache_names.
+    WidgetFont *widget_font_cache[kWidgetFonts];
     void *widget_background;
     float *widget_table_widths;
-    char16_t *widget_font_names[kWidgetFonts];
+    char16_t *widget_font_cache_names[kWidgetFonts];
     char16_t *widget_help;
     char16_t *widget_level_help[kWidgetLevels];
     char16_t *widget_level_title[kWidgetLevels];
@@ -147,8 +158,8 @@ struct WidgetContext {
     int32_t widget_table_rows;
     int32_t widget_list_rows;
     int32_t widget_icon;
-    int32_t widget_font_state;
-    int32_t widget_font_count;
+    WidgetFontChoice widget_font_choice;
+    int32_t widget_font_cache_count;
     int32_t widget_dlist_width;
     float widget_hspace;
     float widget_vspace;
@@ -158,7 +169,6 @@ struct WidgetContext {
     int16_t widget_hspace_px;
     int16_t widget_top_offset;
     int16_t widget_left_offset;
-    int16_t widget_font_heights[kWidgetFonts];
     char16_t widget_title[kWidgetTitle];
     char widget_routine[9];
     uint8_t widget_dialog_open;
@@ -217,7 +227,7 @@ struct WidgetContext {
     uint8_t widget_file_field;
     // Fonts that left the cache while controls showed them (WidgetFont,
     // chained), released with the cache at the end of the dialogs.
-    void *widget_fonts_retired;
+    WidgetFont *widget_fonts_retired;
     // The "&Help" entry of each level's menu bar (null without one): new
     // popups and the "File" menu go before it.
     VxWidget *widget_help_items[kWidgetLevels];
@@ -335,8 +345,8 @@ void vx_widget_release_input(WidgetContext *ctx, std::vector<VxEvent> *outer);
 // ---- Settings (gui/widgets/widget_settings.cpp) -----------------------------------------
 // The widget font in force (while an own font is chosen) to control w.
 void vx_widget_apply_font(WidgetContext *ctx, VxWidget *w);
-// Every font of the cache and every retired one goes; widget_font back to
-// the toolkit's own.
+// Every font of the cache and every retired one goes; widget_font_chosen
+// back to the toolkit's own.
 void vx_widget_release_fonts(WidgetContext *ctx);
 // The end of the outermost dialog: the fonts go, the measures of the
 // toolkit's own font return, and the font state is 0 again.

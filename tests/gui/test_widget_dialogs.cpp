@@ -327,7 +327,7 @@ TEST_F(WidgetDialogs, ResizeCallbackOnMaximiseAtOnceAndAfterADragAtItsEnd)
     WidgetContext *ctx = context();
     vx_widget_set_table(ctx, m - 1, resized);
     reawgt();
-    auto *events = static_cast<VxWindow *>(ctx->widget_saved_procs[m - 1]);
+    auto *events = ctx->widget_ws_windows[m - 1];
     ASSERT_NE(events, nullptr);
     vx_headless_post(VxEvent{events, VxEventKind::Size, 200, 100, 0});  // dragged, not ended
     vx_headless_post(VxEvent{events, VxEventKind::Size, 400, 300, 2});  // maximised

@@ -297,8 +297,8 @@ TEST_F(WidgetSettings, FontCacheHitsReplacesTheLastSlotAndKeepsFontsInUse)
     WidgetContext *ctx = context();
     swgfnt("Arial Bold", 20);
     swgfnt("Arial Bold", 20);
-    EXPECT_EQ(ctx->widget_font_count, 1);
-    EXPECT_EQ(ctx->widget_font_state, 1);
+    EXPECT_EQ(ctx->widget_font_cache_count, 1);
+    EXPECT_EQ(ctx->widget_font_choice, 1);
     EXPECT_EQ(ctx->widget_char_width, 10);
     EXPECT_EQ(ctx->widget_char_height, 20);
     const int bold = wglab(m, "bold");
@@ -310,7 +310,7 @@ TEST_F(WidgetSettings, FontCacheHitsReplacesTheLastSlotAndKeepsFontsInUse)
     EXPECT_EQ(v.height, 20);  // a line of the chosen font
     // Names are compared exactly; the face searches are case-sensitive.
     swgfnt("arial bold", 20);
-    EXPECT_EQ(ctx->widget_font_count, 2);
+    EXPECT_EQ(ctx->widget_font_cache_count, 2);
     v = view_of(wglab(m, "lower"));
     EXPECT_EQ(v.font, "arial bold");
     EXPECT_FALSE(v.font_bold);
@@ -331,34 +331,34 @@ TEST_F(WidgetSettings, FontCacheHitsReplacesTheLastSlotAndKeepsFontsInUse)
     }
     // No face is refused: the nearest font serves.
     EXPECT_TRUE(ti::boxes().empty()) << box_lines().front();
-    EXPECT_EQ(ctx->widget_font_count, 5);
+    EXPECT_EQ(ctx->widget_font_cache_count, 5);
     // Fill the cache; slot 100 is shown by a label.
     for (int k = 5; k < 100; ++k) swgfnt(("Face " + std::to_string(k)).c_str(), 10);
-    EXPECT_EQ(ctx->widget_font_count, 100);
+    EXPECT_EQ(ctx->widget_font_cache_count, 100);
     const int shown = wglab(m, "in face 99");
-    void *used = ctx->widget_fonts[99];
-    EXPECT_EQ(ctx->widget_font, used);
+    void *used = ctx->widget_font_cache[99];
+    EXPECT_EQ(ctx->widget_font_chosen, used);
     swgfnt("Face 100", 10);
-    EXPECT_EQ(ctx->widget_font_count, 100);
-    EXPECT_EQ(std::u16string(ctx->widget_font_names[99]), u"Face 100");
-    EXPECT_EQ(std::u16string(ctx->widget_font_names[98]), u"Face 98");
+    EXPECT_EQ(ctx->widget_font_cache_count, 100);
+    EXPECT_EQ(std::u16string(ctx->widget_font_cache_names[99]), u"Face 100");
+    EXPECT_EQ(std::u16string(ctx->widget_font_cache_names[98]), u"Face 98");
     // The replaced font is kept while its label lives.
     EXPECT_EQ(ctx->widget_fonts_retired, used);
     EXPECT_EQ(view_of(shown).font, "Face 99");
     // An unused last font is released at once.
     swgfnt("Face 101", 10);
     EXPECT_EQ(ctx->widget_fonts_retired, used);
-    EXPECT_EQ(std::u16string(ctx->widget_font_names[99]), u"Face 101");
+    EXPECT_EQ(std::u16string(ctx->widget_font_cache_names[99]), u"Face 101");
     // A hit on an earlier entry.
     swgfnt("Arial Bold", 20);
-    EXPECT_EQ(ctx->widget_font, ctx->widget_fonts[0]);
+    EXPECT_EQ(ctx->widget_font_chosen, ctx->widget_font_cache[0]);
     // The end of the dialogs releases every font and measures the
     // toolkit's own again.
     wgfin();
-    EXPECT_EQ(ctx->widget_font_count, 0);
-    EXPECT_EQ(ctx->widget_font_state, 0);
+    EXPECT_EQ(ctx->widget_font_cache_count, 0);
+    EXPECT_EQ(ctx->widget_font_choice, 0);
     EXPECT_EQ(ctx->widget_fonts_retired, nullptr);
-    EXPECT_EQ(ctx->widget_fonts[0], nullptr);
+    EXPECT_EQ(ctx->widget_font_cache[0], nullptr);
     EXPECT_EQ(ctx->widget_char_width, 8);
     EXPECT_EQ(ctx->widget_char_height, 16);
 }
@@ -367,12 +367,12 @@ TEST_F(WidgetSettings, StandardFontReturnsOnlyAfterAnOwnOne)
 {
     swgfnt("standard", 30);
     WidgetContext *ctx = context();
-    EXPECT_EQ(ctx->widget_font_state, 0);
-    EXPECT_EQ(ctx->widget_font_count, 0);
+    EXPECT_EQ(ctx->widget_font_choice, 0);
+    EXPECT_EQ(ctx->widget_font_cache_count, 0);
     swgfnt("Courier", 24);
     EXPECT_EQ(ctx->widget_char_height, 24);
     swgfnt("StAnDaRd", 0);
-    EXPECT_EQ(ctx->widget_font_state, 2);
+    EXPECT_EQ(ctx->widget_font_choice, 2);
     EXPECT_EQ(ctx->widget_char_width, 8);
     EXPECT_EQ(ctx->widget_char_height, 16);
     const int m = wgini("VERT");

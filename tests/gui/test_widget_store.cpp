@@ -69,8 +69,8 @@ TEST_F(WidgetStore, AScaleAddedAtNinetyNineGrowsTheTableInOneStep)
 
 TEST_F(WidgetStore, AFailedGrowthKeepsTheCapacityAndEveryEntry)
 {
-    // The growth reallocates six arrays one after the other; each may fail.
-    for (int failing = 0; failing < 6; ++failing) {
+    // The growth reallocates five arrays one after the other; each may fail.
+    for (int failing = 0; failing < 5; ++failing) {
         WidgetDialog d;
         fill(d, 100);
         toolkit_input::clear_boxes();
@@ -93,7 +93,7 @@ TEST_F(WidgetStore, NoMemoryForTheRecordOrItsArraysStoresNothing)
         int failing;
         const char *box;
     } cases[] = {{0, "itmcnt: >>>> Not enough memory!"}, {1, "wgini: >>>> Not enough memory!"},
-                 {6, "wgini: >>>> Not enough memory!"}};
+                 {5, "wgini: >>>> Not enough memory!"}};
     for (const auto &c : cases) {
         delglb();
         toolkit_input::clear_boxes();

@@ -58,7 +58,7 @@ void close_open_dialogs()
         WidgetContext *ctx = context();
         const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
         ctx->widget_entries[m].value2.i = 1;
-        vx_ws_post(VxEvent{static_cast<VxWindow *>(ctx->widget_saved_procs[m]), VxEventKind::Close, 0, 0, 0});
+        vx_ws_post(VxEvent{ctx->widget_ws_windows[m], VxEventKind::Close, 0, 0, 0});
         wgfin();
     }
 }

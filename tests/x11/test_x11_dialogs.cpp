@@ -218,7 +218,7 @@ private:
         WidgetContext *ctx = context();
         if (ctx == nullptr || ctx->widget_level < 1) return nullptr;
         const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
-        return static_cast<VxWindow *>(ctx->widget_saved_procs[m]);
+        return ctx->widget_ws_windows[m];
     }
     std::string failed_;
     VxWindow *events_;

@@ -142,7 +142,7 @@ VxWindow *dialog_events()
 {
     WidgetContext *ctx = context();
     const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
-    return static_cast<VxWindow *>(ctx->widget_saved_procs[m]);
+    return ctx->widget_ws_windows[m];
 }
 
 // Ends the running dialog as its close box does, with CLOS OK.

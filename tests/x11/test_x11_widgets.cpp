@@ -245,7 +245,7 @@ VxWindow *dialog_events()
 {
     WidgetContext *ctx = context();
     const int m = ctx->widget_level_main[ctx->widget_level - 1] - 1;
-    return static_cast<VxWindow *>(ctx->widget_saved_procs[m]);
+    return ctx->widget_ws_windows[m];
 }
 
 class X11WidgetsBase : public ::testing::Test {

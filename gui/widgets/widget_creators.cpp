@@ -8,7 +8,6 @@
 
 #include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_kinds.h"
-#include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "platform/toolkit.h"
@@ -175,7 +174,7 @@ void vx_widget_set_caption(WidgetContext *ctx, int index, const char *text)
     char16_t *wide = vx_widget_wide(ctx, index, text);
     if (wide == nullptr) return;
     vx_widget_show_text(ctx, index, wide);
-    vx_widget_paint_button(ctx, index);
+    vx_widget_repaint(ctx, index);
     std::free(wide);
 }
 

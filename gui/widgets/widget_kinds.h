@@ -58,6 +58,10 @@ struct WidgetKindOps {
     // swgatt STAT: status k (1 active, 2 inactive, 3 invisible) for the
     // widget and the widgets that go with it.
     void (*status)(WidgetContext *ctx, int index, int k) = nullptr;
+    // The widget paints its picture afresh from its entry (it has no
+    // control that draws itself): after its caption, colours or status
+    // changed, and when the dialog repaints.
+    void (*paint)(WidgetContext *ctx, int index) = nullptr;
     // The entry's own data goes (its dialog ends, or the store).
     void (*free)(WidgetEntry &e) = nullptr;
 };
@@ -71,6 +75,11 @@ inline const WidgetKindOps &vx_widget_kind_of(const WidgetContext *ctx, int inde
 inline bool vx_widget_has(const WidgetContext *ctx, int index, WidgetTrait trait)
 {
     return (vx_widget_kind_of(ctx, index).traits & trait) != 0;
+}
+// Widget index paints its picture afresh when its kind paints itself.
+inline void vx_widget_repaint(WidgetContext *ctx, int index)
+{
+    if (const WidgetKindOps &row = vx_widget_kind_of(ctx, index); row.paint != nullptr) row.paint(ctx, index);
 }
 
 // Tab (shift: Shift+Tab) from widget from: the focus goes to the next
@@ -118,6 +127,12 @@ void vx_widget_status_scale(WidgetContext *ctx, int index, int k);
 bool vx_widget_note_box(WidgetContext *ctx, int index, int what, int value);
 void vx_widget_status_box(WidgetContext *ctx, int index, int k);
 void vx_widget_status_menu_entry(WidgetContext *ctx, int index, int k);
+
+// Painted widgets (gui/widgets/widget_paint.cpp): a progress bar, a
+// separator, an owner-drawn button (push, OK, Quit: face, caption, border).
+void vx_widget_paint_bar(WidgetContext *ctx, int index);
+void vx_widget_paint_separator(WidgetContext *ctx, int index);
+void vx_widget_paint_button(WidgetContext *ctx, int index);
 
 // Tables (gui/widgets/widget_tables.cpp).
 void vx_widget_table_event(WidgetContext *ctx, int index, int note, int value);

@@ -6,6 +6,8 @@
 // them; the canvas takes off the widget's corner.
 #include "gui/widgets/widget_paint.h"
 
+#include "gui/widgets/widget_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -208,7 +210,9 @@ int main_before(const WidgetContext *ctx, int index)
     return -1;
 }
 
-void paint_bar(WidgetContext *ctx, int b)
+} // namespace
+
+void vx_widget_paint_bar(WidgetContext *ctx, int b)
 {
     const WidgetEntry &e = ctx->widget_entries[b];
     const auto *v = static_cast<const float *>(e.value.p);
@@ -279,8 +283,6 @@ void paint_bar(WidgetContext *ctx, int b)
     c.show(window);
 }
 
-} // namespace
-
 int vx_widget_paint_text_width(const char *utf8) { return text_width(utf8); }
 int vx_widget_paint_ascent() { return font_ascent(); }
 
@@ -288,7 +290,7 @@ void qqPlotPBars(WidgetContext *ctx, int which)
 {
     if (ctx == nullptr) return;
     for (int i = 0; i < ctx->widget_count; ++i)
-        if (ctx->widget_entries[i].kind == kWidgetProgress && (which == -1 || which == i)) paint_bar(ctx, i);
+        if (ctx->widget_entries[i].kind == kWidgetProgress && (which == -1 || which == i)) vx_widget_paint_bar(ctx, i);
 }
 
 void vx_widget_paint_separator(WidgetContext *ctx, int index)
@@ -296,7 +298,7 @@ void vx_widget_paint_separator(WidgetContext *ctx, int index)
     if (index < 1 || index >= ctx->widget_count || main_before(ctx, index) < 0) return;
     const WidgetEntry &e = ctx->widget_entries[index];
     const auto *r = static_cast<const int32_t *>(e.value.p);
-    if (e.kind != kWidgetSeparator || r == nullptr) return;
+    if (r == nullptr) return;
     const int x = r[0], y = r[1], w = r[2], h = r[3];
     const bool vertical = r[4] == 1;
     const int style = r[5];
@@ -349,10 +351,9 @@ void vx_widget_paint_button(WidgetContext *ctx, int index)
 {
     if (index < 0 || index >= ctx->widget_count) return;
     const WidgetEntry &e = ctx->widget_entries[index];
-    if (e.kind != kWidgetPush && e.kind != kWidgetOk && e.kind != kWidgetQuit) return;
     VxWidget *w = ctx->widget_windows[index];
     // Icon and image buttons show their picture, not a painted face.
-    if (w == nullptr || (e.kind == kWidgetPush && e.value2.p == w)) return;
+    if (w == nullptr || (vx_widget_has(ctx, index, kTraitPicture) && e.value2.p == w)) return;
     const int right = e.width, bottom = e.height;
     const VxControlColours colours = vx_widget_control_colours(ctx, index, VxControl::Button);
     Canvas c(0, 0, right, bottom);
@@ -386,8 +387,5 @@ void vx_widget_paint_button(WidgetContext *ctx, int index)
 void vx_widget_paint_all(WidgetContext *ctx)
 {
     if (ctx == nullptr) return;
-    qqPlotPBars(ctx, -1);
-    for (int i = 1; i < ctx->widget_count; ++i)
-        if (ctx->widget_entries[i].kind == kWidgetSeparator) vx_widget_paint_separator(ctx, i);
-    for (int i = 0; i < ctx->widget_count; ++i) vx_widget_paint_button(ctx, i);
+    for (int i = 0; i < ctx->widget_count; ++i) vx_widget_repaint(ctx, i);
 }

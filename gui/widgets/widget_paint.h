@@ -23,14 +23,12 @@ constexpr int32_t kColourWindowText = 0x000000;
 constexpr int32_t kColourWhite = 0xFFFFFF;
 
 // ---- Painting (gui/widgets/widget_paint.cpp) -------------------------------------------
+// The paint slots of the kinds that paint themselves are in
+// gui/widgets/widget_kinds.h.
 // The progress bar of index which, or all of them for -1.
 void qqPlotPBars(WidgetContext *ctx, int which);
-// A separator (kind 32).
-void vx_widget_paint_separator(WidgetContext *ctx, int index);
-// An owner-drawn button (push, OK, Quit): face, caption, border.
-void vx_widget_paint_button(WidgetContext *ctx, int index);
-// Everything painted of the dialog (the paint message): the progress
-// bars, then the separators, then the owner-drawn buttons.
+// Everything painted of the dialog (the paint message): each widget whose
+// kind paints itself.
 void vx_widget_paint_all(WidgetContext *ctx);
 
 // The colours of a control: which control asks (a button, a static such as

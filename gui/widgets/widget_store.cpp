@@ -10,7 +10,6 @@
 #include <string>
 
 #include "gui/widgets/widget_kinds.h"
-#include "gui/widgets/widget_paint.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "kernel/messages.h"
@@ -290,8 +289,9 @@ void qqSetStatus(WidgetContext *ctx, int index, int k)
     }
     vx_tk()->set_enabled(w, k == 1);
     vx_tk()->set_visible(w, true);
-    // An owner-drawn button shows its state in the caption's colour.
-    vx_widget_paint_button(ctx, index);
+    // A widget that paints itself shows the state (an owner-drawn button in
+    // the caption's colour).
+    vx_widget_repaint(ctx, index);
 }
 
 void qqSetFont(WidgetContext *ctx)

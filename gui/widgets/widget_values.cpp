@@ -67,9 +67,7 @@ void repaint(WidgetContext *ctx, int i)
     VxWidget *w = ctx->widget_windows[i];
     if (w != nullptr)
         vx_tk()->set_colours(w, ctx->widget_bg_colours[i], ctx->widget_fg_colours[i], e.colour_flags);
-    if (e.kind == kWidgetProgress) qqPlotPBars(ctx, i);
-    else if (e.kind == kWidgetSeparator) vx_widget_paint_separator(ctx, i);
-    else vx_widget_paint_button(ctx, i);
+    vx_widget_repaint(ctx, i);
 }
 
 void own_colour(const char *name, int id, double r, double g, double b, bool background)

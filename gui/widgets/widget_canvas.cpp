@@ -198,4 +198,9 @@ VxDrawWidgetTarget draw_widget_target(PlotState *s, int id, int *handle, int *sc
 
 const bool g_draw_widget_registered = vx_register_draw_widget_lookup(draw_widget_target);
 
+// The store's releasing step: the canvases of the entries that go.
+void release_canvases_from(WidgetContext *ctx, int from) { vx_widget_release_canvases(ctx, from, 0); }
+
+const bool g_releasing_registered = vx_widget_register_releasing(release_canvases_from);
+
 } // namespace

@@ -210,11 +210,6 @@ void vx_dialog_quit(WidgetContext *ctx, int m)
     end_process();
 }
 
-
-
-
-
-
 void qqInitApp(WidgetContext *ctx)
 {
     // The ready-made dialogs need no wgini: the toolkit of a display is
@@ -248,9 +243,12 @@ void qqInitApp(WidgetContext *ctx)
     ctx->widget_file_request_ready = 1;
 }
 
+namespace {
 
-
-bool vx_widget_close_dialogs(WidgetContext *ctx)
+// The store's closing step: the dialogs still open when none of their
+// loops runs (opened and never run, or shown by reawgt only) end,
+// innermost first; false, with nothing changed, while a dialog loop runs.
+bool close_dialogs(WidgetContext *ctx)
 {
     for (int l = 1; l <= ctx->widget_level && l <= kWidgetLevels; ++l)
         if (loop_runs(ctx, l)) return false;
@@ -258,9 +256,7 @@ bool vx_widget_close_dialogs(WidgetContext *ctx)
     return true;
 }
 
-
-
-namespace {
+const bool g_closing_registered = vx_widget_register_closing(close_dialogs);
 
 // The depth of a new dialog: 1 for the first one, and for one opened after
 // every dialog has ended (the ended ones' widgets go then); one deeper for
@@ -468,7 +464,6 @@ int wgini(const char *layout)
         f->width = ctx->widget_size_x - 2 * (ctx->widget_left_offset + g_process.frame_x);
     return ctx->widget_count;
 }
-
 
 void reawgt()
 {

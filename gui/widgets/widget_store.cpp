@@ -10,7 +10,6 @@
 #include <string>
 
 #include "gui/widgets/widget_kinds.h"
-#include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "kernel/messages.h"
 #include "kernel/release_hooks.h"
@@ -104,9 +103,30 @@ std::string latin1_to_utf8(const char *text)
 
 const bool g_release_registered = vx_register_release_hook(qqdfree);
 
+// The steps of the floors above the store. Written only by static
+// initialisers, before main and before any thread exists; read afterwards.
+VxWidgetClosing g_closing = nullptr;
+constexpr int kMaxReleasing = 4;
+VxWidgetReleasing g_releasing[kMaxReleasing];
+int g_releasing_count = 0;
+
 } // namespace
 
 void vx_widget_fail_allocation_after(int successes) { g_fail_after.store(successes < 0 ? -1 : successes); }
+
+bool vx_widget_register_closing(VxWidgetClosing step)
+{
+    if (step == nullptr || g_closing != nullptr) return false;
+    g_closing = step;
+    return true;
+}
+
+bool vx_widget_register_releasing(VxWidgetReleasing step)
+{
+    if (step == nullptr || g_releasing_count >= kMaxReleasing) return false;
+    g_releasing[g_releasing_count++] = step;
+    return true;
+}
 
 WidgetContext *qqInitWidgets(const char *name)
 {
@@ -327,7 +347,7 @@ int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column)
 
 void qqFreeWidgets(WidgetContext *ctx, int from)
 {
-    vx_widget_release_canvases(ctx, from, 0);
+    for (int k = 0; k < g_releasing_count; ++k) g_releasing[k](ctx, from);
     for (int i = std::max(from, 0); i < ctx->widget_count; ++i)
         if (const WidgetKindOps &row = vx_widget_kind_of(ctx, i); row.free != nullptr) row.free(ctx->widget_entries[i]);
 }
@@ -338,7 +358,7 @@ void qqdfree(PlotState *s)
     // While a dialog's loop runs its data stays: the loop still uses it
     // (delglb and thrfin refuse in its callbacks). Dialogs left open
     // without a loop end here.
-    if (ctx == nullptr || !vx_widget_close_dialogs(ctx)) return;
+    if (ctx == nullptr || (g_closing != nullptr && !g_closing(ctx))) return;
     qqFreeWidgets(ctx, 0);
     std::free(ctx->widget_help);
     for (int l = 0; l < kWidgetLevels; ++l) {

@@ -266,6 +266,17 @@ void qqSaveValues(WidgetContext *ctx);
 int qqGetCellIndex(const WidgetContext *ctx, int index, int row, int column);
 void qqFreeWidgets(WidgetContext *ctx, int from);
 void qqdfree(PlotState *s);
+// The store calls nothing of the dialogs or the canvases: what they need
+// done when entries or the whole store go, they register from a static
+// initialiser. The closing step (the dialogs) ends the dialogs still open
+// when none of their loops runs, and answers false, with nothing changed,
+// while a loop runs: qqdfree then keeps the store. Each releasing step
+// (the canvases) lets go of what the entries from index from on hold
+// outside the store, before their kinds' free slots run (qqFreeWidgets).
+using VxWidgetClosing = bool (*)(WidgetContext *ctx);
+using VxWidgetReleasing = void (*)(WidgetContext *ctx, int from);
+bool vx_widget_register_closing(VxWidgetClosing step);
+bool vx_widget_register_releasing(VxWidgetReleasing step);
 // Tests: after this many more successful allocations of the store (the
 // record, its arrays, their growth) the next one fails; -1 none.
 void vx_widget_fail_allocation_after(int successes);
@@ -330,10 +341,6 @@ void qqGetWidgetFrame(WidgetContext *ctx, int p, int *x, int *y, int *w, int *h)
 // to widget_windows and the size to the entry.
 VxWidget *vx_widget_create(WidgetContext *ctx, VxWidgetType type, int index, int x, int y, int w, int h,
                            const char *utf8, uint32_t style);
-// Closes the dialogs still open when none of their loops runs (opened and
-// never run, or shown by reawgt only), innermost first; false, with
-// nothing changed, while a dialog loop runs.
-bool vx_widget_close_dialogs(WidgetContext *ctx);
 // A ready-made dialog's wait: from hold to release, the thread's dialogs
 // take no input (no callback runs that could end them or reuse the entries
 // the waiting dialog holds); what arrives for them is kept in store and

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
 #include "include/vexlar.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
+#include "platform/window_system.h"
 #include "support/toolkit_input.h"
 #include "support/widget_dialog.h"
 
@@ -313,6 +315,26 @@ TEST_F(WidgetStore, SavedValuesCopyTheTextsOfFieldsAndCells)
     vx_tk()->set_text(d.widget(text), std::string(300, 'z').c_str());
     qqSaveValues(d.ctx());
     EXPECT_EQ(std::u16string(buffer), std::u16string(256, u'z'));
+}
+
+TEST_F(WidgetStore, FreedEntriesLetGoOfTheirDrawWidgetsCanvases)
+{
+    // The canvases are the draw widgets' and no entry of the store: freed
+    // entries close theirs, from the first freed entry on, and leave the
+    // others open.
+    WidgetDialog d;
+    const int first = d.add(kWidgetDraw, VxWidgetType::Draw);
+    const int second = d.add(kWidgetDraw, VxWidgetType::Draw);
+    ASSERT_NE(vx_widget_canvas(d.ctx(), first), nullptr);
+    ASSERT_NE(vx_widget_canvas(d.ctx(), second), nullptr);
+    const int open = vx_ws_canvas_count();
+    qqFreeWidgets(d.ctx(), second);
+    EXPECT_EQ(vx_ws_canvas_count(), open - 1);
+    EXPECT_EQ(d.ctx()->widget_ws_windows[second], nullptr);
+    EXPECT_NE(d.ctx()->widget_ws_windows[first], nullptr);
+    qqFreeWidgets(d.ctx(), first);
+    EXPECT_EQ(vx_ws_canvas_count(), open - 2);
+    EXPECT_EQ(d.ctx()->widget_ws_windows[first], nullptr);
 }
 
 TEST_F(WidgetStore, WidgetDataStaysWhileADialogRunsAndGoesAfterwards)

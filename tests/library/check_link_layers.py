@@ -19,6 +19,14 @@ has no files of its own. What a higher folder offers a lower one goes by
 registration (a table or a hook that the owner registers from a static
 initialiser), never by name.
 
+A room may have floors of its own files (FLOORS): inside gui/widgets/ the
+store (the entries and their checks, strings, item lists, callbacks and
+settings) lies at the bottom and the pictures (the painted widgets and the
+system icons) above it, both below every other file of the room. A floor's
+objects use nothing that another object of the room defines but the
+floors below it and the few files named with it (the kind table, whose
+lookup is how the store reaches the kinds).
+
 Usage: check_link_layers.py OBJECT...
 An object belongs to the folder its source lies in, the name of the
 directory that holds the object file (CMake keeps the source tree below
@@ -65,6 +73,35 @@ for rooms in TOP_SIDE.values():
     for i, room in enumerate(rooms):
         ABOVE[room] = set(rooms[i + 1:]) | (TOP_SIDE_ALL - set(rooms))
 FOLDERS = set(ABOVE)
+
+# Floors inside a room, from the bottom: the files of each (object names
+# without their endings) and the files of the room it may use besides the
+# floors below it. The files no floor lists lie above every floor. The
+# store calls nothing of the dialogs or the canvases: what it needs done
+# when entries go they register with it.
+FLOORS = {
+    "gui/widgets": [
+        ({"widget_store", "widget_strings", "widget_code_pages", "widget_items", "widget_dispatch",
+          "widget_settings", "widget_background"}, {"widget_kinds"}),
+        ({"widget_paint", "system_icons", "system_icon_pixels"}, {"widget_kinds"}),
+    ],
+}
+
+
+def file_of(path):
+    """An object's source file name without its endings ("widget_store")."""
+    return os.path.basename(path).split(".")[0]
+
+
+def allowed_files(folder, name):
+    """The files of folder that an object of file name may use, or None
+    when no floor lists it (it may use the whole room)."""
+    below = set()
+    for files, also in FLOORS.get(folder, ()):
+        below |= files
+        if name in files:
+            return below | also
+    return None
 
 
 def folder_of(path):
@@ -122,12 +159,14 @@ def main(args):
         return 1
     table = symbols(objects) if objects else {}
     definer = {}  # name -> {folder: object}
+    room_definer = {}  # (folder, name) -> objects of the folder that define it
     users = []  # (folder, object, used names)
     for path in objects:
         folder = folder_of(path)
         defined, used = table[path]
         for name in defined:
             definer.setdefault(name, {})[folder] = path
+            room_definer.setdefault((folder, name), []).append(path)
         users.append((folder, path, used))
     if not users:
         print("no objects of the layered folders given")
@@ -144,6 +183,16 @@ def main(args):
                 continue
             for owner in sorted(set(owners) & forbidden):
                 violations.append((folder, os.path.basename(path), name, owner, os.path.basename(owners[owner])))
+        # Inside the room: a floor's object against the files above it.
+        allowed = allowed_files(folder, file_of(path))
+        if allowed is None:
+            continue
+        for name in used:
+            mine = room_definer.get((folder, name), [])
+            if not mine or any(file_of(o) in allowed or o == path for o in mine):
+                continue
+            for owner_path in sorted(mine):
+                violations.append((folder, os.path.basename(path), name, folder, os.path.basename(owner_path)))
     plain = demangle(sorted({v[2] for v in violations}))
     if violations:
         print("names used against the layers (user -> owner above or beside it):")

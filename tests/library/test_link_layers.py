@@ -6,12 +6,13 @@ kernel variable, the kernel calls up into output/, output/ into the
 charts, a codec into a page writer's room of output/, the charts into the
 fields, the fields into plot3d/, plot3d/ into gui/'s screen driver, the
 screen driver into gui/'s widgets above it, the widgets into the quick
-plots and the quick plots into gui/, which lie side by side) beside the
-allowed downward uses (output/ into the kernel, a page writer into the
-codecs, the widgets into the screen driver, each top folder into the ones
-below it), it fails and names
-exactly the planted uses; run on objects without the planted owners' side
-it passes. An object of a folder the order does not place fails it too.
+plots and the quick plots into gui/, which lie side by side; inside the
+widgets' room, the store into the dialogs above it) beside the allowed
+downward uses (output/ into the kernel, a page writer into the codecs,
+the widgets into the screen driver and the dialogs into the store, each
+top folder into the ones below it), it fails and names exactly the
+planted uses; run on objects without the planted owners' side it passes.
+An object of a folder the order does not place fails it too.
 
 Usage: test_link_layers.py CHECKER OBJECT...
 """
@@ -28,7 +29,10 @@ def run(checker, objects):
 def main():
     checker = sys.argv[1]
     objects = [p for a in sys.argv[2:] for p in a.split(";") if p]
-    by_folder = {os.path.basename(os.path.dirname(p)): p for p in objects}
+    # The widgets' room has two objects: the store's apart, the dialog's by
+    # its folder.
+    store = next(p for p in objects if os.path.basename(p).startswith("widget_store."))
+    by_folder = {os.path.basename(os.path.dirname(p)): p for p in objects if p != store}
     placed = [p for p in objects if p != by_folder["unplaced"]]
     failures = []
 
@@ -43,6 +47,7 @@ def main():
         "fields/field.cpp.o uses vx_fixture_plot3d_service(int) from plot3d/solid.cpp.o",
         "gui/screen/window.cpp.o uses vx_fixture_widgets_service(int) from gui/widgets/dialog.cpp.o",
         "gui/widgets/dialog.cpp.o uses vx_fixture_quick_service(int) from quick/quick.cpp.o",
+        "gui/widgets/widget_store.cpp.o uses vx_fixture_widgets_service(int) from gui/widgets/dialog.cpp.o",
         "kernel/low.cpp.o uses vx_fixture_upward_call() from output/high.cpp.o",
         "output/codecs/codec.cpp.o uses vx_fixture_room_upward() from output/vector/page.cpp.o",
         "output/high.cpp.o uses vx_fixture_charts_service(int) from charts/chart.cpp.o",
@@ -81,6 +86,14 @@ def main():
     code, text = run(checker, [by_folder["widgets"]])
     if code != 0:
         failures.append("the widgets alone: status %d\n%s" % (code, text))
+    # Inside the widgets' room: the dialogs call the store downwards only.
+    code, text = run(checker, [store, by_folder["widgets"]])
+    if code != 1 or "vx_fixture_store_service" in text or "vx_fixture_widgets_service" not in text:
+        failures.append("inside the widgets' room a downward call was reported, or the store's upward one not "
+                        "(status %d)\n%s" % (code, text))
+    code, text = run(checker, [store])
+    if code != 0:
+        failures.append("the store alone: status %d\n%s" % (code, text))
 
     # The quick plots use the charts downwards; the charts' own upward call
     # has no owner here.

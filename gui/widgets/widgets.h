@@ -3,6 +3,44 @@
 // uses, the wide-string converters and verify masks, the item lists, and
 // the callback dispatch. Widgets themselves live in the toolkit
 // (platform/toolkit.h); an entry holds the toolkit's handle.
+//
+// The floor plan of gui/widgets/, from the bottom:
+// - The store (this header): widget_store.cpp the context, its entries,
+//   checks, error boxes and release; widget_strings.cpp and
+//   widget_code_pages.cpp the wide strings, code pages and verify masks;
+//   widget_items.cpp the item lists; widget_dispatch.cpp the callbacks;
+//   widget_settings.cpp the options and the font cache, and
+//   widget_background.cpp the dialogs' background picture.
+// - The pictures (widget_paint.h): widget_paint.cpp the painted widgets
+//   (progress bars, separators, owner-drawn buttons) and the controls'
+//   colours; system_icons.cpp and system_icon_pixels.cpp the system icons.
+// - The kinds (widget_kinds.h): the kind table, every row in
+//   widget_kinds.cpp, with what each kind keeps in value and value2; each
+//   kind's creator beside its slots: widget_creators.cpp labels, buttons
+//   and text fields; widget_pictures.cpp icon and image labels and
+//   buttons; widget_lists.cpp lists and drop-down lists;
+//   widget_composites.cpp scales, progress bars, labelled texts, file
+//   widgets, radio boxes, separators and menus; widget_text_fields.cpp
+//   scrolled texts and the slots, getters and setters of every text field;
+//   widget_tables.cpp and widget_table_cells.cpp tables (widget_tables.h);
+//   widget_events.cpp command buttons, scales and file widgets at work, the
+//   file dialog and tooltips (widget_events.h); widget_canvas.cpp draw
+//   widgets and their canvases. They make their widgets on the creation
+//   frame of widget_build.cpp (widget_build.h), placed by widget_layout.cpp
+//   (wgbas, where each child goes, its toolkit widget).
+// - The dialogs (widget_dialog.h): widget_dialogs.cpp their life and loops,
+//   widget_dialog_events.cpp their handler (VxlWidget), widget_ready.cpp
+//   the ready-made dialogs; widget_values.cpp the getters and setters of
+//   existing widgets (widget_values.h) and widget_register.cpp the
+//   registration of callbacks.
+// Calls go down the floors, but for the kinds and the dialogs, which call
+// each other: the creators place widgets through the layout, the dialogs
+// run the kinds' slots. The store calls nothing above it: it reaches a kind
+// through the kind's row (vx_widget_kind), and what the dialogs and the
+// canvases do when entries go through the steps they register with it
+// (vx_widget_register_closing, vx_widget_register_releasing). The pictures
+// use only the store and the kind table. The link_layers test holds the
+// store and the pictures to this.
 #ifndef VEXLAR_GUI_WIDGETS_H
 #define VEXLAR_GUI_WIDGETS_H
 

@@ -109,6 +109,9 @@ struct DeviceFormat {
     int32_t code;
     const char *extension;  // without the dot; null: the format writes no
                             // file of its own name
+    int32_t file_type = 0;  // the writer's own type of the plot file (the
+                            // raster devices: the picture file's format);
+                            // 0: the writer has one kind of file
 };
 
 // Where the image raster of a page lands (image mode on the PostScript
@@ -236,9 +239,6 @@ struct DeviceOps {
     void (*pixel_triangle)(PlotState *s, const int *u, const int *v, int colour) = nullptr;
     // One pixel in device pixels. Null: nothing.
     void (*pixel)(PlotState *s, int u, int v, int colour) = nullptr;
-    // A rectangle of width x height device pixels with its top left at
-    // pixel (u, v), in a colour value. Null: nothing.
-    void (*fill_pixels)(PlotState *s, int u, int v, int width, int height, int colour) = nullptr;
     // A symbol drawn by the device (device_symbols), centred at pixel
     // (u, v), size in pixels.
     void (*symbol)(PlotState *s, int n, int u, int v, int size) = nullptr;
@@ -264,9 +264,6 @@ struct DeviceOps {
     // file. Null: the kernel's polygon of the outer and inner arcs.
     void (*sector)(PlotState *s, double cx, double cy, int nr1, int nr2, double alpha, double beta,
                    int colour) = nullptr;
-    // Image rows: count pixels of R, G, B from pixel (x, y) to the right.
-    // Null: nothing.
-    void (*image_row)(PlotState *s, const uint8_t *rgb, int x, int y, int count) = nullptr;
     // One character of the standard PostScript fonts at plot point (x, y)
     // of width w (font kind 1). Null: nothing.
     void (*character)(PlotState *s, int code, double x, double y, double w) = nullptr;
@@ -312,7 +309,12 @@ bool vx_register_formats(const DeviceFormat *formats);
 // The table of a device code; codes without a writer get a table of null
 // slots (family None).
 const DeviceOps *vx_ops_for(int32_t code);
-// The table of the thread's device (dev_code).
+// The table that draws for the thread's device (dev_code): its own, or,
+// while a transparency layer with a table of its own is open in front of
+// its picture (PlotState::colour_alpha_layer_ops), the layer's.
 const DeviceOps *vx_ops(const PlotState *s);
+// The table that draws for device code on this thread: vx_ops for the
+// thread's device, vx_ops_for for any other.
+const DeviceOps *vx_ops_of(const PlotState *s, int32_t code);
 
 #endif

@@ -98,7 +98,15 @@ const DeviceOps *vx_ops_for(int32_t code)
     return g_tables[code];
 }
 
-const DeviceOps *vx_ops(const PlotState *s) { return vx_ops_for(s->dev_code); }
+const DeviceOps *vx_ops(const PlotState *s)
+{
+    return s->colour_alpha_layer_ops != nullptr ? s->colour_alpha_layer_ops : vx_ops_for(s->dev_code);
+}
+
+const DeviceOps *vx_ops_of(const PlotState *s, int32_t code)
+{
+    return code == s->dev_code ? vx_ops(s) : vx_ops_for(code);
+}
 
 int qqgfxt(int32_t code, char *ext, int n)
 {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct DeviceOps;
 struct PlotState;
 struct WindowRecord;
 
@@ -86,16 +87,23 @@ struct RasterTarget {
     // The picture as an own-format image file: mode 0 writes it to f, any
     // other mode loads the file name into it; *status an IMAGE_FILE_* value.
     void (*picture_file)(PlotState *s, std::FILE *f, const char *name, int mode, int *status) = nullptr;
+    // Image files of the own format are written by picture_file: the
+    // picture's layout is not the memory raster's, which the format's
+    // encoder reads (a window's picture). False: the encoder writes them,
+    // as the other formats' encoders write theirs.
+    bool own_format_by_picture_file = false;
 
     // ---- Transparency ---------------------------------------------------
     // Transparency groups (qqalpha): op 1 opens the transparency layer, 2
     // blends it into the picture, 3 and 4 switch per-pixel blending on and
     // off; *failure 1 when memory cannot be had.
     void (*alpha_layer)(PlotState *s, int op, int *failure) = nullptr;
-    // The open layer is a memory raster's buffer in front of a picture of
-    // another layout (a window's): while it is open the device draws with
-    // the raster devices' table, whose routines paint into the layer.
-    bool raster_layer = false;
+    // The table that draws while the layer is open, when the layer is a
+    // memory raster's buffer in front of a picture of another layout (a
+    // window's): its routines paint into the layer, and the kernel takes
+    // it for the device's own (vx_ops) until the layer closes. Null: the
+    // layer has the picture's layout, and the device's table draws it.
+    const DeviceOps *layer_ops = nullptr;
 };
 
 #endif

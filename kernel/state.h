@@ -13,6 +13,9 @@
 
 #include "kernel/state_defaults.h"
 
+// A writer's table (kernel/device_ops.h), never owned.
+struct DeviceOps;
+
 // Subordinate records, owned by pointer and created when first needed.
 struct PdfWriter;
 struct WmfRecord;

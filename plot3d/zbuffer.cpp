@@ -99,7 +99,7 @@ void qqzbuf(PlotState *s, int op, int dev_code, int *status)
 {
     *status = 0;
     WindowRecord *r = vx_window_record(s);
-    const RasterTarget *out = vx_ops_for(dev_code)->raster_target;
+    const RasterTarget *out = vx_ops_of(s, dev_code)->raster_target;
     if (out != nullptr && out->depth != nullptr && out->depth(s, op)) return;
     if (op == 0) {
         if (r->zbuf_allocated != 0) {

@@ -68,7 +68,9 @@ struct Target {
     }
 };
 
-const RasterTarget *target_of(int dev_code) { return vx_ops_for(dev_code)->raster_target; }
+// The picture that device dev_code draws into now (an open transparency
+// layer's, while one has a table of its own).
+const RasterTarget *target_of(const PlotState *s, int dev_code) { return vx_ops_of(s, dev_code)->raster_target; }
 
 bool make_target(WindowRecord *r, const RasterTarget *out, Target &t)
 {
@@ -332,7 +334,7 @@ void qqzlin(PlotState *s, const double x[2], const double y[2], int colour, cons
     if (r == nullptr || !finite_all(x, 2) || !finite_all(y, 2) || !finite_all(z, 2)) return;
     uint8_t rgb[3];
     colour_rgb(r, colour, rgb);
-    const RasterTarget *out = target_of(dev_code);
+    const RasterTarget *out = target_of(s, dev_code);
     if (opengl_path(r, out)) {
         const VxGlCalls *gl = vx_gl();
         if (gl == nullptr) return;
@@ -388,7 +390,7 @@ void qqztri(PlotState *s, const double x[3], const double y[3], const double z[3
 {
     WindowRecord *w = record(s);
     if (w == nullptr || !finite_all(x, 3) || !finite_all(y, 3) || !finite_all(z, 3)) return;
-    const RasterTarget *out = target_of(dev_code);
+    const RasterTarget *out = target_of(s, dev_code);
     if (opengl_path(w, out)) {
         const VxGlCalls *gl = vx_gl();
         if (gl == nullptr) return;
@@ -446,7 +448,7 @@ void qqdtri(PlotState *s, const int x[3], const int y[3], const int colour[3], i
     WindowRecord *w = record(s);
     if (w == nullptr) return;
     // Whether or not a transparency layer is open.
-    const RasterTarget *out = target_of(dev_code);
+    const RasterTarget *out = target_of(s, dev_code);
     if (opengl_window(w, out)) {
         gl_index_triangle(w, x, y, colour);
         return;
@@ -465,7 +467,7 @@ void qqdtri2(PlotState *s, const int x[4], const int y[4], const int colour[4], 
     if (w == nullptr) return;
     const int k = which == 1 ? 1 : 3;
     const int tx[3] = {x[0], x[k], x[2]}, ty[3] = {y[0], y[k], y[2]}, tc[3] = {colour[0], colour[k], colour[2]};
-    const RasterTarget *out = target_of(dev_code);
+    const RasterTarget *out = target_of(s, dev_code);
     if (opengl_path(w, out)) {
         gl_index_triangle(w, tx, ty, tc);
         return;

@@ -13,6 +13,7 @@
 
 #include "gui/screen/screen.h"
 #include "include/vexlar.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
@@ -337,7 +338,7 @@ PlotState *input_state(const char *name)
 {
     PlotState *s = jqqlev(1, 3, name);
     if (s == nullptr) return nullptr;
-    if (s->dev_code > 100) {
+    if (!vx_ops(s)->screen) {
         qqerror(s, Warning::BadOutputDevice, "Bad output device");
         return nullptr;
     }
@@ -628,7 +629,7 @@ VXL_API void setcsr(const char *keyword)
     PlotState *s = jqqlev(1, 3, "setcsr");
     if (s == nullptr) return;
     const int i = jqqind(s, "CROS+ARRO+VARR", 3, keyword);
-    if (i == 0 || s->dev_code > 100) return;
+    if (i == 0 || !vx_ops(s)->screen) return;
     qqwext(s, WIN_ATTR_CLASS_CURSOR, i);
 }
 

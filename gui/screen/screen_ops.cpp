@@ -72,13 +72,6 @@ void screen_triangle(PlotState *s, const int *u, const int *v, int colour) { qqw
 
 void screen_table(PlotState *s) { qqwvlt(s, s->colour_table_id, s->colour_table); }
 
-// Image rows of R, G, B in the screen driver's by-address form.
-void screen_image_row(PlotState *s, const uint8_t *rgb, int x, int y, int count)
-{
-    int one = 1;
-    qqwrow(s, rgb, &x, &y, &count, &one);
-}
-
 // Symbols 15 and 21..23 (half circles, filled circles) are not the OpenGL
 // window's own.
 constexpr uint32_t kAllSymbols = 0xFFFFFFu;
@@ -111,13 +104,11 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .box = screen_box,
         .pixel_triangle = polygon != nullptr ? screen_triangle : nullptr,
         .pixel = qqwpix,
-        .fill_pixels = qqwfll,
         .symbol = qqwsym,
         .erase = screen_erase,
         .show = qqwsbf,
         .colour_table = screen_table,
         .raster_target = &vx_screen_raster_target,
-        .image_row = screen_image_row,
         .line_width = vx_window_line_width,
         .line_cap = vx_window_line_cap,
         .line_join = vx_window_line_join,

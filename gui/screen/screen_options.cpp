@@ -11,6 +11,7 @@
 
 #include "gui/screen/screen.h"
 #include "include/vexlar.h"
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -33,7 +34,7 @@ bool vx_option_key_quiet(const char *keyword, const char *want)
 // Before a device is chosen the setting waits for a screen plot.
 bool screen_or_none(PlotState *s)
 {
-    if (s->dev_code == DEV_NONE || is_screen_device(s->dev_code)) return true;
+    if (s->dev_code == DEV_NONE || vx_ops(s)->screen) return true;
     warnin(s, Warning::BadFileFormat);
     return false;
 }
@@ -254,7 +255,7 @@ VXL_API int getxid(const char *keyword)
 {
     PlotState *s = jqqlev(1, 3, "getxid");
     if (s == nullptr) return -1;
-    if (!is_screen_device(s->dev_code)) {
+    if (!vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return -1;
     }
@@ -290,7 +291,7 @@ VXL_API void getwin(int *x, int *y, int *width, int *height)
 {
     int v[4] = {0, 0, 0, 0};
     PlotState *s = jqqlev(1, 3, "getwin");
-    if (s != nullptr && is_screen_device(s->dev_code)) {
+    if (s != nullptr && vx_ops(s)->screen) {
         int bits = 0;
         qqwscr(s, &v[0], &v[1], &bits, 2);
         qqwscr(s, &v[2], &v[3], &bits, 1);

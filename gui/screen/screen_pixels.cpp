@@ -11,7 +11,7 @@
 //
 // Transparency: a window's layer is a memory-raster buffer of the window's
 // size (R, G, B, A). While it is open the screen draws with the raster
-// devices' table (raster_layer of the window's picture table), so
+// devices' drawing (layer_ops of the window's picture table), so
 // everything lands in the layer; closing blends it into the window's
 // surface.
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+#include "output/raster/memory_raster.h"
 #include "platform/gl_facade.h"
 #include "platform/window_system.h"
 
@@ -203,8 +204,9 @@ const RasterTarget vx_screen_raster_target{
     .read_pixel = read_pixel,
     .read_pixels = read_pixels,
     .picture_file = qqwfil,
+    .own_format_by_picture_file = true,
     .alpha_layer = vx_screen_alpha_layer,
     // The layer is a memory raster's buffer: the raster's routines draw it.
-    .raster_layer = true,
+    .layer_ops = &vx_raster_layer_ops,
 };
 

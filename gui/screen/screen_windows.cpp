@@ -16,6 +16,7 @@
 #include "gui/screen/screen_gl.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
+#include "kernel/device_ops.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
@@ -39,7 +40,7 @@ WindowSet *screen_set(const PlotState *s)
 // 1..8 (warning 2 with the id).
 bool screen_and_id(PlotState *s, int id)
 {
-    if (!is_screen_device(s->dev_code)) {
+    if (!vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return false;
     }
@@ -366,7 +367,7 @@ VXL_API int winid(void)
 {
     PlotState *s = jqqlev(1, 3, "winid");
     if (s == nullptr) return 0;
-    if (!is_screen_device(s->dev_code)) {
+    if (!vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return 0;
     }
@@ -377,7 +378,7 @@ VXL_API void wintit(const char *title)
 {
     PlotState *s = jqqlev(1, 3, "wintit");
     if (s == nullptr) return;
-    if (!is_screen_device(s->dev_code)) {
+    if (!vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return;
     }
@@ -388,7 +389,7 @@ VXL_API void winico(const char *path)
 {
     PlotState *s = jqqlev(1, 3, "winico");
     if (s == nullptr) return;
-    if (!is_screen_device(s->dev_code)) {
+    if (!vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return;
     }
@@ -401,7 +402,7 @@ VXL_API void pagwin(int width, int height)
 {
     PlotState *s = chkini("pagwin");
     // Before a device is chosen the page waits for a screen plot.
-    if (s->dev_code != DEV_NONE && !is_screen_device(s->dev_code)) {
+    if (s->dev_code != DEV_NONE && !vx_ops(s)->screen) {
         warnin(s, Warning::BadFileFormat);
         return;
     }

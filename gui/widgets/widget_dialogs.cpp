@@ -16,6 +16,7 @@
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"
 #include "gui/widgets/widgets.h"
+#include "kernel/device_ops.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"
 #include "platform/toolkit.h"
@@ -517,7 +518,7 @@ void doevnt()
     if (s == nullptr) return;
     const WidgetContext *ctx = s->widget_context;
     const bool dialog = ctx != nullptr && ctx->widget_level > 0;
-    const bool screen = s->plot_level > 0 && s->dev_code <= 100;
+    const bool screen = s->plot_level > 0 && vx_ops(s)->screen;
     if (!dialog && !screen) return;
     if (vx_ws_has_input()) vx_ws_dispatch_pending();
 }

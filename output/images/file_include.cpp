@@ -64,7 +64,7 @@ bool image_kind(int kind)
 
 // Devices that hold pixels: screens, rasters and the pages of the
 // PostScript family.
-bool image_device(int32_t code) { return vx_ops_for(code)->pixel_pictures; }
+bool image_device(const PlotState *s) { return vx_ops(s)->pixel_pictures; }
 
 // Replay a metafile into the box; true when it was drawn to its end (the
 // frame follows then).
@@ -129,7 +129,7 @@ VXL_API void incfil(const char *file)
         warnin(s, Warning::BadFileFormat);
         return;
     }
-    if (image_kind(kind) && !image_device(s->dev_code)) {
+    if (image_kind(kind) && !image_device(s)) {
         warnin(s, Warning::IncompatibleFormat);
         return;
     }

@@ -27,17 +27,13 @@
 
 namespace {
 
-// The picture whose image mode holds the pixels: the device's own, or,
-// while a transparency group lets the raster devices' table draw into a
-// window's layer, the window that opened the group (it then copies its
-// picture into the layer).
+// The picture whose image mode holds the pixels: the picture of the table
+// that draws, except in a transparency group's outermost level, where it
+// is the device's own even while a layer's table draws in front of it (a
+// window's picture then copies itself into the layer).
 const RasterTarget *held_picture(const PlotState *s)
 {
-    if (s->colour_alpha_depth == 1) {
-        const RasterTarget *opener = vx_ops_for(s->colour_alpha_saved_device)->raster_target;
-        if (opener != nullptr && opener->raster_layer) return opener;
-    }
-    return vx_ops(s)->raster_target;
+    return (s->colour_alpha_depth == 1 ? vx_ops_for(s->dev_code) : vx_ops(s))->raster_target;
 }
 
 // Start (mode 0) or end image mode of the picture; false when its copy

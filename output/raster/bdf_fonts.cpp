@@ -150,7 +150,7 @@ void qqbdf2(PlotState *s, int code, int x, int y, double angle, int device)
     if (g == nullptr && font->glyph_count > kFallbackGlyph) g = &font->glyphs[kFallbackGlyph];
     if (g == nullptr || g->bitmap == nullptr) return;
 
-    GlyphTarget target{s, r, !vx_ops_for(device)->screen, {}, {}};
+    GlyphTarget target{s, r, !vx_ops_of(s, device)->screen, {}, {}};
     if (target.raster) {
         if (!raster_ready(r)) return;
         qqFlushBuffer(r, 0);

@@ -254,8 +254,6 @@ void qqvvlt(PlotState *s, int table_kind, const int32_t *table)
 
 void vx_raster_colour_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
 
-void vx_raster_image_row(PlotState *s, const uint8_t *rgb, int x, int y, int count) { qqvrow(s, rgb, x, y, count, 1); }
-
 void qqvdrw(PlotState *s, int x, int y, int op)
 {
     WindowRecord *r = s->win_record;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "kernel/device_ops.h"
 #include "kernel/raster_target.h"
 #include "kernel/window_record.h"
 
@@ -30,6 +31,12 @@ struct PlotState;
 // The memory raster as a picture table (kernel/raster_target.h): the
 // raster_target of the raster devices and the PostScript family.
 extern const RasterTarget vx_memory_raster_target;
+
+// The table that draws a transparency layer of the memory raster's layout
+// in front of another picture (RasterTarget::layer_ops of a window's): the
+// raster devices' drawing, without their plot file
+// (output/raster/raster_device.cpp).
+extern const DeviceOps vx_raster_layer_ops;
 
 // ---- Life -----------------------------------------------------------------
 
@@ -63,11 +70,8 @@ void qqvvlt(PlotState *s, int table_kind, const int32_t *table);
 // The nearest colour index of the record's table is qqGetIndex
 // (kernel/window_record.h).
 
-// The raster as a device table's slots: the colour table (shwvlt) and image
-// rows of R, G, B (the raster devices, and the image raster behind the
-// PostScript family).
+// The raster's colour table (shwvlt) as a device table's slot.
 void vx_raster_colour_table(PlotState *s);
-void vx_raster_image_row(PlotState *s, const uint8_t *rgb, int x, int y, int count);
 
 // ---- Device polyline --------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The raster devices' table (TIFF, IMAG, VIRT, PNG, PPM, BMP, GIF: codes
 // 601 to 700): the seam draws into the memory raster, vxlini creates it and
 // vxlfin writes it as the image file of the device (VIRT keeps it in memory
-// only) and releases it.
+// only) and releases it. The same drawing serves the transparency layer in
+// front of a window (vx_raster_layer_ops).
 #include <cstdio>
 
 #include "kernel/device_entries.h"
@@ -17,6 +18,23 @@
 #include "output/raster/raster_files.h"
 
 namespace {
+
+// Each device's picture file, in the format its keyword names. VIRT keeps
+// its picture in memory: no file, no extension.
+constexpr DeviceFormat kFormats[] = {
+    {"TIFF", DEV_TIFF, "tif", RASTER_FILE_TIFF}, {"IMAG", DEV_IMAG, "img", RASTER_FILE_IMAGE},
+    {"VIRT", DEV_VIRT, nullptr},                 {"PNG ", DEV_PNG, "png", RASTER_FILE_PNG},
+    {"PPM ", DEV_PPM, "ppm", RASTER_FILE_PPM},   {"BMP ", DEV_BMP, "bmp", RASTER_FILE_BMP},
+    {"GIF ", DEV_GIF, "gif", RASTER_FILE_GIF},   {},
+};
+
+// The picture file's format of the device (0: none).
+int picture_file_type(int32_t code)
+{
+    for (const DeviceFormat *f = kFormats; f->keyword != nullptr; ++f)
+        if (f->code == code) return f->file_type;
+    return 0;
+}
 
 // The raster of win_width x win_height pixels in the background and the
 // image format (PPM is always true colour); no memory gives warning 53.
@@ -36,7 +54,7 @@ int raster_begin(PlotState *s)
 int raster_end(PlotState *s)
 {
     FILE *f = s->file_plot_stream;
-    if (f != nullptr && qqrfil(s, f, s->file_plot_name, s->dev_code - 600) != 0) vx_plot_file_failed(s);
+    if (f != nullptr && qqrfil(s, f, s->file_plot_name, picture_file_type(s->dev_code)) != 0) vx_plot_file_failed(s);
     qqvfin(s);
     return 1;
 }
@@ -69,7 +87,7 @@ void raster_box(PlotState *s, double x1, double y1, double x2, double y2, int co
     qqvfll(s, a[0], a[1], b[0], b[1], colour);
 }
 
-constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
+constexpr DeviceOps raster_ops(PlotFile file, int (*begin)(PlotState *), int (*end)(PlotState *))
 {
     return DeviceOps{
         .family = DeviceFamily::Raster,
@@ -84,7 +102,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .device_symbols = 0xFFFFFFu,
         .font_kinds = FONTS_BITMAP,
         .driver = "vxlhpj",
-        .begin_plot = raster_begin,
+        .begin_plot = begin,
         .end_plot = end,
         .point = raster_point,
         .colour = qqvclr,
@@ -96,7 +114,6 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
         .erase = qqvers,
         .colour_table = vx_raster_colour_table,
         .raster_target = &vx_memory_raster_target,
-        .image_row = vx_raster_image_row,
         .line_width = vx_window_line_width,
         .line_cap = vx_window_line_cap,
         .line_join = vx_window_line_join,
@@ -105,16 +122,13 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*end)(PlotState *))
     };
 }
 
-constexpr DeviceOps kRasterOps = raster_ops(PlotFile::Binary, raster_end);
-constexpr DeviceOps kVirtualOps = raster_ops(PlotFile::None, virtual_end);
-
-// VIRT keeps its picture in memory: no file, no extension.
-constexpr DeviceFormat kFormats[] = {
-    {"TIFF", DEV_TIFF, "tif"}, {"IMAG", DEV_IMAG, "img"}, {"VIRT", DEV_VIRT, nullptr}, {"PNG ", DEV_PNG, "png"},
-    {"PPM ", DEV_PPM, "ppm"},  {"BMP ", DEV_BMP, "bmp"},  {"GIF ", DEV_GIF, "gif"},   {},
-};
+constexpr DeviceOps kRasterOps = raster_ops(PlotFile::Binary, raster_begin, raster_end);
+constexpr DeviceOps kVirtualOps = raster_ops(PlotFile::None, raster_begin, virtual_end);
 
 } // namespace
+
+// A layer opens and closes inside a plot: it begins and ends none.
+const DeviceOps vx_raster_layer_ops = raster_ops(PlotFile::None, nullptr, nullptr);
 
 // The device tables of this writer, registered by output/writers.cpp.
 bool vx_raster_device_register()

@@ -32,7 +32,7 @@ void device_read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int
 void device_write(void *ctx, const uint8_t *rgb, int x, int y, int count)
 {
     const auto *p = static_cast<const DevicePicture *>(ctx);
-    vx_ops_for(p->code)->raster_target->write_pixel_row(p->s, rgb, x, y, count, 1);
+    vx_ops_of(p->s, p->code)->raster_target->write_pixel_row(p->s, rgb, x, y, count, 1);
 }
 
 // Lines still in the polyline buffers belong to the picture.
@@ -128,7 +128,7 @@ RasterPort DevicePicture::port()
 
 void qqprdr(PlotState *s, int code, uint8_t *buffer, int x, int y, int count, int rows, int rgb)
 {
-    vx_ops_for(code)->raster_target->read_pixels(s, buffer, x, y, count, rows, rgb);
+    vx_ops_of(s, code)->raster_target->read_pixels(s, buffer, x, y, count, rows, rgb);
 }
 
 void qqRowPlot(PlotState *s, const uint8_t *rgb, const uint8_t *alpha, uint8_t *work, int x, int y, int count,
@@ -210,9 +210,7 @@ int qqrfil(PlotState *s, std::FILE *f, const char *name, int type)
     if (format == nullptr) return 0;
     int status = 0;
     const RasterTarget *picture = vx_ops(s)->raster_target;
-    if (type == RASTER_FILE_IMAGE && picture != &vx_memory_raster_target) {
-        // A picture of another layout than the memory raster's (a window's)
-        // writes itself in the own image format.
+    if (type == RASTER_FILE_IMAGE && picture->own_format_by_picture_file) {
         picture->picture_file(s, f, name, 0, &status);
         report_image_file(s, name, status);
     } else {

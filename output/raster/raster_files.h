@@ -30,7 +30,8 @@
 
 struct PlotState;
 
-// Raster file types (vxlfin passes dev_code - 600).
+// Raster file types (the raster devices' formats name theirs, qqrfil and
+// expimg take them).
 enum : int {
     RASTER_FILE_TIFF = 1,
     RASTER_FILE_IMAGE = 2,  // the library's own image format

@@ -8,7 +8,6 @@
 
 #include "include/vexlar.h"
 #include "kernel/device_ops.h"
-#include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
@@ -18,10 +17,6 @@
 #include "output/raster/raster_core.h"
 
 namespace {
-
-// A code of the raster devices, whose table draws into the memory raster's
-// buffers (all raster codes share its drawing routines).
-constexpr int32_t kRasterDevice = DEV_TIFF;
 
 // Opacity and blocks need a screen or the memory raster, in true colour.
 bool can_blend(PlotState *s)
@@ -160,14 +155,15 @@ void qqalpha(PlotState *s, int kind)
     if (kind == 1) {
         depth = 1;
         s->colour_alpha_saved_device = s->dev_code;
-        // A layer that is a memory raster's buffer in front of another
-        // picture is drawn with the raster devices' table while it is open.
+        // A layer with a table of its own (a memory raster's buffer in
+        // front of another picture) is drawn with that table while it is
+        // open.
         const WindowRecord *r = s->win_record;
-        if (picture != nullptr && picture->raster_layer && op == 1 && r != nullptr && r->dev_buffer_state == 2)
-            s->dev_code = kRasterDevice;
+        if (picture != nullptr && op == 1 && r != nullptr && r->dev_buffer_state == 2)
+            s->colour_alpha_layer_ops = picture->layer_ops;
     } else {
         depth = 0;
-        s->dev_code = s->colour_alpha_saved_device;
+        s->colour_alpha_layer_ops = nullptr;
     }
 }
 

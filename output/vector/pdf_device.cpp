@@ -236,7 +236,6 @@ constexpr DeviceOps kPdfOps{
     .table_changed = vx_reselect_colour,
     .raster_target = &vx_memory_raster_target,
     .image = &kPdfImages,
-    .image_row = vx_raster_image_row,
     .character = vx_pdf_char,
     .line_width = pdf_line_width,
     .pen_width = pdf_pen_width,

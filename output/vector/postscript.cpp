@@ -682,7 +682,6 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .raster_target = &vx_memory_raster_target,
         .image = &vx_postscript_images,
         .sector = vx_postscript_sector,
-        .image_row = vx_raster_image_row,
         .character = pschar,
         .select_font = psc_select_font,
         .font_height = psc_font_height,

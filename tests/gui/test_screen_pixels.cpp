@@ -290,6 +290,24 @@ TEST(ScreenPixels, RimageThenWimageRoundTrips)
     fresh_record();
 }
 
+// expimg's own format on a window is the window's picture file, as rimage
+// writes it (the format's encoder reads only the memory raster).
+TEST(ScreenPixels, ExpimgImagWritesWhatRimageWrites)
+{
+    const std::string dir = temp_dir();
+    const HeadlessScreenScope screen(headless_screen(1280, 1024, 24));
+    open_window(300, 212);
+    some_drawing();
+    filmod("DELE");
+    EXPECT_EQ(capture_stdout([&] { rimage((dir + "/rimage.img").c_str()); }), "");
+    EXPECT_EQ(capture_stdout([&] { expimg((dir + "/expimg.img").c_str(), "IMAG"); }), "");
+    vxlfin();
+    const std::vector<uint8_t> by_rimage = read_bytes(dir + "/rimage.img");
+    ASSERT_GT(by_rimage.size(), 80u);
+    EXPECT_EQ(read_bytes(dir + "/expimg.img"), by_rimage);
+    fresh_record();
+}
+
 // The same plot on XWIN and on VIRT, in a window of the raster's size.
 std::vector<uint8_t> export_png(const char *device, const std::string &file, int *width, int *height)
 {

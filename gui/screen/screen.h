@@ -76,6 +76,14 @@ void vx_screen_forget_window(WindowRecord *r, const VxWindow *w);
 // Offset of a scrolled picture for a scroll position in minimum..maximum:
 // 0 when the range is empty.
 int vx_scroll_offset(int position, int minimum, int maximum, int picture, int client);
+// The position a scroll bar's step code (VX_SCROLL_LINE_BACK ..
+// VX_SCROLL_END) asks for from position p, top the bar's end; false for the
+// thumb's codes, whose position the toolkit holds. Not clamped.
+bool vx_scroll_step(int code, int32_t p, int32_t top, int64_t *n);
+// Dispatch the calling thread's events until the queue gives none: 0 when
+// the quit flag ended the wait, -1 when no input is left (the headless back
+// end without a script). wait names the wait in the input script's trace.
+int vx_run_events(const char *wait);
 // Call the window callback once when a window changed size.
 void qqwwincb(PlotState *s);
 // Store fn as the window callback (null removes it), creating the

@@ -245,17 +245,7 @@ Loop run_input_loop(PlotState *s, int mode, int32_t *x, int32_t *y, int nmax, co
     const bool secondary = k != set->win_main_slot;
     if (secondary) vx_ws_set_close_enabled(w, false);
 
-    bool completed = false;
-    for (;;) {
-        VxEvent e;
-        const int got = vx_ws_get_event(&e, wait);
-        if (got == 1) {
-            vx_ws_dispatch(e);
-            continue;
-        }
-        completed = got == 0;
-        break;
-    }
+    const bool completed = vx_run_events(wait) == 0;
 
     const WindowSlot &slot = set->win_slots[k];
     const bool alive = slot.slot_open != 0 && slot.slot_hwnd == w;

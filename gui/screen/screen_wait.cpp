@@ -102,20 +102,13 @@ void present_all(WindowRecord *r, const VxWindow *only = nullptr)
 // nothing anew.
 bool scroll_position(const VxScrollBar &bar, int code, int thumb, int *position)
 {
-    int p = bar.position;
-    bool show = true;
-    switch (code) {
-    case VX_SCROLL_LINE_BACK: p -= 1; break;
-    case VX_SCROLL_LINE_ON: p += 1; break;
-    case VX_SCROLL_PAGE_BACK: p -= 10; break;
-    case VX_SCROLL_PAGE_ON: p += 10; break;
-    case VX_SCROLL_THUMB_POSITION:
-    case VX_SCROLL_THUMB_TRACK: p = thumb; break;
-    case VX_SCROLL_START: p = 0; break;
-    case VX_SCROLL_END: p = bar.maximum; break;
-    default: show = false; break;
+    int64_t p = bar.position;
+    bool show = vx_scroll_step(code, bar.position, bar.maximum, &p);
+    if (code == VX_SCROLL_THUMB_POSITION || code == VX_SCROLL_THUMB_TRACK) {
+        p = thumb;
+        show = true;
     }
-    *position = std::clamp(p, 0, std::max(bar.maximum, 0));
+    *position = static_cast<int>(std::clamp<int64_t>(p, 0, std::max(bar.maximum, 0)));
     return show;
 }
 
@@ -210,20 +203,11 @@ int arrow_code(int key)
 // that does not end it (NOMB), it ends anyway.
 void run_loop(PlotState *s, const char *wait)
 {
-    bool nudged = false;
-    for (;;) {
-        VxEvent e;
-        const int got = vx_ws_get_event(&e, wait);
-        if (got == 1) {
-            vx_ws_dispatch(e);
-            continue;
-        }
-        if (got == 0 || nudged) return;
-        nudged = true;
-        WindowSet *set = screen_set(s);
-        if (set == nullptr || set->win_hwnd == nullptr) return;
-        vx_ws_send(set->win_hwnd, VxEventKind::RButtonUp);
-    }
+    if (vx_run_events(wait) == 0) return;
+    WindowSet *set = screen_set(s);
+    if (set == nullptr || set->win_hwnd == nullptr) return;
+    vx_ws_send(set->win_hwnd, VxEventKind::RButtonUp);
+    vx_run_events(wait);
 }
 
 void set_generated_title(WindowRecord *r, int k, const char *hint)
@@ -394,6 +378,29 @@ int vx_scroll_offset(int position, int minimum, int maximum, int picture, int cl
     if (maximum <= minimum) return 0;
     const long long off = static_cast<long long>(position - minimum) * (picture - client) / (maximum - minimum);
     return off < 0 ? 0 : static_cast<int>(off);
+}
+
+bool vx_scroll_step(int code, int32_t p, int32_t top, int64_t *n)
+{
+    switch (code) {
+    case VX_SCROLL_LINE_BACK: *n = int64_t{p} - 1; return true;
+    case VX_SCROLL_LINE_ON: *n = int64_t{p} + 1; return true;
+    case VX_SCROLL_PAGE_BACK: *n = int64_t{p} - 10; return true;
+    case VX_SCROLL_PAGE_ON: *n = int64_t{p} + 10; return true;
+    case VX_SCROLL_START: *n = 0; return true;
+    case VX_SCROLL_END: *n = top; return true;
+    default: return false;
+    }
+}
+
+int vx_run_events(const char *wait)
+{
+    for (;;) {
+        VxEvent e;
+        const int got = vx_ws_get_event(&e, wait);
+        if (got != 1) return got;
+        vx_ws_dispatch(e);
+    }
 }
 
 void qqwfin(PlotState *s, int code, int delay_ms)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "gui/screen/screen.h"
 #include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_events.h"
 #include "gui/widgets/widget_kinds.h"
@@ -33,19 +34,6 @@ std::string utf8_of(const char16_t *text)
 }
 
 } // namespace
-
-bool vx_scroll_step(int code, int32_t p, int32_t top, int64_t *n)
-{
-    switch (code) {
-    case VX_SCROLL_LINE_BACK: *n = int64_t{p} - 1; return true;
-    case VX_SCROLL_LINE_ON: *n = int64_t{p} + 1; return true;
-    case VX_SCROLL_PAGE_BACK: *n = int64_t{p} - 10; return true;
-    case VX_SCROLL_PAGE_ON: *n = int64_t{p} + 10; return true;
-    case VX_SCROLL_START: *n = 0; return true;
-    case VX_SCROLL_END: *n = top; return true;
-    default: return false;
-    }
-}
 
 void vx_widget_scale_scroll(WidgetContext *ctx, int index, int code)
 {

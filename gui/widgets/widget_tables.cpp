@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/screen/screen.h"
 #include "gui/widgets/widget_build.h"
 #include "gui/widgets/widget_kinds.h"
 #include "gui/widgets/widget_values.h"

@@ -365,10 +365,6 @@ void vx_widget_set_value(WidgetContext *ctx, int index, WidgetValueCallback fn);
 // The direct calls: a main widget's resize callback, a draw widget's wheel.
 void vx_widget_call_resize(WidgetContext *ctx, int index, int width, int height);
 void vx_widget_call_wheel(WidgetContext *ctx, int index, int delta);
-// The position a scroll bar's step code (VX_SCROLL_LINE_BACK ..
-// VX_SCROLL_END) asks for from position p, top the bar's end; false for the
-// thumb's codes, whose position the toolkit holds. Not clamped.
-bool vx_scroll_step(int code, int32_t p, int32_t top, int64_t *n);
 
 // ---- Dialogs (gui/widgets/widget_dialogs.cpp) -------------------------------------------
 enum class VxWidgetType : uint8_t;

@@ -2,9 +2,6 @@
 // feature. The engine (text_engine.cpp) lays out every character and decides
 // which font kind draws it; each feature below fills in its own part.
 //
-// Features whose module is not built yet have pending bodies in
-// kernel/text_features_pending.cpp, one block per module; a module that
-// lands defines its entries in its own file and deletes its block there.
 // Every position handed out is a plot position with the origin offset
 // included (the pen, text_pen_pos, at the base line of the character), and
 // every width is in plot units.

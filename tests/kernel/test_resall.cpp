@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,13 +53,6 @@ const Row &row(const std::string &name)
 }
 
 bool starts(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
-
-// The routine of a PP_SET(routine) marker.
-std::string set_by(const Row &r) { return r.marker.substr(7, r.marker.size() - 8); }
-
-// Routines that store per-plot defaults but are not built yet: their fields
-// are checked once they exist (remove them from this list then).
-const std::set<std::string> kPendingSetters = {};
 
 unsigned char *bytes(PlotState *s, const Row &r) { return reinterpret_cast<unsigned char *>(s) + r.offset; }
 
@@ -123,7 +115,7 @@ std::map<std::string, Check> computed_defaults(double uf)
         {"text_angle", [](const PlotState &s) { return s.text_angle == 0; }},
         {"text_angle_sin", [](const PlotState &s) { return s.text_angle_sin == 0.0; }},
         {"text_angle_cos", [](const PlotState &s) { return s.text_angle_cos == 1.0; }},
-        // Set by routines still to come.
+        // Set through linwid, myline, setvlt and the pattern routine.
         {"line_width", [](const PlotState &s) { return s.line_width == 1; }},
         {"line_dash_count", [](const PlotState &s) { return s.line_dash_count == 1; }},
         {"line_dash_pattern", [](const PlotState &s) { return s.line_dash_pattern[0] == 1; }},
@@ -159,14 +151,10 @@ int check_per_plot_fields(PlotState *s, double uf)
 {
     auto scratch = std::make_unique<PlotState>(*s);
     const auto computed = computed_defaults(uf);
-    int wrong = 0, skipped = 0;
+    int wrong = 0;
     for (const Row &r : rows()) {
         if (starts(r.marker, "PP_NONE") || std::strchr(r.type, '*') != nullptr) continue;
         if (starts(r.marker, "PP_SET(")) {
-            if (kPendingSetters.count(set_by(r)) != 0) {
-                ++skipped;
-                continue;
-            }
             auto it = computed.find(r.name);
             if (it == computed.end()) {
                 std::printf("no expectation for %s (%s)\n", r.name, r.marker.c_str());
@@ -183,7 +171,7 @@ int check_per_plot_fields(PlotState *s, double uf)
             ++wrong;
         }
     }
-    std::printf("skipped %d\n", skipped);
+    std::printf("every field compared\n");
     return wrong;
 }
 
@@ -203,7 +191,7 @@ TEST(PerPlotDefaults, EveryFieldAfterVxlini)
             return wrong;
         });
         EXPECT_EQ(r.exit_code, 0) << "unit factor " << uf << ", wrong fields:\n" << r.out;
-        EXPECT_NE(r.out.find("skipped"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("every field compared"), std::string::npos) << r.out;
     }
 }
 

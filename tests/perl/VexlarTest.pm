@@ -8,8 +8,7 @@ use warnings;
 use Exporter 'import';
 use File::Temp qw(tempdir);
 
-our @EXPORT_OK = qw(run perl_run source_file rows header_params declared_routines written_subs temp_dir slurp
-                    script_languages);
+our @EXPORT_OK = qw(run perl_run source_file rows header_params temp_dir slurp script_languages);
 
 sub source_file { return "$ENV{VEXLAR_SOURCE_DIR}/$_[0]" }
 
@@ -93,26 +92,6 @@ sub header_params {
     while ($text =~ /^VXL_API\b([^;{]*?\([^()]*\))\s*;/mg) {
         my ($name, $params) = prototype_params($1);
         $names{$name} = [map { $_->[1] } @$params];
-    }
-    return %names;
-}
-
-# Names of the hand-written subs that the module's sources define.
-sub written_subs {
-    my %names;
-    for my $file (glob(source_file('perl') . '/*.cpp')) {
-        my $text = slurp($file) // next;
-        $names{$1} = 1 while $text =~ /XS_EXTERNAL\s*\(\s*XS_Vexlar_(\w+)\s*\)\s*(?!;)/g;
-    }
-    return %names;
-}
-
-# Names of the routines that include/vexlar.h declares.
-sub declared_routines {
-    my %names;
-    open(my $fh, '<', source_file('include/vexlar.h')) or die "vexlar.h: $!";
-    while (my $line = <$fh>) {
-        $names{$1} = 1 if $line =~ /^VXL_API\b[^(]*?\b(\w+)\s*\(/;
     }
     return %names;
 }

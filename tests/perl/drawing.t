@@ -1,7 +1,6 @@
 # One drawing made from C (tests/perl/reference_plot.c), from Perl with
 # perl -MVexlar -e, and from Python where its module is built: the plot
-# files and the end-of-run protocols must be the same bytes.  Steps whose
-# routine is not built yet are left out on every side alike.  Then one
+# files and the end-of-run protocols must be the same bytes.  Then one
 # drawing per family of routines (output, charts and maps, fields, 3D),
 # the calls of tests/bindings/families.json, against family_plot.c.
 use strict;
@@ -33,8 +32,8 @@ sub literal {
     return $v =~ /^-?[\d.]+$/ ? $v : qq("$v");
 }
 
-# The script for one language: each step guarded by the test whether the
-# module has it, its name written to standard error like reference_plot.
+# The script for one language: each step's name written to standard error
+# after it, like reference_plot.
 sub script {
     my ($lang, $device, $file) = @_;
     my @lines;
@@ -42,8 +41,8 @@ sub script {
         my ($name, @args) = @$s;
         my $args = join(', ', map { literal($_, $device, $file) } @args);
         push @lines, $lang eq 'perl'
-            ? qq(if (defined &Vexlar::$name) { Vexlar::$name($args); print STDERR "$name "; })
-            : qq(if hasattr(vexlar, "$name"):\n    vexlar.$name($args)\n    sys.stderr.write("$name "));
+            ? qq(Vexlar::$name($args); print STDERR "$name ";)
+            : qq(vexlar.$name($args)\nsys.stderr.write("$name "));
     }
     return $lang eq 'perl'
         ? join("\n", @lines, 'print STDERR "\n";')
@@ -68,9 +67,8 @@ sub same_as_c {
     my ($c_out, $c_steps, $c_status) = run([@$c_command, "plot.$ext"], dir => $c_dir);
     is($c_status, 0, 'the C program ran');
     my $c_file = slurp("$c_dir/plot.$ext");
+    ok(defined $c_file && length $c_file, 'the C program wrote its file');
     note("steps: $c_steps");
-    note("the library writes no such bytes yet: the files are compared empty or missing")
-        unless defined $c_file && length $c_file;
     for my $lang (@languages) {
         my ($name, $command) = @$lang;
         my $d = temp_dir();
@@ -78,8 +76,7 @@ sub same_as_c {
         is($status, 0, "$name ran");
         is($made, $c_steps, "$name made the steps that C made");
         my $file = slurp("$d/plot.$ext");
-        ok((defined $file) == (defined $c_file) && ($file // '') eq ($c_file // ''),
-            "$name wrote the same bytes as C (" . length($file // '') . ')');
+        ok(defined $file && $file eq ($c_file // ''), "$name wrote the same bytes as C (" . length($file // '') . ')');
         is($out, $c_out, "$name printed the same protocol");
     }
 }
@@ -114,7 +111,6 @@ my $families = $json->decode(slurp(source_file('tests/bindings/families.json')))
 for my $family (sort keys %$families) {
     for my $device (qw(VXMF PNG SVG PS PDF)) {
         subtest "the $family drawing on $device" => sub {
-            plan(skip_all => 'family_plot is not built') unless $ENV{VEXLAR_FAMILY_PLOT};
             same_as_c([$ENV{VEXLAR_FAMILY_PLOT}, $family, $device],
                 sub { family_script($_[0], $families->{$family}, $device, $_[1]) }, lc $device);
         };

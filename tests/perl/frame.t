@@ -78,16 +78,12 @@ subtest 'outputs are written back' => sub {
     Vexlar::filsiz($0, $a[0], $a[1]);
     is_deeply(\@a, [0, 0], 'array elements serve as outputs');
 
-  SKIP: {
-        skip 'getpag is not built yet', 2 unless defined &Vexlar::getpag;
-        my ($pw, $ph) = (0, 0);
-        my ($out) = perl_run(['-MVexlar', '-e',
-            'Vexlar::metafl("PNG"); Vexlar::setfil("p.png"); Vexlar::vxlini(); my ($w, $h); '
-            . 'Vexlar::getpag($w, $h); print STDERR "[$w $h]\n"; Vexlar::vxlfin()'], dir => temp_dir());
-        like($out, qr/\[2970 2100\]/, 'getpag gives the default page');
-        eval { Vexlar::getpag(1, 2) };
-        like($@, qr/^Modification of a read-only value attempted/, 'getpag into literals croaks');
-    }
+    my ($out) = perl_run(['-MVexlar', '-e',
+        'Vexlar::metafl("PNG"); Vexlar::setfil("p.png"); Vexlar::vxlini(); my ($w, $h); '
+        . 'Vexlar::getpag($w, $h); print STDERR "[$w $h]\n"; Vexlar::vxlfin()'], dir => temp_dir());
+    like($out, qr/\[2970 2100\]/, 'getpag gives the default page');
+    eval { Vexlar::getpag(1, 2) };
+    like($@, qr/^Modification of a read-only value attempted/, 'getpag into literals croaks');
 };
 
 subtest 'a read-only output croaks after the routine has run' => sub {

@@ -75,7 +75,6 @@ subtest 'every integer argument of every sub' => sub {
     my %header = header_params();
     my (@checked, @wrong);
     for my $row (rows()) {
-        next unless defined &{"Vexlar::$row->{name}"};
         my %results = map { s/!free//r => 1 } split /,/, ($row->{result} =~ s/^\w+://r);
         my @args;
         for my $k (0 .. $#{$row->{params}}) {

@@ -69,7 +69,6 @@ subtest 'setcbk registers a projection sub by name' => sub {
 };
 
 subtest 'getuni' => sub {
-    plan skip_all => 'getuni is not built yet' unless defined &Vexlar::getuni;
     like(child('print STDERR "[", Vexlar::getuni(), "]"'), qr/\[0\]/, '0 before vxlini');
     like(child('Vexlar::metafl("PNG"); Vexlar::setfil("g.png"); Vexlar::vxlini(); print STDERR "[", Vexlar::getuni(), "]"; '
         . 'Vexlar::unit(6); print STDERR "[", Vexlar::getuni(), "]"; Vexlar::vxlfin()'),
@@ -77,7 +76,6 @@ subtest 'getuni' => sub {
 };
 
 subtest 'upstr' => sub {
-    plan skip_all => 'upstr is not built yet' unless defined &Vexlar::upstr;
     my $s = 'x1y-z';
     Vexlar::upstr($s);
     is($s, 'X1Y-Z', 'letters upper-cased in the variable');

@@ -6,28 +6,24 @@ use Test::More;
 use Config;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(perl_run source_file rows declared_routines written_subs);
+use VexlarTest qw(perl_run source_file rows);
 
 use_ok('Vexlar');
 is($Vexlar::VERSION, '11.5', 'the package declares version 11.5');
 
 my @rows = rows();
-my %declared = declared_routines();
 my %row = map { $_->{name} => $_ } @rows;
-my %written = written_subs();
 
 # The subs of the package: the loader installs the boot function as
 # Vexlar::bootstrap beside them.
 sub subs { return sort grep { $_ ne 'bootstrap' && defined &{"Vexlar::$_"} } keys %Vexlar:: }
 
-subtest 'one sub for every row whose routine the library has' => sub {
-    # A hand-written sub joins once the module defines it.
-    my @due = sort map { $_->{name} } grep { $declared{ $_->{called} } && (!$_->{hand} || $written{ $_->{name} }) } @rows;
+subtest 'one sub for every row' => sub {
     my @subs = subs();
-    is_deeply(\@subs, \@due, 'the registered subs are exactly the due rows');
+    is_deeply(\@subs, [sort map { $_->{name} } @rows], 'the registered subs are exactly the rows');
     ok(!defined &Vexlar::swgcb, 'a name outside the list (swgcb) is no sub');
     ok(scalar(@subs) > 50, scalar(@subs) . ' subs registered');
-    is(defined &Vexlar::polar, defined &Vexlar::grafp, 'polar is there exactly when grafp is');
+    ok(defined &Vexlar::polar && defined &Vexlar::grafp, 'polar is there beside grafp');
 };
 
 subtest 'every sub checks its argument count with the exact usage text' => sub {
@@ -58,12 +54,9 @@ subtest 'usage texts of a few subs, spelt out' => sub {
         getpag => 'Usage: Vexlar::getpag(i1, i2)',
     );
     for my $name (sort keys %cases) {
-      SKIP: {
-            skip "$name is not built yet", 1 unless defined &{"Vexlar::$name"};
-            no strict 'refs';
-            eval { &{"Vexlar::$name"}(1 .. 9) };
-            like($@, qr/^\Q$cases{$name}\E at \S+ line \d+\.$/, $cases{$name});
-        }
+        no strict 'refs';
+        eval { &{"Vexlar::$name"}(1 .. 9) };
+        like($@, qr/^\Q$cases{$name}\E at \S+ line \d+\.$/, $cases{$name});
     }
 };
 

@@ -97,7 +97,6 @@ PERL
 Vexlar::endgrf();
 Vexlar::vxlfin();
 subtest 'isopts: a flat 3D array gives the nested one\'s triangles; capacity 0 counts' => sub {
-    plan(skip_all => 'isopts is not built yet') unless defined &Vexlar::isopts;
     Vexlar::metafl('VXMF');
     Vexlar::setfil("$dir/iso.met");
     Vexlar::vxlini();

@@ -4,8 +4,7 @@
 # that the module has croaks with its own name and the group's usage when
 # it is given one argument too many, a representative sub is called and its
 # result is of the group's kind, and the table agrees with the binding
-# table.  Subs whose routines are not built yet are skipped: they join as
-# their routines land.
+# table.
 use strict;
 use warnings;
 use Test::More;
@@ -121,16 +120,13 @@ is($m, 1, 'the dialog the calls work in');
 
 for my $g (@groups) {
     my ($usage, $kinds, $result, $subs, %opt) = @$g;
-    my @present = grep { has($_) } @$subs;
     subtest "group ($usage) -> $result: @$subs" => sub {
-        plan skip_all => 'none of these routines is built yet' unless @present;
-        for my $name (@present) {
+        for my $name (@$subs) {
             my @args = args_of($kinds);
             eval { call($name, @args, 0) };
             like($@, qr/^Usage: Vexlar::\Q$name($usage)\E/, "$name with one argument too many");
         }
-        my ($rep, @args) = $opt{rep} ? @{$opt{rep}} : ($present[0], args_of($kinds));
-        return unless has($rep);
+        my ($rep, @args) = $opt{rep} ? @{$opt{rep}} : ($subs->[0], args_of($kinds));
         my @r = call($rep, @args);
         if ($result eq 'none') {
             is(scalar @r, 0, "$rep returns nothing");
@@ -153,7 +149,6 @@ for my $g (@groups) {
 }
 
 subtest 'edge cases of the family' => sub {
-    plan skip_all => 'the item lists are not built yet' unless has('itmncat');
     my $before = length boxes();
     is(Vexlar::itmncat('abc', 4, 'defg'), 'abc', 'itmncat without room for the item');
     like(substr(boxes(), $before), qr/Not enough space in first parameter/, 'shows the space message');
@@ -174,29 +169,25 @@ subtest 'edge cases of the family' => sub {
     # A read-only output: the routine runs, then Perl refuses the store.
     for my $c (['getscr', 'Vexlar::getscr(1, my $h)'], ['gwgsiz', 'Vexlar::gwgsiz(1, my $w, 2)']) {
         my ($name, $code) = @$c;
-        next unless has($name);
         eval $code;
         like($@, qr/Modification of a read-only value attempted/, "$name given a literal dies");
     }
-    if (has('gwgsiz')) {
-        # The outputs are stored in order after the call: the first, a
-        # variable, holds the routine's width when the literal refuses.
-        my $t = Vexlar::wgtxt(1, 'text');
-        my $w = -5;
-        eval { Vexlar::gwgsiz($t, $w, 2) };
-        like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal height dies');
-        cmp_ok($w, '>', 0, 'after the routine gave the width');
-        # On the main widget the routine refuses with its box, then the
-        # store dies all the same.
-        my $before = length boxes();
-        eval { Vexlar::gwgsiz(1, 3, my $h) };
-        like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal width dies');
-        like(substr(boxes(), $before), qr/gwgsiz: >>>> Not allowed ID/, 'after the routine showed its box');
-    }
+    # The outputs are stored in order after the call: the first, a
+    # variable, holds the routine's width when the literal refuses.
+    my $t = Vexlar::wgtxt(1, 'text');
+    my $w = -5;
+    eval { Vexlar::gwgsiz($t, $w, 2) };
+    like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal height dies');
+    cmp_ok($w, '>', 0, 'after the routine gave the width');
+    # On the main widget the routine refuses with its box, then the store
+    # dies all the same.
+    $before = length boxes();
+    eval { Vexlar::gwgsiz(1, 3, my $h) };
+    like($@, qr/Modification of a read-only value attempted/, 'gwgsiz with a literal width dies');
+    like(substr(boxes(), $before), qr/gwgsiz: >>>> Not allowed ID/, 'after the routine showed its box');
 };
 
 subtest 'strings the routines refuse to allocate are undef' => sub {
-    plan skip_all => 'itmstr is not built yet' unless has('itmstr');
     my @r = Vexlar::itmstr('a|b', 3);
     is(scalar @r, 1, 'one value');
     ok(!defined $r[0], 'undef for an index past the list');

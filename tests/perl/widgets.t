@@ -14,7 +14,6 @@ my $dir = temp_dir();
 open(STDERR, '>', "$dir/boxes") or die;
 
 subtest 'itmcat and itmncat' => sub {
-    plan skip_all => 'the item lists are not built yet' unless defined &Vexlar::itmcat;
     my @cases = (
         ['a|b', 'c', 'a|b|c'],
         ['', 'c', 'c'],
@@ -35,7 +34,6 @@ subtest 'itmcat and itmncat' => sub {
 };
 
 subtest 'itmcnt and itmstr' => sub {
-    plan skip_all => 'the item lists are not built yet' unless defined &Vexlar::itmstr;
     is(Vexlar::itmcnt('a|b|c'), 3, 'itmcnt');
     is(Vexlar::itmcnt(''), 1, 'an empty list has one item');
     is(Vexlar::itmstr('a|b|c', 2), 'b', "itmstr('a|b|c', 2)");

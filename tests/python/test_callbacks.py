@@ -5,10 +5,9 @@ import os
 import unittest
 
 import vexlar
-from vxtest import needs, run_script, temp_dir
+from vxtest import run_script, temp_dir
 
 
-@needs("setcbk")
 class ProjectionCallbackTest(unittest.TestCase):
 
     def test_only_callables_are_taken(self):
@@ -26,7 +25,6 @@ class ProjectionCallbackTest(unittest.TestCase):
         self.assertIsNone(vexlar.setcbk(lambda x, y: [x, y], "MYPR"))
         self.assertIsNone(vexlar.setcbk(lambda x, y: [x, y], "NONE"))
 
-    @needs("projct", "grafmp", "endgrf")
     def test_the_callable_converts_the_map_points(self):
         calls = []
 
@@ -66,7 +64,6 @@ print("calls %%d %%s" %% (len(calls), sorted(set(c[2] for c in calls))))
 """
 
 
-@needs("surfcp", "graf3d", "nograf", "imgfmt")
 class ParametricSurfaceTest(unittest.TestCase):
 
     def plot(self, function):
@@ -113,7 +110,6 @@ print("calls %%d" %% len(calls))
 """
 
 
-@needs("surfun", "graf3d", "nograf")
 class MeshSurfaceTest(unittest.TestCase):
 
     def plot(self, function):

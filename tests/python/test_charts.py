@@ -8,12 +8,9 @@ import os
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs, run_script, temp_dir
-
-LEGEND = ("legini", "leglin", "nxlegn", "nylegn")
+from vxtest import PlotTestCase, run_script, temp_dir
 
 
-@needs(*LEGEND)
 class LegendBufferTest(PlotTestCase):
 
     def size(self, buffer=""):
@@ -68,7 +65,6 @@ vexlar.vxlfin()
         self.assertEqual(rc, 0, out)
         self.assertIn("size 0 0", out)
 
-    @needs("legend", "graf", "endgrf")
     def test_legend_draws_the_module_buffer(self):
         # Without legini the library refuses; after it, whatever string
         # stands for the buffer, the legend of the module's lines is drawn.
@@ -96,7 +92,6 @@ vexlar.vxlfin()
 
 
 
-@needs("grafr", "getrco", "getico", "polar", "xposn")
 class RoundSystemsTest(unittest.TestCase):
 
     def test_smith_chart_from_sequences_and_polar_as_grafp(self):
@@ -124,7 +119,6 @@ if __name__ == "__main__":
     unittest.main()
 
 
-@needs("getlab", "labels")
 class GetlabTest(unittest.TestCase):
 
     def test_label_types_kept_in_the_module(self):
@@ -166,7 +160,6 @@ def pie_extent(path):
     return min(xs), max(xs)
 
 
-@needs("piegrf", "piecbk")
 class PieTest(unittest.TestCase):
 
     def draw(self, callback=None, labels=None):
@@ -222,7 +215,6 @@ class PieTest(unittest.TestCase):
         self.assertLess(labelled[0], plain[0], "a label box left of the pie")
 
 
-@needs("spline", "splmod")
 class SplineListsTest(unittest.TestCase):
 
     def setUp(self):

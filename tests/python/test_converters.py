@@ -238,8 +238,6 @@ class MatrixShapeOfEveryRoutineTest(unittest.TestCase):
         header = header_params()
         checked = []
         for function, routine, params, fmt in matrix_rows():
-            if not hasattr(vexlar, function):
-                continue
             names = dict(zip([n for n, t in params], header.get(routine, [n for n, t in params])))
             for name, tok in params:
                 m = re.match(r"^(?:arr|io):(\w*matrix\w*)\(([^)]*)\)", tok)

@@ -4,14 +4,13 @@ contour points written back into the script's lists."""
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs, quiet_plot
+from vxtest import PlotTestCase, quiet_plot
 
 N = 21
 GRID = [-2.0 + 4.0 * i / (N - 1) for i in range(N)]
 PARABOLOID = [[x * x + y * y for y in GRID] for x in GRID]
 
 
-@needs("conpts")
 class ContourPointsTest(unittest.TestCase):
 
     def test_a_closed_line_comes_back_in_the_lists(self):
@@ -71,7 +70,6 @@ vexlar.vxlfin()
 """
 
 
-@needs("contur", "conmat", "concrv")
 class ContourDrawingTest(unittest.TestCase):
 
     def draw(self, call):
@@ -98,7 +96,6 @@ vexlar.vxlfin()
 """
 
 
-@needs("conshd", "crvmat")
 class ColourFieldTest(unittest.TestCase):
 
     def draw(self, call):
@@ -124,7 +121,6 @@ SQUARE_X = [0.0, 2.0, 2.0, 0.0, 1.0]
 SQUARE_Y = [0.0, 0.0, 2.0, 2.0, 1.0]
 
 
-@needs("triang", "tripts", "getmat")
 class ScatteredDataTest(PlotTestCase):
 
     def triangulate(self):
@@ -158,7 +154,6 @@ FLOW_U = [[1.0] * 3 for _ in range(3)]
 FLOW_V = [[0.0] * 3 for _ in range(3)]
 
 
-@needs("stmpts", "txture", "licpts")
 class StreamlinePointsTest(PlotTestCase):
 
     def test_stmpts_returns_the_count_and_fills_the_lists(self):
@@ -191,7 +186,6 @@ vexlar.vxlfin()
 """
 
 
-@needs("stream", "stmtri")
 class StreamDrawingTest(unittest.TestCase):
 
     def test_given_and_automatic_seeds(self):
@@ -221,9 +215,6 @@ for call in (lambda: vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], -1),
              lambda: vexlar.stmtri([1.0] * 3, [0.0] * 3, [0.0, 1.0, 0.0], [0.0, 0.0, 1.0], 3,
                                    [1], [2], [3], 1, [0.0], [0.5], -2)):
     assert call() is None
-"""
-        if hasattr(vexlar, "stream3d"):
-            calls += """
 u3 = [[[1.0] * 3] * 3] * 3
 w3 = [[[0.0] * 3] * 3] * 3
 assert vexlar.stream3d(u3, w3, w3, 3, 3, 3, grid, grid, grid, [0.0], [0.5], [0.5], -1) is None

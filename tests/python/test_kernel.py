@@ -7,7 +7,7 @@ import sys
 import unittest
 
 import vexlar
-from vxtest import PY3, needs, run_script, run_with_little_memory, temp_dir, to_bytes
+from vxtest import PY3, run_script, run_with_little_memory, temp_dir, to_bytes
 
 SAMPLES = [u"plain ascii", u"Gr\u00fc\u00dfe \u20ac", u"\u6f22\u5b57 \U0001d11e", u"\u00ff"]
 
@@ -147,7 +147,6 @@ class ValueResultTest(unittest.TestCase):
             self.assertEqual(vexlar.filsiz(path), (0, 0, 0))
             self.assertEqual(vexlar.filsiz(os.path.join(d, "missing")), (0, 0, -1))
 
-    @needs("gmxalf", "smxalf")
     def test_gmxalf_of_an_unregistered_alphabet(self):
         with temp_dir() as d:
             vexlar.metafl("VXMF")
@@ -161,7 +160,6 @@ class ValueResultTest(unittest.TestCase):
                 vexlar.vxlfin()
 
 
-    @needs("basalf", "getalf", "newmix", "getmix", "setmix")
     def test_alphabet_results(self):
         with temp_dir() as d:
             vexlar.metafl("VXMF")
@@ -218,7 +216,6 @@ vexlar.vxlfin()
             self.assertIn("uni=6", on, value)
 
 
-@needs("upstr")
 class UpstrTest(unittest.TestCase):
 
     def test_returns_a_new_string_and_leaves_the_argument(self):
@@ -237,7 +234,6 @@ class UpstrTest(unittest.TestCase):
         self.assertEqual(getattr(vexlar, "sortr1").__name__, "sortr1")
 
 
-@needs("polclp")
 class PolclpTest(unittest.TestCase):
 
     def test_clips_and_writes_back_the_points(self):
@@ -251,7 +247,6 @@ class PolclpTest(unittest.TestCase):
         self.assertEqual(vexlar.polclp([0.0], [0.0], 1, None, None, 0, 1.0, "LEFT"), 0)
 
 
-@needs("trfmat")
 class TrfmatTest(unittest.TestCase):
 
     def test_result_is_written_flat(self):
@@ -268,7 +263,6 @@ class TrfmatTest(unittest.TestCase):
         self.assertIsNone(vexlar.trfmat(None, 2, 2, None, 0, 3))
 
 
-@needs("trifll")
 class TrifllTest(unittest.TestCase):
 
     def test_needs_three_points(self):

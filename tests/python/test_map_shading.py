@@ -5,12 +5,11 @@ the array converter's error before the library is called."""
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs, run_script
+from vxtest import PlotTestCase, run_script
 
 ROUTINES = ("shdafr", "shdasi", "shdaus", "shdeur", "shdnor", "shdsou", "shdusa")
 
 
-@needs("shdmap", *ROUTINES)
 class RegionalShadingTest(PlotTestCase):
 
     def setUp(self):

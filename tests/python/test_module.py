@@ -13,26 +13,10 @@ import vexlar
 from vxtest import SOURCE_DIR, run_script, temp_dir
 
 
-def declared_routines():
-    with open(os.path.join(SOURCE_DIR, "include", "vexlar.h")) as f:
-        text = f.read()
-    return set(re.findall(r"VXL_API\s[^;(]*?\b(\w+)\s*\(", text))
-
-
-def table_rows():
-    """(function name, routines it needs) of every row of the Python table."""
-    rows = []
+def table_names():
+    """The function names of the rows of the Python table."""
     with open(os.path.join(SOURCE_DIR, "bindings", "python.tab")) as f:
-        for line in f:
-            if not line.strip() or line.lstrip().startswith("#"):
-                continue
-            fields = [x.strip() for x in line.split(" | ")]
-            if fields[3] == "-":
-                needs = re.match(r"needs=([\w,]*)$", fields[4]).group(1).split(",")
-            else:
-                needs = [re.search(r"(\w+)\s*\(", fields[3]).group(1)]
-            rows.append((fields[0], needs))
-    return rows
+        return [line.split(" | ")[0].strip() for line in f if line.strip() and not line.lstrip().startswith("#")]
 
 
 def table_formats():
@@ -40,16 +24,6 @@ def table_formats():
     with open(os.path.join(SOURCE_DIR, "bindings", "python.tab")) as f:
         return [(fields[0], fields[2]) for fields in (line.split(" | ") for line in f)
                 if len(fields) > 3 and not fields[0].startswith("#")]
-
-
-def still_to_write():
-    """The hand-written wrappers whose routine is built but which the module
-    does not define yet: the generator leaves them out and names them."""
-    path = os.path.join(os.environ.get("VEXLAR_PYTHON_GEN", ""), "due.txt")
-    if not os.path.exists(path):
-        return set()
-    with open(path) as f:
-        return set(re.findall(r"^  Python: (\w+)$", f.read(), re.M))
 
 
 QUICK_PLOTS = ("plot", "scattr", "plot3", "surf3", "surface", "surshade", "contour", "conshade", "setvar")
@@ -61,13 +35,9 @@ def module_functions():
 
 class ImportTest(unittest.TestCase):
 
-    def test_method_table_holds_exactly_the_routines_that_are_built(self):
-        declared = declared_routines()
-        built = set(name for name, needs in table_rows() if all(n in declared for n in needs))
+    def test_method_table_holds_exactly_the_rows_of_the_table(self):
         names = module_functions()
-        # Every routine built is in the table, or named as a wrapper still
-        # to write.
-        self.assertEqual(sorted(names), sorted(built - still_to_write()))
+        self.assertEqual(sorted(names), sorted(table_names()))
         self.assertIn("vxlini", names)
         self.assertFalse(hasattr(vexlar, "getplv"))  # a routine only the Perl module offers
 

@@ -7,7 +7,7 @@ import os
 import unittest
 
 import vexlar
-from vxtest import needs, run_script, run_with_little_memory, temp_dir, to_bytes
+from vxtest import run_script, run_with_little_memory, temp_dir, to_bytes
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -27,7 +27,6 @@ class InDir(unittest.TestCase):
         self.dir_cm.__exit__(None, None, None)
 
 
-@needs("rbfpng")
 class RbfpngTest(InDir):
 
     def test_size_image_and_refusals(self):
@@ -56,7 +55,6 @@ except MemoryError as e:
         self.assertIn("MemoryError: out of memory in rbfpng", out)
 
 
-@needs("pdfbuf", "pdfmod")
 class PdfbufTest(InDir):
 
     def test_document_kept_in_memory(self):
@@ -77,7 +75,6 @@ class PdfbufTest(InDir):
         self.assertEqual(vexlar.pdfbuf(-3), (b"", 0))
 
 
-@needs("wmfmod")
 class WmfmodTest(InDir):
 
     def test_placeable_form(self):
@@ -100,7 +97,6 @@ def fits_file(cards, data):
     return pad(head, b" ") + pad(data, b"\0")
 
 
-@needs("fitsopn", "fitscls", "fitsval", "fitsflt", "fitstyp", "fitsstr", "fitsimg", "fitshdu")
 class FitsTest(InDir):
 
     DATA = to_bytes([0, 1, 0, 2, 0, 3, 255, 252, 1, 0, 0, 6])  # six big-endian int16
@@ -139,7 +135,6 @@ vexlar.fitscls()
         self.assertIn("-1 -1", out)
 
 
-@needs("imgmod", "rpixls", "rpxrow", "wpixls", "wpxrow", "imgini", "imgfin")
 class PixelTest(InDir):
 
     def start(self):
@@ -205,7 +200,6 @@ vexlar.vxlfin()
         vexlar.wpixls(to_bytes([1] * 4), 0, 0, 2, 2)  # one byte a pixel now
 
 
-@needs("rtiff", "rbmp", "rgif", "tifmod", "bmpmod", "gifmod", "tiforg", "tifwin", "ldimg")
 class RasterFilesTest(InDir):
 
     def test_tiff_bmp_gif_round_trip(self):
@@ -234,7 +228,6 @@ class RasterFilesTest(InDir):
             self.assertEqual(f.read(6), b"GIF89a")
 
 
-@needs("ldimg", "imgini", "wpixls", "imgclp", "rpng")
 class LdimgTest(InDir):
 
     def test_layouts_and_refusal(self):

@@ -5,13 +5,12 @@ import math
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs, quiet_plot
+from vxtest import PlotTestCase, quiet_plot
 
 ROUTINES = ("graf3d", "pos3pt", "rel3pt", "abs3pt", "x3dpos", "y3dpos", "z3dpos", "x3dabs", "y3dabs",
             "x3drel", "y3drel", "tr3shf", "tr3res")
 
 
-@needs(*ROUTINES)
 class Coordinates3dTest(PlotTestCase):
 
     def setUp(self):
@@ -39,7 +38,6 @@ class Coordinates3dTest(PlotTestCase):
         self.assertEqual(vexlar.rel3pt(*point), (vexlar.x3dabs(*absolute), vexlar.y3dabs(*absolute)))
 
 
-@needs("graf3d", "isopts")
 class IsoSurfaceListsTest(PlotTestCase):
 
     def test_a_flat_3d_array_gives_the_nested_ones_triangles(self):
@@ -62,7 +60,6 @@ class IsoSurfaceListsTest(PlotTestCase):
         self.assertEqual(keep, [7.0])
 
 
-@needs("graf3d", "isopts", "suriso", "conshd3d")
 class SurfacesTest(PlotTestCase):
     """Iso-surfaces and shaded contours on surfaces from flat lists."""
 
@@ -113,7 +110,6 @@ def flat(nested):
     return [w for plane in nested for row in plane for w in row]
 
 
-@needs("graf3d", "stmpts3d")
 class StreamPoints3dTest(PlotTestCase):
     """A 3D field given as nested lists [i][j][k] or flat ones."""
 
@@ -161,7 +157,6 @@ vexlar.vxlfin()
 """
 
 
-@needs("graf3d", "vecmat3d", "vecf3d")
 class VectorGridTest(unittest.TestCase):
 
     def test_vecmat3d_puts_component_i_j_k_at_the_grid_point(self):

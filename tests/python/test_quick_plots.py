@@ -9,9 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from vxtest import PY3, needs, numpy_interpreter, quiet_plot, run_script, temp_dir
-
-QUICK = ("plot", "scattr", "plot3", "contour", "conshade", "surf3", "surface", "surshade", "setvar")
+from vxtest import PY3, numpy_interpreter, quiet_plot, run_script, temp_dir
 
 START = """
 import sys, vexlar
@@ -57,7 +55,6 @@ def scaled(axes, draw):
     return "".join('vexlar.setscl(rng(%s), 2, "%s")\n' % (v, a) for a, v in axes) + draw + "\n"
 
 
-@needs(*QUICK)
 class LongFormTest(unittest.TestCase):
 
     def test_each_quick_plot_is_its_long_form(self):
@@ -139,7 +136,6 @@ vexlar.vxlfin()
     return [l[4:] for l in out.splitlines() if l.startswith("grf ")][0]
 
 
-@needs(*QUICK)
 class VariablesTest(unittest.TestCase):
 
     def test_scaling_variables(self):
@@ -207,7 +203,6 @@ sys.stdout.write("grown %d\\n" % (tracemalloc.get_traced_memory()[0] - before))
         self.assertLess(int(out.split()[-1]), 2 << 20, out)
 
 
-@needs(*QUICK)
 class BadInputTest(unittest.TestCase):
 
     def test_refused_before_the_library_is_touched(self):
@@ -246,7 +241,6 @@ sys.stdout.write("level %%d files %%r\\n" %% (vexlar.getlev(), os.listdir(".")))
             self.assertIn("level 0 files []", out, call)
 
 
-@needs(*QUICK)
 class DeviceTest(unittest.TestCase):
 
     def test_the_screen_unless_metafl_chose_a_device(self):
@@ -321,7 +315,6 @@ class NumpyTest(unittest.TestCase):
         self.assertNotIn("differ", out)
         self.assertIn("same 3-D array too small", out)
 
-    @needs(*QUICK)
     def test_quick_plots_of_arrays_write_what_lists_write(self):
         body = START + """
 import numpy
@@ -351,7 +344,6 @@ vexlar.vxlfin()
         self.assertEqual(files[0], files[2])
 
 
-@needs(*QUICK)
 class ThreadTest(unittest.TestCase):
 
     def test_setvar_on_another_thread_while_quick_plots_run(self):

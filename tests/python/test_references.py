@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 import vexlar
-from vxtest import PlotTestCase, needs, temp_dir, to_bytes
+from vxtest import PlotTestCase, temp_dir, to_bytes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ORACLE = os.environ.get("VEXLAR_ORACLE_PYTHON", "/usr/bin/python3")
@@ -65,7 +65,6 @@ class Close(object):
 
 
 @unittest.skipUnless(oracle_has("numpy", "scipy"), "no numpy and scipy for the answers")
-@needs("spline", "splmod", "histog", "linfit", "bezier")
 class ChartsTest(Close, PlotTestCase):
 
     def test_spline_histogram_fit_and_bezier(self):
@@ -95,7 +94,6 @@ class ChartsTest(Close, PlotTestCase):
 
 
 @unittest.skipUnless(oracle_has("numpy", "scipy", "shapely"), "no numpy, scipy and shapely for the answers")
-@needs("triang", "conpts", "trfmat", "polclp")
 class FieldsTest(Close, PlotTestCase):
 
     def test_triangles_contour_points_resampling_and_clipping(self):
@@ -143,7 +141,6 @@ class OutputTest(unittest.TestCase):
             vexlar.vxlfin()
         self.dir_cm.__exit__(None, None, None)
 
-    @needs("rbfpng", "rpng", "ldimg", "imgini", "imgmod", "wpixls", "imgfin", "imgclp")
     def test_png_bytes_and_image_layouts(self):
         path = os.path.join(self.dir, "p.png")
         vexlar.imgfmt("RGB")
@@ -176,7 +173,6 @@ class OutputTest(unittest.TestCase):
         self.assertEqual(planes, [px[c] for c in range(3) for row in rows for px in row])
         self.assertEqual(vexlar.ldimg(path, 2), [px[1] for row in rows for px in row])
 
-    @needs("pdfbuf", "pdfmod")
     def test_pdf_buffer_passes_qpdf(self):
         vexlar.metafl("PDF")
         vexlar.pdfmod("ON", "BUFF")
@@ -192,7 +188,6 @@ class OutputTest(unittest.TestCase):
             self.skipTest("no qpdf")
         self.assertEqual(checked[0], 0, checked[1])
 
-    @needs("fitsopn", "fitsimg", "fitsval", "fitscls")
     def test_fits_values_as_astropy_reads_them(self):
         if not oracle_has("astropy", "numpy"):
             self.skipTest("no astropy")

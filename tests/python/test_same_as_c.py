@@ -11,7 +11,7 @@ import subprocess
 import sys
 import unittest
 
-from vxtest import SOURCE_DIR, missing, run_script, temp_dir
+from vxtest import SOURCE_DIR, run_script, temp_dir
 
 REFERENCE = os.environ.get("VEXLAR_DRAW_REFERENCE", "")
 FAMILY_PLOT = os.environ.get("VEXLAR_FAMILY_PLOT", "")
@@ -57,17 +57,11 @@ for i, (lon, lat) in enumerate(track):
         vexlar.connpt(xp, yp)
 vexlar.endgrf()
 """
-LINE_ROUTINES = ("metafl", "setfil", "vxlini", "line", "strtpt", "connpt", "xmove", "xdraw", "vxlfin")
-TEXT_ROUTINES = ("height", "angle", "messag")
-MAP_ROUTINES = ("setcbk", "projct", "labels", "grafmp", "pos2pt", "strtpt", "connpt", "endgrf")
 
 
 def read(directory):
-    """The plot file's bytes; None while the device's writer makes none."""
-    path = os.path.join(directory, "plot.out")
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
+    """The plot file's bytes."""
+    with open(os.path.join(directory, "plot.out"), "rb") as f:
         return f.read()
 
 
@@ -96,12 +90,7 @@ def family_script(steps):
 
 class SameAsCTest(unittest.TestCase):
 
-    def compare(self, part, script, routines):
-        lacking = missing(*routines)
-        if lacking:
-            self.skipTest("routines not built yet: " + ", ".join(lacking))
-        if not os.path.exists(REFERENCE):
-            self.skipTest("the C drawing is not built (reconfigure once the routines exist)")
+    def compare(self, part, script):
         for device in DEVICES:
             with temp_dir() as d:
                 c_dir, py_dir = os.path.join(d, "c"), os.path.join(d, "py")
@@ -117,8 +106,6 @@ class SameAsCTest(unittest.TestCase):
                 self.assertEqual(from_python, from_c, device)
 
     def test_each_family(self):
-        if not os.path.exists(FAMILY_PLOT):
-            self.skipTest("family_plot is not built")
         with open(os.path.join(SOURCE_DIR, "tests", "bindings", "families.json")) as f:
             families = json.load(f)
         for family in sorted(families):
@@ -139,13 +126,13 @@ class SameAsCTest(unittest.TestCase):
                     self.assertEqual(from_python, from_c, what)
 
     def test_lines(self):
-        self.compare("lines", START + LINES + END, LINE_ROUTINES)
+        self.compare("lines", START + LINES + END)
 
     def test_lines_and_text(self):
-        self.compare("text", START + LINES + TEXT + END, LINE_ROUTINES + TEXT_ROUTINES)
+        self.compare("text", START + LINES + TEXT + END)
 
     def test_map_with_a_user_projection(self):
-        self.compare("map", START + MAP + END, LINE_ROUTINES + MAP_ROUTINES)
+        self.compare("map", START + MAP + END)
 
 
 if __name__ == "__main__":

@@ -1,18 +1,16 @@
 """The screen-window, cursor, widget, dialog and item-list functions, walked
 by signature: each group shares its argument format, its result kind and
 whether it releases the interpreter lock.  For every group, each function
-that the module has raises TypeError for one argument too many, a
-representative function returns the group's kind, and the table agrees
-with the binding table and the list of lock-releasing functions.
-Functions whose routines are not built yet are skipped; they join as
-their routines land."""
+raises TypeError for one argument too many, a representative function
+returns the group's kind, and the table agrees with the binding table and
+the list of lock-releasing functions."""
 
 import os
 import sys
 import unittest
 
 import vexlar
-from vxtest import PY3, SOURCE_DIR, needs, run_script, temp_dir
+from vxtest import PY3, SOURCE_DIR, run_script, temp_dir
 
 if PY3:
     text_type = str
@@ -161,18 +159,13 @@ class WidgetFamily(unittest.TestCase):
         self.assertEqual(m, 1)
         try:
             for fmt, kind, rel, names, rep, want in GROUPS:
-                present = [n for n in names.split() if hasattr(vexlar, n)]
-                for name in present:
+                for name in names.split():
                     # One argument too many: the parser refuses before the
                     # routine is called.
                     self.assertRaises(TypeError, getattr(vexlar, name), *(args_of(fmt) + (0,)))
                     if fmt:
                         self.assertRaises(TypeError, getattr(vexlar, name))
-                if not present:
-                    continue
-                call = rep or (present[0],) + args_of(fmt)
-                if not hasattr(vexlar, call[0]):
-                    continue
+                call = rep or (names.split()[0],) + args_of(fmt)
                 r = getattr(vexlar, call[0])(*call[1:])
                 check_kind(self, call[0], kind, r)
                 if want is not None:
@@ -193,7 +186,6 @@ class EdgeCases(unittest.TestCase):
         finally:
             vexlar.wgfin()
 
-    @needs("gwgtbl")
     def test_a_table_row_replaces_as_many_elements_as_asked(self):
         m = vexlar.wgini("VERT")
         try:
@@ -226,7 +218,6 @@ class EdgeCases(unittest.TestCase):
         self.assertIn("Warning 161: Bad output device in csrpos!", out)
         self.assertIn("\n(100, 120, -1)\n", out)
 
-    @needs("itmncat")
     def test_itmncat_shows_the_space_message(self):
         # Room for no character of the item: the list as it was.
         rc, out = run_script("import vexlar\nprint(vexlar.itmncat('abc', 4, 'defg'))\n")
@@ -259,7 +250,6 @@ class EdgeCases(unittest.TestCase):
                          (vexlar.wgimg, (1, "x", 5, 1, 1))):
             self.assertRaises(TypeError, fn, *args)
 
-    @needs("itmstr")
     def test_a_null_string_is_none(self):
         self.assertIsNone(vexlar.itmstr("a|b", 3))
         self.assertIsNone(vexlar.itmstr("a|b", -1))

@@ -5,10 +5,8 @@ outside the list."""
 import unittest
 
 import vexlar
-from vxtest import needs
 
 
-@needs("itmcat")
 class ItemListTest(unittest.TestCase):
 
     def tearDown(self):

@@ -5,7 +5,7 @@ import os
 import unittest
 
 import vexlar
-from vxtest import needs, run_script, temp_dir
+from vxtest import run_script, temp_dir
 
 # The headless screen (1920 x 1080, no frames) places XWIN at (640, 175)
 # with a client area of 1280 x 905; the callback gets the client area's
@@ -33,7 +33,6 @@ def input_script(d, text):
     return {"VEXLAR_INPUT": path}
 
 
-@needs("wincbk", "opnwin")
 class WindowCallbackTest(unittest.TestCase):
 
     def test_called_once_after_a_resize(self):
@@ -82,7 +81,6 @@ sys.stdout.write("%r\\n" % (out,))
 """
 
 
-@needs("opnwin", "selwin", "clswin", "winid", "getdsp", "getwin")
 class SeveralWindowsTest(unittest.TestCase):
 
     def test_open_select_close(self):
@@ -138,7 +136,6 @@ sys.stdout.write("calls %s\\n" % "".join(sorted(set(calls))))
 """
 
 
-@needs("thrini", "setcbk", "projct", "grafmp", "pos2pt")
 class ThreadCallbacksTest(unittest.TestCase):
 
     def test_each_thread_calls_its_own_projection(self):

@@ -94,15 +94,5 @@ def run_with_little_memory(code, cwd=None):
     return run_script(LITTLE_MEMORY + code, cwd=cwd, env={"ASAN_OPTIONS": asan})
 
 
-def missing(*names):
-    return [n for n in names if not hasattr(vexlar, n)]
-
-
-def needs(*names):
-    """Skip a test until the library builds the routines it calls."""
-    lacking = missing(*names)
-    return unittest.skipIf(lacking, "routines not built yet: " + ", ".join(lacking))
-
-
 def to_bytes(values):
     return bytes(bytearray(values))

@@ -1,6 +1,6 @@
 // vexlar_probe: a test module that reaches the sequence converters of the
 // vexlar module directly, so that every converter is tested on both
-// interpreters whether or not a library routine that uses it is built yet.
+// interpreters apart from the routines that use it.
 //
 //   array(kind, obj, n)          kind "dbl", "int" or "long": the n values
 //   matrix(kind, obj, nx, ny)    kind "dbl" or "int": the first nx*ny values

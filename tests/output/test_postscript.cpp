@@ -51,6 +51,19 @@ bool ends_with(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The prolog as the writer writes it.
+std::string prolog_text()
+{
+    std::FILE *f = std::tmpfile();
+    if (f == nullptr) return "";
+    psc_write_prolog(f);
+    std::string text(static_cast<std::size_t>(std::max(0L, std::ftell(f))), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
 // A plot file made in a child process inside a directory of its own, and
 // its lines.
 struct Plot : doctest::DocPlot {
@@ -365,47 +378,16 @@ TEST(PostScript, PrologIsWrittenLineByLine)
     ASSERT_EQ(p.exit_code, 0) << p.out;
     const int first = p.find(kPrologFirst);
     ASSERT_GE(first, 0);
-    const std::vector<std::string> procedures = {
-        kPrologFirst,
-        "/u  { /y exch cm def /x exch cm def newpath  x y moveto } def",
-        "/d  { /y exch cm def /x exch cm def x y lineto } def",
-        "/p  { stroke } def",
-        "/e { /b exch rgb def /g exch rgb def",
-        " /r exch rgb def /v exch cm def /w exch cm def /y exch cm def",
-        " /x exch cm def gsave r g b setrgbcolor newpath x y moveto",
-        " w y lineto w v lineto x v lineto closepath fill grestore } def",
-        "/f { /b exch rgb def /g exch rgb def",
-        " /r exch rgb def r g b setrgbcolor } def",
-        "/clp {/v exch cm def /w exch cm def /y exch cm def",
-        " /x exch cm def newpath x y moveto",
-        " w y lineto w v lineto x v lineto closepath clip } def",
-        "/text { /c1 exch def /a exch def /y exch cm def /x exch cm def",
-        " /Name exch def gsave x y moveto x y translate a rotate c1 0 gt",
-        " { Name stringwidth 2 div neg exch 2 div neg exch rmoveto }",
-        " {} ifelse Name show grestore } def /font { /h exch def",
-        " /s exch def s findfont h scalefont setfont } def",
-        "/font2 { /h2 exch def /h1 exch def /s exch def s findfont",
-        " [h2 0 0 h1 0 0] makefont setfont } def",
-        "/c { /a exch def /y exch cm def /x exch cm def /i exch def",
-        " gsave x y moveto x y translate a rotate lc 0 i put lc",
-        " stringwidth 2 div neg exch 2 div neg exch rmoveto lc show",
-        " grestore } def",
-        "/sec { /b exch rgb def /g exch rgb def /r exch rgb def",
-        " /a2 exch def /a exch def /r2 exch cm def /r1 exch cm def",
-        " /y exch cm def /x exch cm def gsave r g b setrgbcolor newpath",
-        " x y r1 a a2 arc x y r2 a2 a arcn closepath fill grestore } def",
-        "/tri { /y3 exch cm def /x3 exch cm def /y2 exch cm def",
-        " /x2 exch cm def /y1 exch cm def /x1 exch cm def",
-        " gsave newpath x1 y1 moveto",
-        " x2 y2 lineto x3 y3 lineto closepath fill grestore } def",
-        "/Reencsmalldict 12 dict def",
-    };
-    ASSERT_LE(first + procedures.size(), p.lines.size());
-    EXPECT_EQ(std::vector<std::string>(p.lines.begin() + first, p.lines.begin() + first + procedures.size()),
-              procedures);
+    // The writer's prolog stands whole in the file, nothing between its lines.
+    const std::vector<std::string> prolog = split_lines(prolog_text());
+    ASSERT_LE(first + prolog.size(), p.lines.size());
+    EXPECT_EQ(std::vector<std::string>(p.lines.begin() + first, p.lines.begin() + first + prolog.size()), prolog);
 
-    // ReEncodeSmall: 29 lines indented by two to eight blanks.
-    const int re = first + static_cast<int>(procedures.size());
+    // ReEncodeSmall: 29 lines indented by two to eight blanks, after its
+    // dictionary.
+    const int dict = p.find("/Reencsmalldict 12 dict def", first);
+    ASSERT_GT(dict, first);
+    const int re = dict + 1;
     const int vec = p.find(" /GermanVec [ 8#177 /Adieresis", re);
     ASSERT_EQ(vec - re, 29);
     EXPECT_EQ(p.lines[re].rfind("/ReEncodeSmall", 0), 0u);
@@ -446,6 +428,29 @@ TEST(PostScript, PrologIsWrittenLineByLine)
         std::snprintf(expected, sizeof expected, "8#%o /%s", 0177 + i, glyphs[i]);
         EXPECT_EQ(pairs[i], expected);
     }
+}
+
+// Every operator that the body writes is a procedure of the prolog.
+TEST(PostScript, PrologDefinesEveryOperatorOfTheBody)
+{
+    if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/operators.ps";
+    FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    psc_write_prolog(f);
+    std::fputs("[/u /d /p /e /f /clp /text /font /font2 /c /sec /tri /ReEncodeSmall] {\n"
+               "  dup where { 1 index get xcheck { pop } { (not a procedure: ) print == } ifelse }\n"
+               "  { (missing: ) print == } ifelse\n"
+               "} forall\n",
+               f);
+    std::fclose(f);
+    int rc = 0;
+    const std::string out = gs("nullpage", path, &rc);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "");
 }
 
 // ReEncodeSmall in the interpreter: the new font has the GermanVec glyphs

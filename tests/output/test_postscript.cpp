@@ -430,25 +430,33 @@ TEST(PostScript, PrologIsWrittenLineByLine)
     }
 }
 
+// What Ghostscript prints for program run after the prolog.
+std::string gs_after_prolog(const char *program, int *rc)
+{
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/prolog.ps";
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return "cannot write " + path;
+    psc_write_prolog(f);
+    std::fputs(program, f);
+    std::fclose(f);
+    const std::string out = gs("nullpage", path, rc);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return out;
+}
+
 // Every operator that the body writes is a procedure of the prolog.
 TEST(PostScript, PrologDefinesEveryOperatorOfTheBody)
 {
     if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
-    const std::string dir = make_temp_dir();
-    const std::string path = dir + "/operators.ps";
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    psc_write_prolog(f);
-    std::fputs("[/u /d /p /e /f /clp /text /font /font2 /c /sec /tri /ReEncodeSmall] {\n"
-               "  dup where { 1 index get xcheck { pop } { (not a procedure: ) print == } ifelse }\n"
-               "  { (missing: ) print == } ifelse\n"
-               "} forall\n",
-               f);
-    std::fclose(f);
     int rc = 0;
-    const std::string out = gs("nullpage", path, &rc);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    const std::string out =
+        gs_after_prolog("[/u /d /p /e /f /clp /text /font /font2 /c /sec /tri /ReEncodeSmall] {\n"
+                        "  dup where { 1 index get xcheck { pop } { (not a procedure: ) print == } ifelse }\n"
+                        "  { (missing: ) print == } ifelse\n"
+                        "} forall\n",
+                        &rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "");
 }
@@ -458,22 +466,13 @@ TEST(PostScript, PrologDefinesEveryOperatorOfTheBody)
 TEST(PostScript, ReEncodeSmallDefinesTheReEncodedFont)
 {
     if (!have_program(kGs)) GTEST_SKIP() << "gs is not installed";
-    const std::string dir = make_temp_dir();
-    const std::string path = dir + "/reencode.ps";
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    psc_write_prolog(f);
-    std::fputs("(Times-Roman) (Times-Roman-German) GermanVec ReEncodeSmall\n"
-               "/Times-Roman-German findfont dup /Encoding get\n"
-               "dup 127 get == dup 186 get == dup 160 get == 65 get ==\n"
-               "/FontName get ==\n"
-               "/Times-Roman findfont /Encoding get 127 get ==\n",
-               f);
-    std::fclose(f);
     int rc = 0;
-    const std::string out = gs("nullpage", path, &rc);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    const std::string out = gs_after_prolog("(Times-Roman) (Times-Roman-German) GermanVec ReEncodeSmall\n"
+                                            "/Times-Roman-German findfont dup /Encoding get\n"
+                                            "dup 127 get == dup 186 get == dup 160 get == 65 get ==\n"
+                                            "/FontName get ==\n"
+                                            "/Times-Roman findfont /Encoding get 127 get ==\n",
+                                            &rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "/Adieresis\n/questiondown\n/Igrave\n/A\n/Times-Roman-German\n/.notdef\n");
 }

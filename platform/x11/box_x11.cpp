@@ -4,8 +4,9 @@
 // It is drawn with the core protocol only (the server's default font), so
 // it needs nothing beyond Xlib. The calling thread waits in it until the
 // user answers: OK clicked, RETURN, ESC or the space bar, or the window
-// closed. Only the box's own events are taken from the connection; those of
-// the plot windows stay queued for the thread's next wait.
+// closed. While it waits only the box's own events are taken from the
+// connection; those of the plot windows stay queued for the thread's next
+// wait.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -200,8 +201,12 @@ bool x11_show_box(const char *text, const char *caption)
         XSync(d, False);
     }
     if (b.font != nullptr) XFreeFontInfo(nullptr, b.font, 1);
-    // Events of the plot windows that came meanwhile wait in Xlib's queue:
-    // the thread's next wait reads them there before it polls.
+    // The box's last events (its unmapping and destruction) are dropped, and
+    // those of the plot windows that came meanwhile go to the thread's
+    // queue, where its next wait finds them: a program that shows box after
+    // box and never waits would otherwise keep the box's events in Xlib's
+    // queue for the life of the connection.
+    x11_drain_events(c);
     x11_disconnect_if_idle(c);
     return shown;
 }

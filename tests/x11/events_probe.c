@@ -3,6 +3,9 @@
  * program does, and prints how many events then wait unread in Xlib's
  * queues of the connections the library opened:
  *   events_probe COUNT
+ * With a file name, COUNT PNG plots of that file instead, each ending in
+ * the end-of-run box on the display (winapp WIND), which a user answers:
+ *   events_probe COUNT FILE
  * The program stands in front of Xlib's XOpenDisplay to learn those
  * connections. It does not link Xlib itself: the window plug-in brings it,
  * and its calls are looked up once it is there. */
@@ -39,10 +42,18 @@ int main(int argc, char **argv)
 {
     if (argc < 2) return 2;
     const int count = atoi(argv[1]);
+    const char *file = argc > 2 ? argv[2] : NULL;
     for (int i = 0; i < count; ++i) {
-        metafl("XWIN");
+        if (file != NULL) {
+            metafl("PNG");
+            setfil(file);
+            filmod("DELETE");
+            winapp("WIND");
+        } else {
+            metafl("XWIN");
+        }
         vxlini();
-        errmod("ALL", "OFF");
+        if (file == NULL) errmod("ALL", "OFF");
         winmod("NOHO");
         graf(0., 2., 0., 1., 0., 1., 0., 1.);
         const double x[] = {0., 0.5, 1., 2.}, y[] = {0., 1., 0.2, 0.7};

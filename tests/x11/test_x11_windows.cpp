@@ -716,6 +716,39 @@ TEST(X11LongRun, WindowAfterWindowLeavesNoEventsAndNothingUnfreed)
               "events waiting: 0, connections: 1\n");
 }
 
+// The same for message boxes: a program whose file plots each end in the
+// end-of-run box on the display keeps nothing of a box once it is
+// answered, though no window of its own ever waits and reads the
+// connection.
+TEST(X11LongRun, BoxAfterBoxLeavesNoEvents)
+{
+    constexpr int kBoxes = 4;
+    const std::string file = std::string(::testing::TempDir()) + "x11_boxes_" + std::to_string(getpid()) + ".png";
+    x11_drive::Driver d;
+    ASSERT_TRUE(d.ok());
+    // The boxes' texts go to standard error as well: only the count is read.
+    FILE *probe = popen(("'" VEXLAR_EVENTS_PROBE "' " + std::to_string(kBoxes) + " '" + file + "'").c_str(), "r");
+    ASSERT_NE(probe, nullptr);
+    Window last = 0;
+    for (int k = 0; k < kBoxes; ++k) {
+        SCOPED_TRACE(k);
+        // The next box is a window of its own, shown once the last is gone.
+        Window w = 0;
+        const auto until = std::chrono::steady_clock::now() + x11_drive::kShowWait;
+        while ((w == 0 || w == last) && std::chrono::steady_clock::now() < until) w = d.find("vxlfin", 100);
+        ASSERT_NE(w, 0u);
+        ASSERT_NE(w, last);
+        ASSERT_TRUE(d.step(w, "key RETURN"));
+        last = w;
+    }
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, probe) != nullptr) out += buf;
+    EXPECT_EQ(pclose(probe), 0);
+    std::remove(file.c_str());
+    EXPECT_EQ(out, "events waiting: 0, connections: 1\n");
+}
+
 namespace {
 
 // The sockets this process holds: its connections to the X server (the

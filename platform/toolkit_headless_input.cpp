@@ -1,16 +1,16 @@
 // The headless toolkit's input: what a user does with the widgets (the
 // calls of platform/toolkit_headless.h, for tests), and the input script's
-// "widget" and "menu" steps that scripts and examples drive it with. Each
-// input is posted to the queue of the thread that owns the dialog, as a
-// display's toolkit would post it.
-#include <cctype>
+// "widget" and "menu" steps that scripts and examples drive it with, read
+// by the script's reader (platform/input_script.h). Each input is posted
+// to the queue of the thread that owns the dialog, as a display's toolkit
+// would post it.
 #include <climits>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 
+#include "platform/input_script.h"
 #include "platform/toolkit_headless.h"
 #include "platform/toolkit_headless_tree.h"
 #include "platform/window_headless.h"
@@ -53,42 +53,14 @@ VxWidget *menu_dialog_locked()
 
 // ---- The input script ----------------------------------------------------------------
 
-// A quoted text of a script line: "..." with \" and \\ inside.
-bool read_quoted(std::istringstream &in, std::string *out)
+// A key of a widget's step: a named key, TAB, or one character.
+bool widget_key(const std::string &name, int32_t *code)
 {
-    in >> std::ws;
-    if (in.get() != '"') return false;
-    out->clear();
-    for (int c; (c = in.get()) != EOF;) {
-        if (c == '"') return true;
-        if (c == '\\') {
-            c = in.get();
-            if (c == EOF) return false;
-        }
-        out->push_back(static_cast<char>(c));
+    if (vx_script_key(name, code)) return true;
+    if (name == "TAB") {
+        *code = '\t';
+        return true;
     }
-    return false;
-}
-
-bool rest_empty(std::istringstream &in)
-{
-    std::string rest;
-    return !(in >> rest);
-}
-
-bool parse_key(const std::string &name, int32_t *code)
-{
-    static const struct {
-        const char *name;
-        int32_t code;
-    } keys[] = {{"RETURN", VX_KEY_RETURN}, {"ESCAPE", VX_KEY_ESCAPE}, {"LEFT", VX_KEY_LEFT},
-                {"UP", VX_KEY_UP},         {"RIGHT", VX_KEY_RIGHT},   {"DOWN", VX_KEY_DOWN},
-                {"TAB", 9}};
-    for (const auto &k : keys)
-        if (name == k.name) {
-            *code = k.code;
-            return true;
-        }
     if (name.size() == 1) {
         *code = static_cast<unsigned char>(name[0]);
         return true;
@@ -99,47 +71,47 @@ bool parse_key(const std::string &name, int32_t *code)
 // Parses a step; with run, also takes it.
 bool step(const char *line, bool run)
 {
-    std::istringstream in(line != nullptr ? line : "");
+    VxScriptLine in(line != nullptr ? line : "");
     std::string verb;
-    in >> verb;
+    in.word(&verb);
     if (verb == "menu") {
         std::string text;
-        if (!read_quoted(in, &text) || !rest_empty(in)) return false;
+        if (!in.quoted(&text) || !in.done()) return false;
         return !run || vx_tkh_menu(text.c_str());
     }
     if (verb != "widget") return false;
-    long long id;
+    int64_t id;
     std::string action;
-    if (!(in >> id) || id < 1 || id > INT32_MAX || !(in >> action)) return false;
+    if (!in.number(1, INT32_MAX, &id) || !in.word(&action)) return false;
     VxWidget *w = run ? vx_tkh_find(static_cast<int32_t>(id)) : nullptr;
     if (action == "cell") {
         // A table's cell by its place in the cell list, from 1.
-        long long n;
-        if (!(in >> n) || n < 1 || n > INT32_MAX || !(in >> action)) return false;
+        int64_t n;
+        if (!in.number(1, INT32_MAX, &n) || !in.word(&action)) return false;
         if (action != "click" && action != "type" && action != "key") return false;
         if (run) w = vx_tkh_cell(w, static_cast<int32_t>(n - 1));
     }
     if (action == "click" || action == "close") {
-        if (!rest_empty(in)) return false;
+        if (!in.done()) return false;
         if (!run) return true;
         return action == "click" ? vx_tkh_click(w) : vx_tkh_close(w);
     }
     if (action == "type") {
         std::string text;
-        if (!read_quoted(in, &text) || !rest_empty(in)) return false;
+        if (!in.quoted(&text) || !in.done()) return false;
         return !run || vx_tkh_type(w, text.c_str());
     }
     if (action == "key") {
         std::string name, shift;
         int32_t code;
-        if (!(in >> name) || !parse_key(name, &code)) return false;
-        const bool with_shift = static_cast<bool>(in >> shift);
-        if ((with_shift && shift != "shift") || !rest_empty(in)) return false;
+        if (!in.word(&name) || !widget_key(name, &code)) return false;
+        const bool with_shift = in.word(&shift);
+        if ((with_shift && shift != "shift") || !in.done()) return false;
         return !run || vx_tkh_key(w, code, with_shift);
     }
-    long long a, b;
+    int64_t a, b;
     if (action == "select" || action == "scroll" || action == "wheel") {
-        if (!(in >> a) || !rest_empty(in) || a < INT32_MIN || a > INT32_MAX) return false;
+        if (!in.number(INT32_MIN, INT32_MAX, &a) || !in.done()) return false;
         if (action == "select" && a < 1) return false;
         if (action == "wheel" && a != 1 && a != -1) return false;
         if (!run) return true;
@@ -149,11 +121,11 @@ bool step(const char *line, bool run)
     }
     if (action == "hscroll" || action == "vscroll") {
         // A draw widget's bar: its thumb moved there.
-        if (!(in >> a) || !rest_empty(in) || a < 0 || a > INT32_MAX / (1 << VX_SCROLL_THUMB_SHIFT)) return false;
+        if (!in.number(0, INT32_MAX / (1 << VX_SCROLL_THUMB_SHIFT), &a) || !in.done()) return false;
         return !run || vx_tkh_scroll_draw(w, action == "vscroll", VX_SCROLL_THUMB_POSITION, static_cast<int32_t>(a));
     }
     if (action == "resize") {
-        if (!(in >> a >> b) || !rest_empty(in) || a < 1 || b < 1 || a > INT32_MAX || b > INT32_MAX) return false;
+        if (!in.number(1, INT32_MAX, &a) || !in.number(1, INT32_MAX, &b) || !in.done()) return false;
         return !run || vx_tkh_resize(w, static_cast<int32_t>(a), static_cast<int32_t>(b));
     }
     return false;

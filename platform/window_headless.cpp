@@ -1,17 +1,15 @@
 // Headless back end of the window system: windows are memory surfaces,
 // nothing is shown, and message boxes go to standard error.
 #include "platform/window_headless.h"
+#include "platform/input_script.h"
 #include "platform/toolkit_headless.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <map>
@@ -186,149 +184,10 @@ void headless_message_box(const char *text, const char *caption)
     std::fflush(stderr);
 }
 
-// ---- The input script (VEXLAR_INPUT) ----------------------------------------
-// One step a line, read at the first wait that finds its queue empty and
-// consumed in order by the waits of every thread of the process.
-
-struct ScriptStep {
-    int line;
-    std::string target;  // "": the calling thread's current window
-    std::vector<VxEvent> events;  // window filled in when the step is taken
-    std::string widget_step;      // a step of the dialog widgets, run by the toolkit
-    int32_t answer = 0;           // an answer to the next message box
-};
-
-std::mutex g_script_lock;
-std::vector<ScriptStep> g_script;
-std::size_t g_script_next = 0;
-bool g_script_read = false;
-
-bool parse_int(std::istringstream &in, int32_t *v)
-{
-    long long x;
-    if (!(in >> x) || x < INT32_MIN || x > INT32_MAX) return false;
-    *v = static_cast<int32_t>(x);
-    return true;
-}
-
-bool at_end(std::istringstream &in)
-{
-    std::string rest;
-    return !(in >> rest);
-}
-
-// The events of one step, false when the line is malformed.
-bool parse_step(const std::string &verb, std::istringstream &in, std::vector<VxEvent> *out)
-{
-    const auto add = [out](VxEventKind k, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
-        out->push_back(VxEvent{nullptr, k, a, b, c});
-    };
-    int32_t x = 0, y = 0;
-    if (verb == "click" || verb == "press" || verb == "release") {
-        std::string button;
-        if (!(in >> button) || (button != "left" && button != "right")) return false;
-        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
-        const bool left = button == "left";
-        if (verb == "press" && !left) return false;
-        if (verb != "release" && left) add(VxEventKind::LButtonDown, x, y);
-        if (verb != "press") add(left ? VxEventKind::LButtonUp : VxEventKind::RButtonUp, x, y);
-    } else if (verb == "move") {
-        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
-        add(VxEventKind::MouseMove, x, y);
-    } else if (verb == "key") {
-        std::string name;
-        if (!(in >> name)) return false;
-        static const struct {
-            const char *name;
-            int32_t code;
-        } keys[] = {{"RETURN", VX_KEY_RETURN}, {"ESCAPE", VX_KEY_ESCAPE}, {"LEFT", VX_KEY_LEFT},
-                    {"UP", VX_KEY_UP},         {"RIGHT", VX_KEY_RIGHT},   {"DOWN", VX_KEY_DOWN}};
-        int32_t code = -1;
-        for (const auto &k : keys)
-            if (name == k.name) code = k.code;
-        if (code < 0) return false;
-        add(VxEventKind::KeyDown, code);
-    } else if (verb == "char") {
-        std::string c;
-        if (!(in >> c) || c.size() != 1) return false;
-        add(VxEventKind::KeyDown, static_cast<unsigned char>(c[0]));
-        add(VxEventKind::Char, static_cast<unsigned char>(c[0]));
-    } else if (verb == "close") {
-        add(VxEventKind::Close);
-    } else if (verb == "resize") {
-        if (!parse_int(in, &x) || !parse_int(in, &y)) return false;
-        add(VxEventKind::Size, x, y, 0);
-        add(VxEventKind::ExitSizeMove);
-    } else if (verb == "scroll") {
-        std::string dir, how;
-        if (!(in >> dir >> how) || (dir != "v" && dir != "h")) return false;
-        const VxEventKind k = dir == "v" ? VxEventKind::VScroll : VxEventKind::HScroll;
-        if (how == "line-") add(k, VX_SCROLL_LINE_BACK);
-        else if (how == "line+") add(k, VX_SCROLL_LINE_ON);
-        else if (how == "page-") add(k, VX_SCROLL_PAGE_BACK);
-        else if (how == "page+") add(k, VX_SCROLL_PAGE_ON);
-        else if (how == "top") add(k, VX_SCROLL_START);
-        else if (how == "bottom") add(k, VX_SCROLL_END);
-        else {
-            std::istringstream n(how);
-            if (!parse_int(n, &x) || !at_end(n)) return false;
-            add(k, VX_SCROLL_THUMB_POSITION, x);
-        }
-    } else {
-        return false;
-    }
-    return at_end(in);
-}
-
-void read_script_locked()
-{
-    g_script_read = true;
-    const char *path = std::getenv("VEXLAR_INPUT");
-    if (path == nullptr || *path == '\0') return;
-    std::ifstream file(path);
-    if (!file) {
-        // The run goes on as an unscripted one, but its user asked for a
-        // script: say which file could not be read and why.
-        std::fprintf(stderr, "vexlar: VEXLAR_INPUT names %s, which cannot be read (%s): no step is scripted\n", path,
-                     std::strerror(errno));
-        return;
-    }
-    std::string line, target;
-    for (int number = 1; std::getline(file, line); ++number) {
-        std::istringstream in(line);
-        std::string verb;
-        if (!(in >> verb) || verb[0] == '#') continue;
-        bool ok;
-        if (verb == "window") {
-            // Aims the steps after it at the window of that title; a bare
-            // "window" aims them at the current window again.
-            std::string rest;
-            std::getline(in, rest);
-            const std::size_t a = rest.find('"'), b = rest.rfind('"');
-            ok = rest.find_first_not_of(" \t") == std::string::npos || (a != std::string::npos && b > a);
-            if (ok) {
-                target = a == std::string::npos ? "" : rest.substr(a + 1, b - a - 1);
-                continue;
-            }
-        } else if (verb == "widget" || verb == "menu") {
-            ScriptStep step{number, target, {}, {}, 0};
-            step.widget_step = line;
-            ok = vx_tkh_parse_step(line.c_str());
-            if (ok) g_script.push_back(std::move(step));
-        } else if (verb == "answer") {
-            ScriptStep step{number, target, {}, {}, 0};
-            std::string word;
-            ok = static_cast<bool>(in >> word) && at_end(in) && vx_tkh_parse_answer(word.c_str(), &step.answer);
-            if (ok) g_script.push_back(std::move(step));
-        } else {
-            ScriptStep step{number, target, {}, {}, 0};
-            ok = parse_step(verb, in, &step.events);
-            if (ok) g_script.push_back(std::move(step));
-        }
-        if (!ok) std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d is not understood and is skipped: %s\n", number,
-                              line.c_str());
-    }
-}
+// ---- The input script's steps (platform/input_script.h) ---------------------
+// Taken by the first wait that finds its queue empty, whatever thread it
+// is on: a window's step goes to the window it names, or to the calling
+// thread's current one.
 
 VxWindow *window_titled(const std::string &title)
 {
@@ -338,18 +197,11 @@ VxWindow *window_titled(const std::string &title)
     return nullptr;
 }
 
-// Posts the next script step that names a window; false when the script
-// is done.
+// Takes the next step of the script; false when the script is done.
 bool next_script_step()
 {
-    for (;;) {
-        ScriptStep step;
-        {
-            const std::lock_guard<std::mutex> hold(g_script_lock);
-            if (!g_script_read) read_script_locked();
-            if (g_script_next >= g_script.size()) return false;
-            step = g_script[g_script_next++];
-        }
+    VxScriptStep step;
+    while (vx_script_next(&step)) {
         if (step.answer != 0) {
             vx_tkh_answer(step.answer);
             return true;
@@ -371,6 +223,7 @@ bool next_script_step()
         }
         return true;
     }
+    return false;
 }
 
 void report_unscripted(const char *wait)
@@ -638,13 +491,6 @@ bool vx_headless_strict()
     return g_strict || from_env;
 }
 
-void vx_headless_reload_script()
-{
-    const std::lock_guard<std::mutex> hold(g_script_lock);
-    g_script.clear();
-    g_script_next = 0;
-    g_script_read = false;
-}
 
 int vx_headless_pending()
 {
@@ -703,19 +549,6 @@ void vx_headless_unscripted(const char *wait)
     if (vx_headless_strict()) report_unscripted(wait != nullptr ? wait : "a wait");
 }
 
-bool vx_headless_script_answer(int32_t *answer)
-{
-    const std::lock_guard<std::mutex> hold(g_script_lock);
-    if (!g_script_read) read_script_locked();
-    if (g_script_next >= g_script.size() || g_script[g_script_next].answer == 0) return false;
-    *answer = g_script[g_script_next++].answer;
-    return true;
-}
-bool vx_headless_scripted()
-{
-    const char *path = std::getenv("VEXLAR_INPUT");
-    return path != nullptr && *path != '\0';
-}
 
 void vx_headless_clear_titles() { t_titles.clear(); }
 

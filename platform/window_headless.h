@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_script.h"
 #include "platform/window_system.h"
 
 struct VxHeadlessScreen {
@@ -33,7 +34,9 @@ int vx_headless_windows(VxWindow **out, int max);
 // Input is posted to the queue of the thread that owns the window (any
 // thread may post). A wait that finds its queue empty first calls the
 // calling thread's idle hook (which may post more and return true to look
-// again); then the wait has no input left and ends in its natural way.
+// again), then takes the next step of the input script
+// (platform/input_script.h); without either the wait has no input left and
+// ends in its natural way.
 void vx_headless_post(const VxEvent &e);
 using VxIdleHook = bool (*)(void *param);
 void vx_headless_set_idle_hook(VxIdleHook hook, void *param);
@@ -43,9 +46,6 @@ void vx_headless_set_idle_hook(VxIdleHook hook, void *param);
 using VxUnscriptedHook = void (*)(const char *wait);
 void vx_headless_set_strict(bool strict, VxUnscriptedHook on_unscripted);
 bool vx_headless_strict();
-// VEXLAR_INPUT is read again at the next wait that finds no input (the
-// script is otherwise read once per process).
-void vx_headless_reload_script();
 // Events waiting in the calling thread's queue.
 int vx_headless_pending();
 // The pointer: the shape shown over w (0 before any was set), the window
@@ -105,12 +105,5 @@ VxEventQueue *vx_headless_queue();
 // A wait named wait found no input: in strict mode the failure report,
 // else nothing.
 void vx_headless_unscripted(const char *wait);
-// When the next step of the input script is an answer to a message box,
-// takes it: true with the answer (a VxBoxAnswer).
-bool vx_headless_script_answer(int32_t *answer);
-// Whether VEXLAR_INPUT names an input script (set and not empty): a
-// scripted run, whose waits, dialogs and boxes all take their input from
-// the script and never from a person.
-bool vx_headless_scripted();
 
 #endif

@@ -4,7 +4,7 @@
 #  - every environment variable that the library reads (a getenv of a
 #    VEXLAR name in its sources) is named there;
 #  - every word that the readers of the input script accept (the verbs,
-#    actions, buttons, keys and answers of platform/window_headless.cpp,
+#    actions, buttons, keys and answers of platform/input_script.cpp,
 #    platform/toolkit_headless_input.cpp and platform/toolkit_headless.cpp)
 #    is named there;
 #  - its worked example quotes examples/dialog_hello.input as it is, and
@@ -18,7 +18,7 @@ import sys
 BUILD, SOURCE = (os.path.realpath(a) for a in sys.argv[1:3])
 LIBRARY_FOLDERS = ("base", "kernel", "output", "charts", "fields", "plot3d", "gui", "quick", "platform",
                    "perl", "python")
-SCRIPT_READERS = ("platform/window_headless.cpp", "platform/toolkit_headless_input.cpp",
+SCRIPT_READERS = ("platform/input_script.cpp", "platform/toolkit_headless_input.cpp",
                   "platform/toolkit_headless.cpp")
 problems = []
 
@@ -54,7 +54,7 @@ def script_words():
         with open(os.path.join(SOURCE, reader), encoding="utf-8") as f:
             code = f.read()
         # Compared words: the verb, the action and their arguments.
-        words.update(re.findall(r'\b(?:verb|action|how|button|dir|shift) [!=]= "([^"]+)"', code))
+        words.update(re.findall(r'\b(?:verb|action|how|button|dir|shift|name) [!=]= "([^"]+)"', code))
         # The tables of key names and of answers.
         words.update(re.findall(r'\{"([A-Z]+)", (?:VX_KEY_[A-Z]+|VX_ANSWER_[A-Z]+|\d+)\}', code))
     return words

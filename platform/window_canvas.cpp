@@ -1,8 +1,8 @@
 // Canvas windows: windows of the library's own that no back end knows,
 // for draw widgets that plots draw into. Their pictures are shown by their
 // owner, so they work alike under every back end. Each canvas carries the
-// table below: the calls about the window are the canvas's own, the calls
-// about the display go to the process's back end.
+// window members below; the calls about the display never reach a canvas
+// (they go to the process's back end).
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -59,7 +59,6 @@ bool canvas_has_no_pointer(VxWindow *, int32_t *, int32_t *) { return false; }
 // Its input comes as the widget's: nothing is queued for it.
 void canvas_drops_event(const VxEvent &) {}
 // A canvas has no drawable of the display, so no OpenGL context.
-bool canvas_has_no_opengl() { return false; }
 VxGlContext *canvas_refuses_gl(VxWindow *, bool, int32_t *stage, int32_t *error)
 {
     *stage = VX_GL_NO_FORMAT;
@@ -67,35 +66,7 @@ VxGlContext *canvas_refuses_gl(VxWindow *, bool, int32_t *stage, int32_t *error)
     return nullptr;
 }
 
-// ---- The calls about the display: the process's back end's -------------------
-
-void display_screen(VxScreenInfo *info) { vx_ws()->screen(info); }
-VxWindow *display_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
-{
-    return vx_ws()->open_window(spec, bytes_per_pixel);
-}
-void display_message_box(const char *text, const char *caption) { vx_ws()->message_box(text, caption); }
-int display_get_event(VxEvent *e, const char *wait) { return vx_ws()->get_event(e, wait); }
-bool display_dispatch_pending() { return vx_ws()->dispatch_pending(); }
-bool display_has_input() { return vx_ws()->has_input(); }
-void display_post_quit() { vx_ws()->post_quit(); }
-void display_sleep(int32_t ms) { vx_ws()->sleep_ms(ms); }
-VxWindow *display_adopt(int64_t handle) { return vx_ws()->adopt_window(handle); }
-void display_release(VxWindow *w) { vx_ws()->release_window(w); }
-bool display_pixmap_size(int64_t handle, int32_t *width, int32_t *height)
-{
-    return vx_ws()->pixmap_size(handle, width, height);
-}
-bool display_write_pixmap(int64_t handle, const VxSurface *surface) { return vx_ws()->write_pixmap(handle, surface); }
-bool display_gl_make_current(VxGlContext *c) { return vx_ws()->gl_make_current(c); }
-void display_gl_destroy(VxGlContext *c) { vx_ws()->gl_destroy(c); }
-const VxGlCalls *display_gl_calls() { return vx_ws()->gl_calls(); }
-VxGlContext *display_gl_current() { return vx_ws()->gl_current(); }
-
-constexpr VxWindowSystem kCanvas = {
-    .backend = VxBackend::Canvas,
-    .screen = display_screen,
-    .open_window = display_open,
+constexpr VxWindowCalls kCanvas = {
     .close_window = vx_ws_close_canvas,
     .set_title = canvas_leaves_title,
     .show_window = canvas_leaves_it,
@@ -103,13 +74,7 @@ constexpr VxWindowSystem kCanvas = {
     .raise = canvas_leaves_it,
     .set_close_enabled = canvas_leaves_close,
     .present = canvas_present,
-    .message_box = display_message_box,
-    .get_event = display_get_event,
-    .dispatch_pending = display_dispatch_pending,
-    .has_input = display_has_input,
-    .post_quit = display_post_quit,
     .post = canvas_drops_event,
-    .sleep_ms = display_sleep,
     .set_cursor = canvas_leaves_cursor,
     .capture_pointer = canvas_leaves_it,
     .release_pointer = canvas_leaves_it,
@@ -117,19 +82,10 @@ constexpr VxWindowSystem kCanvas = {
     .query_pointer = canvas_has_no_pointer,
     .invert_band = canvas_leaves_band,
     .window_handle = canvas_handle,
-    .adopt_window = display_adopt,
-    .release_window = display_release,
-    .pixmap_size = display_pixmap_size,
-    .write_pixmap = display_write_pixmap,
     .set_icon = canvas_leaves_icon,
-    .has_opengl = canvas_has_no_opengl,
     .gl_create = canvas_refuses_gl,
-    .gl_make_current = display_gl_make_current,
-    .gl_destroy = display_gl_destroy,
-    .gl_calls = display_gl_calls,
-    .gl_current = display_gl_current,
 };
-static_assert(vx_ws_unset_member(kCanvas) == nullptr, "the canvas table sets every member");
+static_assert(vx_ws_unset_member(kCanvas) == nullptr, "the canvas sets every window member");
 
 } // namespace
 
@@ -143,7 +99,7 @@ VxWindow *vx_ws_open_canvas(int32_t width, int32_t height, VxEventHandler handle
         std::free(w);
         return nullptr;
     }
-    w->back_end = &kCanvas;
+    w->calls = &kCanvas;
     w->width = width;
     w->height = height;
     w->surface = VxSurface{width, height, static_cast<int32_t>(row), pixels, nullptr, 4};

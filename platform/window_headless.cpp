@@ -114,7 +114,7 @@ VxWindow *headless_open(const VxWindowSpec *spec, int32_t bytes_per_pixel)
         std::free(w);
         return nullptr;
     }
-    w->back_end = vx_ws_headless();
+    w->calls = &vx_ws_headless()->window;
     w->x = spec->x;
     w->y = spec->y;
     w->width = spec->width;
@@ -397,38 +397,40 @@ void headless_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t 
 
 constexpr VxWindowSystem kHeadless = {
     .backend = VxBackend::Headless,
+    .window = {
+        .close_window = headless_close,
+        .set_title = headless_set_title,
+        .show_window = headless_show,
+        .hide_window = headless_hide,
+        .raise = headless_raise,
+        .set_close_enabled = headless_set_close_enabled,
+        .present = headless_present,
+        .post = headless_post,
+        // The pointer and its rubber bands (platform/window_headless_pointer.cpp).
+        .set_cursor = vx_headless_set_cursor,
+        .capture_pointer = vx_headless_capture_pointer,
+        .release_pointer = vx_headless_release_pointer,
+        .warp_pointer = vx_headless_warp_pointer,
+        .query_pointer = vx_headless_query_pointer,
+        .invert_band = vx_headless_invert_band,
+        .window_handle = headless_window_handle,
+        .set_icon = headless_set_icon,
+        // OpenGL only when a test lends one (platform/window_headless_gl.cpp).
+        .gl_create = vx_headless_gl_create,
+    },
     .screen = headless_screen,
     .open_window = headless_open,
-    .close_window = headless_close,
-    .set_title = headless_set_title,
-    .show_window = headless_show,
-    .hide_window = headless_hide,
-    .raise = headless_raise,
-    .set_close_enabled = headless_set_close_enabled,
-    .present = headless_present,
     .message_box = headless_message_box,
     .get_event = headless_get_event,
     .dispatch_pending = headless_dispatch_pending,
     .has_input = headless_has_input,
     .post_quit = headless_post_quit,
-    .post = headless_post,
     .sleep_ms = headless_sleep,
-    // The pointer and its rubber bands (platform/window_headless_pointer.cpp).
-    .set_cursor = vx_headless_set_cursor,
-    .capture_pointer = vx_headless_capture_pointer,
-    .release_pointer = vx_headless_release_pointer,
-    .warp_pointer = vx_headless_warp_pointer,
-    .query_pointer = vx_headless_query_pointer,
-    .invert_band = vx_headless_invert_band,
-    .window_handle = headless_window_handle,
     .adopt_window = headless_adopt,
     .release_window = headless_release_window,
     .pixmap_size = headless_pixmap_size,
     .write_pixmap = headless_write_pixmap,
-    .set_icon = headless_set_icon,
-    // OpenGL only when a test lends one (platform/window_headless_gl.cpp).
     .has_opengl = vx_headless_has_opengl,
-    .gl_create = vx_headless_gl_create,
     .gl_make_current = vx_headless_gl_make_current,
     .gl_destroy = vx_headless_gl_destroy,
     .gl_calls = vx_headless_gl_calls,

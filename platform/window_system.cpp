@@ -1,9 +1,9 @@
-// The vx_ws_* calls of platform/window_system.h: each goes through a table
-// of VxWindowSystem, the window's own for a call about one window and the
-// process's back end's (vx_ws(), chosen at the first use of a display) for
-// any other, and adds what is common to every back end: the event's
-// dispatch to the window's handler, the message box's log and its answer
-// from the input script, the thread's OpenGL calls.
+// The vx_ws_* calls of platform/window_system.h: a call about one window
+// goes through the window members the window carries, any other through
+// the process's back end (vx_ws(), chosen at the first use of a display);
+// and what is common to every back end: the event's dispatch to the
+// window's handler, the message box's log and its answer from the input
+// script, the thread's OpenGL calls.
 #include <cstring>
 
 #include "platform/gl_facade.h"
@@ -15,9 +15,10 @@
 
 namespace {
 
-// The table a call about w goes through: the window's own, or for no
-// window the process's, whose calls take a null window harmlessly.
-const VxWindowSystem *table_of(const VxWindow *w) { return w != nullptr ? w->back_end : vx_ws(); }
+// The window members a call about w goes through: the window's own, or
+// for no window the process's back end's, which take a null window
+// harmlessly.
+const VxWindowCalls *calls_of(const VxWindow *w) { return w != nullptr ? w->calls : &vx_ws()->window; }
 
 } // namespace
 
@@ -53,9 +54,9 @@ VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height,
     return vx_ws_open(VxWindowSpec{x, y, width, height, title, true, false}, 4);
 }
 
-void vx_ws_close_window(VxWindow *w) { table_of(w)->close_window(w); }
-void vx_ws_set_title(VxWindow *w, const char *title) { table_of(w)->set_title(w, title); }
-void vx_ws_show_window(VxWindow *w) { table_of(w)->show_window(w); }
+void vx_ws_close_window(VxWindow *w) { calls_of(w)->close_window(w); }
+void vx_ws_set_title(VxWindow *w, const char *title) { calls_of(w)->set_title(w, title); }
+void vx_ws_show_window(VxWindow *w) { calls_of(w)->show_window(w); }
 
 void vx_ws_message_box(const char *text, const char *caption)
 {
@@ -107,25 +108,25 @@ long vx_ws_send(VxWindow *w, VxEventKind kind, int32_t a, int32_t b, int32_t c)
 bool vx_ws_dispatch_pending() { return vx_ws()->dispatch_pending(); }
 bool vx_ws_has_input() { return vx_ws()->has_input(); }
 void vx_ws_post_quit() { vx_ws()->post_quit(); }
-void vx_ws_post(const VxEvent &e) { table_of(e.window)->post(e); }
+void vx_ws_post(const VxEvent &e) { calls_of(e.window)->post(e); }
 void vx_ws_update(VxWindow *w) { vx_ws_send(w, VxEventKind::Paint); }
 void vx_ws_sleep(int32_t ms) { vx_ws()->sleep_ms(ms); }
-void vx_ws_set_close_enabled(VxWindow *w, bool enabled) { table_of(w)->set_close_enabled(w, enabled); }
-void vx_ws_hide_window(VxWindow *w) { table_of(w)->hide_window(w); }
-void vx_ws_raise(VxWindow *w) { table_of(w)->raise(w); }
-void vx_ws_present(VxWindow *w) { table_of(w)->present(w); }
+void vx_ws_set_close_enabled(VxWindow *w, bool enabled) { calls_of(w)->set_close_enabled(w, enabled); }
+void vx_ws_hide_window(VxWindow *w) { calls_of(w)->hide_window(w); }
+void vx_ws_raise(VxWindow *w) { calls_of(w)->raise(w); }
+void vx_ws_present(VxWindow *w) { calls_of(w)->present(w); }
 
-void vx_ws_set_cursor(VxWindow *w, int32_t shape) { table_of(w)->set_cursor(w, shape); }
-void vx_ws_capture_pointer(VxWindow *w) { table_of(w)->capture_pointer(w); }
-void vx_ws_release_pointer(VxWindow *w) { table_of(w)->release_pointer(w); }
-void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y) { table_of(w)->warp_pointer(w, x, y); }
-bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y) { return table_of(w)->query_pointer(w, x, y); }
+void vx_ws_set_cursor(VxWindow *w, int32_t shape) { calls_of(w)->set_cursor(w, shape); }
+void vx_ws_capture_pointer(VxWindow *w) { calls_of(w)->capture_pointer(w); }
+void vx_ws_release_pointer(VxWindow *w) { calls_of(w)->release_pointer(w); }
+void vx_ws_warp_pointer(VxWindow *w, int32_t x, int32_t y) { calls_of(w)->warp_pointer(w, x, y); }
+bool vx_ws_query_pointer(VxWindow *w, int32_t *x, int32_t *y) { return calls_of(w)->query_pointer(w, x, y); }
 void vx_ws_invert_band(VxWindow *w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool line)
 {
-    table_of(w)->invert_band(w, x1, y1, x2, y2, line);
+    calls_of(w)->invert_band(w, x1, y1, x2, y2, line);
 }
 
-int64_t vx_ws_window_handle(VxWindow *w) { return w != nullptr ? w->back_end->window_handle(w) : 0; }
+int64_t vx_ws_window_handle(VxWindow *w) { return w != nullptr ? w->calls->window_handle(w) : 0; }
 VxWindow *vx_ws_adopt_window(int64_t handle)
 {
     if (VxWindow *canvas = vx_ws_canvas_of(handle); canvas != nullptr) return canvas;
@@ -141,16 +142,18 @@ bool vx_ws_pixmap_size(int64_t handle, int32_t *width, int32_t *height)
 bool vx_ws_write_pixmap(int64_t handle, const VxSurface *surface) { return vx_ws()->write_pixmap(handle, surface); }
 void vx_ws_set_icon(VxWindow *w, const VxIcon *icons, int32_t count, int32_t chosen)
 {
-    table_of(w)->set_icon(w, icons, count, chosen);
+    calls_of(w)->set_icon(w, icons, count, chosen);
 }
 
 VxGlContext *vx_ws_gl_create(VxWindow *w, bool double_buffer, int32_t *stage, int32_t *error)
 {
     *stage = VX_GL_NO_FORMAT;
     *error = 0;
-    if (w == nullptr || !w->back_end->has_opengl()) return nullptr;
-    VxGlContext *c = w->back_end->gl_create(w, double_buffer, stage, error);
-    if (c != nullptr) vx_gl_set(w->back_end->gl_calls());
+    // Contexts are the process's back end's, as is the question whether it
+    // has any; a canvas refuses one itself.
+    if (w == nullptr || !vx_ws()->has_opengl()) return nullptr;
+    VxGlContext *c = w->calls->gl_create(w, double_buffer, stage, error);
+    if (c != nullptr) vx_gl_set(vx_ws()->gl_calls());
     return c;
 }
 bool vx_ws_gl_make_current(VxGlContext *c)

@@ -6,19 +6,24 @@
 // draw into memory surfaces and whose waits end at once (the fallback, and
 // the one the headless tests use), and an X11 one in the plug-in
 // libvexlar-x11.so, loaded at the first use of a display
-// (platform/plugins.h). The canvases of draw widgets have a table of their
-// own. Each window carries the table of the back end that made it. The
-// vx_ws_* functions below (platform/window_system.cpp) call through the
-// table of the window they are about, or else through the process's.
+// (platform/plugins.h). The table's members are of two scopes
+// (platform/window_system_members.def): those about one window, which
+// every window carries as its calls (VxWindowCalls: its back end's, or the
+// canvas's own for the canvas of a draw widget), and those about the
+// display and the thread's queue, which only a back end has. The vx_ws_*
+// functions below (platform/window_system.cpp) call through the calls of
+// the window they are about, or else through the process's table.
 #ifndef VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 #define VEXLAR_PLATFORM_WINDOW_SYSTEM_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/plugin_interface.h"
+
 struct VxMetafile;
 struct VxWindow;
-struct VxWindowSystem;
+struct VxWindowCalls;
 struct VxEventQueue;
 struct VxGlContext;
 struct VxGlCalls;
@@ -110,9 +115,9 @@ struct VxIcon {
 // A top-level window and the drawable it shows: the window has no pixels
 // of its own, its picture is the surface.
 struct VxWindow {
-    // The table of the back end that made the window (a canvas's own for a
-    // canvas): the vx_ws_* calls about the window go through it.
-    const VxWindowSystem *back_end;
+    // The window members of the back end that made the window (a canvas's
+    // own for a canvas): the vx_ws_* calls about the window go through them.
+    const VxWindowCalls *calls;
     int32_t x, y;          // position of the window's outer corner on the screen
     int32_t width, height; // client size in pixels
     VxSurface surface;
@@ -130,8 +135,7 @@ struct VxWindow {
     VxScrollBar scroll_h, scroll_v;
 };
 
-// Canvas is the table of the canvas windows (below), never the process's.
-enum class VxBackend { Headless, X11, Canvas };
+enum class VxBackend { Headless, X11 };
 
 // What the screen driver reads of the screen: its size in pixels, bits per
 // pixel, and the frame width, frame height and caption height that a
@@ -155,25 +159,53 @@ struct VxWindowSpec {
     uint32_t background = 0;
 };
 
-// One back end: the calls of platform/window_system_members.def, each
-// one set (a back end with nothing to do for a call gives it a body that
-// does nothing), so that nobody checks a member before calling it.
-struct VxWindowSystem {
-    VxBackend backend;
-#define VX_WS_MEMBER(result, name, parameters) result(*name) parameters;
+// The calls about one window: the window members of
+// platform/window_system_members.def, each one set (a back end with
+// nothing to do for a call gives it a body that does nothing), so that
+// nobody checks a member before calling it.
+struct VxWindowCalls {
+#define VX_WS_WINDOW(result, name, parameters) result(*name) parameters;
+#define VX_WS_DISPLAY(result, name, parameters)
 #include "platform/window_system_members.def"
-#undef VX_WS_MEMBER
+#undef VX_WS_WINDOW
+#undef VX_WS_DISPLAY
 };
 
-// The first member that table leaves null, by name; null when it sets
-// every one. Each back end's table is checked with it as it is compiled,
-// and a plug-in's again as the back end is chosen.
+// One back end: the calls its windows carry, and the display members of
+// the list, each one set.
+struct VxWindowSystem {
+    VxBackend backend;
+    VxWindowCalls window;
+#define VX_WS_WINDOW(result, name, parameters)
+#define VX_WS_DISPLAY(result, name, parameters) result(*name) parameters;
+#include "platform/window_system_members.def"
+#undef VX_WS_WINDOW
+#undef VX_WS_DISPLAY
+};
+
+// The first member that calls (a window's) or table (a back end's, both
+// scopes) leaves null, by name, in the list's order; null when it sets
+// every one. Each table of the core and the plug-in is checked with it as
+// it is compiled, and a plug-in's again as the back end is chosen.
+constexpr const char *vx_ws_unset_member(const VxWindowCalls &calls)
+{
+#define VX_WS_WINDOW(result, name, parameters) \
+    if (calls.name == nullptr) return #name;
+#define VX_WS_DISPLAY(result, name, parameters)
+#include "platform/window_system_members.def"
+#undef VX_WS_WINDOW
+#undef VX_WS_DISPLAY
+    return nullptr;
+}
 constexpr const char *vx_ws_unset_member(const VxWindowSystem &table)
 {
-#define VX_WS_MEMBER(result, name, parameters) \
+#define VX_WS_WINDOW(result, name, parameters) \
+    if (table.window.name == nullptr) return #name;
+#define VX_WS_DISPLAY(result, name, parameters) \
     if (table.name == nullptr) return #name;
 #include "platform/window_system_members.def"
-#undef VX_WS_MEMBER
+#undef VX_WS_WINDOW
+#undef VX_WS_DISPLAY
     return nullptr;
 }
 
@@ -210,24 +242,20 @@ struct VxWindowPlugin {
     bool (*start)(const VxWindowHost *host, char *why, std::size_t why_size);
 };
 
-// The interface version: a hash of the table's member list (each member's
-// result, name and parameters, in their order) and of the sizes of the
-// table, the window, the window's spec, the event and the host, so that a
-// plug-in built against other headers counts as none.
-constexpr uint32_t vx_ws_hash(uint32_t h, const char *text)
-{
-    for (; *text != '\0'; ++text) h = (h ^ static_cast<uint8_t>(*text)) * 16777619u;
-    return h;
-}
+// The interface version (platform/plugin_interface.h): the member list
+// with each member's scope, and the sizes of the table, the window's
+// calls, the window, the window's spec, the event and the host.
 constexpr uint32_t vx_ws_interface()
 {
-    uint32_t h = 2166136261u;
-#define VX_WS_MEMBER(result, name, parameters) h = vx_ws_hash(h, #result " " #name #parameters ";");
+    uint32_t h = kVxInterfaceSeed;
+#define VX_WS_WINDOW(result, name, parameters) h = vx_interface_mix(h, "window " #result " " #name #parameters ";");
+#define VX_WS_DISPLAY(result, name, parameters) h = vx_interface_mix(h, "display " #result " " #name #parameters ";");
 #include "platform/window_system_members.def"
-#undef VX_WS_MEMBER
-    const std::size_t sizes[] = {sizeof(VxWindowSystem), sizeof(VxWindow), sizeof(VxWindowSpec), sizeof(VxEvent),
-                                 sizeof(VxWindowHost)};
-    for (const std::size_t size : sizes) h = (h ^ static_cast<uint32_t>(size)) * 16777619u;
+#undef VX_WS_WINDOW
+#undef VX_WS_DISPLAY
+    const std::size_t sizes[] = {sizeof(VxWindowSystem), sizeof(VxWindowCalls), sizeof(VxWindow),
+                                 sizeof(VxWindowSpec),   sizeof(VxEvent),       sizeof(VxWindowHost)};
+    for (const std::size_t size : sizes) h = vx_interface_mix(h, size);
     return h;
 }
 constexpr uint32_t kVxWindowInterface = vx_ws_interface();
@@ -344,10 +372,10 @@ void vx_ws_clear_last_message();
 // made it (the widget toolkit's picture of a draw widget), through show at
 // every present. Its handle lies above every handle of a back end (X11
 // resource ids stay below 2^29), so setxid can tell it apart. A canvas
-// carries a table of its own: present calls show, close frees it,
-// window_handle gives its handle (and adopt finds it by that), the other
-// calls about a window leave it alone; the calls about the display go to
-// the process's back end.
+// carries window members of its own: present calls show, close frees it,
+// window_handle gives its handle (and adopt finds it by that), gl_create
+// refuses it, the others leave it alone. A canvas has no display members:
+// the calls about the display go to the process's back end.
 using VxCanvasShow = void (*)(VxWindow *w);
 // A canvas of width x height pixels (R, G, B, A, cleared to zero) whose
 // events go to handler; null when it cannot be made.

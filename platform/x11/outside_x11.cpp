@@ -101,7 +101,7 @@ VxWindow *x11_adopt_window(int64_t handle)
     w.height = a.height;
     w.shown = a.map_state == IsViewable ? 1 : 0;
     w.close_enabled = 1;
-    w.back_end = x11_windows();
+    w.calls = x11_window_calls();
     xw->connection = &c;
     xw->id = id;
     // Drawing into an unmapped window is lost harmlessly; the map events

@@ -6,41 +6,46 @@ namespace {
 
 constexpr VxWindowSystem kX11 = {
     .backend = VxBackend::X11,
+    .window = {
+        // Windows and titles (platform/x11/window_x11.cpp).
+        .close_window = x11_close_window,
+        .set_title = x11_set_title,
+        .show_window = x11_show_window,
+        .hide_window = x11_hide_window,
+        .raise = x11_raise,
+        .set_close_enabled = x11_set_close_enabled,
+        .present = x11_present,
+        // Into the queue of the window's thread (events_x11.cpp).
+        .post = x11_post,
+        // Pointer shapes, capture, warp and rubber bands of the cursor loops.
+        .set_cursor = x11_set_cursor,
+        .capture_pointer = x11_capture_pointer,
+        .release_pointer = x11_release_pointer,
+        .warp_pointer = x11_warp_pointer,
+        .query_pointer = x11_query_pointer,
+        .invert_band = x11_invert_band,
+        // Handles and icons (outside_x11.cpp).
+        .window_handle = x11_window_handle,
+        .set_icon = x11_set_icon,
+        // GLX contexts (platform/x11/glx_context.cpp).
+        .gl_create = x11_gl_create,
+    },
     .screen = x11_screen, // connection_x11.cpp
-    // Windows and titles (platform/x11/window_x11.cpp).
     .open_window = x11_open_window,
-    .close_window = x11_close_window,
-    .set_title = x11_set_title,
-    .show_window = x11_show_window,
-    .hide_window = x11_hide_window,
-    .raise = x11_raise,
-    .set_close_enabled = x11_set_close_enabled,
-    .present = x11_present,
     .message_box = x11_message_box,
     // Each library thread's connection and queue (events_x11.cpp).
     .get_event = x11_get_event,
     .dispatch_pending = x11_dispatch_pending,
     .has_input = x11_has_input,
     .post_quit = x11_post_quit,
-    .post = x11_post,
     .sleep_ms = x11_sleep,
-    // Pointer shapes, capture, warp and rubber bands of the cursor loops.
-    .set_cursor = x11_set_cursor,
-    .capture_pointer = x11_capture_pointer,
-    .release_pointer = x11_release_pointer,
-    .warp_pointer = x11_warp_pointer,
-    .query_pointer = x11_query_pointer,
-    .invert_band = x11_invert_band,
-    // Outside windows, pixmaps and icons (setxid, winico).
-    .window_handle = x11_window_handle,
+    // Outside windows and pixmaps (setxid).
     .adopt_window = x11_adopt_window,
     .release_window = x11_release_window,
     .pixmap_size = x11_pixmap_size,
     .write_pixmap = x11_write_pixmap,
-    .set_icon = x11_set_icon,
-    // OpenGL windows through GLX (platform/x11/glx_context.cpp).
+    // OpenGL through GLX.
     .has_opengl = x11_has_opengl,
-    .gl_create = x11_gl_create,
     .gl_make_current = x11_gl_make_current,
     .gl_destroy = x11_gl_destroy,
     .gl_calls = x11_gl_calls,
@@ -52,6 +57,6 @@ constexpr VxWindowPlugin kPlugin = {kVxWindowInterface, &kX11, x11_start};
 
 } // namespace
 
-const VxWindowSystem *x11_windows() { return &kX11; }
+const VxWindowCalls *x11_window_calls() { return &kX11.window; }
 
 extern "C" __attribute__((visibility("default"))) const VxWindowPlugin *vx_window_plugin(void) { return &kPlugin; }

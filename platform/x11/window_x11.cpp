@@ -128,7 +128,7 @@ X11Window *new_record(const VxWindowSpec *spec, X11Connection &c)
     w.handler = spec->handler;
     w.handler_param = spec->handler_param;
     std::snprintf(w.title, sizeof w.title, "%s", spec->title != nullptr ? spec->title : "");
-    w.back_end = x11_windows();
+    w.calls = x11_window_calls();
     xw->connection = &c;
     xw->reported_width = spec->width;
     xw->reported_height = spec->height;

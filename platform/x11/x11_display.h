@@ -87,8 +87,8 @@ inline bool x11_usable(const X11Window *xw)
 }
 
 // ---- platform/x11/plugin_x11.cpp ----------------------------------------
-// The back end's table, which each of its windows carries.
-const VxWindowSystem *x11_windows();
+// The back end's window members, which each of its windows carries.
+const VxWindowCalls *x11_window_calls();
 
 // ---- platform/x11/connection_x11.cpp ------------------------------------
 // Connects the process once (XInitThreads, the error handlers, the process

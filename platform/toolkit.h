@@ -120,24 +120,27 @@ constexpr int32_t VX_BOX_DEFAULT_SECOND = 0x100;
 constexpr int32_t VX_BOX_TOPMOST = 0x200;
 constexpr int32_t VX_BOX_BUTTONS_MASK = 0xff;
 
-// One back end: its name and the members of platform/toolkit_members.def,
-// every one of them set.
+// One back end: its name (for messages) and the members of
+// platform/toolkit_members.def, every one of them set.
 struct VxToolkit {
     const char *name;
-#define VX_TK_MEMBER(member, result, parameters, arguments) result(*member) parameters;
+#define VX_TK_MEMBER(result, name, parameters) result(*name) parameters;
 #include "platform/toolkit_members.def"
 #undef VX_TK_MEMBER
 };
 
-// Whether a table sets its name and every member: a back end's table is
-// checked with it where it is defined, and a plug-in's as it is chosen.
-constexpr bool vx_tk_complete(const VxToolkit &t)
+// The first member that t leaves null, by name (its name first, then the
+// members in the list's order); null when it sets every one. A back end's
+// table is checked with it where it is defined, and a plug-in's again as
+// it is chosen.
+constexpr const char *vx_tk_unset_member(const VxToolkit &t)
 {
-    bool all = t.name != nullptr;
-#define VX_TK_MEMBER(member, result, parameters, arguments) all = all && t.member != nullptr;
+    if (t.name == nullptr) return "name";
+#define VX_TK_MEMBER(result, name, parameters) \
+    if (t.name == nullptr) return #name;
 #include "platform/toolkit_members.def"
 #undef VX_TK_MEMBER
-    return all;
+    return nullptr;
 }
 
 // The thickness of a draw widget's scroll bars. A note of its bars: c = the

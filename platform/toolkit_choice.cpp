@@ -39,8 +39,8 @@ const VxToolkitPlugin *load_gtk(std::string *why)
         return nullptr;
     }
     // The one place a member may be found missing: no caller checks them.
-    if (!vx_tk_complete(*p->toolkit)) {
-        *why = "its toolkit table leaves members unset (" + path + ")";
+    if (const char *unset = vx_tk_unset_member(*p->toolkit); unset != nullptr) {
+        *why = std::string("its toolkit table leaves the call ") + unset + " unset (" + path + ")";
         return nullptr;
     }
     char reason[256] = "";
@@ -95,8 +95,7 @@ int32_t vx_tk_message_box(const char *text, const char *caption, int32_t buttons
     const VxToolkit *tk = vx_tk_choose();
     // The headless toolkit logs its boxes and takes the script's answers;
     // a display's toolkit does neither.
-    const bool on_display = tk != vx_tk_headless() && vx_ws()->backend != VxBackend::Headless;
-    if (!on_display) return tk->message_box(text, caption, buttons);
+    if (!tk->on_display()) return tk->message_box(text, caption, buttons);
     if (vx_headless_scripted()) return vx_tk_headless()->message_box(text, caption, buttons);
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);

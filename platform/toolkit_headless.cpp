@@ -261,6 +261,9 @@ void tk_focus(VxWidget *w)
     if (alive(w)) g_focus = w;
 }
 
+// Its windows are in memory, whatever the window system shows.
+bool tk_on_no_display() { return false; }
+
 int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
 {
     const int32_t flags = buttons & ~VX_BOX_BUTTONS_MASK;
@@ -490,10 +493,11 @@ constexpr VxToolkit kHeadlessToolkit = {
     .set_frame_button = tk_set_frame_button,
     .set_dialog_icon = tk_set_dialog_icon,
     .beep = tk_beep,
+    .on_display = tk_on_no_display,
     .message_box = tk_message_box,
     .file_dialog = tk_file_dialog,
 };
-static_assert(vx_tk_complete(kHeadlessToolkit));
+static_assert(vx_tk_unset_member(kHeadlessToolkit) == nullptr);
 
 VxWidget *find_in(VxWidget *w, int32_t id)
 {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/plugin_interface.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 
@@ -35,29 +36,21 @@ struct VxToolkitPlugin {
     bool (*lost)(bool ask_server);
 };
 
-// A hash (FNV-1a) of the toolkit table's members as the member list
-// declares them: their names, results and parameters in their order.
-constexpr uint32_t vx_tk_layout_hash()
+// The interface version (platform/plugin_interface.h): the member list,
+// and the sizes of the table, the widget spec, the font spec, the event,
+// the host and the plug-in's record.
+constexpr uint32_t vx_tk_interface()
 {
-    uint32_t h = 2166136261u;
-    const auto mix = [&h](const char *text) {
-        for (const char *c = text; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
-        h = (h ^ 0u) * 16777619u;
-    };
-    mix("name");
-#define VX_TK_MEMBER(member, result, parameters, arguments)                                                       \
-    mix(#member);                                                                                                \
-    mix(#result);                                                                                                \
-    mix(#parameters);
+    uint32_t h = kVxInterfaceSeed;
+#define VX_TK_MEMBER(result, name, parameters) h = vx_interface_mix(h, #result " " #name #parameters ";");
 #include "platform/toolkit_members.def"
 #undef VX_TK_MEMBER
+    const std::size_t sizes[] = {sizeof(VxToolkit), sizeof(VxWidgetSpec),  sizeof(VxFontSpec),
+                                 sizeof(VxEvent),   sizeof(VxToolkitHost), sizeof(VxToolkitPlugin)};
+    for (const std::size_t size : sizes) h = vx_interface_mix(h, size);
     return h;
 }
-
-// Changes with the layout of the tables and records the two sides share:
-// the member list of the toolkit table, the widget spec and the event.
-constexpr uint32_t kVxToolkitInterface = (3u << 24) | ((vx_tk_layout_hash() & 0xfffu) << 12) |
-                                         static_cast<uint32_t>(sizeof(VxWidgetSpec) + sizeof(VxEvent));
+constexpr uint32_t kVxToolkitInterface = vx_tk_interface();
 // The C entry every toolkit plug-in exports:
 //   extern "C" const VxToolkitPlugin *vx_toolkit_plugin(void);
 #define VX_TOOLKIT_PLUGIN_ENTRY "vx_toolkit_plugin"

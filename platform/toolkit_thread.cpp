@@ -79,29 +79,33 @@ namespace {
 // through the table it was called on, which the members cannot see, so
 // each inner table gets its own instance of the members below: each runs
 // its inner table's member on the toolkit thread and gives its result.
-template <int N> struct Hop {
-    static inline const VxToolkit *inner = nullptr;
-#define VX_TK_MEMBER(member, result, parameters, arguments)                                                       \
-    static result member parameters                                                                              \
-    {                                                                                                            \
-        return vx_tk_thread_run([&] { return inner->member arguments; });                                        \
+template <int N> struct Inner {
+    static inline const VxToolkit *table = nullptr;
+};
+// The forwarder of one member, made from the member's type alone.
+template <int N, auto Member> struct Forward;
+template <int N, class Result, class... Parameters, Result (*VxToolkit::*Member)(Parameters...)>
+struct Forward<N, Member> {
+    static Result call(Parameters... arguments)
+    {
+        return vx_tk_thread_run([&]() -> Result { return (Inner<N>::table->*Member)(arguments...); });
     }
-#include "platform/toolkit_members.def"
-#undef VX_TK_MEMBER
+};
+template <int N> struct Hop {
     static constexpr VxToolkit table = {
         .name = "on the toolkit thread",
-#define VX_TK_MEMBER(member, result, parameters, arguments) .member = member,
+#define VX_TK_MEMBER(result, name, parameters) .name = Forward<N, &VxToolkit::name>::call,
 #include "platform/toolkit_members.def"
 #undef VX_TK_MEMBER
     };
 };
-static_assert(vx_tk_complete(Hop<0>::table));
+static_assert(vx_tk_unset_member(Hop<0>::table) == nullptr);
 
 constexpr int kHopSlots = 4;
 template <int... I> const VxToolkit *slot_table(int k, const VxToolkit *inner, std::integer_sequence<int, I...>)
 {
     const VxToolkit *out = nullptr;
-    ((I == k ? ((inner != nullptr ? (Hop<I>::inner = inner) : nullptr), out = &Hop<I>::table, 0) : 0), ...);
+    ((I == k ? ((inner != nullptr ? (Inner<I>::table = inner) : nullptr), out = &Hop<I>::table, 0) : 0), ...);
     return out;
 }
 

@@ -4,13 +4,10 @@
 // and what is common to every back end: the event's dispatch to the
 // window's handler, the message box's log and its answer from the input
 // script, the thread's OpenGL calls.
-#include <cstring>
-
 #include "platform/gl_facade.h"
+#include "platform/input_script.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_headless.h"
-#include "platform/toolkit_plugin.h"
-#include "platform/window_headless.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -61,27 +58,23 @@ void vx_ws_show_window(VxWindow *w) { calls_of(w)->show_window(w); }
 void vx_ws_message_box(const char *text, const char *caption)
 {
     // Every box reaches standard error (and the thread's last box) for
-    // logs, whatever shows it.
+    // logs, whatever shows it: the headless back end's box is that log.
     vx_ws_headless()->message_box(text, caption);
-    // The input script answers it as any other box: its "answer" step when
-    // that comes next. A scripted run shows no box on a display either
-    // (OK at once), so that a batch run never waits for a user who is not
+    // The input script answers it as any other box, and a scripted run
+    // shows none, so that a batch run never waits for a user who is not
     // there.
-    int32_t answer = 0;
-    if (vx_headless_script_answer(&answer) || vx_headless_scripted()) return;
+    if (vx_script_takes_box()) return;
     // A box chooses the back end as a window does, also when it is the
     // first use of the display (the protocol of a file plot, an error
     // before any window).
     const VxWindowSystem *ws = vx_ws_choose();
-    if (ws->backend == VxBackend::Headless) return;
-    // On the display, modal: drawn by the widget toolkit when one is in
-    // use, else by the window system's own box.
+    if (ws == vx_ws_headless()) return;
+    // On the display, modal: drawn by the widget toolkit while it shows
+    // the dialogs there, so that all boxes look alike, else by the window
+    // system's own box.
     const VxToolkit *tk = vx_tk();
-    if (tk != vx_tk_headless() && std::strcmp(tk->name, "gtk") == 0 && !vx_tk_display_lost()) {
-        tk->message_box(text != nullptr ? text : "", caption != nullptr ? caption : "", VX_BOX_OK);
-        return;
-    }
-    ws->message_box(text, caption);
+    if (tk->on_display()) tk->message_box(text != nullptr ? text : "", caption != nullptr ? caption : "", VX_BOX_OK);
+    else ws->message_box(text, caption);
 }
 
 int vx_ws_get_event(VxEvent *e, const char *wait) { return vx_ws()->get_event(e, wait); }

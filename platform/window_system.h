@@ -244,7 +244,8 @@ struct VxWindowPlugin {
 
 // The interface version (platform/plugin_interface.h): the member list
 // with each member's scope, and the sizes of the table, the window's
-// calls, the window, the window's spec, the event and the host.
+// calls, the window, the window's spec, the event, the host and the
+// plug-in's record.
 constexpr uint32_t vx_ws_interface()
 {
     uint32_t h = kVxInterfaceSeed;
@@ -254,7 +255,8 @@ constexpr uint32_t vx_ws_interface()
 #undef VX_WS_WINDOW
 #undef VX_WS_DISPLAY
     const std::size_t sizes[] = {sizeof(VxWindowSystem), sizeof(VxWindowCalls), sizeof(VxWindow),
-                                 sizeof(VxWindowSpec),   sizeof(VxEvent),       sizeof(VxWindowHost)};
+                                 sizeof(VxWindowSpec),   sizeof(VxEvent),       sizeof(VxWindowHost),
+                                 sizeof(VxWindowPlugin)};
     for (const std::size_t size : sizes) h = vx_interface_mix(h, size);
     return h;
 }

@@ -153,6 +153,9 @@ bool start(const VxToolkitHost *host, char *why, std::size_t why_size)
 
 bool lost(bool ask_server) { return ask_server ? vx_gtk_check_display() : vx_gtk_display_lost(); }
 
+// Until the display is lost (no round trip: a box asks it).
+bool on_display() { return !vx_gtk_display_lost(); }
+
 constexpr VxToolkit kGtkToolkit = {
     .name = "gtk",
     .metrics = vx_gtk_metrics,
@@ -186,10 +189,11 @@ constexpr VxToolkit kGtkToolkit = {
     .set_frame_button = vx_gtk_set_frame_button,
     .set_dialog_icon = vx_gtk_set_dialog_icon,
     .beep = vx_gtk_beep,
+    .on_display = on_display,
     .message_box = vx_gtk_message_box,
     .file_dialog = vx_gtk_file_dialog,
 };
-static_assert(vx_tk_complete(kGtkToolkit));
+static_assert(vx_tk_unset_member(kGtkToolkit) == nullptr);
 
 } // namespace
 

@@ -335,21 +335,23 @@ TEST(ToolkitThread, CallsRunThereAndTheHoppingTableServesAsTheToolkit)
     vx_tk_thread_stop();
 }
 
-TEST(ToolkitTable, TheBackEndsSetEveryMemberAndTheCheckFindsEachOneMissing)
+TEST(ToolkitTable, TheBackEndsSetEveryMemberAndTheCheckNamesEachOneMissing)
 {
     const VxToolkit *hop = vx_tk_on_thread(vx_tk_headless());
     ASSERT_NE(hop, nullptr);
     for (const VxToolkit *tk : {vx_tk_headless(), hop}) {
-        EXPECT_TRUE(vx_tk_complete(*tk)) << tk->name;
+        SCOPED_TRACE(tk->name);
+        EXPECT_EQ(vx_tk_unset_member(*tk), nullptr);
         VxToolkit without = *tk;
         without.name = nullptr;
-        EXPECT_FALSE(vx_tk_complete(without)) << tk->name << " without its name";
-#define VX_TK_MEMBER(member, result, parameters, arguments)                                                       \
+        EXPECT_STREQ(vx_tk_unset_member(without), "name");
+#define VX_TK_MEMBER(result, name, parameters)                                                                    \
     without = *tk;                                                                                               \
-    without.member = nullptr;                                                                                    \
-    EXPECT_FALSE(vx_tk_complete(without)) << tk->name << " without " #member;
+    without.name = nullptr;                                                                                      \
+    EXPECT_STREQ(vx_tk_unset_member(without), #name);
 #include "platform/toolkit_members.def"
 #undef VX_TK_MEMBER
     }
+    EXPECT_STREQ(vx_tk_unset_member(VxToolkit{}), "name") << "the first member is named";
     vx_tk_thread_stop();
 }

@@ -1,5 +1,6 @@
 #include "platform/plugins.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -106,4 +107,25 @@ void *vx_plugin_symbol(void *plugin, const char *name)
 {
     if (plugin == nullptr) return nullptr;
     return ::dlsym(plugin, name);
+}
+
+void *vx_plugin_entry(const char *file, const char *entry, const char *noun, std::string *why, std::string *path)
+{
+    void *plugin = vx_plugin_open(file, why, path);
+    if (plugin == nullptr) return nullptr;
+    void *symbol = vx_plugin_symbol(plugin, entry);
+    if (symbol == nullptr) *why = vx_plugin_refusal(noun, std::string("has no entry ") + entry, *path);
+    return symbol;
+}
+
+std::string vx_plugin_refusal(const char *noun, const std::string &what, const std::string &path)
+{
+    return std::string(noun) + " " + what + " (" + path + ")";
+}
+
+std::string vx_plugin_version_refusal(const char *noun, uint32_t version, uint32_t expected, const std::string &path)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "is of interface version %#x, not %#x", version, expected);
+    return vx_plugin_refusal(noun, text, path);
 }

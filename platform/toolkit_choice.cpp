@@ -21,41 +21,25 @@ const VxToolkitHost kHost = {
     .post = vx_ws_post,
 };
 
-const VxToolkitPlugin *load_gtk(std::string *why)
-{
-    std::string path;
-    void *plugin = vx_plugin_open("libvexlar-gtk.so", why, &path);
-    if (plugin == nullptr) return nullptr;
-    auto entry = reinterpret_cast<VxToolkitPluginEntry>(vx_plugin_symbol(plugin, VX_TOOLKIT_PLUGIN_ENTRY));
-    const VxToolkitPlugin *p = entry != nullptr ? entry() : nullptr;
-    if (p == nullptr) {
-        *why = "it has no entry " VX_TOOLKIT_PLUGIN_ENTRY " (" + path + ")";
-        return nullptr;
-    }
-    if (p->version != kVxToolkitInterface || p->toolkit == nullptr || p->start == nullptr || p->lost == nullptr) {
-        char text[128];
-        std::snprintf(text, sizeof text, "it is of interface version %#x, not %#x", p->version, kVxToolkitInterface);
-        *why = std::string(text) + " (" + path + ")";
-        return nullptr;
-    }
-    // The one place a member may be found missing: no caller checks them.
-    if (const char *unset = vx_tk_unset_member(*p->toolkit); unset != nullptr) {
-        *why = std::string("its toolkit table leaves the call ") + unset + " unset (" + path + ")";
-        return nullptr;
-    }
-    char reason[256] = "";
-    if (!p->start(&kHost, reason, sizeof reason)) {
-        *why = reason;
-        return nullptr;
-    }
-    return p;
-}
+const VxPluginKind<VxToolkitPlugin> kGtk = {
+    .file = "libvexlar-gtk.so",
+    .entry = VX_TOOLKIT_PLUGIN_ENTRY,
+    .noun = "the widget plug-in",
+    .version = kVxToolkitInterface,
+    .unset = [](const VxToolkitPlugin &p) -> const char * {
+        if (p.toolkit == nullptr) return "toolkit";
+        if (p.start == nullptr) return "start";
+        if (p.lost == nullptr) return "lost";
+        return vx_tk_unset_member(*p.toolkit);
+    },
+    .start = [](const VxToolkitPlugin &p, char *why, std::size_t why_size) { return p.start(&kHost, why, why_size); },
+};
 
 void choose()
 {
     if (vx_ws_backend() != VxBackend::X11) return;
     std::string why;
-    const VxToolkitPlugin *p = load_gtk(&why);
+    const VxToolkitPlugin *p = vx_plugin_load(kGtk, &why);
     if (p == nullptr) {
         std::snprintf(g_reason, sizeof g_reason, "%s", why.c_str());
         const std::string text = "The widget plug-in libvexlar-gtk.so cannot be used (" + why +

@@ -23,37 +23,18 @@ constexpr VxWindowHost kHost = {
     .dispatch = vx_ws_dispatch,
 };
 
-// The X11 plug-in's table, or null with the reason.
-const VxWindowSystem *load_x11(std::string *why)
-{
-    std::string path;
-    void *plugin = vx_plugin_open("libvexlar-x11.so", why, &path);
-    if (plugin == nullptr) return nullptr;
-    auto entry = reinterpret_cast<VxWindowPluginEntry>(vx_plugin_symbol(plugin, VX_WINDOW_PLUGIN_ENTRY));
-    const VxWindowPlugin *p = entry != nullptr ? entry() : nullptr;
-    if (p == nullptr) {
-        *why = "the window plug-in has no entry " VX_WINDOW_PLUGIN_ENTRY " (" + path + ")";
-        return nullptr;
-    }
-    if (p->version != kVxWindowInterface || p->windows == nullptr || p->start == nullptr) {
-        char text[128];
-        std::snprintf(text, sizeof text, "the window plug-in is of interface version %#x, not %#x", p->version,
-                      kVxWindowInterface);
-        *why = std::string(text) + " (" + path + ")";
-        return nullptr;
-    }
-    // Past this choice nobody checks a member before calling it.
-    if (const char *unset = vx_ws_unset_member(*p->windows); unset != nullptr) {
-        *why = std::string("the window plug-in leaves the call ") + unset + " unset (" + path + ")";
-        return nullptr;
-    }
-    char reason[256] = "";
-    if (!p->start(&kHost, reason, sizeof reason)) {
-        *why = reason;
-        return nullptr;
-    }
-    return p->windows;
-}
+const VxPluginKind<VxWindowPlugin> kX11 = {
+    .file = "libvexlar-x11.so",
+    .entry = VX_WINDOW_PLUGIN_ENTRY,
+    .noun = "the window plug-in",
+    .version = kVxWindowInterface,
+    .unset = [](const VxWindowPlugin &p) -> const char * {
+        if (p.windows == nullptr) return "windows";
+        if (p.start == nullptr) return "start";
+        return vx_ws_unset_member(*p.windows);
+    },
+    .start = [](const VxWindowPlugin &p, char *why, std::size_t why_size) { return p.start(&kHost, why, why_size); },
+};
 
 void choose()
 {
@@ -75,9 +56,9 @@ void choose()
         std::fflush(stderr);
     } else {
         std::string why;
-        const VxWindowSystem *x11 = load_x11(&why);
+        const VxWindowPlugin *x11 = vx_plugin_load(kX11, &why);
         if (x11 != nullptr) {
-            chosen = x11;
+            chosen = x11->windows;
         } else {
             std::snprintf(g_reason, sizeof g_reason, "%s", why.c_str());
             if (by_name) {

@@ -783,31 +783,50 @@ TEST(X11DialogsEnds, TheCloseBoxAndQuitEndTheProcessOrReturn)
     }
 }
 
-TEST(X11DialogsEnds, ADamagedPluginLeavesTheHeadlessToolkitWithOneBox)
+// A widget plug-in that cannot be used (no shared object, of another
+// interface version, or one that leaves calls unset) is refused as the
+// window plug-in is: the headless toolkit serves, after one box that says
+// why, and the refused plug-in is never started.
+TEST(X11DialogsEnds, ARefusedPluginLeavesTheHeadlessToolkitWithOneBox)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
     if (gtk_started()) GTEST_SKIP() << "GTK runs in this process already";
-    const ChildResult r = run_child([] {
-        char dir[] = "/tmp/vexlar-gtk-XXXXXX";
-        if (mkdtemp(dir) == nullptr) return 3;
-        const std::string folder = dir;
-        // The X11 plug-in of the build, and a toolkit plug-in that is no
-        // shared object.
-        if (symlink(VEXLAR_X11_PLUGIN_FILE, (folder + "/libvexlar-x11.so").c_str()) != 0) return 4;
-        std::ofstream(folder + "/libvexlar-gtk.so") << "not a plug-in";
-        setenv("VEXLAR_PLUGIN_DIR", dir, 1);
-        const int m = wgini("VERT");
-        wglab(m, "label");
-        const bool headless = std::strcmp(vx_tk()->name, "headless") == 0;
-        const std::vector<VxBoxRecord> boxes = vx_tkh_boxes();
-        wgfin();
-        run(("rm -rf " + folder).c_str());
-        if (!headless) return 5;
-        if (boxes.size() != 1 || boxes[0].text.find("libvexlar-gtk.so") == std::string::npos) return 6;
-        return 0;
-    });
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exit_code, 0);
+    const struct Case {
+        const char *name;
+        const char *plugin;  // the file to use as libvexlar-gtk.so; null: one that is no shared object
+        const char *why;     // in the box, after the file's name
+    } cases[] = {
+        {"damaged", nullptr, "cannot load "},
+        {"of another version", VEXLAR_STALE_WIDGET_PLUGIN_FILE, "the widget plug-in is of interface version "},
+        {"calls unset", VEXLAR_INCOMPLETE_WIDGET_PLUGIN_FILE, "the widget plug-in leaves the call metrics unset ("},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = run_child([&c] {
+            char dir[] = "/tmp/vexlar-gtk-XXXXXX";
+            if (mkdtemp(dir) == nullptr) return 3;
+            const std::string folder = dir;
+            // The X11 plug-in of the build beside the widget plug-in.
+            if (symlink(VEXLAR_X11_PLUGIN_FILE, (folder + "/libvexlar-x11.so").c_str()) != 0) return 4;
+            if (c.plugin == nullptr) std::ofstream(folder + "/libvexlar-gtk.so") << "not a plug-in";
+            else if (symlink(c.plugin, (folder + "/libvexlar-gtk.so").c_str()) != 0) return 4;
+            setenv("VEXLAR_PLUGIN_DIR", dir, 1);
+            const int m = wgini("VERT");
+            wglab(m, "label");
+            const bool headless = std::strcmp(vx_tk()->name, "headless") == 0;
+            const std::vector<VxBoxRecord> boxes = vx_tkh_boxes();
+            wgfin();
+            run(("rm -rf " + folder).c_str());
+            if (!headless) return 5;
+            for (const VxBoxRecord &box : boxes) std::printf("box: %s\n", box.text.c_str());
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        const std::string box = "box: The widget plug-in libvexlar-gtk.so cannot be used (" + std::string(c.why);
+        EXPECT_EQ(r.out.rfind(box, 0), 0u) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one box\n" << r.out;
+    }
 }
 
 // ---- A box before any dialog (a suite of its own: its process has not used the display) ----

@@ -2,7 +2,7 @@
 // uses.
 //
 // The formatters never consult the C locale: the decimal character is
-// always "." (the number mode of kernel/numfmt.h may change it for drawn
+// always "." (the number mode of kernel/number_mode.h may change it for drawn
 // numbers only).
 #ifndef VEXLAR_BASE_NUMFMT_H
 #define VEXLAR_BASE_NUMFMT_H

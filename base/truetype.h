@@ -8,7 +8,7 @@
 // out of bounds. All values of the file are big-endian.
 //
 // Nothing here needs a PlotState: the kernel's TrueType text
-// (kernel/truetype.h) and the font back end of the platform layer, which
+// (kernel/truetype_text.h) and the font back end of the platform layer, which
 // renders Windows fonts, share the decoder.
 #ifndef VEXLAR_BASE_TRUETYPE_H
 #define VEXLAR_BASE_TRUETYPE_H

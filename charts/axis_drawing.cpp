@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "charts/calendar.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
@@ -17,7 +18,6 @@
 #include "kernel/messages.h"
 #include "kernel/numbers_draw.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_engine.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "charts/maps.h"
 #include "charts/round_axes.h"
 #include "include/vexlar.h"
@@ -19,7 +20,6 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/numbers_draw.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "charts/axes.h"
 #include "charts/legend.h"
 #include "include/vexlar.h"
@@ -18,7 +19,6 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/numfmt.h"
 #include "charts/axes.h"
 #include "charts/pie.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/text_engine.h"
 #include "kernel/text_features.h"

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/numfmt.h"
 #include "charts/axes.h"
 #include "charts/legend.h"
 #include "include/vexlar.h"
@@ -16,7 +17,6 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_engine.h"

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <utility>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "platform/paths.h"

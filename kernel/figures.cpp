@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/areas.h"
 #include "kernel/coordinates.h"
@@ -17,7 +18,6 @@
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
-#include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/plot_text.h"
 #include "kernel/state.h"

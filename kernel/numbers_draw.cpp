@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
+#include "kernel/number_mode.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_engine.h"

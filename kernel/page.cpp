@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/colours.h"
 #include "kernel/device_entries.h"
@@ -24,7 +25,6 @@
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/page.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/coordinates.h"
 #include "kernel/messages.h"
 #include "kernel/numbers_draw.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 

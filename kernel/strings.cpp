@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/messages.h"
-#include "kernel/numfmt.h"
 
 namespace {
 

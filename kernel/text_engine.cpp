@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_features.h"

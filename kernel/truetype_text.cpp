@@ -1,6 +1,8 @@
 // TrueType fonts in texts: ttfont, the thread's font record, and the
 // character step of font kind 4 (outlines through the line pipeline, filled
 // while shaded characters are on).
+#include "kernel/truetype_text.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -20,7 +22,6 @@
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_features.h"
-#include "kernel/truetype.h"
 #include "platform/font_files.h"
 #include "platform/paths.h"
 

@@ -11,7 +11,7 @@
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
-#include "kernel/truetype.h"
+#include "kernel/truetype_text.h"
 #include "kernel/user_code.h"
 
 extern "C" {

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/numfmt.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
-#include "kernel/numfmt.h"
 #include "kernel/plot_text.h"
 #include "kernel/state.h"
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/files.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/clock.h"
 #include "kernel/device_entries.h"
@@ -16,7 +17,6 @@
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_styles.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/plot_life.h"
 #include "kernel/plot_text.h"
 #include "kernel/state.h"

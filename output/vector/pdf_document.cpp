@@ -7,11 +7,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/numfmt.h"
 #include "kernel/clock.h"
 #include "kernel/files.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
-#include "kernel/numfmt.h"
 #include "kernel/release_hooks.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
-#include "kernel/numfmt.h"
 #include "base/path_numbers.h"
 #include "kernel/path_runs.h"
 #include "kernel/state.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/clock.h"
 #include "kernel/device_entries.h"
@@ -19,7 +20,6 @@
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/page.h"
 #include "kernel/path_runs.h"
 #include "kernel/plot_life.h"

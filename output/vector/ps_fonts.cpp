@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "kernel/device_seam.h"
 #include "kernel/device_ops.h"
 #include "kernel/hardware_fonts.h"
 #include "kernel/line_pipeline.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 #include "kernel/text_features.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/byte_sink.h"
+#include "base/numfmt.h"
 #include "kernel/colours.h"
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/numeric.h"
-#include "kernel/numfmt.h"
 #include "kernel/state.h"
 #include "output/raster/memory_raster.h"
 #include "output/vector/postscript.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/truetype.h"
+#include "base/truetype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -16,7 +16,6 @@
 #include "kernel/hardware_fonts.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "kernel/truetype.h"
 #include "platform/font_backend.h"
 #include "platform/font_files.h"
 #include "platform/window_system.h"

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/numfmt.h"
 #include "kernel/messages.h"
-#include "kernel/numfmt.h"
+#include "kernel/number_mode.h"
 #include "kernel/strings.h"
 #include "kernel/state.h"
 #include "support/capture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/numfmt.h"
+#include "base/numfmt.h"
 
 namespace {
 

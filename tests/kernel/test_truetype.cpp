@@ -18,7 +18,7 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "kernel/truetype.h"
+#include "kernel/truetype_text.h"
 #include "platform/font_files.h"
 #include "support/capture.h"
 #include "support/meta_plot.h"

@@ -1,10 +1,11 @@
 // The number mode of drawn numbers (gnustr), the public formatters and the
 // number-format settings.
-#include "kernel/numfmt.h"
+#include "kernel/number_mode.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "base/numfmt.h"
 #include "include/vexlar.h"
 #include "kernel/messages.h"
 #include "kernel/state.h"

@@ -5,8 +5,8 @@
 // through the line pipeline and, while shaded characters are on, the
 // multi-polygon filler. vxlfin frees the font (qqttf3), as does the release
 // of the state record.
-#ifndef VEXLAR_KERNEL_TRUETYPE_H
-#define VEXLAR_KERNEL_TRUETYPE_H
+#ifndef VEXLAR_KERNEL_TRUETYPE_TEXT_H
+#define VEXLAR_KERNEL_TRUETYPE_TEXT_H
 
 #include "base/truetype.h"
 

@@ -1,9 +1,8 @@
-// Number texts: the formatters of base/numfmt.h, and the number mode
-// applied to drawn numbers.
-#ifndef VEXLAR_KERNEL_NUMFMT_H
-#define VEXLAR_KERNEL_NUMFMT_H
-
-#include "base/numfmt.h"
+// The number mode of drawn numbers: the decimal character, the thousands
+// separator and the sign that numode sets, applied to the texts of the
+// formatters of base/numfmt.h.
+#ifndef VEXLAR_KERNEL_NUMBER_MODE_H
+#define VEXLAR_KERNEL_NUMBER_MODE_H
 
 // Apply a number mode (text_number_mode: decimal character, thousands
 // separator or "0", sign character or "0", equal spacing) to the formatted

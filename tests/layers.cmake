@@ -10,9 +10,14 @@
 # other. Inside gui/ the widgets (gui/widgets/) lie above the screen driver
 # (gui/screen/), which includes nothing from them.
 # The X11 plug-in (platform/x11/) includes from platform/ only, the GTK
-# plug-in (platform/gtk/) from platform/ but not the X11 plug-in. Run as
+# plug-in (platform/gtk/) from platform/ but not the X11 plug-in.
+# The tests of gui/ and output/ mirror their rooms: every folder inside
+# tests/gui/ and tests/output/ is named after a room of that library folder
+# (the writers' goldens, tests/output/golden/, aside), and the screen
+# driver's tests include nothing of the widgets. Run as
 #   cmake -DSOURCE_DIR=<source tree> -P tests/layers.cmake
-# Fails with the list of the includes that go the wrong way.
+# Fails with the list of the includes that go the wrong way and of the test
+# folders that name no room.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -35,8 +40,10 @@ set(quick_forbids "gui/")
 # The window plug-ins see the platform layer's headers and nothing above.
 set(platform/x11_forbids ${platform_forbids})
 set(platform/gtk_forbids ${platform_forbids} "platform/x11/")
+# The screen driver's tests, like the driver, use nothing of the widgets.
+set(tests/gui/screen_forbids ${gui/screen_forbids})
 set(layers base platform platform/x11 platform/gtk kernel output charts fields plot3d gui/screen gui/widgets
-  quick)
+  quick tests/gui/screen)
 set(above "")
 list(REVERSE output_rooms)
 foreach(room ${output_rooms})
@@ -60,8 +67,28 @@ foreach(layer ${layers})
   endforeach()
 endforeach()
 
-if(violations)
-  string(JOIN "\n  " text ${violations})
-  message(FATAL_ERROR "includes against the layers:\n  ${text}")
+# Test folders inside tests/gui/ and tests/output/ that name no room.
+set(strays "")
+foreach(folder gui output)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/tests/${folder} ${SOURCE_DIR}/tests/${folder}/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${SOURCE_DIR}/tests/${folder}/${entry} AND NOT "${folder}/${entry}" STREQUAL "output/golden"
+       AND NOT IS_DIRECTORY ${SOURCE_DIR}/${folder}/${entry})
+      list(APPEND strays "tests/${folder}/${entry}/ (no ${folder}/${entry}/ in the library)")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations OR strays)
+  set(text "")
+  if(violations)
+    string(JOIN "\n  " lines ${violations})
+    string(APPEND text "includes against the layers:\n  ${lines}\n")
+  endif()
+  if(strays)
+    string(JOIN "\n  " lines ${strays})
+    string(APPEND text "test folders that name no room:\n  ${lines}\n")
+  endif()
+  message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "layers: every folder and output's rooms include only downwards")
+message(STATUS "layers: every folder and output's rooms include only downwards; the room tests mirror the rooms")

@@ -300,7 +300,7 @@ def check_ply(path):
 
 def check_cgm(path):
     # The independent walker reads every element; a plot draws polylines.
-    r = run([sys.executable, os.path.join(source, "tests", "output", "cgm_walker.py"), path])
+    r = run([sys.executable, os.path.join(source, "tests", "output", "vector", "cgm_walker.py"), path])
     if r.returncode != 0 or "bad:" in r.stdout:
         return r.stdout[-500:] or "the walker failed"
     return None if " POLYLINE " in r.stdout else "the CGM file draws nothing"

@@ -21,7 +21,7 @@
 #include "kernel/window_record.h"
 #include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
-#include "output/test_pdf_support.h"
+#include "output/vector/test_pdf_support.h"
 #include "support/page_render.h"
 #include "support/python_ref.h"
 #include "vexlar.h"

@@ -2,7 +2,7 @@
 // into a small palette picture and a small true-colour picture, whose row
 // writer checks that no row reaches outside them. Built by
 // tests/fuzz/CMakeLists.txt with clang only; the test suite runs the same
-// load over a corpus of damaged files (tests/output/test_image_file.cpp).
+// load over a corpus of damaged files (tests/output/raster/test_image_file.cpp).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "output/raster/memory_raster.h"
-#include "output/raster_test_support.h"
+#include "output/raster/raster_test_support.h"
 #include "support/capture.h"
 #include "vexlar.h"
 

@@ -15,14 +15,14 @@
 #include "kernel/device_seam.h"
 #include "kernel/path_runs.h"
 #include "kernel/state.h"
-#include "output/doc_plot_support.h"
+#include "output/vector/doc_plot_support.h"
 #include "output/raster/memory_raster.h"
 #include "output/vector/pdf.h"
 #include "output/png_test_support.h"
 #include "output/vector/postscript.h"
 #include "output/raster/raster_draw.h"
-#include "output/raster_test_support.h"
-#include "output/test_pdf_support.h"
+#include "output/raster/raster_test_support.h"
+#include "output/vector/test_pdf_support.h"
 #include "support/page_render.h"
 
 namespace {

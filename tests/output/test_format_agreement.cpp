@@ -18,8 +18,8 @@
 
 #include "kernel/state.h"
 #include "kernel/threads.h"
-#include "output/doc_plot_support.h"
 #include "output/png_test_support.h"
+#include "output/vector/doc_plot_support.h"
 #include "support/capture.h"
 #include "support/page_render.h"
 #include "support/python_ref.h"
@@ -32,7 +32,7 @@ namespace {
 const char *const kRsvg = "/usr/bin/rsvg-convert";
 const char *const kEmf2Svg = "/usr/bin/emf2svg-conv";
 const char *const kIperender = "/usr/bin/iperender";
-const char *const kCgmWalker = "tests/output/cgm_walker.py";
+const char *const kCgmWalker = "tests/output/vector/cgm_walker.py";
 
 // The drawing on the default landscape page (2969 x 2099 plot units, y
 // downwards).

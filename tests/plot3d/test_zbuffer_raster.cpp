@@ -17,7 +17,7 @@
 #include "kernel/raster_target.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
-#include "output/raster_test_support.h"
+#include "output/raster/raster_test_support.h"
 #include "plot3d/zbuffer.h"
 #include "support/gl_recorder.h"
 

@@ -450,7 +450,7 @@ std::vector<uint32_t> argb_of(const std::string &rgba)
 TEST(X11Screens, IconsReachNetWmIcon)
 {
     const std::string dir = std::string(::testing::TempDir()) + "vexlar_x11_ico_" + std::to_string(getpid());
-    const std::string make = "python3 '" VEXLAR_SOURCE_DIR "/tests/output/ico_fixtures.py' '" + dir + "'";
+    const std::string make = "python3 '" VEXLAR_SOURCE_DIR "/tests/output/codecs/ico_fixtures.py' '" + dir + "'";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "ImageMagick is needed";
     x11_drive::Driver d;
     open_small_plot();

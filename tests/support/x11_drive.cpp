@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -364,6 +365,68 @@ bool Driver::widget_step(std::istringstream &in)
             return pressed;
         }
     return false;
+}
+
+bool Driver::paste(Window w, const std::string &text)
+{
+    Display *d = display_;
+    if (d == nullptr) return false;
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(d, "TARGETS", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom plain = XInternAtom(d, "TEXT", False);
+    const Window owner = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, clipboard, owner, CurrentTime);
+    bool given = false;
+    if (XGetSelectionOwner(d, clipboard) == owner) {
+        // Without a window manager the keyboard follows the pointer.
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        pointer_to(w, a.width / 2, a.height / 2);
+        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+        XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+        press_key(XK_v);
+        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+        XFlush(d);
+        const auto until = std::chrono::steady_clock::now() + kShowWait;
+        while (!given && std::chrono::steady_clock::now() < until) {
+            if (XPending(d) == 0) {
+                pollfd p{ConnectionNumber(d), POLLIN, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type != SelectionRequest) continue;
+            const XSelectionRequestEvent &q = ev.xselectionrequest;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.display = d;
+            reply.requestor = q.requestor;
+            reply.selection = q.selection;
+            reply.target = q.target;
+            reply.time = q.time;
+            reply.property = None;
+            // A requestor of the old kind names no property: the target's is used.
+            const Atom property = q.property != None ? q.property : q.target;
+            if (q.target == targets) {
+                const Atom offered[] = {targets, utf8, XA_STRING, plain};
+                XChangeProperty(d, q.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(offered), 4);
+                reply.property = property;
+            } else if (q.target == utf8 || q.target == XA_STRING || q.target == plain) {
+                XChangeProperty(d, q.requestor, property, q.target == utf8 ? utf8 : XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+                reply.property = property;
+                given = true;
+            }
+            XSendEvent(d, q.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
+            XFlush(d);
+        }
+    }
+    XDestroyWindow(d, owner);
+    sync();
+    return given;
 }
 
 void Driver::click_at(int x, int y)

@@ -56,6 +56,12 @@ public:
     // menus above the entry of that text and chooses it. False when the
     // step is not understood or its widget never shows.
     bool step(Window w, const std::string &line);
+    // Pastes text into w as a user does who copied it elsewhere: the
+    // driver takes the clipboard, presses Ctrl+V with the keyboard on w and
+    // answers the paste's requests. True once the text was handed over (it
+    // waits for the request as long as a step waits for a widget); the
+    // answer reaches w's client before any input the driver sends after.
+    bool paste(Window w, const std::string &text);
     // Sends WM_DELETE_WINDOW as a window manager does.
     void close(Window w);
     void resize(Window w, int width, int height);

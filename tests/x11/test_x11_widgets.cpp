@@ -3,7 +3,7 @@
 // suite in a process of its own under an Xvfb of its own): the pictures the
 // library paints reach the screen unchanged, an XTest drag on a scale's bar
 // reaches the callbacks in the order its option asks for, selections made
-// with the pointer and the keys come back to the dialog, and a name typed
+// with the pointer and the keys come back to the dialog, and a name pasted
 // into the file chooser ends up in the file widget.
 //
 // The test's thread is the script's: it pumps the dialog with doevnt while
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -654,17 +655,31 @@ TEST_F(X11WidgetsChoice, PointerAndKeysChooseItems)
 
 // ---- The file dialog ----------------------------------------------------------------------------
 
-TEST_F(X11WidgetsFile, ANameTypedIntoTheChooserReachesTheFileWidget)
+// The name is pasted into the chooser, as a user does who copied it
+// elsewhere: typed key by key, it would race the chooser's completion,
+// which fills in the names of a folder it is still reading (the folders of
+// other runs beside this one among them) and takes the keys that follow.
+TEST_F(X11WidgetsFile, ANamePastedIntoTheChooserReachesTheFileWidget)
 {
-    const std::string folder = "/tmp/vxfile" + std::to_string(getpid());
-    const std::string path = folder + "/pick.dat";
-    ::mkdir(folder.c_str(), 0700);
+    struct Folder {
+        std::string path;
+        ~Folder()
+        {
+            if (!path.empty()) std::filesystem::remove_all(path);
+        }
+    } folder;
+    std::string pattern = ::testing::TempDir() + "vx_chooser_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder.path = pattern;
+    const std::string path = folder.path + "/pick.dat";
     std::ofstream(path) << "x";
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
 
     const int m = dialog();
-    const int field = wgfil(m, "Data file", "", "*.dat");
+    // The field holds the folder, where the chooser opens (from its list of
+    // recent files, Open would take no name).
+    const int field = wgfil(m, "Data file", (folder.path + "/").c_str(), "*.dat");
     ASSERT_GT(field, 0);
     wgok(m);
     reawgt();
@@ -677,50 +692,42 @@ TEST_F(X11WidgetsFile, ANameTypedIntoTheChooserReachesTheFileWidget)
     Rect d;
     ASSERT_TRUE(rect_of(m, &d));
 
-    std::atomic<bool> typed{false};
+    std::atomic<bool> done{false};
     std::string failed;
     std::thread user([&] {
         Desk screen;
-        const auto until = std::chrono::steady_clock::now() + 15s;
-        Window chooser = 0;
-        while (chooser == 0 && std::chrono::steady_clock::now() < until) {
-            chooser = screen.shown("Open");
-            std::this_thread::sleep_for(20ms);
-        }
-        if (chooser == 0) {
-            failed = "no chooser shown";
-            typed = true;
-            return;
-        }
+        // Waits for the chooser to be shown, or to be gone.
+        auto await = [&](bool shown, std::chrono::milliseconds limit = x11_drive::kShowWait) {
+            const auto until = std::chrono::steady_clock::now() + limit;
+            Window w = 0;
+            while (((w = screen.shown("Open")) != 0) != shown && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(20ms);
+            return w;
+        };
+        const Window chooser = await(true);
+        if (chooser == 0) failed = "no chooser shown";
+        else if (!screen.drive().paste(chooser, path)) failed = "the chooser took no paste";
+        // Open, clicked at the chooser's bottom right corner: the paste
+        // has reached the chooser before the click, while a key could come
+        // before the location field it opened is ready to take keys.
         int x = 0, y = 0, w = 0, h = 0;
-        screen.drive().geometry(chooser, &x, &y, &w, &h);
-        // Without a window manager the keyboard follows the pointer.
-        screen.move(x + w / 2, y + h / 2);
-        std::this_thread::sleep_for(500ms);
-        // The first "/" opens the chooser's location field with it: the
-        // rest follows once the field is there.
-        screen.type("/");
-        std::this_thread::sleep_for(600ms);
-        screen.type(path.substr(1));
-        std::this_thread::sleep_for(300ms);
-        screen.key(XK_Return);
+        if (failed.empty() && screen.drive().geometry(chooser, &x, &y, &w, &h)) screen.click(x + w - 50, y + h - 24);
+        if (failed.empty() && await(false) != 0) failed = "the chooser stayed";
         // A chooser that stays is let go, so that the case fails instead of waiting.
-        const auto gone = std::chrono::steady_clock::now() + 5s;
-        while (screen.shown("Open") != 0 && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(20ms);
-        if (screen.shown("Open") != 0) {
-            failed = "the chooser stayed";
-            for (int k = 0; k < 3 && screen.shown("Open") != 0; ++k) {
-                screen.key(XK_Escape);
-                std::this_thread::sleep_for(300ms);
-            }
+        for (int k = 0; k < 3 && screen.shown("Open") != 0; ++k) {
+            screen.key(XK_Escape);
+            await(false, 5s);
         }
-        typed = true;
+        done = true;
     });
     // The entry chosen as from the menu: the chooser runs while this thread waits.
     vx_ws_post(VxEvent{dialog_events(), VxEventKind::Widget, entry, VX_NOTE_CLICK, 1});
-    pump_until([&] { return typed.load() && ctx->widget_entries[field - 1].value.p != nullptr &&
-                            std::u16string(static_cast<const char16_t *>(ctx->widget_entries[field - 1].value.p)) != u""; },
-               20s);
+    pump_until([&] { return done.load(); }, 3 * x11_drive::kShowWait);
+    const std::u16string start(folder.path.begin(), folder.path.end());
+    pump_until([&] {
+        const auto *held = static_cast<const char16_t *>(ctx->widget_entries[field - 1].value.p);
+        return held != nullptr && std::u16string(held) != start + u"/";
+    });
     user.join();
     ASSERT_EQ(failed, "");
     const auto *held = static_cast<const char16_t *>(ctx->widget_entries[field - 1].value.p);
@@ -732,6 +739,4 @@ TEST_F(X11WidgetsFile, ANameTypedIntoTheChooserReachesTheFileWidget)
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(after, before);
-    std::remove(path.c_str());
-    ::rmdir(folder.c_str());
 }

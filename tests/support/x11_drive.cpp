@@ -170,6 +170,19 @@ Window Driver::find(const std::string &title, int timeout_ms)
     }
 }
 
+Window Driver::shown(const std::string &title, std::chrono::milliseconds limit)
+{
+    if (display_ == nullptr) return 0;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const Window w = search(DefaultRootWindow(display_), title, 1);
+        XWindowAttributes a;
+        if (w != 0 && XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable) return w;
+        if (std::chrono::steady_clock::now() >= until) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 std::string Driver::title(Window w) { return property_text(display_, w, XA_WM_NAME); }
 
 std::string Driver::net_title(Window w)

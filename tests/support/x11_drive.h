@@ -36,8 +36,14 @@ public:
     Display *display() const { return display_; }
 
     // The top-level window whose WM_NAME is title, waiting up to timeout_ms
-    // for it to appear; 0 when none does.
-    Window find(const std::string &title, int timeout_ms = 10000);
+    // (as long as a step waits for a widget) for it to appear; 0 when none
+    // does.
+    Window find(const std::string &title,
+                int timeout_ms = static_cast<int>(std::chrono::milliseconds(kShowWait).count()));
+    // The same window once the server shows it (mapped, so that the keys
+    // and clicks of a step reach it), waiting up to limit; 0 when it is
+    // not shown by then. A window is titled before it is mapped.
+    Window shown(const std::string &title, std::chrono::milliseconds limit = kShowWait);
     // The window's WM_NAME and _NET_WM_NAME ("" when unset).
     std::string title(Window w);
     std::string net_title(Window w);

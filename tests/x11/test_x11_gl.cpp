@@ -499,7 +499,7 @@ TEST(X11GlBadInput, AServerKilledUnderAGlWindow)
         ASSERT_NE(d.find("VEXLAR GL 1 / Click MB2 to continue ..."), 0u);
     }
     ASSERT_EQ(kill(std::atoi(pid), SIGKILL), 0);
-    ASSERT_EQ(plot.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(plot.wait_for(x11_drive::kShowWait), std::future_status::ready);
     EXPECT_EQ(opengl, 1);
     EXPECT_EQ(box.rfind("Window cannot be created: ", 0), 0u) << box;
 }

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -430,6 +431,30 @@ std::vector<IconEntry> net_wm_icon(Display *d, Window w)
     return entries;
 }
 
+// The driver's connection hears of changes to w's properties from here on.
+void watch_properties(Display *d, Window w)
+{
+    XSelectInput(d, w, PropertyChangeMask);
+    XSync(d, False);
+}
+
+// Waits for a change of w's _NET_WM_ICON that watch_properties asked to
+// hear of: the server has made it then, though the plot's connection only
+// sent it. False when none comes while a step would wait for a widget.
+bool icon_changed(Display *d, Window w)
+{
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+    const auto until = std::chrono::steady_clock::now() + x11_drive::kShowWait;
+    for (;;) {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev))
+            if (ev.xproperty.atom == icon) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 100);
+    }
+}
+
 // ImageMagick's reading of an entry (R, G, B, A) as 0xAARRGGBB.
 std::vector<uint32_t> argb_of(const std::string &rgba)
 {
@@ -456,6 +481,7 @@ TEST(X11Screens, IconsReachNetWmIcon)
     open_small_plot();
     const Window one = d.find("VEXLAR 1 / Working");
     ASSERT_NE(one, 0u);
+    watch_properties(d.display(), one);
     struct Case {
         const char *name;
         std::vector<int> sides;  // in the property's order
@@ -464,7 +490,7 @@ TEST(X11Screens, IconsReachNetWmIcon)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         winico((dir + "/" + c.name + ".ico").c_str());
-        d.sync();
+        ASSERT_TRUE(icon_changed(d.display(), one));
         const std::vector<IconEntry> got = net_wm_icon(d.display(), one);
         ASSERT_EQ(got.size(), c.sides.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -478,6 +504,9 @@ TEST(X11Screens, IconsReachNetWmIcon)
     opnwin(2);
     const Window two = d.find("VEXLAR 2 / Working");
     ASSERT_NE(two, 0u);
+    // The window is titled before it takes the icon.
+    watch_properties(d.display(), two);
+    if (net_wm_icon(d.display(), two).empty()) ASSERT_TRUE(icon_changed(d.display(), two));
     EXPECT_EQ(net_wm_icon(d.display(), two).size(), 2u);
     const std::string xprop = [&] {
         std::string out;

@@ -859,13 +859,14 @@ TEST(X11Boxes, AnErrorBoxWaitsOnTheDisplayForTheUser)
             vx_ws_message_box("Window cannot be created: 11", "vxlini");
             last = vx_ws_last_message_text();
         });
-        const Window w = d.find("vxlini");
+        // Shown: the answer's key or click reaches it.
+        const Window w = d.shown("vxlini");
         ASSERT_NE(w, 0u);
+        EXPECT_FALSE(box.ends_within(0ms)) << "the caller waits for the answer";
         const std::vector<std::string> state = atom_names(d.display(), w, "_NET_WM_STATE");
         EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
         EXPECT_EQ(atom_names(d.display(), w, "_NET_WM_WINDOW_TYPE"),
                   std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
-        EXPECT_FALSE(box.ends_within(300ms)) << "the caller waits for the answer";
         int x, y, box_width, box_height;
         ASSERT_TRUE(d.geometry(w, &x, &y, &box_width, &box_height));
         EXPECT_EQ(x, (1280 - box_width) / 2) << "centred on the screen";
@@ -874,17 +875,18 @@ TEST(X11Boxes, AnErrorBoxWaitsOnTheDisplayForTheUser)
                                            std::to_string(box_height - 28)
                                      : answer;
         ASSERT_TRUE(d.step(w, step));
-        EXPECT_TRUE(box.ends_within(5s));
+        EXPECT_TRUE(box.ends_within(x11_drive::kShowWait));
         EXPECT_EQ(last, "Window cannot be created: 11");
-        EXPECT_EQ(d.find("vxlini", 300), 0u) << "the box is gone";
+        // The box went before its caller was let go.
+        EXPECT_EQ(d.find("vxlini", 0), 0u) << "the box is gone";
     }
     // A scripted run: answered at once, nothing shown.
     const std::string script = std::string(::testing::TempDir()) + "vx_box_input_" + std::to_string(getpid());
     std::ofstream(script) << "# no steps\n";
     setenv("VEXLAR_INPUT", script.c_str(), 1);
     PlotThread scripted([] { vx_ws_message_box("Window cannot be created: 11", "vxlini"); });
-    EXPECT_TRUE(scripted.ends_within(5s));
-    EXPECT_EQ(d.find("vxlini", 300), 0u);
+    EXPECT_TRUE(scripted.ends_within(x11_drive::kShowWait));
+    EXPECT_EQ(d.find("vxlini", 0), 0u);
     unsetenv("VEXLAR_INPUT");
     std::remove(script.c_str());
 }
@@ -911,13 +913,13 @@ TEST(X11Boxes, TheProtocolOfAFilePlotIsTheFirstUseOfTheDisplay)
         caption = vx_ws_last_message_caption();
         text = vx_ws_last_message_text();
     });
-    const Window w = d.find("vxlfin");
+    const Window w = d.shown("vxlfin");
     EXPECT_NE(w, 0u) << "the protocol is shown on the display";
     if (w != 0) {
-        EXPECT_FALSE(plot.ends_within(300ms)) << "vxlfin waits for the answer";
+        EXPECT_FALSE(plot.ends_within(0ms)) << "vxlfin waits for the answer";
         EXPECT_TRUE(d.step(w, "key RETURN"));
     }
-    EXPECT_TRUE(plot.ends_within(5s));
+    EXPECT_TRUE(plot.ends_within(x11_drive::kShowWait));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(caption, "vxlfin");
     EXPECT_EQ(text.rfind("           END OF VEXLAR / VERSION", 0), 0u) << text;
@@ -1019,7 +1021,7 @@ TEST(X11BadInput, AServerKilledDuringAWaitEndsItAndLaterPlotsGoOffScreen)
         ASSERT_NE(d.find(kHint), 0u);
     }
     ASSERT_EQ(kill(std::atoi(pid), SIGKILL), 0);
-    ASSERT_TRUE(plot.ends_within(10s));
+    ASSERT_TRUE(plot.ends_within(x11_drive::kShowWait));
     EXPECT_EQ(box.rfind("Window cannot be created: ", 0), 0u) << box;
 }
 

@@ -442,6 +442,68 @@ bool Driver::paste(Window w, const std::string &text)
     return given;
 }
 
+bool Driver::settle()
+{
+    Display *d = display_;
+    if (d == nullptr) return false;
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    const Window root = DefaultRootWindow(d);
+    // The answers are sent to the root window.
+    XSelectInput(d, root, SubstructureNotifyMask);
+    std::vector<Window> waiting;
+    Window up, parent, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, root, &up, &parent, &children, &n) != 0) {
+        for (unsigned i = 0; i < n; ++i) {
+            Atom *atoms = nullptr;
+            int count = 0;
+            if (XGetWMProtocols(d, children[i], &atoms, &count) != 0) {
+                if (std::find(atoms, atoms + count, ping) != atoms + count) waiting.push_back(children[i]);
+                XFree(atoms);
+            }
+        }
+        if (children != nullptr) XFree(children);
+    }
+    for (const Window w : waiting) {
+        XClientMessageEvent m{};
+        m.type = ClientMessage;
+        m.window = w;
+        m.message_type = protocols;
+        m.format = 32;
+        m.data.l[0] = static_cast<long>(ping);
+        m.data.l[1] = CurrentTime;
+        m.data.l[2] = static_cast<long>(w);
+        XSendEvent(d, w, False, NoEventMask, reinterpret_cast<XEvent *>(&m));
+    }
+    XFlush(d);
+    const auto until = std::chrono::steady_clock::now() + kShowWait;
+    while (!waiting.empty() && std::chrono::steady_clock::now() < until) {
+        XEvent ev;
+        if (!XCheckTypedWindowEvent(d, root, ClientMessage, &ev)) {
+            // A window gone meanwhile answers no more.
+            XWindowAttributes a;
+            waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                         [&](Window w) { return XGetWindowAttributes(d, w, &a) == 0; }),
+                          waiting.end());
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            ::poll(&p, 1, 20);
+            continue;
+        }
+        if (ev.xclient.message_type == protocols && static_cast<Atom>(ev.xclient.data.l[0]) == ping)
+            waiting.erase(std::remove(waiting.begin(), waiting.end(), static_cast<Window>(ev.xclient.data.l[2])),
+                          waiting.end());
+    }
+    XSelectInput(d, root, NoEventMask);
+    XSync(d, False);
+    // The root's other news is of no use here.
+    XEvent ev;
+    while (XCheckWindowEvent(d, root, SubstructureNotifyMask, &ev) ||
+           XCheckTypedWindowEvent(d, root, ClientMessage, &ev)) {
+    }
+    return waiting.empty();
+}
+
 void Driver::click_at(int x, int y)
 {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);

@@ -68,6 +68,12 @@ public:
     // waits for the request as long as a step waits for a widget); the
     // answer reaches w's client before any input the driver sends after.
     bool paste(Window w, const std::string &text);
+    // Waits until the toolkit's windows (those that answer a window
+    // manager's ping) have taken the input sent before: each is pinged, and
+    // a toolkit answers once it has read the events that came before the
+    // ping. False when one does not answer while a step would wait for a
+    // widget.
+    bool settle();
     // Sends WM_DELETE_WINDOW as a window manager does.
     void close(Window w);
     void resize(Window w, int width, int height);

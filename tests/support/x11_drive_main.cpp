@@ -1,6 +1,8 @@
 // x11_drive: the window driver of tests/support/x11_drive.h on the command
 // line, for scripts run under tests/support/with_xvfb.sh.
-//   x11_drive wait TITLE               the window appears (exit 1 after 10 s)
+//   x11_drive wait TITLE               the window appears (exit 1 after a minute)
+//   x11_drive settle                    the toolkit's windows have taken the
+//                                       input sent before
 //   x11_drive input TITLE STEP...       input-script steps, one argument each
 //   x11_drive widgets STEP...           dialog steps ("widget N ..."), by the
 //                                       GTK plug-in's trace, in any window
@@ -17,8 +19,8 @@
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_drive wait|input|close|resize|geometry|title|grab TITLE ...\n");
+    if (argc < 3 && !(argc == 2 && std::string(argv[1]) == "settle")) {
+        std::fprintf(stderr, "usage: x11_drive settle | wait|input|close|resize|geometry|title|grab TITLE ...\n");
         return 2;
     }
     x11_drive::Driver d;
@@ -26,6 +28,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "x11_drive: no display\n");
         return 2;
     }
+    if (std::string(argv[1]) == "settle") return d.settle() ? 0 : 1;
     const std::string verb = argv[1];
     if (verb == "widgets") {
         for (int i = 2; i < argc; ++i)

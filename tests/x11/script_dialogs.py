@@ -39,18 +39,24 @@ problems = []
 
 
 def wait_for_the_wait(pid, limit=30.0):
-    """Until the program's main thread sits in poll (its wait for events)
+    """Until the program's main thread sleeps in poll (its wait for events)
     for a while: a plot window's input sent before the wait starts is not
-    the wait's. A round trip to the server polls only for a moment."""
+    the wait's. A round trip to the server polls only for a moment, and a
+    thread woken from poll but not yet run is still in the call, runnable.
+    At once when the program has ended."""
     until = time.time() + limit
     quiet = 0
     while quiet < 8 and time.time() < until:
         try:
+            with open("/proc/%d/stat" % pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
             with open("/proc/%d/syscall" % pid) as f:
                 call = f.read().split()[0]
         except (OSError, IndexError):
-            call = ""
-        quiet = quiet + 1 if call in ("7", "271") else 0  # poll, ppoll (x86-64)
+            state, call = "", ""
+        if state in ("", "Z"):
+            return
+        quiet = quiet + 1 if state == "S" and call in ("7", "271") else 0  # poll, ppoll (x86-64)
         time.sleep(0.005)
 
 
@@ -90,9 +96,20 @@ try:
                    and shown.poll() is None and time.time() < until):
                 pass
             wait_for_the_wait(shown.pid)
-        user = subprocess.run([drive] + verb + steps, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if user.returncode != 0:
-            problems.append("x11_drive: " + user.stdout.decode(errors="replace").strip())
+        # Dialog steps one at a time, each once the program has taken the one
+        # before, as headless: the toolkit has read its input (it answers a
+        # ping after it) and the program's thread has run what it called
+        # (a callback that reads the widgets) and waits again. A step sent
+        # at once would change a widget under the callback of the last.
+        for batch in [steps] if title is not None else [[step] for step in steps]:
+            user = subprocess.run([drive] + verb + batch, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if user.returncode != 0:
+                problems.append("x11_drive: " + user.stdout.decode(errors="replace").strip())
+                break
+            if title is None:
+                subprocess.run([drive, "settle"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                wait_for_the_wait(shown.pid)
+        if problems:
             break
     if problems:
         # A user that failed closes nothing: the program is ended here.

@@ -569,8 +569,8 @@ public:
     Window window() const { return window_; }
 
     // Runs job on the plot's thread and drive here (once the job waits for
-    // input); false when the job did not end within five seconds after
-    // drive.
+    // input); false when the job did not end after drive while a step
+    // would wait for a widget.
     bool run(std::function<void()> job, const std::function<void()> &drive = nullptr)
     {
         {
@@ -590,17 +590,28 @@ public:
             drive();
         }
         std::unique_lock<std::mutex> hold(lock_);
-        return changed_.wait_for(hold, 5s, [this] { return finished_; });
+        return changed_.wait_for(hold, x11_drive::kShowWait, [this] { return finished_; });
     }
     // The window's surface after the last job (R, G, B rows).
     std::string surface() const { return surface_; }
 
 private:
-    // Whether the plot's thread sits in poll (the wait for events; a round
-    // trip to the server polls only for a moment).
+    // Whether the plot's thread sleeps in poll (the wait for events; a
+    // round trip to the server polls only for a moment, and a thread woken
+    // from poll but not yet run is still in the call, runnable).
     bool polling() const
     {
-        FILE *f = std::fopen(("/proc/self/task/" + std::to_string(tid_) + "/syscall").c_str(), "r");
+        const std::string task = "/proc/self/task/" + std::to_string(tid_);
+        std::string stat;
+        if (FILE *f = std::fopen((task + "/stat").c_str(), "r"); f != nullptr) {
+            char buf[512];
+            const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            stat.assign(buf, n);
+            std::fclose(f);
+        }
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos || stat.compare(name_end, 4, ") S ") != 0) return false;
+        FILE *f = std::fopen((task + "/syscall").c_str(), "r");
         if (f == nullptr) return false;
         long call = -1;
         const bool read = std::fscanf(f, "%ld", &call) == 1;
@@ -619,7 +630,7 @@ private:
         std::this_thread::sleep_for(200ms);
         return;
 #endif
-        const auto until = std::chrono::steady_clock::now() + 5s;
+        const auto until = std::chrono::steady_clock::now() + x11_drive::kShowWait;
         int quiet = 0;
         while (quiet < 8 && std::chrono::steady_clock::now() < until) {
             quiet = polling() ? quiet + 1 : 0;

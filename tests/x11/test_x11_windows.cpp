@@ -209,7 +209,7 @@ TEST(X11Waits, TitlesShowTheWaitAndInputEndsIt)
             EXPECT_NE(end.wait_for(300ms), std::future_status::ready) << c.ignored << " ended the wait";
             EXPECT_TRUE(d.step(working, c.ends));
         }
-        const bool ends = end.wait_for(10s) == std::future_status::ready;
+        const bool ends = end.wait_for(x11_drive::kShowWait) == std::future_status::ready;
         EXPECT_TRUE(ends) << "the wait did not end";
         // FULL and NOHO closed the window; the others leave it as it was.
         d.sync();
@@ -414,7 +414,7 @@ TEST(X11Resize, AResizeEndsTheWaitAndCallsTheCallbackOnce)
         ASSERT_TRUE(d.geometry(w, &x, &y, &width, &height));
         d.resize(w, 500, 410);
         d.resize(w, 520, 400);
-        ASSERT_TRUE(plot.ends_within(5s));
+        ASSERT_TRUE(plot.ends_within(x11_drive::kShowWait));
         EXPECT_EQ(g_callbacks.load(), 1);
         const int expected[5] = {1, x, y - 1, 520, 400};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(g_callback_args[i], expected[i]) << "argument " << i;
@@ -500,7 +500,7 @@ TEST(X11Resize, ThePictureStaysAtTheCornerOnTheBackground)
         XDestroyWindow(x, under);
         d.sync();
         ASSERT_TRUE(d.step(w, "click right 500 400"));
-        EXPECT_TRUE(plot.ends_within(5s));
+        EXPECT_TRUE(plot.ends_within(x11_drive::kShowWait));
     }
 }
 
@@ -525,12 +525,12 @@ TEST(X11Threads, EachWaitEndsOnlyByInputToItsOwnWindow)
     ASSERT_NE(two, 0u);
     // The windows overlap from y 421 to 602: the clicks stay outside that.
     ASSERT_TRUE(d.step(two, "click right 20 20"));
-    EXPECT_TRUE(second.ends_within(5s));
+    EXPECT_TRUE(second.ends_within(x11_drive::kShowWait));
     EXPECT_FALSE(first.ends_within(300ms));
     ASSERT_TRUE(d.step(one, "key RETURN"));
     EXPECT_FALSE(first.ends_within(300ms)) << "RETURN is no end key without winkey";
     ASSERT_TRUE(d.step(one, "click right 20 300"));
-    EXPECT_TRUE(first.ends_within(5s));
+    EXPECT_TRUE(first.ends_within(x11_drive::kShowWait));
 }
 
 namespace {
@@ -997,7 +997,7 @@ TEST(X11BadInput, AWindowDestroyedByAnotherClientEndsTheWait)
     const Window w = d.find(kHint);
     ASSERT_NE(w, 0u);
     d.destroy(w);
-    EXPECT_TRUE(plot.ends_within(5s));
+    EXPECT_TRUE(plot.ends_within(x11_drive::kShowWait));
 }
 
 TEST(X11BadInput, AServerKilledDuringAWaitEndsItAndLaterPlotsGoOffScreen)

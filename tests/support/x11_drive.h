@@ -58,7 +58,7 @@ public:
     // drop-down list), "widget N cell K click|type "TEXT"|key ..." (cell K
     // of a table, which a key step clicks first), which find widget N in
     // the GTK plug-in's trace (the file that VEXLAR_UI_TRACE names), waiting
-    // up to 10 s for it to be shown, and "menu "TEXT"", which opens the
+    // up to kShowWait for it to be shown, and "menu "TEXT"", which opens the
     // menus above the entry of that text and chooses it. False when the
     // step is not understood or its widget never shows.
     bool step(Window w, const std::string &line);
@@ -117,8 +117,8 @@ CursorPicture font_cursor_picture(Display *d, unsigned shape);
 bool write_ppm(const Picture &p, const std::string &path);
 
 // Cell n (from 1, row by row with the headers) of the table of a library
-// id, by the trace of the GTK plug-in, waiting up to 10 s for it to be
-// shown (tests/support/x11_drive_items.cpp).
+// id, by the trace of the GTK plug-in, waiting up to kShowWait for it to
+// be shown (tests/support/x11_drive_items.cpp).
 bool cell_rect(int table, int n, int *x, int *y, int *width, int *height);
 
 } // namespace x11_drive

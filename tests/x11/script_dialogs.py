@@ -88,13 +88,9 @@ try:
             continue
         verb = ["widgets"] if title is None else ["input", title]
         if title is not None:
-            # x11_drive looks for the window for 10 s; a loaded machine may
-            # take longer to start the program.
-            until = time.time() + 60
-            while (subprocess.run([drive, "wait", title], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode != 0
-                   and shown.poll() is None and time.time() < until):
-                pass
+            # x11_drive looks for the window for a minute: a loaded machine
+            # may take long to start the program.
+            subprocess.run([drive, "wait", title], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for_the_wait(shown.pid)
         # Dialog steps one at a time, each once the program has taken the one
         # before, as headless: the toolkit has read its input (it answers a

@@ -732,10 +732,11 @@ TEST(X11LongRun, BoxAfterBoxLeavesNoEvents)
     Window last = 0;
     for (int k = 0; k < kBoxes; ++k) {
         SCOPED_TRACE(k);
-        // The next box is a window of its own, shown once the last is gone.
+        // The next box is a window of its own, shown once the last is gone;
+        // it is titled before it is shown, and a key sent before is lost.
         Window w = 0;
         const auto until = std::chrono::steady_clock::now() + x11_drive::kShowWait;
-        while ((w == 0 || w == last) && std::chrono::steady_clock::now() < until) w = d.find("vxlfin", 100);
+        while ((w == 0 || w == last) && std::chrono::steady_clock::now() < until) w = d.shown("vxlfin", 100ms);
         ASSERT_NE(w, 0u);
         ASSERT_NE(w, last);
         ASSERT_TRUE(d.step(w, "key RETURN"));

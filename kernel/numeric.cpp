@@ -99,14 +99,6 @@ T first_extreme(const T *a, int n, Beats beats)
 
 } // namespace
 
-int sat_int(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 double amin1(double a, double b) { return a < b ? a : b; }
 
 int jqqmax(const int *a, int n) { return first_extreme(a, n, [](int v, int r) { return v > r; }); }

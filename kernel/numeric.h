@@ -30,8 +30,16 @@ int jqquni(const PlotState *s, int n);
 // The one conversion of a double coordinate (or any computed value) to an
 // int: truncation toward zero, limited to INT_MIN..INT_MAX, NaN gives 0.
 // "The integer part of v + 0.5" is sat_int(v + 0.5). No plain cast of a
-// double that may be NaN or huge reaches an int anywhere else.
-int sat_int(double v);
+// double that may be NaN or huge reaches an int anywhere else. Inline and
+// without branches (NaN to 0, then held to the int range): the line
+// pipeline rounds every point of a curve with it, in loops the compiler
+// turns into vector code.
+inline int sat_int(double v)
+{
+    const double a = v == v ? v : 0.0;
+    const double b = a < -2147483648.0 ? -2147483648.0 : a;
+    return static_cast<int>(b > 2147483647.0 ? 2147483647.0 : b);
+}
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
 // beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
 int nintqq(double x);

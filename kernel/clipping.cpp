@@ -14,6 +14,7 @@
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/plot_life.h"
+#include "kernel/point_loops.h"
 #include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 
@@ -178,6 +179,18 @@ int jqqclp(const PlotState *s, double x, double y)
     int ix, iy;
     const int32_t *w = s->clip_window;
     return chkval(x, y, &ix, &iy, w[0], w[1], w[2], w[3]) != 0 ? 1 : 0;
+}
+
+bool vx_all_inside_clip(const PlotState *s, const double *x, const double *y, int n)
+{
+    if (s->clip_circle_on == 1) {
+        for (int i = 0; i < n; ++i)
+            if (jqqclp(s, x[i], y[i]) != 0) return false;
+        return true;
+    }
+    // The bounds of axis_code.
+    const int32_t *w = s->clip_window;
+    return vx_points_in_box(x, y, n, w[0] - kBoundSlack, w[2] + kBoundSlack, w[1] - kBoundSlack, w[3] + kBoundSlack);
 }
 
 int clip_segment_rect(const int32_t win[4], int proj_type, double *x1, double *y1, double *x2, double *y2)

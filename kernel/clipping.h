@@ -41,6 +41,8 @@ double qqatan(double dy, double dx);
 // 1 when the point lies outside the clipping window (as chkval codes it) or,
 // with circular clipping, farther than the radius from the centre; else 0.
 int jqqclp(const PlotState *s, double x, double y);
+// jqqclp gives 0 for each of the n points: the whole line is visible.
+bool vx_all_inside_clip(const PlotState *s, const double *x, const double *y, int n);
 
 // Result of clipping one segment: what qqLineDraw is to receive.
 enum ClipFlag : int {

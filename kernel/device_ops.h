@@ -211,6 +211,14 @@ struct DeviceOps {
     // ---- Drawing --------------------------------------------------------
     // One point in device units with a PathOp. Null: nothing.
     void (*point)(PlotState *s, double u, double v, int op) = nullptr;
+    // A whole line at once, for integer_units devices whose point slot
+    // takes a draw to the point the pen is at as nothing: with move, a
+    // move to the first of the n rounded device points and draws to the
+    // others; without, draws to all n. The kernel has left out the draws
+    // to the point the pen is at, except the first draw after a move (a
+    // dot). What the device does must be what the point slot does with the
+    // same moves and draws. Null: the point slot, point by point.
+    void (*path)(PlotState *s, const int *u, const int *v, int n, bool move) = nullptr;
     // Select a colour value (an index or 0x01BBGGRR); writers that want
     // R, G, B resolve it with vx_resolve_colour. Null: nothing.
     void (*colour)(PlotState *s, int colour) = nullptr;

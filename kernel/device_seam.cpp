@@ -19,6 +19,7 @@
 #include "kernel/pixel_map.h"
 #include "kernel/symbols.h"
 #include "kernel/plot_life.h"
+#include "kernel/point_loops.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 
@@ -180,6 +181,50 @@ void stroked_box(PlotState *s, double x1, double y1, double x2, double y2)
     xjdraw(s, x2, y2, PATH_DRAW);
 }
 
+// Points of a path mapped and rounded at a time: a flush of the line
+// buffer's hundred is one piece.
+constexpr int kPathPiece = 128;
+
+// The points under mapping m, as vx_map_point maps them one by one.
+void map_points(const PlotState *s, DeviceMapping m, const double *x, const double *y, int n, double *u, double *v)
+{
+    if (m != DeviceMapping::Pixel) {
+        for (int i = 0; i < n; ++i) vx_map_point(s, m, x[i], y[i], &u[i], &v[i]);
+        return;
+    }
+    const double r = s->dev_resolution, w = s->page_width;
+    if (s->page_orientation == 1) {
+        for (int i = 0; i < n; ++i) vx_map_pixel(r, w, 1, x[i], y[i], &u[i], &v[i]);
+    } else {
+        for (int i = 0; i < n; ++i) vx_map_pixel(r, w, 0, x[i], y[i], &u[i], &v[i]);
+    }
+}
+
+// Drop the draws of u, v (n rounded points, the first a move when move is
+// set, else following the point pen) that leave the pen where it is: a
+// draw to the point before. The first draw after a move stays (a dot).
+// Returns the number kept; pen becomes the last point.
+int drop_standing_draws(int *u, int *v, int n, bool move, VxPoint &pen)
+{
+    int k = move ? std::min(n, 2) : 0;
+    VxPoint last = k > 0 ? VxPoint{u[k - 1], v[k - 1]} : pen;
+    int i = k;
+    if (i < n && (u[i] != last.x || v[i] != last.y)) {
+        // Up to the first point that stays, every point keeps its place.
+        k = i = vx_first_standing(u, v, i + 1, n);
+        last = VxPoint{u[i - 1], v[i - 1]};
+    }
+    for (; i < n; ++i) {
+        const VxPoint p{u[i], v[i]};
+        u[k] = p.x;
+        v[k] = p.y;
+        k += p.x != last.x || p.y != last.y;
+        last = p;
+    }
+    pen = last;
+    return k;
+}
+
 } // namespace
 
 // ---- Seam routines -------------------------------------------------------------
@@ -196,6 +241,34 @@ void xjdraw(PlotState *s, double x, double y, int op)
         v = vx_device_int(v);
     }
     ops->point(s, u, v, op);
+}
+
+void vx_device_path(PlotState *s, const double *x, const double *y, int n)
+{
+    if (n <= 0) return;
+    s->dev_vector_count += n - 1;
+    const DeviceOps *ops = vx_ops(s);
+    if (ops->point == nullptr) return;
+    double u[kPathPiece], v[kPathPiece];
+    int pu[kPathPiece], pv[kPathPiece];
+    VxPoint pen{0, 0};
+    for (int start = 0; start < n; start += kPathPiece) {
+        const int m = std::min(kPathPiece, n - start);
+        const bool move = start == 0;
+        map_points(s, ops->mapping, x + start, y + start, m, u, v);
+        if (!ops->integer_units) {
+            for (int i = 0; i < m; ++i) ops->point(s, u[i], v[i], move && i == 0 ? PATH_MOVE : PATH_DRAW);
+            continue;
+        }
+        vx_round_values(u, m, pu);
+        vx_round_values(v, m, pv);
+        if (ops->path == nullptr) {
+            for (int i = 0; i < m; ++i) ops->point(s, pu[i], pv[i], move && i == 0 ? PATH_MOVE : PATH_DRAW);
+            continue;
+        }
+        const int k = drop_standing_draws(pu, pv, m, move, pen);
+        if (k > 0) ops->path(s, pu, pv, k, move);
+    }
 }
 
 DeviceColour vx_resolve_colour(PlotState *s, int colour)

@@ -38,6 +38,12 @@ int vx_device_int(double value);
 // op goes with the converted point to the point slot of the device, which
 // takes the ops it knows (VXMETA, HPGL and Java take only draws and moves).
 void xjdraw(PlotState *s, double x, double y, int op);
+// A move to the first of n plot points (origin included) and draws to the
+// others: what xjdraw does with those moves and draws, a whole line at
+// once. The points are mapped and rounded in arrays; devices with a path
+// slot get the line in one call, without the draws that stay on the pixel
+// the pen is at.
+void vx_device_path(PlotState *s, const double *x, const double *y, int n);
 // Make colour the current colour (colour_current) and send it to the device.
 // Unless a flush is running, the polyline buffer is flushed first so that
 // lines already drawn keep their old colour.

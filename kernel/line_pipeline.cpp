@@ -2,6 +2,7 @@
 // helpers built on it.
 #include "kernel/line_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/clipping.h"
@@ -43,16 +44,21 @@ void store_point(PlotState *s, int i, double x, double y)
     s->line_buffer_y[i] = y;
 }
 
-// Append a point already projected and transformed; a full buffer is
-// flushed and restarts from its last point.
-void append_stored(PlotState *s)
+// A full buffer is flushed and restarts from its last point.
+void flush_full(PlotState *s)
 {
-    if (++s->line_buffer_n < kBufferSize) return;
     const double x = s->line_buffer_x[kBufferSize - 1], y = s->line_buffer_y[kBufferSize - 1];
     qqstrk(s);
     s->line_buffer_x[0] = x;
     s->line_buffer_y[0] = y;
     s->line_buffer_n = 1;
+}
+
+// Append a point already projected and transformed.
+void append_stored(PlotState *s)
+{
+    if (++s->line_buffer_n < kBufferSize) return;
+    flush_full(s);
 }
 
 void dash_draw(PlotState *s, double x, double y) { qqdraw(s, x, y); }
@@ -73,6 +79,27 @@ struct KeepColour {
     KeepColour(const KeepColour &) = delete;
     KeepColour &operator=(const KeepColour &) = delete;
 };
+
+// The buffer's points one by one: each segment clipped, hidden behind the
+// floating horizon or cut by the blanking regions as it needs.
+void stroke_points(PlotState *s, const double *x, const double *y, int n)
+{
+    int outside = jqqclp(s, x[0], y[0]);
+    if (!outside) xjdraw(s, x[0], y[0], PATH_MOVE);
+    for (int i = 1; i < n && i < kBufferSize; ++i) {
+        if (outside || jqqclp(s, x[i], y[i])) {
+            outside = 1;
+            clip2d(s, x[i - 1], y[i - 1], x[i], y[i]);
+        } else if (s->line_hidden_mode == 1) {
+            dhline(s, x[i - 1], y[i - 1], 3);
+            dhline(s, x[i], y[i], 2);
+        } else if (s->shield_region_count == 0) {
+            xjdraw(s, x[i], y[i], PATH_DRAW);
+        } else {
+            qqbl01(s, x[i - 1], y[i - 1], x[i], y[i]);
+        }
+    }
+}
 
 VxAlphaGroup g_alpha_group = nullptr;
 
@@ -163,6 +190,34 @@ void connqq(PlotState *s, double x, double y)
     s->line_current_y = py;
 }
 
+void vx_connect_points(PlotState *s, const double *x, const double *y, int n)
+{
+    if (n <= 0) return;
+    // Dashes, parallel offsets, a 3D plane and the plot transformation work
+    // on each point.
+    if (s->line_point_by_point || dashed(s) || s->line_parallel_offset != 0.0 || s->plot3d_plane_state == 1 ||
+        s->coord_transform_on == 1) {
+        for (int i = 0; i < n; ++i) connqq(s, x[i], y[i]);
+        return;
+    }
+    const double ox = s->origin_x, oy = s->origin_y;
+    for (int i = 0; i < n;) {
+        int b = s->line_buffer_n;
+        if (b < 0 || b >= kBufferSize) b = 0;
+        const int take = std::min(n - i, kBufferSize - b);
+        double *bx = s->line_buffer_x + b, *by = s->line_buffer_y + b;
+        for (int k = 0; k < take; ++k) {
+            bx[k] = x[i + k] + ox;
+            by[k] = y[i + k] + oy;
+        }
+        i += take;
+        s->line_buffer_n = b + take;
+        if (s->line_buffer_n == kBufferSize) flush_full(s);
+    }
+    s->line_current_x = x[n - 1] + ox;
+    s->line_current_y = y[n - 1] + oy;
+}
+
 void qqmove(PlotState *s, double x, double y)
 {
     qqstrk(s);
@@ -202,20 +257,13 @@ void qqstrk(PlotState *s)
     if (n <= 0 || s->line_flush_active) return;
     s->line_flush_active = 1;
     const double *x = s->line_buffer_x, *y = s->line_buffer_y;
-    int outside = jqqclp(s, x[0], y[0]);
-    if (!outside) xjdraw(s, x[0], y[0], PATH_MOVE);
-    for (int i = 1; i < n && i < kBufferSize; ++i) {
-        if (outside || jqqclp(s, x[i], y[i])) {
-            outside = 1;
-            clip2d(s, x[i - 1], y[i - 1], x[i], y[i]);
-        } else if (s->line_hidden_mode == 1) {
-            dhline(s, x[i - 1], y[i - 1], 3);
-            dhline(s, x[i], y[i], 2);
-        } else if (s->shield_region_count == 0) {
-            xjdraw(s, x[i], y[i], PATH_DRAW);
-        } else {
-            qqbl01(s, x[i - 1], y[i - 1], x[i], y[i]);
-        }
+    // A line wholly inside the window, drawn straight: the device takes it
+    // in one piece.
+    const bool straight = !s->line_point_by_point && s->line_hidden_mode != 1 && s->shield_region_count == 0;
+    if (straight && vx_all_inside_clip(s, x, y, std::min(n, kBufferSize))) {
+        vx_device_path(s, x, y, std::min(n, kBufferSize));
+    } else {
+        stroke_points(s, x, y, n);
     }
     // Widths the device draws itself are stored negative.
     if (s->line_width > 1 && s->line_width * s->page_unit_factor + 0.5 >= 2.0 && n >= 2) {

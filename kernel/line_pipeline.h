@@ -8,6 +8,12 @@
 // the blanking regions into the device seam, and then draws the emulated
 // thick-line outlines.
 //
+// A flush of a buffer whose points all lie inside the clipping window, and
+// that neither the floating horizon nor blanking regions take, hands the
+// device the whole line at once (vx_device_path); the others go segment
+// by segment. line_point_by_point sends every line point by point, the
+// way the batches are tested against.
+//
 // Invariant of the buffer: with n points, point 0 is where the device pen
 // must move, points 1..n-1 are drawn in order. A flush that meets 100
 // points restarts the buffer with its last point, so long lines reach the
@@ -32,6 +38,10 @@ void strtqq(PlotState *s, double x, double y);
 // Connect the current point to the point with the current dash pattern,
 // dash colours and parallel offset.
 void connqq(PlotState *s, double x, double y);
+// connqq to each of the n points in turn. A solid line without parallel
+// offset, 3D plane or plot transformation goes into the buffer a piece at
+// a time, not point by point; what reaches the device is the same.
+void vx_connect_points(PlotState *s, const double *x, const double *y, int n);
 // Flush and start a new polyline at the point (no dash handling).
 void qqmove(PlotState *s, double x, double y);
 // Append the point (no dash handling). A point equal to the last one

@@ -16,6 +16,8 @@
 #ifndef VEXLAR_KERNEL_PATH_RUNS_H
 #define VEXLAR_KERNEL_PATH_RUNS_H
 
+#include "kernel/point_loops.h"
+
 // Compact the n points x, y in place; returns the number kept.
 template <class T> int vx_compact_runs(T *x, T *y, int n)
 {
@@ -30,15 +32,12 @@ template <class T> int vx_compact_runs(T *x, T *y, int n)
     };
     int s = 0;
     while (s < n) {
+        // The run from s to e on one column (on_x) or row.
         int e = s;
         bool on_x = false;
-        if (s + 1 < n) {
-            if (x[s + 1] == x[s]) {
-                on_x = true;
-                while (e + 1 < n && x[e + 1] == x[s]) ++e;
-            } else if (y[s + 1] == y[s]) {
-                while (e + 1 < n && y[e + 1] == y[s]) ++e;
-            }
+        if (s + 1 < n && (x[s + 1] == x[s] || y[s + 1] == y[s])) {
+            on_x = x[s + 1] == x[s];
+            e = vx_run_end(on_x ? x : y, s, n);
         }
         if (e - s < 6) {
             // No run worth reducing: its points up to the last, which
@@ -48,12 +47,10 @@ template <class T> int vx_compact_runs(T *x, T *y, int n)
             s = last;
             continue;
         }
-        const T *along = on_x ? y : x;
-        int lo = s + 2, hi = s + 2;
-        for (int i = s + 3; i <= e - 2; ++i) {
-            if (along[i] < along[lo]) lo = i;
-            if (along[i] > along[hi]) hi = i;
-        }
+        // The lowest and highest of the points between the ends' pairs
+        // (the first of equals).
+        int lo, hi;
+        vx_run_extremes(on_x ? y : x, s + 2, e - 2, &lo, &hi);
         keep(s);
         keep(s + 1);
         keep(lo < hi ? lo : hi);

@@ -134,6 +134,9 @@ bool vx_cursor_event(PlotState *s, VxWindow *w, const VxEvent &e);
 // Move (op 3 and others), draw (2) or flush and go on from the last point
 // (999), batching up to 100 points a line.
 void qqwdrw(PlotState *s, int x, int y, int op);
+// The path slot: qqwdrw's move to the first of n points (with move) and
+// draws to the others, in one call.
+void vx_screen_path(PlotState *s, const int *x, const int *y, int n, bool move);
 void qqgllin(PlotState *s, double x1, double y1, double x2, double y2);
 void qqwclr(PlotState *s, int colour);
 void qqwpol(PlotState *s, double *x, double *y, int n, int *failed);

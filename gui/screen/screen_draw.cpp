@@ -14,6 +14,7 @@
 
 #include "gui/screen/screen.h"
 #include "gui/screen/screen_gl.h"
+#include "kernel/device_ops.h"
 #include "kernel/path_runs.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
@@ -305,6 +306,54 @@ void vx_screen_flush(WindowRecord *r, int mode)
     restart(set, set->win_polyline[n - 1]);
 }
 
+namespace {
+
+// A draw to the point: batched unless it repeats the last point; a full
+// batch is drawn and goes on from the point.
+void draw_to(WindowRecord *r, WindowSet *set, VxPoint p)
+{
+    int &n = set->win_polyline_count;
+    if (n > 0 && (set->win_polyline[n - 1].x != p.x || set->win_polyline[n - 1].y != p.y))
+        set->win_polyline[n++] = p;
+    set->win_polyline_single = 0;
+    if (n < kDevicePolylineMax) return;
+    qqDrawLineGDI(r, set->win_polyline, n);
+    restart(set, p);
+}
+
+} // namespace
+
+void vx_screen_path(PlotState *s, const int *x, const int *y, int n, bool move)
+{
+    WindowRecord *r = s->win_record;
+    WindowSet *set = screen_set(r);
+    if (set == nullptr || r->win_opengl != 0 || n <= 0) return;
+    int i = 0;
+    if (move) {
+        qqwdrw(s, x[0], y[0], PATH_MOVE);
+        // The first draw after the move: a dot where it stays.
+        if (n > 1) draw_to(r, set, VxPoint{x[1], y[1]});
+        i = 2;
+    }
+    if (i >= n) return;
+    set->win_polyline_single = 0;
+    if (set->win_polyline_count <= 0) return;
+    // The others each leave the pen's point (the path slot's promise):
+    // draw_to would batch every one, so they go in blocks up to the full
+    // batch.
+    while (i < n) {
+        int &c = set->win_polyline_count;
+        const int take = std::min(n - i, kDevicePolylineMax - c);
+        for (int k = 0; k < take; ++k) set->win_polyline[c + k] = VxPoint{x[i + k], y[i + k]};
+        c += take;
+        i += take;
+        set->win_polyline_single = 0;
+        if (c < kDevicePolylineMax) break;
+        qqDrawLineGDI(r, set->win_polyline, c);
+        restart(set, VxPoint{x[i - 1], y[i - 1]});
+    }
+}
+
 void qqwdrw(PlotState *s, int x, int y, int op)
 {
     WindowRecord *r = s->win_record;
@@ -313,12 +362,7 @@ void qqwdrw(PlotState *s, int x, int y, int op)
     int &n = set->win_polyline_count;
     const VxPoint p{x, y};
     if (op == 2) {
-        if (n > 0 && (set->win_polyline[n - 1].x != x || set->win_polyline[n - 1].y != y))
-            set->win_polyline[n++] = p;
-        set->win_polyline_single = 0;
-        if (n < kDevicePolylineMax) return;
-        qqDrawLineGDI(r, set->win_polyline, n);
-        restart(set, p);
+        draw_to(r, set, p);
         return;
     }
     qqDrawLineGDI(r, set->win_polyline, n);

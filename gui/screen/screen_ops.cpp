@@ -79,7 +79,8 @@ constexpr uint32_t kOpenGlSymbols = kAllSymbols & ~((1u << 15) | (1u << 21) | (1
 
 constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbols, bool frames, uint8_t hardware_font,
                                bool (*polygon)(PlotState *, double *, double *, int),
-                               void (*point)(PlotState *, double, double, int))
+                               void (*point)(PlotState *, double, double, int),
+                               void (*path)(PlotState *, const int *, const int *, int, bool))
 {
     return DeviceOps{
         .family = family,
@@ -99,6 +100,7 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .closed = qqwwincb,
         .new_page = screen_new_page,
         .point = point,
+        .path = path,
         .colour = qqwclr,
         .polygon = polygon,
         .box = screen_box,
@@ -118,12 +120,15 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
 }
 
 constexpr DeviceOps kScreenOps =
-    screen_ops(DeviceFamily::Screen, true, kAllSymbols, true, FONTS_WINDOWS, screen_polygon, screen_point);
+    screen_ops(DeviceFamily::Screen, true, kAllSymbols, true, FONTS_WINDOWS, screen_polygon, screen_point,
+               vx_screen_path);
 constexpr DeviceOps kOpenGlOps =
-    screen_ops(DeviceFamily::OpenGL, false, kOpenGlSymbols, false, FONTS_WINDOWS, screen_polygon, opengl_point);
+    screen_ops(DeviceFamily::OpenGL, false, kOpenGlSymbols, false, FONTS_WINDOWS, screen_polygon, opengl_point,
+               nullptr);
 // Code 100, the last of the screen range, leaves polygons, symbols, frames
 // and the choice of hwfont to the kernel.
-constexpr DeviceOps kScreenStrokesOps = screen_ops(DeviceFamily::Screen, true, 0, false, 0, nullptr, screen_point);
+constexpr DeviceOps kScreenStrokesOps =
+    screen_ops(DeviceFamily::Screen, true, 0, false, 0, nullptr, screen_point, vx_screen_path);
 
 // XWIN and XWI1 both give window 1; CONS gives DEV_CONS, which metafl
 // stores as the default window. Windows write no files.

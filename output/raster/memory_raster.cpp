@@ -1,6 +1,7 @@
 // The memory raster's life, its colours and its device polyline.
 #include "output/raster/memory_raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -254,30 +255,75 @@ void qqvvlt(PlotState *s, int table_kind, const int32_t *table)
 
 void vx_raster_colour_table(PlotState *s) { qqvvlt(s, s->colour_table_id, s->colour_table); }
 
+namespace {
+
+// A move, or a draw that filled the buffer: the line so far is drawn and
+// the buffer restarts at the new point (the full buffer's last point, so
+// that the line goes on without a gap).
+void break_polyline(WindowRecord *r, int x, int y)
+{
+    draw_polyline(r);
+    restart_polyline(r, x, y);
+}
+
+// A draw to pixel (x, y): buffered unless it repeats the last point.
+void draw_to(WindowRecord *r, int x, int y)
+{
+    int &n = r->dev_polyline_count;
+    if (n <= 0) return;  // a draw without a start point
+    if (x != r->dev_polyline_x[n - 1] || y != r->dev_polyline_y[n - 1]) {
+        r->dev_polyline_x[n] = x;
+        r->dev_polyline_y[n] = y;
+        ++n;
+    }
+    r->dev_polyline_pending = 0;
+    if (n < kDevicePolylineMax) return;
+    // A full buffer of a dense curve goes on after its runs are reduced,
+    // while that wins room.
+    compact_polyline(r);
+    if (n <= kDevicePolylineMax - kRunRoom) return;
+    break_polyline(r, x, y);
+}
+
+} // namespace
+
 void qqvdrw(PlotState *s, int x, int y, int op)
 {
     WindowRecord *r = s->win_record;
     if (!raster_ready(r)) return;
-    int &n = r->dev_polyline_count;
-    if (op == 2) {
-        if (n <= 0) return;  // a draw without a start point
-        if (x != r->dev_polyline_x[n - 1] || y != r->dev_polyline_y[n - 1]) {
-            r->dev_polyline_x[n] = x;
-            r->dev_polyline_y[n] = y;
-            ++n;
-        }
-        r->dev_polyline_pending = 0;
-        if (n < kDevicePolylineMax) return;
-        // A full buffer of a dense curve goes on after its runs are
-        // reduced, while that wins room.
-        compact_polyline(r);
-        if (n <= kDevicePolylineMax - kRunRoom) return;
+    if (op == 2)
+        draw_to(r, x, y);
+    else
+        break_polyline(r, x, y);
+}
+
+void vx_raster_path(PlotState *s, const int *x, const int *y, int n, bool move)
+{
+    WindowRecord *r = s->win_record;
+    if (!raster_ready(r) || n <= 0) return;
+    int i = 0;
+    if (move) {
+        break_polyline(r, x[0], y[0]);
+        // The first draw after the move: a dot where it stays.
+        if (n > 1) draw_to(r, x[1], y[1]);
+        i = 2;
     }
-    // A move, or a draw that filled the buffer: the line so far is drawn
-    // and the buffer restarts at the new point (the full buffer's last
-    // point, so that the line goes on without a gap).
-    draw_polyline(r);
-    restart_polyline(r, x, y);
+    if (i >= n || r->dev_polyline_count <= 0) return;
+    // The others each leave the pen's point (the path slot's promise):
+    // draw_to would buffer every one, so they go in blocks up to the full
+    // buffer.
+    while (i < n) {
+        int &c = r->dev_polyline_count;
+        const int take = std::min(n - i, kDevicePolylineMax - c);
+        std::memcpy(r->dev_polyline_x + c, x + i, sizeof(int) * static_cast<std::size_t>(take));
+        std::memcpy(r->dev_polyline_y + c, y + i, sizeof(int) * static_cast<std::size_t>(take));
+        c += take;
+        i += take;
+        r->dev_polyline_pending = 0;
+        if (c < kDevicePolylineMax) break;
+        compact_polyline(r);
+        if (c > kDevicePolylineMax - kRunRoom) break_polyline(r, x[i - 1], y[i - 1]);
+    }
 }
 
 void qqFlushBuffer(WindowRecord *r, int mode)

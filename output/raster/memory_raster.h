@@ -80,6 +80,9 @@ void vx_raster_colour_table(PlotState *s);
 // last point. A draw without a preceding move is dropped; a move followed
 // by a draw to the same pixel draws a dot.
 void qqvdrw(PlotState *s, int x, int y, int op);
+// The path slot: qqvdrw's move to the first of n pixels (with move) and
+// draws to the others, in one call.
+void vx_raster_path(PlotState *s, const int *x, const int *y, int n, bool move);
 // Draw what the device polyline holds (mode 0, the raster) and restart it
 // at its last point; mode 1 flushes the screen windows' own polyline.
 void qqFlushBuffer(WindowRecord *r, int mode);

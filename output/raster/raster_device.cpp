@@ -105,6 +105,7 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*begin)(PlotState *), int (*e
         .begin_plot = begin,
         .end_plot = end,
         .point = raster_point,
+        .path = vx_raster_path,
         .colour = qqvclr,
         .polygon = raster_polygon,
         .box = raster_box,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +178,60 @@ TEST(DenseCurves, PdfPictureIsThatOfTheSegments)
     ASSERT_TRUE(render_pdf(apart.path, &b));
     EXPECT_GT(painted_pixels(a), 3000);
     EXPECT_LT(mismatch(a, b, 0, 0), 0.001);
+}
+
+// A line handed to the seam whole (vx_device_path: mapped and rounded in
+// pieces, the draws that stay on the pen's pixel dropped before a path
+// slot) draws what its moves and draws draw one by one through xjdraw, on
+// each writer: from a dot (a move and a draw to the same pixel), over runs
+// of standing points, across the ends of the pieces.
+TEST(DenseCurves, WholeLinesDrawWhatTheirPointsDraw)
+{
+    std::vector<double> x, y;
+    const auto add = [&](double u, double v) {
+        x.push_back(u);
+        y.push_back(v);
+    };
+    add(1000.2, 300.2);
+    add(1000.3, 300.1);
+    for (int i = 0; i < 900; ++i) {
+        const double u = 1000.0 + i * 0.7, v = 300.0 + 100.0 * std::sin(i * 0.37) + 50.0 * std::sin(i / 90.0);
+        add(u, v);
+        if (i % 97 == 0)
+            for (int k = 0; k < 5; ++k) add(u, v);  // standing draws
+    }
+    for (int i = 0; i < 300; ++i) add(1630.0 + 0.01 * i, 200.0);  // one pixel, many points
+    add(1700.0, 400.0);
+    ASSERT_GT(x.size(), 3u * 128u);
+    const auto draw = [&](bool whole) {
+        return [&, whole](PlotState *s) {
+            // The whole line, and its start alone (a dot, a point, past
+            // the first piece) each in a place of its own.
+            double shift = 0.0;
+            for (int n : {static_cast<int>(x.size()), 2, 1, 129}) {
+                std::vector<double> u(x.begin(), x.begin() + n), v(y.begin(), y.begin() + n);
+                for (double &e : v) e += shift;
+                shift += 400.0;
+                if (whole) {
+                    vx_device_path(s, u.data(), v.data(), n);
+                } else {
+                    xjdraw(s, u[0], v[0], PATH_MOVE);
+                    for (int i = 1; i < n; ++i) xjdraw(s, u[i], v[i], PATH_DRAW);
+                }
+                std::printf("vectors %d\n", s->dev_vector_count);
+            }
+        };
+    };
+    for (const char *format : {"PNG ", "GIF ", "PDF ", "POST", "SVG ", "VXMF", "WMF ", "HPGL", "HPA4", "JAVA"}) {
+        SCOPED_TRACE(format);
+        doctest::DocPlot whole, one_by_one;
+        doctest::make_doc_plot(whole, format, "plot.out", nullptr, draw(true));
+        doctest::make_doc_plot(one_by_one, format, "plot.out", nullptr, draw(false));
+        ASSERT_EQ(whole.exit_code, 0) << whole.out;
+        EXPECT_GT(whole.text.size(), 200u);
+        EXPECT_TRUE(whole.text == one_by_one.text) << "the files differ";
+        EXPECT_EQ(whole.out, one_by_one.out);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/symbols.h"
@@ -39,6 +40,10 @@ struct CurveData {
     PlotState *s;
     const double *x, *y;
     int n;
+    // LINE goes a piece of points at a time (draw_line_pieces); check: the
+    // pieces are checked against the axis scaling as they are drawn,
+    // reported when report is set.
+    bool pieces = false, check = false, report = false;
 
     bool nan(double v) const { return s->curve_nan_mode == 1 && std::isnan(v); }
     bool skipped(int i) const { return nan(x[i]) || nan(y[i]); }
@@ -77,6 +82,41 @@ void draw_polyline(const CurveData &d, bool stairs)
         } else {
             if (stairs) d.draw_user(d.x[i], d.y[i - 1]);
             d.draw(i);
+        }
+    }
+}
+
+// Points of a curve mapped to plot coordinates at a time.
+constexpr int kPiece = 256;
+
+// LINE a piece of points at a time: what draw_polyline draws, with the
+// points of each piece mapped in one pass and connected in runs between
+// the points that lift the pen.
+void draw_line_pieces(const CurveData &d)
+{
+    PlotState *s = d.s;
+    const bool breaks = s->curve_nan_mode == 1 || s->curve_gap_on[0] == 1 || s->curve_gap_on[1] == 1;
+    double px[kPiece], py[kPiece];
+    bool lifted = true;
+    for (int a = 0; a < d.n; a += kPiece) {
+        const int m = std::min(kPiece, d.n - a);
+        if (d.check) vx_check_scale(s, d.x + a, d.y + a, m, d.report);
+        vx_rel2_points(s, d.x + a, d.y + a, m, px, py);
+        for (int k = 0; k < m;) {
+            const int i = a + k;
+            if (breaks && d.skipped(i)) {
+                lifted = true;
+                ++k;
+            } else if (lifted || (breaks && d.gap(i))) {
+                strtqq(s, px[k], py[k]);
+                lifted = false;
+                ++k;
+            } else {
+                int e = breaks ? k + 1 : m;
+                while (e < m && !d.skipped(a + e) && !d.gap(a + e)) ++e;
+                vx_connect_points(s, px + k, py + k, e - k);
+                k = e;
+            }
         }
     }
 }
@@ -210,7 +250,12 @@ void draw_interpolation(const CurveData &d, int64_t saved_pattern)
             break;
         }
         [[fallthrough]];
-    default: draw_polyline(d, false); break;
+    default:
+        if (d.pieces)
+            draw_line_pieces(d);
+        else
+            draw_polyline(d, false);
+        break;
     }
 }
 
@@ -240,9 +285,17 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
     const CurveCycle cycle = curve_cycle_begin(s);
     const int saved_colour = cycle.saved_colour;
 
-    const int nan_before = s->msg_nan_count;
-    chkscl(s, x, y, n);
     const int interpolation = s->curve_interpolation;
+    CurveData d{s, x, y, n};
+    d.pieces = !s->line_point_by_point &&
+               (interpolation == LINE || (interpolation == CURV && s->axis_system_type != kSmithSystem));
+    // Drawn a piece at a time, a line without symbols checks its points as
+    // it draws them: the points are read once, and the reports come in the
+    // same order.
+    d.check = d.pieces && s->curve_marker_step == 0;
+    d.report = vx_scale_reports(s);
+    const int nan_before = s->msg_nan_count;
+    if (!d.check) chkscl(s, x, y, n);
     if (s->curve_nan_mode == 1 && s->msg_nan_count > nan_before && (interpolation == SPLI || interpolation == PSPL))
         qqerror(s, Warning::SplineNaN, "NaN Values are not handled for spline interpolation");
 
@@ -250,7 +303,6 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
     sclpax(s, 0);
     const int saved_admittance = s->axis_smith_admittance;
 
-    CurveData d{s, x, y, n};
     if (s->curve_marker_step != 0) draw_symbols(d, saved_colour);
     if (s->curve_marker_step >= 0) {
         int strokes = sat_int(s->curve_thickness * s->page_unit_factor + 0.5);
@@ -284,6 +336,7 @@ void run_curve(PlotState *s, const double *x, const double *y, int n)
                 s->line_parallel_offset = k / s->page_unit_factor;
                 inityp(s);
                 draw_interpolation(d, saved_pattern);
+                d.check = false;
             }
             s->line_parallel_offset = 0.0;
         }

@@ -9,6 +9,7 @@
 #include "include/vexlar.h"
 #include "kernel/map_projections.h"
 #include "kernel/messages.h"
+#include "kernel/point_loops.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/window_record.h"
@@ -80,6 +81,20 @@ void qqrel2(PlotState *s, double x, double y, double *px, double *py)
     const double uy = axis_value(s, 1, y);
     *px = clamp_linear((ux - s->axis_scaling[0][0]) * f[0] + f[2]);
     *py = clamp_linear(f[3] - (uy - s->axis_scaling[1][0]) * f[1]);
+}
+
+void vx_rel2_points(PlotState *s, const double *x, const double *y, int n, double *px, double *py)
+{
+    const int type = s->axis_system_type;
+    if (type == kPolar || type == kSmith || s->axis_scale_log[0] == 1 || s->axis_scale_log[1] == 1) {
+        for (int i = 0; i < n; ++i) qqrel2(s, x[i], y[i], &px[i], &py[i]);
+        return;
+    }
+    // qqrel2's sums in the order of vx_scale_values: f[3] - d f[1] is
+    // f[3] + d (-f[1]), exactly.
+    const double *f = s->coord_user_to_plot;
+    vx_scale_values(x, n, s->axis_scaling[0][0], f[0], f[2], kLinearLimit, px);
+    vx_scale_values(y, n, s->axis_scaling[1][0], -f[1], f[3], kLinearLimit, py);
 }
 
 int jqqyvl(const PlotState *s, int y)

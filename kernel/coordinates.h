@@ -21,6 +21,9 @@ void qqpos2(PlotState *s, double x, double y, double *px, double *py);
 // qqpos2 without map projections and the user projection: polar, Smith
 // chart, and linear or logarithmic axes for every other system.
 void qqrel2(PlotState *s, double x, double y, double *px, double *py);
+// qqrel2 of n points into px, py (arrays of their own): linear axes in one
+// pass.
+void vx_rel2_points(PlotState *s, const double *x, const double *y, int n, double *px, double *py);
 
 // The page-origin rule for a y in plot units given by the user: page_height
 // - y when the page origin is at the bottom (page_origin_bottom) and the

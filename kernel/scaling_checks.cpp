@@ -12,6 +12,7 @@
 #include "kernel/messages.h"
 #include "kernel/numbers_draw.h"
 #include "kernel/numeric.h"
+#include "kernel/point_loops.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
 
@@ -78,17 +79,25 @@ void format_e12(PlotState *s, double v, char *out, int size)
     qqscat(out, text, size - 1);
 }
 
-void chkscl(PlotState *s, const double *x, const double *y, int n)
+bool vx_scale_reports(const PlotState *s) { return checks_on(s); }
+
+void vx_check_scale(PlotState *s, const double *x, const double *y, int n, bool report)
 {
     if (s->curve_nan_mode == 1)
         for (int i = 0; i < n; ++i)
             if (std::isnan(x[i]) || std::isnan(y[i])) s->msg_nan_count += 1;
-    if (!checks_on(s) || n <= 0) return;
+    if (!report || n <= 0) return;
+    // Points in range are the rule: they are passed in one test (a NaN
+    // fails it and is passed over below).
+    const double (*t)[2] = s->axis_true_range;
+    if (s->axis_system_type != kSmith && vx_points_in_box(x, y, n, t[0][0], t[0][1], t[1][0], t[1][1])) return;
     for (int i = 0; i < n; ++i) {
         if (std::isnan(x[i]) || std::isnan(y[i])) continue;
         if (outside(s, x[i], y[i]) != 0) report_point(s, x[i], y[i]);
     }
 }
+
+void chkscl(PlotState *s, const double *x, const double *y, int n) { vx_check_scale(s, x, y, n, checks_on(s)); }
 
 int ckpkt2(PlotState *s, double x, double y)
 {

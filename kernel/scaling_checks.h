@@ -16,6 +16,11 @@ void format_e12(PlotState *s, double v, char *out, int size);
 // the axis range with "(%12.4e /%12.4e) out of axis scaling" (while point
 // checks and messages are on; never in polar systems).
 void chkscl(PlotState *s, const double *x, const double *y, int n);
+// chkscl in pieces, for a routine that checks its points as it draws them:
+// whether points outside are reported is taken once, before drawing
+// (vx_scale_reports), and each piece is checked in turn.
+[[nodiscard]] bool vx_scale_reports(const PlotState *s);
+void vx_check_scale(PlotState *s, const double *x, const double *y, int n, bool report);
 // 0 when the point lies in the axis range; 1 (x outside) or 2 (y outside)
 // after chkscl's message; a NaN coordinate counts as outside.
 int ckpkt2(PlotState *s, double x, double y);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The curve workload (1,000,000 points with axes) and the marker workload
-# (100,000 filled circles) of Vexlar side by side with the peer tools whose
-# scripts are in ../shared/peers/ (matplotlib, gnuplot and PLplot: Debian
-# packages gnuplot-nox python3-matplotlib python3-plplot plplot-driver-cairo).
+# The curve workload (1,000,000 points with axes; and 10,000,000 on PNG) and
+# the marker workload (100,000 filled circles) of Vexlar side by side with
+# the peer tools whose scripts are in ../shared/peers/ (matplotlib, gnuplot
+# and PLplot: Debian packages gnuplot-nox python3-matplotlib python3-plplot
+# plplot-driver-cairo).
 # Every program runs as a whole process under the peers' timer (timeit.py:
 # one warm-up run, then RUNS counted runs), all in one run of this script, so
 # that the ratio Vexlar / fastest peer holds on a loaded machine. Prints a
@@ -15,6 +16,8 @@
 #                     repository, or beside the main repository of a
 #                     worktree); a peer that is not installed is left out.
 #              BENCH_OUT  where the files go (default out/bench-peers).
+#              BUILD  another release build to take the programs from
+#                     (default build-bench, built here).
 # The peers are installed by tools/deps.sh --bench.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -27,14 +30,16 @@ if [ -z "${PEERS:-}" ] && [ ! -d "$peers" ]; then
   [ -n "$common" ] && peers=$(realpath -m "$common/../../shared/peers")
 fi
 out=$(realpath -m "${BENCH_OUT:-$root/out/bench-peers}")
-build=build-bench
+build=${BUILD:-build-bench}
 mkdir -p "$out"
 export BENCH_OUT=$out BENCH_DATA=$out/data
 
 # The peers from Debian when they are missing (as root or with sudo).
 bash tools/deps.sh --bench >/dev/null || echo "the peer tools could not be installed" >&2
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target bench_curve bench_markers >/dev/null
+if [ -z "${BUILD:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target bench_curve bench_markers >/dev/null
+fi
 
 # Debian's python3: the one that imports matplotlib and plplot.
 py=/usr/bin/python3
@@ -103,7 +108,17 @@ row curve PostScript "$curve POST $out/curve.ps 1000000 peer" \
   matplotlib have_mpl "$py w1_mpl.py ps" \
   plplot have_plp "$py w1_plp.py ps" \
   plplot-cairo have_plp "$py w1_plp.py pscairo"
+row curve SVG "$curve SVG $out/curve.svg 1000000 peer" \
+  gnuplot have_gp "gnuplot -c w1_gp.gp svg bin" \
+  matplotlib have_mpl "$py w1_mpl.py svg" \
+  plplot have_plp "$py w1_plp.py svg" \
+  plplot-cairo have_plp "$py w1_plp.py svgcairo"
 row curve metafile "$curve VXMF $out/curve.met 1000000 peer"
+# The same line of 10,000,000 points (no peer draws it): goal at most 0.5 s
+# whole process on a quiet machine, of which the caller's data (the row
+# below) take some 0.35 s.
+row curve-1e7 PNG "$curve PNG $out/curve_1e7.png 10000000 peer"
+row curve-1e7 "data only" "$curve DATA - 10000000 peer"
 row markers PNG "$markers PNG $out/markers.png" \
   gnuplot-cairo have_gp "gnuplot -c w2_gp.gp png bin" \
   matplotlib have_mpl "$py w2_mpl.py png scatter" \
@@ -131,10 +146,10 @@ row markers "data only" "$markers DATA -" \
 
 # The sizes of the vector files each tool wrote last (bytes).
 echo "file sizes:"
-for f in "$out"/curve.pdf "$out"/curve.ps "$out"/markers.pdf "$out"/markers.ps "$out"/markers.svg; do
+for f in "$out"/curve.pdf "$out"/curve.ps "$out"/curve.svg "$out"/markers.pdf "$out"/markers.ps "$out"/markers.svg; do
   [ -f "$f" ] && printf '  vexlar %-12s %10d\n' "$(basename "$f")" "$(stat -c %s "$f")"
 done
-for f in "$out"/w1_*.pdf "$out"/w1_*.ps "$out"/w2_*.pdf "$out"/w2_*.svg; do
+for f in "$out"/w1_*.pdf "$out"/w1_*.ps "$out"/w1_*.svg "$out"/w2_*.pdf "$out"/w2_*.svg; do
   [ -f "$f" ] && printf '  peer   %-22s %10d\n' "$(basename "$f")" "$(stat -c %s "$f")"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"

@@ -208,18 +208,19 @@ int drop_standing_draws(int *u, int *v, int n, bool move, VxPoint &pen)
 {
     int k = move ? std::min(n, 2) : 0;
     VxPoint last = k > 0 ? VxPoint{u[k - 1], v[k - 1]} : pen;
-    int i = k;
-    if (i < n && (u[i] != last.x || v[i] != last.y)) {
-        // Up to the first point that stays, every point keeps its place.
-        k = i = vx_first_standing(u, v, i + 1, n);
-        last = VxPoint{u[i - 1], v[i - 1]};
-    }
-    for (; i < n; ++i) {
-        const VxPoint p{u[i], v[i]};
-        u[k] = p.x;
-        v[k] = p.y;
-        k += p.x != last.x || p.y != last.y;
-        last = p;
+    for (int i = k; i < n;) {
+        while (i < n && u[i] == last.x && v[i] == last.y) ++i;
+        if (i == n) break;
+        // The points from i up to the next that stands all move: they are
+        // kept as a block.
+        const int j = vx_first_standing(u, v, i + 1, n);
+        if (k != i) {
+            std::memmove(u + k, u + i, sizeof(int) * static_cast<std::size_t>(j - i));
+            std::memmove(v + k, v + i, sizeof(int) * static_cast<std::size_t>(j - i));
+        }
+        k += j - i;
+        last = VxPoint{u[k - 1], v[k - 1]};
+        i = j;
     }
     pen = last;
     return k;

@@ -258,8 +258,10 @@ void qqstrk(PlotState *s)
     s->line_flush_active = 1;
     const double *x = s->line_buffer_x, *y = s->line_buffer_y;
     // A line wholly inside the window, drawn straight: the device takes it
-    // in one piece.
-    const bool straight = !s->line_point_by_point && s->line_hidden_mode != 1 && s->shield_region_count == 0;
+    // in one piece. Lines projected onto a 3D plane keep going point by
+    // point.
+    const bool straight = !s->line_point_by_point && s->line_hidden_mode != 1 && s->shield_region_count == 0 &&
+                          s->plot3d_plane_state != 1;
     if (straight && vx_all_inside_clip(s, x, y, std::min(n, kBufferSize))) {
         vx_device_path(s, x, y, std::min(n, kBufferSize));
     } else {

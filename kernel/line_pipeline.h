@@ -9,9 +9,9 @@
 // thick-line outlines.
 //
 // A flush of a buffer whose points all lie inside the clipping window, and
-// that neither the floating horizon nor blanking regions take, hands the
-// device the whole line at once (vx_device_path); the others go segment
-// by segment. line_point_by_point sends every line point by point, the
+// that neither the floating horizon, blanking regions nor a 3D plane take,
+// hands the device the whole line at once (vx_device_path); the others go
+// segment by segment. line_point_by_point sends every line point by point, the
 // way the batches are tested against.
 //
 // Invariant of the buffer: with n points, point 0 is where the device pen

@@ -23,6 +23,10 @@ top="$root/out/byte_identity"
 base_dir="$top/$base_sha"
 export VEXLAR_FIXED_TIME=2026-01-02T03:04:05
 export VEXLAR="$root/data"
+# The window examples draw into the headless back end: on a display they
+# would open windows, and without one they warn that they drew off screen,
+# which the examples' runner counts as a failure.
+export VEXLAR_WINDOWS=headless
 
 build() { # SRC BUILD
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_TESTS=OFF >/dev/null
@@ -33,7 +37,11 @@ render() { # SRC BUILD OUT
     local src=$1 bld=$2 out=$3
     rm -rf "$out"
     mkdir -p "$out/gallery" "$out/drawings"
-    VEXLAR_GALLERY_OUT="$out/gallery" bash "$src/examples/run_all.sh" "$bld" "$out/gallery" >/dev/null
+    if ! VEXLAR_GALLERY_OUT="$out/gallery" bash "$src/examples/run_all.sh" "$bld" "$out/gallery" >"$out.examples.log" 2>&1; then
+        tail -40 "$out.examples.log"
+        echo "the examples of $src did not all run (log: $out.examples.log)"
+        exit 1
+    fi
     cc -O1 -o "$out/byte_identity_page" "$root/tools/byte_identity_page.c" -I"$src/include" \
         -L"$bld" -Wl,-rpath,"$bld" -lvexlar -lm
     (cd "$out/drawings" && "$out/byte_identity_page" >/dev/null)

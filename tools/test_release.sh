@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The C++ tests (vexlar_tests) once more, in a Release build (GCC, -O2, no
+# The C++ tests (vexlar_tests) once more, in a Release build (GCC, -O3, no
 # sanitizers, the library's warnings as errors) in build-release/: the
 # optimiser changes what a test can see (a freed block handed back at once,
 # an order the checks of the sanitizer build keep), so the suite must pass

@@ -1156,9 +1156,13 @@ TEST_F(X11Dialogs, AFloodOfKeysArrivesInOrderAndOnce)
         got.resize(std::strlen(got.c_str()));
         return got;
     };
-    // GTK takes a few hundred keys a second here under the sanitizers.
+    // GTK takes a few hundred keys a second here under the sanitizers, far
+    // fewer with every core busy: wait as long as keys keep coming.
     bool arrived = false;
-    for (int i = 0; i < 9 && !arrived; ++i) arrived = pump_until([&] { return g_changes >= keys; });
+    for (int before = -1; !arrived && g_changes > before;) {
+        before = g_changes;
+        arrived = pump_until([&] { return g_changes >= keys; });
+    }
     EXPECT_TRUE(arrived) << g_changes << " of " << keys << " changes";
     // Nothing more comes after the last one.
     for (int i = 0; i < 20; ++i) {

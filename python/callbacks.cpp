@@ -42,18 +42,55 @@ namespace {
     return res;
 }
 
+// A callable's answer, or an item of it, as a number: every real number
+// that float() takes (int, bool, float, the numpy scalars and 0-d arrays,
+// Fraction, Decimal, any object with __float__, or in Python 3 __index__).
+// Text is no number, though float() reads it. An object that offers the
+// conversion and fails it (an int beyond the doubles, an array of several
+// values, a __float__ that raises) is reported as the callable's own
+// exceptions are, and cleared. false for an answer that is no number.
+[[maybe_unused]] bool real_number(PyObject *o, double *value)
+{
+    if (PyFloat_Check(o)) {
+        *value = PyFloat_AS_DOUBLE(o);
+        return true;
+    }
+    if (PyUnicode_Check(o) || PyBytes_Check(o)) return false;
+    const PyNumberMethods *nb = Py_TYPE(o)->tp_as_number;
+    PyObject *f = NULL;
+#if VXP_PY3
+    if (nb != NULL && nb->nb_float != NULL) {
+        f = PyNumber_Float(o);
+    } else if (nb != NULL && nb->nb_index != NULL) {
+        // What float() does with an __index__ from 3.8 on, for every 3.x.
+        PyObject *i = PyNumber_Index(o);
+        const double d = i != NULL ? PyLong_AsDouble(i) : -1.0;
+        Py_XDECREF(i);
+        if (!PyErr_Occurred()) f = PyFloat_FromDouble(d);
+    } else {
+        return false;
+    }
+#else
+    // Instances of the classic classes all have the slot; only those with
+    // __float__ are numbers.
+    if (nb == NULL || nb->nb_float == NULL || (PyInstance_Check(o) && !PyObject_HasAttrString(o, "__float__")))
+        return false;
+    f = PyNumber_Float(o);
+#endif
+    if (f == NULL) {
+        PyErr_WriteUnraisable(o);
+        return false;
+    }
+    *value = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    return true;
+}
+
 // Item i of a result list as a number; false for an item of another kind.
 [[maybe_unused]] bool list_number(PyObject *list, Py_ssize_t i, double *value)
 {
     PyObject *item = PyList_GetItem(list, i);
-    if (item != NULL && PyFloat_Check(item)) {
-        *value = PyFloat_AS_DOUBLE(item);
-        return true;
-    }
-    long v;
-    if (item == NULL || !vxp_as_long(item, &v)) return false;
-    *value = (double)v;
-    return true;
+    return item != NULL && real_number(item, value);
 }
 
 // ---- Callable slots ----
@@ -205,14 +242,8 @@ double surface_value(PyObject *args)
         return 0.0;
     }
     PyObject *res = call_for_library(fn, args);
-    double v = 0.0;
-    if (res != NULL) {
-        long n;
-        if (PyFloat_Check(res))
-            v = PyFloat_AS_DOUBLE(res);
-        else if (vxp_as_long(res, &n))
-            v = (double)n;
-    }
+    double v = 0.0; // kept for an answer that is no number
+    if (res != NULL) (void)real_number(res, &v);
     Py_XDECREF(res);
     return v;
 }

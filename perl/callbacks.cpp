@@ -120,6 +120,46 @@ bool read_name(NameSlot slot, std::string *name)
     return true;
 }
 
+// ---- Numbers from the subs ----
+
+// A sub's answer, or a value it assigned to an argument, as a number: what
+// Perl itself takes for one (Scalar::Util's looks_like_number): numbers,
+// strings that read whole as numbers ("2.5", " 1e3 ", "Inf", "0 but
+// true"), and objects whose numeric value is such a number (overloaded
+// "0+", or "" with fallback). undef, other text ("", "3abc", "0x10") and
+// plain references are none: false, and no "isn't numeric" warning. Get-
+// magic runs once.
+bool perl_number(SV *sv, double *value)
+{
+    SvGETMAGIC(sv);
+    if (SvAMAGIC(sv)) {
+        SV *numeric = AMG_CALLunary(sv, numer_amg);
+        if (numeric != nullptr)
+            sv = numeric;
+    }
+    if (!looks_like_number(sv))
+        return false;
+    *value = SvNV_nomg(sv);
+    return true;
+}
+
+// An int argument that the sub may have assigned: its number truncated
+// toward zero; one that is no number, or beyond an int, leaves *value.
+void take_int(SV *sv, int *value)
+{
+    double v;
+    if (perl_number(sv, &v) && v > -2147483649.0 && v < 2147483648.0)
+        *value = static_cast<int>(v);
+}
+
+// A double argument that the sub may have assigned; no number leaves *value.
+void take_double(SV *sv, double *value)
+{
+    double v;
+    if (perl_number(sv, &v))
+        *value = v;
+}
+
 // ---- The projection ----
 
 struct ProjectionCall {
@@ -127,7 +167,8 @@ struct ProjectionCall {
     double *x, *y;
 };
 
-// Guarded: the sub receives x and y and may assign new values to both.
+// Guarded: the sub receives x and y and may assign new values to both; a
+// value that is no number leaves its coordinate.
 // (Nothing here may need a destructor: a die leaves it by a long jump.)
 void projection_body(void *data)
 {
@@ -142,9 +183,8 @@ void projection_body(void *data)
     XPUSHs(y);
     PUTBACK;
     call_pv(call->name, G_DISCARD);
-    const double nx = SvNV(x), ny = SvNV(y);
-    *call->x = nx;
-    *call->y = ny;
+    take_double(x, call->x);
+    take_double(y, call->y);
     FREETMPS;
     LEAVE;
 }
@@ -161,7 +201,8 @@ struct PieCall {
 };
 
 // Guarded: the sub receives the segment number, value and percentage and
-// the seven values it may change by assigning to its arguments 4 to 10.
+// the seven values it may change by assigning to its arguments 4 to 10 (a
+// value that is no number leaves its parameter).
 void pie_body(void *data)
 {
     PieCall *call = static_cast<PieCall *>(data);
@@ -188,13 +229,13 @@ void pie_body(void *data)
     XPUSHs(iann);
     PUTBACK;
     call_pv(call->name, G_DISCARD);
-    *call->nrad = static_cast<int>(SvIV(nrad));
-    *call->noff = static_cast<int>(SvIV(noff));
-    *call->angle = SvNV(angle);
-    *call->nvx = static_cast<int>(SvIV(nvx));
-    *call->nvy = static_cast<int>(SvIV(nvy));
-    *call->idrw = static_cast<int>(SvIV(idrw));
-    *call->iann = static_cast<int>(SvIV(iann));
+    take_int(nrad, call->nrad);
+    take_int(noff, call->noff);
+    take_double(angle, call->angle);
+    take_int(nvx, call->nvx);
+    take_int(nvy, call->nvy);
+    take_int(idrw, call->idrw);
+    take_int(iann, call->iann);
     FREETMPS;
     LEAVE;
 }
@@ -232,7 +273,7 @@ struct FunctionCall {
 };
 
 // Guarded: the sub receives p, q and iopt (or x and y) in scalar context;
-// its one value (undef counts as 0) is the coordinate.
+// its one value is the coordinate, 0 for one that is no number.
 void function_body(void *data)
 {
     FunctionCall *call = static_cast<FunctionCall *>(data);
@@ -247,7 +288,9 @@ void function_body(void *data)
     PUTBACK;
     const int count = call_pv(call->name, G_SCALAR);
     SPAGAIN;
-    const double v = count == 1 ? POPn : 0.0;
+    double v = 0.0; // kept for an answer that is no number
+    if (count == 1)
+        (void)perl_number(POPs, &v);
     PUTBACK;
     call->result = v;
     FREETMPS;

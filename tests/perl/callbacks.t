@@ -11,6 +11,7 @@ use lib $FindBin::Bin, $ENV{VEXLAR_PERL_PROBE};
 use VexlarTest qw(temp_dir perl_run);
 use Vexlar;
 use VexlarProbe;
+use Math::BigFloat;
 
 my $dir = temp_dir();
 open(STDOUT, '>', "$dir/library-output") or die;
@@ -24,6 +25,10 @@ sub projection_that_always_dies { die "projection failed\n" }
 sub dies_with_object { die {code => 7} }
 sub nested { $_[0] = Vexlar::intcha(41) + 1 }
 sub bad_number { $_[0] = Explosive->new }
+sub numeric_text { $_[0] = '2.5'; $_[1] = " 1e1\n" }
+sub big_numbers { $_[0] = Math::BigFloat->new('0.25'); $_[1] = Math::BigInt->new(7) }
+sub not_numbers { $_[0] = '3abc'; $_[1] = undef }
+sub references { $_[0] = [1]; $_[1] = {} }
 
 subtest 'the projection sub changes the point through its arguments' => sub {
     my @cases = (
@@ -32,6 +37,10 @@ subtest 'the projection sub changes the point through its arguments' => sub {
         ['nothing', [3, 4], [3, 4], 'a sub that assigns nothing leaves the point'],
         ['nested', [3, 4], [42, 4], 'the sub may call the module itself'],
         ['main::double_x', [1.5, 0], [3, 0], 'a qualified name'],
+        ['numeric_text', [5, 4], [2.5, 10], 'strings that Perl reads as numbers'],
+        ['big_numbers', [5, 4], [0.25, 7], 'objects whose numeric value is a number'],
+        ['not_numbers', [5, 4], [5, 4], 'text and undef are no numbers: the point stays'],
+        ['references', [5, 4], [5, 4], 'references are no numbers'],
     );
     for my $c (@cases) {
         my ($name, $in, $want, $what) = @$c;

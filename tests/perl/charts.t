@@ -65,6 +65,8 @@ sub metafile_x_extent {
 
 our @seen;
 sub smaller_pie { push @seen, "$_[0] $_[1] $_[2] $_[5]"; $_[3] = 50 }
+sub radius_as_text { $_[3] = ' 50.7' }
+sub radius_not_a_number { $_[3] = '50 pixels' }
 
 # A pie of 1, 1, 2 with its centre at plot x 900 and a radius of 400 on a
 # page 2969 units wide.
@@ -94,6 +96,8 @@ subtest 'the pie callback changes the radius' => sub {
     ok(abs($left - 850 / 2969) < 1e-3 && abs($right - 950 / 2969) < 1e-3, 'radius 50 with it')
         or diag("$left $right");
     is_deeply(\@seen, ['1 1 25 360', '2 1 25 90', '3 2 50 225'], 'segment, value, percentage, angle');
+    is_deeply([draw_pie('radius_as_text')], [draw_pie('smaller_pie')], 'a string that Perl reads as 50.7 is 50');
+    is_deeply([draw_pie('radius_not_a_number')], [draw_pie()], 'text that is no number leaves the radius');
 };
 
 subtest 'splmod sizes the arrays of spline' => sub {

@@ -6,7 +6,8 @@ use warnings;
 use Test::More;
 use FindBin;
 use lib $FindBin::Bin;
-use VexlarTest qw(temp_dir perl_run);
+use VexlarTest qw(temp_dir perl_run slurp);
+use Math::BigFloat;
 use Vexlar;
 
 my $dir = temp_dir();
@@ -122,4 +123,49 @@ subtest 'isopts: a flat 3D array gives the nested one\'s triangles; capacity 0 c
     Vexlar::vxlfin();
 };
 
+our $answer;
+sub answered { return $_[2] < 3 ? $_[$_[2] - 1] : $answer->($_[0] / 10) }
+
+# The bytes of the surface whose z the sub answers as $make->(x / 10).
+sub answered_surface {
+    local $answer = shift;
+    Vexlar::metafl('VXMF');
+    Vexlar::setfil("$dir/answers.met");
+    Vexlar::filmod('DELETE');
+    Vexlar::vxlini();
+    Vexlar::graf3d(0, 10, 0, 2, -5, 5, -5, 5, 0, 1, 0, 1);
+    Vexlar::surfcp('answered', 0, 10, 5, -5, 5, 5);
+    Vexlar::endgrf();
+    Vexlar::vxlfin();
+    return slurp("$dir/answers.met");
+}
+
+subtest 'an answer is what Perl takes for a number, or 0' => sub {
+    my $plain = answered_surface(sub { $_[0] });
+    my $zero = answered_surface(sub { 0 });
+    isnt($plain, $zero, 'the answers draw different surfaces');
+    my @warnings;
+    local $SIG{__WARN__} = sub { push @warnings, @_ };
+    my @cases = (
+        ['a numeric string', sub { "$_[0]" }, $plain],
+        ['blanks around it', sub { " $_[0]\n" }, $plain],
+        ['an exponent', sub { sprintf('%.2e', $_[0]) }, $plain],
+        ['a Math::BigFloat', sub { Math::BigFloat->new($_[0]) }, $plain],
+        ['a string with text after the number', sub { "$_[0]abc" }, $zero],
+        ['a hexadecimal string', sub { sprintf('0x%x', 4 * $_[0]) }, $zero],
+        ['a reference', sub { [$_[0]] }, $zero],
+        ['undef', sub { undef }, $zero],
+        ['an object without a number', sub { Named->new }, $zero],
+    );
+    for my $c (@cases) {
+        my ($what, $make, $want) = @$c;
+        ok(answered_surface($make) eq $want, $what);
+    }
+    is_deeply(\@warnings, [], 'no warning about text that is no number');
+};
+
 done_testing();
+
+package Named;
+use overload '""' => sub { 'a name' }, fallback => 1;
+sub new { return bless {}, shift }

@@ -571,8 +571,9 @@ VXL_API void chawth(double x);
 /* Slant of the characters in degrees, -60..60 (else warning 2; default 0).
  * Any level. */
 VXL_API void chaang(double degrees);
-/* Input coding of texts: "STAN" (the library's own codes), "ISO1", "ISO2",
- * "ISO3", "ISO5", "KOI8", "UTF8", "ISO7". Any level. */
+/* Input coding of texts: "STAN" (the library's own codes, the default),
+ * "ISO1", "ISO2", "ISO3", "ISO5", "KOI8", "UTF8", "ISO7". Levels 1..3 (at
+ * level 0 warning 3); vxlini sets "STAN" again. */
 VXL_API void chacod(const char *keyword);
 /* The text angle in degrees (angle). Levels 1..3 (0 outside). */
 VXL_API int getang(void);

@@ -111,6 +111,48 @@ sys.stdout.write("%%s %%s\\n" %% (shown, " ".join("%%02x" %% c for c in bytearra
             if PY3:
                 self.assertTrue(out.startswith(ascii(py3_text) + " "), (option, out))
 
+    def test_the_two_calls_of_the_help_show_a_str_as_typed(self):
+        # The module's help names them. With them a text that starts with
+        # an A with ring is drawn as the library's own code of the letter
+        # draws it (eushft's "!A" in the default coding) and a message box
+        # shows it as typed; without them the plot draws other letters and
+        # the box an A with tilde and a control character.
+        for call in ('vexlar.chacod("UTF8")', 'vexlar.swgopt("UTF8", "CODI")'):
+            self.assertIn(call, vexlar.__doc__)
+        rc, out = child(u"""
+text = u"\\u00c5gjy"
+if sys.version_info[0] < 3:
+    text = text.encode("utf-8")
+def draw(text, *calls):
+    vexlar.metafl("PNG")
+    vexlar.setfil("text.png")
+    vexlar.filmod("DELETE")
+    vexlar.winsiz(200, 100)
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+    vexlar.complx()
+    for routine, args in calls:
+        getattr(vexlar, routine)(*args)
+    vexlar.height(200)
+    vexlar.messag(text, 300, 300)
+    vexlar.vxlfin()
+    with open("text.png", "rb") as f:
+        return f.read()
+utf8 = draw(text, ("chacod", ("UTF8",)))
+sys.stdout.write("own code %d\\n" % (utf8 == draw("!Agjy", ("eushft", ("DANI", "!")))))
+sys.stdout.write("without chacod %d\\n" % (utf8 == draw(text)))
+sys.stdout.write("a blank %d\\n" % (utf8 == draw(" gjy", ("chacod", ("UTF8",)))))
+sys.stdout.flush()
+vexlar.dwgmsg(text + " before")
+vexlar.swgopt("UTF8", "CODI")
+vexlar.dwgmsg(text + " after")
+""")
+        self.assertEqual(rc, 0, out)
+        self.assertIn("own code 1\nwithout chacod 0\na blank 0\n", out)
+        shown = out.encode("latin-1").decode("utf-8")
+        self.assertIn(u": \u00c3\u0085gjy before\n", shown)
+        self.assertIn(u": \u00c5gjy after\n", shown)
+
     def test_a_str_round_trips_through_a_utf8_widget(self):
         if not PY3:
             self.skipTest("a 2.7 str is bytes")

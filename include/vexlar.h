@@ -176,9 +176,12 @@ VXL_API void winupd(void);
  * height below 1: warning 2 with the smaller of the two, nothing changes.
  * Levels 0..3; kept across plots. */
 VXL_API void window(int x, int y, int width, int height);
-/* The client size of the next screen window, placed by its justification.
- * width or height below 1: warning 2 with the smaller, nothing changes.
- * Levels 0..3; kept across plots. */
+/* The client size of the next screen window, placed by its justification,
+ * and the size in pixels of the picture of the next raster plot (TIFF,
+ * IMAG, PNG, PPM, BMP, GIF and the memory raster VIRT; without it 853 x 603
+ * for a landscape page, 603 x 853 for a portrait one). width or height
+ * below 1: warning 2 with the smaller, nothing changes. Levels 0..3; kept
+ * across plots. */
 VXL_API void winsiz(int width, int height);
 /* Where the next screen window goes: "RBOT", "RTOP", "LTOP", "LBOT" (the
  * screen's corners) or "CENT"; a position from window is dropped (the size

@@ -228,6 +228,31 @@ class RasterFilesTest(InDir):
             self.assertEqual(f.read(6), b"GIF89a")
 
 
+    def test_winsiz_sizes_every_raster_file(self):
+        # As its help says; in a child, since the size stays for every
+        # later plot of the process.
+        self.assertIn("raster plot (TIFF, IMAG, PNG, PPM, BMP, GIF", " ".join(vexlar.winsiz.__doc__.split()))
+        rc, out = run_script("""
+import sys, vexlar
+vexlar.winsiz(120, 80)
+for device in ("TIFF", "IMAG", "PNG", "PPM", "BMP", "GIF"):
+    name = "w." + device.lower()
+    vexlar.metafl(device)
+    vexlar.setfil(name)
+    vexlar.vxlini()
+    vexlar.errmod("PROT", "OFF")
+    vexlar.vxlfin()
+    if device == "PPM":
+        with open(name, "rb") as f:
+            size = tuple(int(n) for n in f.read(20).split()[1:3])
+    else:
+        size = tuple(vexlar.filsiz(name)[:2])
+    sys.stdout.write("%s %d x %d\\n" % ((device,) + size))
+""", cwd=self.dir)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(out.splitlines(), ["%s 120 x 80" % d for d in ("TIFF", "IMAG", "PNG", "PPM", "BMP", "GIF")])
+
+
 class LdimgTest(InDir):
 
     def test_layouts_and_refusal(self):

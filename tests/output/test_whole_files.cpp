@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -102,17 +101,6 @@ int run_plot(const Family &f, const std::string &dir, const char *mode, int vari
     return 0;
 }
 
-std::set<std::string> entries(const std::string &dir)
-{
-    std::set<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // A temporary file says what it is.
 bool is_temporary(const std::string &name) { return name[0] == '.' && name.find(".vexlar-partial") != std::string::npos; }
 
@@ -120,7 +108,7 @@ bool is_temporary(const std::string &name) { return name[0] == '.' && name.find(
 std::set<std::string> finished_files(const std::string &dir)
 {
     std::set<std::string> names;
-    for (const std::string &n : entries(dir))
+    for (const std::string &n : dir_entries(dir))
         if (!is_temporary(n)) names.insert(n);
     return names;
 }
@@ -177,7 +165,7 @@ TEST(WholeFiles, AFailedPlotLeavesTheEarlierFileAndNoCutOne)
             return 0;
         });
         EXPECT_EQ(r.exit_code, 0) << r.out;
-        EXPECT_EQ(entries(dir), (std::set<std::string>{f.name, first_version(f.name)}));
+        EXPECT_EQ(dir_entries(dir), (std::set<std::string>{f.name, first_version(f.name)}));
         EXPECT_EQ(read_file(path), first);
     }
 }
@@ -243,7 +231,7 @@ TEST(WholeFiles, TwoWritersOfOneNameKeepApart)
     const std::size_t one = read_file(path).size(), many = read_file(dir + "/plot_1.met").size();
     EXPECT_GT(one, 0u);
     EXPECT_GT(many, one + 6000 * 10);
-    EXPECT_EQ(entries(dir), (std::set<std::string>{"plot.met", "plot_1.met"}));
+    EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"plot.met", "plot_1.met"}));
 }
 
 // A file part as long as the folder allows still works: the temporary name
@@ -262,7 +250,7 @@ TEST(WholeFiles, LongestFileNameStillWorks)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(entries(dir), std::set<std::string>{name});
+    EXPECT_EQ(dir_entries(dir), std::set<std::string>{name});
     EXPECT_LE(vx_new_file_temp_name(name.c_str()).size(), 255u);
 }
 
@@ -334,7 +322,7 @@ TEST(WholeFiles, FileErrorsNameTheFileAndTheReason)
         EXPECT_EQ(r.exit_code, 0) << c.what;
         EXPECT_EQ(r.out, c.out) << c.what;
     }
-    EXPECT_EQ(entries(dir), std::set<std::string>{"a-file"});
+    EXPECT_EQ(dir_entries(dir), std::set<std::string>{"a-file"});
 }
 
 TEST(WholeFiles, ReadOnlyFolder)
@@ -367,7 +355,7 @@ TEST(WholeFiles, ReadOnlyFolder)
                          " <<<< Warning 168: Plotfile cannot be deleted in vxlini!\n      " + ro +
                          "/old.svg: Permission denied\n");
     EXPECT_EQ(read_file(ro + "/old.svg"), "old");
-    EXPECT_EQ(entries(ro), std::set<std::string>{"old.svg"});
+    EXPECT_EQ(dir_entries(ro), std::set<std::string>{"old.svg"});
 }
 
 // A file with text that belongs to owner; false when it cannot be made.
@@ -435,7 +423,7 @@ TEST(WholeFiles, AnotherUsersLeftoverNeverStopsAPlot)
             EXPECT_EQ(r.exit_code, 0) << r.out;
             EXPECT_EQ(r.out, std::string(m.made) + "\n");
             EXPECT_EQ(read_file(dir + "/" + m.made).rfind("%!PS-Adobe", 0), 0u);
-            EXPECT_EQ(entries(dir), want);
+            EXPECT_EQ(dir_entries(dir), want);
             struct stat st;
             ASSERT_EQ(lstat(partial.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, kOtherUser);

@@ -4,6 +4,7 @@
 #define VEXLAR_TESTS_SUPPORT_CAPTURE_H
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "support/child.h"
@@ -23,5 +24,8 @@ ChildResult run_in_tempdir_forked(const std::function<int()> &body);
 
 // Whole contents of a file ("" when missing).
 std::string read_file(const std::string &path);
+
+// The names in a folder, without "." and ".." (none when it cannot be read).
+std::set<std::string> dir_entries(const std::string &dir);
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "include/vexlar.h"
@@ -104,12 +105,15 @@ bool name_taken(const char *name)
 }
 
 // gfilnn; keep_existing: in DELE mode an existing file is not deleted but
-// left for the new file to replace.
-int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
+// left for the new file to replace. *version: in COUN and VERS mode the
+// first version to look at (0: the name itself first), then the version
+// taken.
+int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *version)
 {
+    const bool versioned = s->file_exists_mode == EXISTS_COUN || s->file_exists_mode == EXISTS_VERS;
     const VxTempName temp = vx_temp_name_state(name);
     const bool exists = vx_path_exists(name);
-    if (temp == VxTempName::Free && !exists) return 0;
+    if (temp == VxTempName::Free && !exists && (!versioned || *version == 0)) return 0;
     // Only another writer's file stops a new file of the name in DELE and
     // BREA mode; whatever else lies under the temporary name is passed by
     // (platform/new_files.h).
@@ -138,7 +142,7 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
     const bool cut_base = s->file_exists_mode != EXISTS_VERS;
     const NameParts parts = split_name(name);
 
-    for (int v = 1; v < limit; ++v) {
+    for (int v = *version > 1 ? *version : 1; v < limit; ++v) {
         const std::string num = version_text(v, digits, s->file_version_long != 0);
         std::string base = parts.base;
         if (cut_base) {
@@ -150,10 +154,52 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
         if (static_cast<int>(candidate.size()) > kNameMax) break;
         if (!name_taken(candidate.c_str())) {
             qqscpy(name, candidate.c_str(), kNameMax);
+            *version = v;
             return 0;
         }
     }
     return refuse(s, why, Warning::TooManyVersions, "Too many file versions", 0, kNoFreeVersion);
+}
+
+// The name made free as gfilnn makes it (keep_existing as free_name), and
+// the new file made by create, which returns 0 or the system's error
+// number; all under the file-creation lock. create fails with EEXIST when
+// another writer took the name between (in another process, or at once),
+// or something under the temporary name refused a version: a versioned
+// name then moves on to the next free version, which ends at the last
+// version there is; DELE and BREA say why they cannot have the name.
+int make_new_file(PlotState *s, char *name, bool keep_existing, Refusal *why,
+                  const std::function<int(const char *)> &create)
+{
+    char given[kNameMax + 1];
+    qqscpy(given, name, kNameMax);
+    int version = 0;
+    for (;;) {
+        qqscpy(name, given, kNameMax);
+        const int rc = free_name(s, name, keep_existing, why, &version);
+        if (rc != 0) return rc;
+        const int error = create(name);
+        if (error == 0) return 0;
+        if (error != EEXIST) {
+            *why = Refusal{error, nullptr};
+            return static_cast<int>(Warning::FileError);
+        }
+        if (s->file_exists_mode == EXISTS_DELE)
+            return refuse(s, why, Warning::PlotfileNotDeleted, "Plotfile cannot be deleted", 0, kBeingWritten);
+        if (s->file_exists_mode == EXISTS_BREA) {
+            const bool exists = vx_path_exists(name);
+            return refuse(s, why, Warning::PlotfileExists, "Plotfile does exist", exists ? EEXIST : 0,
+                          exists ? nullptr : kBeingWritten);
+        }
+        ++version;
+    }
+}
+
+// How a new file of the file-exists mode takes its name.
+VxNewName name_rule(const PlotState *s)
+{
+    if (s->file_exists_mode == EXISTS_DELE) return VxNewName::Replace;
+    return s->file_exists_mode == EXISTS_BREA ? VxNewName::Keep : VxNewName::Version;
 }
 
 } // namespace
@@ -161,25 +207,21 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why)
 int gfilnn(PlotState *s, char *name)
 {
     Refusal why;
-    return free_name(s, name, false, &why);
+    int version = 0;
+    return free_name(s, name, false, &why, &version);
 }
 
 FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **file, int *status)
 {
     *file = nullptr;
     Refusal why;
-    int error = 0;
     FILE *stream = nullptr;
     qqmutex(0);
-    int rc = free_name(s, name, true, &why);
-    if (rc == 0) {
-        *file = vx_new_file_create(name, s->file_exists_mode == EXISTS_DELE, mode, &stream, &error);
-        if (*file == nullptr) {
-            rc = static_cast<int>(Warning::FileError);
-            // EEXIST: another writer took the name after it was looked at.
-            why = error == EEXIST ? Refusal{0, kBeingWritten} : Refusal{error, nullptr};
-        }
-    }
+    const int rc = make_new_file(s, name, true, &why, [&](const char *free) {
+        int error = 0;
+        *file = vx_new_file_create(free, name_rule(s), mode, &stream, &error);
+        return error;
+    });
     qqmutex(1);
     if (status != nullptr) *status = rc;
     if (rc != 0) vx_file_warning(s, rc, name, why.error, why.reason);
@@ -200,11 +242,11 @@ FILE *vx_open_error_file(PlotState *s, char *name, bool append)
     } else {
         // A new error file never overwrites an existing one: it gets the
         // first free versioned name, and is created exclusively.
-        rc = free_name(s, name, false, &why);
-        if (rc == 0) {
-            f = vx_create_new_file(name, "w");
-            if (f == nullptr) why.error = errno;
-        }
+        rc = make_new_file(s, name, false, &why, [&](const char *free) {
+            int error = 0;
+            f = vx_new_file_create_in_place(free, name_rule(s), "w", &error);
+            return error;
+        });
     }
     qqmutex(1);
     if (f == nullptr) {

@@ -38,7 +38,9 @@ struct VxNewFile;
 // and its own routine name.
 // Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
 // the file with vx_create_new_file (platform/paths.h) before leaving it.
-// (Files the library writes whole go through vx_open_new_file instead.)
+// That keeps the threads of this process apart, not other processes: the
+// library's own new files go through vx_open_new_file and
+// vx_open_error_file, which claim the name they make free.
 [[nodiscard]] int gfilnn(PlotState *s, char *name);
 
 // A file the library writes (plot files, exports, colour tables, meshes):
@@ -48,7 +50,12 @@ struct VxNewFile;
 //
 // Under the file-creation lock the name is made free as gfilnn makes it,
 // except that in DELE mode an existing file stays until the new one
-// replaces it, and the temporary file is created. Returns its stream with
+// replaces it, and the temporary file is created: the claim on the name
+// that no other writer, in any process, gets at the same time. In COUN and
+// VERS mode a version that another writer claims or makes first counts as
+// existing, and the file moves on to the next free version; in DELE and
+// BREA mode the name another writer holds is refused (168, 169 with the
+// reason). Returns its stream with
 // *file the record that vx_finish_new_file or vx_drop_new_file ends, and
 // *status 0; or null after the warning (168, 169, 170, or 36 when the file
 // cannot be made) with the name and the reason, and that number in
@@ -66,7 +73,8 @@ void vx_drop_new_file(VxNewFile *file, FILE *stream);
 // The error file (qqerrfil), name its name (msg_file_name): appended to
 // (append; vx_open_for_append, platform/paths.h, takes only a file nobody
 // else can steer), or a new file named as gfilnn names it (name rewritten
-// to the version used) and created exclusively; a name starting with
+// to the version used) and created exclusively, its name claimed as
+// vx_open_new_file claims it (platform/new_files.h); a name starting with
 // "/dev/null" is opened as it is. Returns its stream; null after the
 // warning with the name and the reason (36, or 168, 169, 170 of gfilnn).
 [[nodiscard]] FILE *vx_open_error_file(PlotState *s, char *name, bool append);

@@ -290,6 +290,80 @@ void drop(VxNewFile *f, std::FILE *stream)
     delete f;
 }
 
+// The final name of name as the system sees it and its temporary name; 0 or
+// the error number of a name that can have no file.
+int final_and_temp(const char *name, std::string *path, std::string *temp)
+{
+    *path = vx_native_path(name);
+    const Split sp = split(*path);
+    if (sp.file.empty() || sp.file == "." || sp.file == "..") return EISDIR;
+    const long max = name_max(sp.dir);
+    if (static_cast<long>(sp.file.size()) > max) return ENAMETOOLONG;
+    *temp = sp.dir + temp_file_part(sp.file, max);
+    return 0;
+}
+
+// A writer's hold on a final name: its own file, open and locked, under
+// the name's temporary name (or, where it cannot be put there, under a
+// name of its own, which holds nothing).
+struct Claim {
+    int fd = -1;
+    std::string temp;
+};
+
+void release(Claim *c)
+{
+    ::unlink(c->temp.c_str());
+    ::close(c->fd);
+    c->fd = -1;
+}
+
+// Claim the final name path through its temporary name temp: 0, or EEXIST
+// when another writer holds the name, or (how not Replace) a file of the
+// name exists once the claim stands, or (Version) the temporary name holds
+// something no writer can take; else the error number.
+//
+// Two writers never both hold a name: putting the file under the
+// temporary name succeeds for one of them only, and the other sees it held
+// for as long as its writer runs. A writer's commit turns the temporary
+// name into the final name in one step, so whoever claims after it finds
+// the file; that is why the file is looked for once the claim stands, not
+// before.
+int claim_name(const std::string &path, const std::string &temp, VxNewName how, Claim *out)
+{
+    // The writer's own file first, locked before it shows under the
+    // temporary name, so that nobody takes it for one whose writer is gone.
+    std::string own;
+    int fd = -1;
+    for (int i = 0; i < 64 && fd < 0; ++i) {
+        own = temp + "." + random_text(kOwnChars);
+        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return errno;
+    // A new file is never locked yet. On a file system without locks the
+    // file keeps its own name: unlocked under the temporary name, another
+    // writer would take it for one whose writer is gone. So it does when
+    // something that no writer of the library left blocks the temporary
+    // name: nobody else's leftovers stop a plot. A versioned name moves on
+    // to the next version instead, which such a leftover does not block.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    int published = locked ? publish(own, temp) : kKeepOwnName;
+    if (published == kKeepOwnName && locked && how == VxNewName::Version) published = EEXIST;
+    if (published != 0 && published != kKeepOwnName) {
+        ::unlink(own.c_str());
+        ::close(fd);
+        return published;
+    }
+    *out = Claim{fd, published == 0 ? temp : own};
+    struct stat st;
+    if (how != VxNewName::Replace && ::lstat(path.c_str(), &st) == 0) {
+        release(out);
+        return EEXIST;
+    }
+    return 0;
+}
+
 } // namespace
 
 VxTempName vx_temp_name_state(const char *name)
@@ -304,51 +378,24 @@ VxTempName vx_temp_name_state(const char *name)
 
 std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
 
-VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, std::FILE **stream, int *error)
+VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error)
 {
     *stream = nullptr;
     *error = 0;
-    const std::string path = vx_native_path(name);
-    const Split sp = split(path);
-    if (sp.file.empty() || sp.file == "." || sp.file == "..") return failed(error, EISDIR);
-    const long max = name_max(sp.dir);
-    if (static_cast<long>(sp.file.size()) > max) return failed(error, ENAMETOOLONG);
+    std::string path, temp;
+    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
+    Claim claim;
+    if ((*error = claim_name(path, temp, how, &claim)) != 0) return nullptr;
     auto *f = new (std::nothrow) VxNewFile;
-    if (f == nullptr) return failed(error, ENOMEM);
+    if (f == nullptr) {
+        release(&claim);
+        return failed(error, ENOMEM);
+    }
     f->name = name;
     f->path = path;
-    f->replace = replace;
-    f->temp = sp.dir + temp_file_part(sp.file, max);
-
-    // The writer's own file first, locked before it shows under the
-    // temporary name, so that nobody takes it for one whose writer is gone.
-    std::string own;
-    int fd = -1;
-    for (int i = 0; i < 64 && fd < 0; ++i) {
-        own = f->temp + "." + random_text(kOwnChars);
-        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        const int e = errno;
-        delete f;
-        return failed(error, e);
-    }
-    // A new file is never locked yet. On a file system without locks the
-    // file keeps its own name: unlocked under the temporary name, another
-    // writer would take it for one whose writer is gone. So it does when
-    // something that no writer of the library left blocks the temporary
-    // name: nobody else's leftovers stop a plot.
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    const int published = locked ? publish(own, f->temp) : kKeepOwnName;
-    if (published == kKeepOwnName) f->temp = own;
-    if (published != 0 && published != kKeepOwnName) {
-        ::unlink(own.c_str());
-        ::close(fd);
-        delete f;
-        return failed(error, published);
-    }
-    f->fd = fd;
+    f->replace = how == VxNewName::Replace;
+    f->temp = claim.temp;
+    f->fd = claim.fd;
     const cookie_io_functions_t io = {nullptr, write_bytes, nullptr, close_file};
     *stream = ::fopencookie(f, mode, io);
     if (*stream == nullptr) {
@@ -358,6 +405,21 @@ VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, 
         return failed(error, e);
     }
     track(f);
+    return f;
+}
+
+std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error)
+{
+    *error = 0;
+    std::string path, temp;
+    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
+    Claim claim;
+    if ((*error = claim_name(path, temp, how, &claim)) != 0) return nullptr;
+    // Made while the claim stands, so that no other writer of the library
+    // takes the name between; once it exists, it speaks for itself.
+    std::FILE *f = vx_create_new_file(name, mode);
+    *error = f == nullptr ? errno : 0;
+    release(&claim);
     return f;
 }
 

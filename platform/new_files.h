@@ -11,12 +11,15 @@
 // of the whole in place of the rest). It is created exclusively and, while
 // its writer runs, held under an exclusive lock (flock); so it also tells
 // every other writer, in this process or another, that F is being written
-// (vx_temp_name_state). A temporary file whose writer is gone is held by
+// (vx_temp_name_state), and it is the writer's claim on F: only one writer
+// at a time gets it. A temporary file whose writer is gone is held by
 // nobody: it counts for nothing, and the next writer of F replaces it. (On
 // a file system without locks the writer keeps a name of its own, the
 // temporary name and a point and six random characters, and marks nothing;
 // so it does when something it may neither use nor replace lies under the
-// temporary name, such as another user's leftover in a shared folder.)
+// temporary name, such as another user's leftover in a shared folder. Such
+// a writer claims nothing: only its final rename keeps it from taking a
+// file another writer made meanwhile.)
 // A process that ends normally with a file still open (a script that raised
 // in the middle of a plot) removes its temporary file as it exits; only a
 // killed process leaves one behind.
@@ -48,14 +51,32 @@ VxTempName vx_temp_name_state(const char *name);
 // The temporary name of name (in name's folder, "/" between folders).
 std::string vx_new_file_temp_name(const char *name);
 
+// How a new file may take its final name.
+enum class VxNewName {
+    Replace, // in place of a file that has the name by then
+    Keep,    // never in place of a file: one that exists once the name is
+             // claimed, or by the commit, refuses the new file (EEXIST)
+    Version, // as Keep, and only with the name claimed: a temporary name
+             // that holds anything else refuses it too, for the caller to
+             // try its next version
+};
+
 // Create the temporary file of name (as base/file_names.h translates it)
-// and open it for writing (mode "w" or "wb"). replace: the commit may
-// replace a file that has the final name by then; otherwise the commit
-// never does and fails with EEXIST. Returns the record, with *stream the
-// file's stream; null with *error the system's error number: EEXIST when
-// another writer holds the name, ENAMETOOLONG for a file part longer than
-// the folder takes, EISDIR for a name that ends in a "/".
-VxNewFile *vx_new_file_create(const char *name, bool replace, const char *mode, std::FILE **stream, int *error);
+// and open it for writing (mode "w" or "wb"). The temporary file is the
+// writer's claim on name: while it runs, no other writer, in this process
+// or another, gets name. Returns the record, with *stream the file's
+// stream; null with *error the system's error number: EEXIST when another
+// writer holds the name or (how) a file refuses it, ENAMETOOLONG for a
+// file part longer than the folder takes, EISDIR for a name that ends in
+// a "/".
+VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error);
+
+// A new file that is written where it stands (an error file, whose lines
+// are read while it grows): claimed as vx_new_file_create claims name,
+// then created under name itself (vx_create_new_file, platform/paths.h)
+// while the claim stands, and the claim given up. Returns its stream; null
+// with *error as vx_new_file_create gives it.
+std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error);
 
 // Give the file its final name: stream (the record's, another one that
 // replaced it, or null) is flushed; when every byte reached the file it is

@@ -1,0 +1,108 @@
+// Claiming the name of a new file: what lies at the name and at its
+// temporary name decides whether the writer gets it, for files written
+// whole and for files written in place.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/new_files.h"
+#include "support/capture.h"
+
+namespace {
+
+void put(const std::string &path, const char *text)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+// What lies at the name or its temporary name before the new file comes.
+enum class Before {
+    Nothing,
+    File,        // a file of the name
+    Writer,      // a running writer holds the name
+    DeadWriter,  // a writer that is gone left its temporary file
+    Unclaimable, // a folder at the temporary name, which no writer takes
+};
+
+constexpr int kTaken = EEXIST;
+
+TEST(NewFileClaims, WhatLiesThereDecides)
+{
+    const struct {
+        const char *what;
+        Before before;
+        // The error of vx_new_file_create by Replace, Keep, Version, and
+        // of vx_new_file_create_in_place by Keep and Version (0: created).
+        int whole[3];
+        int in_place[2];
+    } cases[] = {
+        {"nothing", Before::Nothing, {0, 0, 0}, {0, 0}},
+        {"a file of the name", Before::File, {0, kTaken, kTaken}, {kTaken, kTaken}},
+        {"a running writer", Before::Writer, {kTaken, kTaken, kTaken}, {kTaken, kTaken}},
+        {"what a dead writer left", Before::DeadWriter, {0, 0, 0}, {0, 0}},
+        {"a folder at the temporary name", Before::Unclaimable, {0, 0, kTaken}, {0, kTaken}},
+    };
+    const VxNewName rules[] = {VxNewName::Replace, VxNewName::Keep, VxNewName::Version};
+    const char *const rule_names[] = {"Replace", "Keep", "Version"};
+    for (const auto &c : cases) {
+        for (int k = 0; k < 5; ++k) {
+            const bool in_place = k >= 3;
+            const int rule = in_place ? k - 2 : k;
+            const VxNewName how = rules[rule];
+            const int want = in_place ? c.in_place[k - 3] : c.whole[k];
+            SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place, " : ", whole, ") + rule_names[rule]);
+            const std::string dir = make_temp_dir();
+            const std::string name = dir + "/plot.ps", temp = vx_new_file_temp_name(name.c_str());
+            VxNewFile *holder = nullptr;
+            FILE *held = nullptr;
+            int error = 0;
+            if (c.before == Before::File) put(name, "earlier");
+            if (c.before == Before::DeadWriter) put(temp, "dead");
+            if (c.before == Before::Unclaimable) ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+            if (c.before == Before::Writer) {
+                holder = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &held, &error);
+                ASSERT_NE(holder, nullptr);
+            }
+            const std::set<std::string> there = dir_entries(dir);
+
+            FILE *f = nullptr;
+            VxNewFile *file = nullptr;
+            if (in_place) {
+                f = vx_new_file_create_in_place(name.c_str(), how, "w", &error);
+            } else {
+                file = vx_new_file_create(name.c_str(), how, "w", &f, &error);
+            }
+            EXPECT_EQ(error, want);
+            EXPECT_EQ(f != nullptr, want == 0);
+            if (f == nullptr) {
+                // Refused: nothing of the writer's is left behind.
+                EXPECT_EQ(dir_entries(dir), there);
+            } else {
+                std::fputs("new", f);
+                if (in_place) {
+                    EXPECT_EQ(std::fclose(f), 0);
+                } else {
+                    EXPECT_EQ(vx_new_file_commit(file, f), 0);
+                }
+                EXPECT_EQ(read_file(name), "new");
+            }
+            if (holder != nullptr) {
+                // The writer that held the name keeps it to the end.
+                std::fputs("held", held);
+                EXPECT_EQ(vx_new_file_commit(holder, held), 0);
+                EXPECT_EQ(read_file(name), "held");
+            }
+            if (c.before == Before::File && want != 0) EXPECT_EQ(read_file(name), "earlier");
+        }
+    }
+}
+
+} // namespace

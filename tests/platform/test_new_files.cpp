@@ -66,7 +66,9 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             int error = 0;
             if (c.before == Before::File) put(name, "earlier");
             if (c.before == Before::DeadWriter) put(temp, "dead");
-            if (c.before == Before::Unclaimable) ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+            if (c.before == Before::Unclaimable) {
+                ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+            }
             if (c.before == Before::Writer) {
                 holder = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &held, &error);
                 ASSERT_NE(holder, nullptr);
@@ -100,7 +102,9 @@ TEST(NewFileClaims, WhatLiesThereDecides)
                 EXPECT_EQ(vx_new_file_commit(holder, held), 0);
                 EXPECT_EQ(read_file(name), "held");
             }
-            if (c.before == Before::File && want != 0) EXPECT_EQ(read_file(name), "earlier");
+            if (c.before == Before::File && want != 0) {
+                EXPECT_EQ(read_file(name), "earlier");
+            }
         }
     }
 }

@@ -386,7 +386,9 @@ VXL_API const char *getmfl(void);
  * characters), "VERS" the same without shortening the name, "DELE" the new
  * file replaces the old one once it is complete (message 168 when the old
  * one may not be removed), "BREA" the plot is not opened (message 169). A
- * name that another plot is writing at the time counts as existing. An
+ * name that another plot is writing at the time, in this program or
+ * another, counts as existing: COUN and VERS go on to the next free
+ * version, so plots that start together each get one of their own. An
  * existing file is never overwritten otherwise. Levels 0..3. */
 VXL_API void filmod(const char *keyword);
 /* File options: option "SEPA" with "UNDE", "HYPH", "NONE" (the separator

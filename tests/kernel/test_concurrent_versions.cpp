@@ -111,6 +111,7 @@ int write_error_files(const char *mode)
     errdev("FILE");
     filmod(mode);
     metafl("VIRT");
+    winsiz(40, 30);  // a small raster: the error file is the point
     for (int i = 0; i < kFilesEach; ++i) {
         // The name the last error file took is kept; each starts anew.
         errfil("plot.err");

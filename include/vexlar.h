@@ -2988,7 +2988,11 @@ VXL_API int ldimg(const char *file, short *iray, int nmax, int nc);
 /* Draw a PNG image into the axis system: pixel column j, row i covers
  * j - 0.5..j + 0.5, i - 0.5..i + 0.5, and pixel point (p, q) lies at
  * x = a p + c q + e, y = b p + d q + f in user coordinates. Clipped to the
- * axis system. Warnings 36, 56, 53 and message 123 as ldimg. Levels 2..3. */
+ * axis system. A side with more pixels than its length on the page holds
+ * (at the device's resolution, at least one per plot unit) is thinned to
+ * that many, each drawn from the first pixel that falls into it and
+ * covering them all. Warnings 36, 56, 53 and message 123 as ldimg.
+ * Levels 2..3. */
 VXL_API void mapimg(const char *file, double a, double b, double c, double d, double e, double f);
 /* Project a PNG image onto the 3D plane set by grfini (its first point and
  * the two plane vectors span the image) on a raster device. Warnings: 34

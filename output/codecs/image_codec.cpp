@@ -197,7 +197,7 @@ void ImageRows::put(const uint8_t *rgb, const uint8_t *alpha, int col, int row, 
 {
     if (no_memory_ || count <= 0) return;
     // Alpha only where it is kept (load mode) or blended (plot mode).
-    if (plot != nullptr ? alpha_ignored_ : !with_alpha_) alpha = nullptr;
+    if (plot != nullptr ? alpha_ignored_ || plot->opaque : !with_alpha_) alpha = nullptr;
     if (made_) {
         write(rgb, alpha, col, row, count);
         return;

@@ -76,6 +76,10 @@ struct RasterPort {
     // it allocates. Null for a picture that is there.
     bool (*make)(void *ctx) = nullptr;
     int64_t make_bytes = 0;
+    // The rows go in as decoded, their alpha not blended with what lies
+    // below: a picture that stands for the file's own pixels, as a loaded
+    // image does.
+    bool opaque = false;
 };
 
 // Draw one image row at (x, y) into a picture limited to target_width x

@@ -77,23 +77,28 @@ struct PixelMap {
     }
 };
 
-// One pixel as a rectangle between the plot points of two opposite corners.
-void map_box(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+// A pixel, or a cell of pixels, spans the pixel points (p0, q0) to (p1, q1).
+struct PixelSpan {
+    double p0, q0, p1, q1;
+};
+
+// One cell as a rectangle between the plot points of two opposite corners.
+void map_box(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
 {
     double ux1, uy1, ux2, uy2, x1, y1, x2, y2;
-    m.user(j - 0.5, i - 0.5, &ux1, &uy1);
-    m.user(j + 0.5, i + 0.5, &ux2, &uy2);
+    m.user(c.p0, c.q0, &ux1, &uy1);
+    m.user(c.p1, c.q1, &ux2, &uy2);
     qqpos2(s, ux1, uy1, &x1, &y1);
     qqpos2(s, ux2, uy2, &x2, &y2);
     dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
 }
 
-// One pixel as two triangles, unless the map hides it.
-void map_triangles(PlotState *s, const PixelMap &m, int i, int j, int32_t colour)
+// One cell as two triangles, unless the map hides it.
+void map_triangles(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
 {
     double ux[2], uy[2];
-    m.user(j - 0.5, i - 0.5, &ux[0], &uy[0]);
-    m.user(j + 0.5, i + 0.5, &ux[1], &uy[1]);
+    m.user(c.p0, c.q0, &ux[0], &uy[0]);
+    m.user(c.p1, c.q1, &ux[1], &uy[1]);
     const int proj = s->proj_type;
     if (is_azimuthal_projection(proj) && s->map_round_outline == 1 && qqchkazi(s, ux, uy, 2) == 1) return;
     if (is_elliptical_projection(proj)) {
@@ -194,45 +199,48 @@ int include_scaled(PlotState *s, const ImageReader &reader, const char *name, in
     return qqpiscl(s, s->dev_code, nw, nh, x, y);
 }
 
-// A picture on a PostScript or PDF page is painted into its box, so pixels
-// beyond what the box holds at the page's resolution are never seen; and a
-// tiny file may declare a picture of thousands of megapixels. The image
-// raster is therefore held to the box (at least one pixel per plot unit,
-// since PDF counts its resolution in points) and the rows are thinned on
-// their way in: each raster pixel takes the first image pixel that falls
-// into it.
+// A picture is shown at the size it has on the page, so pixels beyond
+// what that holds at the page's resolution are never seen; and a tiny file
+// may declare a picture of thousands of megapixels. So a picture on a
+// PostScript or PDF page is held to its box (its image raster), and one
+// that mapimg draws to its place in the axis system (its cells): at least
+// one pixel per plot unit, since PDF counts its resolution in points. The
+// rows are thinned on their way in: each pixel kept takes the first image
+// pixel that falls into it.
 constexpr double kFewestPixelsPerUnit = 1.0;
 
-int shown_pixels(int image, int box, double resolution)
+int shown_pixels(int image, double span, double resolution)
 {
     const double per_unit = std::max(resolution, kFewestPixelsPerUnit);
-    const double most = std::max(1.0, std::ceil(std::fabs(static_cast<double>(box)) * per_unit));
+    const double most = std::max(1.0, std::ceil(std::fabs(span) * per_unit));
     return image <= most ? image : sat_int(most);
 }
 
+// The first image column (row) of src that falls into column (row) j of a
+// thinned picture of dst.
+int64_t first_src(int64_t j, int src, int dst) { return (j * src + dst - 1) / dst; }
+
 // Image rows of src_w x src_h pixels into a raster of dst_w x dst_h (not
-// larger), through the device picture's port.
+// larger), through the picture's port.
 struct Thinning {
     RasterPort to;
     int src_w, src_h, dst_w, dst_h;
     std::vector<uint8_t> pixels;
 
     int dst_x(int64_t x) const { return static_cast<int>(x * dst_w / src_w); }
-    // The first image column (row) that falls into raster column (row) j.
-    int64_t first_src(int64_t j, int src, int dst) const { return (j * src + dst - 1) / dst; }
 
     static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
     {
         auto *t = static_cast<Thinning *>(ctx);
         const int64_t dy = static_cast<int64_t>(y) * t->dst_h / t->src_h;
-        if (t->first_src(dy, t->src_h, t->dst_h) != y) return;
+        if (first_src(dy, t->src_h, t->dst_h) != y) return;
         const int64_t end = static_cast<int64_t>(x) + count;
         int64_t j = t->dst_x(x);
-        if (t->first_src(j, t->src_w, t->dst_w) < x) ++j;
+        if (first_src(j, t->src_w, t->dst_w) < x) ++j;
         const int64_t j0 = j;
         t->pixels.clear();
         for (; j < t->dst_w; ++j) {
-            const int64_t sx = t->first_src(j, t->src_w, t->dst_w);
+            const int64_t sx = first_src(j, t->src_w, t->dst_w);
             if (sx >= end) break;
             const uint8_t *p = rgb + 3 * (sx - x);
             t->pixels.insert(t->pixels.end(), p, p + 3);
@@ -257,52 +265,81 @@ struct Thinning {
     }
 };
 
-// Where the rows of include_direct go: the device's picture, or on a
-// PostScript or PDF page the image raster (thinned to its size when it is
-// smaller than the image).
-//
-// That raster costs its whole size at imgini, and a header may promise a
-// picture that its file never holds. So, unless image mode was on already,
-// the raster is made only when the decoder asks for it (RasterPort::make):
-// once its rows come to a good part of the raster, or when the decode ends
-// well. A file that fails early costs no raster.
-struct PageRaster {
-    PlotState *s;
+// A picture that a header may promise far beyond what its file holds is
+// made only when the decoder asks for it (RasterPort::make): once its rows
+// come to a good part of it, or when the decode ends well. A file that
+// fails early costs no picture. The rows reach the picture through `to`,
+// thinned when it is smaller than the image (aim).
+struct OnDemandPicture {
     int src_w, src_h;
-    DevicePicture picture;
     Thinning thin;
     RasterPort to;
     bool thinned = false;
     bool made = false;
-    bool refused = false;  // image mode could not start (and said so)
 
-    PageRaster(PlotState *state, int w, int h)
-        : s(state), src_w(w), src_h(h), picture{state, state->dev_code}, thin{picture.port(), w, h, 0, 0, {}}
-    {
-    }
+    // picture: the port to the picture that aim aims at (set by the maker
+    // of the picture when it has none yet).
+    OnDemandPicture(int w, int h, RasterPort picture) : src_w(w), src_h(h), thin{picture, w, h, 0, 0, {}} {}
+    OnDemandPicture(const OnDemandPicture &) = delete;
+    OnDemandPicture &operator=(const OnDemandPicture &) = delete;
 
-    // The port to the picture, once image mode is on.
-    void aim()
+    // The rows of the image into a picture of dst_w x dst_h.
+    void aim(int dst_w, int dst_h, bool may_thin)
     {
         made = true;
-        thinned = vx_ops(s)->image != nullptr && src_w > 0 && src_h > 0 &&
-                  (s->win_width < src_w || s->win_height < src_h);
-        thin.dst_w = s->win_width;
-        thin.dst_h = s->win_height;
-        to = thinned ? RasterPort{&thin, Thinning::read, Thinning::write} : picture.port();
+        thinned = may_thin && src_w > 0 && src_h > 0 && (dst_w < src_w || dst_h < src_h);
+        thin.dst_w = dst_w;
+        thin.dst_h = dst_h;
+        to = thinned ? RasterPort{&thin, Thinning::read, Thinning::write} : thin.to;
     }
 
-    RasterPort deferred_port()
+    // The decoder's port; make makes the picture and aims at it.
+    RasterPort deferred_port(bool (*make)(void *), int64_t bytes)
     {
         RasterPort p{this, read, write};
         p.make = make;
-        p.make_bytes = static_cast<int64_t>(s->image_size[0]) * s->image_size[1] * 4;
+        p.make_bytes = bytes;
         return p;
+    }
+
+    static void read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+    {
+        const RasterPort &to = static_cast<OnDemandPicture *>(ctx)->to;
+        to.read(to.ctx, buf, x, y, count, rows, rgb);
+    }
+    static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
+    {
+        const RasterPort &to = static_cast<OnDemandPicture *>(ctx)->to;
+        to.write_rgb(to.ctx, rgb, x, y, count);
+    }
+};
+
+// Where the rows of include_direct go: the device's picture, or on a
+// PostScript or PDF page the image raster (thinned to its size when it is
+// smaller than the image). Unless image mode was on already, that raster
+// is made on demand: imgini makes it at its whole size.
+struct PageRaster : OnDemandPicture {
+    PlotState *s;
+    DevicePicture picture;
+    bool refused = false;  // image mode could not start (and said so)
+
+    PageRaster(PlotState *state, int w, int h)
+        : OnDemandPicture(w, h, RasterPort{}), s(state), picture{state, state->dev_code}
+    {
+        thin.to = picture.port();
+    }
+
+    // The port to the picture, once image mode is on.
+    void aim() { OnDemandPicture::aim(s->win_width, s->win_height, vx_ops(s)->image != nullptr); }
+
+    RasterPort deferred_port()
+    {
+        return OnDemandPicture::deferred_port(make, static_cast<int64_t>(s->image_size[0]) * s->image_size[1] * 4);
     }
 
     static bool make(void *ctx)
     {
-        auto *p = static_cast<PageRaster *>(ctx);
+        auto *p = static_cast<PageRaster *>(static_cast<OnDemandPicture *>(ctx));
         if (!vx_image_mode_begin(p->s)) {
             p->made = true;
             p->refused = true;
@@ -310,16 +347,6 @@ struct PageRaster {
         }
         p->aim();
         return true;
-    }
-    static void read(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
-    {
-        const RasterPort &to = static_cast<PageRaster *>(ctx)->to;
-        to.read(to.ctx, buf, x, y, count, rows, rgb);
-    }
-    static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
-    {
-        const RasterPort &to = static_cast<PageRaster *>(ctx)->to;
-        to.write_rgb(to.ctx, rgb, x, y, count);
     }
 };
 
@@ -347,7 +374,8 @@ int include_direct(PlotState *s, const ImageReader &reader, const char *name, in
     }
     int status = reader.read(s, name, &port, tw, th, x, y);
     // A decode that ends well without a row still has its picture.
-    if (status >= 0 && !page.made && !PageRaster::make(&page)) status = CODEC_NO_MEMORY;
+    if (status >= 0 && !page.made && !PageRaster::make(static_cast<OnDemandPicture *>(&page)))
+        status = CODEC_NO_MEMORY;
     if (status >= 0 && s->file_include_window_set == 1 && !vx_ops(s)->screen) {
         int32_t w[4] = {s->file_include_window[0], s->file_include_window[1], s->file_include_window[2],
                         s->file_include_window[3]};
@@ -375,6 +403,113 @@ int include_direct(PlotState *s, const ImageReader &reader, const char *name, in
         status = st;
     }
     return status;
+}
+
+// The length on the page, in plot units, of the line from pixel point
+// (p0, q0) to (p1, q1): the chords between points along it, as a map
+// projection bends it. Not finite when a point has no place on the page.
+double page_length(PlotState *s, const PixelMap &m, double p0, double q0, double p1, double q1)
+{
+    constexpr int kChords = 16;
+    double length = 0.0, last_x = 0.0, last_y = 0.0;
+    for (int k = 0; k <= kChords; ++k) {
+        const double t = static_cast<double>(k) / kChords;
+        double ux, uy, x, y;
+        m.user(p0 + t * (p1 - p0), q0 + t * (q1 - q0), &ux, &uy);
+        qqpos2(s, ux, uy, &x, &y);
+        if (k > 0) length += std::hypot(x - last_x, y - last_y);
+        last_x = x;
+        last_y = y;
+    }
+    return length;
+}
+
+// The cells of mapimg's picture of w x h pixels: its pixels, or fewer along
+// a side whose lines on the page (both edges and the middle, the longest
+// counts) show fewer. A side of no finite length keeps its pixels.
+void map_cells(PlotState *s, const PixelMap &m, int w, int h, int *cells_w, int *cells_h)
+{
+    double across = 0.0, down = 0.0;
+    const auto longest = [](double so_far, double l) {
+        return std::isfinite(l) ? std::max(so_far, l) : HUGE_VAL;
+    };
+    for (const double f : {0.0, 0.5, 1.0}) {
+        const double p = f * w - 0.5, q = f * h - 0.5;
+        across = longest(across, page_length(s, m, -0.5, q, w - 0.5, q));
+        down = longest(down, page_length(s, m, p, -0.5, p, h - 0.5));
+    }
+    *cells_w = std::isfinite(across) ? shown_pixels(w, across, s->dev_resolution) : w;
+    *cells_h = std::isfinite(down) ? shown_pixels(h, down, s->dev_resolution) : h;
+}
+
+// mapimg's picture thinned to its cells (fewer than the image's pixels),
+// made on demand; the rows go in opaque, as into a loaded image.
+struct CellPicture : OnDemandPicture {
+    int cells_w, cells_h;
+    LoadedImage *cells = nullptr;
+
+    CellPicture(int w, int h, int cw, int ch) : OnDemandPicture(w, h, RasterPort{}), cells_w(cw), cells_h(ch) {}
+    ~CellPicture() { vx_loaded_image_free(cells); }
+
+    RasterPort deferred_port()
+    {
+        RasterPort p = OnDemandPicture::deferred_port(make, static_cast<int64_t>(cells_w) * cells_h * 3);
+        p.opaque = true;
+        return p;
+    }
+
+    static bool make(void *ctx)
+    {
+        auto *p = static_cast<CellPicture *>(static_cast<OnDemandPicture *>(ctx));
+        p->made = true;
+        p->cells = vx_loaded_image_new(p->cells_w, p->cells_h, false);
+        if (p->cells == nullptr) return false;
+        p->thin.to = RasterPort{p->cells, read_cells, write_cells};
+        p->aim(p->cells_w, p->cells_h, true);
+        return true;
+    }
+    static void write_cells(void *ctx, const uint8_t *rgb, int x, int y, int count)
+    {
+        vx_loaded_image_store_row(static_cast<LoadedImage *>(ctx), rgb, nullptr, x, y, count);
+    }
+    // Only the blending of an alpha row reads (one row of RGB), and opaque
+    // rows are not blended; the port answers it all the same.
+    static void read_cells(void *ctx, uint8_t *buf, int x, int y, int count, int rows, int rgb)
+    {
+        if (rows != 1 || rgb != 1 || count <= 0) return;
+        std::memcpy(buf, pixel_at(static_cast<const LoadedImage *>(ctx), x, y), static_cast<std::size_t>(count) * 3);
+    }
+};
+
+// Draw the cells of a picture of w x h pixels, cells_w x cells_h of them
+// in rgb: cell (i, j) covers the image's columns from the first that falls
+// into it to the first of the next, and rows likewise (pixel for pixel when
+// there are as many cells as pixels).
+void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cells_w, int cells_h, int w, int h)
+{
+    const int proj = s->proj_type;
+    const bool clip = !is_elliptical_projection(proj);
+    if (clip) sclpax(s, 0);
+    const bool boxes = std::fabs(m.b) <= s->coord_epsilon && std::fabs(m.c) <= s->coord_epsilon && proj <= 9;
+    // Triangles fill through the area seam, which follows the current
+    // pattern: a picture is solid whatever pattern the plot has chosen.
+    const int64_t pattern = s->pattern_current;
+    if (pattern != 16) qqshdpat(s, 16);
+    const auto edge = [](int64_t k, int n, int cells) { return static_cast<double>(first_src(k, n, cells)) - 0.5; };
+    for (int i = 0; i < cells_h; ++i) {
+        for (int j = 0; j < cells_w; ++j) {
+            const PixelSpan span{edge(j, w, cells_w), edge(i, h, cells_h), edge(j + 1, w, cells_w),
+                                 edge(i + 1, h, cells_h)};
+            const int32_t colour =
+                colour_of(rgb + 3 * (static_cast<std::size_t>(i) * static_cast<std::size_t>(cells_w) + j));
+            if (boxes)
+                map_box(s, m, span, colour);
+            else
+                map_triangles(s, m, span, colour);
+        }
+    }
+    if (pattern != 16) qqshdpat(s, pattern);
+    if (clip) sclpax(s, 1);
 }
 
 } // namespace
@@ -505,32 +640,31 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
 {
     PlotState *s = jqqlev(2, 3, "mapimg");
     if (s == nullptr) return;
-    int kind = 0;
-    const ImageReader *reader = vx_probe_image(s, file, &kind);
+    int kind = 0, w = 0, h = 0;
+    const ImageReader *reader = vx_probe_image(s, file, &kind, &w, &h);
     if (reader == nullptr) return;
-    const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
-    if (img == nullptr) return;
     const PixelMap m{a, b, c, d, e, f};
-    const int proj = s->proj_type;
-    const bool clip = !is_elliptical_projection(proj);
-    if (clip) sclpax(s, 0);
-    const bool boxes = std::fabs(b) <= s->coord_epsilon && std::fabs(c) <= s->coord_epsilon && proj <= 9;
-    // Triangles fill through the area seam, which follows the current
-    // pattern: a picture is solid whatever pattern the plot has chosen.
-    const int64_t pattern = s->pattern_current;
-    if (pattern != 16) qqshdpat(s, 16);
-    for (int i = 0; i < img->height; ++i) {
-        for (int j = 0; j < img->width; ++j) {
-            const int32_t colour = colour_of(pixel_at(img, j, i));
-            if (boxes)
-                map_box(s, m, i, j, colour);
-            else
-                map_triangles(s, m, i, j, colour);
-        }
+    int cells_w = w, cells_h = h;
+    if (w > 0 && h > 0) map_cells(s, m, w, h, &cells_w, &cells_h);
+    if (cells_w == w && cells_h == h) {
+        // Every pixel shows: the picture as the file holds it.
+        const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
+        if (img == nullptr) return;
+        draw_map_cells(s, m, img->rgb, img->width, img->height, img->width, img->height);
+        vx_loaded_image_release(s);
+        return;
     }
-    if (pattern != 16) qqshdpat(s, pattern);
-    if (clip) sclpax(s, 1);
-    vx_loaded_image_release(s);
+    CellPicture picture(w, h, cells_w, cells_h);
+    const RasterPort port = picture.deferred_port();
+    int status = reader->read(s, file, &port, w, h, 0, 0);
+    if (status >= 0 && !picture.made && !CellPicture::make(static_cast<OnDemandPicture *>(&picture)))
+        status = CODEC_NO_MEMORY;
+    if (status >= 0 && picture.cells == nullptr) status = CODEC_NO_MEMORY;
+    if (status < 0) {
+        vx_report_image_status(s, status);
+        return;
+    }
+    draw_map_cells(s, m, picture.cells->rgb, cells_w, cells_h, w, h);
 }
 
 VXL_API void grfimg(const char *file)

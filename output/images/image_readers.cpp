@@ -41,10 +41,12 @@ void vx_report_image_status(PlotState *s, int status)
         qqerror(s, Warning::ImageSyntaxError, "Syntax error in image file");
 }
 
-const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind)
+const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind, int *width, int *height)
 {
     int w = 0, h = 0;
     *kind = qqchkfil(s, name, &w, &h);
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
     if (*kind == PROBE_CANNOT_OPEN) {
         vx_file_warning(s, Warning::FileError, name, vx_read_refused(name));
         return nullptr;

@@ -39,8 +39,10 @@ void vx_report_image_status(PlotState *s, int status);
 
 // Probe name and find its reader: warning 36 when the file cannot be
 // opened, warning 56 for a kind without reader; null then. *kind receives
-// the probed kind.
-const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind);
+// the probed kind, and *width and *height (when not null) the size its
+// header gives (0 when it gives none).
+const ImageReader *vx_probe_image(PlotState *s, const char *name, int *kind, int *width = nullptr,
+                                  int *height = nullptr);
 
 // Load name into image_loaded with reader r (target size tw x th) and
 // report a failure. Returns the loaded image, or null (reported).

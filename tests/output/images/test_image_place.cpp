@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -729,6 +730,142 @@ TEST(Ldimg, SizeOfAFileWhoseDataCannotFillItsPicture)
         });
         EXPECT_EQ(size, 0);
         EXPECT_NE(out.find(" <<<< Warning 123: Syntax error in image file in ldimg!"), std::string::npos) << out;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// A picture of 17 x height pixels in 8-bit run lengths whose file holds a
+// few runs at the bottom and then ends the picture: a header that claims
+// far more than the file draws.
+std::vector<uint8_t> lying_rle_bmp(uint32_t height)
+{
+    const uint32_t palette = 2, data_at = 54 + 4 * palette;
+    const std::vector<uint8_t> runs = {17, 1, 0, 0, 9, 0, 8, 1, 0, 0, 17, 0, 0, 1};
+    std::vector<uint8_t> out = {'B', 'M'};
+    put_le(out, data_at + static_cast<uint32_t>(runs.size()), 4);
+    put_le(out, 0, 4);
+    put_le(out, data_at, 4);
+    put_le(out, 40, 4);
+    put_le(out, 17, 4);
+    put_le(out, height, 4);
+    put_le(out, 1, 2);
+    put_le(out, 8, 2);
+    put_le(out, 1, 4);  // RLE8
+    put_le(out, static_cast<uint32_t>(runs.size()), 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, palette, 4);
+    put_le(out, 0, 4);
+    out.insert(out.end(), {0x20, 0x40, 0xE0, 0, 0xF0, 0xF0, 0x10, 0});
+    out.insert(out.end(), runs.begin(), runs.end());
+    return out;
+}
+
+// mapimg of a picture of w x h pixels onto an axis system of its size in
+// user units, upright: pixel (j, i) around user point (j + 0.5, h - 0.5 - i).
+void map_whole_axis_system(const std::string &file, int w, int h, int axis_w, int axis_h)
+{
+    axspos(700, 1900);
+    axslen(axis_w, axis_h);
+    graf(0.0, w, 0.0, w, 0.0, h, 0.0, h);
+    mapimg(file.c_str(), 1.0, 0.0, 0.0, -1.0, 0.5, h - 0.5);
+    endgrf();
+}
+
+} // namespace
+
+// A picture whose header claims millions of rows that its file never
+// draws (a few runs, then the end of the picture) costs what the page
+// shows of it, not its claim: a box for each pixel once made 123 MB of
+// PostScript of a 76-byte file claiming 17 x 262,144 pixels, and the
+// picture of 17 x 8,388,612 took 428 MB.
+TEST(Mapimg, APictureThatClaimsMoreThanItsFileHoldsCostsWhatThePageShows)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const auto plot = [&dir](const std::string &file, int rows) {
+        const std::string path = dir + "/plot.ps";
+        const HeapUse use = watch_heap([&] {
+            metafl("PS");
+            setfil(path.c_str());
+            filmod("DELE");
+            vxlini();
+            errmod("ALL", "ON");
+            errmod("PROT", "OFF");
+            if (file.empty()) {
+                axspos(700, 1900);
+                axslen(500, 500);
+                graf(0.0, 17.0, 0.0, 17.0, 0.0, rows, 0.0, rows);
+                endgrf();
+            } else {
+                map_whole_axis_system(file, 17, rows, 500, 500);
+            }
+            vxlfin();
+        });
+        return std::make_pair(use, read_bytes(path).size());
+    };
+    for (const uint32_t rows : {262144u, 8388612u}) {
+        SCOPED_TRACE(rows);
+        const std::string file = dir + "/lying.bmp";
+        write_bytes(file, lying_rle_bmp(rows));
+        const auto empty = plot("", static_cast<int>(rows));
+        const auto [use, size] = plot(file, static_cast<int>(rows));
+        ASSERT_TRUE(use.watched) << use.out;
+        EXPECT_EQ(use.out, "");
+        // 17 x 500 cells at most, a few dozen bytes each.
+        EXPECT_LT(size, empty.second + (1 << 20)) << size;
+        EXPECT_LT(use.peak, int64_t{4} << 20);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A picture with more rows than its place on the page holds is drawn as
+// many cells as that place holds (one a plot unit here), each covering its
+// rows in the colour of the first: the page equals that of the picture made
+// of those first rows, drawn pixel for pixel. In either format; alpha
+// plays no part, as in a picture of its own size.
+TEST(Mapimg, APictureFinerThanThePageIsThinnedToItsCells)
+{
+    if (!have_pil()) GTEST_SKIP() << "python3 with PIL missing";
+    const std::string dir = make_temp_dir();
+    int rc = 0;
+    // 3 x 4000 pixels, every row in colours of its own, and its rows 0, 4,
+    // 8, ... as a picture of 3 x 1000.
+    run_python("import sys\n"
+               "from PIL import Image\n"
+               "d = sys.argv[1]\n"
+               "fine = Image.new('RGBA', (3, 4000))\n"
+               "fine.putdata([((7 * i + 80 * j) % 256, (13 * i) % 256, (29 * i + 5) % 256, 100)\n"
+               "              for i in range(4000) for j in range(3)])\n"
+               "coarse = Image.frombytes('RGBA', (3, 1000), b''.join(\n"
+               "    fine.crop((0, 4 * i, 3, 4 * i + 1)).tobytes() for i in range(1000)))\n"
+               "for name, im in (('fine', fine), ('coarse', coarse)):\n"
+               "    im.save(d + '/' + name + '.png')\n"
+               "    im.convert('RGB').save(d + '/' + name + '.bmp')\n",
+               {dir}, &rc);
+    ASSERT_EQ(rc, 0);
+    // An axis system of 1001 plot units for 4000 rows: they span 1000. A
+    // row of the coarse picture spans four of the fine one's.
+    const auto page = [](const std::string &file, double row_height) {
+        PlotState *s = open_image_plot("VIRT", 1, 700, 500);
+        capture_stdout([&] {
+            axspos(700, 1900);
+            axslen(2100, 1001);
+            graf(0.0, 3.0, 0.0, 3.0, 0.0, 4000.0, 0.0, 4000.0);
+            mapimg(file.c_str(), 1.0, 0.0, 0.0, -row_height, 0.5, 4000.0 - row_height / 2);
+        });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(700) * 500 * 3);
+        qqvrdr(s, picture.data(), 0, 0, 700, 500, 1);
+        end_image_plot();
+        return picture;
+    };
+    for (const char *ext : {"bmp", "png"}) {
+        SCOPED_TRACE(ext);
+        const std::vector<uint8_t> coarse = page(dir + "/coarse." + ext, 4.0);
+        const std::vector<uint8_t> fine = page(dir + "/fine." + ext, 1.0);
+        EXPECT_TRUE(fine == coarse);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -544,7 +544,9 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     }
     // A PostScript or PDF page makes its image raster only once the file
     // shows rows for it (PageRaster); everywhere else image mode starts now.
-    const bool deferred = vx_ops(s)->image != nullptr && s->image_mode_on == 0 && iw > 0 && ih > 0;
+    // A header cut before its size is thus the reader's to report, as on
+    // every other page.
+    const bool deferred = vx_ops(s)->image != nullptr && s->image_mode_on == 0;
     if (!deferred && !vx_image_mode_begin(s)) {
         saved.restore(s);
         return -2;

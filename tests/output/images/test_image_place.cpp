@@ -869,3 +869,40 @@ TEST(Mapimg, APictureFinerThanThePageIsThinnedToItsCells)
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+// A file cut inside its header has no picture, and says so alike on every
+// page: message 123, not "Not enough memory" where the page would have
+// held the picture in a raster of its own.
+TEST(IncludedImages, AHeaderCutShortIsASyntaxErrorOnEveryPage)
+{
+    const std::string dir = make_temp_dir();
+    std::vector<NamedFile> cut = huge_headers();
+    for (NamedFile &f : cut) f.bytes.resize(20);
+    for (const NamedFile &f : cut) write_bytes(dir + "/" + f.name, f.bytes);
+    for (const char *device : {"PS", "PDF", "VIRT", "PNG"}) {
+        for (const NamedFile &f : cut) {
+            for (const char *routine : {"incfil", "mapimg"}) {
+                SCOPED_TRACE(std::string(device) + " " + f.name + " " + routine);
+                const std::string file = dir + "/" + f.name;
+                const std::string out = capture_stdout([&] {
+                    metafl(device);
+                    setfil((dir + "/plot").c_str());
+                    filmod("DELE");
+                    vxlini();
+                    errmod("ALL", "ON");
+                    errmod("PROT", "OFF");
+                    if (std::string(routine) == "incfil") {
+                        incfil(file.c_str());
+                    } else {
+                        graf(0.0, 10.0, 0.0, 1.0, 0.0, 10.0, 0.0, 1.0);
+                        mapimg(file.c_str(), 1.0, 0.0, 0.0, -1.0, 0.5, 9.5);
+                        endgrf();
+                    }
+                    vxlfin();
+                });
+                EXPECT_EQ(out, std::string(" <<<< Warning 123: Syntax error in image file in ") + routine + "!\n");
+            }
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}

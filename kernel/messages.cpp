@@ -166,6 +166,14 @@ PlotState *chkini(const char *name)
     return s;
 }
 
+RoutineNameKept::RoutineNameKept(PlotState *s) : s_(s)
+{
+    static_assert(sizeof name_ == sizeof s->msg_routine_name);
+    std::memcpy(name_, s->msg_routine_name, sizeof name_);
+}
+
+RoutineNameKept::~RoutineNameKept() { std::memcpy(s_->msg_routine_name, name_, sizeof name_); }
+
 int jqqval(PlotState *s, int v, int min, int max)
 {
     if (v >= min && (v <= max || max < min)) return 0;

@@ -205,6 +205,21 @@ enum class Warning : int {
 PlotState *jqqlev(int min, int max, const char *name);
 PlotState *chkini(const char *name);
 
+// The routine name of the messages, kept while a routine calls public
+// routines on its own behalf (their guards name themselves) and given back
+// at the end of the scope, so that the caller's later messages name it.
+class RoutineNameKept {
+public:
+    explicit RoutineNameKept(PlotState *s);
+    ~RoutineNameKept();
+    RoutineNameKept(const RoutineNameKept &) = delete;
+    RoutineNameKept &operator=(const RoutineNameKept &) = delete;
+
+private:
+    PlotState *s_;
+    char name_[9];
+};
+
 // 0 when min <= v and (v <= max or max < min); else warning 2 with v, 1.
 [[nodiscard]] int jqqval(PlotState *s, int v, int min, int max);
 // 1-based index of keyword (first four characters, upper-cased, blank

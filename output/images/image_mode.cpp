@@ -141,23 +141,6 @@ PlotState *pixel_guard(const char *name)
     return s;
 }
 
-// One row of count pixels at (x, y), cut to the picture as wpxrow cuts it.
-void write_row(PlotState *s, const unsigned char *data, int x, int y, int count)
-{
-    if (y < 0 || y >= s->win_height || x >= s->win_width || count <= 0) return;
-    const int bytes = pixel_bytes(s);
-    if (x < 0) {
-        if (count <= -static_cast<int64_t>(x)) return;
-        data += static_cast<std::size_t>(-static_cast<int64_t>(x)) * bytes;
-        count += x;
-        x = 0;
-    }
-    count = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(s->win_width) - x));
-    if (count <= 0) return;
-    const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
-    picture(s)->write_pixel_row(s, data, x, y, count, rgb);
-}
-
 // 2 with the smaller of a and b when it is below lo; 0 otherwise.
 bool below(PlotState *s, int a, int b, int lo)
 {
@@ -233,6 +216,23 @@ void vx_end_image_mode(PlotState *s) { end_image_mode(s, true); }
 
 void vx_drop_image_mode(PlotState *s) { end_image_mode(s, false); }
 
+// One row of count pixels at (x, y), cut to the picture as wpxrow cuts it.
+void vx_write_pixel_row(PlotState *s, const unsigned char *data, int x, int y, int count)
+{
+    if (y < 0 || y >= s->win_height || x >= s->win_width || count <= 0) return;
+    const int bytes = pixel_bytes(s);
+    if (x < 0) {
+        if (count <= -static_cast<int64_t>(x)) return;
+        data += static_cast<std::size_t>(-static_cast<int64_t>(x)) * bytes;
+        count += x;
+        x = 0;
+    }
+    count = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(s->win_width) - x));
+    if (count <= 0) return;
+    const int rgb = s->image_rgb_pixels == 1 ? 1 : 0;
+    picture(s)->write_pixel_row(s, data, x, y, count, rgb);
+}
+
 namespace {
 
 void end_at_plot_end(PlotState *s)
@@ -269,7 +269,7 @@ VXL_API void wpxrow(const unsigned char *data, int x, int y, int n)
 {
     PlotState *s = pixel_guard("wpxrow");
     if (s == nullptr || data == nullptr) return;
-    write_row(s, data, x, y, n);
+    vx_write_pixel_row(s, data, x, y, n);
 }
 
 VXL_API void wpixls(const unsigned char *data, int x, int y, int nw, int nh)
@@ -284,7 +284,7 @@ VXL_API void wpixls(const unsigned char *data, int x, int y, int nw, int nh)
     for (int k = 0; k < nh; ++k) {
         const int64_t target = up ? first - k : first + k;
         if (target < 0 || target >= s->win_height) continue;
-        write_row(s, data + row_bytes * static_cast<std::size_t>(k), x, static_cast<int>(target), nw);
+        vx_write_pixel_row(s, data + row_bytes * static_cast<std::size_t>(k), x, static_cast<int>(target), nw);
     }
 }
 

@@ -24,4 +24,8 @@ void vx_end_image_mode(PlotState *s);
 // reaching the page: for a picture that failed to decode.
 void vx_drop_image_mode(PlotState *s);
 
+// wpxrow without its guard (image mode on): count pixels of data, in the
+// pixel format of imgmod, at (x, y), cut to the picture.
+void vx_write_pixel_row(PlotState *s, const unsigned char *data, int x, int y, int count);
+
 #endif

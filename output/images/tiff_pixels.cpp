@@ -105,7 +105,7 @@ bool read_directory(TiffFile &t, Layout *l)
 
 // Past the strip tables and the resolutions to the bits per sample (RGB,
 // skipped) or the colour map (palette, installed as the colour table).
-bool read_tables(TiffFile &t, const Layout &l)
+bool read_tables(PlotState *s, TiffFile &t, const Layout &l)
 {
     // One row keeps its strip offset and byte count in the entries.
     const long tables = l.height > 1 ? 8L * static_cast<long>(l.height) : 0;
@@ -117,6 +117,7 @@ bool read_tables(TiffFile &t, const Layout &l)
     if (!t.bytes(raw, sizeof raw)) return false;
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) map[c][i] = (raw[512 * c + 2 * i] | raw[512 * c + 2 * i + 1] << 8) / 65535.0;
+    const RoutineNameKept name(s);
     myvlt(map[0], map[1], map[2], 256);
     return true;
 }
@@ -157,8 +158,8 @@ bool write_rows(PlotState *s, TiffFile &t, const Layout &l, RowBuffers &b)
         const int pixel = l.kind == Kind::Palette ? 1 : 3;
         const int64_t y = s->tiff_origin[1] + r - wy;
         if (y < INT32_MIN || y > INT32_MAX) continue;
-        wpxrow(data + static_cast<std::size_t>(wx) * pixel, s->tiff_origin[0], static_cast<int>(y),
-               static_cast<int>(count));
+        vx_write_pixel_row(s, data + static_cast<std::size_t>(wx) * pixel, s->tiff_origin[0], static_cast<int>(y),
+                           static_cast<int>(count));
     }
     return true;
 }
@@ -185,7 +186,7 @@ VXL_API void wtiff(const char *file)
         return;
     }
     Layout l;
-    if (!read_directory(t, &l) || !read_tables(t, l)) {
+    if (!read_directory(t, &l) || !read_tables(s, t, l)) {
         warnin(s, Warning::BadFileFormat);
         return;
     }

@@ -252,6 +252,72 @@ TEST(Wtiff, CutFiles)
     }
 }
 
+// 64 x 64 grey pixels in tiles of 16 x 16: no layout of the writer's,
+// though its directory passes for one (ten entries), so wtiff reads the
+// tiles as rows until the file ends.
+std::vector<uint8_t> tiled_tiff()
+{
+    std::vector<uint8_t> t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put = [&t](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) t.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    const uint32_t entries = 10, tiles = 16, arrays = 8 + 2 + 12 * entries + 4;
+    const auto entry = [&put](uint32_t tag, uint32_t type, uint32_t count, uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(count, 4);
+        put(value, 4);
+    };
+    put(entries, 2);
+    entry(256, 3, 1, 64);
+    entry(257, 3, 1, 64);
+    entry(258, 3, 1, 8);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 1);
+    entry(277, 3, 1, 1);
+    entry(322, 3, 1, 16);
+    entry(323, 3, 1, 16);
+    entry(324, 4, tiles, arrays);
+    entry(325, 4, tiles, arrays + 4 * tiles);
+    put(0, 4);
+    const uint32_t data = arrays + 8 * tiles;
+    for (uint32_t k = 0; k < tiles; ++k) put(data + 256 * k, 4);
+    for (uint32_t k = 0; k < tiles; ++k) put(256, 4);
+    for (uint32_t k = 0; k < 256 * tiles; ++k) t.push_back(static_cast<uint8_t>(k * 7));
+    return t;
+}
+
+// A refusal after wtiff has written rows or installed a colour map names
+// wtiff, not the routines it used for them.
+TEST(Wtiff, RefusalsNameWtiff)
+{
+    using Bytes = std::vector<uint8_t>;
+    struct Case {
+        const char *name;
+        int format;
+        std::function<void(Bytes &)> edit;  // makes f.tif from page.tif
+    } cases[] = {
+        {"a tiled file read as rows", 0, [](Bytes &t) { t = tiled_tiff(); }},
+        {"a palette file cut after its colour map", 0,
+         [](Bytes &t) { t.resize(t.size() - static_cast<size_t>(kPageW) * kPageH); }},
+        {"an RGB file cut inside its rows", 1, [](Bytes &t) { t.resize(t.size() - 100); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = run_in_tempdir_child([&c] {
+            write_page(c.format);
+            Bytes t = read_bytes("page.tif");
+            c.edit(t);
+            write_bytes("f.tif", t);
+            std::printf("printed [%s]", read_into_view("f.tif", {0, 0, 0, 0, 0, 0}).c_str());
+            return 0;
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find("printed [ <<<< Warning 56: Incorrect file format in wtiff!\n]"), std::string::npos)
+            << r.out;
+    }
+}
+
 // wtiff on a PostScript page paints the file into the page's image raster,
 // which imgfin embeds as one image.
 TEST(Wtiff, PostScriptPage)

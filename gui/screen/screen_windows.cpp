@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "gui/screen/screen.h"
 #include "gui/screen/screen_windows.h"
 #include "gui/screen/screen_gl.h"
@@ -96,36 +97,6 @@ int flush_and_show(PlotState *s)
     return colour;
 }
 
-// Length of the UTF-8 sequence starting at p (at most n bytes there), 0
-// when it is no valid sequence.
-int utf8_sequence(const unsigned char *p, std::size_t n)
-{
-    const unsigned c = p[0];
-    int len;
-    unsigned min;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(len) > n) return 0;
-    unsigned v = c & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        v = v << 6 | (p[i] & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    return len;
-}
-
 } // namespace
 
 void vx_window_title_text(const char *title, char *out, int capacity)
@@ -134,7 +105,7 @@ void vx_window_title_text(const char *title, char *out, int capacity)
     const std::size_t n = std::strlen(reinterpret_cast<const char *>(p));
     bool utf8 = true;
     for (std::size_t i = 0; i < n;) {
-        const int len = utf8_sequence(p + i, n - i);
+        const int len = vx_utf8_sequence(p + i, n - i);
         if (len == 0) {
             utf8 = false;
             break;
@@ -146,7 +117,7 @@ void vx_window_title_text(const char *title, char *out, int capacity)
         unsigned char piece[4];
         int len;
         if (utf8) {
-            len = utf8_sequence(p + i, n - i);
+            len = vx_utf8_sequence(p + i, n - i);
             std::memcpy(piece, p + i, static_cast<std::size_t>(len));
             i += static_cast<std::size_t>(len);
         } else {

@@ -1,0 +1,15 @@
+// UTF-8 sequences, for the readers of texts that must be UTF-8: window
+// titles and the lines of the input script.
+#ifndef VEXLAR_BASE_UTF8_H
+#define VEXLAR_BASE_UTF8_H
+
+#include <cstddef>
+
+// The length (1 to 4) of the UTF-8 character that starts at p, which has
+// n > 0 bytes from there, and its code point into *code when code is not
+// null; 0 when no valid sequence starts there: a continuation byte, a
+// sequence cut short, an overlong form, a surrogate or a code beyond
+// U+10FFFF.
+int vx_utf8_sequence(const unsigned char *p, std::size_t n, char32_t *code = nullptr);
+
+#endif

@@ -1,20 +1,41 @@
 // The reader of the input script (VEXLAR_INPUT): its lines, the window
 // steps' grammar, and the steps in the order the process takes them.
+//
+// The script is kept as the bytes of its file, with the place of the next
+// line to take; a line is read into a step only when its turn comes. So a
+// script costs about its own size however many steps it has and however
+// long its lines are, and the title of a "window" line is kept once for
+// all the steps it aims.
 #include "platform/input_script.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <mutex>
+#include <string_view>
 
+#include "base/utf8.h"
 #include "platform/toolkit_headless.h"
 
 namespace {
 
 // ---- The steps of windows ------------------------------------------------------------
+
+// The code a "char" step types: one character of Latin-1 (what a key of a
+// window gives), written in UTF-8; false for anything else.
+bool typed_char(const std::string &c, int32_t *code)
+{
+    char32_t v = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(c.data());
+    if (c.empty() || vx_utf8_sequence(p, c.size(), &v) != static_cast<int>(c.size()) || v > 0xFF) return false;
+    *code = static_cast<int32_t>(v);
+    return true;
+}
 
 // The events of a window's step, false when the line is malformed.
 bool window_step(const std::string &verb, VxScriptLine &in, std::vector<VxEvent> *out)
@@ -41,9 +62,10 @@ bool window_step(const std::string &verb, VxScriptLine &in, std::vector<VxEvent>
         add(VxEventKind::KeyDown, code);
     } else if (verb == "char") {
         std::string c;
-        if (!in.word(&c) || c.size() != 1) return false;
-        add(VxEventKind::KeyDown, static_cast<unsigned char>(c[0]));
-        add(VxEventKind::Char, static_cast<unsigned char>(c[0]));
+        int32_t code;
+        if (!in.word(&c) || !typed_char(c, &code)) return false;
+        add(VxEventKind::KeyDown, code);
+        add(VxEventKind::Char, code);
     } else if (verb == "close") {
         add(VxEventKind::Close);
     } else if (verb == "resize") {
@@ -71,60 +93,164 @@ bool window_step(const std::string &verb, VxScriptLine &in, std::vector<VxEvent>
     return in.done();
 }
 
+// ---- One line ---------------------------------------------------------------------------
+
+enum class LineKind : uint8_t { Blank, Window, Step, Bad };
+
+// What a line is: blank (or a remark), a "window" line (its title into
+// *title, empty for the current window), a step (read into *step when
+// step is not null), or not understood.
+LineKind read_line(std::string_view text, std::string *title, VxScriptStep *step)
+{
+    const std::string line(text);
+    VxScriptLine in(line);
+    std::string verb;
+    if (!in.word(&verb) || verb[0] == '#') return LineKind::Blank;
+    // A NUL can be in no word, title or text that a step passes on.
+    if (line.find('\0') != std::string::npos) return LineKind::Bad;
+    VxScriptStep scratch;
+    VxScriptStep &out = step != nullptr ? *step : scratch;
+    bool ok;
+    if (verb == "window") {
+        // A bare "window" aims the steps after it at the current window.
+        VxScriptLine bare(line);
+        title->clear();
+        ok = (bare.word(&verb) && bare.done()) || (in.quoted(title) && in.done());
+        return ok ? LineKind::Window : LineKind::Bad;
+    }
+    if (verb == "widget" || verb == "menu") {
+        ok = vx_tkh_parse_step(line.c_str());
+        if (ok && step != nullptr) step->widget_step = line;
+    } else if (verb == "answer") {
+        std::string word;
+        ok = in.word(&word) && in.done() && vx_tkh_parse_answer(word.c_str(), &out.answer);
+    } else {
+        ok = window_step(verb, in, &out.events);
+    }
+    return ok ? LineKind::Step : LineKind::Bad;
+}
+
+// The note's view of a bad line: what would not print (a NUL or another
+// control character, a byte that is not UTF-8) as \xHH, and a long line
+// cut after kShownCharacters characters, with its length.
+constexpr std::size_t kShownCharacters = 200;
+
+std::string shown_line(std::string_view line)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < line.size() && shown < kShownCharacters; ++shown) {
+        const auto *p = reinterpret_cast<const unsigned char *>(line.data() + i);
+        const int n = vx_utf8_sequence(p, line.size() - i);
+        if (n > 1 || (n == 1 && ((*p >= 0x20 && *p != 0x7F) || *p == '\t'))) {
+            out.append(line.substr(i, static_cast<std::size_t>(n)));
+            i += static_cast<std::size_t>(n);
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", *p);
+        out += hex;
+        ++i;
+    }
+    if (i < line.size()) out += "... (a line of " + std::to_string(line.size()) + " bytes)";
+    return out;
+}
+
 // ---- The script of the process -------------------------------------------------------
 // Read at the first step asked for, and taken in order by the waits of
-// every thread.
+// every thread: the lines from g_at on are still to come.
 
 std::mutex g_lock;
-std::vector<VxScriptStep> g_script;
-std::size_t g_next = 0;
+std::string g_text;
+std::size_t g_at = 0;
+int g_lines_passed = 0;
+// The window that the steps from g_at on aim at (null: the calling
+// thread's current one).
+std::shared_ptr<const std::string> g_target;
 bool g_read = false;
+
+// The whole file into text; false with errno's reason when it cannot be
+// read (a folder among them, which a stream would take as empty).
+bool read_file(const char *path, std::string *text, int *reason)
+{
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        *reason = errno;
+        return false;
+    }
+    struct stat st{};
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        *reason = EISDIR;
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) text->reserve(static_cast<std::size_t>(st.st_size));
+    char block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text->append(block, n);
+    *reason = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    return *reason == 0;
+}
+
+// The line that starts at at (without its newline).
+std::string_view line_at(std::size_t at)
+{
+    const std::size_t end = g_text.find('\n', at);
+    return std::string_view(g_text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
 
 void read_locked()
 {
     g_read = true;
     const char *path = std::getenv("VEXLAR_INPUT");
     if (path == nullptr || *path == '\0') return;
-    std::ifstream file(path);
-    if (!file) {
+    int reason = 0;
+    if (!read_file(path, &g_text, &reason)) {
         // The run goes on as an unscripted one, but its user asked for a
         // script: say which file could not be read and why.
         std::fprintf(stderr, "vexlar: VEXLAR_INPUT names %s, which cannot be read (%s): no step is scripted\n", path,
-                     std::strerror(errno));
+                     std::strerror(reason));
+        g_text.clear();
+        g_text.shrink_to_fit();
         return;
     }
-    std::string line, target;
-    for (int number = 1; std::getline(file, line); ++number) {
-        VxScriptLine in(line);
-        std::string verb;
-        if (!in.word(&verb) || verb[0] == '#') continue;
-        VxScriptStep step;
-        step.line = number;
-        step.target = target;
-        bool ok;
-        if (verb == "window") {
-            // Aims the steps after it at the window of that title; a bare
-            // "window" aims them at the current window again.
-            const std::string rest = in.rest();
-            const std::size_t a = rest.find('"'), b = rest.rfind('"');
-            ok = rest.find_first_not_of(" \t") == std::string::npos || (a != std::string::npos && b > a);
-            if (ok) {
-                target = a == std::string::npos ? "" : rest.substr(a + 1, b - a - 1);
-                continue;
-            }
-        } else if (verb == "widget" || verb == "menu") {
-            step.widget_step = line;
-            ok = vx_tkh_parse_step(line.c_str());
-        } else if (verb == "answer") {
-            std::string word;
-            ok = in.word(&word) && in.done() && vx_tkh_parse_answer(word.c_str(), &step.answer);
-        } else {
-            ok = window_step(verb, in, &step.events);
-        }
-        if (ok) g_script.push_back(std::move(step));
-        else std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d is not understood and is skipped: %s\n", number,
-                          line.c_str());
+    // A byte-order mark that an editor put first is no part of line 1.
+    g_at = g_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // The lines that are not understood are told at once.
+    std::string title;
+    int number = 1;
+    for (std::size_t at = g_at; at < g_text.size(); ++number) {
+        const std::string_view line = line_at(at);
+        if (read_line(line, &title, nullptr) == LineKind::Bad)
+            std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d is not understood and is skipped: %s\n", number,
+                         shown_line(line).c_str());
+        at += line.size() + 1;
     }
+}
+
+// The next step into *step, the lines before it passed (a "window" line
+// aims the steps after it); with take, its own line is passed too. False
+// when no step is left.
+bool next_locked(VxScriptStep *step, bool take)
+{
+    if (!g_read) read_locked();
+    std::string title;
+    while (g_at < g_text.size()) {
+        const std::string_view line = line_at(g_at);
+        *step = VxScriptStep{};
+        const LineKind kind = read_line(line, &title, step);
+        if (kind == LineKind::Step) {
+            step->line = g_lines_passed + 1;
+            step->target = g_target;
+            if (!take) return true;
+        }
+        if (kind == LineKind::Window)
+            g_target = title.empty() ? nullptr : std::make_shared<const std::string>(std::move(title));
+        g_at += line.size() + 1;
+        ++g_lines_passed;
+        if (kind == LineKind::Step) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -163,13 +289,6 @@ bool VxScriptLine::quoted(std::string *out)
     return false;
 }
 
-std::string VxScriptLine::rest()
-{
-    std::string rest;
-    std::getline(in_, rest);
-    return rest;
-}
-
 bool VxScriptLine::done()
 {
     std::string rest;
@@ -196,26 +315,27 @@ bool vx_script_key(const std::string &name, int32_t *code)
 bool vx_script_next(VxScriptStep *step)
 {
     const std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_read) read_locked();
-    if (g_next >= g_script.size()) return false;
-    *step = g_script[g_next++];
-    return true;
+    return next_locked(step, true);
 }
 
 void vx_headless_reload_script()
 {
     const std::lock_guard<std::mutex> hold(g_lock);
-    g_script.clear();
-    g_next = 0;
+    g_text.clear();
+    g_text.shrink_to_fit();
+    g_at = 0;
+    g_lines_passed = 0;
+    g_target = nullptr;
     g_read = false;
 }
 
 bool vx_headless_script_answer(int32_t *answer)
 {
     const std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_read) read_locked();
-    if (g_next >= g_script.size() || g_script[g_next].answer == 0) return false;
-    *answer = g_script[g_next++].answer;
+    VxScriptStep step;
+    if (!next_locked(&step, false) || step.answer == 0) return false;
+    next_locked(&step, true);
+    *answer = step.answer;
     return true;
 }
 

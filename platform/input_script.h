@@ -8,20 +8,24 @@
 //
 //   # a remark                     empty lines and remarks are skipped
 //   window "<title>" | window      aims the window steps after it at the
-//                                  window of that title, or at the calling
-//                                  thread's current window again
+//                                  window whose whole title that is, or at
+//                                  the calling thread's current window again
 //   click left|right <x> <y> | press left <x> <y> | release left|right <x> <y>
-//   move <x> <y> | key RETURN|ESCAPE|LEFT|UP|RIGHT|DOWN | char <c> | close
+//   move <x> <y> | key RETURN|ESCAPE|LEFT|UP|RIGHT|DOWN | close
+//   char <c>                       c: one character of Latin-1, in UTF-8
 //   resize <width> <height>
 //   scroll v|h line-|line+|page-|page+|top|bottom|<position>
 //   widget ... | menu "<text>"     dialog widgets (platform/toolkit_headless.h)
 //   answer OK|CANCEL|YES|NO        the next message box
 //
-// A line that is not understood is skipped with a note on standard error.
+// The file is UTF-8; a byte-order mark before line 1 is skipped. A line
+// that is not understood is skipped with a note on standard error, which
+// shows at most its first 200 characters.
 #ifndef VEXLAR_PLATFORM_INPUT_SCRIPT_H
 #define VEXLAR_PLATFORM_INPUT_SCRIPT_H
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,8 +44,6 @@ public:
     bool number(int32_t *out);
     // A quoted text: "..." with \" and \\ inside.
     bool quoted(std::string *out);
-    // The rest of the line, unread.
-    std::string rest();
     // Whether nothing but blanks is left.
     bool done();
 
@@ -56,10 +58,10 @@ bool vx_script_key(const std::string &name, int32_t *code);
 // ---- The steps ----------------------------------------------------------------------
 struct VxScriptStep {
     int line = 0;
-    // A window's step: the title of the window aimed at ("" the calling
-    // thread's current window) and its events, whose window is filled in
-    // when the step is taken.
-    std::string target;
+    // A window's step: the title of the window aimed at (null: the calling
+    // thread's current window), shared by the steps that aim at it, and
+    // its events, whose window is filled in when the step is taken.
+    std::shared_ptr<const std::string> target;
     std::vector<VxEvent> events;
     // A step of the dialog widgets, as written, run by the toolkit.
     std::string widget_step;

@@ -212,7 +212,7 @@ bool next_script_step()
                          step.line);
             continue;
         }
-        VxWindow *w = step.target.empty() ? t_active : window_titled(step.target);
+        VxWindow *w = step.target == nullptr ? t_active : window_titled(*step.target);
         if (w == nullptr) {
             std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d names no open window and is skipped\n", step.line);
             continue;

@@ -8,15 +8,18 @@
 #include <sstream>
 #include <unistd.h>
 
-std::string capture_stdout(const std::function<void()> &body)
+namespace {
+
+// What body writes on the stream of descriptor fd.
+std::string capture(FILE *stream, int fd, const std::function<void()> &body)
 {
-    std::fflush(stdout);
+    std::fflush(stream);
     FILE *tmp = std::tmpfile();
-    int saved = dup(STDOUT_FILENO);
-    dup2(fileno(tmp), STDOUT_FILENO);
+    int saved = dup(fd);
+    dup2(fileno(tmp), fd);
     body();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
+    std::fflush(stream);
+    dup2(saved, fd);
     close(saved);
     std::string out;
     std::rewind(tmp);
@@ -26,6 +29,12 @@ std::string capture_stdout(const std::function<void()> &body)
     std::fclose(tmp);
     return out;
 }
+
+} // namespace
+
+std::string capture_stdout(const std::function<void()> &body) { return capture(stdout, STDOUT_FILENO, body); }
+
+std::string capture_stderr(const std::function<void()> &body) { return capture(stderr, STDERR_FILENO, body); }
 
 std::string make_temp_dir()
 {

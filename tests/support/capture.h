@@ -1,5 +1,5 @@
-// Capturing what library code prints on standard output, and running code
-// with a fresh library inside a fresh temporary directory.
+// Capturing what library code prints on standard output or error, and
+// running code with a fresh library inside a fresh temporary directory.
 #ifndef VEXLAR_TESTS_SUPPORT_CAPTURE_H
 #define VEXLAR_TESTS_SUPPORT_CAPTURE_H
 
@@ -10,6 +10,8 @@
 #include "support/child.h"
 
 std::string capture_stdout(const std::function<void()> &body);
+// The same for standard error (the library's notes on the input script).
+std::string capture_stderr(const std::function<void()> &body);
 
 // A new empty directory under the system's temporary directory.
 std::string make_temp_dir();

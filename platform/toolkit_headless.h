@@ -59,10 +59,11 @@ int64_t vx_tkh_sibling_steps();
 // Each returns false when the widget does not exist or takes no such input.
 bool vx_tkh_click(VxWidget *w);
 // Replaces the text as if it were selected and the characters typed. The
-// keystrokes wait in the queue of the dialog's thread; each is taken when
-// that thread dispatches it, and its update and change reach the dialog
-// then, before the next keystroke changes the text. Typing "" empties the
-// text with one keystroke.
+// keystrokes wait in the queue of the dialog's thread, before the input
+// posted after them; each is taken when that thread dispatches it, and its
+// update and change reach the dialog then, before the next keystroke
+// changes the text. The text is held once, whatever its length. Typing ""
+// empties the text with one keystroke.
 bool vx_tkh_type(VxWidget *w, const char *utf8);
 // Takes a keystroke of vx_tkh_type (an event VxEventKind::Typed) on the
 // thread that dispatches it; the window system's dispatch calls it.

@@ -22,16 +22,29 @@ namespace {
 
 using Hold = std::lock_guard<std::recursive_mutex>;
 
-// Keystrokes typed and not yet taken, by their number: the widget, the
-// character, and whether it replaces the whole text (the first of a
-// typing).
-struct Keystroke {
+// Typings not yet all taken, by their number: the widget, the text, and
+// where the next keystroke starts in it (at 0 the first, which replaces
+// the widget's text). One event in the queue stands for the keystrokes
+// left of a typing: each keystroke taken puts it back at the queue's front
+// for the next, so they keep their place before later input while a
+// typing costs its text once.
+struct Typing {
     VxWidget *widget;
     std::string text;
-    bool first;
+    std::size_t next;
 };
-std::map<int32_t, Keystroke> g_typed;
+std::map<int32_t, Typing> g_typed;
 int32_t g_typed_next = 0;
+
+// The bytes of the keystroke at i: one UTF-8 character (none for an empty
+// typing).
+std::size_t keystroke_length(const std::string &text, std::size_t i)
+{
+    if (i >= text.size()) return 0;
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
 
 VxWidget *find_text(VxWidget *w, const std::string &text, bool menu)
 {
@@ -173,22 +186,12 @@ bool vx_tkh_type(VxWidget *w, const char *utf8)
     if (!usable(w) || !takes_text(w->type) || (w->style & VX_STYLE_READ_ONLY) != 0) return false;
     VxWindow *events = w->dialog->events;
     if (events == nullptr) return false;
-    const std::string text = utf8 != nullptr ? utf8 : "";
     // The first keystroke replaces the selected text, each later one is
     // added; an empty typing is one keystroke that empties it.
-    const auto queue = [&](std::string piece, bool first) {
-        const int32_t n = g_typed_next;
-        g_typed_next = g_typed_next == INT32_MAX ? 0 : g_typed_next + 1;
-        g_typed[n] = Keystroke{w, std::move(piece), first};
-        vx_headless_post(VxEvent{events, VxEventKind::Typed, n, 0, 0});
-    };
-    if (text.empty()) queue(std::string(), true);
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        queue(text.substr(i, n), i == 0);
-        i += n;
-    }
+    const int32_t n = g_typed_next;
+    g_typed_next = g_typed_next == INT32_MAX ? 0 : g_typed_next + 1;
+    g_typed[n] = Typing{w, utf8 != nullptr ? utf8 : "", 0};
+    vx_headless_post(VxEvent{events, VxEventKind::Typed, n, 0, 0});
     return true;
 }
 
@@ -199,15 +202,22 @@ long vx_tkh_take_typed(const VxEvent &e)
         const Hold hold(g_lock);
         const auto it = g_typed.find(e.a);
         if (it == g_typed.end()) return 0;
-        const Keystroke k = it->second;
-        g_typed.erase(it);
-        VxWidget *w = k.widget;
-        if (!usable(w) || (w->style & VX_STYLE_READ_ONLY) != 0 || w->dialog->events == nullptr) return 0;
-        if (k.first) w->text.clear();
-        w->text += k.text;
+        Typing &t = it->second;
+        VxWidget *w = t.widget;
+        const bool first = t.next == 0;
+        const std::string piece = t.text.substr(t.next, keystroke_length(t.text, t.next));
+        t.next += piece.size();
+        VxWindow *events = w->dialog->events;
+        if (t.next < t.text.size() && events != nullptr)
+            vx_headless_post_first(VxEvent{events, VxEventKind::Typed, e.a, 0, 0});
+        else
+            g_typed.erase(it);
+        if (!usable(w) || (w->style & VX_STYLE_READ_ONLY) != 0 || events == nullptr) return 0;
+        if (first) w->text.clear();
+        w->text += piece;
         const int32_t c = w->type == VxWidgetType::Cell ? w->item : 0;
-        update = VxEvent{w->dialog->events, VxEventKind::Widget, w->id, VX_NOTE_UPDATE, c};
-        change = VxEvent{w->dialog->events, VxEventKind::Widget, w->id, VX_NOTE_CHANGE, c};
+        update = VxEvent{events, VxEventKind::Widget, w->id, VX_NOTE_UPDATE, c};
+        change = VxEvent{events, VxEventKind::Widget, w->id, VX_NOTE_CHANGE, c};
     }
     // Handled at once, as a control tells its dialog of its own change:
     // the dialog sees the text of this keystroke, and what it puts back

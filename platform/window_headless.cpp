@@ -299,9 +299,14 @@ void headless_post_quit()
     q.quit = true;
 }
 
+VxEventQueue &queue_of(const VxEvent &e)
+{
+    return e.window != nullptr && e.window->queue != nullptr ? *e.window->queue : own_queue();
+}
+
 void headless_post(const VxEvent &e)
 {
-    VxEventQueue &q = e.window != nullptr && e.window->queue != nullptr ? *e.window->queue : own_queue();
+    VxEventQueue &q = queue_of(e);
     const std::lock_guard<std::mutex> hold(q.lock);
     q.events.push_back(e);
 }
@@ -469,6 +474,13 @@ int vx_headless_windows(VxWindow **out, int max)
 }
 
 void vx_headless_post(const VxEvent &e) { headless_post(e); }
+
+void vx_headless_post_first(const VxEvent &e)
+{
+    VxEventQueue &q = queue_of(e);
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.events.push_front(e);
+}
 
 void vx_headless_set_idle_hook(VxIdleHook hook, void *param)
 {

@@ -38,6 +38,9 @@ int vx_headless_windows(VxWindow **out, int max);
 // (platform/input_script.h); without either the wait has no input left and
 // ends in its natural way.
 void vx_headless_post(const VxEvent &e);
+// Before every event waiting in the queue: what stands for the rest of
+// an input already under way.
+void vx_headless_post_first(const VxEvent &e);
 using VxIdleHook = bool (*)(void *param);
 void vx_headless_set_idle_hook(VxIdleHook hook, void *param);
 // Strict mode: a wait left without input calls on_unscripted with the

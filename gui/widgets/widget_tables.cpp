@@ -316,10 +316,7 @@ void vx_table_copy_units(char16_t *dst, const char16_t *src, int max)
 // The text a cell's control shows, at most max units.
 std::u16string vx_table_control_text(VxWidget *w, int max)
 {
-    const int32_t len = vx_tk()->get_text(w, nullptr, 0);
-    std::string utf8(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
-    vx_tk()->get_text(w, utf8.data(), len + 1);
-    char16_t *wide = vx_widget_from_utf8(utf8.c_str());
+    char16_t *wide = vx_widget_control_units(w, max);
     if (wide == nullptr) return std::u16string();
     std::u16string out(static_cast<std::size_t>(max) + 1, u'\0');
     vx_table_copy_units(out.data(), wide, max);

@@ -146,11 +146,30 @@ bool note_text(WidgetContext *ctx, int index, int what, bool return_calls)
 
 } // namespace
 
+char16_t *vx_widget_control_units(VxWidget *w, int max)
+{
+    // A unit takes at most three bytes of UTF-8, and the toolkit's cut
+    // before a character that does not fit whole drops at most three more.
+    const std::size_t units = static_cast<std::size_t>(std::max(max, 0));
+    std::string text(3 * units + 4, '\0');
+    if (w != nullptr) vx_tk()->get_text(w, text.data(), static_cast<int32_t>(text.size()));
+    // Only the characters of the first max units are decoded: a character
+    // of four bytes gives two units, any other lead byte one.
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < units && text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) n += c >= 0xF0 ? 2 : 1;
+    }
+    while ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    text[i] = '\0';
+    return vx_widget_from_utf8(text.c_str());
+}
+
 void vx_widget_read_control(VxWidget *w, char16_t *buf, int max)
 {
     // A control that is gone keeps the text saved from it.
     if (buf == nullptr || w == nullptr) return;
-    char16_t *wide = vx_widget_from_utf8(control_text(w).c_str());
+    char16_t *wide = vx_widget_control_units(w, max);
     if (wide == nullptr) return;
     qqCopyUnicode(buf, wide, max);
     std::free(wide);
@@ -179,7 +198,8 @@ void vx_widget_text_update(WidgetContext *ctx, int index)
     if (ctx->widget_text_guard != 0) return;
     const WidgetEntry &e = ctx->widget_entries[index];
     VxWidget *w = ctx->widget_windows[index];
-    char16_t *wide = vx_widget_from_utf8(control_text(w).c_str());
+    // What the field's buffer takes of the text is what must pass.
+    char16_t *wide = vx_widget_control_units(w, kTextMax);
     if (wide == nullptr) return;
     const bool fails = qqVerifyText(wide, e.value2.i) != 0;
     std::free(wide);

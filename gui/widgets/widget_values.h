@@ -25,6 +25,11 @@ WidgetContext *vx_widget_setter(const char *name);
 int vx_widget_of_kind(WidgetContext *ctx, int id, std::initializer_list<uint8_t> kinds);
 
 // ---- Texts of controls (gui/widgets/widget_text_fields.cpp) ----------------------
+// The first max units (or fewer, all there are) of what control w shows,
+// read from no more of its text than they take: a dialog reads its fields
+// at each keystroke, and that costs the same however long the text has
+// grown. Allocated with malloc; null when that fails.
+char16_t *vx_widget_control_units(VxWidget *w, int max);
 // What control w shows, at most max units, into buf (max + 1 units); a
 // control that is gone leaves buf as it is.
 void vx_widget_read_control(VxWidget *w, char16_t *buf, int max);

@@ -16,6 +16,7 @@
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
 #include "support/capture.h"
+#include "support/heap_watch.h"
 #include "support/screen_input.h"
 #include "support/toolkit_input.h"
 
@@ -24,6 +25,8 @@ namespace {
 // A dialog whose window records what reaches it.
 struct Recorder {
     std::vector<std::string> seen;
+    bool quiet = false;  // only counted
+    int count = 0;
     VxWindow *window = nullptr;
     VxWidget *dialog = nullptr;
 
@@ -41,7 +44,8 @@ struct Recorder {
         case VxEventKind::ExitSizeMove: s = "sized"; break;
         default: return 0;
         }
-        r->seen.push_back(s);
+        if (r->quiet) ++r->count;
+        else r->seen.push_back(s);
         return 0;
     }
     explicit Recorder(const VxToolkit *tk = vx_tk()) : tk_(tk)
@@ -120,6 +124,38 @@ TEST(HeadlessToolkit, TextUpdatesComeBeforeTheirChangesAndSelectionsBySetAreSile
 
 // A dialog gets its size when it is first shown, as a window on a display
 // does: once, with the client area last set, and nothing for other widgets.
+// The keystrokes of a typing keep their place before input that came
+// after it, and a typing holds its text about once, however long it is.
+TEST(HeadlessToolkit, KeystrokesComeBeforeLaterInputAndHoldTheirTextOnce)
+{
+    {
+        Recorder r;
+        VxWidget *text = r.add(VxWidgetType::TextField, 2);
+        VxWidget *button = r.add(VxWidgetType::PushButton, 3, "b");
+        ASSERT_TRUE(vx_tkh_type(text, "ab"));
+        ASSERT_TRUE(vx_tkh_click(button));
+        ASSERT_TRUE(vx_tkh_type(text, "c"));
+        EXPECT_EQ(r.pump(), (Seen{"2:2=0", "2:3=0", "2:2=0", "2:3=0", "3:1=1", "2:2=0", "2:3=0"}));
+        char buf[8];
+        vx_tk()->get_text(text, buf, sizeof buf);
+        EXPECT_STREQ(buf, "c");
+    }
+    if (!heap_watch_available()) GTEST_SKIP() << "no allocation hooks in this build";
+    const std::string typed(100000, 'k');
+    const HeapUse use = watch_heap([&] {
+        Recorder r;
+        r.quiet = true;
+        VxWidget *text = r.add(VxWidgetType::TextField, 2);
+        vx_tkh_type(text, typed.c_str());
+        r.pump();
+        char buf[8];
+        std::printf("%d notes, %d bytes", r.count, vx_tk()->get_text(text, buf, sizeof buf));
+    });
+    ASSERT_TRUE(use.watched) << use.out;
+    EXPECT_EQ(use.out, "200000 notes, 100000 bytes");
+    EXPECT_LT(use.peak, 8 * static_cast<int64_t>(typed.size()));
+}
+
 TEST(HeadlessToolkit, ADialogIsSizedWhenFirstShown)
 {
     Recorder r;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,36 @@ protected:
 
 std::vector<std::string> g_calls;
 void note_call(int id) { g_calls.push_back("cb " + std::to_string(id)); }
+
+// The toolkit with its get_text watched for the largest part of a text
+// that a reader asked to be handed.
+struct WatchedReads {
+    VxToolkit table = *vx_tk();
+    static int32_t &largest()
+    {
+        static int32_t n = 0;
+        return n;
+    }
+    static int32_t (*&inner())(VxWidget *, char *, int32_t)
+    {
+        static int32_t (*f)(VxWidget *, char *, int32_t) = nullptr;
+        return f;
+    }
+    static int32_t get_text(VxWidget *w, char *buf, int32_t size)
+    {
+        if (buf != nullptr) largest() = std::max(largest(), size);
+        return inner()(w, buf, size);
+    }
+    WatchedReads()
+    {
+        inner() = table.get_text;
+        table.get_text = get_text;
+        vx_tk_set(&table);
+    }
+    ~WatchedReads() { vx_tk_set(nullptr); }
+    WatchedReads(const WatchedReads &) = delete;
+    WatchedReads &operator=(const WatchedReads &) = delete;
+};
 
 } // namespace
 
@@ -866,5 +897,55 @@ TEST_F(WidgetValues, SendmbFromACallbackEndsTheFinalWait)
     EXPECT_EQ(steps.next, 1u);
     EXPECT_EQ(screen_input::Strict::unscripted(), "");
     sendok();
+    wgfin();
+}
+
+// A keystroke makes the dialog read no more of a field's text than the
+// field's buffer takes (a unit is at most three bytes), however long the
+// text has grown: typing costs time linear in the text. The getters read
+// the text's beginning, which is what a mask checks.
+TEST_F(WidgetValues, AKeystrokeReadsNoMoreOfTheTextThanTheBufferTakes)
+{
+    const WatchedReads reads;
+    const int m = wgini("VERT");
+    const int text = wgtxt(m, "");
+    swgopt("INTE", "VERI");
+    const int masked = wgtxt(m, "");
+    swgopt("NONE", "VERI");
+    swgopt("ON", "EDIT");
+    const int table = wgtbl(m, 1, 1);
+    const std::string typed(3000, '7');
+    const auto field_text = [](int id) {
+        char b[257];
+        gwgtxt(id, b);
+        return std::string(b);
+    };
+    const struct {
+        const char *name;
+        VxWidget *field;
+        std::function<std::string()> got;
+        std::size_t kept;
+    } fields[] = {
+        {"text field", vx_tkh_find(text), [&] { return field_text(text); }, 256},
+        {"masked text field", vx_tkh_find(masked), [&] { return field_text(masked); }, 256},
+        {"table cell", vx_tkh_cell(vx_tkh_find(table), 0),
+         [&] {
+             char b[257];
+             gwgtbs(table, 1, 1, b);
+             return std::string(b);
+         },
+         80},
+    };
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.name);
+        WatchedReads::largest() = 0;
+        ASSERT_TRUE(vx_tkh_type(f.field, typed.c_str()));
+        doevnt();
+        EXPECT_GT(WatchedReads::largest(), 0);
+        EXPECT_LE(WatchedReads::largest(), 3 * 256 + 4);
+        EXPECT_EQ(f.got(), std::string(f.kept, '7'));
+        char shown[8];
+        EXPECT_EQ(vx_tk()->get_text(f.field, shown, sizeof shown), 3000);
+    }
     wgfin();
 }

@@ -222,18 +222,19 @@ void mouse_move(WindowSet *set, VxWindow *w, int x, int y)
 struct Loop {
     VxWindow *window;
     int slot;
-    bool completed;
+    bool completed;  // the user ended the loop
+    bool alive;      // its window is still open
 };
 
 // The common frame of the loops: mark the loop, run the queue until the
-// quit flag, and clean up. completed is false when the window went away or
-// (headless) the input ran out before the loop's end; the caller then
-// answers zeros.
+// quit flag, and clean up. A loop whose window went away answers zeros;
+// one whose input ran out first (headless) is not completed, and answers
+// what the input gave before that when it collects points, else zeros.
 Loop run_input_loop(PlotState *s, int mode, int32_t *x, int32_t *y, int nmax, const char *wait)
 {
     WindowSet *set = screen_set(s);
     VxWindow *w = input_window(set);
-    if (w == nullptr) return Loop{nullptr, 0, false};
+    if (w == nullptr) return Loop{nullptr, 0, false, false};
     const int k = set->win_current_slot;
     set->win_input_mode = static_cast<uint8_t>(mode);
     set->win_cursor_x_buffer = x;
@@ -259,7 +260,7 @@ Loop run_input_loop(PlotState *s, int mode, int32_t *x, int32_t *y, int nmax, co
     set->win_band_state = kNoBand;
     set->win_cursor_x_buffer = nullptr;
     set->win_cursor_y_buffer = nullptr;
-    return Loop{w, k, completed && alive};
+    return Loop{w, k, completed && alive, alive};
 }
 
 // The loops that collect a list of points.
@@ -269,7 +270,7 @@ int point_loop(PlotState *s, int mode, int32_t *x, int32_t *y, int nmax, int *co
     *overflow = 0;
     if (nmax <= 0 || x == nullptr || y == nullptr) return 0;
     const Loop loop = run_input_loop(s, mode, x, y, nmax, wait);
-    if (!loop.completed) return 0;
+    if (!loop.alive) return 0;
     const WindowSet *set = screen_set(s);
     *count = set->win_point_count;
     *overflow = set->win_point_overflow;

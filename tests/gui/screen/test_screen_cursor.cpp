@@ -457,8 +457,8 @@ TEST(CursorInput, RefusalsWriteEveryOutput)
     fresh_record();
 }
 
-// The window going away during a loop, or the input running out, ends the
-// loop with nothing: n = 0 and overflow 0.
+// The window going away during a loop ends it with nothing: n = 0 and
+// overflow 0; so does the input running out during a rubber band.
 TEST(CursorInput, WindowGoneEndsTheLoopWithNothing)
 {
     const HeadlessScreenScope screen(kBare);
@@ -548,6 +548,63 @@ TEST(CursorInput, InputScriptDrivesADrag)
         return si::Strict::unscripted().empty() ? 0 : 3;
     });
     EXPECT_EQ(child.exit_code, 0) << child.out;
+}
+
+// A script that runs out inside a loop that collects points: the points
+// it gave before are the answer, as far as they fit.
+TEST(CursorInput, AScriptThatRunsOutGivesThePointsBefore)
+{
+    const HeadlessScreenScope screen(kBare);
+    const struct {
+        const char *name, *script;
+        void (*loop)(int *, int *, int, int *, int *);
+        int nmax;
+        Points points;
+        int overflow;
+    } cases[] = {
+        {"csrpts", "click left 10 20\nclick left 30 40\n", csrpts, 4, {{10, 20}, {30, 40}}, 0},
+        {"csrpts beyond nmax", "click left 10 20\nclick left 30 40\n", csrpts, 1, {{10, 20}}, 1},
+        {"csrmov during the drag", "move 1 1\npress left 5 5\nmove 6 7\nmove 8 9\n", csrmov, 4,
+         {{5, 5}, {6, 7}, {8, 9}}, 0},
+        {"csrpol", "press left 10 10\nmove 30 10\nrelease left 30 10\npress left 30 10\nmove 30 40\n"
+                   "release left 30 40\npress left 30 40\nmove 20 20\n",
+         csrpol, 4, {{10, 10}, {30, 10}, {30, 40}}, 0},
+        {"no points", "move 3 3\n", csrpts, 4, {}, 0},
+    };
+    struct Answer {
+        Points points;
+        int overflow;
+        bool clean;
+    };
+    std::vector<Answer> answers;
+    const ChildResult child = run_in_tempdir_child([&] {
+        for (const auto &c : cases) {
+            std::FILE *f = std::fopen("input.txt", "w");
+            if (f == nullptr) return 10;
+            std::fputs(c.script, f);
+            std::fclose(f);
+            setenv("VEXLAR_INPUT", "input.txt", 1);
+            vx_headless_reload_script();
+            VxWindow *w = open_screen_plot();
+            int x[4] = {}, y[4] = {}, n = -1, overflow = -1;
+            c.loop(x, y, c.nmax, &n, &overflow);
+            const bool clean = vx_headless_band_pixels(w) == 0 && vx_headless_captured() == nullptr &&
+                               window_set()->win_input_mode == 0;
+            answers.push_back(Answer{points(x, y, n), overflow, clean});
+        }
+        unsetenv("VEXLAR_INPUT");
+        vx_headless_reload_script();
+        fresh_record();
+        return 0;
+    });
+    ASSERT_EQ(child.exit_code, 0) << child.out;
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_EQ(answers[k].points, cases[k].points);
+        EXPECT_EQ(answers[k].overflow, cases[k].overflow);
+        EXPECT_TRUE(answers[k].clean);
+    }
 }
 
 // Points on an outside window with scroll bars come back in the picture's

@@ -22,7 +22,8 @@
 # of 100,000 items and the hop to the toolkit thread; the 1,000,000-point
 # curve into a scrolled draw widget against a plot window under Xvfb;
 # window-font labels at changing heights and angles on a headless screen
-# against PNG; the making of large tables headless and through GTK.
+# against PNG; the making of large tables headless and through GTK; input
+# scripts with a long typing and a long window title.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,9 @@ if [ -x "$build/bench/bench_draw_widget" ]; then
 fi
 VEXLAR_WINDOWS=headless "$build/bench/bench_tables"
 VEXLAR_WINDOWS=headless "$build/bench/bench_tables" make
+# Input scripts: typing of up to 1 MB into a dialog, and a window title of
+# 20,000 characters over 90,000 steps.
+"$build/bench/bench_input_script"
 # The same table through the GTK plug-in, on a display of its own.
 GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG_FILE=tests/x11/dejavu_fonts.conf \
   VEXLAR_WINDOWS=x11 bash tests/support/with_xvfb.sh "$build/bench/bench_tables" ||

@@ -7,8 +7,11 @@
 #    actions, buttons, keys and answers of platform/input_script.cpp,
 #    platform/toolkit_headless_input.cpp and platform/toolkit_headless.cpp)
 #    is named there;
-#  - its worked example quotes examples/dialog_hello.input as it is, and
-#    the example run with it prints the lines the section shows.
+#  - its worked example quotes examples/dialog_hello.input as it is, its
+#    run line names the script and the built program where they are, the
+#    folder it names for an installed copy is where the examples are
+#    installed, and the example run with it prints the lines the section
+#    shows.
 # Usage: check_scripted_runs.py BUILD_DIR SOURCE_DIR
 import os
 import re
@@ -91,6 +94,24 @@ with open(os.path.join(SOURCE, "examples", "dialog_hello.input"), encoding="utf-
     script = f.read().splitlines()
 if script not in blocks:
     problems.append("the section does not quote examples/dialog_hello.input as it is")
+# The run line: the script from the source folder, the program from the
+# build folder (written as build/).
+run_line = next((b[0].split() for b in blocks if b and b[0].startswith("VEXLAR_INPUT=")), None)
+if run_line is None:
+    problems.append("the section does not show the run of dialog_hello with its script")
+else:
+    script_path, program = run_line[0].split("=", 1)[1], run_line[-1]
+    if not os.path.isfile(os.path.join(SOURCE, script_path)):
+        problems.append("the run line's script %s is not in the source folder" % script_path)
+    built = os.path.join(BUILD, program[len("build/"):]) if program.startswith("build/") else ""
+    if os.path.realpath(built) != os.path.realpath(os.path.join(BUILD, "examples", "example_dialog_hello")):
+        problems.append("the run line's program %s is not the built example" % program)
+with open(os.path.join(SOURCE, "docs", "CMakeLists.txt"), encoding="utf-8") as f:
+    docs_cmake = f.read()
+doc_dir = re.search(r"set\(VEXLAR_DOC_DIR \$\{CMAKE_INSTALL_DATADIR\}/(\S+)\)", docs_cmake)
+installed = "$PREFIX/share/%s/examples" % (doc_dir.group(1) if doc_dir else "?")
+if doc_dir is None or "DESTINATION ${VEXLAR_DOC_DIR}/examples" not in docs_cmake or not named(installed, text):
+    problems.append("the section does not name %s, where the examples are installed" % installed)
 printed = next((b for b in blocks if b and b[0].startswith("dialog_hello: ")), None)
 example = os.path.join(BUILD, "examples", "example_dialog_hello")
 if printed is None:

@@ -491,6 +491,45 @@ TEST(ScreenWaits, InputScriptDrivesTheWaits)
     EXPECT_EQ(child.exit_code, 0) << child.out;
 }
 
+// A window step reaches the window whose whole title it names as the step
+// is taken: at the final wait the main window's title ends in its hint,
+// another window's is plain; the beginning of a title reaches nothing.
+TEST(ScreenWaits, AWindowStepNamesTheWholeTitle)
+{
+    const HeadlessScreenScope screen(kBare);
+    const ChildResult child = run_in_tempdir_child([] {
+        {
+            std::ofstream script("input.txt");
+            script << "window \"VEXLAR 2\"\n"
+                      "move 5 7\n"
+                      "window \"VEXLAR 1\"\n"
+                      "click right 3 3\n"
+                      "window \"VEXLAR 1 / Click MB2 to continue ...\"\n"
+                      "click right 3 3\n";
+        }
+        setenv("VEXLAR_INPUT", "input.txt", 1);
+        vx_headless_reload_script();
+        const si::Strict strict;
+        open_screen_plot();
+        opnwin(2);
+        VxWindow *second = current_window();
+        winmod("NOER");
+        const std::string err = capture_stderr([] { vxlfin(); });
+        int32_t x = 0, y = 0;
+        const bool moved = vx_headless_query_pointer(second, &x, &y) && x == 5 && y == 7;
+        winfin();
+        unsetenv("VEXLAR_INPUT");
+        vx_headless_reload_script();
+        if (!moved) return 1;
+        if (err != "vexlar: VEXLAR_INPUT line 4 names no open window and is skipped\n") {
+            std::printf("%s", err.c_str());
+            return 2;
+        }
+        return si::Strict::unscripted().empty() ? 0 : 3;
+    });
+    EXPECT_EQ(child.exit_code, 0) << child.out;
+}
+
 // A script that cannot be read is named on standard error with the reason;
 // the waits then end as unscripted ones.
 TEST(ScreenWaits, AnUnreadableInputScriptIsNamed)

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/window_system.h"
 #include "support/capture.h"
 #include "support/heap_watch.h"
+#include "support/screen_input.h"
 
 namespace {
 
@@ -35,27 +35,15 @@ struct Read {
     std::string notes;  // what the reader wrote on standard error
 };
 
-// The steps of VEXLAR_INPUT naming path, taken one after the other.
-Read read_script(const std::string &path)
+// The steps of the script, taken one after the other.
+Read take_steps()
 {
     Read r;
-    setenv("VEXLAR_INPUT", path.c_str(), 1);
-    vx_headless_reload_script();
     r.notes = capture_stderr([&] {
         VxScriptStep step;
         while (vx_script_next(&step)) r.steps.push_back(describe(step));
     });
-    unsetenv("VEXLAR_INPUT");
-    vx_headless_reload_script();
     return r;
-}
-
-void write_bytes(const char *path, const std::string &bytes)
-{
-    std::FILE *f = std::fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 std::string event(VxEventKind kind, int a, int b = 0)
@@ -111,8 +99,8 @@ TEST(InputScript, KeptStepsAndTheNotesOnSkippedLines)
     }
     Read r;
     const ChildResult child = run_in_tempdir_child([&] {
-        write_bytes("input.txt", script);
-        r = read_script("input.txt");
+        const screen_input::InputScript file(script);
+        r = take_steps();
         return 0;
     });
     EXPECT_EQ(child.exit_code, 0) << child.out;
@@ -130,7 +118,10 @@ TEST(InputScript, AScriptThatCannotBeReadIsNamedWithTheReason)
     std::vector<Read> read;
     const ChildResult child = run_in_tempdir_child([&] {
         if (mkdir("folder", 0700) != 0) return 10;
-        for (const auto &c : cases) read.push_back(read_script(c.path));
+        for (const auto &c : cases) {
+            const screen_input::NamedScript named(c.path);
+            read.push_back(take_steps());
+        }
         return 0;
     });
     ASSERT_EQ(child.exit_code, 0) << child.out;
@@ -151,9 +142,7 @@ TEST(InputScript, ALongTitleIsHeldOnceForAllItsSteps)
     for (int i = 0; i < 10000; ++i) script += "click left 100 200\n";
     HeapUse use;
     const ChildResult child = run_in_tempdir_child([&] {
-        write_bytes("input.txt", script);
-        setenv("VEXLAR_INPUT", "input.txt", 1);
-        vx_headless_reload_script();
+        const screen_input::InputScript file(script);
         use = watch_heap([] {
             VxScriptStep step;
             int taken = 0;
@@ -164,8 +153,6 @@ TEST(InputScript, ALongTitleIsHeldOnceForAllItsSteps)
             }
             std::printf("%d steps, aimed %d", taken, aimed);
         });
-        unsetenv("VEXLAR_INPUT");
-        vx_headless_reload_script();
         return 0;
     });
     ASSERT_EQ(child.exit_code, 0) << child.out;

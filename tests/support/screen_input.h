@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/window_headless.h"
@@ -59,6 +61,43 @@ public:
     {
         static std::string names;
         return names;
+    }
+};
+
+// VEXLAR_INPUT names path for the scope, read afresh at the next wait; at
+// the end of the scope the run has no input script again.
+class NamedScript {
+public:
+    explicit NamedScript(const char *path)
+    {
+        setenv("VEXLAR_INPUT", path, 1);
+        vx_headless_reload_script();
+    }
+    ~NamedScript()
+    {
+        unsetenv("VEXLAR_INPUT");
+        vx_headless_reload_script();
+    }
+    NamedScript(const NamedScript &) = delete;
+    NamedScript &operator=(const NamedScript &) = delete;
+};
+
+// The same for a script of these bytes, written to input.txt in the
+// working folder.
+class InputScript : public NamedScript {
+public:
+    explicit InputScript(const std::string &bytes) : NamedScript(written(bytes)) {}
+
+private:
+    static const char *written(const std::string &bytes)
+    {
+        std::FILE *f = std::fopen("input.txt", "wb");
+        EXPECT_NE(f, nullptr);
+        if (f != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return "input.txt";
     }
 };
 

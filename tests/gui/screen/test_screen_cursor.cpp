@@ -579,12 +579,7 @@ TEST(CursorInput, AScriptThatRunsOutGivesThePointsBefore)
     std::vector<Answer> answers;
     const ChildResult child = run_in_tempdir_child([&] {
         for (const auto &c : cases) {
-            std::FILE *f = std::fopen("input.txt", "w");
-            if (f == nullptr) return 10;
-            std::fputs(c.script, f);
-            std::fclose(f);
-            setenv("VEXLAR_INPUT", "input.txt", 1);
-            vx_headless_reload_script();
+            const si::InputScript script(c.script);
             VxWindow *w = open_screen_plot();
             int x[4] = {}, y[4] = {}, n = -1, overflow = -1;
             c.loop(x, y, c.nmax, &n, &overflow);
@@ -592,8 +587,6 @@ TEST(CursorInput, AScriptThatRunsOutGivesThePointsBefore)
                                window_set()->win_input_mode == 0;
             answers.push_back(Answer{points(x, y, n), overflow, clean});
         }
-        unsetenv("VEXLAR_INPUT");
-        vx_headless_reload_script();
         fresh_record();
         return 0;
     });

@@ -498,17 +498,12 @@ TEST(ScreenWaits, AWindowStepNamesTheWholeTitle)
 {
     const HeadlessScreenScope screen(kBare);
     const ChildResult child = run_in_tempdir_child([] {
-        {
-            std::ofstream script("input.txt");
-            script << "window \"VEXLAR 2\"\n"
-                      "move 5 7\n"
-                      "window \"VEXLAR 1\"\n"
-                      "click right 3 3\n"
-                      "window \"VEXLAR 1 / Click MB2 to continue ...\"\n"
-                      "click right 3 3\n";
-        }
-        setenv("VEXLAR_INPUT", "input.txt", 1);
-        vx_headless_reload_script();
+        const si::InputScript script("window \"VEXLAR 2\"\n"
+                                     "move 5 7\n"
+                                     "window \"VEXLAR 1\"\n"
+                                     "click right 3 3\n"
+                                     "window \"VEXLAR 1 / Click MB2 to continue ...\"\n"
+                                     "click right 3 3\n");
         const si::Strict strict;
         open_screen_plot();
         opnwin(2);
@@ -518,8 +513,6 @@ TEST(ScreenWaits, AWindowStepNamesTheWholeTitle)
         int32_t x = 0, y = 0;
         const bool moved = vx_headless_query_pointer(second, &x, &y) && x == 5 && y == 7;
         winfin();
-        unsetenv("VEXLAR_INPUT");
-        vx_headless_reload_script();
         if (!moved) return 1;
         if (err != "vexlar: VEXLAR_INPUT line 4 names no open window and is skipped\n") {
             std::printf("%s", err.c_str());

@@ -81,7 +81,6 @@ int32_t vx_tk_message_box(const char *text, const char *caption, int32_t buttons
     // a display's toolkit does neither.
     if (!tk->on_display()) return tk->message_box(text, caption, buttons);
     if (vx_headless_scripted()) return vx_tk_headless()->message_box(text, caption, buttons);
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
+    vx_log_box(text, caption);
     return tk->message_box(text, caption, buttons);
 }

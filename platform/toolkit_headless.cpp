@@ -289,7 +289,7 @@ int32_t tk_message_box(const char *text, const char *caption, int32_t buttons)
     }
     if (text == nullptr) text = "";
     if (caption == nullptr) caption = "";
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    vx_log_box(text, caption);
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     keep_newest(&g_boxes, VxBoxRecord{kept_text(text), kept_text(caption), buttons, answer});
     return answer;

@@ -71,7 +71,7 @@ const char *vx_tk_choice_reason();
 // The message box of the widget routines (their errors, the ready-made
 // boxes, a dialog's help): shown by the toolkit that vx_tk_choose gives, so
 // that a box before any dialog is shown on the display as a dialog would
-// be, and written to standard error as "caption: text" as every box is. In
+// be, and written to standard error (vx_log_box) as every box is. In
 // a scripted run (VEXLAR_INPUT) the script answers it and nothing is shown.
 // The answer is a VxBoxAnswer.
 int32_t vx_tk_message_box(const char *text, const char *caption, int32_t buttons);

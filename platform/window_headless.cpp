@@ -180,8 +180,7 @@ void headless_message_box(const char *text, const char *caption)
 {
     copy_text(t_last_text, sizeof t_last_text, text);
     copy_text(t_last_caption, sizeof t_last_caption, caption);
-    std::fprintf(stderr, "%s: %s\n", t_last_caption, t_last_text);
-    std::fflush(stderr);
+    vx_log_box(t_last_text, t_last_caption);
 }
 
 // ---- The input script's steps (platform/input_script.h) ---------------------

@@ -4,6 +4,8 @@
 // and what is common to every back end: the event's dispatch to the
 // window's handler, the message box's log and its answer from the input
 // script, the thread's OpenGL calls.
+#include <cstdio>
+
 #include "platform/gl_facade.h"
 #include "platform/input_script.h"
 #include "platform/toolkit.h"
@@ -54,6 +56,17 @@ VxWindow *vx_ws_open_window(int32_t x, int32_t y, int32_t width, int32_t height,
 void vx_ws_close_window(VxWindow *w) { calls_of(w)->close_window(w); }
 void vx_ws_set_title(VxWindow *w, const char *title) { calls_of(w)->set_title(w, title); }
 void vx_ws_show_window(VxWindow *w) { calls_of(w)->show_window(w); }
+
+void vx_log_box(const char *text, const char *caption)
+{
+    if (text == nullptr) text = "";
+    // A box without a title has nothing to put before its text.
+    if (caption == nullptr || caption[0] == '\0')
+        std::fprintf(stderr, "%s\n", text);
+    else
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+}
 
 void vx_ws_message_box(const char *text, const char *caption)
 {

@@ -354,14 +354,18 @@ VxSurface *vx_ws_new_surface(int32_t width, int32_t height, int32_t bytes_per_pi
 void vx_ws_free_surface(VxSurface *surface);
 
 // A modal message box with an OK button. Every box is written to standard
-// error as "caption: text" and remembered as the calling thread's last box
-// (for tests). It chooses the back end as a window does, also as the
+// error (vx_log_box) and remembered as the calling thread's last box (for
+// tests). It chooses the back end as a window does, also as the
 // process's first use of the display; on a display it is shown and waits
 // for the user: drawn by the widget toolkit's plug-in when one is in use,
 // else by the window system's own box. The input script (VEXLAR_INPUT) answers it instead:
 // its "answer" step when one comes next, and in a scripted run on a
 // display nothing is shown.
 void vx_ws_message_box(const char *text, const char *caption);
+// The line of a message box on standard error, of every back end and
+// toolkit: "caption: text", or the text alone for a box without a caption.
+// Null stands for "".
+void vx_log_box(const char *text, const char *caption);
 // The text and caption of the calling thread's last message box ("" when
 // none was shown); clear empties them.
 const char *vx_ws_last_message_text();

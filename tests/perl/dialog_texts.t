@@ -115,7 +115,7 @@ answer NO
 INPUT
     is($status, 0, 'the script ends well') or diag($out);
     like($out, qr/^results 1 typed 0 default 1 3 0 0$/m, 'answers, typed text, Cancel and a chosen item');
-    like($out, qr/^: one\ntwo\nthree$/m, 'msgbox shows three lines');
+    like($out, qr/^one\ntwo\nthree$/m, 'msgbox shows three lines, without a caption before them');
     like($out, qr/^Asking: hello$/m, 'dwgmsg under the dialog title');
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/toolkit.h"
 #include "platform/toolkit_headless.h"
+#include "platform/toolkit_plugin.h"
 #include "platform/toolkit_thread.h"
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
@@ -225,6 +226,38 @@ TEST(HeadlessToolkit, MessageBoxesAreLoggedWithTheirAnswers)
     }
     EXPECT_FALSE(vx_tkh_parse_answer("maybe", &a));
     toolkit_input::clear_boxes();
+}
+
+// Every route of a box writes one line on standard error: the caption
+// before the text, but nothing before it when the box has no title.
+TEST(HeadlessToolkit, ABoxWithoutATitleWritesItsTextAlone)
+{
+    using Show = void (*)(const char *text, const char *caption);
+    const struct {
+        const char *route;
+        Show show;
+    } routes[] = {
+        {"toolkit", [](const char *t, const char *c) { vx_tk()->message_box(t, c, VX_BOX_OK); }},
+        {"widget routines", [](const char *t, const char *c) { vx_tk_message_box(t, c, VX_BOX_OK); }},
+        {"window system", [](const char *t, const char *c) { vx_ws_message_box(t, c); }},
+    };
+    const struct {
+        const char *caption;
+        const char *line;
+    } cases[] = {
+        {"dwgmsg", "dwgmsg: one\ntwo\n"},
+        {"", "one\ntwo\n"},
+        {nullptr, "one\ntwo\n"},
+    };
+    for (const auto &r : routes)
+        for (const auto &c : cases) {
+            testing::internal::CaptureStderr();
+            r.show("one\ntwo", c.caption);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line)
+                << r.route << ", caption " << (c.caption != nullptr ? c.caption : "null");
+        }
+    toolkit_input::clear_boxes();
+    vx_ws_clear_last_message();
 }
 
 TEST(HeadlessToolkit, ScriptLinesParseAsWidgetSteps)

@@ -212,7 +212,8 @@ sys.stdout.write("results %s\n" % " ".join(str(x) for x in r))
 """, steps, strict=True)
         self.assertEqual(rc, 0, out)
         self.assertIn("results 1 typed 0 default 1 3 0 0", out)
-        self.assertIn(": one\ntwo\nthree\n", out)
+        # A box without a title writes its text alone.
+        self.assertIn("\none\ntwo\nthree\n", "\n" + out)
         self.assertIn("Asking: hello\n", out)
 
     def test_sendmb_from_a_widget_callback_ends_the_final_wait(self):

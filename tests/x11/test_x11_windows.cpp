@@ -975,7 +975,8 @@ TEST(X11Script, EveryWaitDialogAndBoxTakesTheScript)
     EXPECT_NE(r.out.find("\ntext=typed by the script push=1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nquestion=0\nagain=1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("itmstr: >>>> Not allowed index!\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(": Done\n"), std::string::npos) << r.out;
+    // msgbox has no title: its text stands alone.
+    EXPECT_NE(r.out.find("\nDone\n"), std::string::npos) << r.out;
     const std::string note = "vexlar: VEXLAR_INPUT names an input script: windows and dialogs stay off screen and "
                              "take their input from it\n";
     const std::size_t first = r.out.find(note);

@@ -525,12 +525,17 @@ TEST_F(WidgetValues, SendersWithNothingToEnd)
 
 TEST_F(WidgetValues, MessageBoxesAndQuestions)
 {
+    // Before swgtit a box has no title, and standard error gets its text
+    // alone.
+    testing::internal::CaptureStderr();
     msgbox("one|two|three");
-    ASSERT_EQ(ti::boxes().size(), 1u);
-    EXPECT_EQ(ti::boxes()[0].text, "one\ntwo\nthree");
-    EXPECT_EQ(ti::boxes()[0].caption, "");
+    dwgbut("Go on?", 1);
     swgtit("Asking");
     dwgmsg("hello");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "one\ntwo\nthree\nGo on?\nAsking: hello\n");
+    ASSERT_EQ(ti::boxes().size(), 3u);
+    EXPECT_EQ(ti::boxes()[0].text, "one\ntwo\nthree");
+    EXPECT_EQ(ti::boxes()[0].caption, "");
     EXPECT_EQ(last_box(), "Asking: hello");
     struct Case {
         int def;

@@ -549,6 +549,52 @@ TEST_F(Wmf, EmfPenWidthsRoundToDeviceUnits)
     }
 }
 
+// The widths of a plot's solid pens, in the order of their records.
+std::vector<int> pen_widths(const std::string &bytes, bool wmf)
+{
+    std::vector<int> out;
+    for (const Rec &r : of_type(records(bytes), rt(wmf, WMF_CREATEPENINDIRECT, EMF_CREATEPEN))) {
+        const uint32_t style = wmf ? u16(r.params, 0) : u32(r.params, 4);
+        if (style == static_cast<uint32_t>(kMfPenSolid))
+            out.push_back(wmf ? s16(r.params, 2) : static_cast<int>(u32(r.params, 8)));
+    }
+    return out;
+}
+
+// A plot's file depends on nothing the process drew before: the same plot
+// again gives the same bytes, also after a plot with wide lines, and every
+// plot's pens start at the default width.
+TEST_F(Wmf, APlotAgainGivesTheSameFile)
+{
+    const Draw plot = [](PlotState *) {
+        color("RED");
+        line(100, 100, 900, 600);
+    };
+    const Draw wide = [](PlotState *) {
+        linwid(30);
+        color("BLUE");
+        line(100, 600, 900, 100);
+    };
+    for (const char *device : {"WMF", "EMF"}) {
+        SCOPED_TRACE(device);
+        const bool wmf = device[0] == 'W';
+        fresh_state();
+        const Plot first = make_plot(device, nullptr, plot);
+        ASSERT_FALSE(first.bytes.empty());
+        EXPECT_TRUE(make_plot(device, nullptr, plot).bytes == first.bytes) << "made again";
+        const Plot thick = make_plot(device, nullptr, wide);
+        EXPECT_TRUE(make_plot(device, nullptr, plot).bytes == first.bytes) << "made after wide lines";
+        // The wide plot itself began with the pen of every plot, and the
+        // width it chose came later.
+        const std::vector<int> widths = pen_widths(first.bytes, wmf), wide_widths = pen_widths(thick.bytes, wmf);
+        ASSERT_FALSE(widths.empty());
+        ASSERT_FALSE(wide_widths.empty());
+        EXPECT_EQ(widths.front(), 1);
+        EXPECT_EQ(wide_widths.front(), 1);
+        EXPECT_GT(wide_widths.back(), widths.back());
+    }
+}
+
 TEST_F(Wmf, PolygonPointsBeyondTheirRoomAreDropped)
 {
     const Plot p = make_plot("WMF", nullptr, [](PlotState *s) {

@@ -300,8 +300,9 @@ void dframe(PlotState *s, int x, int y, int w, int h, int thickness, double angl
     frame_strokes_on_page(s, X, Y, w, h, turned ? a : 0.0, uf, &first, &count);
     for (int i = first; i < count; ++i) {
         const double d = (thickness < 0 ? -i : i) / uf;
-        double px[4] = {-d, w - 1 + d, w - 1 + d, -d};
-        double py[4] = {-d, -d, h - 1 + d, h - 1 + d};
+        // In double: a box as wide as the int range has no int width - 1.
+        double px[4] = {-d, w - 1.0 + d, w - 1.0 + d, -d};
+        double py[4] = {-d, -d, h - 1.0 + d, h - 1.0 + d};
         if (turned) trfro2(px, py, 4, -std::sin(a), std::cos(a));
         qqmove(s, X + px[0], Y + py[0]);
         for (int k = 1; k <= 4; ++k) qqdraw(s, X + px[k % 4], Y + py[k % 4]);

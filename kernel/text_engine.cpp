@@ -4,6 +4,7 @@
 // switched off.
 #include "kernel/text_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -241,14 +242,26 @@ struct TextBox {
 };
 
 // The box around text placed at (x, y) (without origin) with `kinds`
-// kinds of script characters.
+// kinds of script characters: margins of m on every side, and the room of
+// the script characters e on top.
 TextBox text_box(PlotState *s, const char *text, int x, int y, int kinds)
 {
     int up, down, length;
     qqgmsg(s, text, &up, &down, &length);
     const double h = s->text_height;
-    const double m = (s->text_line_spacing - 1.0) * h;
-    const double e = (s->text_script_size + s->text_script_shift - 1.0) * h * kinds;
+    // Any line spacing is accepted, so a margin may be of any size or
+    // sign. One beyond the page's width and height plus the text's own
+    // extent puts every edge off the page for text placed on it, so it is
+    // held there: such a frame shows nothing either way (on a 3D plane seen
+    // in perspective it is one frame of that size), and the box's corners
+    // stay a page's size from the text, far inside the int range, instead
+    // of saturating it. A margin that is not a number is none.
+    const double limit = static_cast<double>(s->page_width) + s->page_height + std::fabs(static_cast<double>(length)) +
+                         std::fabs(static_cast<double>(up)) + std::fabs(static_cast<double>(down)) + h;
+    const auto held = [](double v, double lo, double hi) { return v == v ? std::clamp(v, lo, hi) : 0.0; };
+    const double m = held((s->text_line_spacing - 1.0) * h, -limit, limit);
+    // The top edge's margin is m + e.
+    const double e = held((s->text_script_size + s->text_script_shift - 1.0) * h * kinds, -limit - m, limit - m);
     const double d = -m - (up - h) - e;
     const double sa = s->text_angle_sin, ca = s->text_angle_cos;
     TextBox b;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,104 @@ TEST(DeviceFrames, OutlinesATenthOfAMillimetreApart)
             EXPECT_NEAR(b.x2, 1200 + d, 1e-3);
             EXPECT_NEAR(b.y2, 900 + d, 1e-3);
         }
+    }
+}
+
+// A text frame of any line spacing. A margin too large for the page,
+// either way, puts every edge of the box off the page, however thick the
+// frame is and whichever way it grows: every device's file is then the one
+// without a frame. The box's corners never leave the int range, where the
+// frame's arithmetic would overflow.
+TEST(DeviceFrames, TextFrameOfAnyLineSpacingStaysOffThePage)
+{
+    constexpr double kMax = std::numeric_limits<double>::max(), kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *device;
+        double spacing;
+        int angle;
+    };
+    std::vector<Case> cases;
+    for (const double spacing : {-1e9, 1e9, -kMax, kMax, -kInf, kInf})
+        for (const int a : {0, 30, 180}) cases.push_back({"VXMF", spacing, a});
+    for (const char *device : {"PS", "PDF", "SVG", "IPE", "CGM", "HPGL", "JAVA", "WMF", "EMF", "PNG"})
+        for (const double spacing : {-1e9, 1e9}) cases.push_back({device, spacing, 0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " linesp " << c.spacing << " angle " << c.angle);
+        const auto page = [&c](int thickness) {
+            const PlotRun run = run_plot(
+                [&c, thickness](PlotState *) {
+                    linesp(c.spacing);
+                    frmess(thickness);
+                    angle(c.angle);
+                    messag("Frame", 1400, 1000);
+                    return 0;
+                },
+                c.device, [] { setenv("VEXLAR_FIXED_TIME", "2026-01-02T03:04:05", 1); });
+            EXPECT_EQ(run.exit_code, 0) << run.out;
+            // A CGM begins with the name of its file, in a temporary
+            // folder of its own.
+            const size_t name = run.file.find("plot.out");
+            return name == std::string::npos ? run.file : run.file.substr(name);
+        };
+        const std::string plain = page(0);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_TRUE(page(25) == plain) << "an outward frame shows";
+        EXPECT_TRUE(page(-25) == plain) << "an inward frame shows";
+    }
+}
+
+// A line spacing that is not a number gives no margin: the frame hugs the
+// text as with a spacing of 1 instead of falling into the page's corner.
+TEST(DeviceFrames, TextFrameOfSpacingNotANumberHasNoMargin)
+{
+    const auto page = [](double spacing) {
+        return run_plot([spacing](PlotState *) {
+            linesp(spacing);
+            frmess(3);
+            messag("Frame", 1400, 1000);
+            return 0;
+        });
+    };
+    const PlotRun none = page(std::numeric_limits<double>::quiet_NaN()), one = page(1.0);
+    ASSERT_FALSE(one.strokes.empty());
+    EXPECT_EQ(none.file, one.file);
+    // The frame is about the text, nowhere near the page's corner.
+    const Box b = ink_within(none.strokes, 0, 0, 2969, 2099);
+    EXPECT_GT(b.x1, 1300);
+    EXPECT_GT(b.y1, 900);
+}
+
+// The labels of a 3D axis system stand in the axis planes, seen in
+// perspective, where even a frame far beyond the page has edges on it. A
+// margin too large for the page is held at one size, so every spacing
+// beyond it, to either side, draws one same frame.
+TEST(DeviceFrames, FramedLabelsOfA3DAxisSystemWithAnyLineSpacing)
+{
+    constexpr double kMax = std::numeric_limits<double>::max(), kInf = std::numeric_limits<double>::infinity();
+    const auto page = [](double spacing) {
+        const PlotRun run = run_plot([spacing](PlotState *) {
+            linesp(spacing);
+            frmess(5);
+            axspos(500, 1800);
+            axslen(1800, 1400);
+            name("X axis", "X");
+            name("Y axis", "Y");
+            name("Z axis", "Z");
+            graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0);
+            endgrf();
+            return 0;
+        });
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        return run.file;
+    };
+    for (const double sign : {-1.0, 1.0}) {
+        SCOPED_TRACE(sign);
+        const std::string beyond = page(sign * 1e9);
+        ASSERT_FALSE(beyond.empty());
+        EXPECT_NE(beyond, page(1.5));
+        EXPECT_EQ(page(sign * 1e12), beyond);
+        EXPECT_EQ(page(sign * kMax), beyond);
+        EXPECT_EQ(page(sign * kInf), beyond);
     }
 }
 

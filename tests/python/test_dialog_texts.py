@@ -150,8 +150,9 @@ vexlar.dwgmsg(text + " after")
         self.assertEqual(rc, 0, out)
         self.assertIn("own code 1\nwithout chacod 0\na blank 0\n", out)
         shown = out.encode("latin-1").decode("utf-8")
-        self.assertIn(u": \u00c3\u0085gjy before\n", shown)
-        self.assertIn(u": \u00c5gjy after\n", shown)
+        # A box without a title writes its text alone, a line of its own.
+        self.assertIn(u"\n\u00c3\u0085gjy before\n", shown)
+        self.assertIn(u"\n\u00c5gjy after\n", shown)
 
     def test_a_str_round_trips_through_a_utf8_widget(self):
         if not PY3:

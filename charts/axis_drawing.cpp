@@ -372,9 +372,11 @@ extern "C" VXL_API void title(void)
         int x = px;
         if (s->title_justify == 0) x = px + (lx - w) / 2;
         else if (s->title_justify == 2) x = px + lx - w;
-        const double y = s->title_pos == 0
-                             ? static_cast<double>(py) - c - ly - s->title_shift_y - (4 - i) * sp * h - 3.0 * h
-                             : static_cast<double>(py) - s->title_shift_y + (i - 1) * sp * h + 4.0 * h;
+        // A line spacing too large for the page takes the lines off it.
+        const double y = s->title_pos == 0 ? static_cast<double>(py) - c - ly - s->title_shift_y -
+                                                 vx_held_spacing(s, (4 - i) * sp * h) - 3.0 * h
+                                           : static_cast<double>(py) - s->title_shift_y +
+                                                 vx_held_spacing(s, (i - 1) * sp * h) + 4.0 * h;
         const int ty = sat_int(y);
         dtext(s, text, x, ty, 0, h);
         if (s->title_underline[i - 1] == '1') {

@@ -24,6 +24,7 @@
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/text_engine.h"
 #include "kernel/text_features.h"
 
 namespace {
@@ -180,11 +181,13 @@ void newori(PlotState *s)
             const double th = s->title_height != 0 ? s->title_height : s->text_height;
             const double sp = s->text_line_spacing;
             const double k = s->title_shift_y;
+            // A line spacing too large for the page takes the lines off it
+            // as title draws them.
             if (above) {
-                t = sat_int(k + (4 - g) * sp * th + 3 * th - 1);
+                t = sat_int(k + vx_held_spacing(s, (4 - g) * sp * th) + 3 * th - 1);
                 if (t > up) up = t;
             } else {
-                t = sat_int((g - 1) * sp * th + k + 5 * th - 1);
+                t = sat_int(vx_held_spacing(s, (g - 1) * sp * th) + k + 5 * th - 1);
                 if (t > lo) lo = t;
             }
         }
@@ -208,7 +211,7 @@ void newori(PlotState *s)
                 if (v > lo) lo = v;
                 break;
             case 4:
-                v = w + ((t >= 1 && above) ? t : jqqdist(s, 2));
+                v = add_int(w, (t >= 1 && above) ? t : jqqdist(s, 2));
                 if (v > up) up = v;
                 break;
             default:

@@ -139,9 +139,11 @@ void LegendLayout::build(PlotState *s, const char *buf)
     const int h = s->text_height;
     const double sp = s->text_line_spacing;
     const double *f = s->legend_spacing;
-    // A negative factor is a length of its own in plot units.
-    auto length = [](double factor, double base) {
-        return sat_int(factor < 0.0 ? -factor : factor * base);
+    // A negative factor is a length of its own in plot units. A factor
+    // too large for the page moves the legend's parts off it: the
+    // spacings are held there.
+    auto length = [s](double factor, double base) {
+        return sat_int(vx_held_spacing(s, factor < 0.0 ? -factor : factor * base));
     };
 
     shown.clear();
@@ -159,7 +161,7 @@ void LegendLayout::build(PlotState *s, const char *buf)
     if (!any_line) P /= 2;
     M = length(f[1], sp * h);
     L = length(f[2], sp * h);
-    R = sat_int(sp * h);
+    R = sat_int(vx_held_spacing(s, sp * h));
     D = length(f[5], h);
     H = length(f[4], h);
     symbol_size = sat_int(h * f[3]);
@@ -187,7 +189,7 @@ int LegendLayout::entries_width() const
 {
     long long w = 0;
     for (int c : column_width) w += c;
-    w += static_cast<long long>(columns) * (P + D) + static_cast<long long>(columns - 1) * H;
+    w += static_cast<long long>(columns) * (static_cast<long long>(P) + D) + static_cast<long long>(columns - 1) * H;
     return sat_int(static_cast<double>(w));
 }
 
@@ -207,7 +209,7 @@ int LegendLayout::width(PlotState *s) const
 int LegendLayout::height(const PlotState *s) const
 {
     const int h = s->text_height;
-    long long y = title_width > 0 ? sat_int(1.5 * s->text_line_spacing * h) : 0;
+    long long y = title_width > 0 ? sat_int(vx_held_spacing(s, 1.5 * s->text_line_spacing * h)) : 0;
     for (int r = 0; r < rows; ++r) {
         y += static_cast<long long>(row_count[r] - 1) * L;
         y += r < rows - 1 ? R : h;

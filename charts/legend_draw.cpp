@@ -20,29 +20,37 @@
 
 namespace {
 
+// The places in a legend are sums of its spacings, text widths and frame
+// thickness, each of which may reach the int range's ends: they are added
+// up in 64 bits and handed to the kernel held to the int range.
+using Place = long long;
+
 // The walk of the cursor through the cells: after each shown line it moves
 // to the next cell of the layout, columns by their widths, rows by their
 // text lines.
 class CellWalk {
 public:
-    CellWalk(const PlotState *s, const LegendLayout &l, int x, int y) : s_(s), l_(l), x0_(x), y0_(y), x_(x), y_(y) {}
+    CellWalk(const PlotState *s, const LegendLayout &l, Place x, Place y) : s_(s), l_(l), x0_(x), y0_(y), x_(x), y_(y)
+    {
+    }
 
-    int x() const { return x_; }
-    int y() const { return y_; }
+    Place x() const { return x_; }
+    Place y() const { return y_; }
 
     void advance(const LegendLayout::Cell &c)
     {
         const bool across = s_->legend_layout == 1 || (s_->legend_layout == 2 && s_->legend_table_order == 1);
+        const Place lines = static_cast<Place>(l_.L) * (l_.row_count[c.row] - 1);
         if (!across) {
-            y_ += l_.R + l_.L * (l_.row_count[c.row] - 1);
+            y_ += l_.R + lines;
             if (c.row + 1 >= l_.rows) {
-                x_ += l_.P + l_.D + l_.H + l_.column_width[c.column];
+                x_ += static_cast<Place>(l_.P) + l_.D + l_.H + l_.column_width[c.column];
                 y_ = y0_;
             }
         } else {
-            x_ += l_.column_width[c.column] + l_.H + l_.D + l_.P;
+            x_ += static_cast<Place>(l_.column_width[c.column]) + l_.H + l_.D + l_.P;
             if (c.column + 1 >= l_.columns) {
-                y_ += l_.L * (l_.row_count[c.row] - 1) + l_.R;
+                y_ += lines + l_.R;
                 x_ = x0_;
             }
         }
@@ -51,7 +59,7 @@ public:
 private:
     const PlotState *s_;
     const LegendLayout &l_;
-    int x0_, y0_, x_, y_;
+    Place x0_, y0_, x_, y_;
 };
 
 bool sample_defined(const PlotState *s, int k)
@@ -80,7 +88,7 @@ void report_missing(PlotState *s)
 }
 
 // The upper left corner of the legend of width g and height hl.
-void legend_corner(const PlotState *s, int nxpos, int g, int hl, int *x, int *y)
+void legend_corner(const PlotState *s, int nxpos, Place g, Place hl, Place *x, Place *y)
 {
     if (s->legend_pos_mode == 0) {
         *x = s->legend_pos[0];
@@ -88,14 +96,14 @@ void legend_corner(const PlotState *s, int nxpos, int g, int hl, int *x, int *y)
         return;
     }
     const double marg = s->legend_spacing[1];
-    const int m = sat_int(marg < 0.0 ? -marg : marg * s->text_height);
-    const int W = s->page_width - 1, Ht = s->page_height - 1;
-    const int ox = s->origin_x, oy = s->origin_y;
-    const int ax = s->axis_pos[0], ay = s->axis_pos[1];
-    const int rx = s->legend_axis_corner[0], uy = s->legend_axis_corner[1];
-    const int left = m - ox, right = W - ox - g - m + 2;
-    const int page_low = Ht - oy - hl - m + 2, page_top = m - oy;
-    const int centred = ay - s->axis_length[1] / 2 - hl / 2 - oy;
+    const Place m = sat_int(vx_held_spacing(s, marg < 0.0 ? -marg : marg * s->text_height));
+    const Place W = s->page_width - 1LL, Ht = s->page_height - 1LL;
+    const Place ox = s->origin_x, oy = s->origin_y;
+    const Place ax = s->axis_pos[0], ay = s->axis_pos[1];
+    const Place rx = s->legend_axis_corner[0], uy = s->legend_axis_corner[1];
+    const Place left = m - ox, right = W - ox - g - m + 2;
+    const Place page_low = Ht - oy - hl - m + 2, page_top = m - oy;
+    const Place centred = ay - s->axis_length[1] / 2 - hl / 2 - oy;
     switch (nxpos) {
     case 1: *x = left, *y = page_low; break;
     case 2: *x = right, *y = page_low; break;
@@ -135,7 +143,7 @@ struct SavedAttributes {
     }
 };
 
-void draw_sample(PlotState *s, const LegendLayout &l, int k, int x, int y)
+void draw_sample(PlotState *s, const LegendLayout &l, int k, Place x, Place y)
 {
     const int i = k - 1;
     const int h = s->text_height;
@@ -143,8 +151,8 @@ void draw_sample(PlotState *s, const LegendLayout &l, int k, int x, int y)
     if (s->legend_entry_pattern[i] != -1) {
         qqshdpat(s, s->legend_entry_pattern[i]);
         vx_set_line_style(s, 0);
-        const int nx[4] = {x, x + l.P, x + l.P, x};
-        const int ny[4] = {y, y, y + h - 1, y + h - 1};
+        const int nx[4] = {vx_sat_sum(x), vx_sat_sum(x + l.P), vx_sat_sum(x + l.P), vx_sat_sum(x)};
+        const int ny[4] = {vx_sat_sum(y), vx_sat_sum(y), vx_sat_sum(y + h - 1), vx_sat_sum(y + h - 1)};
         areaf(nx, ny, 4);
         return;
     }
@@ -157,12 +165,12 @@ void draw_sample(PlotState *s, const LegendLayout &l, int k, int x, int y)
         const int width = std::abs(s->line_width);
         const bool other_width = s->legend_entry_line_width[i] != width && s->legend_entry_line_width[i] >= 1;
         if (other_width) linwid(s->legend_entry_line_width[i]);
-        const double ym = y + h / 2;
+        const double ym = static_cast<double>(y + h / 2);
         for (int j = 1; j <= std::max(s->legend_entry_thickness[i], 1); ++j) {
             s->line_parallel_offset = j % 2 == 0 ? j / 2 : -(j - 1) / 2;
             inityp(s);
-            strtqq(s, x, ym);
-            connqq(s, x + l.P, ym);
+            strtqq(s, static_cast<double>(x), ym);
+            connqq(s, static_cast<double>(x + l.P), ym);
         }
         s->line_parallel_offset = 0.0;
         if (other_width) linwid(width);
@@ -170,7 +178,7 @@ void draw_sample(PlotState *s, const LegendLayout &l, int k, int x, int y)
     if (s->legend_entry_symbol[i] >= 0 && s->curve_symbol_size > 0) {
         const int marker = s->legend_entry_marker_colour[i];
         if (marker != -1) setclr(marker);
-        dsymbl(s, s->legend_entry_symbol[i], x + l.P / 2, y + h / 2);
+        dsymbl(s, s->legend_entry_symbol[i], vx_sat_sum(x + l.P / 2), vx_sat_sum(y + h / 2));
         if (marker != -1) setclr(s->legend_entry_colour[i]);
     }
 }
@@ -179,33 +187,34 @@ void draw_legend(PlotState *s, const char *buf, int nxpos)
 {
     LegendLayout l;
     l.build(s, buf);
-    const int g = l.width(s);
-    const int hl = l.height(s);
+    const Place g = l.width(s);
+    const Place hl = l.height(s);
     const int h = s->text_height;
     const double sp = s->text_line_spacing;
-    int x, y;
+    Place x, y;
     legend_corner(s, nxpos, g, hl, &x, &y);
 
     // The box
     const int t = s->axis_frame_width;
-    int bx = x, by = y, bw = g, bh = hl;
-    if (t >= 1) bx = x + t - 1, by = y + t - 1, bw = g - 2 * t, bh = hl - 2 * t;
+    Place bx = x, by = y, bw = g, bh = hl;
+    if (t >= 1) bx = x + t - 1, by = y + t - 1, bw = g - 2LL * t, bh = hl - 2LL * t;
     const bool blanking = s->shield_auto_on[4] != 0;
     if (blanking) legend_delete_regions(s);
     if (s->legend_background != -1 && bw > 0 && bh > 0) {
         const int colour = s->colour_current;
-        dbox(s, bx, by, bx + bw - 1, by + bh - 1, s->legend_background);
+        dbox(s, vx_sat_sum(bx), vx_sat_sum(by), vx_sat_sum(bx + bw - 1), vx_sat_sum(by + bh - 1), s->legend_background);
         if (s->colour_current != colour) qqsclr(s, colour);
     }
-    if (t != 0) dframe(s, bx, by, bw, bh, t, 0.0);
+    if (t != 0) dframe(s, vx_sat_sum(bx), vx_sat_sum(by), vx_sat_sum(bw), vx_sat_sum(bh), t, 0.0);
 
     // The title
-    int yt = y + l.M + (t > 0 ? t : 0);
+    const Place inset = l.M + (t > 0 ? static_cast<Place>(t) : 0);
+    Place yt = y + inset;
     if (l.title_width > 0) {
-        qqmess(s, s->legend_title, x + (g - l.title_width) / 2, yt);
-        yt += sat_int(h * sp * 1.5);
+        qqmess(s, s->legend_title, vx_sat_sum(x + (g - l.title_width) / 2), vx_sat_sum(yt));
+        yt += sat_int(vx_held_spacing(s, h * sp * 1.5));
     }
-    int x0 = x + l.M + (t > 0 ? t : 0);
+    Place x0 = x + inset;
     if (s->legend_title_wider == 1)
         x0 = x + (g - sat_int(s->legend_entries_width + (s->legend_spacing[0] + 1.0) * h)) / 2;
 
@@ -229,13 +238,13 @@ void draw_legend(PlotState *s, const char *buf, int nxpos)
         if (s->legend_colours != 0) setclr(s->legend_entry_colour[c.line - 1]);
         for (int j = 1; j <= c.text_lines; ++j) {
             qqLineString(s, buf, c.line, j, text);
-            qqmess(s, text, walk.x(), walk.y() + (j - 1) * l.L);
+            qqmess(s, text, vx_sat_sum(walk.x()), vx_sat_sum(walk.y() + static_cast<Place>(j - 1) * l.L));
         }
         walk.advance(c);
     }
     if (s->legend_colours != 0) setclr(colour);
 
-    if (blanking) legend_store_region(s, bx, by, bw, bh);
+    if (blanking) legend_store_region(s, vx_sat_sum(bx), vx_sat_sum(by), vx_sat_sum(bw), vx_sat_sum(bh));
 }
 
 } // namespace

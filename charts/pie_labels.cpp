@@ -64,8 +64,12 @@ void draw_texts(PlotState *s, const PieSegment &seg, int align, double bx, doubl
     const int h = s->text_height;
     const double sp = s->text_line_spacing;
     const int t = s->axis_frame_width;
-    const int q = sat_int(0.25 * h * sp);
-    int y = sat_int(by) + t + q;
+    // A line spacing too large for the page moves the lines off it and is
+    // held there; on a page as large as the int range the lines' places
+    // still go beyond it, so they are added up in 64 bits.
+    const int q = sat_int(vx_held_spacing(s, 0.25 * h * sp));
+    const int step = sat_int(vx_held_spacing(s, h * sp));
+    long long y = static_cast<long long>(sat_int(by)) + t + q;
     for (const std::string &line : seg.lines) {
         const int tw = text_measure(s, line.c_str());
         double x;
@@ -75,8 +79,8 @@ void draw_texts(PlotState *s, const PieSegment &seg, int align, double bx, doubl
             x = bx + w - t - q - tw;
         else
             x = bx + (w - tw) / 2.0;
-        qqmess(s, line.c_str(), sat_int(x), y);
-        y += sat_int(h * sp);
+        qqmess(s, line.c_str(), sat_int(x), vx_sat_sum(y));
+        y += step;
     }
 }
 
@@ -138,8 +142,9 @@ void pie_label_lines(PlotState *s, const char *buf, int nlin, PieSegment *seg)
     const double h = s->text_height, sp = s->text_line_spacing;
     const int t = s->axis_frame_width;
     const double count = static_cast<double>(seg->lines.size());
-    seg->box_h = nintqq((count - 0.5) * h * sp + h + 2 * t);
-    seg->box_w = nintqq(h * 0.5 * sp + widest + 2 * t);
+    // The box holds its lines and margins as draw_texts spaces them.
+    seg->box_h = nintqq(vx_held_spacing(s, (count - 0.5) * h * sp) + h + 2 * t);
+    seg->box_w = nintqq(vx_held_spacing(s, h * 0.5 * sp) + widest + 2 * t);
 }
 
 bool pie_label_draw(PlotState *s, const PieShape &pie, const PieSegment &seg, const PieSegmentState &st, int widest)
@@ -195,7 +200,11 @@ bool pie_label_draw(PlotState *s, const PieShape &pie, const PieSegment &seg, co
     bx += st.nvx;
     const double by = ay - hb / 2 + st.nvy;
     draw_texts(s, seg, align, bx, by, w);
-    if (t != 0) dframe(s, sat_int(bx) + t, sat_int(by) + t, w - 2 * t, hb - 2 * t, t, 0.0);
+    // On a page as large as the int range the box may be as large: its
+    // frame's place and size are taken in 64 bits.
+    if (t != 0)
+        dframe(s, vx_sat_sum(static_cast<long long>(sat_int(bx)) + t), vx_sat_sum(static_cast<long long>(sat_int(by)) + t),
+               vx_sat_sum(w - 2LL * t), vx_sat_sum(hb - 2LL * t), t, 0.0);
     const double sx = right ? bx : bx + w, sy = ay + st.nvy;
     switch (s->pie_label_line_style) {
     case BROK:

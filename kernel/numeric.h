@@ -40,6 +40,12 @@ inline int sat_int(double v)
     const double b = a < -2147483648.0 ? -2147483648.0 : a;
     return static_cast<int>(b > 2147483647.0 ? 2147483647.0 : b);
 }
+// A place or length added up in 64 bits from ints that may each reach the
+// int range's ends, held to the int range.
+inline int vx_sat_sum(long long v)
+{
+    return static_cast<int>(v < -2147483648LL ? -2147483648LL : v > 2147483647LL ? 2147483647LL : v);
+}
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). Values
 // beyond the int range give INT_MAX or INT_MIN, NaN gives 0.
 int nintqq(double x);

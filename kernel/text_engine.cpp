@@ -256,19 +256,20 @@ TextBox text_box(PlotState *s, const char *text, int x, int y, int kinds)
     // in perspective it is one frame of that size), and the box's corners
     // stay a page's size from the text, far inside the int range, instead
     // of saturating it. A margin that is not a number is none.
-    const double limit = static_cast<double>(s->page_width) + s->page_height + std::fabs(static_cast<double>(length)) +
-                         std::fabs(static_cast<double>(up)) + std::fabs(static_cast<double>(down)) + h;
-    const auto held = [](double v, double lo, double hi) { return v == v ? std::clamp(v, lo, hi) : 0.0; };
-    const double m = held((s->text_line_spacing - 1.0) * h, -limit, limit);
-    // The top edge's margin is m + e.
-    const double e = held((s->text_script_size + s->text_script_shift - 1.0) * h * kinds, -limit - m, limit - m);
-    const double d = -m - (up - h) - e;
+    const double reach = std::fabs(static_cast<double>(length)) + std::fabs(static_cast<double>(up)) +
+                         std::fabs(static_cast<double>(down)) + h;
+    const double m = vx_held_spacing(s, (s->text_line_spacing - 1.0) * h, reach);
+    // The top edge's margin is m + e, held in the same way.
+    const double limit = static_cast<double>(s->page_width) + s->page_height + reach;
+    const double e = (s->text_script_size + s->text_script_shift - 1.0) * h * kinds;
+    const double held_e = e == e ? std::clamp(e, -limit - m, limit - m) : 0.0;
+    const double d = -m - (up - h) - held_e;
     const double sa = s->text_angle_sin, ca = s->text_angle_cos;
     TextBox b;
     b.x = sat_int(x - m * ca + d * sa);
     b.y = sat_int(y + m * sa + d * ca);
     b.w = sat_int(2.0 * m + length);
-    b.h = sat_int(up + 2.0 * m + down + e);
+    b.h = sat_int(up + 2.0 * m + down + held_e);
     return b;
 }
 
@@ -484,6 +485,12 @@ void qqmess(PlotState *s, const char *text, int x, int y)
     restore_height_and_colour(s);
     frame_and_shield(s, text, bx, by, seen);
     restore_ps_font(s);
+}
+
+double vx_held_spacing(const PlotState *s, double length, double reach)
+{
+    const double limit = static_cast<double>(s->page_width) + s->page_height + reach;
+    return length == length ? std::clamp(length, -limit, limit) : 0.0;
 }
 
 int text_measure(PlotState *s, const char *text)

@@ -25,6 +25,14 @@ void qqmess(PlotState *s, const char *text, int x, int y);
 // The length of text in plot units (nlmess without the level guard); 0 for
 // a text that is empty, blank or cannot be decoded.
 int text_measure(PlotState *s, const char *text);
+// A length of text layout made of a factor of any size (a line spacing, a
+// legend's margin) times a text height, held to the page's width plus
+// height plus `reach` (the extent of what it moves) either way. A length
+// that large takes what it moves or stretches from the page off it, and
+// held it still does, while the sums of such lengths that place lines and
+// boxes stay far inside the int range instead of saturating it. A length
+// that is not a number is 0.
+double vx_held_spacing(const PlotState *s, double length, double reach = 0.0);
 // Initialises the per-string state of a text of n codes (already in
 // text_codes) before its layout: working copies of the settings, the
 // alphabet, the start height and colour; measure 1 while only measuring.

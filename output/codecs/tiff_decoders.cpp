@@ -107,26 +107,29 @@ int packbits_decode(const uint8_t *source, std::size_t length, Output &out)
 
 } // namespace vx::tiff
 
-using vx::tiff::lzw_decode;
-using vx::tiff::Output;
-using vx::tiff::packbits_decode;
+namespace {
+
+// Runs one of the decoders into the caller's buffer (none: only counts).
+std::size_t decode_into(int (*decoder)(const uint8_t *, std::size_t, vx::tiff::Output &), const uint8_t *source,
+                        std::size_t length, uint8_t *destination, std::size_t capacity, int *status)
+{
+    vx::tiff::Output out;
+    out.data = destination;
+    out.room = out.limit = destination != nullptr ? capacity : 0;
+    *status = decoder(source, length, out);
+    return out.size;
+}
+
+} // namespace
 
 std::size_t qqTiffLZW(const uint8_t *source, std::size_t length, uint8_t *destination, std::size_t capacity,
                       int *status)
 {
-    Output out;
-    out.data = destination;
-    out.room = out.limit = destination != nullptr ? capacity : 0;
-    *status = lzw_decode(source, length, out);
-    return out.size;
+    return decode_into(vx::tiff::lzw_decode, source, length, destination, capacity, status);
 }
 
 std::size_t qqTiffPackBits(const uint8_t *source, std::size_t length, uint8_t *destination, std::size_t capacity,
                            int *status)
 {
-    Output out;
-    out.data = destination;
-    out.room = out.limit = destination != nullptr ? capacity : 0;
-    *status = packbits_decode(source, length, out);
-    return out.size;
+    return decode_into(vx::tiff::packbits_decode, source, length, destination, capacity, status);
 }

@@ -6,7 +6,7 @@
 # there too. The same shards and seed as tools/test.sh.
 #
 # Not part of tools/test.sh, whose sanitizer build is the one developers
-# run after each change: on two cores it costs about five minutes more (a
+# run after each change: on two cores it costs about seven minutes more (a
 # build from nothing and one run). .ci/run runs it after tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

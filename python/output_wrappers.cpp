@@ -191,16 +191,17 @@ PyObject *vexlar_wpixls(PyObject *self, PyObject *args)
 #endif
 
 #ifdef VXP_DUE_ldimg
-// ldimg(file, nc): the routine's size query first, then the pixels of that
-// size: bytes R, G, B for layout -1, else a list of the values 0..255.
-// A refusal (the routine's message printed) gives b"" or [].
+// ldimg(file, nc): the routine's size query for the layout asked, then the
+// pixels of that size: for layout -1 the bytes of the elements filled, two
+// an element (the image's bytes, then a zero filler when their count is
+// odd), else a list of the values. A refusal (the routine's message printed
+// once, by the query) gives b"" or [].
 PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
 {
     (void)self;
     const char *file = NULL;
     int nc = 0;
     if (!PyArg_ParseTuple(args, "si", &file, &nc)) return NULL;
-    const int bytes = nc == -1 ? ldimg(file, NULL, 0, 0) : 0;
     const int n = ldimg(file, NULL, 0, nc);
     short *buf = NULL;
     int got = 0;
@@ -211,8 +212,8 @@ PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
     }
     PyObject *res;
     if (nc == -1) {
-        const int len = got > 0 && bytes > 0 && bytes <= 2 * got ? bytes : 0;
-        res = Py_BuildValue(VXP_BYTES_UNIT, len > 0 ? (const char *)buf : "", (Py_ssize_t)len);
+        const Py_ssize_t len = got > 0 ? 2 * (Py_ssize_t)got : 0;
+        res = Py_BuildValue(VXP_BYTES_UNIT, len > 0 ? (const char *)buf : "", len);
     } else {
         res = PyList_New(got > 0 ? got : 0);
         for (int i = 0; res != NULL && i < got; ++i) {

@@ -3,7 +3,9 @@ copied out of the library (PNG, PDF), FITS data and strings, and the
 pixel-mode mirror with the pixel data read from and written to the
 raster."""
 
+import json
 import os
+import subprocess
 import unittest
 
 import vexlar
@@ -269,13 +271,50 @@ class LdimgTest(InDir):
         self.assertEqual(vexlar.ldimg("p.png", 0), [10, 40, 70, 100, 20, 50, 80, 110, 30, 60, 90, 120])
         self.assertEqual(vexlar.ldimg("p.png", 3), [30, 60, 90, 120])
         self.assertEqual(vexlar.ldimg("p.png", -1), to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]))
-        rc, out = run_script("""
+        # A file that cannot be read: the routine's warning once, whatever
+        # the layout, and an empty answer.
+        for nc, empty in ((0, "[]"), (-1, "b''" if bytes is not str else "''"), (2, "[]")):
+            rc, out = run_script("""
 import sys, vexlar
-sys.stdout.write("%r %r\\n" % (vexlar.ldimg("missing.png", 0), vexlar.ldimg("missing.png", -1)))
-""", cwd=self.dir)
-        self.assertEqual(rc, 0, out)
-        self.assertIn("Warning 36: File error in ldimg", out)
-        self.assertIn("[] b''" if bytes is not str else "[] ''", out)
+sys.stdout.write("%%r\\n" %% (vexlar.ldimg("missing.png", %d),))
+""" % nc, cwd=self.dir)
+            self.assertEqual(rc, 0, out)
+            self.assertEqual(out.count("Warning 36: File error in ldimg"), 1, "nc %d: %s" % (nc, out))
+            self.assertIn(empty, out)
+
+
+LDIMG_TABLE = os.environ.get("VEXLAR_LDIMG_TABLE", "")
+
+
+@unittest.skipUnless(LDIMG_TABLE, "VEXLAR_LDIMG_TABLE names no program that makes the table")
+class LdimgTableTest(InDir):
+    """ldimg of PNG and TIFF files (8 and 16 bits; 1, 3 and 5 samples; both
+    byte orders; odd and even byte counts) in every layout, against what the
+    C routine fills (tests/bindings/ldimg_table.c): layout -1 the bytes of
+    the elements filled, two an element, a filler last for an odd count;
+    the other layouts the elements as unsigned values."""
+
+    def test_every_file_and_layout_as_c_gives_it(self):
+        subprocess.check_call([LDIMG_TABLE, self.dir])
+        with open("answers.json") as f:
+            rows = json.load(f)
+        self.assertEqual(len(rows), 26 * 5)
+        pixels = dict((row["file"], row["got"]) for row in rows if row["nc"] == 1)
+        for row in rows:
+            what = "%s nc %d" % (row["file"], row["nc"])
+            got = vexlar.ldimg(str(row["file"]), row["nc"])
+            if row["nc"] == -1:
+                self.assertEqual(len(row["bytes"]), 2 * row["got"], what)
+                self.assertEqual(got, to_bytes(row["bytes"]), what)
+            else:
+                self.assertEqual(got, [e & 0xFFFF for e in row["elements"]], what)
+        # The table holds refusals, and pictures of an odd byte count, whose
+        # bytes end in the filler.
+        self.assertTrue([row for row in rows if row["got"] <= 0])
+        odd = [row for row in rows if row["nc"] == -1 and row["got"] > 0 and 3 * pixels[row["file"]] % 2]
+        self.assertTrue(odd)
+        for row in odd:
+            self.assertEqual(2 * row["got"], 3 * pixels[row["file"]] + 1, row["file"])
 
 
 if __name__ == "__main__":

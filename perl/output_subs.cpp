@@ -3,6 +3,8 @@
 
 #include <vexlar.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -197,10 +199,12 @@ XS_EXTERNAL(XS_Vexlar_wpixls)
     XSRETURN_EMPTY;
 }
 
-// $n = Vexlar::ldimg($s1, $iray, $nmax, $nc): nmax 0 returns the number of
-// elements the picture needs; otherwise the referenced array receives them
-// (for nc -1 the 3 w h bytes R, G, B one an element, else the values) and
-// the number is returned (0 after a message, the array then unchanged).
+// $n = Vexlar::ldimg($s1, $iray, $nmax, $nc): nmax 0 asks for the size;
+// otherwise the referenced array receives the elements that the routine
+// fills into a buffer of nmax. Layout -1 packs the picture's bytes two to an
+// element: its answers count bytes (twice the elements), and the array gets
+// every byte of the elements filled, a zero filler last when the picture's
+// byte count is odd. After a message the array is unchanged.
 XS_EXTERNAL(XS_Vexlar_ldimg)
 {
     dXSARGS;
@@ -210,15 +214,15 @@ XS_EXTERNAL(XS_Vexlar_ldimg)
     AV *av = vxl_pl_av(ST(1));
     const int nmax = vxl_pl_int(ST(2), "ldimg", "nmax"), nc = vxl_pl_int(ST(3), "ldimg", "nc");
     dXSTARG;
+    // Zeroed, so that the filler of layout -1 is 0.
     short *buf = nmax > 0 ? static_cast<short *>(vxl_pl_alloc(nmax, sizeof(short))) : nullptr;
     const int n = ldimg(file, buf, nmax, nc);
     vxl_pl_after_call();
     if (buf != nullptr && n > 0 && n <= nmax) {
         if (nc == -1) {
-            // The bytes of the pixels: 3 w h of them in the n elements.
-            const long bytes = n == 0 ? 0 : ldimg(file, nullptr, 0, 0);
+            // (More than INT_MAX bytes would not fit a Perl array anyway.)
             bytetoarray(reinterpret_cast<const unsigned char *>(buf), av,
-                        static_cast<int>(bytes > 0 && bytes <= 2L * n ? bytes : 2L * n));
+                        static_cast<int>(std::min<long>(2L * n, INT_MAX)));
         } else {
             int *values = static_cast<int *>(vxl_pl_alloc(n, sizeof(int)));
             for (int i = 0; i < n; ++i) values[i] = buf[i];
@@ -227,7 +231,7 @@ XS_EXTERNAL(XS_Vexlar_ldimg)
         }
     }
     vxl_pl_free(buf);
-    vxl_pl_set_int(TARG, n);
+    vxl_pl_set_int(TARG, nc == -1 ? 2 * static_cast<IV>(n) : n);
     ST(0) = TARG;
     XSRETURN(1);
 }

@@ -1,12 +1,15 @@
 # Hand-written subs of output routines: rbfpng and fitsimg (with the other
-# FITS subs), the pixel subs with their mode mirror, and ldimg; and a plot
-# that a script leaves open at its end.
+# FITS subs), the pixel subs with their mode mirror, and ldimg, also against
+# what C gives for a table of files and layouts; and a plot that a script
+# leaves open at its end.
 use strict;
 use warnings;
 use Test::More;
 use FindBin;
+use JSON::PP;
 use lib $FindBin::Bin;
-use VexlarTest qw(temp_dir perl_run slurp);
+use VexlarTest qw(run temp_dir perl_run slurp);
+use Vexlar;
 
 sub child { my ($script) = @_; my ($out) = perl_run(['-MVexlar', '-e', $script], dir => temp_dir()); return $out }
 
@@ -67,9 +70,34 @@ EOS
     like($out, qr/^upwards 70 80 90 100 110 120 10 20 30 40 50 60$/m, 'BOT reads from the bottom row up');
     like($out, qr/^short 10 20 30$/m, 'an array too short for the pixels writes nothing');
     like($out, qr/^ldimg 12 12: 10 40 70 100 20 50 80 110 30 60 90 120 -1 -1$/m, 'planes R, G, B');
-    like($out, qr/^bytes 6: 10 20 30 40 50 60 70 80 90 100 110 120$/m, 'layout -1: the bytes one an element');
+    like($out, qr/^bytes 12: 10 20 30 40 50 60 70 80 90 100 110 120$/m, 'layout -1: the bytes one an element');
     like($out, qr/^small 0 5$/m, 'too small an array: 0, unchanged');
     like($out, qr/Not enough space in array in ldimg/, 'the message');
+};
+
+# The files of tests/bindings/ldimg_table.c in every layout, against the
+# elements that the C routine fills into a zeroed array: layout -1 counts
+# bytes, twice the elements, and delivers every byte of them (a zero filler
+# last for an odd byte count); the other layouts the elements, signed.
+subtest 'ldimg: every file and layout of the table as C gives it' => sub {
+    plan skip_all => 'VEXLAR_LDIMG_TABLE names no program that makes the table' unless $ENV{VEXLAR_LDIMG_TABLE};
+    my $dir = temp_dir();
+    my (undef, $err, $status) = run([$ENV{VEXLAR_LDIMG_TABLE}, $dir]);
+    is($status, 0, 'the table is made') or diag($err);
+    my $rows = decode_json(slurp("$dir/answers.json"));
+    is(scalar @$rows, 26 * 5, 'every file in every layout');
+    # The routine's messages for the files it refuses.
+    open(STDOUT, '>', "$dir/library-output") or die;
+    for my $row (@$rows) {
+        my ($file, $nc) = ("$dir/$row->{file}", $row->{nc});
+        my $unit = $nc == -1 ? 2 : 1;
+        my @a;
+        my $need = Vexlar::ldimg($file, \@a, 0, $nc);
+        my $got = Vexlar::ldimg($file, \@a, $need, $nc);
+        is_deeply([$need, $got, \@a],
+                  [$unit * $row->{need}, $unit * $row->{got}, $nc == -1 ? $row->{bytes} : $row->{elements}],
+                  "$row->{file} nc $nc");
+    }
 };
 
 subtest 'TIFF, BMP and GIF files and their options' => sub {

@@ -33,12 +33,13 @@ namespace {
 // stale exception.
 [[maybe_unused]] PyObject *call_for_library(PyObject *fn, PyObject *args)
 {
-    // The callable may replace its own slot while it runs.
+    // The callable may replace or remove its own slot while it runs: it
+    // stays alive until its exception has been reported, which shows it.
     Py_INCREF(fn);
     PyObject *res = args != NULL ? vxp_call(fn, args) : NULL;
-    Py_DECREF(fn);
     Py_XDECREF(args);
     if (res == NULL) PyErr_WriteUnraisable(fn);
+    Py_DECREF(fn);
     return res;
 }
 
@@ -86,11 +87,22 @@ namespace {
     return true;
 }
 
-// Item i of a result list as a number; false for an item of another kind.
-[[maybe_unused]] bool list_number(PyObject *list, Py_ssize_t i, double *value)
+// The items of a result that is a list of exactly n as numbers: have[i]
+// false for an item that is no number. The items are those of the list as
+// the callable answered it, each held while it converts: a conversion that
+// changes the list (an item's __float__ that empties it) neither shortens
+// the answer nor frees an item in use. false for any other result.
+[[maybe_unused]] bool list_numbers(PyObject *res, Py_ssize_t n, double *values, bool *have)
 {
-    PyObject *item = PyList_GetItem(list, i);
-    return item != NULL && real_number(item, value);
+    if (res == NULL || !PyList_Check(res) || PyList_Size(res) != n) return false;
+    PyObject *items = PyList_GetSlice(res, 0, n);
+    if (items == NULL) {
+        PyErr_WriteUnraisable(res);
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < n; ++i) have[i] = real_number(PyList_GET_ITEM(items, i), &values[i]);
+    Py_DECREF(items);
+    return true;
 }
 
 // ---- Callable slots ----
@@ -157,10 +169,11 @@ void vxl_prjcbk(double *x, double *y)
     PyGILState_STATE gil = PyGILState_Ensure();
     if (PyObject *fn = slot_callable(kProjection); fn != NULL) {
         PyObject *res = call_for_library(fn, Py_BuildValue("(dd)", *x, *y));
-        if (res != NULL && PyList_Check(res) && PyList_Size(res) == 2) {
-            double v;
-            if (list_number(res, 0, &v)) *x = v;
-            if (list_number(res, 1, &v)) *y = v;
+        double v[2];
+        bool have[2];
+        if (list_numbers(res, 2, v, have)) {
+            if (have[0]) *x = v[0];
+            if (have[1]) *y = v[1];
         }
         Py_XDECREF(res);
     }
@@ -197,15 +210,16 @@ void vxl_piecbk(int iseg, double xdat, double xper, int *nrad, int *noff, double
     if (PyObject *fn = slot_callable(kPie); fn != NULL) {
         PyObject *res = call_for_library(fn, Py_BuildValue("(iddiidiiii)", iseg, xdat, xper, *nrad, *noff,
                                                                *angle, *nvx, *nvy, *idrw, *iann));
-        if (res != NULL && PyList_Check(res) && PyList_Size(res) == 7) {
+        double v[7];
+        bool have[7];
+        if (list_numbers(res, 7, v, have)) {
             int *ints[7] = {nrad, noff, NULL, nvx, nvy, idrw, iann};
-            for (Py_ssize_t i = 0; i < 7; ++i) {
-                double v;
-                if (!list_number(res, i, &v)) continue;
+            for (int i = 0; i < 7; ++i) {
+                if (!have[i]) continue;
                 if (i == 2)
-                    *angle = v;
-                else if (v > -2147483649.0 && v < 2147483648.0)
-                    *ints[i] = (int)v;
+                    *angle = v[i];
+                else if (v[i] > -2147483649.0 && v[i] < 2147483648.0)
+                    *ints[i] = (int)v[i];
             }
         }
         Py_XDECREF(res);

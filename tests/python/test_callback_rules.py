@@ -162,6 +162,102 @@ for r in (1, 2):
         self.assertIn("size (1, 640, 174, 400, 300)", out)
 
 
+# A callable that takes its own registration away and then raises: the
+# report names it. A bound method, as scripts register them: nothing but
+# the registration holds it while it runs, and its repr reads the object
+# it is bound to. Each in a plot that calls it.
+LEAVING = r'''
+class Leaving(object):
+    def __init__(self, name, remove):
+        self.name, self.remove = name, remove
+    def __repr__(self):
+        return "<%s callable that left>" % self.name
+    def answer(self, *args):
+        self.remove()
+        raise ValueError(self.name + " raised")
+vexlar.metafl("VXMF")
+vexlar.setfil("leaving.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.piecbk(Leaving("pie", lambda: vexlar.piecbk(None)).answer)
+vexlar.piegrf(" ", 0, [1.0], 1)
+vexlar.endgrf()
+vexlar.setcbk(Leaving("projection", lambda: vexlar.setcbk(None, "MYPR")).answer, "MYPR")
+vexlar.projct("MYPR")
+vexlar.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+x, y = vexlar.pos2pt(10.0, 20.0)
+vexlar.endgrf()
+vexlar.vxlfin()
+vexlar.metafl("XWIN")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.winmod("NOER")
+vexlar.wincbk(Leaving("window", lambda: vexlar.wincbk(None, "SIZE")).answer, "SIZE")
+vexlar.vxlfin()
+sys.stdout.write("done\n")
+'''
+
+# Answers whose first item, as it converts, empties the answer list: the
+# answer counts as the callable gave it, and the drawing is the one of a
+# plain list of the same numbers.
+EMPTYING = r'''
+emptying = sys.argv[1] == "emptying"
+answers = []
+class Emptying(object):
+    def __init__(self, value):
+        self.value = value
+    def __float__(self):
+        del answers[-1][:]
+        return self.value
+def answer(first, rest):
+    answers.append([Emptying(first) if emptying else first] + rest)
+    return answers[-1]
+def pie(iseg, xdat, xper, nrad, noff, angle, nvx, nvy, idrw, iann):
+    return answer(nrad * 0.5, [noff + 40, angle + 30.0, nvx, nvy, idrw, iann])
+def proj(x, y):
+    return answer(x / 200.0, [y / 100.0])
+vexlar.metafl("VXMF")
+vexlar.setfil("answer.met")
+vexlar.vxlini()
+vexlar.errmod("PROT", "OFF")
+vexlar.piecbk(pie)
+vexlar.piegrf(" ", 0, [1.0, 2.0, 5.0], 3)
+vexlar.endgrf()
+vexlar.setcbk(proj, "MYPR")
+vexlar.projct("MYPR")
+vexlar.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+vexlar.gridmp(1, 1)
+vexlar.endgrf()
+vexlar.vxlfin()
+sys.stdout.write("done\n")
+'''
+
+
+class AnswersThatChange(unittest.TestCase):
+
+    def test_a_callable_that_removes_itself_and_raises_is_reported_by_name(self):
+        with temp_dir() as d:
+            rc, out = child(LEAVING, "resize 500 400\n", d)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("done", out)
+        self.assertNotIn("repr() failed", out)
+        for kind in ("pie", "projection", "window"):
+            self.assertIn("Leaving.answer of <%s callable that left>>" % kind, out)
+            assert_reported(self, kind, out)
+
+    def test_an_answer_emptied_by_its_own_item_counts_as_given(self):
+        files = {}
+        for how in ("plain", "emptying"):
+            with temp_dir() as d:
+                rc, out = child("sys.argv[1:] = [%r]\n" % how + EMPTYING, None, d)
+                self.assertEqual(out, "done\n", how)
+                self.assertEqual(rc, 0, out)
+                with open(os.path.join(d, "answer.met"), "rb") as f:
+                    files[how] = f.read()
+        self.assertTrue(files["plain"])
+        self.assertEqual(files["emptying"], files["plain"])
+
+
 class Callable(object):
     def __call__(self, *args):
         return None

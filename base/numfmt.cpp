@@ -12,8 +12,21 @@
 
 namespace {
 
-// At most this many digits of a real number are produced.
-constexpr int kMaxDigits = 100;
+// Below this the scaled value, its rounding and the digits taken from the
+// right by fmod and floor are exact in a double (from 2^52 on, adding the
+// half already rounds): the digits come from double arithmetic there, and
+// from the exact binary value above it.
+constexpr double kExactDoubleLimit = 0x1p52;
+
+// An integral double below 2^53 has at most 16 digits.
+constexpr int kMaxDoubleDigits = 16;
+
+// The exact decimal expansion of a finite double has at most 767
+// significant digits (a subnormal: a 53-bit integer times 5^1074).
+constexpr int kMaxExactDigits = 770;
+// Base-10^9 limbs of that integer, least significant first.
+constexpr int kMaxLimbs = (kMaxExactDigits + 8) / 9;
+constexpr uint32_t kLimbBase = 1000000000u;
 
 // Writes characters while there is room for them and the final NUL.
 struct Sink {
@@ -41,42 +54,140 @@ struct Sink {
     }
 };
 
-// Decimal digits, most significant first.
+// The rounded value as an integer: the digits d, most significant first and
+// without leading zeros ("0" for zero), then as many zeros as zeros says.
 struct Digits {
-    char d[kMaxDigits];
+    char d[kMaxExactDigits];
     int n = 0;
+    int64_t zeros = 0;
+
+    int64_t count() const { return n + zeros; }
+    // Puts the digits from index first up to (not including) last.
+    void put(Sink &sink, int64_t first, int64_t last) const
+    {
+        for (int64_t k = first; k < last && k < n && !sink.full(); ++k) sink.put(d[k]);
+        const int64_t from = first > n ? first : n;
+        if (last > from) sink.repeat('0', last - from);
+    }
 };
 
-// Add the decimal digits of the integral value v, taken from the right, to
-// right_to_left until v is used up or the digit limit is reached.
+// Add the decimal digits of the integral value v (below 2^53), taken from
+// the right, to right_to_left until v is used up.
 void add_digits_from_right(double v, char *right_to_left, int &count)
 {
-    while (v > 0.5 && count < kMaxDigits) {
+    while (v > 0.5 && count < kMaxDoubleDigits) {
         right_to_left[count++] = static_cast<char>('0' + static_cast<int>(std::fmod(v, 10.0) + 0.5));
         v = std::floor((v + 0.5) / 10.0);
     }
 }
 
+// A non-negative integer of up to kMaxExactDigits decimal digits.
+struct BigDecimal {
+    uint32_t limb[kMaxLimbs];
+    int used = 0;
+
+    explicit BigDecimal(uint64_t v)
+    {
+        for (; v != 0; v /= kLimbBase) limb[used++] = static_cast<uint32_t>(v % kLimbBase);
+    }
+    // factor below 2^32: a limb times it plus the carry stays in 64 bits.
+    void multiply(uint32_t factor)
+    {
+        uint64_t carry = 0;
+        for (int k = 0; k < used; ++k) {
+            const uint64_t t = static_cast<uint64_t>(limb[k]) * factor + carry;
+            limb[k] = static_cast<uint32_t>(t % kLimbBase);
+            carry = t / kLimbBase;
+        }
+        for (; carry != 0; carry /= kLimbBase) limb[used++] = static_cast<uint32_t>(carry % kLimbBase);
+    }
+    // Multiplies by base^exponent, in steps of base^step (below 2^32).
+    void multiply_power(uint32_t base, int step, int exponent)
+    {
+        uint32_t big = 1;
+        for (int k = 0; k < step; ++k) big *= base;
+        for (; exponent >= step; exponent -= step) multiply(big);
+        uint32_t rest = 1;
+        for (; exponent > 0; --exponent) rest *= base;
+        if (rest != 1) multiply(rest);
+    }
+    // The decimal digits, most significant first, without leading zeros
+    // ("" for zero); returns their count.
+    int text(char *out) const
+    {
+        if (used == 0) return 0;
+        char top[10];
+        int n = 0;
+        for (uint32_t v = limb[used - 1]; v != 0; v /= 10) top[n++] = static_cast<char>('0' + v % 10);
+        for (int k = 0; k < n; ++k) out[k] = top[n - 1 - k];
+        for (int l = used - 2; l >= 0; --l) {
+            uint32_t v = limb[l];
+            for (int k = 8; k >= 0; --k, v /= 10) out[n + k] = static_cast<char>('0' + v % 10);
+            n += 9;
+        }
+        return n;
+    }
+};
+
+// m (finite, above 0) times 10^ndig, rounded half up, from the exact binary
+// value: m = M * 2^E is the integer M * 5^k * 2^(E + k) with k = max(-E, 0)
+// decimals, whose digits are then cut at ndig decimals.
+void exact_digits(double m, int64_t ndig, Digits &dg)
+{
+    int e2 = 0;
+    const double fraction = std::frexp(m, &e2);
+    uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    int exponent = e2 - 53;
+    while ((mantissa & 1) == 0 && exponent < 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    BigDecimal v(mantissa);
+    int decimals = 0;
+    if (exponent < 0) {
+        decimals = -exponent;
+        v.multiply_power(5, 13, decimals);
+    } else {
+        v.multiply_power(2, 29, exponent);
+    }
+    const int len = v.text(dg.d);
+    if (ndig >= decimals) {
+        dg.n = len;
+        dg.zeros = ndig - decimals;
+        return;
+    }
+    // Cut the last decimals - ndig digits; the first of them rounds.
+    const int64_t kept = len - (decimals - ndig);
+    const bool up = kept >= 0 && kept < len && dg.d[kept] >= '5';
+    dg.n = kept > 0 ? static_cast<int>(kept) : 0;
+    int k = dg.n - 1;
+    if (up) {
+        for (; k >= 0 && dg.d[k] == '9'; --k) dg.d[k] = '0';
+        if (k >= 0) {
+            ++dg.d[k];
+        } else {
+            std::memmove(dg.d + 1, dg.d, static_cast<size_t>(dg.n));
+            dg.d[0] = '1';
+            ++dg.n;
+        }
+    }
+    if (dg.n == 0) dg.d[dg.n++] = '0';
+}
+
 // The significant digits of |x| rounded to ndig decimals, as one integer.
 void real_digits(double m, int ndig, Digits &dg)
 {
-    char rtl[kMaxDigits];
-    int count = 0;
-    if (ndig > 0) {
-        const double scaled = m * std::pow(10.0, ndig);
-        if (std::isfinite(scaled)) {
-            add_digits_from_right(std::floor(scaled + 0.5), rtl, count);
-        } else if (m != 0) {
-            // The product overflows only when m is so large that it is an
-            // integer: its digits followed by ndig zeros are exact.
-            for (int64_t k = 0; k < ndig && count < kMaxDigits; ++k) rtl[count++] = '0';
-            add_digits_from_right(std::floor(m + 0.5), rtl, count);
-        }
-    } else {
-        add_digits_from_right(std::floor(m + 0.5), rtl, count);
+    const double scaled = ndig > 0 ? m * std::pow(10.0, ndig) : m;
+    if (m != 0 && !(scaled < kExactDoubleLimit)) {
+        exact_digits(m, ndig > 0 ? ndig : 0, dg);
+        return;
     }
+    char rtl[kMaxDoubleDigits];
+    int count = 0;
+    if (m != 0) add_digits_from_right(std::floor(scaled + 0.5), rtl, count);
     if (count == 0) rtl[count++] = '0';
     dg.n = count;
+    dg.zeros = 0;
     for (int k = 0; k < count; ++k) dg.d[k] = rtl[count - 1 - k];
 }
 
@@ -102,7 +213,7 @@ int64_t format_real(double x, int ndig, int width, Sink &sink)
     bool neg = x < 0;
     Digits dg;
     real_digits(std::fabs(x), ndig, dg);
-    const int i = dg.n;
+    const int64_t i = dg.count();
     if (neg && width <= 0 && all_zero(dg)) neg = false;
 
     const int64_t body = (ndig >= i) ? 2 + static_cast<int64_t>(ndig) : i + (ndig >= 0 ? 1 : 0);
@@ -113,12 +224,13 @@ int64_t format_real(double x, int ndig, int width, Sink &sink)
     if (ndig >= i) {
         sink.put("0.");
         sink.repeat('0', static_cast<int64_t>(ndig) - i);
-        for (int k = 0; k < i; ++k) sink.put(dg.d[k]);
+        dg.put(sink, 0, i);
+    } else if (ndig > 0) {
+        dg.put(sink, 0, i - ndig);
+        sink.put('.');
+        dg.put(sink, i - ndig, i);
     } else {
-        for (int k = 0; k < i; ++k) {
-            sink.put(dg.d[k]);
-            if (ndig > 0 && k == i - ndig - 1) sink.put('.');
-        }
+        dg.put(sink, 0, i);
         if (ndig == 0) sink.put('.');
     }
     return pad + len;

@@ -14,10 +14,11 @@
 //   ndig < 0   the integer without a point ("4")
 // Halves round away from zero. With width > 0 the text is right-aligned in
 // width characters; with width 0 a negative value that rounds to zero loses
-// its sign ("0.00"). At most 100 digits are produced: for magnitudes with
-// more digits the high-order ones are dropped. NaN gives "NaN", infinities
-// "Inf" and "-Inf" (right-aligned like numbers). Returns the number of
-// characters written.
+// its sign ("0.00"). The digits are those of the double's exact value at
+// every magnitude ("100000000000000000000.00000" for 1e20 with 5 decimals);
+// a text longer than the buffer keeps its leading characters. NaN gives
+// "NaN", infinities "Inf" and "-Inf" (right-aligned like numbers). Returns
+// the number of characters written.
 int qqfcha(double x, int ndig, char *out, int size, int width);
 // The length of the whole text qqfcha(x, ndig, ..., 0) stands for, also
 // beyond any buffer (limited to INT_MAX).

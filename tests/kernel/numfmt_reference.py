@@ -17,14 +17,24 @@ import math
 import random
 import struct
 import sys
+from fractions import Fraction
 
 
 def bits(x):
     return struct.unpack("<Q", struct.pack("<d", x))[0]
 
 
+def scaled_beyond_doubles(m, ndig):
+    """Whether m times 10^ndig (in doubles, as the formatter scales) reaches
+    2^52, from where adding the half for the rounding is no longer exact."""
+    return m != 0 and not (m * 10.0 ** ndig if ndig > 0 else m) < 2.0 ** 52
+
+
 def digit_list(m, ndig):
     """Significant digits of m rounded to ndig decimals, as a string."""
+    if scaled_beyond_doubles(m, ndig):
+        # The exact binary value, scaled and rounded half up as a fraction.
+        return str(math.floor(Fraction(m) * 10 ** max(ndig, 0) + Fraction(1, 2)))
     if ndig > 0:
         v = float(math.floor(m * 10.0 ** ndig + 0.5))
     else:
@@ -32,7 +42,7 @@ def digit_list(m, ndig):
     if v <= 0.5:
         return "0"
     digits = ""
-    while v > 0.5 and len(digits) < 100:
+    while v > 0.5:
         digits = str(int(math.fmod(v, 10.0) + 0.5)) + digits
         v = float(math.floor((v + 0.5) / 10.0))
     return digits
@@ -75,15 +85,15 @@ def flen(x, ndig):
         return len(real_text(x, ndig, 0))
     ndig = max(ndig, -1)
     m = abs(x)
+    if scaled_beyond_doubles(m, ndig):
+        # Beyond the exact integers of a double the rule's division is not
+        # exact: measure the text itself.
+        return len(real_text(x, ndig, 0))
     if ndig > 0:
         r = math.floor(m * 10.0 ** ndig + 0.5)
         a = math.floor(r / 10.0 ** ndig)
     else:
         r = a = math.floor(m + 0.5)
-    if r >= 2.0 ** 53:
-        # Beyond the exact integers of a double the rule's division and the
-        # digit extraction of the text part ways: measure the text itself.
-        return len(real_text(x, ndig, 0))
     k = next(k for k in range(1, 101) if 10.0 ** k - 0.5 > a)
     return k + ndig + 1 + (1 if x < 0 and r != 0 else 0)
 
@@ -122,7 +132,7 @@ def gnustr(text, size, mode):
 
 
 def random_real(rng):
-    kind = rng.randrange(6)
+    kind = rng.randrange(7)
     sign = -1.0 if rng.random() < 0.4 else 1.0
     if kind == 0:
         return sign * 10.0 ** rng.uniform(-8, 14)
@@ -134,6 +144,8 @@ def random_real(rng):
         return sign * float(rng.randrange(0, 10 ** rng.randrange(1, 15)))
     if kind == 4:  # values that round to zero
         return sign * rng.uniform(0, 0.01)
+    if kind == 6:  # beyond the exact integers of a double, up to the largest
+        return sign * 10.0 ** rng.uniform(14, 308)
     return rng.choice([0.0, -0.0, float("nan"), float("inf"), float("-inf"), 1e15, -999999.5])
 
 

@@ -101,8 +101,77 @@ TEST(NumberFormat, NonFiniteAndHugeValuesTerminate)
     }
     // 1e22 is exactly representable: every digit is right.
     EXPECT_STREQ(real(1e22, -1).c_str(), "10000000000000000000000");
-    // Past 100 digits the high-order digits are dropped.
-    EXPECT_EQ(flen(1e150, -1), 100);
+    // Every digit counts, also past 100 of them.
+    EXPECT_EQ(flen(1e150, -1), 150);  // the double is just below 10^150
+}
+
+// The digits are those of the double's exact value, also where the value
+// scaled by its decimals is beyond the integers a double holds exactly
+// (from 2^52 on, where adding the half no longer is exact); below that the
+// texts are the ones the writers and goldens have always had.
+TEST(NumberFormat, DigitsOfTheExactValueAtEveryMagnitude)
+{
+    const std::string zeros39(39, '0');
+    struct Case {
+        double x;
+        int ndig;
+        std::string want;
+    } cases[] = {
+        // exact doubles far beyond 2^53, with decimals
+        {1e20, 5, "100000000000000000000.00000"},
+        {1e21, 5, "1000000000000000000000.00000"},
+        {-1e22, 3, "-10000000000000000000000.000"},
+        {0x1p70, 2, "1180591620717411303424.00"},
+        // few digits of its own, many decimals asked for
+        {123.5, 40, "123.5" + zeros39},
+        {-0.75, 45, "-0.750000000000000000000000000000000000000000000"},
+        // a value that is not a short decimal shows its binary digits
+        {0.1, 40, "0.1000000000000000055511151231257827021182"},
+        {1e23, -1, "99999999999999991611392"},
+        // integers between 2^52 and 2^53 keep their last digit
+        {4503599627370497.0, -1, "4503599627370497"},
+        {4503599627370499.0, 0, "4503599627370499."},
+        {-9007199254740991.0, 1, "-9007199254740991.0"},
+        // scaled past 2^52 by the decimals: the exact value rounds, halves up
+        {450359962737049.88, 1, "450359962737049.9"},
+        {450359962737049.75, 1, "450359962737049.8"},
+        {999999999999999.9, 1, "999999999999999.9"},
+        {99999999999999.99, 4, "99999999999999.9844"},
+        // below 2^52: the scaled double rounds, as it always has
+        {0.15, 1, "0.2"},
+        {0.015, 2, "0.02"},
+        {3.14159, 2, "3.14"},
+        {1e15, 1, "1000000000000000.0"},
+        {-2147483648.5, 0, "-2147483649."},
+        {450359962737049.5, 0, "450359962737050."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(real(c.x, c.ndig, 0, 200), c.want) << c.x << " " << c.ndig;
+        EXPECT_EQ(flen(c.x, c.ndig), static_cast<int>(c.want.size())) << c.x << " " << c.ndig;
+    }
+
+    // The largest double has 309 digits of its own.
+    std::vector<char> big(2048);
+    EXPECT_EQ(qqfcha(DBL_MAX, -1, big.data(), 2048, 0), 309);
+    EXPECT_STREQ(big.data(),
+                 "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558"
+                 "632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245"
+                 "490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168"
+                 "738177180919299881250404026184124858368");
+    // The smallest subnormal: 751 digits, the last at its 1074th decimal.
+    EXPECT_EQ(qqfcha(5e-324, 1074, big.data(), 2048, 0), 1076);
+    EXPECT_EQ(std::string(big.data() + 1064), "533447265625");
+    EXPECT_EQ(std::string(big.data(), 326), "0." + std::string(323, '0') + "4");
+
+    // A text longer than its buffer keeps its leading digits: fcha's 80.
+    char out[81];
+    EXPECT_EQ(fcha(1e308, 0, out), 80);
+    EXPECT_STREQ(out, "10000000000000000109790636294404554174049230967731184633681068290315758540491149");
+    EXPECT_EQ(flen(1e308, 0), 310);
+    EXPECT_EQ(fcha(-1e300, 2, out), 80);
+    EXPECT_EQ(std::string(out, 30), "-10000000000000000525047602552");
+    EXPECT_EQ(real(1e21, 5, 30, 12), "  100000000");
+    EXPECT_EQ(real(-1e21, 5, 30), " -1000000000000000000000.00000");
 }
 
 TEST(NumberFormat, OutputIsCutAtTheBufferSize)

@@ -43,6 +43,15 @@ bool finite4(double a, double b, double c, double d)
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
+// The box around the clipping circle.
+void circle_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
+{
+    *x1 = s->clip_circle[0] - s->clip_circle[2];
+    *x2 = s->clip_circle[0] + s->clip_circle[2];
+    *y1 = s->clip_circle[1] - s->clip_circle[2];
+    *y2 = s->clip_circle[1] + s->clip_circle[2];
+}
+
 bool is_conical(int proj_type) { return proj_type >= 20 && proj_type <= 29; }
 bool is_azimuthal(int proj_type) { return proj_type >= 30 && proj_type <= 39; }
 
@@ -268,10 +277,7 @@ int clip_segment_circle(const ClipCircle &c, double *x1, double *y1, double *x2,
 void clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
 {
     if (s->clip_circle_on == 1) {
-        *x1 = s->clip_circle[0] - s->clip_circle[2];
-        *x2 = s->clip_circle[0] + s->clip_circle[2];
-        *y1 = s->clip_circle[1] - s->clip_circle[2];
-        *y2 = s->clip_circle[1] + s->clip_circle[2];
+        circle_bounds(s, x1, y1, x2, y2);
         return;
     }
     *x1 = s->clip_window[0];
@@ -365,7 +371,49 @@ void device_clip(PlotState *s, int mode)
     }
 }
 
+// Whether sclpax(s, 0) changes the clipping: not inside a pair that has
+// clipped already, not on a plane of the 3D box, not after clpbor("AXIS")
+// or noclip.
+bool clips_to_axis_system(const PlotState *s)
+{
+    return s->clip_window_kind != 2 && s->plot3d_plane_state == 0 && s->clip_axis_depth == 0 && s->clip_mode != 1;
+}
+
+// Whether the axis system clips to its circle rather than to its window.
+bool axis_clip_is_round(const PlotState *s)
+{
+    return s->clip_mode == 2 || s->axis_system_type == AXIS_POLAR ||
+           (s->axis_system_type == AXIS_MAP && is_azimuthal(s->proj_type) && s->map_round_outline == 1 &&
+            s->clip_mode == 0);
+}
+
+// The window w narrowed to the axis system's.
+void narrow_to_axis_window(const PlotState *s, int32_t w[4])
+{
+    const int32_t *a = s->clip_axis_window;
+    if (a[0] > w[0]) w[0] = a[0];
+    if (a[1] > w[1]) w[1] = a[1];
+    if (a[2] < w[2]) w[2] = a[2];
+    if (a[3] < w[3]) w[3] = a[3];
+}
+
 } // namespace
+
+void vx_axis_clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
+{
+    if (!clips_to_axis_system(s)) {
+        clip_bounds(s, x1, y1, x2, y2);
+    } else if (axis_clip_is_round(s)) {
+        circle_bounds(s, x1, y1, x2, y2);
+    } else {
+        int32_t w[4] = {s->clip_window[0], s->clip_window[1], s->clip_window[2], s->clip_window[3]};
+        narrow_to_axis_window(s, w);
+        *x1 = w[0];
+        *y1 = w[1];
+        *x2 = w[2];
+        *y2 = w[3];
+    }
+}
 
 void sclpax(PlotState *s, int mode)
 {
@@ -377,19 +425,11 @@ void sclpax(PlotState *s, int mode)
         if (s->clip_axis_depth++ > 0) return;
         std::memcpy(s->clip_saved_window, s->clip_window, sizeof s->clip_window);
         if (s->clip_mode == 1) return;
-        const bool round = s->clip_mode == 2 || s->axis_system_type == AXIS_POLAR ||
-                           (s->axis_system_type == AXIS_MAP && is_azimuthal(s->proj_type) &&
-                            s->map_round_outline == 1 && s->clip_mode == 0);
-        if (round) {
+        if (axis_clip_is_round(s)) {
             s->clip_circle_on = 1;
         } else {
             s->clip_circle_on = 0;
-            int32_t *w = s->clip_window;
-            const int32_t *a = s->clip_axis_window;
-            if (a[0] > w[0]) w[0] = a[0];
-            if (a[1] > w[1]) w[1] = a[1];
-            if (a[2] < w[2]) w[2] = a[2];
-            if (a[3] < w[3]) w[3] = a[3];
+            narrow_to_axis_window(s, s->clip_window);
         }
     } else {
         if (s->clip_axis_depth == 0) return;  // no clipping of the axis system to end

@@ -77,6 +77,10 @@ void clip2d(PlotState *s, double x1, double y1, double x2, double y2);
 // The box that the clipping window, or the clipping circle while it is on,
 // lets drawing through.
 void clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2);
+// The box that clip_bounds gives while drawing is clipped to the axis
+// system (between sclpax(s, 0) and sclpax(s, 1)), asked before: what a
+// picture drawn there can show at most.
+void vx_axis_clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2);
 
 // The part of the segment from (ax, ay) to (bx, by) that can reach the page
 // through the current clipping window or circle grown by margin on every

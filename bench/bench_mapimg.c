@@ -8,7 +8,15 @@
  * picture and under 2 MB of PostScript (a box a pixel once made 123 MB of
  * PostScript of the first and 4 GB of the second, in seconds).
  *
+ * Then a picture of which the axis system shows a corner: a 1 kB BMP that
+ * claims 16384 x 16384 pixels, one user unit a pixel on axes of 0..100,
+ * upright and turned by 30 degrees, on PostScript, PNG and SVG. Goal: what
+ * the axis system shows sets the cost, under 1 s each (drawing the cells
+ * of the whole picture took 7 to 11 s upright and 53 s turned on PNG, and
+ * did not end in 180 s turned on SVG).
+ *
  * Usage: bench_mapimg [OUT_DIR] */
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,6 +71,30 @@ static int write_claiming(const char *path, uint32_t rows)
     return write_file(path, b, sizeof b);
 }
 
+/* w x w pixels in run lengths, a palette of 256 colours: a run of each
+ * colour along the bottom rows, then the end of the picture. */
+static int write_claiming_square(const char *path, uint32_t w)
+{
+    enum { kRuns = 32 };
+    unsigned char b[54 + 1024 + 2 * kRuns + 2];
+    const uint32_t data_at = 54 + 1024;
+    bmp_header(b, sizeof b, data_at, w, w, 8, 1, 256);
+    for (int k = 0; k < 256; ++k) {
+        unsigned char *p = b + 54 + 4 * k;
+        p[0] = (unsigned char)k;
+        p[1] = (unsigned char)(255 - k);
+        p[2] = (unsigned char)(k * 7);
+        p[3] = 0;
+    }
+    for (int k = 0; k < kRuns; ++k) {
+        b[data_at + 2 * k] = 200;
+        b[data_at + 2 * k + 1] = (unsigned char)(8 * k);
+    }
+    b[data_at + 2 * kRuns] = 0;
+    b[data_at + 2 * kRuns + 1] = 1;
+    return write_file(path, b, sizeof b);
+}
+
 /* w x h pixels of 24 bits, every one of them in the file. */
 static int write_real(const char *path, uint32_t w, uint32_t h)
 {
@@ -103,14 +135,44 @@ static void plot(const char *format, const char *out, const char *picture, int w
     fflush(stdout);
 }
 
+/* The picture of side pixels, one user unit a pixel, its lower left corner
+ * at (x0, 0) of axes of 0..100, turned by degrees about that corner. */
+static void plot_corner(const char *format, const char *out, const char *picture, int side, double degrees,
+                        double x0)
+{
+    const double t0 = bench_now();
+    bench_open(format, out);
+    axspos(700, 1900);
+    axslen(1700, 1700);
+    graf(0., 100., 0., 10., 0., 100., 0., 10.);
+    const double r = degrees * 3.14159265358979 / 180., co = cos(r), si = sin(r);
+    /* Pixel (p, q) lies around x0 + co p + si q', si p - co q' with
+     * q' = q - (side - 1) - 0.5 counted from the lower edge. */
+    const double e = x0 + 0.5 * co - si * (side - 0.5), f = 0.5 * si + co * (side - 0.5);
+    mapimg(picture, co, si, si, -co, e, f);
+    endgrf();
+    vxlfin();
+    const double t = bench_now() - t0;
+    struct stat st;
+    const long bytes = stat(out, &st) == 0 ? (long)st.st_size : -1;
+    char label[64];
+    snprintf(label, sizeof label, "mapimg corner %d%s on %s", side, degrees != 0. ? " turned" : "", format);
+    printf("%-36s %9.3f s  %8.1f MiB peak", label, t, bench_peak_mib());
+    if (bytes >= 0) printf("  %10ld B", bytes);
+    printf("\n");
+    fflush(stdout);
+}
+
 int main(int argc, char **argv)
 {
     const char *dir = argc > 1 ? argv[1] : ".";
-    char claim_small[512], claim_large[512], real[512], out[512];
+    char claim_small[512], claim_large[512], real[512], square[512], out[512];
     snprintf(claim_small, sizeof claim_small, "%s/mapimg_17x262144.bmp", dir);
     snprintf(claim_large, sizeof claim_large, "%s/mapimg_17x8388612.bmp", dir);
     snprintf(real, sizeof real, "%s/mapimg_400x300.bmp", dir);
-    if (!write_claiming(claim_small, 262144) || !write_claiming(claim_large, 8388612) || !write_real(real, 400, 300)) {
+    snprintf(square, sizeof square, "%s/mapimg_16384x16384.bmp", dir);
+    if (!write_claiming(claim_small, 262144) || !write_claiming(claim_large, 8388612) || !write_real(real, 400, 300) ||
+        !write_claiming_square(square, 16384)) {
         fprintf(stderr, "bench_mapimg: cannot write the pictures into %s\n", dir);
         return 1;
     }
@@ -120,6 +182,12 @@ int main(int argc, char **argv)
         plot(formats[i], out, real, 400, 300, "400 x 300, real");
         plot(formats[i], out, claim_small, 17, 262144, "claims 17 x 262144");
         plot(formats[i], out, claim_large, 17, 8388612, "claims 17 x 8388612");
+    }
+    const char *corner_formats[] = {"PS", "PNG", "SVG"};
+    for (int i = 0; i < 3; ++i) {
+        snprintf(out, sizeof out, "%s/mapimg_corner.%s", dir, corner_formats[i]);
+        plot_corner(corner_formats[i], out, square, 16384, 0., 0.);
+        plot_corner(corner_formats[i], out, square, 16384, 30., 50.);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "output/images/image_place.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
+#include "kernel/clipping.h"
 #include "kernel/colours.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
@@ -22,6 +24,7 @@
 #include "kernel/messages.h"
 #include "kernel/numeric.h"
 #include "kernel/raster_target.h"
+#include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 #include "output/codecs/image_codec.h"
 #include "output/images/image_mode.h"
@@ -221,17 +224,31 @@ int shown_pixels(int image, double span, double resolution)
 int64_t first_src(int64_t j, int src, int dst) { return (j * src + dst - 1) / dst; }
 
 // Image rows of src_w x src_h pixels into a raster of dst_w x dst_h (not
-// larger), through the picture's port.
+// larger), through the picture's port. The src_w x src_h pixels may be a
+// window of the image, from column src_x0 and row src_y0 on: the rest of
+// each row is left out.
 struct Thinning {
     RasterPort to;
     int src_w, src_h, dst_w, dst_h;
     std::vector<uint8_t> pixels;
+    int src_x0 = 0, src_y0 = 0;
 
     int dst_x(int64_t x) const { return static_cast<int>(x * dst_w / src_w); }
 
     static void write(void *ctx, const uint8_t *rgb, int x, int y, int count)
     {
         auto *t = static_cast<Thinning *>(ctx);
+        y -= t->src_y0;
+        int64_t from = static_cast<int64_t>(x) - t->src_x0;
+        const int64_t to = std::min(from + count, static_cast<int64_t>(t->src_w));
+        if (y < 0 || y >= t->src_h || to <= 0) return;
+        if (from < 0) {
+            rgb += 3 * -from;
+            from = 0;
+        }
+        if (from >= to) return;
+        x = static_cast<int>(from);
+        count = static_cast<int>(to - from);
         const int64_t dy = static_cast<int64_t>(y) * t->dst_h / t->src_h;
         if (first_src(dy, t->src_h, t->dst_h) != y) return;
         const int64_t end = static_cast<int64_t>(x) + count;
@@ -255,6 +272,8 @@ struct Thinning {
     {
         auto *t = static_cast<Thinning *>(ctx);
         const std::size_t bytes = rgb == 1 ? 3 : 1;
+        x -= t->src_x0;
+        y -= t->src_y0;
         if (count <= 0 || rows != 1) return;
         const int j0 = t->dst_x(x), j1 = t->dst_x(static_cast<int64_t>(x) + count - 1);
         std::vector<uint8_t> span(static_cast<std::size_t>(j1 - j0 + 1) * bytes);
@@ -283,11 +302,13 @@ struct OnDemandPicture {
     OnDemandPicture(const OnDemandPicture &) = delete;
     OnDemandPicture &operator=(const OnDemandPicture &) = delete;
 
-    // The rows of the image into a picture of dst_w x dst_h.
+    // The rows of the image (of the window of thin) into a picture of
+    // dst_w x dst_h.
     void aim(int dst_w, int dst_h, bool may_thin)
     {
         made = true;
-        thinned = may_thin && src_w > 0 && src_h > 0 && (dst_w < src_w || dst_h < src_h);
+        thinned = may_thin && src_w > 0 && src_h > 0 &&
+                  (dst_w < src_w || dst_h < src_h || thin.src_w < src_w || thin.src_h < src_h);
         thin.dst_w = dst_w;
         thin.dst_h = dst_h;
         to = thinned ? RasterPort{&thin, Thinning::read, Thinning::write} : thin.to;
@@ -424,32 +445,210 @@ double page_length(PlotState *s, const PixelMap &m, double p0, double q0, double
     return length;
 }
 
-// The cells of mapimg's picture of w x h pixels: its pixels, or fewer along
-// a side whose lines on the page (both edges and the middle, the longest
-// counts) show fewer. A side of no finite length keeps its pixels.
-void map_cells(PlotState *s, const PixelMap &m, int w, int h, int *cells_w, int *cells_h)
+// Columns x .. x + w - 1 and rows y .. y + h - 1 of mapimg's picture:
+// the part of it that can show (none when w or h is 0).
+struct PixelWindow {
+    int x, y, w, h;
+};
+
+// Axis systems whose plot x follows the user x alone and plot y the user
+// y alone, each monotonically: linear and logarithmic axes (unless values
+// that are not positive take a replacement's place) and the cylindrical
+// projections but the transverse and the oblique one.
+bool separable_axes(const PlotState *s)
+{
+    const int type = s->axis_system_type;
+    if (type == AXIS_POLAR || type == AXIS_SMITH) return false;
+    if (type != AXIS_CARTESIAN && s->proj_type != 0)
+        return is_cylindrical_projection(s->proj_type) && s->proj_type != kProjTransverse &&
+               s->proj_type != kProjOblique;
+    return s->axis_log_replace_on != 1 || (s->axis_scale_log[0] != 1 && s->axis_scale_log[1] != 1);
+}
+
+// The plot coordinate on axis (0 x, 1 y) of the user value u.
+double plot_coordinate(PlotState *s, int axis, double u)
+{
+    double x, y;
+    if (axis == 0)
+        qqpos2(s, u, 1.0, &x, &y);
+    else
+        qqpos2(s, 1.0, u, &x, &y);
+    return axis == 0 ? x : y;
+}
+
+// Where p turns from false to true along lo..hi (p does so once at most):
+// *before, lo or a value where p is still false, and *after, a value where
+// it is true, as close as halving brings them. False when p stays false.
+template <typename Predicate>
+bool turn(double lo, double hi, Predicate p, double *before, double *after)
+{
+    constexpr int kMostHalvings = 200;
+    if (p(lo)) {
+        *before = *after = lo;
+        return true;
+    }
+    if (!p(hi)) return false;
+    for (int k = 0; k < kMostHalvings; ++k) {
+        const double mid = lo + (hi - lo) / 2.0;
+        if (mid <= lo || mid >= hi) break;
+        (p(mid) ? hi : lo) = mid;
+    }
+    *before = lo;
+    *after = hi;
+    return true;
+}
+
+// Narrow *lo..*hi, user values on axis, to those whose plot coordinates
+// lie within from..to: as the coordinate follows the value monotonically,
+// one interval, never narrower than it is. False when there are none.
+// *known is made false when the axis gives no finite coordinates to go by.
+bool shown_values(PlotState *s, int axis, double from, double to, double *lo, double *hi, bool *known)
+{
+    // A logarithmic axis shows no value that is not positive.
+    if (s->axis_scale_log[axis] == 1) *lo = std::max(*lo, DBL_MIN);
+    if (!(*lo <= *hi)) return false;
+    const double g_lo = plot_coordinate(s, axis, *lo), g_hi = plot_coordinate(s, axis, *hi);
+    if (!std::isfinite(g_lo) || !std::isfinite(g_hi)) {
+        *known = false;
+        return true;
+    }
+    // The coordinate enters from..to at one side and leaves it at the
+    // other, which first as it rises or falls.
+    const bool rising = g_lo <= g_hi;
+    const auto enters = [&](double u) {
+        const double g = plot_coordinate(s, axis, u);
+        return rising ? g >= from : g <= to;
+    };
+    const auto leaves = [&](double u) {
+        const double g = plot_coordinate(s, axis, u);
+        return rising ? g > to : g < from;
+    };
+    double before, after;
+    if (leaves(*lo) || !turn(*lo, *hi, enters, &before, &after)) return false;
+    const double first = before;
+    if (turn(*lo, *hi, leaves, &before, &after)) *hi = after;
+    *lo = first;
+    return true;
+}
+
+// The pixels of a picture of w x h whose squares meet the pixel points
+// of the user rectangle x0..x1, y0..y1 (bounds in that order), and one
+// more on each side for the rounding.
+PixelWindow pixels_within(const PixelMap &m, double x0, double x1, double y0, double y1, int w, int h)
+{
+    const PixelWindow whole{0, 0, w, h};
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || det == 0.0) return whole;
+    double p0 = HUGE_VAL, p1 = -HUGE_VAL, q0 = HUGE_VAL, q1 = -HUGE_VAL;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1}) {
+            const double p = (m.d * (x - m.e) - m.c * (y - m.f)) / det;
+            const double q = (m.a * (y - m.f) - m.b * (x - m.e)) / det;
+            if (!std::isfinite(p) || !std::isfinite(q)) return whole;
+            p0 = std::min(p0, p);
+            p1 = std::max(p1, p);
+            q0 = std::min(q0, q);
+            q1 = std::max(q1, q);
+        }
+    // Pixel j spans j - 0.5 .. j + 0.5: the first that reaches v and the
+    // one past the last, within 0..n.
+    const auto index = [](double v, int n) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(n))); };
+    const int j0 = index(std::ceil(p0 - 1.5), w), j1 = index(std::floor(p1 + 1.5) + 1.0, w);
+    const int i0 = index(std::ceil(q0 - 1.5), h), i1 = index(std::floor(q1 + 1.5) + 1.0, h);
+    if (j0 >= j1 || i0 >= i1) return PixelWindow{0, 0, 0, 0};
+    return PixelWindow{j0, i0, j1 - j0, i1 - i0};
+}
+
+// The part of mapimg's picture of w x h pixels that can show. Each pixel
+// is drawn as the plot rectangle between its corners P1 and P3, so on axes
+// whose plot x follows the user x alone and plot y the user y (both
+// monotonically) it shows when the user rectangle between them meets the
+// user values that reach the clip of the axis system; on an elliptical map
+// when that rectangle meets the map's window, else the pixel is left out.
+// That rectangle lies within a pixel's width (|a| + |c|) and height (|b| +
+// |d|) in user units of the pixel itself. The whole picture where that
+// does not tell: other projections, polar axes and Smith charts, a 3D
+// plane, the plot transformation.
+PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
+{
+    const PixelWindow whole{0, 0, w, h};
+    const PixelWindow none{0, 0, 0, 0};
+    if (s->plot3d_plane_state != 0 || s->coord_transform_on != 0) return whole;
+    // The user values that the picture spans.
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (const double p : {-0.5, w - 0.5})
+        for (const double q : {-0.5, h - 0.5}) {
+            double x, y;
+            m.user(p, q, &x, &y);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return whole;
+    if (is_elliptical_projection(s->proj_type)) {
+        const double(&range)[3][4] = s->axis_scaling;
+        x0 = std::max(x0, std::min(range[0][0], range[0][1]));
+        x1 = std::min(x1, std::max(range[0][0], range[0][1]));
+        y0 = std::max(y0, std::min(range[1][0], range[1][1]));
+        y1 = std::min(y1, std::max(range[1][0], range[1][1]));
+        if (!(x0 <= x1 && y0 <= y1)) return none;
+    } else if (separable_axes(s)) {
+        double cx0, cy0, cx1, cy1;
+        vx_axis_clip_bounds(s, &cx0, &cy0, &cx1, &cy1);
+        // The clip is in absolute plot units; a device pixel's rounding
+        // beyond it may still be painted.
+        const double margin = 1.0 + 1.0 / std::max(s->dev_resolution, 0.01);
+        bool known = true;
+        if (!shown_values(s, 0, cx0 - s->origin_x - margin, cx1 - s->origin_x + margin, &x0, &x1, &known) ||
+            !shown_values(s, 1, cy0 - s->origin_y - margin, cy1 - s->origin_y + margin, &y0, &y1, &known))
+            return none;
+        if (!known) return whole;
+    } else {
+        return whole;
+    }
+    const double grow_x = std::fabs(m.a) + std::fabs(m.c), grow_y = std::fabs(m.b) + std::fabs(m.d);
+    return pixels_within(m, x0 - grow_x, x1 + grow_x, y0 - grow_y, y1 + grow_y, w, h);
+}
+
+// The cells of the part shown of mapimg's picture: its pixels, or fewer
+// along a side whose lines on the page (both edges and the middle, the
+// longest counts) show fewer. A side of no finite length keeps its pixels.
+void map_cells(PlotState *s, const PixelMap &m, const PixelWindow &part, int *cells_w, int *cells_h)
 {
     double across = 0.0, down = 0.0;
     const auto longest = [](double so_far, double l) {
         return std::isfinite(l) ? std::max(so_far, l) : HUGE_VAL;
     };
+    const double left = part.x - 0.5, right = (part.x + part.w) - 0.5;
+    const double top = part.y - 0.5, bottom = (part.y + part.h) - 0.5;
     for (const double f : {0.0, 0.5, 1.0}) {
-        const double p = f * w - 0.5, q = f * h - 0.5;
-        across = longest(across, page_length(s, m, -0.5, q, w - 0.5, q));
-        down = longest(down, page_length(s, m, p, -0.5, p, h - 0.5));
+        const double p = (part.x + f * part.w) - 0.5, q = (part.y + f * part.h) - 0.5;
+        across = longest(across, page_length(s, m, left, q, right, q));
+        down = longest(down, page_length(s, m, p, top, p, bottom));
     }
-    *cells_w = std::isfinite(across) ? shown_pixels(w, across, s->dev_resolution) : w;
-    *cells_h = std::isfinite(down) ? shown_pixels(h, down, s->dev_resolution) : h;
+    *cells_w = std::isfinite(across) ? shown_pixels(part.w, across, s->dev_resolution) : part.w;
+    *cells_h = std::isfinite(down) ? shown_pixels(part.h, down, s->dev_resolution) : part.h;
 }
 
-// mapimg's picture thinned to its cells (fewer than the image's pixels),
-// made on demand; the rows go in opaque, as into a loaded image.
+// The part shown of mapimg's picture of w x h pixels thinned to its cells
+// (fewer than the image's pixels), made on demand; the rows go in opaque,
+// as into a loaded image.
 struct CellPicture : OnDemandPicture {
     int cells_w, cells_h;
     LoadedImage *cells = nullptr;
 
-    CellPicture(int w, int h, int cw, int ch) : OnDemandPicture(w, h, RasterPort{}), cells_w(cw), cells_h(ch) {}
+    CellPicture(int w, int h, const PixelWindow &part, int cw, int ch)
+        : OnDemandPicture(w, h, RasterPort{}), cells_w(cw), cells_h(ch)
+    {
+        thin.src_x0 = part.x;
+        thin.src_y0 = part.y;
+        thin.src_w = part.w;
+        thin.src_h = part.h;
+    }
     ~CellPicture() { vx_loaded_image_free(cells); }
+
+    bool empty() const { return cells_w <= 0 || cells_h <= 0; }
 
     RasterPort deferred_port()
     {
@@ -462,6 +661,11 @@ struct CellPicture : OnDemandPicture {
     {
         auto *p = static_cast<CellPicture *>(static_cast<OnDemandPicture *>(ctx));
         p->made = true;
+        // Of a picture that nothing shows of, the rows are only read.
+        if (p->empty()) {
+            p->aim(0, 0, true);
+            return true;
+        }
         p->cells = vx_loaded_image_new(p->cells_w, p->cells_h, false);
         if (p->cells == nullptr) return false;
         p->thin.to = RasterPort{p->cells, read_cells, write_cells};
@@ -481,11 +685,12 @@ struct CellPicture : OnDemandPicture {
     }
 };
 
-// Draw the cells of a picture of w x h pixels, cells_w x cells_h of them
-// in rgb: cell (i, j) covers the image's columns from the first that falls
+// Draw the cells of the part of a picture, cells_w x cells_h of them in
+// rgb: cell (i, j) covers the part's columns from the first that falls
 // into it to the first of the next, and rows likewise (pixel for pixel when
 // there are as many cells as pixels).
-void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cells_w, int cells_h, int w, int h)
+void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cells_w, int cells_h,
+                    const PixelWindow &part)
 {
     const int proj = s->proj_type;
     const bool clip = !is_elliptical_projection(proj);
@@ -495,11 +700,13 @@ void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cel
     // pattern: a picture is solid whatever pattern the plot has chosen.
     const int64_t pattern = s->pattern_current;
     if (pattern != 16) qqshdpat(s, 16);
-    const auto edge = [](int64_t k, int n, int cells) { return static_cast<double>(first_src(k, n, cells)) - 0.5; };
+    const auto edge = [](int64_t k, int from, int n, int cells) {
+        return static_cast<double>(from + first_src(k, n, cells)) - 0.5;
+    };
     for (int i = 0; i < cells_h; ++i) {
         for (int j = 0; j < cells_w; ++j) {
-            const PixelSpan span{edge(j, w, cells_w), edge(i, h, cells_h), edge(j + 1, w, cells_w),
-                                 edge(i + 1, h, cells_h)};
+            const PixelSpan span{edge(j, part.x, part.w, cells_w), edge(i, part.y, part.h, cells_h),
+                                 edge(j + 1, part.x, part.w, cells_w), edge(i + 1, part.y, part.h, cells_h)};
             const int32_t colour =
                 colour_of(rgb + 3 * (static_cast<std::size_t>(i) * static_cast<std::size_t>(cells_w) + j));
             if (boxes)
@@ -646,27 +853,31 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
     const ImageReader *reader = vx_probe_image(s, file, &kind, &w, &h);
     if (reader == nullptr) return;
     const PixelMap m{a, b, c, d, e, f};
+    PixelWindow part{0, 0, w, h};
     int cells_w = w, cells_h = h;
-    if (w > 0 && h > 0) map_cells(s, m, w, h, &cells_w, &cells_h);
-    if (cells_w == w && cells_h == h) {
+    if (w > 0 && h > 0) {
+        part = shown_part(s, m, w, h);
+        map_cells(s, m, part, &cells_w, &cells_h);
+    }
+    if (part.w == w && part.h == h && cells_w == w && cells_h == h) {
         // Every pixel shows: the picture as the file holds it.
         const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
         if (img == nullptr) return;
-        draw_map_cells(s, m, img->rgb, img->width, img->height, img->width, img->height);
+        draw_map_cells(s, m, img->rgb, img->width, img->height, PixelWindow{0, 0, img->width, img->height});
         vx_loaded_image_release(s);
         return;
     }
-    CellPicture picture(w, h, cells_w, cells_h);
+    CellPicture picture(w, h, part, cells_w, cells_h);
     const RasterPort port = picture.deferred_port();
     int status = reader->read(s, file, &port, w, h, 0, 0);
     if (status >= 0 && !picture.made && !CellPicture::make(static_cast<OnDemandPicture *>(&picture)))
         status = CODEC_NO_MEMORY;
-    if (status >= 0 && picture.cells == nullptr) status = CODEC_NO_MEMORY;
+    if (status >= 0 && picture.cells == nullptr && !picture.empty()) status = CODEC_NO_MEMORY;
     if (status < 0) {
         vx_report_image_status(s, status);
         return;
     }
-    draw_map_cells(s, m, picture.cells->rgb, cells_w, cells_h, w, h);
+    if (!picture.empty()) draw_map_cells(s, m, picture.cells->rgb, cells_w, cells_h, part);
 }
 
 VXL_API void grfimg(const char *file)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -736,6 +738,31 @@ TEST(Ldimg, SizeOfAFileWhoseDataCannotFillItsPicture)
 
 namespace {
 
+// The 54 bytes that begin a BMP file of w x h pixels of bits each, stored
+// by compression, with colours entries in its palette and data_size bytes
+// of pixel data at data_at.
+constexpr uint32_t kRle8 = 1;
+std::vector<uint8_t> bmp_file_header(uint32_t w, uint32_t h, uint32_t bits, uint32_t compression, uint32_t colours,
+                                     uint32_t data_at, uint32_t data_size)
+{
+    std::vector<uint8_t> out = {'B', 'M'};
+    put_le(out, data_at + data_size, 4);
+    put_le(out, 0, 4);
+    put_le(out, data_at, 4);
+    put_le(out, 40, 4);
+    put_le(out, w, 4);
+    put_le(out, h, 4);
+    put_le(out, 1, 2);
+    put_le(out, bits, 2);
+    put_le(out, compression, 4);
+    put_le(out, data_size, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, colours, 4);
+    put_le(out, 0, 4);
+    return out;
+}
+
 // A picture of 17 x height pixels in 8-bit run lengths whose file holds a
 // few runs at the bottom and then ends the picture: a header that claims
 // far more than the file draws.
@@ -743,21 +770,8 @@ std::vector<uint8_t> lying_rle_bmp(uint32_t height)
 {
     const uint32_t palette = 2, data_at = 54 + 4 * palette;
     const std::vector<uint8_t> runs = {17, 1, 0, 0, 9, 0, 8, 1, 0, 0, 17, 0, 0, 1};
-    std::vector<uint8_t> out = {'B', 'M'};
-    put_le(out, data_at + static_cast<uint32_t>(runs.size()), 4);
-    put_le(out, 0, 4);
-    put_le(out, data_at, 4);
-    put_le(out, 40, 4);
-    put_le(out, 17, 4);
-    put_le(out, height, 4);
-    put_le(out, 1, 2);
-    put_le(out, 8, 2);
-    put_le(out, 1, 4);  // RLE8
-    put_le(out, static_cast<uint32_t>(runs.size()), 4);
-    put_le(out, 2835, 4);
-    put_le(out, 2835, 4);
-    put_le(out, palette, 4);
-    put_le(out, 0, 4);
+    std::vector<uint8_t> out =
+        bmp_file_header(17, height, 8, kRle8, palette, data_at, static_cast<uint32_t>(runs.size()));
     out.insert(out.end(), {0x20, 0x40, 0xE0, 0, 0xF0, 0xF0, 0x10, 0});
     out.insert(out.end(), runs.begin(), runs.end());
     return out;
@@ -866,6 +880,173 @@ TEST(Mapimg, APictureFinerThanThePageIsThinnedToItsCells)
         const std::vector<uint8_t> coarse = page(dir + "/coarse." + ext, 4.0);
         const std::vector<uint8_t> fine = page(dir + "/fine." + ext, 1.0);
         EXPECT_TRUE(fine == coarse);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// A picture of side x side pixels in 8-bit run lengths with a palette of
+// 256 colours whose file holds a run of each of a few colours along its
+// bottom row and then ends the picture: about 1 kB, whatever it claims.
+std::vector<uint8_t> claiming_square_bmp(uint32_t side)
+{
+    constexpr uint32_t kRuns = 32, data_at = 54 + 1024;
+    std::vector<uint8_t> out = bmp_file_header(side, side, 8, kRle8, 256, data_at, 2 * kRuns + 2);
+    for (uint32_t k = 0; k < 256; ++k) put_le(out, k | (255 - k) << 8 | (k * 7 & 255) << 16, 4);
+    for (uint32_t k = 0; k < kRuns; ++k) out.insert(out.end(), {200, static_cast<uint8_t>(8 * k)});
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
+// A picture of w x h pixels of 24 bits whose every pixel has a colour of
+// its own.
+std::vector<uint8_t> coloured_bmp(uint32_t w, uint32_t h)
+{
+    const uint32_t row = (3 * w + 3) / 4 * 4;
+    std::vector<uint8_t> out = bmp_file_header(w, h, 24, 0, 0, 54, row * h);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x)
+            out.insert(out.end(), {static_cast<uint8_t>(x * 37), static_cast<uint8_t>(y * 53),
+                                   static_cast<uint8_t>((y * w + x) * 11)});
+        out.resize(out.size() + (row - 3 * w));
+    }
+    return out;
+}
+
+// mapimg of a square picture of side pixels, one user unit a pixel, on
+// axes of 0..100: upright, its lower left corner at the origin, or turned
+// by 30 degrees about its lower left corner placed at (50, 0).
+void map_square_on_small_axes(const std::string &file, int side, bool turned)
+{
+    axspos(700, 1900);
+    axslen(500, 500);
+    graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+    if (!file.empty()) {
+        const double r = turned ? 30.0 * 3.14159265358979 / 180.0 : 0.0, co = std::cos(r), si = std::sin(r);
+        const double x0 = turned ? 50.0 : 0.0;
+        mapimg(file.c_str(), co, si, si, -co, x0 + 0.5 * co - si * (side - 0.5), 0.5 * si + co * (side - 0.5));
+    }
+    endgrf();
+}
+
+} // namespace
+
+// A picture far larger than its axis system costs what the axis system
+// shows of it, at most 140 x 140 pixels here, not what its header claims:
+// a 1 kB file claiming 16384 x 16384 pixels at one user unit a pixel on
+// axes of 0..100 was loaded whole (800 MB) and every pixel drawn, as a box
+// that the clip dropped or, turned, as two triangles that PostScript and
+// SVG write wherever they lie: seconds upright, minutes turned. The small
+// claim comes first: without the limit it fails in seconds.
+TEST(Mapimg, APictureFarLargerThanItsAxisSystemCostsWhatTheAxisSystemShows)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const auto plot = [&dir](const char *device, const std::string &file, int side, bool turned) {
+        const std::string path = dir + "/plot";
+        const HeapUse use = watch_heap([&] {
+            metafl(device);
+            setfil(path.c_str());
+            filmod("DELE");
+            vxlini();
+            errmod("ALL", "ON");
+            errmod("PROT", "OFF");
+            map_square_on_small_axes(file, side, turned);
+            vxlfin();
+        });
+        return std::make_pair(use, static_cast<int64_t>(read_bytes(path).size()));
+    };
+    const struct {
+        uint32_t side;
+        const char *device;
+        bool turned;
+    } cases[] = {{2048, "PS", false}, {16384, "PNG", false}, {16384, "PS", true}, {16384, "SVG", true},
+                 {16384, "PDF", false}};
+    std::map<std::string, std::pair<HeapUse, int64_t>> bare;
+    for (const char *device : {"PS", "SVG", "PNG", "PDF"}) bare[device] = plot(device, "", 0, false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.side) + (c.turned ? " turned" : ""));
+        const std::string file = dir + "/claims.bmp";
+        write_bytes(file, claiming_square_bmp(c.side));
+        const auto &[axes, axes_size] = bare[c.device];
+        const auto [use, size] = plot(c.device, file, static_cast<int>(c.side), c.turned);
+        ASSERT_TRUE(use.watched && axes.watched) << use.out;
+        EXPECT_EQ(use.out, "");
+        // Some 60 bytes for each triangle, two for each of 140 x 140
+        // pixels, against hundreds of megabytes for the whole picture.
+        ASSERT_LT(size - axes_size, 4 << 20) << size;
+        ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Of a picture partly outside its axis system, what shows is drawn as if
+// the whole picture were: the axis system's raster equals that of an axis
+// system that holds the whole picture and puts each user point at the same
+// place of the page, inside the smaller one's frame. Upright and turned,
+// on linear and on logarithmic axes.
+TEST(Mapimg, APicturePartlyOutsideItsAxisSystemShowsAsTheWholePictureWould)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/coloured.bmp";
+    write_bytes(file, coloured_bmp(90, 70));
+    // Axes whose user point (0, 0), or (10, 0) with a logarithmic X axis,
+    // lies at (1000, 1500) on the page, ten plot units a user unit (200 a
+    // decade). The small axes span 0..50 (1..3 decades) by 0..40, the large
+    // -30..70 (0..4) by -30..60.
+    struct Case {
+        const char *name;
+        bool log;
+        double a, b, c, d, e, f;
+    };
+    const Case cases[] = {{"upright", false, 1.0, 0.0, 0.0, -1.0, -24.5, 49.5},
+                          {"turned", false, 0.6, 0.35, 0.35, -0.6, -20.0, 15.0},
+                          {"logarithmic", true, 12.0, 0.0, 0.0, -0.8, 8.0, 50.0}};
+    const int width = 1400, height = 990;
+    const auto page = [&](const Case &c, bool large) {
+        PlotState *s = open_image_plot("VIRT", 1, width, height);
+        capture_stdout([&] {
+            nograf();
+            if (c.log) axsscl("LOG", "X");
+            if (large) {
+                axspos(c.log ? 800 : 700, 1800);
+                axslen(c.log ? 801 : 1001, 901);
+                graf(c.log ? 0.0 : -30.0, c.log ? 4.0 : 70.0, c.log ? 0.0 : -30.0, c.log ? 1.0 : 10.0, -30.0, 60.0,
+                     -30.0, 10.0);
+            } else {
+                axspos(1000, 1500);
+                axslen(c.log ? 401 : 501, 401);
+                graf(c.log ? 1.0 : 0.0, c.log ? 3.0 : 50.0, c.log ? 1.0 : 0.0, c.log ? 1.0 : 10.0, 0.0, 40.0, 0.0,
+                     10.0);
+            }
+            mapimg(file.c_str(), c.a, c.b, c.c, c.d, c.e, c.f);
+        });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
+        qqvrdr(s, picture.data(), 0, 0, width, height, 1);
+        const double r = s->dev_resolution;
+        end_image_plot();
+        return std::make_pair(picture, r);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [part, r] = page(c, false);
+        const auto [whole, r_whole] = page(c, true);
+        ASSERT_EQ(r, r_whole);
+        // Inside the small frame (1000..1500 by 1100..1500, or 1400 wide
+        // on the logarithmic axis), two device pixels off its edges.
+        const int u0 = static_cast<int>(std::ceil(1000 * r)) + 2;
+        const int u1 = static_cast<int>((c.log ? 1400 : 1500) * r) - 2;
+        const int v0 = static_cast<int>(std::ceil(1100 * r)) + 2, v1 = static_cast<int>(1500 * r) - 2;
+        int differ = 0, coloured = 0;
+        for (int v = v0; v <= v1; ++v)
+            for (int u = u0; u <= u1; ++u) {
+                const std::size_t k = 3 * (static_cast<std::size_t>(v) * width + u);
+                differ += part[k] != whole[k] || part[k + 1] != whole[k + 1] || part[k + 2] != whole[k + 2];
+                coloured += part[k] != 0 || part[k + 1] != 0 || part[k + 2] != 0;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(coloured, (u1 - u0) * (v1 - v0) / 4);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -114,6 +114,19 @@ static int write_real(const char *path, uint32_t w, uint32_t h)
     return ok;
 }
 
+/* The time since t0 of the plot into out, the peak memory so far and the
+ * size of out (of a file format). */
+static void report(const char *label, const char *out, double t0)
+{
+    const double t = bench_now() - t0;
+    struct stat st;
+    const long bytes = stat(out, &st) == 0 ? (long)st.st_size : -1;
+    printf("%-36s %9.3f s  %8.1f MiB peak", label, t, bench_peak_mib());
+    if (bytes >= 0) printf("  %10ld B", bytes);
+    printf("\n");
+    fflush(stdout);
+}
+
 static void plot(const char *format, const char *out, const char *picture, int w, int h, const char *name)
 {
     const double t0 = bench_now();
@@ -124,15 +137,9 @@ static void plot(const char *format, const char *out, const char *picture, int w
     mapimg(picture, 1., 0., 0., -1., 0.5, h - 0.5);
     endgrf();
     vxlfin();
-    const double t = bench_now() - t0;
-    struct stat st;
-    const long bytes = stat(out, &st) == 0 ? (long)st.st_size : -1;
     char label[64];
     snprintf(label, sizeof label, "mapimg %s on %s", name, format);
-    printf("%-36s %9.3f s  %8.1f MiB peak", label, t, bench_peak_mib());
-    if (bytes >= 0) printf("  %10ld B", bytes);
-    printf("\n");
-    fflush(stdout);
+    report(label, out, t0);
 }
 
 /* The picture of side pixels, one user unit a pixel, its lower left corner
@@ -146,21 +153,14 @@ static void plot_corner(const char *format, const char *out, const char *picture
     axslen(1700, 1700);
     graf(0., 100., 0., 10., 0., 100., 0., 10.);
     const double r = degrees * 3.14159265358979 / 180., co = cos(r), si = sin(r);
-    /* Pixel (p, q) lies around x0 + co p + si q', si p - co q' with
-     * q' = q - (side - 1) - 0.5 counted from the lower edge. */
+    /* The corner (-0.5, side - 0.5) of pixel (0, side - 1) at (x0, 0). */
     const double e = x0 + 0.5 * co - si * (side - 0.5), f = 0.5 * si + co * (side - 0.5);
     mapimg(picture, co, si, si, -co, e, f);
     endgrf();
     vxlfin();
-    const double t = bench_now() - t0;
-    struct stat st;
-    const long bytes = stat(out, &st) == 0 ? (long)st.st_size : -1;
     char label[64];
     snprintf(label, sizeof label, "mapimg corner %d%s on %s", side, degrees != 0. ? " turned" : "", format);
-    printf("%-36s %9.3f s  %8.1f MiB peak", label, t, bench_peak_mib());
-    if (bytes >= 0) printf("  %10ld B", bytes);
-    printf("\n");
-    fflush(stdout);
+    report(label, out, t0);
 }
 
 int main(int argc, char **argv)

@@ -452,16 +452,19 @@ struct PixelWindow {
 };
 
 // Axis systems whose plot x follows the user x alone and plot y the user
-// y alone, each monotonically: linear and logarithmic axes (unless values
-// that are not positive take a replacement's place) and the cylindrical
-// projections but the transverse and the oblique one.
-bool separable_axes(const PlotState *s)
+// y alone (from lat0 to lat1), each monotonically: linear and logarithmic
+// axes (unless values that are not positive take a replacement's place)
+// and the cylindrical projections but the transverse and the oblique one;
+// the equal-area one only short of the poles, beyond which it folds the
+// latitudes back.
+bool separable_axes(const PlotState *s, double lat0, double lat1)
 {
-    const int type = s->axis_system_type;
+    const int type = s->axis_system_type, proj = s->proj_type;
     if (type == AXIS_POLAR || type == AXIS_SMITH) return false;
-    if (type != AXIS_CARTESIAN && s->proj_type != 0)
-        return is_cylindrical_projection(s->proj_type) && s->proj_type != kProjTransverse &&
-               s->proj_type != kProjOblique;
+    if (type != AXIS_CARTESIAN && proj != 0) {
+        if (proj == kProjEqualArea) return lat0 >= -90.0 && lat1 <= 90.0;
+        return is_cylindrical_projection(proj) && proj != kProjTransverse && proj != kProjOblique;
+    }
     return s->axis_log_replace_on != 1 || (s->axis_scale_log[0] != 1 && s->axis_scale_log[1] != 1);
 }
 
@@ -593,7 +596,7 @@ PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
         y0 = std::max(y0, std::min(range[1][0], range[1][1]));
         y1 = std::min(y1, std::max(range[1][0], range[1][1]));
         if (!(x0 <= x1 && y0 <= y1)) return none;
-    } else if (separable_axes(s)) {
+    } else if (separable_axes(s, y0, y1)) {
         double cx0, cy0, cx1, cy1;
         vx_axis_clip_bounds(s, &cx0, &cy0, &cx1, &cy1);
         // The clip is in absolute plot units; a device pixel's rounding

@@ -286,6 +286,21 @@ void clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double 
     *y2 = s->clip_window[3];
 }
 
+void vx_keep_where(double a, double b, double *lo, double *hi)
+{
+    if (std::isnan(a) || std::isnan(b)) {
+        *lo = 1.0;
+        *hi = 0.0;
+    } else if (b > 0.0) {
+        *lo = std::max(*lo, -a / b);
+    } else if (b < 0.0) {
+        *hi = std::min(*hi, -a / b);
+    } else if (!(a >= 0.0)) {
+        *lo = 1.0;
+        *hi = 0.0;
+    }
+}
+
 bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
                        double *t_in, double *t_out)
 {

@@ -92,4 +92,8 @@ void vx_axis_clip_bounds(const PlotState *s, double *x1, double *y1, double *x2,
 bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
                        double *t_in, double *t_out);
 
+// Narrow [lo, hi] to where a + b t >= 0 (t the interval's variable); an a
+// or b that is not a number leaves nothing (lo > hi).
+void vx_keep_where(double a, double b, double *lo, double *hi);
+
 #endif

@@ -282,23 +282,6 @@ struct BarbSight {
     }
 };
 
-// Narrows [lo, hi] to where a + b c >= 0; anything not a number leaves
-// nothing.
-void keep_where(double a, double b, double *lo, double *hi)
-{
-    if (std::isnan(a) || std::isnan(b)) {
-        *lo = 1.0;
-        *hi = 0.0;
-    } else if (b > 0.0) {
-        *lo = std::max(*lo, -a / b);
-    } else if (b < 0.0) {
-        *hi = std::min(*hi, -a / b);
-    } else if (!(a >= 0.0)) {
-        *lo = 1.0;
-        *hi = 0.0;
-    }
-}
-
 BarbSight barb_sight(const PlotState *s, const BarbFrame &f, int size)
 {
     BarbSight sight{};
@@ -333,14 +316,14 @@ BarbSight barb_sight(const PlotState *s, const BarbFrame &f, int size)
     for (const bool front : {!front_last, front_last}) {
         double lo = -kAll, hi = kAll;
         if (front) {
-            keep_where(h0[2] - w_reach, hv[2], &lo, &hi);
+            vx_keep_where(h0[2] - w_reach, hv[2], &lo, &hi);
             for (const auto &g : sides) {
                 const double gu = form(g, hu), gv = form(g, hv);
-                keep_where(form(g, h0) + reach * std::hypot(gu, gv), gv, &lo, &hi);
+                vx_keep_where(form(g, h0) + reach * std::hypot(gu, gv), gv, &lo, &hi);
             }
         } else {
-            keep_where(h0[2] + w_reach, hv[2], &lo, &hi);
-            keep_where(w_reach - h0[2], -hv[2], &lo, &hi);
+            vx_keep_where(h0[2] + w_reach, hv[2], &lo, &hi);
+            vx_keep_where(w_reach - h0[2], -hv[2], &lo, &hi);
         }
         if (lo <= hi) sight.piece[sight.n++] = {lo, hi, front};
     }
@@ -366,7 +349,7 @@ double barb_run_seen(double count, double pos, double step, double staff, const 
     // The indices that stand apart: W at index i, a + i b, at most apart.
     const double a = w.w0 + c0 * w.w1, b = step * w.w1, apart = std::sqrt(std::fabs(step) * w.k / kApart);
     double apart_lo = -std::numeric_limits<double>::infinity(), apart_hi = -apart_lo;
-    keep_where(apart - a, -b, &apart_lo, &apart_hi);
+    vx_keep_where(apart - a, -b, &apart_lo, &apart_hi);
     const double a1 = std::ceil(apart_lo), a2 = std::floor(apart_hi);
     double next = 0.0, drawn = 0.0;
     // Draw the indices first..last, or only the first of them; false

@@ -720,6 +720,173 @@ TEST(AreaSeam, HugeAreasFillOnlyWhatCanBeSeen)
     EXPECT_EQ(vertical, static_cast<int>(2969 / 26.9999f) + 1);
 }
 
+// ---- Areas on a 3D plane ----------------------------------------------------------------
+
+// A 2D axis system on a face of a 3D box seen in perspective: the back wall,
+// whose horizon lies off the page, or the floor seen from just above it,
+// whose horizon crosses the page.
+enum class Face { BackWall, Floor };
+
+void open_face(Face face)
+{
+    if (face == Face::Floor) view3d(30, 4, 8, "ANGL");
+    axslen(1500, 1500);
+    axspos(700, 1850);
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    if (face == Face::Floor)
+        grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    else
+        grfini(-1, 1, -1, 1, 1, -1, 1, 1, 1);
+    nograf();
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+}
+
+// The page place of plot points (without origin) on the plane as a 3 x 3
+// matrix H: h = H (x, y, 1), page point (h0 / h2, h1 / h2).
+struct PlaneMap {
+    double h[3][3];
+
+    explicit PlaneMap(const PlotState *s)
+    {
+        const double px[3] = {1, 0, 0}, py[3] = {0, 1, 0}, po[3] = {double(s->origin_x), double(s->origin_y), 1};
+        double c[3][3];
+        vx_page_place(s, px, c[0]);
+        vx_page_place(s, py, c[1]);
+        vx_page_place(s, po, c[2]);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) h[i][j] = c[j][i];
+    }
+    // The plot point (without origin) that lands on page point (u, v), and
+    // whether it lies in front of the eye.
+    bool back(double u, double v, double *x, double *y) const
+    {
+        const double q[3] = {u, v, 1};
+        double inv[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+                inv[i][j] = h[i1][j1] * h[i2][j2] - h[i1][j2] * h[i2][j1];
+            }
+        double r[3];
+        for (int i = 0; i < 3; ++i) r[i] = inv[i][0] * q[0] + inv[i][1] * q[1] + inv[i][2] * q[2];
+        *x = r[0] / r[2];
+        *y = r[1] / r[2];
+        return h[2][0] * *x + h[2][1] * *y + h[2][2] > 0;
+    }
+};
+
+// Areas on the plane, filled with pattern (plot coordinates without
+// origin), drawn on the metafile without their outlines.
+MetaDrawing hatch_on(Face face, long pattern, const std::function<std::vector<std::vector<double>>(PlotState *)> &areas)
+{
+    return draw_on_vxmeta([&](PlotState *s) {
+        open_face(face);
+        s->pattern_outline = 0;
+        shdpat(pattern);
+        for (std::vector<double> xy : areas(s)) {
+            const int n = static_cast<int>(xy.size() / 2);
+            std::vector<double> x(n), y(n);
+            for (int i = 0; i < n; ++i) {
+                x[i] = xy[2 * i];
+                y[i] = xy[2 * i + 1];
+            }
+            dareaf(s, x.data(), y.data(), n);
+        }
+        endgrf();
+        grffin();
+        endgrf();
+    });
+}
+
+// Both ends of every segment drawn, in order (a line that starts where the
+// one before it ended continues its polyline).
+std::vector<MetaPoint> segment_ends(const MetaDrawing &d)
+{
+    std::vector<MetaPoint> ends;
+    for (const MetaPolyline &p : d.polylines)
+        for (size_t i = 1; i < p.points.size(); ++i) {
+            ends.push_back(p.points[i - 1]);
+            ends.push_back(p.points[i]);
+        }
+    return ends;
+}
+
+std::vector<double> square(double half) { return {-half, -half, half, -half, half, half, -half, half}; }
+
+TEST(AreaSeam, HugeAreasOnA3DPlaneShowWhatThePartOnThePageShows)
+{
+    // The page lies wholly in front of the eye on the back wall's plane.
+    // An area far larger than what the page shows of the plane, and the
+    // part of it that the page shows (the window taken back onto the
+    // plane, a little grown), give the same hatch lines: the huge one
+    // costs only what can be seen.
+    const auto part_on_the_page = [](PlotState *s) {
+        const PlaneMap map(s);
+        const double u[4] = {-5, 2974, 2974, -5}, v[4] = {-5, -5, 2104, 2104};
+        std::vector<double> part;
+        for (int i = 0; i < 4; ++i) {
+            double x, y;
+            EXPECT_TRUE(map.back(u[i], v[i], &x, &y)) << i;
+            part.push_back(x);
+            part.push_back(y);
+        }
+        return std::vector<std::vector<double>>{part};
+    };
+    for (const long pattern : {150L, 45150L, 10L}) {
+        const MetaDrawing small = hatch_on(Face::BackWall, pattern, part_on_the_page);
+        ASSERT_TRUE(small.ok) << small.error;
+        const MetaDrawing huge = hatch_on(Face::BackWall, pattern, [](PlotState *) {
+            return std::vector<std::vector<double>>{square(4e7)};
+        });
+        ASSERT_TRUE(huge.ok) << huge.error;
+        const std::vector<MetaPoint> a = segment_ends(small), b = segment_ends(huge);
+        ASSERT_GT(a.size(), 100u) << pattern;
+        ASSERT_EQ(b.size(), a.size()) << pattern;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(a[i].x, b[i].x, 0.01) << pattern << " point " << i;
+            EXPECT_NEAR(a[i].y, b[i].y, 0.01) << pattern << " point " << i;
+        }
+    }
+}
+
+TEST(AreaSeam, HatchLinesCrowdedTowardsTheHorizonOfA3DPlaneStandForEachOther)
+{
+    // The floor's horizon crosses the page: towards it a solid fill's
+    // lines, one plot unit apart on the plane, come ever closer on the page.
+    // Whatever the size of the area, the lines drawn are those the page can
+    // tell apart, and they still reach the horizon.
+    std::vector<double> drawn;
+    for (const double half : {1.3e6, 2e6}) {
+        double horizon[3] = {0, 0, 0};
+        const MetaDrawing d = hatch_on(Face::Floor, 16, [&horizon, half](PlotState *s) {
+            const PlaneMap map(s);
+            const double vx[3] = {map.h[0][0], map.h[1][0], map.h[2][0]}, vy[3] = {map.h[0][1], map.h[1][1], map.h[2][1]};
+            horizon[0] = vx[1] * vy[2] - vx[2] * vy[1];
+            horizon[1] = vx[2] * vy[0] - vx[0] * vy[2];
+            horizon[2] = vx[0] * vy[1] - vx[1] * vy[0];
+            return std::vector<std::vector<double>>{square(half)};
+        });
+        ASSERT_TRUE(d.ok) << d.error;
+        const double norm = std::hypot(horizon[0], horizon[1]);
+        ASSERT_GT(std::fabs(horizon[1]), 0.0);
+        // The horizon crosses the middle of the page.
+        const double at_middle = -(horizon[0] * 1485 + horizon[2]) / horizon[1];
+        EXPECT_GT(at_middle, 500) << half;
+        EXPECT_LT(at_middle, 1600) << half;
+        // Millions of lines on the plane, some thousands on the page.
+        EXPECT_GT(d.polylines.size(), 5000u) << half;
+        EXPECT_LT(d.polylines.size(), 20000u) << half;
+        double nearest = 1e300;
+        for (const MetaPolyline &p : d.polylines)
+            for (const MetaPoint &q : p.points)
+                nearest = std::min(nearest, std::fabs(horizon[0] * q.x + horizon[1] * q.y + horizon[2]) / norm);
+        EXPECT_LT(nearest, 1.0) << half;
+        drawn.push_back(static_cast<double>(d.polylines.size()));
+    }
+    // Half as large again, the area draws as many lines.
+    EXPECT_NEAR(drawn[1], drawn[0], drawn[0] / 100);
+}
+
 // ---- Filled characters ----------------------------------------------------------------
 
 TEST(FilledCharacters, VerticalLinesFillTheOutlineWithItsHoles)

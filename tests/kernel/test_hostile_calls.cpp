@@ -201,6 +201,65 @@ TEST(HostileCalls, WorkIsBoundedByWhatThePageShows)
     check_cases(cases, 30);
 }
 
+// A 2D axis system on the back wall of a 3D box: areas there are hatched
+// with lines a plot unit apart on the plane, projected one by one. The
+// name of the Y axis is turned by 90 degrees.
+void on_a_3d_plane(const std::function<void()> &draw)
+{
+    open_on("PS");
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, 1, -1, 1, 1, -1, 1, 1, 1);
+    name("f(t)", "Y");
+    draw();
+    endgrf();
+    grffin();
+    endgrf();
+    vxlfin();
+}
+
+TEST(HostileCalls, AreasOnA3DPlaneCostWhatThePageShows)
+{
+    std::vector<Hostile> cases;
+    // Text backgrounds behind the axis labels and the turned axis name,
+    // billions of plot units long.
+    for (const double spacing : {1e5, 1e300}) {
+        cases.push_back({"text backgrounds at fixspc", [spacing] {
+                             on_a_3d_plane([spacing] {
+                                 txtbgd(3);
+                                 fixspc(spacing);
+                                 graf(0, 10, 0, 2, 0, 10, 0, 2);
+                             });
+                         }, nullptr});
+        cases.push_back({"text backgrounds at chaspc", [spacing] {
+                             on_a_3d_plane([spacing] {
+                                 txtbgd(3);
+                                 chaspc(spacing);
+                                 graf(0, 10, 0, 2, 0, 10, 0, 2);
+                                 angle(30);
+                                 messag("A B", 300, 300);
+                             });
+                         }, nullptr});
+    }
+    // A legend's filled sample symbol 3.6e8 plot units across.
+    cases.push_back({"legend symbol at legval SYMB", [] {
+                         on_a_3d_plane([] {
+                             graf(0, 10, 0, 2, 0, 10, 0, 2);
+                             char buf[2 * 8 + 1];
+                             legini(buf, 2, 8);
+                             leglin(buf, "first", 1);
+                             leglin(buf, "second", 2);
+                             legval(1e7, "SYMB");
+                             const double x[3] = {1, 2, 3}, y[3] = {1, 5, 3};
+                             marker(21);
+                             incmrk(-1);
+                             curve(x, y, 3);
+                             curve(x, y, 3);
+                             legend(buf, 3);
+                         });
+                     }, nullptr});
+    check_cases(cases, 30);
+}
+
 TEST(HostileCalls, ExtremeSettingsAreRefusedOrSaturate)
 {
     std::vector<Hostile> cases;

@@ -3,9 +3,11 @@
 # 1,000,000-point curve on each file format (also with the peer tools' line
 # data, and 10,000,000 points on PNG and PostScript), 100,000 filled-circle
 # markers on PNG, PDF and PostScript, 100,000 symbols on PNG, a wind barb
-# of speed DBL_MAX on each vector format, mapimg of pictures that claim
-# millions of rows their files never draw on PostScript and VIRT and of one
-# whose axis system shows a corner on PostScript, PNG and SVG, contour
+# of speed DBL_MAX on each vector format, text backgrounds and a legend
+# symbol billions of plot units across on a 3D plane on PostScript, mapimg
+# of pictures that claim millions of rows their files never draw on
+# PostScript and VIRT and of one whose axis system shows a corner on
+# PostScript, PNG and SVG, contour
 # lines of a 1000 x 1000 matrix at 20 levels on PNG and PDF (from C and from
 # Python), crvmat of a 1000 x 1000 matrix on PNG, shaded contours of a 400 x
 # 400 grid at 20 levels on PNG and PDF, 1,000,000 segments of the 3D pen
@@ -74,6 +76,9 @@ GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG
 "$build/bench/bench_symbols" "$out/symbols.png"
 # A wind barb of speed DBL_MAX against one of speed 65, on each vector format.
 "$build/bench/bench_barbs" "$out"
+# Text backgrounds and a legend's sample symbol billions of plot units
+# across on a 3D plane, against ordinary ones, on PostScript.
+"$build/bench/bench_plane_areas" "$out"
 # mapimg of pictures whose headers claim millions of rows their files never
 # draw, against a real picture, on PostScript and VIRT; and of a picture
 # claiming 16384 x 16384 pixels whose axis system shows a corner, upright

@@ -22,7 +22,10 @@ void connqq(PlotState *s, double x, double y);
 // The hatch fill of dareaf with the current shading pattern: hatch lines
 // through the line pipeline, rotated by pattern_angle and crossed when
 // pattern_cross is 1. x, y: plot coordinates without origin; may be
-// overwritten.
+// overwritten. A fill of more than a million scan lines visits only those
+// that can reach the page; on a 3D plane each hatch line is cut to what
+// the page shows of it, and lines crowded closer than the page can tell
+// apart towards the plane's horizon are drawn once for all.
 void dareaf_hatch(PlotState *s, double *x, double *y, int n);
 
 // ---- Projection onto a 3D plane ---------------------------------------------

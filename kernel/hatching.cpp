@@ -56,7 +56,8 @@ constexpr double kApart = 0.1;
 // the plane only the convex region where all five hold: each scan line
 // meets it in one interval, to which its hatch lines are cut (a line
 // reaching behind the eye the projection would throw anywhere), and the
-// scan lines that meet it at all lie in the band (lo > hi: none do).
+// scan lines that meet it at all lie in the band (a band beyond the
+// polygon when none do).
 //
 // Scan lines are parallel in the frame, so on the page they run through one
 // vanishing point and crowd towards the horizon of the plane: scan line y
@@ -352,7 +353,7 @@ struct Convex {
     int n;
 };
 
-// Keep the part of c where a + b x + d y >= 0.
+// Keep the part of c where f[0] + f[1] x + f[2] y >= 0.
 void keep_side(Convex &c, const double f[3])
 {
     Convex out{};

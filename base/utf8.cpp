@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <cstdio>
+
 int vx_utf8_sequence(const unsigned char *p, std::size_t n, char32_t *code)
 {
     const unsigned c = p[0];
@@ -29,4 +31,29 @@ int vx_utf8_sequence(const unsigned char *p, std::size_t n, char32_t *code)
     if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
     if (code != nullptr) *code = v;
     return len;
+}
+
+namespace {
+constexpr std::size_t kShownCharacters = 200;
+}
+
+std::string vx_shown_line(std::string_view line)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < line.size() && shown < kShownCharacters; ++shown) {
+        const auto *p = reinterpret_cast<const unsigned char *>(line.data() + i);
+        const int n = vx_utf8_sequence(p, line.size() - i);
+        if (n > 1 || (n == 1 && ((*p >= 0x20 && *p != 0x7F) || *p == '\t'))) {
+            out.append(line.substr(i, static_cast<std::size_t>(n)));
+            i += static_cast<std::size_t>(n);
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", *p);
+        out += hex;
+        ++i;
+    }
+    if (i < line.size()) out += "... (a line of " + std::to_string(line.size()) + " bytes)";
+    return out;
 }

@@ -4,6 +4,8 @@
 #define VEXLAR_BASE_UTF8_H
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // The length (1 to 4) of the UTF-8 character that starts at p, which has
 // n > 0 bytes from there, and its code point into *code when code is not
@@ -11,5 +13,11 @@
 // sequence cut short, an overlong form, a surrogate or a code beyond
 // U+10FFFF.
 int vx_utf8_sequence(const unsigned char *p, std::size_t n, char32_t *code = nullptr);
+
+// How a message shows a line that came from outside: what would not print
+// (a NUL or another control character, a byte that is not UTF-8) as \xHH,
+// and a line longer than 200 characters cut there, with its length in
+// bytes.
+std::string vx_shown_line(std::string_view line);
 
 #endif

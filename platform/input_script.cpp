@@ -130,32 +130,6 @@ LineKind read_line(std::string_view text, std::string *title, VxScriptStep *step
     return ok ? LineKind::Step : LineKind::Bad;
 }
 
-// The note's view of a bad line: what would not print (a NUL or another
-// control character, a byte that is not UTF-8) as \xHH, and a long line
-// cut after kShownCharacters characters, with its length.
-constexpr std::size_t kShownCharacters = 200;
-
-std::string shown_line(std::string_view line)
-{
-    std::string out;
-    std::size_t i = 0;
-    for (std::size_t shown = 0; i < line.size() && shown < kShownCharacters; ++shown) {
-        const auto *p = reinterpret_cast<const unsigned char *>(line.data() + i);
-        const int n = vx_utf8_sequence(p, line.size() - i);
-        if (n > 1 || (n == 1 && ((*p >= 0x20 && *p != 0x7F) || *p == '\t'))) {
-            out.append(line.substr(i, static_cast<std::size_t>(n)));
-            i += static_cast<std::size_t>(n);
-            continue;
-        }
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", *p);
-        out += hex;
-        ++i;
-    }
-    if (i < line.size()) out += "... (a line of " + std::to_string(line.size()) + " bytes)";
-    return out;
-}
-
 // ---- The script of the process -------------------------------------------------------
 // Read at the first step asked for, and taken in order by the waits of
 // every thread: the lines from g_at on are still to come.
@@ -223,7 +197,7 @@ void read_locked()
         const std::string_view line = line_at(at);
         if (read_line(line, &title, nullptr) == LineKind::Bad)
             std::fprintf(stderr, "vexlar: VEXLAR_INPUT line %d is not understood and is skipped: %s\n", number,
-                         shown_line(line).c_str());
+                         vx_shown_line(line).c_str());
         at += line.size() + 1;
     }
 }

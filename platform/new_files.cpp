@@ -290,17 +290,24 @@ void drop(VxNewFile *f, std::FILE *stream)
     delete f;
 }
 
-// The final name of name as the system sees it and its temporary name; 0 or
+// The temporary name of the final name path (as the system sees it); 0 or
 // the error number of a name that can have no file.
-int final_and_temp(const char *name, std::string *path, std::string *temp)
+int temp_of_native(const std::string &path, std::string *temp)
 {
-    *path = vx_native_path(name);
-    const Split sp = split(*path);
+    const Split sp = split(path);
     if (sp.file.empty() || sp.file == "." || sp.file == "..") return EISDIR;
     const long max = name_max(sp.dir);
     if (static_cast<long>(sp.file.size()) > max) return ENAMETOOLONG;
     *temp = sp.dir + temp_file_part(sp.file, max);
     return 0;
+}
+
+// The final name of name as the system sees it and its temporary name; 0 or
+// the error number of a name that can have no file.
+int final_and_temp(const char *name, std::string *path, std::string *temp)
+{
+    *path = vx_native_path(name);
+    return temp_of_native(*path, temp);
 }
 
 // A writer's hold on a final name: its own file, open and locked, under
@@ -378,12 +385,13 @@ VxTempName vx_temp_name_state(const char *name)
 
 std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
 
-VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error)
+namespace {
+
+// The record and stream of a new file of path (as the system sees it),
+// named name to its owner.
+VxNewFile *create_new(const char *name, const std::string &path, const std::string &temp, VxNewName how,
+                      const char *mode, std::FILE **stream, int *error)
 {
-    *stream = nullptr;
-    *error = 0;
-    std::string path, temp;
-    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
     Claim claim;
     if ((*error = claim_name(path, temp, how, &claim)) != 0) return nullptr;
     auto *f = new (std::nothrow) VxNewFile;
@@ -406,6 +414,33 @@ VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode,
     }
     track(f);
     return f;
+}
+
+} // namespace
+
+VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error)
+{
+    *stream = nullptr;
+    *error = 0;
+    std::string path, temp;
+    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
+    return create_new(name, path, temp, how, mode, stream, error);
+}
+
+VxNewFile *vx_new_file_create_native(const std::string &path, VxNewName how, const char *mode, std::FILE **stream,
+                                     int *error)
+{
+    *stream = nullptr;
+    *error = 0;
+    std::string temp;
+    if ((*error = temp_of_native(path, &temp)) != 0) return nullptr;
+    return create_new(path.c_str(), path, temp, how, mode, stream, error);
+}
+
+int vx_new_file_set_mode(VxNewFile *f, unsigned mode)
+{
+    if (f == nullptr || f->fd < 0) return EBADF;
+    return ::fchmod(f->fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
 std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error)

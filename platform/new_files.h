@@ -71,6 +71,16 @@ enum class VxNewName {
 // a "/".
 VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error);
 
+// As vx_new_file_create, for a path that the system takes as it stands: a
+// "\" in it is a character of a name, as in the folders a user names to
+// the setup program.
+VxNewFile *vx_new_file_create_native(const std::string &path, VxNewName how, const char *mode, std::FILE **stream,
+                                     int *error);
+
+// Give the file the permission bits mode (it is created 0666 less the
+// umask): 0, or the system's error number.
+int vx_new_file_set_mode(VxNewFile *f, unsigned mode);
+
 // A new file that is written where it stands (an error file, whose lines
 // are read while it grows): claimed as vx_new_file_create claims name,
 // then created under name itself (vx_create_new_file, platform/paths.h)

@@ -78,9 +78,14 @@ void show_final_box(Run &run);
 bool write_manifest(Run &run);
 int uninstall(Run &run);
 
-// Create a new file at path (an existing file or link there is replaced,
-// never followed) holding data; mode 0755 or 0644.
+// Create a file at path holding data, mode 0755 or 0644, in place of a
+// file or link there (never followed). It is written under a temporary name
+// beside path and renamed onto it once whole: a run that stops or a disk
+// that fills up leaves the earlier file, never a cut one. False when it
+// cannot be written whole (the earlier file stays).
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode);
+// The rest of the open file fd into *data; false when it cannot be read.
+bool read_descriptor(int fd, std::vector<std::uint8_t> *data);
 
 } // namespace vx_setup
 

@@ -1,5 +1,6 @@
 #include "setup/setup.h"
 
+#include "platform/new_files.h"
 #include "setup/sha256.h"
 #include "setup/szdd.h"
 
@@ -21,19 +22,9 @@ bool read_whole(const char *path, std::vector<std::uint8_t> *data)
 {
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    std::uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        data->insert(data->end(), buf, buf + n);
-    }
+    const bool ok = read_descriptor(fd, data);
     ::close(fd);
-    return true;
+    return ok;
 }
 
 void report(const Run &run, const char *what, const char *name)
@@ -44,34 +35,45 @@ void report(const Run &run, const char *what, const char *name)
     show_message(run, text, "Setup");
 }
 
-// Take away whatever is at path, so that a new file never goes through an
-// existing name or link. False when a folder is in the way.
-bool clear_target(const std::string &path)
+// A link to `to` at target, in place of a file or link there (not of a
+// folder). It is made under a name of its own beside target and renamed
+// onto it, so that a run that stops leaves the earlier entry or the new
+// link, never neither.
+bool make_link(const char *to, const std::string &target)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    if (S_ISDIR(st.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0;
+    const std::size_t slash = target.rfind('/') + 1;
+    const std::string temp = target.substr(0, slash) + "." + target.substr(slash) + ".vexlar-link";
+    // What a run that stopped before the rename left.
+    ::unlink(temp.c_str());
+    if (::symlink(to, temp.c_str()) != 0) return false;
+    if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
 }
 
 } // namespace
 
+bool read_descriptor(int fd, std::vector<std::uint8_t> *data)
+{
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        data->insert(data->end(), buf, buf + n);
+    }
+}
+
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode)
 {
-    if (!clear_target(path)) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    const auto *p = static_cast<const std::uint8_t *>(data);
-    for (std::size_t done = 0; ok && done < size;) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
-    return ok;
+    std::FILE *stream = nullptr;
+    int error = 0;
+    VxNewFile *file = vx_new_file_create_native(path, VxNewName::Replace, "wb", &stream, &error);
+    if (file == nullptr) return false;
+    if (vx_new_file_set_mode(file, mode) != 0 || (size > 0 && std::fwrite(data, 1, size, stream) != size))
+        vx_new_file_refuse(file);
+    return vx_new_file_commit(file, stream) == 0;
 }
 
 long long size_weight(const char *text)
@@ -110,7 +112,7 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
             return 1;
         }
         to[n] = '\0';
-        if (!clear_target(target) || ::symlink(to, target) != 0) {
+        if (!make_link(to, target)) {
             report(run, "<<<< Cannot create file ", target);
             return 1;
         }

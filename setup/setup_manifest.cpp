@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,23 +15,50 @@
 
 namespace vx_setup {
 
+namespace {
+
+// The entries of a manifest's text: its lines but the remarks and the empty
+// ones, each without the CR of a CR LF line end (a manifest that an editor
+// saved that way).
+std::vector<std::string> manifest_lines(const std::vector<std::uint8_t> &text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\n') ++end;
+        std::string line(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+constexpr const char *kManifestHead = "# vexlar-setup manifest 1\n";
+
+} // namespace
+
 // The manifest: a line per folder made ("D\t<path>"), per file
 // ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
 // paths relative to the prefix, in the order made. Installing again over an
 // installation keeps the lines of the earlier manifest that this run did
 // not replace (above all the folders, which exist now and are not made
-// again), so that uninstalling still removes them.
+// again), so that uninstalling still removes them. The new manifest takes
+// the place of the earlier one in one step: when it cannot be written, the
+// earlier one stays.
 bool write_manifest(Run &run)
 {
-    std::string text = "# vexlar-setup manifest 1\n";
+    std::string text = kManifestHead;
     const std::string path = std::string(run.install_dir) + "/" + kManifest;
     std::set<std::string> now;
     for (const Installed &e : run.record) now.insert(e.path);
+    std::vector<std::uint8_t> old;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    std::ifstream old;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) old.open(path);
-    for (std::string line; old && std::getline(old, line);) {
-        if (line.empty() || line[0] == '#') continue;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(fd, &old))) old.clear();
+    if (fd >= 0) ::close(fd);
+    for (const std::string &line : manifest_lines(old)) {
         const std::size_t tab = line.rfind('\t');
         if (tab != std::string::npos && now.count(line.substr(tab + 1)) == 0) text += line + "\n";
     }

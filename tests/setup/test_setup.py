@@ -10,7 +10,10 @@
 #   test_setup.py BUILD_DIR SOURCE_DIR [unittest arguments]
 import hashlib
 import os
+import re
+import resource
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -138,13 +141,16 @@ class Scratch(unittest.TestCase):
             f.write("".join(n + "\n" for n in absent))
         return folder
 
-    def setup(self, args, cwd, stdin="", env=None, program=TEST_PROGRAM):
+    def setup(self, args, cwd, stdin="", env=None, program=TEST_PROGRAM, before=(), preexec_fn=None, raw=False):
+        """Run the program (after the command words before, such as a
+        wrapper); raw: its output as bytes."""
         e = dict(os.environ, VEXLAR_REGISTRY=self.registry)
-        e.pop("VEXLAR_SETUP_TEST_STRINGS", None)
-        e.pop("VEXLAR_SETUP_TEST_ITEMS", None)
+        for name in ("VEXLAR_SETUP_TEST_STRINGS", "VEXLAR_SETUP_TEST_ITEMS", "VEXLAR_SETUP_TEST_SWAP"):
+            e.pop(name, None)
         e.update(env or {})
-        r = subprocess.run([program] + args, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, universal_newlines=True, env=e)
+        r = subprocess.run(list(before) + [program] + args, cwd=cwd, input=stdin.encode() if raw else stdin,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=not raw, env=e,
+                           preexec_fn=preexec_fn)
         return r.returncode, r.stdout
 
     def registry_values(self):
@@ -374,6 +380,102 @@ class UninstallSafety(Scratch):
         self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/fonts")))
         self.assertFalse(os.path.exists(manifest))
         self.assertEqual(self.registry_values(), {})
+
+
+MANIFEST = "share/vexlar/setup-manifest"
+
+
+def few_files(target):
+    """The rows of a distribution that installs in a moment: fonts, an icon
+    and the examples."""
+    return target.startswith(("share/vexlar/fonts/", "share/vexlar/icons/", "share/doc/vexlar/examples/"))
+
+
+def manifest_entries(prefix):
+    """The manifest's entries: {path relative to the prefix: kind}."""
+    entries = {}
+    for line in read_bytes(os.path.join(prefix, MANIFEST)).decode().splitlines():
+        if line and not line.startswith("#"):
+            fields = line.split("\t")
+            entries[fields[-1]] = fields[0]
+    return entries
+
+
+def file_size_limit(limit, killed):
+    """A preexec_fn: files may grow to limit bytes. A write past it kills the
+    writer (killed), or is refused as on a full disk (EFBIG)."""
+    def apply():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL if killed else signal.SIG_IGN)
+    return apply
+
+
+def leftovers(listing_before, listing_after):
+    """What a run added below a folder, folders aside."""
+    return {k for k, v in listing_after.items() if k not in listing_before and v[0] != "d"}
+
+
+class InterruptedInstalls(Scratch):
+    """An install that stops part way, killed or on a full disk, leaves every
+    file whole or not there under its name, and the record that the
+    uninstall goes by. A file-size limit stands for both: a write past it
+    kills the writer, or, with the signal ignored, fails as on a full disk."""
+
+    def test_files_whole_or_absent_and_the_record_kept(self):
+        # Files of some kilobytes, so that a manifest outgrows them all.
+        dist = self.small_dist(keep=few_files)
+        # (what, installed before, the limit: in the middle of the files or
+        # above them all, killed)
+        cases = [("killed in a first install", False, "middle", True),
+                 ("killed in a re-install", True, "middle", True),
+                 ("disk full in a re-install", True, "middle", False),
+                 ("disk full at the manifest", True, "above", False)]
+        for what, again, where, killed in cases:
+            with self.subTest(what):
+                parent = os.path.join(self.tmp, what.replace(" ", "-"))
+                os.mkdir(parent)
+                before = listing(parent)
+                p = os.path.join(parent, "p")
+                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                want = {k: v for k, v in listing(p).items() if k != MANIFEST}
+                sizes = sorted(os.path.getsize(os.path.join(p, k)) for k, v in want.items() if v[0] == "f")
+                limit = sizes[len(sizes) // 2] if where == "middle" else sizes[-1] + 1
+                if again:
+                    # The manifest of an older installation, larger than any file.
+                    with open(os.path.join(p, MANIFEST), "a") as m:
+                        m.write("".join("D\tshare/vexlar/gone-%06d\n" % i for i in range(limit // 20 + 1)))
+                else:
+                    self.assertEqual(self.setup(["--uninstall", "--yes", "--prefix", p], dist)[0], 0)
+                    self.assertEqual(listing(parent), before)
+                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=file_size_limit(limit, killed))
+                self.assertEqual(rc, -signal.SIGXFSZ if killed else 1, out[-2000:])
+                got = listing(p)
+                # Every file under its final name is whole; a re-install
+                # that stopped left the earlier files in place.
+                for k, v in got.items():
+                    if k in want:
+                        self.assertEqual(v, want[k], k)
+                    else:
+                        self.assertTrue(k == MANIFEST or k.endswith(".vexlar-partial"), k)
+                if again:
+                    self.assertEqual({k for k in want if k not in got}, set())
+                if not killed:
+                    self.assertIn("The installation of VEXLAR is not complete:\nfiles could not be installed,", out)
+                    if where == "above":
+                        self.assertNotIn("Cannot copy file", out)
+                        self.assertIn("Setup: <<<< Cannot create file %s/%s\n" % (p, MANIFEST), out)
+                if not again:
+                    continue
+                # The uninstall goes by the record: every installed file goes.
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out)
+                self.assertNotIn("Changed since the installation", out)
+                self.assertIn("The installation at %s is removed.\n" % p, out)
+                stays = leftovers(before, listing(parent))
+                self.assertTrue(all(k.endswith(".vexlar-partial") for k in stays), stays)
+                if not killed:
+                    self.assertEqual(listing(parent), before)
 
 
 class FullInstall(Scratch):

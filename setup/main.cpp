@@ -6,6 +6,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <unistd.h>
+
+#ifdef VX_SETUP_TEST_CONFIG
+namespace {
+
+// VEXLAR_SETUP_TEST_SWAP="FOLDER=TARGET" (FOLDER relative to the prefix):
+// just before the uninstall removes the first entry below FOLDER, the
+// folder is moved aside to FOLDER.moved and a link to TARGET takes its
+// name, as a writer of the prefix could do between a check and a removal.
+void swap_folder_for_link(const std::string &prefix, const std::string &relative)
+{
+    static bool done = false;
+    const char *v = std::getenv("VEXLAR_SETUP_TEST_SWAP");
+    const char *eq = v != nullptr ? std::strchr(v, '=') : nullptr;
+    if (done || eq == nullptr) return;
+    const std::string folder(v, eq);
+    if (relative.compare(0, folder.size() + 1, folder + "/") != 0) return;
+    done = true;
+    const std::string path = prefix + "/" + folder;
+    if (::rename(path.c_str(), (path + ".moved").c_str()) != 0 || ::symlink(eq + 1, path.c_str()) != 0)
+        std::perror("VEXLAR_SETUP_TEST_SWAP");
+}
+
+} // namespace
+#endif
 
 int main(int argc, char **argv)
 {
@@ -32,6 +58,7 @@ int main(int argc, char **argv)
 #ifdef VX_SETUP_TEST_CONFIG
     if (const char *v = std::getenv("VEXLAR_SETUP_TEST_STRINGS")) run.extra_strings = std::atoi(v);
     if (const char *v = std::getenv("VEXLAR_SETUP_TEST_ITEMS")) run.extra_items = std::atoi(v);
+    run.before_removal = swap_folder_for_link;
 #endif
     return remove ? vx_setup::uninstall(run) : vx_setup::setup_main(run);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct Run {
     bool files_failed = false, group_failed = false, registry_failed = false;
     // A test configuration: more table strings and more menu items.
     int extra_strings = 0, extra_items = 0;
+    // A test configuration's hook, called as the uninstall is about to
+    // remove an entry (its path relative to the prefix) that it checked.
+    std::function<void(const std::string &prefix, const std::string &relative)> before_removal;
 };
 
 // Boxes: "caption: text" on standard output. ask_ok_cancel reads the answer

@@ -1,5 +1,7 @@
 #include "setup/setup.h"
 
+#include "base/utf8.h"
+#include "platform/new_files.h"
 #include "platform/registry.h"
 #include "setup/sha256.h"
 
@@ -7,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -91,18 +92,6 @@ bool safe_relative(const std::string &prefix, std::string path, std::string *out
     return true;
 }
 
-// True when every folder between the prefix and the entry is a real folder,
-// no link: nothing below is reached through a link out of the prefix.
-bool real_folders(const std::string &prefix, const std::string &relative)
-{
-    for (std::size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1)) {
-        struct stat st;
-        if (::lstat((prefix + "/" + relative.substr(0, at)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> split_tabs(const std::string &line)
 {
     std::vector<std::string> fields;
@@ -111,6 +100,134 @@ std::vector<std::string> split_tabs(const std::string &line)
         fields.push_back(line.substr(start, at - start));
     fields.push_back(line.substr(start));
     return fields;
+}
+
+// An open descriptor, closed with its owner.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The folder that holds relative (a path below the prefix), opened from
+// the prefix's descriptor one folder at a time with no link followed, and
+// the entry's own name into *name. Every removal goes through such a
+// descriptor: a writer of the prefix who puts a link in place of a folder
+// meanwhile reaches nothing outside it. -1 with errno when a folder on the
+// way is missing (ENOENT), a link or no folder.
+int open_holder(int prefix, const std::string &relative, std::string *name)
+{
+    int fd = ::fcntl(prefix, F_DUPFD_CLOEXEC, 0);
+    std::size_t start = 0;
+    for (std::size_t at; fd >= 0 && (at = relative.find('/', start)) != std::string::npos; start = at + 1) {
+        const int next =
+            ::openat(fd, relative.substr(start, at - start).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    *name = relative.substr(start);
+    return fd;
+}
+
+// What the uninstall did with an entry.
+enum class Outcome {
+    Removed,
+    Gone,      // not there (any more)
+    Kept,      // not the file or link that was installed: the user's now
+    Failed,    // the system refused: the entry stays in the manifest
+    Odd,       // not a regular file where one was installed
+    Refused,   // not below the prefix, or below a link: never touched
+};
+
+struct Removal {
+    Run &run;
+    const std::string &prefix;
+    int prefix_fd;
+    // An entry as the messages show it.
+    std::string shown(const std::string &relative) const { return prefix + "/" + vx_shown_line(relative); }
+    Outcome failed(const char *what, const std::string &relative, int error) const
+    {
+        std::cout << "VEXLAR Setup: <<<< " << what << ", kept: " << shown(relative) << " (" << vx_error_text(error)
+                  << ")\n";
+        return Outcome::Failed;
+    }
+    Outcome file_or_link(char kind, const std::string &relative, const std::string &recorded,
+                         const std::string &size) const;
+    Outcome folder(const std::string &relative) const;
+};
+
+Outcome Removal::file_or_link(char kind, const std::string &relative, const std::string &recorded,
+                              const std::string &size) const
+{
+    std::string name;
+    const Descriptor holder(open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return errno == ENOENT ? Outcome::Gone : Outcome::Refused;
+    struct stat st;
+    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot read", relative, errno);
+    if (kind == 'L') {
+        char to[PATH_MAX];
+        const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder.fd, name.c_str(), to, sizeof to - 1) : -1;
+        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != recorded) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+            return Outcome::Kept;
+        }
+    } else {
+        if (!S_ISREG(st.st_mode)) {
+            std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(relative) << "\n";
+            return Outcome::Odd;
+        }
+        const Descriptor file(::openat(holder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.fd < 0) return failed("Cannot read", relative, errno);
+        std::string sha;
+        std::uint64_t bytes = 0;
+        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", relative, errno);
+        if (sha != recorded || std::to_string(bytes) != size) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+            return Outcome::Kept;
+        }
+    }
+    if (run.before_removal) run.before_removal(prefix, relative);
+    if (::unlinkat(holder.fd, name.c_str(), 0) != 0)
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", relative, errno);
+    return Outcome::Removed;
+}
+
+Outcome Removal::folder(const std::string &relative) const
+{
+    int result;
+    if (relative == ".") {
+        result = ::rmdir(prefix.c_str());
+    } else {
+        std::string name;
+        const Descriptor holder(open_holder(prefix_fd, relative, &name));
+        if (holder.fd < 0) return errno == ENOENT ? Outcome::Gone : Outcome::Refused;
+        struct stat st;
+        // Only a folder: whatever took its place since is not ours.
+        if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            return Outcome::Gone;
+        result = ::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
+    }
+    if (result == 0 || errno == ENOENT) return Outcome::Removed;
+    if (errno == ENOTEMPTY || errno == EEXIST) {
+        std::cout << "VEXLAR Setup: Folder not empty, kept: " << (relative == "." ? prefix : shown(relative)) << "\n";
+        return Outcome::Kept;
+    }
+    return failed("Cannot remove folder", relative, errno);
+}
+
+// Whether the folder relative holds the manifest, at any depth.
+bool holds_manifest(const std::string &relative)
+{
+    const std::string manifest = kManifest;
+    return relative == "." || manifest.compare(0, relative.size() + 1, relative + "/") == 0;
 }
 
 } // namespace
@@ -134,12 +251,19 @@ int uninstall(Run &run)
     }
     const std::string prefix = resolved;
     const std::string manifest = prefix + "/" + kManifest;
-    struct stat st;
-    std::ifstream in;
-    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !real_folders(prefix, kManifest) ||
-        (in.open(manifest), !in)) {
-        std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
-        return 1;
+    const Descriptor prefix_fd(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::string manifest_name;
+    const Descriptor manifest_folder(prefix_fd.fd < 0 ? -1 : open_holder(prefix_fd.fd, kManifest, &manifest_name));
+    std::vector<std::uint8_t> text;
+    {
+        const Descriptor in(manifest_folder.fd < 0 ? -1
+                                                   : ::openat(manifest_folder.fd, manifest_name.c_str(),
+                                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(in.fd, &text)) {
+            std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
+            return 1;
+        }
     }
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
@@ -154,60 +278,81 @@ int uninstall(Run &run)
                       data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
                       ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
                       prefix == named;
+    const Removal removal{run, prefix, prefix_fd.fd};
     int status = 0;
-    std::vector<std::string> folders;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
+    const auto refuse = [&status](const std::string &as_written) {
+        std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << vx_shown_line(as_written) << "\n";
+        status = 1;
+    };
+    // The lines of what the system would not let go, and of every folder.
+    std::vector<std::string> stays;
+    std::vector<std::pair<std::string, std::string>> folders; // path, line
+    for (const std::string &line : manifest_lines(text)) {
         const std::vector<std::string> f = split_tabs(line);
         const char kind = f[0].size() == 1 ? f[0][0] : '?';
         const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
         std::string rel;
         if (want == 0 || f.size() != want) {
-            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << line << "\n";
+            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << vx_shown_line(line) << "\n";
             status = 1;
             continue;
         }
         if (kind == 'D' && f[1] == ".") {
-            folders.push_back(".");
+            folders.emplace_back(".", line);
             continue;
         }
-        if (!safe_relative(prefix, f[want - 1], &rel) || !real_folders(prefix, rel)) {
-            std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << f[want - 1] << "\n";
-            status = 1;
+        if (!safe_relative(prefix, f[want - 1], &rel)) {
+            refuse(f[want - 1]);
             continue;
         }
-        const std::string path = prefix + "/" + rel;
-        if (::lstat(path.c_str(), &st) != 0) continue; // gone already
         if (kind == 'D') {
-            folders.push_back(rel);
-        } else if (kind == 'L') {
-            char to[PATH_MAX];
-            const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
-            if (!S_ISLNK(st.st_mode) || n < 0 || std::string(to, static_cast<std::size_t>(n)) != f[1]) {
-                std::cout << "VEXLAR Setup: Changed since the installation, kept: " << path << "\n";
-                continue;
-            }
-            ::unlink(path.c_str());
-        } else {
-            if (!S_ISREG(st.st_mode)) {
-                std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << path << "\n";
-                status = 1;
-                continue;
-            }
-            std::string sha;
-            std::uint64_t size = 0;
-            if (!sha256_file(path.c_str(), &sha, &size) || sha != f[1] || std::to_string(size) != f[2]) {
-                std::cout << "VEXLAR Setup: Changed since the installation, kept: " << path << "\n";
-                continue;
-            }
-            ::unlink(path.c_str());
+            folders.emplace_back(rel, line);
+            continue;
         }
+        const Outcome outcome = removal.file_or_link(kind, rel, f[1], kind == 'F' ? f[2] : "");
+        if (outcome == Outcome::Refused) refuse(f[want - 1]);
+        if (outcome == Outcome::Odd || outcome == Outcome::Failed) status = 1;
+        if (outcome == Outcome::Failed) stays.push_back(line);
     }
-    ::unlink(manifest.c_str());
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        const std::string path = *it == "." ? prefix : prefix + "/" + *it;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(path.c_str()) != 0 && errno != ENOENT)
-            std::cout << "VEXLAR Setup: Folder not empty, kept: " << path << "\n";
+    // The folders, the last made first; those that hold the manifest once
+    // it is gone.
+    bool failed = !stays.empty();
+    const auto remove_folder = [&](const std::pair<std::string, std::string> &folder) {
+        const Outcome outcome = removal.folder(folder.first);
+        if (outcome == Outcome::Refused) refuse(split_tabs(folder.second)[1]);
+        if (outcome == Outcome::Failed) failed = true;
+    };
+    std::vector<std::size_t> last;
+    for (std::size_t i = folders.size(); i-- > 0;) {
+        if (holds_manifest(folders[i].first)) last.push_back(i);
+        else remove_folder(folders[i]);
+    }
+    if (!failed && ::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
+        removal.failed("Cannot remove", kManifest, errno);
+        failed = true;
+    }
+    for (std::size_t i : last)
+        if (!failed) remove_folder(folders[i]);
+    if (failed) {
+        // The manifest keeps what stays: the entries the system refused to
+        // let go and the folders still there. Written through its folder's
+        // descriptor, as the removals go.
+        std::string kept = kManifestHead;
+        for (const auto &[path, line] : folders) {
+            struct stat st;
+            std::string name;
+            const Descriptor holder(path == "." ? -1 : open_holder(prefix_fd.fd, path, &name));
+            if (path == "." || (holder.fd >= 0 && ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                S_ISDIR(st.st_mode)))
+                kept += line + "\n";
+        }
+        for (const std::string &line : stays) kept += line + "\n";
+        const std::string through = "/proc/self/fd/" + std::to_string(manifest_folder.fd) + "/" + manifest_name;
+        if (!write_new_file(through, kept.data(), kept.size(), 0644))
+            std::cout << "VEXLAR Setup: <<<< Cannot write the manifest " << manifest << "\n";
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+                  << " is removed: its manifest keeps what stays.\n";
+        return 1;
     }
     if (ours) {
         if (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version")) {

@@ -1,8 +1,8 @@
 #include "setup/sha256.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace vx_setup {
@@ -88,24 +88,19 @@ std::string Sha256::hex()
     return out;
 }
 
-bool sha256_file(const char *path, std::string *hex, std::uint64_t *size)
+bool sha256_descriptor(int fd, std::string *hex, std::uint64_t *size)
 {
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
     Sha256 sum;
     std::uint64_t total = 0;
     std::uint8_t buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n == 0) break;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
         sum.update(buf, static_cast<std::size_t>(n));
         total += static_cast<std::uint64_t>(n);
     }
-    ::close(fd);
     *hex = sum.hex();
     *size = total;
     return true;

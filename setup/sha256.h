@@ -24,9 +24,9 @@ private:
     std::uint64_t total_ = 0;
 };
 
-// The digest of a file's contents (no link followed); false when it cannot
-// be read.
-bool sha256_file(const char *path, std::string *hex, std::uint64_t *size);
+// The digest of the contents of the open file fd, read from where it
+// stands to its end; false when it cannot be read.
+bool sha256_descriptor(int fd, std::string *hex, std::uint64_t *size);
 
 } // namespace vx_setup
 

@@ -478,6 +478,162 @@ class InterruptedInstalls(Scratch):
                     self.assertEqual(listing(parent), before)
 
 
+class UninstallFailures(Scratch):
+    """What cannot be removed is told with its reason, stays in the
+    manifest, and the run fails; a second run, once it can, removes it."""
+
+    def read_only_folder(self, folder):
+        """Make folder's entries refuse changes until writable(folder); None,
+        or the reason why this cannot be done here."""
+        if os.geteuid() != 0:
+            os.chmod(folder, 0o555)
+            self.addCleanup(os.chmod, folder, 0o755)
+            return None
+        # Root passes over the mode bits, not over the immutable flag.
+        r = subprocess.run(["chattr", "+i", folder], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           universal_newlines=True)
+        if r.returncode != 0:
+            return "as root a folder's mode stops no removal, and chattr +i is refused here: " + r.stdout
+        self.addCleanup(subprocess.run, ["chattr", "-i", folder], stderr=subprocess.DEVNULL)
+        return None
+
+    def writable(self, folder):
+        if os.geteuid() != 0:
+            os.chmod(folder, 0o755)
+        else:
+            subprocess.run(["chattr", "-i", folder], check=True)
+
+    def read_only_mount(self, folder):
+        """Command words that run a program with folder bound read-only onto
+        itself in a mount namespace of its own (as root, or in a user
+        namespace); a reason instead when that cannot be done here."""
+        words = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+        words += ["sh", "-c", 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"', folder]
+        probe = subprocess.run(words + ["sh", "-c", 'touch "$0/probe"', folder], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, universal_newlines=True)
+        if "Read-only file system" not in probe.stdout:
+            return None, "no read-only bind mount here: " + probe.stdout.strip()
+        return words, None
+
+    def test_what_stays_is_told_and_kept_in_the_manifest(self):
+        dist = self.small_dist(keep=few_files)
+        # (what, how the folder refuses, the folder: its own entries stay)
+        cases = [("files in a read-only folder", "folder", "share/vexlar/fonts"),
+                 ("a folder in a read-only folder", "folder", "share/doc"),
+                 ("files on a read-only mount", "mount", "share/doc/vexlar/examples")]
+        for what, how, folder in cases:
+            with self.subTest(what):
+                parent = os.path.join(self.tmp, what.replace(" ", "-"))
+                os.mkdir(parent)
+                before = listing(parent)
+                p = os.path.join(parent, "p")
+                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                entries = manifest_entries(p)
+                stays = {e: k for e, k in entries.items() if os.path.dirname(e) == folder}
+                self.assertTrue(stays)
+                wrapper, reason = ((), self.read_only_folder(os.path.join(p, folder))) if how == "folder" else \
+                    self.read_only_mount(os.path.join(p, folder))
+                if reason:
+                    self.skipTest(reason)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, before=wrapper)
+                self.assertEqual(rc, 1, out)
+                self.assertNotIn("is removed.", out)
+                self.assertIn("VEXLAR Setup: <<<< Not all of the installation at %s is removed: its manifest "
+                              "keeps what stays.\n" % p, out)
+                for e, kind in stays.items():
+                    self.assertRegex(out, r"VEXLAR Setup: <<<< Cannot remove%s, kept: %s \([A-Z][a-z -]+\)\n" % (
+                        " folder" if kind == "D" else "", re.escape(os.path.join(p, e))))
+                    self.assertTrue(os.path.lexists(os.path.join(p, e)), e)
+                kept = manifest_entries(p)
+                self.assertEqual({e for e, k in kept.items() if k != "D"}, {e for e, k in stays.items() if k != "D"})
+                self.assertEqual({e for e, k in kept.items() if k == "D"},
+                                 {e for e, k in entries.items() if k == "D" and os.path.isdir(os.path.join(p, e))})
+                # The store still names the installation, for the next run.
+                self.assertEqual(self.registry_values().get("Path"), p + "/share/vexlar")
+                if how == "folder":
+                    self.writable(os.path.join(p, folder))
+                rc, out = self.setup(["--uninstall", "--yes"], dist)
+                self.assertEqual(rc, 0, out)
+                self.assertIn("The installation at %s is removed.\n" % p, out)
+                self.assertEqual(listing(parent), before)
+                self.assertEqual(self.registry_values(), {})
+
+    def test_manifest_line_ends(self):
+        """Lines that end in CR LF are read as lines; the messages of a plain
+        run are exactly these two."""
+        dist = self.small_dist(keep=few_files)
+        # (what, the manifest's text from its text as written)
+        cases = [("as written", lambda t: t),
+                 ("CR LF", lambda t: t.replace(b"\n", b"\r\n")),
+                 ("CR LF on every other line",
+                  lambda t: b"".join(l + (b"\r\n" if i % 2 else b"\n") for i, l in enumerate(t.splitlines())))]
+        for what, change in cases:
+            with self.subTest(what):
+                parent = os.path.join(self.tmp, what.replace(" ", "-"))
+                os.mkdir(parent)
+                before = listing(parent)
+                p = os.path.join(parent, "p")
+                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                manifest = os.path.join(p, MANIFEST)
+                write_text(manifest, change(read_bytes(manifest)), "wb")
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual((rc, out), (0, "VEXLAR Setup: Remove the installation of VEXLAR at %s?\n"
+                                                "VEXLAR Setup: The installation at %s is removed.\n" % (p, p)))
+                self.assertEqual(listing(parent), before)
+
+
+class UninstallRaces(Scratch):
+    """A writer of the prefix who swaps a folder for a link to a folder
+    outside, between the uninstall's look at an entry and its removal,
+    reaches nothing outside."""
+
+    def test_a_folder_swapped_for_a_link_before_a_removal(self):
+        dist = self.small_dist(keep=few_files)
+        for folder in ("share/vexlar/fonts", "share/vexlar", "share"):
+            with self.subTest(folder):
+                p = os.path.join(self.tmp, folder.replace("/", "-"), "p")
+                os.makedirs(os.path.dirname(p))
+                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                # Outside: the same files, with the digests the manifest holds.
+                outside = os.path.join(os.path.dirname(p), "outside")
+                shutil.copytree(os.path.join(p, folder), outside, symlinks=True)
+                before = listing(outside)
+                self.setup(["--uninstall", "--yes", "--prefix", p], dist,
+                           env={"VEXLAR_SETUP_TEST_SWAP": "%s=%s" % (folder, outside)})
+                self.assertTrue(os.path.islink(os.path.join(p, folder)), "the folder was swapped")
+                self.assertEqual(listing(outside), before)
+
+
+class HostileManifestLines(Scratch):
+    def test_messages_show_bytes_that_do_not_print_and_cut_long_lines(self):
+        dist = self.small_dist(keep=few_files)
+        p = os.path.join(self.tmp, "p")
+        self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+        long_path = "../" + "\u00e9" * 300
+        # A file of the user's, with a name that would steer a terminal.
+        write_text(os.path.join(p, "share", "n\x1b[31m"), "mine")
+        # (manifest line, the message about it)
+        cases = [(b"x" * 1000000,
+                  b"<<<< Manifest line refused: " + b"x" * 200 + b"... (a line of 1000000 bytes)"),
+                 (b"F\x00\x1b[2J\x7f", b"<<<< Manifest line refused: F\\x00\\x1B[2J\\x7F"),
+                 (b"D\t../\x07\x9b\xff", b"<<<< Manifest entry refused: ../\\x07\\x9B\\xFF"),
+                 (b"D\t" + long_path.encode(), b"<<<< Manifest entry refused: " + long_path[:200].encode() +
+                  b"... (a line of %d bytes)" % len(long_path.encode())),
+                 (b"F\t" + b"0" * 64 + b"\t4\tshare/n\x1b[31m",
+                  b"Changed since the installation, kept: " + p.encode() + b"/share/n\\x1B[31m")]
+        with open(os.path.join(p, MANIFEST), "ab") as m:
+            for line, _ in cases:
+                m.write(line + b"\n")
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, raw=True)
+        self.assertEqual(rc, 1, out[:2000])
+        lines = out.split(b"\n")
+        for line, message in cases:
+            self.assertIn(b"VEXLAR Setup: " + message, lines)
+        for line in lines:
+            self.assertLess(len(line), 700, line[:100])
+            self.assertIsNone(re.search(rb"[\x00-\x1f\x7f]", line), line[:300])
+
+
 class FullInstall(Scratch):
     """Everything the build makes, against cmake --install, then used and
     uninstalled."""

@@ -153,6 +153,16 @@ class Scratch(unittest.TestCase):
                            preexec_fn=preexec_fn)
         return r.returncode, r.stdout
 
+    def installed_in(self, name, dist):
+        """A new folder of the scratch folder named after name, its listing,
+        and the prefix p in it where dist is installed."""
+        parent = os.path.join(self.tmp, re.sub(r"[ /]", "-", name))
+        os.mkdir(parent)
+        before = listing(parent)
+        p = os.path.join(parent, "p")
+        self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+        return parent, before, p
+
     def registry_values(self):
         if not os.path.exists(self.registry):
             return {}
@@ -433,11 +443,7 @@ class InterruptedInstalls(Scratch):
                  ("disk full at the manifest", True, "above", False)]
         for what, again, where, killed in cases:
             with self.subTest(what):
-                parent = os.path.join(self.tmp, what.replace(" ", "-"))
-                os.mkdir(parent)
-                before = listing(parent)
-                p = os.path.join(parent, "p")
-                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                parent, before, p = self.installed_in(what, dist)
                 want = {k: v for k, v in listing(p).items() if k != MANIFEST}
                 sizes = sorted(os.path.getsize(os.path.join(p, k)) for k, v in want.items() if v[0] == "f")
                 limit = sizes[len(sizes) // 2] if where == "middle" else sizes[-1] + 1
@@ -523,11 +529,7 @@ class UninstallFailures(Scratch):
                  ("files on a read-only mount", "mount", "share/doc/vexlar/examples")]
         for what, how, folder in cases:
             with self.subTest(what):
-                parent = os.path.join(self.tmp, what.replace(" ", "-"))
-                os.mkdir(parent)
-                before = listing(parent)
-                p = os.path.join(parent, "p")
-                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                parent, before, p = self.installed_in(what, dist)
                 entries = manifest_entries(p)
                 stays = {e: k for e, k in entries.items() if os.path.dirname(e) == folder}
                 self.assertTrue(stays)
@@ -569,11 +571,7 @@ class UninstallFailures(Scratch):
                   lambda t: b"".join(l + (b"\r\n" if i % 2 else b"\n") for i, l in enumerate(t.splitlines())))]
         for what, change in cases:
             with self.subTest(what):
-                parent = os.path.join(self.tmp, what.replace(" ", "-"))
-                os.mkdir(parent)
-                before = listing(parent)
-                p = os.path.join(parent, "p")
-                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                parent, before, p = self.installed_in(what, dist)
                 manifest = os.path.join(p, MANIFEST)
                 write_text(manifest, change(read_bytes(manifest)), "wb")
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
@@ -591,11 +589,9 @@ class UninstallRaces(Scratch):
         dist = self.small_dist(keep=few_files)
         for folder in ("share/vexlar/fonts", "share/vexlar", "share"):
             with self.subTest(folder):
-                p = os.path.join(self.tmp, folder.replace("/", "-"), "p")
-                os.makedirs(os.path.dirname(p))
-                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                parent, _, p = self.installed_in(folder, dist)
                 # Outside: the same files, with the digests the manifest holds.
-                outside = os.path.join(os.path.dirname(p), "outside")
+                outside = os.path.join(parent, "outside")
                 shutil.copytree(os.path.join(p, folder), outside, symlinks=True)
                 before = listing(outside)
                 self.setup(["--uninstall", "--yes", "--prefix", p], dist,

@@ -158,6 +158,14 @@ struct Removal {
                   << ")\n";
         return Outcome::Failed;
     }
+    // An entry whose folder could not be opened: gone with it, below a
+    // link or no folder (refused), or kept for the system's reason.
+    Outcome unreachable(const char *what, const std::string &relative, int error) const
+    {
+        if (error == ENOENT) return Outcome::Gone;
+        if (error == ELOOP || error == ENOTDIR) return Outcome::Refused;
+        return failed(what, relative, error);
+    }
     Outcome file_or_link(char kind, const std::string &relative, const std::string &recorded,
                          const std::string &size) const;
     Outcome folder(const std::string &relative) const;
@@ -168,7 +176,7 @@ Outcome Removal::file_or_link(char kind, const std::string &relative, const std:
 {
     std::string name;
     const Descriptor holder(open_holder(prefix_fd, relative, &name));
-    if (holder.fd < 0) return errno == ENOENT ? Outcome::Gone : Outcome::Refused;
+    if (holder.fd < 0) return unreachable("Cannot remove", relative, errno);
     struct stat st;
     if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Gone : failed("Cannot read", relative, errno);
@@ -208,11 +216,12 @@ Outcome Removal::folder(const std::string &relative) const
     } else {
         std::string name;
         const Descriptor holder(open_holder(prefix_fd, relative, &name));
-        if (holder.fd < 0) return errno == ENOENT ? Outcome::Gone : Outcome::Refused;
+        if (holder.fd < 0) return unreachable("Cannot remove folder", relative, errno);
         struct stat st;
+        if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
         // Only a folder: whatever took its place since is not ours.
-        if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-            return Outcome::Gone;
+        if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
         result = ::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
     }
     if (result == 0 || errno == ENOENT) return Outcome::Removed;

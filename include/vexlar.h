@@ -345,7 +345,9 @@ VXL_API void errfil(const char *name);
 VXL_API void errmod(const char *key, const char *value);
 /* Message stream: NULL switches warnings and the protocol off; stdout
  * selects standard output; any other stream receives the messages. Any
- * level; vxlini returns to standard output (or the open error file). */
+ * level; vxlini returns to standard output (or the open error file), so
+ * the warnings of opening a plot go there, and vxlfin lets go of the stream
+ * after the protocol: the caller may close it once the plot is over. */
 VXL_API void unit(FILE *stream);
 /* The current plot level 0..3. */
 VXL_API int getlev(void);

@@ -44,6 +44,9 @@ VXL_API void vxlfin(void)
     s->file_plot_state = kept ? 1 : -1;
     if (!kept) flag = 0;
     vx_end_protocol(s, flag);
+    // The plot is over, and with it a stream that unit() gave for it: its
+    // caller may close it now. Later messages go to standard output.
+    if (s->msg_output_stream != s->msg_error_file) s->msg_output_stream = nullptr;
     if (ops->closed != nullptr) ops->closed(s);
 }
 

@@ -252,6 +252,9 @@ VXL_API void vxlini(void)
     s->plot_level = 1;
     // Counters, the plot-file state and the other values vxlini restarts.
     vx_state_vxlini(s);
+    // The warnings of opening the plot already go where this plot's
+    // messages go: a stream that unit() gave earlier may be closed by now.
+    vx_route_messages(s);
 
     if (s->dev_code == DEV_NONE) {
         s->dev_code = DEV_VXMF;

@@ -264,4 +264,51 @@ TEST(Routing, ErrdevFileSendsLinesToTheErrorFile)
     EXPECT_EQ(r.out, "");
 }
 
+// A stream given to unit() serves the plot it was given for: what vxlini
+// says and what comes after vxlfin goes to standard output (or the open
+// error file), so that the caller may close the stream once the plot is
+// over.
+TEST(Routing, AUnitStreamServesItsPlotOnly)
+{
+    auto r = run_in_tempdir_child([] {
+        FILE *mine = std::tmpfile();
+        if (mine == nullptr) return 1;
+        setfil("plot.met");
+        vxlini();
+        unit(mine);
+        lintyp(9);
+        errmod("PROT", "OFF");
+        vxlfin();
+        // After the plot.
+        filmod("KEEP");
+        filmod("BREA");
+        vxlini();
+        // Given before vxlini, for the messages at level 0.
+        unit(mine);
+        vxlini();
+        // The error file is open: vxlini says it there.
+        errdev("FILE");
+        lintyp(9);
+        unit(mine);
+        vxlini();
+        const PlotState *s = qqgglb();
+        if (s->msg_error_file == nullptr) return 2;
+        std::fclose(s->msg_error_file);
+        qqgglb()->msg_error_file = nullptr;
+        std::rewind(mine);
+        std::string there(200, '\0');
+        there.resize(std::fread(there.data(), 1, there.size(), mine));
+        std::fclose(mine);
+        std::printf("[mine]\n%s[vexlar.err]\n%s", there.c_str(), read_file("vexlar.err").c_str());
+        std::fflush(stdout);
+        return 0;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string exists = " <<<< Warning 169: Plotfile does exist in vxlini!\n      plot.met: File exists\n";
+    const std::string level0 = " <<<< Warning 3: Incorrect level in unit!   ( 0)\n";
+    EXPECT_EQ(r.out, " <<<< Warning 2: Incorrect parameter in filmod!   (KEEP)\n" + exists + level0 + exists +
+                         "[mine]\n <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n" +
+                         "[vexlar.err]\n <<<< Warning 3: Incorrect level in lintyp!   ( 0)\n" + level0 + exists);
+}
+
 } // namespace

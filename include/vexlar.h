@@ -336,7 +336,9 @@ VXL_API void linmod(const char *keyword, const char *option);
 
 /* Where messages go: "CONS" the console, "FILE" a new error file (named by
  * errfil, else "vexlar.err", versioned when it exists), "APPE" appended to
- * the error file. Level 0. */
+ * the error file. A message that the error file cannot take (a full disk)
+ * goes to standard error, the first one with a line that names the error
+ * file and the reason. Level 0. */
 VXL_API void errdev(const char *keyword);
 /* The name of the error file (at most 256 characters). Level 0. */
 VXL_API void errfil(const char *name);

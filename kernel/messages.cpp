@@ -1,6 +1,7 @@
 // Level guards, validation, the warning table and message routing.
 #include "kernel/messages.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -303,9 +304,27 @@ void warnc1(PlotState *s, int n, const char *v)
 
 void qqprint(PlotState *s, const char *text)
 {
-    FILE *out = s->msg_output_stream ? s->msg_output_stream : stdout;
+    vx_print_message(s, s->msg_output_stream ? s->msg_output_stream : stdout, text);
+}
+
+void vx_print_message(PlotState *s, FILE *out, const char *text)
+{
+    errno = 0;
     std::fputs(text, out);
-    std::fflush(out);
+    const bool failed = std::fflush(out) != 0 || std::ferror(out) != 0;
+    if (!failed || out != s->msg_error_file) return;
+    const int error = errno != 0 ? errno : EIO;
+    // Each message is tried anew: the disk may have room again.
+    std::clearerr(out);
+    // Said once for the file, before the first message it cannot take.
+    if (s->msg_file_write_error == 0) {
+        s->msg_file_write_error = error;
+        const std::string note = std::string(" <<<< The error file cannot take messages in ") + s->msg_routine_name +
+                                 "!\n      " + s->msg_file_name + ": " + vx_error_text(error) + "\n";
+        std::fputs(note.c_str(), stderr);
+    }
+    std::fputs(text, stderr);
+    std::fflush(stderr);
 }
 
 void qqerrfil(PlotState *s)
@@ -321,6 +340,7 @@ void qqerrfil(PlotState *s)
     s->msg_file_refused = 0;
     s->msg_error_file = f;
     s->msg_output_stream = f;
+    s->msg_file_write_error = 0;
     s->msg_file_open = 1;
 }
 

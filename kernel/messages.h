@@ -7,6 +7,7 @@
 #ifndef VEXLAR_KERNEL_MESSAGES_H
 #define VEXLAR_KERNEL_MESSAGES_H
 
+#include <cstdio>
 #include <cstdint>
 
 struct PlotState;
@@ -263,7 +264,14 @@ inline void vx_file_warning(PlotState *s, Warning w, const char *name, int error
 {
     vx_file_warning(s, static_cast<int>(w), name, error, reason);
 }
+// text on the message stream (the open error file, a stream of unit, or
+// standard output).
 void qqprint(PlotState *s, const char *text);
+// text on out, at once. A message that the open error file cannot take
+// (a full disk, the file-size limit) goes to standard error instead, and
+// the first such message of the file with a line that names the error file
+// and the system's reason.
+void vx_print_message(PlotState *s, FILE *out, const char *text);
 void qqerrfil(PlotState *s);
 
 #endif

@@ -89,8 +89,7 @@ void write_block(PlotState *s, int flag, FILE *out)
 {
     char text[kBlockMax + 1];
     build_block(s, flag, text);
-    std::fputs(text, out);
-    std::fflush(out);
+    vx_print_message(s, out, text);
 }
 
 // The block under the file-creation lock, on the current message stream.

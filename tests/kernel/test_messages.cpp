@@ -1,9 +1,15 @@
 // Warning lines, guards and keyword validation.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/messages.h"
 #include "kernel/state.h"
@@ -309,6 +315,71 @@ TEST(Routing, AUnitStreamServesItsPlotOnly)
     EXPECT_EQ(r.out, " <<<< Warning 2: Incorrect parameter in filmod!   (KEEP)\n" + exists + level0 + exists +
                          "[mine]\n <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n" +
                          "[vexlar.err]\n <<<< Warning 3: Incorrect level in lintyp!   ( 0)\n" + level0 + exists);
+}
+
+// How the error file comes to take nothing more: its folder fills up, or
+// the process may not make files grow.
+enum class FullBy { SizeLimit, FullDisk };
+
+// A plot whose file cannot be written, with messages in the error file,
+// which cannot take them either: in a child whose standard error goes where
+// its standard output goes. Exit code 77 when the full disk cannot be had.
+ChildResult plot_with_a_full_error_file(FullBy how)
+{
+    return run_in_tempdir_forked([how] {
+        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) return 1;
+        if (how == FullBy::FullDisk) {
+            // A small file system of the child's own in its folder, filled
+            // up below.
+            char here[4096];
+            if (getcwd(here, sizeof here) == nullptr || unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", here, "tmpfs", 0, "size=64k") != 0 || chdir(here) != 0) {
+                return 77;
+            }
+        }
+        errdev("FILE");
+        setfil("plot.met");
+        vxlini();
+        errmod("PROT", "OFF");
+        line(0, 0, 2969, 2099);
+        if (how == FullBy::SizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit none = {0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 2;
+        } else {
+            FILE *fill = std::fopen("fill", "w");
+            if (fill == nullptr) return 3;
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
+            }
+            std::fclose(fill);
+        }
+        vxlfin();
+        // The error file is there, and empty.
+        struct stat st;
+        return ::stat("vexlar.err", &st) == 0 && st.st_size == 0 ? 0 : 4;
+    });
+}
+
+// A message that the error file cannot take goes to standard error, the
+// first one with a note that names the error file and the reason.
+TEST(Routing, WhatTheErrorFileCannotTakeGoesToStandardError)
+{
+    const ChildResult r = plot_with_a_full_error_file(FullBy::SizeLimit);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, " <<<< The error file cannot take messages in vxlfin!\n      vexlar.err: File too large\n"
+                     " <<<< Warning 36: File error in vxlfin!\n      plot.met: File too large\n");
+}
+
+TEST(Routing, OnAFullDiskTheErrorFileIsNamedOnStandardError)
+{
+    const ChildResult r = plot_with_a_full_error_file(FullBy::FullDisk);
+    if (r.exit_code == 77) GTEST_SKIP() << "a file system of its own needs the right to mount one (root)";
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, " <<<< The error file cannot take messages in vxlfin!\n"
+                     "      vexlar.err: No space left on device\n"
+                     " <<<< Warning 36: File error in vxlfin!\n      plot.met: No space left on device\n");
 }
 
 } // namespace

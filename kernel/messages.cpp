@@ -331,7 +331,9 @@ void qqerrfil(PlotState *s)
 {
     if (!(s->msg_windows_app == 1 || s->msg_file_mode != 0) || s->msg_file_open != 0 || s->msg_file_refused != 0)
         return;
-    if (s->msg_file_name_set == 0) qqscpy(s->msg_file_name, "vexlar.err", 256);
+    // Each new error file is named from the name given, not from the
+    // version the last one took.
+    qqscpy(s->msg_file_name, s->msg_file_name_set != 0 ? s->msg_file_given_name : "vexlar.err", 256);
     // Refused until it opens: the warning that says why goes to the
     // console, and so do the messages after it, for the rest of the plot.
     s->msg_file_refused = 1;
@@ -359,6 +361,7 @@ VXL_API void errfil(const char *name)
     PlotState *s = jqqlev(0, 0, "errfil");
     if (s == nullptr) return;
     qqscpy(s->msg_file_name, name ? name : "", 256);
+    qqscpy(s->msg_file_given_name, s->msg_file_name, 256);
     s->msg_file_name_set = 1;
 }
 

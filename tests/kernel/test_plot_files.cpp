@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -465,6 +466,26 @@ TEST(ErrorFile, NobodyElseSteersTheErrorFile)
         EXPECT_EQ(after.st_ino, before.st_ino);
         if (!fifo) EXPECT_EQ(read_file(dir + "/plot.err"), planted);
     }
+}
+
+TEST(ErrorFile, EachNewErrorFileIsNamedFromTheGivenName)
+{
+    auto r = run_in_tempdir_child([] {
+        touch("plot.err", "earlier\n");
+        errdev("FILE");
+        errfil("plot.err");
+        metafl("VIRT");
+        for (int i = 0; i < 3; ++i) {
+            vxlini();
+            errmod("PROT", "OFF");
+            lintyp(9);
+            vxlfin();
+        }
+        const std::set<std::string> want = {"plot.err", "plot_1.err", "plot_2.err", "plot_3.err"};
+        return dir_entries(".") == want ? 0 : 1;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
 }
 
 } // namespace

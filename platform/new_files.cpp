@@ -121,8 +121,47 @@ enum class Holder {
              // replace (another user's, in a folder with the sticky bit)
 };
 
-// held: when the caller takes a file of a writer that is gone, its
-// descriptor, locked exclusively (else -1).
+// Take over fd, the file at temp of a writer that is gone, while others
+// hold shared locks on it, which keep its exclusive lock away: they only
+// look at it (a reader, a writer checking the name). The taker holds a
+// shared lock of its own and an exclusive record lock (fcntl, per open
+// file), which no look takes, on a new open of the file, so one taker at a
+// time gets it either way: a taker by the exclusive lock finds the shared
+// one, and one by a record lock finds the other's record lock. Returns Gone
+// with *held that descriptor; Running while another writer takes it over;
+// None when the name holds another file by now; Unknown when the file
+// cannot be written, or somebody holds a record lock on it to read.
+Holder take_looked_at(int fd, const std::string &temp, int *held)
+{
+    const int rw = ::open(temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (rw < 0) return errno == ENOENT ? Holder::None : Holder::Unknown;
+    struct stat a, b;
+    if (::fstat(fd, &a) != 0 || ::fstat(rw, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino) {
+        ::close(rw);
+        return Holder::None;
+    }
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::flock(rw, LOCK_SH | LOCK_NB) == 0 && ::fcntl(rw, F_OFD_SETLK, &whole) == 0) {
+        *held = rw;
+        return Holder::Gone;
+    }
+    // What stands in the way: another taker's record lock, or a record lock
+    // that somebody holds to read.
+    struct flock other = whole;
+    const bool taker = ::fcntl(rw, F_OFD_GETLK, &other) == 0 && other.l_type == F_WRLCK;
+    ::close(rw);
+    return taker ? Holder::Running : Holder::Unknown;
+}
+
+// Only a writer's exclusive lock (flock) says that a file is being written:
+// a look takes a shared lock, which fails only while such a lock stands and
+// which any number of lookers hold together.
+//
+// take: the caller means to take over a file of a writer that is gone;
+// *held is then the descriptor that holds it for the caller alone (else
+// -1).
 Holder probe(const std::string &temp, bool take, int *held)
 {
     if (held != nullptr) *held = -1;
@@ -133,7 +172,9 @@ Holder probe(const std::string &temp, bool take, int *held)
         ::close(fd);
         return Holder::Unknown;
     }
-    if (::flock(fd, (take ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    // A taker gets the file at once when nobody holds a lock on it.
+    const bool exclusive = take && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!exclusive && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         const bool locked = errno == EWOULDBLOCK;
         ::close(fd);
         return locked ? Holder::Running : Holder::Unknown;
@@ -143,12 +184,17 @@ Holder probe(const std::string &temp, bool take, int *held)
         ::close(fd);
         return Holder::Stuck;
     }
-    if (take && held != nullptr) {
-        *held = fd;
-    } else {
+    if (!take || held == nullptr) {
         ::close(fd);
+        return Holder::Gone;
     }
-    return Holder::Gone;
+    if (exclusive) {
+        *held = fd;
+        return Holder::Gone;
+    }
+    const Holder h = take_looked_at(fd, temp, held);
+    ::close(fd);
+    return h;
 }
 
 // Rename that never replaces an existing name: 0 or the error number.

@@ -12,8 +12,11 @@
 // its writer runs, held under an exclusive lock (flock); so it also tells
 // every other writer, in this process or another, that F is being written
 // (vx_temp_name_state), and it is the writer's claim on F: only one writer
-// at a time gets it. A temporary file whose writer is gone is held by
-// nobody: it counts for nothing, and the next writer of F replaces it. (On
+// at a time gets it. Only that exclusive lock means "being written": a
+// shared lock, held by whoever only looks at the file (a reader, another
+// writer checking the name), keeps no writer away. A temporary file whose
+// writer is gone is held by nobody: it counts for nothing, and the next
+// writer of F replaces it, also while others look at it. (On
 // a file system without locks the writer keeps a name of its own, the
 // temporary name and a point and six random characters, and marks nothing;
 // so it does when something it may neither use nor replace lies under the

@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kernel/files.h"
+#include "kernel/messages.h"
+#include "platform/new_files.h"
 #include "support/capture.h"
 #include "vexlar.h"
 
@@ -166,6 +169,46 @@ TEST(ConcurrentVersions, EveryWriterGetsAWholeFileOfItsOwn)
             EXPECT_EQ(text, first) << n;
         }
     }
+}
+
+// Other writers of the name look at what a dead writer left under its
+// temporary name, again and again (COUN writers pass it on their way to a
+// free version); each look holds a shared lock for a moment. A DELE writer
+// that finds such a leftover every time takes it over every time: a look
+// is no writer.
+TEST(ConcurrentVersions, LooksAtALeftoverRefuseNoWriter)
+{
+    constexpr int kLookers = 3;
+    constexpr int kRounds = 100;
+    const std::string dir = make_temp_dir();
+    const std::vector<std::string> printed = run_together(kLookers + 1, dir, [](int i) {
+        if (i < kLookers) {
+            // Until the writer is done (bounded all the same).
+            PlotState *s = jqqlev(0, 0, "filmod");
+            for (long n = 0; n < 2000000 && access("done", F_OK) != 0; ++n) {
+                char name[257] = "plot.met";
+                if (gfilnn(s, name) != 0) return 1;
+            }
+            return 0;
+        }
+        filmod("DELE");
+        setfil("plot.met");
+        const std::string temp = vx_new_file_temp_name("plot.met");
+        for (int round = 0; round < kRounds; ++round) {
+            FILE *left = std::fopen(temp.c_str(), "w");
+            if (left == nullptr) return 1;
+            std::fputs("left by a writer that died", left);
+            std::fclose(left);
+            vxlini();
+            errmod("PROTOCOL", "OFF");
+            vxlfin();
+        }
+        FILE *done = std::fopen("done", "w");
+        return done != nullptr && std::fclose(done) == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(kLookers + 1));
+    for (const std::string &out : printed) EXPECT_EQ(out, "");
+    EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"done", "plot.met"}));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -486,6 +488,36 @@ TEST(ErrorFile, EachNewErrorFileIsNamedFromTheGivenName)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// Whoever only looks at what a dead writer left under a temporary name
+// holds a shared lock on it at most: that keeps no writer of the name
+// away, in any mode.
+TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
+{
+    for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
+        SCOPED_TRACE(mode);
+        auto r = run_in_tempdir_child([mode] {
+            // The same plot under another name, to hold it to.
+            setfil("same.met");
+            vxlini();
+            errmod("PROT", "OFF");
+            vxlfin();
+            const std::string temp = vx_new_file_temp_name("plot.met");
+            touch(temp, "left by a writer that died");
+            const int reader = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            if (reader < 0 || ::flock(reader, LOCK_SH) != 0) return 1;
+            filmod(mode);
+            setfil("plot.met");
+            vxlini();
+            errmod("PROT", "OFF");
+            vxlfin();
+            ::close(reader);
+            return read_file("plot.met") == read_file("same.met") ? 0 : 2;
+        });
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

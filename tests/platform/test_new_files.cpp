@@ -8,7 +8,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/new_files.h"
 #include "support/capture.h"
@@ -30,6 +33,8 @@ enum class Before {
     Writer,      // a running writer holds the name
     DeadWriter,  // a writer that is gone left its temporary file
     Unclaimable, // a folder at the temporary name, which no writer takes
+    LookedAt,    // what a dead writer left, with a look's shared lock on it
+    ReadLocked,  // the same, also under somebody's record lock to read it
 };
 
 constexpr int kTaken = EEXIST;
@@ -49,6 +54,11 @@ TEST(NewFileClaims, WhatLiesThereDecides)
         {"a running writer", Before::Writer, {kTaken, kTaken, kTaken}, {kTaken, kTaken}},
         {"what a dead writer left", Before::DeadWriter, {0, 0, 0}, {0, 0}},
         {"a folder at the temporary name", Before::Unclaimable, {0, 0, kTaken}, {0, kTaken}},
+        // Only a writer's lock says "being written".
+        {"what a dead writer left, looked at", Before::LookedAt, {0, 0, 0}, {0, 0}},
+        // It cannot be taken over then, but it does not refuse the name:
+        // only a version moves on.
+        {"what a dead writer left, record-locked", Before::ReadLocked, {0, 0, kTaken}, {0, kTaken}},
     };
     const VxNewName rules[] = {VxNewName::Replace, VxNewName::Keep, VxNewName::Version};
     const char *const rule_names[] = {"Replace", "Keep", "Version"};
@@ -65,7 +75,16 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             FILE *held = nullptr;
             int error = 0;
             if (c.before == Before::File) put(name, "earlier");
-            if (c.before == Before::DeadWriter) put(temp, "dead");
+            if (c.before == Before::DeadWriter || c.before == Before::LookedAt || c.before == Before::ReadLocked)
+                put(temp, "dead");
+            const int look = c.before == Before::LookedAt || c.before == Before::ReadLocked
+                                 ? open(temp.c_str(), O_RDONLY | O_CLOEXEC)
+                                 : -1;
+            if (look >= 0) ASSERT_EQ(flock(look, LOCK_SH), 0);
+            struct flock to_read = {};
+            to_read.l_type = F_RDLCK;
+            to_read.l_whence = SEEK_SET;
+            if (c.before == Before::ReadLocked) ASSERT_EQ(fcntl(look, F_OFD_SETLK, &to_read), 0);
             if (c.before == Before::Unclaimable) {
                 ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
             }
@@ -105,6 +124,7 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             if (c.before == Before::File && want != 0) {
                 EXPECT_EQ(read_file(name), "earlier");
             }
+            if (look >= 0) close(look);
         }
     }
 }

@@ -96,6 +96,13 @@ int refuse(PlotState *s, Refusal *why, Warning number, const char *text, int err
     return fail(s, number, text);
 }
 
+// The file cannot be made, for the system's reason error.
+int file_error(Refusal *why, int error)
+{
+    *why = Refusal{error, nullptr};
+    return static_cast<int>(Warning::FileError);
+}
+
 // A name is taken when it exists, or while another writer writes it or
 // something else lies under its temporary name (looked at first: a
 // writer's rename at the end turns it into an existing file).
@@ -111,6 +118,9 @@ bool name_taken(const char *name)
 int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *version)
 {
     const bool versioned = s->file_exists_mode == EXISTS_COUN || s->file_exists_mode == EXISTS_VERS;
+    // A name the system cannot look up (its folder cannot be searched, it
+    // is too long) has no version that can be looked up either.
+    if (const int error = vx_lookup_refused(name)) return file_error(why, error);
     const VxTempName temp = vx_temp_name_state(name);
     const bool exists = vx_path_exists(name);
     if (temp == VxTempName::Free && !exists && (!versioned || *version == 0)) return 0;
@@ -151,7 +161,9 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
             base = base.substr(0, static_cast<std::size_t>(keep > 0 ? keep : 0));
         }
         const std::string candidate = parts.dir + base + separator + num + parts.ext;
-        if (static_cast<int>(candidate.size()) > kNameMax) break;
+        // The versions after one that does not fit are longer still.
+        if (static_cast<int>(candidate.size()) > kNameMax) return file_error(why, ENAMETOOLONG);
+        if (const int error = vx_lookup_refused(candidate.c_str())) return file_error(why, error);
         if (!name_taken(candidate.c_str())) {
             qqscpy(name, candidate.c_str(), kNameMax);
             *version = v;
@@ -180,10 +192,7 @@ int make_new_file(PlotState *s, char *name, bool keep_existing, Refusal *why,
         if (rc != 0) return rc;
         const int error = create(name);
         if (error == 0) return 0;
-        if (error != EEXIST) {
-            *why = Refusal{error, nullptr};
-            return static_cast<int>(Warning::FileError);
-        }
+        if (error != EEXIST) return file_error(why, error);
         if (s->file_exists_mode == EXISTS_DELE)
             return refuse(s, why, Warning::PlotfileNotDeleted, "Plotfile cannot be deleted", 0, kBeingWritten);
         if (s->file_exists_mode == EXISTS_BREA) {

@@ -33,9 +33,11 @@ struct VxNewFile;
 // refuse only a name that another writer is writing now. Nothing is
 // opened. Returns
 // 0, or 168 "Plotfile cannot be deleted", 169 "Plotfile does exist", 170
-// "Too many file versions" (also when no version fits in 256 characters)
-// with that text in msg_custom_text, for the caller to print with warnin
-// and its own routine name.
+// "Too many file versions" (every version up to the limit is taken) with
+// that text in msg_custom_text, for the caller to print with warnin and its
+// own routine name; or 36 "File error" when the name or a version cannot be
+// looked up (a folder that cannot be searched) or no version fits in 256
+// characters or in the folder's limit.
 // Call under the file-creation lock (qqmutex(0) ... qqmutex(1)) and create
 // the file with vx_create_new_file (platform/paths.h) before leaving it.
 // That keeps the threads of this process apart, not other processes: the

@@ -11,6 +11,13 @@ bool vx_path_exists(const char *name)
     return ::lstat(vx_native_path(name).c_str(), &st) == 0;
 }
 
+int vx_lookup_refused(const char *name)
+{
+    struct stat st;
+    if (::lstat(vx_native_path(name).c_str(), &st) == 0 || errno == ENOENT) return 0;
+    return errno;
+}
+
 bool vx_path_is_removable(const char *name)
 {
     struct stat st;

@@ -11,6 +11,11 @@
 // also one that cannot be read, or a dangling symbolic link). Nothing is
 // opened.
 bool vx_path_exists(const char *name);
+// 0 when the system can tell whether a directory entry of that name
+// exists (it does, or it or its folder is missing); else the error number
+// of looking: EACCES for a folder that cannot be searched, ENAMETOOLONG,
+// ELOOP, ENOTDIR.
+int vx_lookup_refused(const char *name);
 // True when the name is a regular file or a symbolic link (lstat): the only
 // kinds of existing names the library may delete.
 bool vx_path_is_removable(const char *name);

@@ -149,7 +149,8 @@ TEST(VersionedNames, NoVersionLongerThan256Characters)
     PlotState *s = level0();
     filmod("VERS");
     std::string got;
-    EXPECT_EQ(versioned(s, name, &got), 170);
+    // A name too long, not a version taken.
+    EXPECT_EQ(versioned(s, name, &got), 36);
     EXPECT_EQ(got, name);
 }
 
@@ -488,6 +489,46 @@ TEST(ErrorFile, EachNewErrorFileIsNamedFromTheGivenName)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// A name that cannot be looked up, or that has no version that fits, is
+// refused at once with the system's reason, the same for every version:
+// neither is a version that another file took.
+TEST(ExistingFiles, NamesThatCannotBeLookedUpGiveTheSystemsReason)
+{
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    // A folder that may be read and written but not searched. Root searches
+    // every folder: the plot is then made as another user, whose folder it is.
+    const std::string closed = dir + "/closed";
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    if (other_users_available()) ASSERT_TRUE(give_to(closed, kWriterUser));
+    ASSERT_EQ(::chmod(closed.c_str(), 0600), 0);
+    const std::string long_name = std::string(251, 'n') + ".met";
+    touch(dir + "/" + long_name);
+    const struct {
+        const char *what;
+        const char *mode;
+        std::string name, reason;
+    } cases[] = {
+        {"a folder that cannot be searched, COUN", "COUN", closed + "/plot.met", "Permission denied"},
+        {"a folder that cannot be searched, VERS", "VERS", closed + "/plot.met", "Permission denied"},
+        {"255 characters that exist, VERS", "VERS", long_name, "File name too long"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult r = run_child([&] {
+            if (other_users_available() && !become_writer()) return 77;
+            if (chdir(dir.c_str()) != 0) return 1;
+            filmod(c.mode);
+            setfil(c.name.c_str());
+            vxlini();
+            return getlev();
+        });
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, " <<<< Warning 36: File error in vxlini!\n      " + c.name + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"closed", long_name}));
 }
 
 // Whoever only looks at what a dead writer left under a temporary name

@@ -340,7 +340,10 @@ VXL_API void linmod(const char *keyword, const char *option);
  * goes to standard error, the first one with a line that names the error
  * file and the reason. Level 0. */
 VXL_API void errdev(const char *keyword);
-/* The name of the error file (at most 256 characters). Level 0. */
+/* The name of the error file (at most 256 characters); each new error file
+ * is versioned from this name. A name of the form ".NAME.vexlar-partial"
+ * (the library's files being written) is refused with warning 37. Level
+ * 0. */
 VXL_API void errfil(const char *name);
 /* Switch "WARN" (warnings), "CHEC" (point checks), "PROT" (end-of-run
  * protocol) or "ALL" with "OFF" or "ON" ("FILE" too for PROT). Any level. */

@@ -82,6 +82,7 @@ namespace {
 constexpr const char *kBeingWritten = "another plot is writing this file now";
 constexpr const char *kNotPlainFile = "not a plain file";
 constexpr const char *kNoFreeVersion = "every version of the name is taken";
+constexpr const char *kTemporaryName = "a name that the library keeps for files being written";
 
 // Why a name was refused: the system's error number, or a text of ours.
 struct Refusal {
@@ -204,6 +205,16 @@ int make_new_file(PlotState *s, char *name, bool keep_existing, Refusal *why,
     }
 }
 
+// A new file under the name of another writer's unfinished file would take
+// that file's place, and both writers would think their file written:
+// such names are refused (37 with the reason), whatever lies there.
+int temp_name_refused(const char *name, Refusal *why)
+{
+    if (!vx_is_temp_name(name)) return 0;
+    *why = Refusal{0, kTemporaryName};
+    return static_cast<int>(Warning::BadFilename);
+}
+
 // How a new file of the file-exists mode takes its name.
 VxNewName name_rule(const PlotState *s)
 {
@@ -225,13 +236,16 @@ FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **f
     *file = nullptr;
     Refusal why;
     FILE *stream = nullptr;
-    qqmutex(0);
-    const int rc = make_new_file(s, name, true, &why, [&](const char *free) {
-        int error = 0;
-        *file = vx_new_file_create(free, name_rule(s), mode, &stream, &error);
-        return error;
-    });
-    qqmutex(1);
+    int rc = temp_name_refused(name, &why);
+    if (rc == 0) {
+        qqmutex(0);
+        rc = make_new_file(s, name, true, &why, [&](const char *free) {
+            int error = 0;
+            *file = vx_new_file_create(free, name_rule(s), mode, &stream, &error);
+            return error;
+        });
+        qqmutex(1);
+    }
     if (status != nullptr) *status = rc;
     if (rc != 0) vx_file_warning(s, rc, name, why.error, why.reason);
     return stream;
@@ -241,23 +255,25 @@ FILE *vx_open_error_file(PlotState *s, char *name, bool append)
 {
     Refusal why;
     FILE *f = nullptr;
-    int rc = 0;
-    qqmutex(0);
-    if (std::strncmp(name, "/dev/null", 9) == 0) {
-        f = vx_fopen(name, append ? "a" : "w");
-        if (f == nullptr) why.error = errno;
-    } else if (append) {
-        f = vx_open_for_append(name, &why.error, &why.reason);
-    } else {
-        // A new error file never overwrites an existing one: it gets the
-        // first free versioned name, and is created exclusively.
-        rc = make_new_file(s, name, false, &why, [&](const char *free) {
-            int error = 0;
-            f = vx_new_file_create_in_place(free, name_rule(s), "w", &error);
-            return error;
-        });
+    int rc = temp_name_refused(name, &why);
+    if (rc == 0) {
+        qqmutex(0);
+        if (std::strncmp(name, "/dev/null", 9) == 0) {
+            f = vx_fopen(name, append ? "a" : "w");
+            if (f == nullptr) why.error = errno;
+        } else if (append) {
+            f = vx_open_for_append(name, &why.error, &why.reason);
+        } else {
+            // A new error file never overwrites an existing one: it gets the
+            // first free versioned name, and is created exclusively.
+            rc = make_new_file(s, name, false, &why, [&](const char *free) {
+                int error = 0;
+                f = vx_new_file_create_in_place(free, name_rule(s), "w", &error);
+                return error;
+            });
+        }
+        qqmutex(1);
     }
-    qqmutex(1);
     if (f == nullptr) {
         if (rc == 0) rc = static_cast<int>(Warning::FileError);
         vx_file_warning(s, rc, name, why.error, why.reason);

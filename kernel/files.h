@@ -57,10 +57,11 @@ struct VxNewFile;
 // VERS mode a version that another writer claims or makes first counts as
 // existing, and the file moves on to the next free version; in DELE and
 // BREA mode the name another writer holds is refused (168, 169 with the
-// reason). Returns its stream with
+// reason). A name of the form of the library's temporary names
+// (vx_is_temp_name) is refused in every mode (37). Returns its stream with
 // *file the record that vx_finish_new_file or vx_drop_new_file ends, and
-// *status 0; or null after the warning (168, 169, 170, or 36 when the file
-// cannot be made) with the name and the reason, and that number in
+// *status 0; or null after the warning (168, 169, 170, 37, or 36 when the
+// file cannot be made) with the name and the reason, and that number in
 // *status. name is rewritten to the name used.
 [[nodiscard]] FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **file, int *status);
 // The file is complete: stream is flushed and closed and the file takes
@@ -77,8 +78,9 @@ void vx_drop_new_file(VxNewFile *file, FILE *stream);
 // else can steer), or a new file named as gfilnn names it (name rewritten
 // to the version used) and created exclusively, its name claimed as
 // vx_open_new_file claims it (platform/new_files.h); a name starting with
-// "/dev/null" is opened as it is. Returns its stream; null after the
-// warning with the name and the reason (36, or 168, 169, 170 of gfilnn).
+// "/dev/null" is opened as it is; a temporary name is refused as
+// vx_open_new_file refuses it. Returns its stream; null after the warning
+// with the name and the reason (36, 37, or 168, 169, 170 of gfilnn).
 [[nodiscard]] FILE *vx_open_error_file(PlotState *s, char *name, bool append);
 
 // The plot file's name before versioning, at vxlini, into file_plot_name:

@@ -431,6 +431,18 @@ VxTempName vx_temp_name_state(const char *name)
 
 std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
 
+bool vx_is_temp_name(const char *name)
+{
+    const std::string file = split(vx_native_path(name)).file;
+    if (file.size() <= kSuffixLength || file[0] != '.') return false;
+    if (file.compare(file.size() - kSuffixLength, kSuffixLength, kSuffix) == 0) return true;
+    // The writer's own name: the temporary name, a point and its random
+    // characters.
+    const std::size_t own = kSuffixLength + 1 + kOwnChars;
+    if (file.size() <= own || file.compare(file.size() - own, kSuffixLength, kSuffix) != 0) return false;
+    return file[file.size() - kOwnChars - 1] == '.';
+}
+
 namespace {
 
 // The record and stream of a new file of path (as the system sees it),

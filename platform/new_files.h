@@ -54,6 +54,11 @@ VxTempName vx_temp_name_state(const char *name);
 // The temporary name of name (in name's folder, "/" between folders).
 std::string vx_new_file_temp_name(const char *name);
 
+// True when the file part of name has the form of a temporary name, or of
+// a writer's own name before it shows under one: a new file of that name
+// would take the place of another writer's unfinished file.
+bool vx_is_temp_name(const char *name);
+
 // How a new file may take its final name.
 enum class VxNewName {
     Replace, // in place of a file that has the name by then

@@ -561,4 +561,64 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
     }
 }
 
+// A plot or error file never takes a name of the form of the library's
+// temporary names: it would take the place of another writer's unfinished
+// file, and both writers would think their file written.
+TEST(ExistingFiles, TemporaryNamesAreRefused)
+{
+    auto r = run_in_tempdir_child([] {
+        // Another writer is writing x.svg.
+        FILE *held = nullptr;
+        int error = 0;
+        VxNewFile *other = vx_new_file_create("x.svg", VxNewName::Keep, "w", &held, &error);
+        if (other == nullptr) return 1;
+        std::fputs("other", held);
+        const std::set<std::string> there = dir_entries(".");
+        // Its temporary name, and the form of a writer's own name before
+        // the file shows under that.
+        const std::string temp = vx_new_file_temp_name("x.svg");
+        const std::string names[] = {temp, temp + ".Ab12Cd"};
+        for (const std::string &name : names) {
+            for (const char *mode : {"COUN", "DELE", "BREA", "VERS"}) {
+                filmod(mode);
+                setfil(name.c_str());
+                vxlini();
+                if (getlev() != 0) return 2;
+            }
+        }
+        metafl("VIRT");
+        for (const std::string &name : names) {
+            for (const char *device : {"FILE", "APPE"}) {
+                errdev(device);
+                errfil(name.c_str());
+                vxlini();
+                lintyp(9);  // on the console
+                errmod("PROT", "OFF");
+                vxlfin();
+                errdev("CONS");
+            }
+        }
+        if (dir_entries(".") != there) return 3;
+        if (vx_new_file_commit(other, held) != 0) return 4;
+        return read_file("x.svg") == "other" ? 0 : 5;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string temp = ".x.svg.vexlar-partial";
+    const std::string names[] = {temp, temp + ".Ab12Cd"};
+    std::string want;
+    for (const std::string &name : names) {
+        for (int i = 0; i < 4; ++i)
+            want += " <<<< Warning 37: Incorrect filename in vxlini!\n      " + name +
+                    ": a name that the library keeps for files being written\n";
+    }
+    for (const std::string &name : names) {
+        for (int i = 0; i < 2; ++i) {
+            want += " <<<< Warning 37: Incorrect filename in lintyp!\n      " + name +
+                    ": a name that the library keeps for files being written\n";
+            want += " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n";
+        }
+    }
+    EXPECT_EQ(r.out, want);
+}
+
 } // namespace

@@ -57,3 +57,16 @@ std::string vx_shown_line(std::string_view line)
     if (i < line.size()) out += "... (a line of " + std::to_string(line.size()) + " bytes)";
     return out;
 }
+
+std::size_t vx_utf8_prefix(const char *text, std::size_t n, std::size_t max)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    std::size_t at = 0;
+    while (at < n) {
+        const int len = vx_utf8_sequence(p + at, n - at);
+        const std::size_t step = len > 0 ? static_cast<std::size_t>(len) : 1;
+        if (at + step > max) break;
+        at += step;
+    }
+    return at;
+}

@@ -1,5 +1,5 @@
-// UTF-8 sequences, for the readers of texts that must be UTF-8: window
-// titles and the lines of the input script.
+// UTF-8 sequences, for the readers of texts that must be UTF-8 (window
+// titles, the lines of the input script) and for names that are cut short.
 #ifndef VEXLAR_BASE_UTF8_H
 #define VEXLAR_BASE_UTF8_H
 
@@ -19,5 +19,10 @@ int vx_utf8_sequence(const unsigned char *p, std::size_t n, char32_t *code = nul
 // and a line longer than 200 characters cut there, with its length in
 // bytes.
 std::string vx_shown_line(std::string_view line);
+
+// The length of the longest start of text (n bytes) that takes at most max
+// bytes and splits no character: a text cut there stays valid UTF-8 where
+// it was. A byte that starts no valid sequence counts as one character.
+std::size_t vx_utf8_prefix(const char *text, std::size_t n, std::size_t max);
 
 #endif

@@ -389,14 +389,19 @@ VXL_API const char *getfil(void);
  * default); NULL at level 0. */
 VXL_API const char *getmfl(void);
 /* What happens when the plot file exists: "COUN" the first free version
- * (vexlar_1.met, ...; the name without extension kept within 8
- * characters), "VERS" the same without shortening the name, "DELE" the new
- * file replaces the old one once it is complete (message 168 when the old
- * one may not be removed), "BREA" the plot is not opened (message 169). A
- * name that another plot is writing at the time, in this program or
- * another, counts as existing: COUN and VERS go on to the next free
- * version, so plots that start together each get one of their own. An
- * existing file is never overwritten otherwise. Levels 0..3. */
+ * (vexlar_1.met, ...; the name without extension kept within 8 bytes, cut
+ * between UTF-8 characters), "VERS" the same without shortening the name,
+ * "DELE" the new file replaces the old one once it is complete (message
+ * 168 when the old one may not be removed), "BREA" the plot is not opened
+ * (message 169). A name that another plot is writing at the time, in this
+ * program or another, counts as existing: COUN and VERS go on to the next
+ * free version, so plots that start together each get one of their own; a
+ * process that only reads or looks at that plot's unfinished file keeps
+ * nobody from the name. An existing file is never overwritten otherwise.
+ * A name that cannot be looked up (a folder that may not be searched) or
+ * has no version that fits (256 characters, or the folder's limit) gives
+ * warning 36 with the system's reason, and a name of the form
+ * ".NAME.vexlar-partial" warning 37. Levels 0..3. */
 VXL_API void filmod(const char *keyword);
 /* File options: option "SEPA" with "UNDE", "HYPH", "NONE" (the separator
  * before a version: "_", "-" or none); "NUMB" with "SHOR", "LONG" (version

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/utf8.h"
 #include "include/vexlar.h"
 #include "kernel/devices.h"
 #include "kernel/messages.h"
@@ -157,9 +158,10 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
         const std::string num = version_text(v, digits, s->file_version_long != 0);
         std::string base = parts.base;
         if (cut_base) {
-            // The file part without extension keeps within 8 characters.
+            // The file part without extension keeps within 8 bytes, cut
+            // between characters so that a UTF-8 name stays one.
             const int keep = 8 - static_cast<int>(num.size() + std::strlen(separator));
-            base = base.substr(0, static_cast<std::size_t>(keep > 0 ? keep : 0));
+            base.resize(vx_utf8_prefix(base.data(), base.size(), static_cast<std::size_t>(keep > 0 ? keep : 0)));
         }
         const std::string candidate = parts.dir + base + separator + num + parts.ext;
         // The versions after one that does not fit are longer still.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/file_names.h"
+#include "base/utf8.h"
 #include "platform/paths.h"
 
 struct VxNewFile {
@@ -81,7 +82,9 @@ std::string temp_file_part(const std::string &file, long max)
     } else {
         char hex[kHashChars + 1];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash_of(file)));
-        const std::size_t keep = room > fixed + 1 + kHashChars ? room - fixed - 1 - kHashChars : 0;
+        const std::size_t room_left = room > fixed + 1 + kHashChars ? room - fixed - 1 - kHashChars : 0;
+        // Cut between characters, so that a UTF-8 name stays one.
+        const std::size_t keep = vx_utf8_prefix(file.data(), file.size(), room_left);
         part.append(file, 0, keep).append(1, '~').append(hex);
     }
     return part.append(kSuffix);

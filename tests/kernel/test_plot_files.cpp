@@ -76,6 +76,10 @@ TEST(VersionedNames, ModesSeparatorsAndNumbers)
         {"long base cut in COUN", "COUN", "UNDE", "SHOR", {"longplotname.pdf"}, "longplotname.pdf", "longpl_1.pdf"},
         {"long base kept in VERS", "VERS", "UNDE", "SHOR", {"longplotname.pdf"}, "longplotname.pdf",
          "longplotname_1.pdf"},
+        // Six bytes are left for the base: the three-byte character that
+        // would be cut in two goes whole.
+        {"COUN cuts between characters", "COUN", "UNDE", "SHOR", {"\u00fcn\u00ef\u20ac\U0001F600.svg"},
+         "\u00fcn\u00ef\u20ac\U0001F600.svg", "\u00fcn\u00ef_1.svg"},
     };
     for (const VersionCase &c : cases) {
         const std::string dir = make_temp_dir() + "/";

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/utf8.h"
 #include "platform/new_files.h"
 #include "support/capture.h"
 
@@ -127,6 +128,47 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             if (look >= 0) close(look);
         }
     }
+}
+
+// A UTF-8 text that holds nothing but whole characters.
+bool whole_utf8(const std::string &text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const int n = vx_utf8_sequence(p + at, text.size() - at);
+        if (n == 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TEST(NewFileClaims, TemporaryNamesAreKnownByTheirForm)
+{
+    // The library's own, of short and of long names (whose start is kept,
+    // cut between characters, and the rest hashed).
+    const std::string emoji = "\U0001F600";
+    std::string long_utf8;
+    for (int i = 0; i < 70; ++i) long_utf8 += emoji;
+    const std::string named[] = {"plot.svg", "dir/plot.svg", std::string(250, 'n') + ".svg", long_utf8 + ".svg",
+                                 "a" + long_utf8 + ".svg"};
+    for (const std::string &name : named) {
+        const std::string temp = vx_new_file_temp_name(name.c_str());
+        EXPECT_TRUE(vx_is_temp_name(temp.c_str())) << temp;
+        EXPECT_TRUE(whole_utf8(temp)) << temp;
+        EXPECT_LE(temp.size() - temp.rfind('/') - 1, 255u - 7) << "no room for a writer's own name";
+    }
+    const struct {
+        const char *name;
+        bool temporary;
+    } cases[] = {
+        {".x.svg.vexlar-partial", true},      {"dir/.x.svg.vexlar-partial", true},
+        {"dir\\.x.svg.vexlar-partial", true}, {".x.svg.vexlar-partial.Ab12Cd", true},
+        {"x.svg", false},                     {".x.svg", false},
+        {"x.svg.vexlar-partial", false},      {".vexlar-partial", false},
+        {".x.vexlar-partial.svg", false},     {".x.svg.vexlar-partial.Ab12C", false},
+        {".x.vexlar-partial/y.svg", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(vx_is_temp_name(c.name), c.temporary) << c.name;
 }
 
 } // namespace

@@ -183,7 +183,7 @@ int raise_text(PlotState *s, const Argument &a)  // O
 int fixed_pitch(PlotState *s, const Argument &a)  // K
 {
     s->text_cur_fixed = a.kind == Argument::Reset ? 0 : 1;
-    s->text_cur_fixed_value = a.or_else(0.8, s->text_cur_fixed_value);
+    s->text_cur_fixed_value = vx_held_spacing(s, a.or_else(0.8, s->text_cur_fixed_value));
     s->font_params_alphabet = 0;
     return 0;
 }
@@ -197,7 +197,7 @@ int width_factor(PlotState *s, const Argument &a)  // W
 
 int spacing(PlotState *s, const Argument &a)  // Y
 {
-    s->text_cur_spacing = a.or_else(0.0, s->text_spacing);
+    s->text_cur_spacing = vx_held_spacing(s, a.or_else(0.0, s->text_spacing));
     s->font_params_alphabet = 0;
     return 0;
 }

@@ -99,8 +99,13 @@ void start_text(PlotState *s, int n, int measure)
     s->text_shift_active = 0;
     s->text_start_colour = s->colour_current;
     s->text_cur_fixed = s->text_fixed_on;
-    s->text_cur_fixed_value = s->text_fixed_value;
-    s->text_cur_spacing = s->text_spacing;
+    // A character spacing or fixed pitch of any size is accepted. One
+    // beyond the page's width plus height, counted in text heights, sets
+    // the characters pages apart, and it is held there: the characters'
+    // places and the widths measured from them are the same for every
+    // larger one, an infinite one included, and none is infinite or NaN.
+    s->text_cur_fixed_value = vx_held_spacing(s, s->text_fixed_value);
+    s->text_cur_spacing = vx_held_spacing(s, s->text_spacing);
     s->text_cur_width_factor = s->text_width_factor;
     s->text_cur_slant = s->text_slant;
     s->text_script_offset = s->text_raise_offset = 0.0;

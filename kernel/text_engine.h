@@ -31,7 +31,8 @@ int text_measure(PlotState *s, const char *text);
 // that large takes what it moves or stretches from the page off it, and
 // held it still does, while the sums of such lengths that place lines and
 // boxes stay far inside the int range instead of saturating it. A length
-// that is not a number is 0.
+// that is not a number is 0. A factor of the text height (a character
+// spacing) is held in the same way, at the page's size in text heights.
 double vx_held_spacing(const PlotState *s, double length, double reach = 0.0);
 // Initialises the per-string state of a text of n codes (already in
 // text_codes) before its layout: working copies of the settings, the

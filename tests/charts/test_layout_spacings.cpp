@@ -1,11 +1,13 @@
-// Legends, pie labels and titles with spacings of any size. A line spacing
-// or legend factor too large for the page moves their parts off it and is
-// held at the page's reach, so every larger one, either way, draws the file
-// of one just beyond the page, and none of the places they add up leaves
-// the int range (the sanitizer build stops at the first overflow).
+// Legends, pie labels, titles, axis labels, axis names and numbers with
+// spacings of any size. A line spacing, legend factor or character spacing
+// too large for the page moves their parts off it and is held at the
+// page's reach, so every larger one, either way, draws the file of one just
+// beyond the page, and none of the places they add up leaves the int range
+// (the sanitizer build stops at the first overflow).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <map>
@@ -51,7 +53,8 @@ std::string drawn(const Scene &scene, double spacing, const std::function<void()
     return run.file;
 }
 
-void check_scenes(const std::vector<Scene> &scenes, const std::function<void()> &setup = nullptr)
+template <std::size_t N>
+void check_scenes(const std::vector<Scene> &scenes, const Extreme (&extremes)[N], const std::function<void()> &setup)
 {
     for (const Scene &scene : scenes) {
         SCOPED_TRACE(scene.name);
@@ -59,11 +62,16 @@ void check_scenes(const std::vector<Scene> &scenes, const std::function<void()> 
         for (const double v : {1e4, -1e4, 0.0}) same[v] = drawn(scene, v, setup);
         ASSERT_FALSE(same[1e4].empty());
         EXPECT_NE(same[1e4], drawn(scene, scene.normal, setup)) << "the setting changes nothing";
-        for (const Extreme &e : kExtremes) {
+        for (const Extreme &e : extremes) {
             SCOPED_TRACE(testing::Message() << "spacing " << e.spacing);
             EXPECT_TRUE(drawn(scene, e.spacing, setup) == same[e.same_as]);
         }
     }
+}
+
+void check_scenes(const std::vector<Scene> &scenes, const std::function<void()> &setup = nullptr)
+{
+    check_scenes(scenes, kExtremes, setup);
 }
 
 // A legend in an axis system, with a title, a line of two text lines, a
@@ -221,6 +229,120 @@ TEST(LayoutSpacings, OnThePageOfTheLargestSize)
             EXPECT_TRUE(drawn(scene, v, setup) == beyond);
         }
     }
+}
+
+// Axis labels and names on every side, in each orientation, justification
+// and label position, the labels of a logarithmic axis and the extra
+// labels, an axis system centred on the page (whose room for the labels
+// follows their widths), and numbers, each drawn with a character spacing
+// (chaspc) or a fixed pitch (fixspc) of any size.
+struct SpacingSetter {
+    const char *name;
+    void (*set)(double);
+};
+const SpacingSetter kChaspc{"chaspc", [](double v) { chaspc(v); }};
+const SpacingSetter kFixspc{"fixspc", [](double v) { fixspc(v); }};  // refuses a pitch that is not above 0
+const Extreme kCharacterExtremes[] = {
+    {1e9, 1e4}, {-1e9, -1e4}, {1e300, 1e4}, {-1e300, -1e4}, {kInf, 1e4}, {-kInf, -1e4},
+};
+
+void axes_with(const std::function<void()> &settings)
+{
+    name("Distance", "X");
+    name("Height", "Y");
+    settings();
+    graf(0., 1000., 0., 200., 0., 1000., 0., 200.);
+    endgrf();
+}
+
+class SceneList {
+public:
+    explicit SceneList(const SpacingSetter &spacing) : spacing_(spacing) {}
+    void add(const std::string &label, const std::function<void()> &draw)
+    {
+        const auto set = spacing_.set;
+        scenes_.push_back({std::string(spacing_.name) + ", " + label,
+                           [set, draw](double v) {
+                               set(v);
+                               draw();
+                           },
+                           1.0});
+    }
+    const std::vector<Scene> &scenes() const { return scenes_; }
+
+private:
+    SpacingSetter spacing_;
+    std::vector<Scene> scenes_;
+};
+
+std::vector<Scene> label_scenes(const SpacingSetter &spacing)
+{
+    SceneList list(spacing);
+    list.add("labels and names", [] { axes_with([] {}); });
+    for (const char *orientation : {"HORI", "VERT"}) {
+        for (const char *just : {"AUTO", "LEFT", "RIGH", "OUTW", "INWA"})
+            list.add(std::string("every side, ") + orientation + " " + just, [orientation, just] {
+                axes_with([orientation, just] {
+                    setgrf("NAME", "NAME", "NAME", "NAME");
+                    labtyp(orientation, "XY");
+                    labjus(just, "XY");
+                });
+            });
+        for (const char *pos : {"SHIF", "CENT"})
+            list.add(std::string("every side, ") + orientation + " " + pos, [orientation, pos] {
+                axes_with([orientation, pos] {
+                    setgrf("NAME", "NAME", "NAME", "NAME");
+                    labtyp(orientation, "XY");
+                    labpos(pos, "XY");
+                });
+            });
+    }
+    list.add("turned Y name, vertical labels", [] {
+        axes_with([] {
+            setgrf("NAME", "NAME", "NAME", "NAME");
+            rvynam();
+            labtyp("VERT", "XY");
+            namjus("LEFT", "X");
+            namjus("RIGH", "Y");
+        });
+    });
+    list.add("powers of ten and exponents", [] {
+        name("Mass", "X");
+        axsscl("LOG", "X");
+        labels("LOG", "X");
+        labels("EXP", "Y");
+        graf(0., 3., 0., 1., 0., 1000., 0., 200.);
+        endgrf();
+    });
+    list.add("centred", [] {
+        setgrf("NAME", "NAME", "NAME", "NAME");
+        center();
+        axes_with([] {});
+    });
+    list.add("extra labels", [] {
+        graf(0., 1000., 0., 200., 0., 1000., 0., 200.);
+        addlab("peak", 500., 2, "X");
+        addlab("top", 300., 1, "XTOP");
+        addlab("mid", 500., 2, "Y");
+        addlab("edge", 700., 1, "YRIG");
+        endgrf();
+    });
+    list.add("numbers", [] {
+        for (const char *just : {"LEFT", "CENT", "RIGH"}) {
+            txtjus(just);
+            number(1234.5, 2, 10, 300);
+        }
+        graf(0., 1000., 0., 200., 0., 1000., 0., 200.);
+        rlnumb(-56.78, 2, 500., 500.);
+        endgrf();
+    });
+    return list.scenes();
+}
+
+TEST(LayoutSpacings, AxisLabelsNamesAndNumbersWithAnyCharacterSpacing)
+{
+    for (const SpacingSetter &spacing : {kChaspc, kFixspc})
+        check_scenes(label_scenes(spacing), kCharacterExtremes, nullptr);
 }
 
 } // namespace

@@ -148,13 +148,15 @@ int jqqdist(PlotState *s, int side)
     if (side < 0 || side > 3) return 0;
     const int m = s->axis_side_mode[side];
     const int i = (side == 0 || side == 2) ? 0 : 1;
-    int d = 0;
+    // The widest label reaches the int range's end under a huge character
+    // spacing: the distance is added up in 64 bits.
+    long long d = 0;
     if (s->tick_count[i] > 0 && m >= 2) {
-        if (s->tick_pos[i] == kTickLabe) d += std::abs(s->tick_len_major);
-        else if (s->tick_pos[i] == kTickCent) d += std::abs(s->tick_len_major) / 2;
+        if (s->tick_pos[i] == kTickLabe) d += std::abs(static_cast<long long>(s->tick_len_major));
+        else if (s->tick_pos[i] == kTickCent) d += std::abs(static_cast<long long>(s->tick_len_major)) / 2;
     }
     if (s->label_type[i] != kNone && m >= 3) {
-        d += std::abs(s->label_distance[i]);
+        d += std::abs(static_cast<long long>(s->label_distance[i]));
         const bool horizontal = s->label_orientation[i] == 0;
         if ((i == 0) == horizontal) {
             d += s->text_height;
@@ -163,8 +165,9 @@ int jqqdist(PlotState *s, int side)
             d += maxnuy(s, sc[1], sc[2], sc[3], i + 1);
         }
     }
-    if (m == 4 && s->name_axis_text[i][0] != '\0') d += std::abs(s->name_distance[i]) + s->name_height;
-    return d;
+    if (m == 4 && s->name_axis_text[i][0] != '\0')
+        d += std::abs(static_cast<long long>(s->name_distance[i])) + s->name_height;
+    return vx_sat_sum(d);
 }
 // ---- Ticks, labels, name ----------------------------------------------------------------
 
@@ -343,14 +346,17 @@ int colour_bar_clearance(PlotState *s)
     if (s->axis_colour_bar_present != 1 || s->axis_colour_bar_on != 1 || s->colour_bar_pos != 4 ||
         s->title_pos != 0)
         return 0;
-    int c = jqqdist(s, 2) + s->colour_bar_space + s->colour_bar_shift[1] + s->colour_bar_width;
+    // Added up in 64 bits: the widest label reaches the int range's end
+    // under a huge character spacing.
+    long long c = static_cast<long long>(jqqdist(s, 2)) + s->colour_bar_space + s->colour_bar_shift[1] +
+                  s->colour_bar_width;
     if (s->label_type[2] == kFloa) {
         const double *z = s->axis_scaling[2];
-        c += s->label_distance[2] +
-             (s->label_orientation[2] == 0 ? s->text_height : maxnuy(s, z[1], z[2], z[3], 3));
+        c += s->label_distance[2];
+        c += s->label_orientation[2] == 0 ? s->text_height : maxnuy(s, z[1], z[2], z[3], 3);
     }
-    if (trmlen(s->name_axis_text[2]) > 0) c += s->name_height + s->name_distance[2];
-    return c;
+    if (trmlen(s->name_axis_text[2]) > 0) c += static_cast<long long>(s->name_height) + s->name_distance[2];
+    return vx_sat_sum(c);
 }
 
 } // namespace

@@ -327,7 +327,7 @@ LabelAxis label_axis(PlotState *s, int i, double e, double org, double step, int
     if (kind == 1 && ax.horizontal) {
         ax.E = power ? power_extent : h;
         if (side == 0) ax.ty = power ? sat_int(h * (sh + sz - 1) + B) : B;
-        else ax.ty = B - h;
+        else ax.ty = vx_sat_sum(static_cast<long long>(B) - h);
     } else if (kind == 1) {
         ax.angle = 90;
         if (orient == 2) {
@@ -341,10 +341,10 @@ LabelAxis label_axis(PlotState *s, int i, double e, double org, double step, int
         ax.E = power ? power_extent : h;
         if (side == 1) {
             ax.angle = 90;
-            ax.tx = B - h;
+            ax.tx = vx_sat_sum(static_cast<long long>(B) - h);
         } else if (s->name_y_rotated == 0) {
             ax.angle = 270;
-            ax.tx = B + h;
+            ax.tx = vx_sat_sum(static_cast<long long>(B) + h);
         } else {
             ax.angle = 90;
             ax.tx = power ? sat_int(B + h * (sh + sz - 1)) : B;
@@ -355,51 +355,59 @@ LabelAxis label_axis(PlotState *s, int i, double e, double org, double step, int
 
 // The start (tx, ty) of a label of width w at pos along the axis; with
 // shift, a label that would reach beyond an end of the axis is moved back.
+// A label's width and the labels' extent reach the int range's ends under
+// a huge character spacing, on a page that may itself be as long as a
+// quarter of that range: the places are added up in 64 bits and handed to
+// the text engine held to the int range.
 void place_label(const LabelAxis &ax, double pos, int w, bool shift, int *tx, int *ty)
 {
-    const int B = ax.B, E = ax.E, h = ax.h, just = ax.just;
-    const int x = ax.x, y = ax.y, len = ax.len;
-    int W = 0;
+    using Place = long long;
+    const Place B = ax.B, E = ax.E, h = ax.h, x = ax.x, y = ax.y, len = ax.len, width = w;
+    const int just = ax.just;
+    Place px = *tx, py = *ty, W = 0;
     if (ax.kind == 1 && ax.horizontal) {
         const int wc = (ax.power && !ax.exponent_raised) ? ax.w10 : w;
-        *tx = sat_int(pos + x + 0.5 - wc / 2.0);
-        W = w;
+        px = sat_int(pos + x + 0.5 - wc / 2.0);
+        W = width;
     } else if (ax.kind == 1) {
         if (ax.side == 0) {
-            *ty = B + ((just == kJustLeft || just == kJustOutw) ? E : w);
-            if (ax.angle == 270) *ty -= w;
+            py = B + ((just == kJustLeft || just == kJustOutw) ? E : width);
+            if (ax.angle == 270) py -= width;
         } else if (just == kJustInwa || just == kJustLeft) {
-            *ty = ax.angle == 270 ? B - E : B;
+            py = ax.angle == 270 ? B - E : B;
         } else {
-            *ty = ax.angle == 270 ? B - w : B - E + w;
+            py = ax.angle == 270 ? B - width : B - E + width;
         }
-        *tx = sat_int(pos + x + 0.5 - ax.off);
+        px = sat_int(pos + x + 0.5 - ax.off);
         W = h;
     } else if (ax.horizontal) {
-        *ty = sat_int(y - 0.5 - pos - ax.off);
-        if (ax.side == 0) *tx = (just == kJustInwa || just == kJustLeft) ? B : B + E - w;
-        else *tx = (just == kJustLeft || just == kJustOutw) ? B - E : B - w;
+        py = sat_int(y - 0.5 - pos - ax.off);
+        if (ax.side == 0) px = (just == kJustInwa || just == kJustLeft) ? B : B + E - width;
+        else px = (just == kJustLeft || just == kJustOutw) ? B - E : B - width;
         W = h;
     } else {
         const int wc = (ax.power && ax.exponent_raised) ? ax.w10 : w;
-        *ty = sat_int(y - 0.5 - pos + wc / 2.0);
-        if (ax.angle == 270) *ty -= w;
-        W = w;
+        py = sat_int(y - 0.5 - pos + wc / 2.0);
+        if (ax.angle == 270) py -= width;
+        W = width;
     }
-    if (!shift) return;
-    if (ax.kind == 1 && ax.angle == 270) {
-        if (*tx - h < x) *tx = x + h;
-        if (*tx > x + len) *tx = x + len;
-    } else if (ax.kind == 1) {
-        if (*tx < x) *tx = x;
-        if (*tx + W > x + len) *tx = x + len - W;
-    } else if (ax.angle == 90) {
-        if (*ty > y) *ty = y;
-        if (*ty - w < y - len) *ty = y - len + w;
-    } else {
-        if (*ty + W > y) *ty = y - W;
-        if (*ty < y - len) *ty = y - len;
+    if (shift) {
+        if (ax.kind == 1 && ax.angle == 270) {
+            if (px - h < x) px = x + h;
+            if (px > x + len) px = x + len;
+        } else if (ax.kind == 1) {
+            if (px < x) px = x;
+            if (px + W > x + len) px = x + len - W;
+        } else if (ax.angle == 90) {
+            if (py > y) py = y;
+            if (py - width < y - len) py = y - len + width;
+        } else {
+            if (py + W > y) py = y - W;
+            if (py < y - len) py = y - len;
+        }
     }
+    *tx = vx_sat_sum(px);
+    *ty = vx_sat_sum(py);
 }
 
 } // namespace

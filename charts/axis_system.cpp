@@ -79,10 +79,12 @@ int title_line(const PlotState *s, bool above)
     return g;
 }
 
-// The space the colour bar takes beside the axis system.
+// The space the colour bar takes beside the axis system, added up in 64
+// bits: its widest label reaches the int range's end under a huge
+// character spacing.
 int colour_bar_extent(PlotState *s)
 {
-    int w = s->colour_bar_space + s->colour_bar_shift[0] + s->colour_bar_width;
+    long long w = static_cast<long long>(s->colour_bar_space) + s->colour_bar_shift[0] + s->colour_bar_width;
     if (s->tick_count[2] > 0) {
         if (s->tick_pos[2] == 0) w += s->tick_len_major;
         else if (s->tick_pos[2] == 2) w += s->tick_len_major / 2;
@@ -94,8 +96,8 @@ int colour_bar_extent(PlotState *s)
         w += s->label_distance[2];
         w += vertical_bar == horizontal_labels ? maxnuy(s, z[1], z[2], z[3], 3) : s->text_height;
     }
-    if (s->name_axis_text[2][0] != '\0') w += s->name_height + s->name_distance[2];
-    return w;
+    if (s->name_axis_text[2][0] != '\0') w += static_cast<long long>(s->name_height) + s->name_distance[2];
+    return vx_sat_sum(w);
 }
 
 } // namespace
@@ -199,15 +201,15 @@ void newori(PlotState *s)
                 if (w > ri) ri = w;
                 break;
             case 1:
-                v = w + jqqdist(s, 3);
+                v = add_int(w, jqqdist(s, 3));
                 if (v > le) le = v;
                 break;
             case 2:
-                v = w + jqqdist(s, 1);
+                v = add_int(w, jqqdist(s, 1));
                 if (v > ri) ri = v;
                 break;
             case 3:
-                v = w + jqqdist(s, 0);
+                v = add_int(w, jqqdist(s, 0));
                 if (v > lo) lo = v;
                 break;
             case 4:

@@ -16,6 +16,7 @@
 #include "kernel/numeric.h"
 #include "kernel/state.h"
 #include "kernel/strings.h"
+#include "kernel/text_engine.h"
 #include "kernel/text_features.h"
 
 namespace {
@@ -61,14 +62,21 @@ void place_bar(PlotState *s, int *x, int *y, bool *horizontal, int *side)
     const int sx = s->colour_bar_shift[0], sy = s->colour_bar_shift[1];
     const int pos = s->colour_bar_pos, just = s->colour_bar_justify;
     *horizontal = pos == kBott || pos == kTop;
+    // The labels of the side the bar stands beside reach the int range's
+    // end under a huge character spacing. A bar beyond labels that leave
+    // the page is off it too: their room is held at the page's reach, so
+    // that the bar and its own axis stay far inside the int range.
+    const auto beside = [s](int side) { return static_cast<long long>(vx_held_spacing(s, jqqdist(s, side))); };
+    using Place = long long;
     if (*horizontal) {
         *side = pos == kTop ? 1 : 0;
-        *y = pos == kBott ? py - sy + space + w + jqqdist(s, 0) : py - ny - sy - space - jqqdist(s, 2);
+        *y = vx_sat_sum(pos == kBott ? Place{py} - sy + space + w + beside(0)
+                                     : Place{py} - ny - sy - space - beside(2));
         *x = just == kEnd ? px + nx - nz + sx : just == kCent ? px + sx + (nx - nz) / 2 : px + sx;
     } else {
         *side = pos == kLeft ? 1 : 0;
-        if (pos == kLeft) *x = px + sx - jqqdist(s, 3) - w - space;
-        else if (pos == kRigh) *x = px + nx + sx + space + jqqdist(s, 1);
+        if (pos == kLeft) *x = vx_sat_sum(Place{px} + sx - beside(3) - w - space);
+        else if (pos == kRigh) *x = vx_sat_sum(Place{px} + nx + sx + space + beside(1));
         else *x = px + nx + sx + space;
         *y = just == kEnd ? py - ny + nz - sy : just == kCent ? py - sy - (ny - nz) / 2 : py - sy;
     }

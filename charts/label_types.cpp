@@ -153,16 +153,21 @@ void draw_additional(PlotState *s, const LabelPoint &p, const char *text, int it
         if (p.horizontal) lineqq(s, px, py + start, px, py + start + t);
         else lineqq(s, px + start, py, px + start + t, py);
     }
-    int g = s->label_distance[i];
+    // The label's width and the axis's widest reach the int range's end
+    // under a huge character spacing: the places are added up in 64 bits
+    // and handed to the text engine held to the int range.
+    using Place = long long;
+    Place g = s->label_distance[i];
     if (tickpos == 0) g += s->tick_len_major;
     else if (tickpos == 2) g += s->tick_len_major / 2;
-    const int w = text_measure(s, text), h = s->text_height;
+    const Place w = text_measure(s, text), h = s->text_height;
     const double *sc = s->axis_scaling[i];
-    const int W = maxnuy(s, sc[1], sc[2], sc[3], i + 1);
+    const Place W = maxnuy(s, sc[1], sc[2], sc[3], i + 1);
     const int just = s->label_justification[i];
     const bool left_or_out = just == 1 || just == 3, inward_or_left = just == 4 || just == 1;
     const bool vertical = s->label_orientation[i] != 0;
-    int x, y, angle = 0;
+    Place x, y;
+    int angle = 0;
     if (p.horizontal) {
         if (!vertical) {
             x = px - w / 2;
@@ -190,7 +195,7 @@ void draw_additional(PlotState *s, const LabelPoint &p, const char *text, int it
         x = px + g + h;
         y = py - w / 2;
     }
-    dtext(s, text, x, y, angle, h);
+    dtext(s, text, vx_sat_sum(x), vx_sat_sum(y), angle, s->text_height);
 }
 
 } // namespace

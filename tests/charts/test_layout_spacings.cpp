@@ -234,8 +234,11 @@ TEST(LayoutSpacings, OnThePageOfTheLargestSize)
 // Axis labels and names on every side, in each orientation, justification
 // and label position, the labels of a logarithmic axis and the extra
 // labels, an axis system centred on the page (whose room for the labels
-// follows their widths), and numbers, each drawn with a character spacing
-// (chaspc) or a fixed pitch (fixspc) of any size.
+// follows their widths), colour bars beside the labels, and numbers, each
+// drawn with a character spacing (chaspc) or a fixed pitch (fixspc) of any
+// size. Their widths and the places made of them reach the int range's
+// ends; on a page of 36 x 2^30 units they do even with the characters held
+// to the page's reach.
 struct SpacingSetter {
     const char *name;
     void (*set)(double);
@@ -245,6 +248,24 @@ const SpacingSetter kFixspc{"fixspc", [](double v) { fixspc(v); }};  // refuses 
 const Extreme kCharacterExtremes[] = {
     {1e9, 1e4}, {-1e9, -1e4}, {1e300, 1e4}, {-1e300, -1e4}, {kInf, 1e4}, {-kInf, -1e4},
 };
+
+const auto kTallPage = [] { page(36, 1073741824); };
+
+// On the tall page a spacing of 1e8 already sets characters farther apart
+// than the page is tall, and every larger one draws the same.
+void check_on_tall_page(const std::vector<Scene> &scenes)
+{
+    for (const Scene &scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        std::map<double, std::string> beyond;
+        for (const double v : {1e8, -1e8}) beyond[v] = drawn(scene, v, kTallPage);
+        ASSERT_FALSE(beyond[1e8].empty());
+        for (const Extreme &e : kCharacterExtremes) {
+            SCOPED_TRACE(testing::Message() << "spacing " << e.spacing);
+            EXPECT_TRUE(drawn(scene, e.spacing, kTallPage) == beyond[e.same_as < 0 ? -1e8 : 1e8]);
+        }
+    }
+}
 
 void axes_with(const std::function<void()> &settings)
 {
@@ -339,10 +360,44 @@ std::vector<Scene> label_scenes(const SpacingSetter &spacing)
     return list.scenes();
 }
 
+// A colour bar of eight colours on each side of an axis system labelled on
+// every side, with a title above, in place or centred on the page with the
+// room the bar and the labels take.
+std::vector<Scene> colour_bar_scenes()
+{
+    SceneList list(kChaspc);
+    for (const char *place : {"RIGHT", "LEFT", "TOP", "BOTTOM"})
+        for (const bool centred : {false, true})
+            list.add(std::string("colour bar ") + place + (centred ? ", centred" : ""), [place, centred] {
+                setgrf("NAME", "NAME", "NAME", "NAME");
+                name("Level", "Z");
+                titlin("Title", 1);
+                posbar(place);
+                colran(1, 8);
+                axslen(600, 600);
+                if (centred) center();
+                graf3(0., 1000., 0., 200., 0., 1000., 0., 200., 0., 1000., 0., 200.);
+                title();
+                endgrf();
+            });
+    return list.scenes();
+}
+
 TEST(LayoutSpacings, AxisLabelsNamesAndNumbersWithAnyCharacterSpacing)
 {
     for (const SpacingSetter &spacing : {kChaspc, kFixspc})
         check_scenes(label_scenes(spacing), kCharacterExtremes, nullptr);
+}
+
+TEST(LayoutSpacings, AxisLabelsNamesAndNumbersOnATallPage)
+{
+    for (const SpacingSetter &spacing : {kChaspc, kFixspc}) check_on_tall_page(label_scenes(spacing));
+}
+
+TEST(LayoutSpacings, ColourBarsBesideLabelsOfAnyCharacterSpacing)
+{
+    check_scenes(colour_bar_scenes(), kCharacterExtremes, nullptr);
+    check_on_tall_page(colour_bar_scenes());
 }
 
 } // namespace

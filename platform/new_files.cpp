@@ -446,6 +446,38 @@ bool vx_is_temp_name(const char *name)
     return file[file.size() - kOwnChars - 1] == '.';
 }
 
+VxLeftover vx_remove_leftover_native(const std::string &path, std::string *temp, int *error)
+{
+    *error = 0;
+    temp->clear();
+    if (temp_of_native(path, temp) != 0) return VxLeftover::None;
+    int held = -1;
+    switch (probe(*temp, true, &held)) {
+    case Holder::None: return VxLeftover::None;
+    case Holder::Running: return VxLeftover::Written;
+    case Holder::Unknown: return VxLeftover::Other;
+    case Holder::Stuck:
+        *error = vx_removal_refused(temp->c_str());
+        if (*error == 0) *error = EPERM;
+        return VxLeftover::Failed;
+    case Holder::Gone: break;
+    }
+    // Removed while it is held, and only while it is still the file that
+    // is held: a writer that took the name over meanwhile keeps its file.
+    struct stat a, b;
+    VxLeftover left = VxLeftover::None;
+    if (::fstat(held, &a) == 0 && ::lstat(temp->c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        if (::unlink(temp->c_str()) == 0) {
+            left = VxLeftover::Removed;
+        } else if (errno != ENOENT) {
+            *error = errno;
+            left = VxLeftover::Failed;
+        }
+    }
+    ::close(held);
+    return left;
+}
+
 namespace {
 
 // The record and stream of a new file of path (as the system sees it),

@@ -59,6 +59,23 @@ std::string vx_new_file_temp_name(const char *name);
 // would take the place of another writer's unfinished file.
 bool vx_is_temp_name(const char *name);
 
+// What a writer that was stopped (killed, or on a machine that went down)
+// left of a new file of path, taken as it stands as
+// vx_new_file_create_native takes it: the file under path's temporary name.
+enum class VxLeftover {
+    None,    // nothing there
+    Removed, // a file whose writer is gone: removed now
+    Written, // a file whose writer still runs: left to it
+    Other,   // something no writer left there (a link, a FIFO, a folder, a
+             // file that cannot be opened): left as it is
+    Failed,  // a file whose writer is gone that cannot be removed
+};
+// Remove the file under path's temporary name when nobody writes it any
+// more, as a new writer of path would take it over: while it is removed no
+// writer gets it. *temp is the temporary name; *error the system's error
+// number when the removal failed.
+VxLeftover vx_remove_leftover_native(const std::string &path, std::string *temp, int *error);
+
 // How a new file may take its final name.
 enum class VxNewName {
     Replace, // in place of a file that has the name by then

@@ -36,7 +36,41 @@ enum class Before {
     Unclaimable, // a folder at the temporary name, which no writer takes
     LookedAt,    // what a dead writer left, with a look's shared lock on it
     ReadLocked,  // the same, also under somebody's record lock to read it
+    Link,        // a link at the temporary name
 };
+
+// What lies there, laid out for the file name (temporary name temp): a
+// running writer's record and stream, and a look's descriptor.
+struct Laid {
+    VxNewFile *holder = nullptr;
+    FILE *held = nullptr;
+    int look = -1;
+};
+
+void lay(Before before, const std::string &name, const std::string &temp, Laid *laid)
+{
+    if (before == Before::File) put(name, "earlier");
+    if (before == Before::DeadWriter || before == Before::LookedAt || before == Before::ReadLocked) put(temp, "dead");
+    if (before == Before::LookedAt || before == Before::ReadLocked) {
+        laid->look = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(laid->look, LOCK_SH), 0);
+    }
+    struct flock to_read = {};
+    to_read.l_type = F_RDLCK;
+    to_read.l_whence = SEEK_SET;
+    if (before == Before::ReadLocked) ASSERT_EQ(fcntl(laid->look, F_OFD_SETLK, &to_read), 0);
+    if (before == Before::Unclaimable) ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    if (before == Before::Link) {
+        const std::string target = name.substr(0, name.rfind('/') + 1) + "target";
+        put(target, "not a leftover");
+        ASSERT_EQ(symlink(target.c_str(), temp.c_str()), 0);
+    }
+    if (before == Before::Writer) {
+        int error = 0;
+        laid->holder = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &laid->held, &error);
+        ASSERT_NE(laid->holder, nullptr);
+    }
+}
 
 constexpr int kTaken = EEXIST;
 
@@ -72,29 +106,11 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place, " : ", whole, ") + rule_names[rule]);
             const std::string dir = make_temp_dir();
             const std::string name = dir + "/plot.ps", temp = vx_new_file_temp_name(name.c_str());
-            VxNewFile *holder = nullptr;
-            FILE *held = nullptr;
-            int error = 0;
-            if (c.before == Before::File) put(name, "earlier");
-            if (c.before == Before::DeadWriter || c.before == Before::LookedAt || c.before == Before::ReadLocked)
-                put(temp, "dead");
-            const int look = c.before == Before::LookedAt || c.before == Before::ReadLocked
-                                 ? open(temp.c_str(), O_RDONLY | O_CLOEXEC)
-                                 : -1;
-            if (look >= 0) ASSERT_EQ(flock(look, LOCK_SH), 0);
-            struct flock to_read = {};
-            to_read.l_type = F_RDLCK;
-            to_read.l_whence = SEEK_SET;
-            if (c.before == Before::ReadLocked) ASSERT_EQ(fcntl(look, F_OFD_SETLK, &to_read), 0);
-            if (c.before == Before::Unclaimable) {
-                ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
-            }
-            if (c.before == Before::Writer) {
-                holder = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &held, &error);
-                ASSERT_NE(holder, nullptr);
-            }
+            Laid laid;
+            ASSERT_NO_FATAL_FAILURE(lay(c.before, name, temp, &laid));
             const std::set<std::string> there = dir_entries(dir);
 
+            int error = 0;
             FILE *f = nullptr;
             VxNewFile *file = nullptr;
             if (in_place) {
@@ -116,17 +132,64 @@ TEST(NewFileClaims, WhatLiesThereDecides)
                 }
                 EXPECT_EQ(read_file(name), "new");
             }
-            if (holder != nullptr) {
+            if (laid.holder != nullptr) {
                 // The writer that held the name keeps it to the end.
-                std::fputs("held", held);
-                EXPECT_EQ(vx_new_file_commit(holder, held), 0);
+                std::fputs("held", laid.held);
+                EXPECT_EQ(vx_new_file_commit(laid.holder, laid.held), 0);
                 EXPECT_EQ(read_file(name), "held");
             }
             if (c.before == Before::File && want != 0) {
                 EXPECT_EQ(read_file(name), "earlier");
             }
-            if (look >= 0) close(look);
+            if (laid.look >= 0) close(laid.look);
         }
+    }
+}
+
+// What a stopped writer left goes only when nobody writes it any more, as
+// a new writer would take it over; what no writer left stays.
+TEST(NewFileClaims, LeftoversGoWhenNoWriterHoldsThem)
+{
+    const struct {
+        const char *what;
+        Before before;
+        bool long_name; // a name whose temporary name is cut and hashed
+        VxLeftover want;
+    } cases[] = {
+        {"nothing", Before::Nothing, false, VxLeftover::None},
+        {"a running writer", Before::Writer, false, VxLeftover::Written},
+        {"what a dead writer left", Before::DeadWriter, false, VxLeftover::Removed},
+        {"what a dead writer left, of a long name", Before::DeadWriter, true, VxLeftover::Removed},
+        {"what a dead writer left, looked at", Before::LookedAt, false, VxLeftover::Removed},
+        {"what a dead writer left, record-locked", Before::ReadLocked, false, VxLeftover::Other},
+        {"a folder at the temporary name", Before::Unclaimable, false, VxLeftover::Other},
+        {"a link at the temporary name", Before::Link, false, VxLeftover::Other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        const std::string name = dir + "/" + (c.long_name ? std::string(250, 'n') : "plot") + ".ps";
+        const std::string temp = vx_new_file_temp_name(name.c_str());
+        Laid laid;
+        ASSERT_NO_FATAL_FAILURE(lay(c.before, name, temp, &laid));
+        const std::set<std::string> there = dir_entries(dir);
+
+        std::string got;
+        int error = -1;
+        EXPECT_EQ(vx_remove_leftover_native(name, &got, &error), c.want);
+        EXPECT_EQ(got, temp);
+        EXPECT_EQ(error, 0);
+        std::set<std::string> left = there;
+        if (c.want == VxLeftover::Removed) left.erase(temp.substr(dir.size() + 1));
+        EXPECT_EQ(dir_entries(dir), left);
+        if (c.before == Before::Link) EXPECT_EQ(read_file(dir + "/target"), "not a leftover");
+        if (laid.holder != nullptr) {
+            // The writer keeps its file to the end.
+            std::fputs("held", laid.held);
+            EXPECT_EQ(vx_new_file_commit(laid.holder, laid.held), 0);
+            EXPECT_EQ(read_file(name), "held");
+        }
+        if (laid.look >= 0) close(laid.look);
     }
 }
 

@@ -136,6 +136,14 @@ int open_holder(int prefix, const std::string &relative, std::string *name)
     return fd;
 }
 
+// A path of the entry name in the folder open as folder that the system
+// resolves through that descriptor: what is done there reaches the folder
+// that was opened, wherever a link has taken its name since.
+std::string through(int folder, const std::string &name)
+{
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
+
 // What the uninstall did with an entry.
 enum class Outcome {
     Removed,
@@ -168,6 +176,9 @@ struct Removal {
     }
     Outcome file_or_link(char kind, const std::string &relative, const std::string &recorded,
                          const std::string &size) const;
+    Outcome entry(int holder, const std::string &name, char kind, const std::string &relative,
+                  const std::string &recorded, const std::string &size) const;
+    bool leftover_kept(int holder, const std::string &name, const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
 };
 
@@ -177,12 +188,39 @@ Outcome Removal::file_or_link(char kind, const std::string &relative, const std:
     std::string name;
     const Descriptor holder(open_holder(prefix_fd, relative, &name));
     if (holder.fd < 0) return unreachable("Cannot remove", relative, errno);
+    const Outcome outcome = entry(holder.fd, name, kind, relative, recorded, size);
+    if (kind == 'F' && leftover_kept(holder.fd, name, relative)) return Outcome::Failed;
+    return outcome;
+}
+
+// The file that an install which was stopped while it wrote the file name
+// (in the folder open as holder) left under its temporary name goes once
+// no writer holds it. True when it stays, told: a running install writes
+// it, or the system refuses; the entry then stays in the manifest for a
+// later run.
+bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative) const
+{
+    std::string temp;
+    int error = 0;
+    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &temp, &error);
+    if (left != VxLeftover::Written && left != VxLeftover::Failed) return false;
+    const std::string shown_as = relative.substr(0, relative.size() - name.size()) + temp.substr(temp.rfind('/') + 1);
+    if (left == VxLeftover::Failed)
+        failed("Cannot remove", shown_as, error);
+    else
+        std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as) << "\n";
+    return true;
+}
+
+Outcome Removal::entry(int holder, const std::string &name, char kind, const std::string &relative,
+                       const std::string &recorded, const std::string &size) const
+{
     struct stat st;
-    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(holder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Gone : failed("Cannot read", relative, errno);
     if (kind == 'L') {
         char to[PATH_MAX];
-        const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder.fd, name.c_str(), to, sizeof to - 1) : -1;
+        const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder, name.c_str(), to, sizeof to - 1) : -1;
         if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != recorded) {
             std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
             return Outcome::Kept;
@@ -192,7 +230,7 @@ Outcome Removal::file_or_link(char kind, const std::string &relative, const std:
             std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(relative) << "\n";
             return Outcome::Odd;
         }
-        const Descriptor file(::openat(holder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const Descriptor file(::openat(holder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (file.fd < 0) return failed("Cannot read", relative, errno);
         std::string sha;
         std::uint64_t bytes = 0;
@@ -203,7 +241,7 @@ Outcome Removal::file_or_link(char kind, const std::string &relative, const std:
         }
     }
     if (run.before_removal) run.before_removal(prefix, relative);
-    if (::unlinkat(holder.fd, name.c_str(), 0) != 0)
+    if (::unlinkat(holder, name.c_str(), 0) != 0)
         return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", relative, errno);
     return Outcome::Removed;
 }
@@ -336,6 +374,8 @@ int uninstall(Run &run)
         if (holds_manifest(folders[i].first)) last.push_back(i);
         else remove_folder(folders[i]);
     }
+    // The install writes the manifest under a temporary name first too.
+    if (!failed && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest)) failed = true;
     if (!failed && ::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
         removal.failed("Cannot remove", kManifest, errno);
         failed = true;
@@ -356,8 +396,7 @@ int uninstall(Run &run)
                 kept += line + "\n";
         }
         for (const std::string &line : stays) kept += line + "\n";
-        const std::string through = "/proc/self/fd/" + std::to_string(manifest_folder.fd) + "/" + manifest_name;
-        if (!write_new_file(through, kept.data(), kept.size(), 0644))
+        if (!write_new_file(through(manifest_folder.fd, manifest_name), kept.data(), kept.size(), 0644))
             std::cout << "VEXLAR Setup: <<<< Cannot write the manifest " << manifest << "\n";
         std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
                   << " is removed: its manifest keeps what stays.\n";

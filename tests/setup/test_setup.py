@@ -8,6 +8,7 @@
 # build.
 # Usage (after cmake --build BUILD_DIR --target distribution vexlar_setup_test):
 #   test_setup.py BUILD_DIR SOURCE_DIR [unittest arguments]
+import fcntl
 import hashlib
 import os
 import re
@@ -421,16 +422,18 @@ def file_size_limit(limit, killed):
     return apply
 
 
-def leftovers(listing_before, listing_after):
-    """What a run added below a folder, folders aside."""
-    return {k for k, v in listing_after.items() if k not in listing_before and v[0] != "d"}
+def temporary_name(relative):
+    """The name a file is written under before it takes its own."""
+    folder, name = os.path.split(relative)
+    return os.path.join(folder, ".%s.vexlar-partial" % name)
 
 
 class InterruptedInstalls(Scratch):
     """An install that stops part way, killed or on a full disk, leaves every
     file whole or not there under its name, and the record that the
-    uninstall goes by. A file-size limit stands for both: a write past it
-    kills the writer, or, with the signal ignored, fails as on a full disk."""
+    uninstall goes by; the uninstall then removes what it left. A file-size
+    limit stands for both: a write past it kills the writer, or, with the
+    signal ignored, fails as on a full disk."""
 
     def test_files_whole_or_absent_and_the_record_kept(self):
         # Files of some kilobytes, so that a manifest outgrows them all.
@@ -440,7 +443,8 @@ class InterruptedInstalls(Scratch):
         cases = [("killed in a first install", False, "middle", True),
                  ("killed in a re-install", True, "middle", True),
                  ("disk full in a re-install", True, "middle", False),
-                 ("disk full at the manifest", True, "above", False)]
+                 ("disk full at the manifest", True, "above", False),
+                 ("killed at the manifest", True, "above", True)]
         for what, again, where, killed in cases:
             with self.subTest(what):
                 parent, before, p = self.installed_in(what, dist)
@@ -473,15 +477,65 @@ class InterruptedInstalls(Scratch):
                         self.assertIn("Setup: <<<< Cannot create file %s/%s\n" % (p, MANIFEST), out)
                 if not again:
                     continue
-                # The uninstall goes by the record: every installed file goes.
+                # A killed run leaves the file it was writing.
+                self.assertEqual(any(k.endswith(".vexlar-partial") for k in got), killed, got.keys())
+                # The uninstall goes by the record: every installed file
+                # goes, and so does the file that a killed run was writing.
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 self.assertNotIn("Changed since the installation", out)
                 self.assertIn("The installation at %s is removed.\n" % p, out)
-                stays = leftovers(before, listing(parent))
-                self.assertTrue(all(k.endswith(".vexlar-partial") for k in stays), stays)
-                if not killed:
-                    self.assertEqual(listing(parent), before)
+                self.assertEqual(listing(parent), before)
+
+    def test_temporary_files_go_unless_a_writer_holds_them(self):
+        """Beside an installed file, the uninstall removes a file under its
+        temporary name once no writer holds it (a reader's shared lock is no
+        writer's); one that a running install writes stays, is told and
+        keeps its entry for a later run. Nothing else goes: a temporary name
+        of a file the manifest does not name, a link under a temporary name."""
+        dist = self.small_dist(keep=few_files)
+        parent, before, p = self.installed_in("leftovers", dist)
+        fonts = "share/vexlar/fonts/"
+        outside = os.path.join(self.tmp, "outside")
+        write_text(outside, "not the installation's")
+        # (what, the temporary file, the lock held on it (None: not a
+        # file), whether the uninstall leaves it)
+        cases = [("no writer", temporary_name(fonts + "complx14.bdf"), 0, False),
+                 ("no writer, beside a menu entry", temporary_name(sorted(MENU_FILES)[0]), 0, False),
+                 ("a reader", temporary_name(fonts + "complx12.bdf"), fcntl.LOCK_SH, False),
+                 ("a running install", temporary_name(fonts + "complx10.bdf"), fcntl.LOCK_EX, True),
+                 ("of a file not installed", temporary_name(fonts + "mine.bdf"), 0, True),
+                 ("a link", temporary_name(fonts + "helve10.bdf"), None, True)]
+        locks = []
+        for what, temp, lock, _ in cases:
+            path = os.path.join(p, temp)
+            if lock is None:
+                os.symlink(outside, path)
+                continue
+            write_text(path, "cut")
+            if lock:
+                f = open(path, "rb")
+                self.addCleanup(f.close)
+                fcntl.flock(f, lock | fcntl.LOCK_NB)
+                locks.append(f)
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        for what, temp, lock, stays in cases:
+            with self.subTest(what):
+                self.assertEqual(os.path.lexists(os.path.join(p, temp)), stays)
+                told = "VEXLAR Setup: <<<< Being written by a running installation, kept: %s\n" % os.path.join(p, temp)
+                self.assertEqual(told in out, lock == fcntl.LOCK_EX, out)
+        self.assertEqual(read_bytes(outside), b"not the installation's")
+        self.assertIn("VEXLAR Setup: <<<< Not all of the installation at %s is removed: its manifest "
+                      "keeps what stays.\n" % p, out)
+        self.assertEqual({e for e, k in manifest_entries(p).items() if k != "D"}, {fonts + "complx10.bdf"})
+        # Once its writer is gone, the next run removes it.
+        for f in locks:
+            f.close()
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual({k for k, v in listing(parent).items() if k not in before and v[0] != "d"},
+                         {os.path.join("p", temp) for _, temp, lock, stays in cases if stays and lock != fcntl.LOCK_EX})
 
 
 class UninstallFailures(Scratch):
@@ -533,6 +587,10 @@ class UninstallFailures(Scratch):
                 entries = manifest_entries(p)
                 stays = {e: k for e, k in entries.items() if os.path.dirname(e) == folder}
                 self.assertTrue(stays)
+                # What a killed install left beside a file there stays too.
+                left = [temporary_name(e) for e, k in sorted(stays.items()) if k == "F"][:1]
+                for temp in left:
+                    write_text(os.path.join(p, temp), "cut")
                 wrapper, reason = ((), self.read_only_folder(os.path.join(p, folder))) if how == "folder" else \
                     self.read_only_mount(os.path.join(p, folder))
                 if reason:
@@ -542,7 +600,7 @@ class UninstallFailures(Scratch):
                 self.assertNotIn("is removed.", out)
                 self.assertIn("VEXLAR Setup: <<<< Not all of the installation at %s is removed: its manifest "
                               "keeps what stays.\n" % p, out)
-                for e, kind in stays.items():
+                for e, kind in dict(stays, **{temp: "F" for temp in left}).items():
                     self.assertRegex(out, r"VEXLAR Setup: <<<< Cannot remove%s, kept: %s \([A-Z][a-z -]+\)\n" % (
                         " folder" if kind == "D" else "", re.escape(os.path.join(p, e))))
                     self.assertTrue(os.path.lexists(os.path.join(p, e)), e)

@@ -2,13 +2,14 @@
 # The setup program vexlar-setup, run as a user runs it: from the build's
 # distribution folder (the target `distribution`), with its questions
 # answered on standard input or by --yes, the registry store in a scratch
-# file. Most runs use a small distribution (the data and the documents,
-# every other row listed as not made) so that a run takes a moment; one run
-# installs everything and is compared with cmake --install of the same
-# build.
+# file. Most runs use a small distribution (the data and the documents but
+# their largest files, every other row listed as not made) so that a run
+# takes a moment; one run installs everything and is compared with cmake
+# --install of the same build.
 # Usage (after cmake --build BUILD_DIR --target distribution vexlar_setup_test):
 #   test_setup.py BUILD_DIR SOURCE_DIR [unittest arguments]
 import fcntl
+import functools
 import hashlib
 import os
 import re
@@ -36,6 +37,19 @@ ASAN_RUNTIME = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
 # The Python 2.7 interpreter the build made its module for ("" when none).
 PYTHON2 = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
                   if line.startswith("VEXLAR_PYTHON2:FILEPATH=") and "VEXLAR_PYTHON2_INCLUDE:PATH=/" in CACHE)
+
+
+@functools.lru_cache(maxsize=None)
+def python3_interpreter():
+    """The Python 3 the build made its module for, as the interpreter's own
+    file: a version manager's launcher in its place runs a shell and more
+    programs first, each of them with the sanitizer runtime preloaded."""
+    named = "".join(line.split("=", 1)[1] for line in CACHE.splitlines()
+                    if line.startswith("VEXLAR_PYTHON3:FILEPATH=")) or "python3"
+    env = dict(os.environ)
+    env.pop("LD_PRELOAD", None)
+    return subprocess.run([named, "-c", "import sys; print(sys.executable)"], stdout=subprocess.PIPE,
+                          universal_newlines=True, check=True, env=env).stdout.strip()
 
 
 def sanitizer_env():
@@ -81,10 +95,12 @@ def exec_arguments(value):
     return [a.replace("%%", "%") for a in args]
 
 
+@functools.lru_cache(maxsize=None)
 def table_rows():
+    """The rows of the file tables: (name in the distribution, target, size)."""
     out = subprocess.run([os.path.join(BUILD, "setup", "vexlar_setup_list")], stdout=subprocess.PIPE,
                          universal_newlines=True, check=True).stdout
-    return [line.split("\t") for line in out.splitlines()]
+    return tuple(tuple(line.split("\t")) for line in out.splitlines())
 
 
 def listing(folder):
@@ -108,6 +124,17 @@ def listing(folder):
     return found
 
 
+GALLERY = "share/doc/vexlar/gallery/"
+
+
+def light(target):
+    """The rows below share/ but the largest files, which no run of a small
+    distribution reads: the coastline and river files and the gallery's
+    pictures (its folder row and its page stay)."""
+    picture = target.startswith(GALLERY) and target not in (GALLERY, GALLERY + "index.html")
+    return target.startswith("share/") and not target.endswith(".b") and not picture
+
+
 MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
               "share/desktop-directories/vexlar-vozude.directory",
               "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop",
@@ -120,9 +147,11 @@ class Scratch(unittest.TestCase):
         self.registry = os.path.join(self.tmp, "registry")
         self.addCleanup(shutil.rmtree, self.tmp, True)
 
-    def small_dist(self, name="dist", keep=lambda target: target.startswith("share/")):
+    def small_dist(self, name="dist", keep=None):
         """A distribution folder holding the rows whose target keep()
-        accepts, the others listed as not made."""
+        accepts (of a folder row, the files whose target it accepts), the
+        others listed as not made; by default the light rows."""
+        keep = keep or light
         folder = os.path.join(self.tmp, name)
         absent = []
         for dist_name, target, _ in table_rows():
@@ -130,7 +159,8 @@ class Scratch(unittest.TestCase):
             if keep(target) and os.path.lexists(src):
                 os.makedirs(os.path.dirname(os.path.join(folder, dist_name)), exist_ok=True)
                 if dist_name.endswith("/"):
-                    shutil.copytree(src, os.path.join(folder, dist_name), dirs_exist_ok=True)
+                    shutil.copytree(src, os.path.join(folder, dist_name), dirs_exist_ok=True,
+                                    ignore=lambda d, names: [n for n in names if not keep(target + n)])
                 elif os.path.islink(src):
                     os.symlink(os.readlink(src), os.path.join(folder, dist_name))
                 else:
@@ -744,7 +774,8 @@ class FullInstall(Scratch):
         pm = [r for r in listing(p) if r.endswith("/Vexlar.pm")][0]
         py = [r for r in listing(p) if os.path.basename(r).startswith("vexlar") and "python3" in r][0]
         runs = [("C", [exe], "installed_world.png"), ("C++", [exe_cpp], "installed_world_cpp.png"),
-                ("Python", ["python3", os.path.join(SOURCE, "examples/installed_world.py")], "installed_world_py.png"),
+                ("Python", [python3_interpreter(), os.path.join(SOURCE, "examples/installed_world.py")],
+                 "installed_world_py.png"),
                 ("Perl", ["perl", "-I" + os.path.dirname(os.path.join(p, pm)),
                           os.path.join(SOURCE, "examples/installed_world.pl")], "installed_world_pl.png")]
         pictures = []
@@ -816,7 +847,7 @@ class InstalledScreens(Scratch):
                        check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         pm = [r for r in files if r.endswith("/Vexlar.pm")][0]
         runs = [("C", [exe], env)]
-        for version, interpreter in (("python3", "python3"), ("python2.7", PYTHON2)):
+        for version, interpreter in (("python3", python3_interpreter()), ("python2.7", PYTHON2)):
             module = [r for r in files if os.path.basename(r).startswith("vexlar") and r.endswith(".so")
                       and "/%s" % version in r]
             if module and interpreter:

@@ -10,9 +10,16 @@
 #ifndef VEXLAR_CHARTS_AXES_H
 #define VEXLAR_CHARTS_AXES_H
 
+#include "kernel/numeric.h"
 #include "kernel/scaling_checks.h"
 
 struct PlotState;
+
+// ---- Places ------------------------------------------------------------------
+
+// a + b held to the int range: an axis may be placed and sized anywhere in
+// that range, and the places beside it reach past its ends.
+inline int vx_sat_add(int a, int b) { return vx_sat_sum(static_cast<long long>(a) + b); }
 
 // ---- The axis system ----------------------------------------------------------
 

@@ -36,9 +36,6 @@ constexpr int kUserLabels = 100;
 
 bool is_azimuthal(int code) { return code >= 30 && code <= 39; }
 
-// A value kept within the int range before it is added to others.
-int add_int(int a, int b) { return sat_int(static_cast<double>(a) + b); }
-
 // ---- Scaling ---------------------------------------------------------------------
 
 void scale_axis(PlotState *s, int i, double a, double e, double org, double step)
@@ -158,8 +155,8 @@ void setclp(PlotState *s, int nx, int ny)
     w[1] = sat_int(std::fmax(0.0, y0 - ny + 1 - g));
     w[2] = sat_int(std::fmin(s->page_width, x0 + nx - 1 + g));
     w[3] = sat_int(std::fmin(s->page_height, y0 + g));
-    s->legend_axis_corner[0] = add_int(s->axis_pos[0], nx - 1);
-    s->legend_axis_corner[1] = add_int(s->axis_pos[1], 1 - ny);
+    s->legend_axis_corner[0] = vx_sat_add(s->axis_pos[0], nx - 1);
+    s->legend_axis_corner[1] = vx_sat_add(s->axis_pos[1], 1 - ny);
     const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
     const float fnx = static_cast<float>(nx), fny = static_cast<float>(ny);
     s->clip_circle[0] = fx + fnx * 0.5f;
@@ -201,19 +198,19 @@ void newori(PlotState *s)
                 if (w > ri) ri = w;
                 break;
             case 1:
-                v = add_int(w, jqqdist(s, 3));
+                v = vx_sat_add(w, jqqdist(s, 3));
                 if (v > le) le = v;
                 break;
             case 2:
-                v = add_int(w, jqqdist(s, 1));
+                v = vx_sat_add(w, jqqdist(s, 1));
                 if (v > ri) ri = v;
                 break;
             case 3:
-                v = add_int(w, jqqdist(s, 0));
+                v = vx_sat_add(w, jqqdist(s, 0));
                 if (v > lo) lo = v;
                 break;
             case 4:
-                v = add_int(w, (t >= 1 && above) ? t : jqqdist(s, 2));
+                v = vx_sat_add(w, (t >= 1 && above) ? t : jqqdist(s, 2));
                 if (v > up) up = v;
                 break;
             default:
@@ -349,8 +346,8 @@ VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, do
             return;
         }
         if (s->axis_placed_by_origin == 1) {
-            s->axis_pos[0] = add_int(s->axis_origin[0], sat_int((nx - 1) * xa / (xe - xa)));
-            s->axis_pos[1] = add_int(s->axis_origin[1] - 1, sat_int(ny - (ny - 1) * ye / (ye - ya)));
+            s->axis_pos[0] = vx_sat_add(s->axis_origin[0], sat_int((nx - 1) * xa / (xe - xa)));
+            s->axis_pos[1] = vx_sat_add(s->axis_origin[1] - 1, sat_int(ny - (ny - 1) * ye / (ye - ya)));
             s->coord_user_to_plot[2] = s->axis_pos[0];
             s->coord_user_to_plot[3] = s->axis_pos[1];
         } else {
@@ -386,13 +383,13 @@ VXL_API void graf(double xa, double xe, double xor_, double xstep, double ya, do
     sgrafp(s, 4, 1);
     if (s->axis_two_sides == 0) {
         sgrafp(s, 3, 0);
-        daxis(s, xa, xe, xor_, xstep, nx, s->name_axis_text[0], 1, p[0], add_int(p[1], 1 - ny), logx, 1);
+        daxis(s, xa, xe, xor_, xstep, nx, s->name_axis_text[0], 1, p[0], vx_sat_add(p[1], 1 - ny), logx, 1);
         sgrafp(s, 3, 1);
         sgrafp(s, 2, 0);
-        daxis(s, ya, ye, yor, ystep, ny, s->name_axis_text[1], 0, add_int(p[0], nx - 1), p[1], logy, 2);
+        daxis(s, ya, ye, yor, ystep, ny, s->name_axis_text[1], 0, vx_sat_add(p[0], nx - 1), p[1], logy, 2);
         sgrafp(s, 2, 1);
     }
-    if (s->axis_frame_width != 0) dframe(s, p[0], add_int(p[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
+    if (s->axis_frame_width != 0) dframe(s, p[0], vx_sat_add(p[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
 }
 
 VXL_API void endgrf(void)
@@ -435,7 +432,7 @@ VXL_API void box2d(void)
     PlotState *s = jqqlev(1, 3, "box2d");
     if (s == nullptr || s->axis_frame_width == 0) return;
     const int nx = s->axis_length[0], ny = s->axis_length[1];
-    dframe(s, s->axis_pos[0], add_int(s->axis_pos[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
+    dframe(s, s->axis_pos[0], vx_sat_add(s->axis_pos[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
 }
 
 VXL_API void setgrf(const char *lower_x, const char *left_y, const char *upper_x, const char *right_y)

@@ -41,8 +41,6 @@ constexpr int kLabelText = 81;
 constexpr int kCirclePoints = 360;
 constexpr float kStepSlack = 0.0001f;
 
-int add_int(int a, int b) { return sat_int(static_cast<double>(a) + b); }
-
 // Degree symbols and exponents of map labels need the mixed alphabets, and
 // no TeX, while the labels are measured and drawn.
 class MapLabelText {
@@ -119,7 +117,7 @@ bool first_crossing(F point, int t0, int t1, double c, int lo, int hi, double *u
 // system (between its left and right end): the plot x.
 bool xcutmp(PlotState *s, double lon, double y, double *x)
 {
-    const int x0 = s->axis_pos[0], x1 = add_int(x0, s->axis_length[0] - 1);
+    const int x0 = s->axis_pos[0], x1 = vx_sat_add(x0, s->axis_length[0] - 1);
     if (is_cylindrical_projection(s->proj_type)) {
         double py;
         qqpos2(s, lon, s->axis_scaling[1][0], x, &py);
@@ -133,7 +131,7 @@ bool xcutmp(PlotState *s, double lon, double y, double *x)
 // system (between its upper and lower end): the plot y.
 bool ycutmp(PlotState *s, double lat, double x, double *y)
 {
-    const int y1 = s->axis_pos[1], y0 = add_int(y1, 1 - s->axis_length[1]);
+    const int y1 = s->axis_pos[1], y0 = vx_sat_add(y1, 1 - s->axis_length[1]);
     if (is_cylindrical_projection(s->proj_type)) {
         double px;
         qqpos2(s, s->axis_scaling[0][0], lat, &px, y);
@@ -200,10 +198,10 @@ int labxmp(PlotState *s, const MapAxis &ax)
         if (just == kJustAuto) just = kJustLeft;
         if (s->label_right_justified == 1) just = kJustRigh;
     }
-    int o = add_int((ax.kind == 1 ? ax.y : ax.x), s->label_distance[i]);
+    int o = vx_sat_add((ax.kind == 1 ? ax.y : ax.x), s->label_distance[i]);
     if (s->tick_count[i] != 0) {
-        if (s->tick_pos[i] == kTickLabe) o = add_int(o, s->tick_len_major);
-        else if (s->tick_pos[i] == kTickCent) o = add_int(o, s->tick_len_major / 2);
+        if (s->tick_pos[i] == kTickLabe) o = vx_sat_add(o, s->tick_len_major);
+        else if (s->tick_pos[i] == kTickCent) o = vx_sat_add(o, s->tick_len_major / 2);
     }
     const double steps = (ax.b - ax.org) / ax.step + kStepSlack;
     if (!(steps < kMaxLabels)) return 0;
@@ -297,8 +295,8 @@ void daxmap(PlotState *s, const MapAxis &ax, const char *name)
     settic(s, ax.side, s->tick_pos[i]);
     if (s->axis_line_on[i] != 0 && !map_is_round(s)) {
         part_colour(s, colours[kLine], start_colour);
-        if (ax.kind == 1) lineqq(s, ax.x, ax.y, add_int(ax.x, ax.len - 1), ax.y);
-        else lineqq(s, ax.x, ax.y, ax.x, add_int(ax.y, 1 - ax.len));
+        if (ax.kind == 1) lineqq(s, ax.x, ax.y, vx_sat_add(ax.x, ax.len - 1), ax.y);
+        else lineqq(s, ax.x, ax.y, ax.x, vx_sat_add(ax.y, 1 - ax.len));
     }
     part_colour(s, colours[kTick], start_colour);
     mrkxmp(s, ax);
@@ -430,7 +428,7 @@ void latitude_label(PlotState *s, const char *text, double X, double Y, int dx, 
     const int G = text_measure(s, text);
     const double gap = static_cast<double>(s->tick_len_major) + s->label_distance[1];
     const int tx = side == 1 ? sat_int(X - G - gap) + dx : sat_int(X + gap) - dx;
-    const int ty = add_int(sat_int(Y - h / 2.0), dy);
+    const int ty = vx_sat_add(sat_int(Y - h / 2.0), dy);
     dtext(s, text, tx, ty, 0, h);
 }
 
@@ -622,13 +620,13 @@ VXL_API void grafmp(double xa, double xe, double xor_, double xstep, double ya, 
         sgrafp(s, 4, 1);
         if (s->axis_two_sides == 0) {
             sgrafp(s, 3, 0);
-            map_x_axis(s, xa, xe, xor_, xstep, s->name_axis_text[0], 1, add_int(p[1], 1 - ny));
+            map_x_axis(s, xa, xe, xor_, xstep, s->name_axis_text[0], 1, vx_sat_add(p[1], 1 - ny));
             sgrafp(s, 3, 1);
             sgrafp(s, 2, 0);
-            map_y_axis(s, ya, ye, yor, ystep, s->name_axis_text[1], 0, add_int(p[0], nx - 1));
+            map_y_axis(s, ya, ye, yor, ystep, s->name_axis_text[1], 0, vx_sat_add(p[0], nx - 1));
             sgrafp(s, 2, 1);
         }
-        if (s->axis_frame_width != 0) dframe(s, p[0], add_int(p[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
+        if (s->axis_frame_width != 0) dframe(s, p[0], vx_sat_add(p[1], 1 - ny), nx, ny, s->axis_frame_width, 0.0);
     }
     if (round) {
         s->axis_no_draw = no_draw;

@@ -33,19 +33,17 @@ constexpr double kMaxTicks = 1000000;
 // Frames thicker than this many units stop there.
 constexpr int kMaxFrame = 1000;
 
-int add_int(int a, int b) { return sat_int(static_cast<double>(a) + b); }
-
 // The centre of a round system in the nx by ny rectangle: axis_origin
 // when the system is placed by it (axis_pos follows), else the middle of
 // the rectangle at axis_pos.
 void centre_in_rectangle(PlotState *s, int nx, int ny)
 {
     if (s->axis_placed_by_origin == 1) {
-        s->axis_pos[0] = add_int(s->axis_origin[0], -(nx / 2));
-        s->axis_pos[1] = add_int(s->axis_origin[1], ny / 2);
+        s->axis_pos[0] = vx_sat_add(s->axis_origin[0], -(nx / 2));
+        s->axis_pos[1] = vx_sat_add(s->axis_origin[1], ny / 2);
     } else {
-        s->axis_origin[0] = add_int(s->axis_pos[0], nx / 2);
-        s->axis_origin[1] = add_int(s->axis_pos[1], -(ny / 2));
+        s->axis_origin[0] = vx_sat_add(s->axis_pos[0], nx / 2);
+        s->axis_origin[1] = vx_sat_add(s->axis_pos[1], -(ny / 2));
     }
 }
 
@@ -132,8 +130,8 @@ RoundPlacement begin_round_system(PlotState *s)
 void place_round_system(PlotState *s, RoundPlacement *p)
 {
     centre_in_rectangle(s, p->nx, p->ny);
-    p->xs = add_int((p->nx - p->n) / 2, s->axis_pos[0]);
-    p->ys = add_int(s->axis_pos[1], -((p->ny - p->n) / 2));
+    p->xs = vx_sat_add((p->nx - p->n) / 2, s->axis_pos[0]);
+    p->ys = vx_sat_add(s->axis_pos[1], -((p->ny - p->n) / 2));
     s->coord_user_to_plot[2] = p->xs;
     s->coord_user_to_plot[3] = p->ys;
     if (s->axis_centre_request == 1 && s->plot3d_plane_state != 1) {
@@ -243,7 +241,7 @@ void qqypnam(PlotState *s, int x0, int y0, int r, int labelwidth, const char *na
     const int colour = s->colour_current;
     part_colour(s, s->axis_part_colour[1][kName], colour);
     const int w = text_measure(s, name);
-    dtext(s, name, add_int(x0, -(w / 2)), add_int(y0, top), 0, h);
+    dtext(s, name, vx_sat_add(x0, -(w / 2)), vx_sat_add(y0, top), 0, h);
     part_colour(s, -1, colour);
 }
 
@@ -257,7 +255,7 @@ void qqypfrm(PlotState *s, int x0, int y0, int r)
     qqshdpat(s, 0);
     if (s->axis_frame_colour != -1) qqsclr(s, s->axis_frame_colour);
     const int dir = width < 0 ? -1 : 1;
-    for (int i = 0; i < k && i < kMaxFrame; ++i) round_circle(s, x0, y0, add_int(r, dir * i));
+    for (int i = 0; i < k && i < kMaxFrame; ++i) round_circle(s, x0, y0, vx_sat_add(r, dir * i));
     qqshdpat(s, pattern);
     if (s->colour_current != colour) qqsclr(s, colour);
 }
@@ -356,7 +354,7 @@ VXL_API void ypolar(double a, double e, double org, double step, const char *nam
     if (erraxs(s, a, e, org, step, 2, 1 - s->origin_x, 1 - s->origin_y) != 0) return;
     const int nx = s->axis_length[0], ny = s->axis_length[1];
     centre_in_rectangle(s, nx, ny);
-    qqypax(s, a, e, org, step, s->axis_origin[0], s->axis_origin[1], add_int(dist, std::min(nx, ny) / 2),
+    qqypax(s, a, e, org, step, s->axis_origin[0], s->axis_origin[1], vx_sat_add(dist, std::min(nx, ny) / 2),
            name != nullptr ? name : "");
 }
 

@@ -20,6 +20,9 @@ struct PlotState;
 // a + b held to the int range: an axis may be placed and sized anywhere in
 // that range, and the places beside it reach past its ends.
 inline int vx_sat_add(int a, int b) { return vx_sat_sum(static_cast<long long>(a) + b); }
+// -v held to the int range: the smallest int, which has no negative there,
+// gives the largest.
+inline int vx_sat_neg(int v) { return vx_sat_sum(-static_cast<long long>(v)); }
 
 // ---- The axis system ----------------------------------------------------------
 

@@ -34,8 +34,8 @@ bool is_polar(const PlotState *s) { return s->axis_system_type == 1; }
 // One tick of length len from the base across the axis at position p.
 void tick(PlotState *s, int p, int base, int len, int kind)
 {
-    if (kind == 1) rvline(s, p, base, p, base + len);
-    else rvline(s, base, p, base + len, p);
+    if (kind == 1) rvline(s, p, base, p, vx_sat_add(base, len));
+    else rvline(s, base, p, vx_sat_add(base, len), p);
 }
 
 // Where the dates of an axis with month steps lie along it.
@@ -202,8 +202,8 @@ void markx(PlotState *s, double a, double e, double org, double step, int len, i
     if (!marks_fit(std::fabs(c0) + std::fabs(c1), len, kTicksPerUnit, kMaxTicks)) return;
     const int i0 = sat_int(c0), i1 = sat_int(c1);
     const int b = kind == 1 ? y : x;
-    const int bmajor = tickpos == kTickCent ? b - major / 2 : b;
-    const int bminor = tickpos == kTickCent ? b - minor / 2 : b;
+    const int bmajor = tickpos == kTickCent ? vx_sat_add(b, -(major / 2)) : b;
+    const int bminor = tickpos == kTickCent ? vx_sat_add(b, -(minor / 2)) : b;
     if (month_step != 0) {
         const MonthTicks m{a, e, org, f, x, y, kind};
         month_ticks(s, m, month_step, bmajor, major, minor);
@@ -226,7 +226,7 @@ void markx(PlotState *s, double a, double e, double org, double step, int len, i
             const double v = std::log10(m * std::pow(10.0, k * d + org));
             if (v < lo || v > hi) continue;
             const int off = nintqq((v - a) * f);
-            const int p = kind == 1 ? x + off : y - off;
+            const int p = vx_sat_sum(kind == 1 ? static_cast<long long>(x) + off : static_cast<long long>(y) - off);
             tick(s, p, bminor, minor, kind);
         }
     }
@@ -282,17 +282,19 @@ void daxis(PlotState *s, double a, double e, double org, double step, int len, c
 {
     const int i = kind == 1 ? 0 : 1;
     const int label_distance = s->label_distance[i], name_distance = s->name_distance[i];
+    // Distances of any size: their sums with the places beside the axis
+    // are made in 64 bits (or doubles) and held to the int range.
     if (side == 1) {
-        s->label_distance[i] = -label_distance;
-        s->name_distance[i] = -name_distance;
+        s->label_distance[i] = vx_sat_neg(label_distance);
+        s->name_distance[i] = vx_sat_neg(name_distance);
     }
     const int32_t *colours = s->axis_part_colour[i];
     const int start_colour = s->colour_current;
     settic(s, side, s->tick_pos[i]);
     if (s->axis_line_on[i] != 0) {
         part_colour(s, colours[kLine], start_colour);
-        if (kind == 1) lineqq(s, x, y, x + len - 1, y);
-        else lineqq(s, x, y, x, y - len + 1);
+        if (kind == 1) lineqq(s, x, y, vx_sat_sum(static_cast<long long>(x) + len - 1), y);
+        else lineqq(s, x, y, x, vx_sat_sum(static_cast<long long>(y) - len + 1));
     }
     part_colour(s, colours[kTick], start_colour);
     markx(s, a, e, org, step, len, s->tick_len_minor, s->tick_len_major, s->tick_count[i], x, y, log,
@@ -303,8 +305,9 @@ void daxis(PlotState *s, double a, double e, double org, double step, int len, c
     if (s->axis_crossed == 1 || is_polar(s)) {
         // The part of the axis beyond the origin: a polar diameter starts
         // where the circle's square does, not at the axis rectangle.
-        if (kind == 1) len -= s->axis_origin[0] - x;
-        else len -= y - s->axis_origin[1];
+        const long long beyond = kind == 1 ? static_cast<long long>(s->axis_origin[0]) - x
+                                           : static_cast<long long>(y) - s->axis_origin[1];
+        len = vx_sat_sum(len - beyond);
         x = s->axis_origin[0];
         y = s->axis_origin[1];
     }

@@ -62,23 +62,29 @@ void place_bar(PlotState *s, int *x, int *y, bool *horizontal, int *side)
     const int sx = s->colour_bar_shift[0], sy = s->colour_bar_shift[1];
     const int pos = s->colour_bar_pos, just = s->colour_bar_justify;
     *horizontal = pos == kBott || pos == kTop;
-    // The labels of the side the bar stands beside reach the int range's
-    // end under a huge character spacing. A bar beyond labels that leave
-    // the page is off it too: their room is held at the page's reach, so
-    // that the bar and its own axis stay far inside the int range.
+    // An axis system as long as the int range puts the bar beyond its end,
+    // and the labels of the side the bar stands beside reach that end under
+    // a huge character spacing: the places are added up in 64 bits. A bar
+    // beyond labels that leave the page is off it too: their room is held
+    // at the page's reach, so that the bar and its own axis stay far inside
+    // the int range.
     const auto beside = [s](int side) { return static_cast<long long>(vx_held_spacing(s, jqqdist(s, side))); };
     using Place = long long;
     if (*horizontal) {
         *side = pos == kTop ? 1 : 0;
         *y = vx_sat_sum(pos == kBott ? Place{py} - sy + space + w + beside(0)
                                      : Place{py} - ny - sy - space - beside(2));
-        *x = just == kEnd ? px + nx - nz + sx : just == kCent ? px + sx + (nx - nz) / 2 : px + sx;
+        *x = vx_sat_sum(just == kEnd    ? Place{px} + nx - nz + sx
+                        : just == kCent ? Place{px} + sx + (Place{nx} - nz) / 2
+                                        : Place{px} + sx);
     } else {
         *side = pos == kLeft ? 1 : 0;
         if (pos == kLeft) *x = vx_sat_sum(Place{px} + sx - beside(3) - w - space);
         else if (pos == kRigh) *x = vx_sat_sum(Place{px} + nx + sx + space + beside(1));
-        else *x = px + nx + sx + space;
-        *y = just == kEnd ? py - ny + nz - sy : just == kCent ? py - sy - (ny - nz) / 2 : py - sy;
+        else *x = vx_sat_sum(Place{px} + nx + sx + space);
+        *y = vx_sat_sum(just == kEnd    ? Place{py} - ny + nz - sy
+                        : just == kCent ? Place{py} - sy - (Place{ny} - nz) / 2
+                                        : Place{py} - sy);
     }
 }
 
@@ -173,34 +179,36 @@ void colbar(PlotState *s, double za, double ze, double zor, double zstep, int nz
         const double r = e - a;
         step = ((ze - za) * nz / r - 1) / n;
         const int shift = nintqq((nz - 1) * (za - a) / r);
-        p0 = horizontal ? x + shift : y - shift;
+        p0 = horizontal ? static_cast<double>(x) + shift : static_cast<double>(y) - shift;
     }
     const int colour = s->colour_current, crossed = s->axis_crossed;
     s->axis_crossed = 0;
     const int w = s->colour_bar_width, more = overlap(s);
+    // A bar beside an axis system as long as the int range lies at its
+    // end: its edges are held there.
     if (horizontal) {
         double prev = p0 - more;
         for (int i = 1; i <= n; ++i) {
             const double cur = p0 + i * step + (i == n ? more : 0);
-            if (cur >= prev) box(s, prev, y - w + 1, cur, y, c1 + i - 1);
+            if (cur >= prev) box(s, prev, static_cast<double>(y) - w + 1, cur, y, c1 + i - 1);
             prev = cur;
         }
         qqsclr(s, colour);
-        if (s->colour_bar_frame != 0) dframe(s, sat_int(p0), y - w + 1, nz, w, s->colour_bar_frame, 0.0);
+        if (s->colour_bar_frame != 0) dframe(s, sat_int(p0), vx_sat_add(y, 1 - w), nz, w, s->colour_bar_frame, 0.0);
         swapxy(s, 1, 3);
-        daxis(s, a, e, org, zstep, nz, name, side, x, side == 1 ? y - w + 1 : y, log, 1);
+        daxis(s, a, e, org, zstep, nz, name, side, x, side == 1 ? vx_sat_add(y, 1 - w) : y, log, 1);
         swapxy(s, 1, 3);
     } else {
         double prev = p0 + more;
         for (int i = 1; i <= n; ++i) {
             const double cur = p0 - i * step - (i == n ? more : 0);
-            if (prev >= cur) box(s, x, cur, x + w - 1, prev, c1 + i - 1);
+            if (prev >= cur) box(s, x, cur, static_cast<double>(x) + w - 1, prev, c1 + i - 1);
             prev = cur;
         }
         qqsclr(s, colour);
-        if (s->colour_bar_frame != 0) dframe(s, x, sat_int(p0) - nz + 1, w, nz, s->colour_bar_frame, 0.0);
+        if (s->colour_bar_frame != 0) dframe(s, x, vx_sat_add(sat_int(p0), 1 - nz), w, nz, s->colour_bar_frame, 0.0);
         swapxy(s, 2, 3);
-        daxis(s, a, e, org, zstep, nz, name, side, side == 0 ? x + w - 1 : x, y, log, 2);
+        daxis(s, a, e, org, zstep, nz, name, side, side == 0 ? vx_sat_add(x, w - 1) : x, y, log, 2);
         swapxy(s, 2, 3);
     }
     if (s->colour_current != colour) qqsclr(s, colour);

@@ -283,8 +283,8 @@ VXL_API void addlab(const char *text, double v, int itic, const char *axis)
     const int i = p.axis;
     const int label_distance = s->label_distance[i], name_distance = s->name_distance[i];
     if (p.side == 1) {
-        s->label_distance[i] = -label_distance;
-        s->name_distance[i] = -name_distance;
+        s->label_distance[i] = vx_sat_neg(label_distance);
+        s->name_distance[i] = vx_sat_neg(name_distance);
     }
     settic(s, p.side, s->tick_pos[i]);
     draw_additional(s, p, text != nullptr ? text : "", itic);

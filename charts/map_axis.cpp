@@ -163,8 +163,8 @@ bool axis_position(PlotState *s, const MapAxis &ax, double v, double *p)
 
 void tick(PlotState *s, const MapAxis &ax, int p, int base, int len)
 {
-    if (ax.kind == 1) rvline(s, p, base, p, base + len);
-    else rvline(s, base, p, base + len, p);
+    if (ax.kind == 1) rvline(s, p, base, p, vx_sat_add(base, len));
+    else rvline(s, base, p, vx_sat_add(base, len), p);
 }
 
 void mrkxmp(PlotState *s, const MapAxis &ax)
@@ -182,7 +182,7 @@ void mrkxmp(PlotState *s, const MapAxis &ax)
         double p;
         if (!axis_position(s, ax, ax.org + k * d, &p)) continue;
         const int len = k % nticks == 0 ? major : minor;
-        tick(s, ax, sat_int(p + 0.5), centred ? base - len / 2 : base, len);
+        tick(s, ax, sat_int(p + 0.5), centred ? vx_sat_add(base, -(len / 2)) : base, len);
     }
 }
 
@@ -287,8 +287,8 @@ void daxmap(PlotState *s, const MapAxis &ax, const char *name)
     const int i = ax.kind - 1;
     const int label_distance = s->label_distance[i], name_distance = s->name_distance[i];
     if (ax.side == 1) {
-        s->label_distance[i] = -label_distance;
-        s->name_distance[i] = -name_distance;
+        s->label_distance[i] = vx_sat_neg(label_distance);
+        s->name_distance[i] = vx_sat_neg(name_distance);
     }
     const int32_t *colours = s->axis_part_colour[i];
     const int start_colour = s->colour_current;

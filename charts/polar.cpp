@@ -75,8 +75,12 @@ double degrees_of(const PlotState *s, double phi)
 }
 
 // The distance from the circle to the labels and name: label distance and
-// the reach of the ticks.
-int label_radius(const PlotState *s, int r) { return r + s->label_distance[1] + tick_reach(s, 1); }
+// the reach of the ticks. A distance of any size puts the labels beyond the
+// int range, where they are held when drawn.
+double label_radius(const PlotState *s, int r)
+{
+    return static_cast<double>(r) + s->label_distance[1] + tick_reach(s, 1);
+}
 
 void angle_ticks(PlotState *s, double a, double e, double org, double step, int x0, int y0, int r)
 {
@@ -198,17 +202,22 @@ int qqyplab(PlotState *s, int x0, int y0, int r, int i, double v, double angle)
     int x, y, a = 0;
     if (s->label_polar_horizontal == 1) {
         on_circle(x0, y0, R, angle, &x, &y);
+        // How far the text starts back from its point on the circle, which
+        // lies at an end of the int range when the distance is that large.
+        int back_x = 0, back_y = 0;
         if (f < 80 || f > 280) {
-            y -= h / 2;
+            back_y = h / 2;
         } else if (f <= 100) {
-            x -= w / 2;
-            y -= h;
+            back_x = w / 2;
+            back_y = h;
         } else if (f < 260) {
-            x -= w;
-            y -= h / 2;
+            back_x = w;
+            back_y = h / 2;
         } else {
-            x -= w / 2;
+            back_x = w / 2;
         }
+        x = vx_sat_add(x, -back_x);
+        y = vx_sat_add(y, -back_y);
     } else if (s->label_orientation[1] == 0) {
         if (f <= 90.001 || f > 270.001) {
             a = sat_int(f);
@@ -233,15 +242,17 @@ void qqypnam(PlotState *s, int x0, int y0, int r, int labelwidth, const char *na
 {
     if (name == nullptr || name[0] == '\0') return;
     const int h = s->text_height;
-    int top = r + tick_reach(s, 1) + s->name_distance[1];
+    // Added up in 64 bits: the distances may be of any size.
+    long long top = static_cast<long long>(r) + tick_reach(s, 1) + s->name_distance[1];
     if (s->label_type[1] != kNoLabels) {
         const bool radial = s->label_polar_horizontal != 1 && s->label_orientation[1] == 0;
-        top += s->label_distance[1] + (radial ? labelwidth : h);
+        top += s->label_distance[1];
+        top += radial ? labelwidth : h;
     }
     const int colour = s->colour_current;
     part_colour(s, s->axis_part_colour[1][kName], colour);
     const int w = text_measure(s, name);
-    dtext(s, name, vx_sat_add(x0, -(w / 2)), vx_sat_add(y0, top), 0, h);
+    dtext(s, name, vx_sat_add(x0, -(w / 2)), vx_sat_sum(y0 + top), 0, h);
     part_colour(s, -1, colour);
 }
 

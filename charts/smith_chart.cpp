@@ -64,7 +64,7 @@ int real_axis(PlotState *s, const double *re, int n, const RoundPlacement &p)
     const int y0 = s->axis_origin[1];
     if (s->axis_line_on[0] != 0) {
         part_colour(s, colours[kLine], colour);
-        lineqq(s, p.xs, y0, p.xs + p.n - 1, y0);
+        lineqq(s, p.xs, y0, vx_sat_add(p.xs, p.n - 1), y0);
     }
     int px[2], py[2];
     auto at = [&](int i) {
@@ -97,7 +97,8 @@ int real_axis(PlotState *s, const double *re, int n, const RoundPlacement &p)
         // places must suit these values, not those of the last chart.
         if (s->label_digits_auto[1] == 1 && n > 0) s->label_digits[1] = digits_for(re, n);
         const int h = s->text_height;
-        const int D = s->label_distance[0] + tick_reach(s, 0);
+        // A label distance of any size: the places are added up in 64 bits.
+        const long long D = static_cast<long long>(s->label_distance[0]) + tick_reach(s, 0);
         const bool horizontal = s->label_orientation[0] == 0;
         extent = horizontal ? h : 0;
         for (int i = 0; i < n; ++i) {
@@ -106,9 +107,9 @@ int real_axis(PlotState *s, const double *re, int n, const RoundPlacement &p)
             glabxy(s, re[i], i, 0, 2, text, sizeof text);
             const int w = text_measure(s, text);
             if (horizontal) {
-                dtext(s, text, px[0] - w / 2, py[0] + D, 0, h);
+                dtext(s, text, px[0] - w / 2, vx_sat_sum(py[0] + D), 0, h);
             } else {
-                dtext(s, text, px[0] - h / 2, py[0] + D + w, 90, h);
+                dtext(s, text, px[0] - h / 2, vx_sat_sum(py[0] + D + w), 90, h);
                 extent = std::max(extent, w);
             }
         }

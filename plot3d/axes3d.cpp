@@ -290,7 +290,7 @@ int qqlb3d(PlotState *s, const Axis3d &ax)
     LabelTextScope scope(s, i, ax.log);
     const int ht = s->text_height;
     const double raised = s->text_script_shift + s->text_script_size;
-    double d = s->label_distance[i] + tick_reach(s, i);
+    double d = static_cast<double>(s->label_distance[i]) + tick_reach(s, i);
     const bool narrow = ax.axis < 3 && ((mode == kPara && ax.side == 1) || ((mode == kPara || mode == kOthe) && ax.side == 0));
     int extent;
     if (narrow) {
@@ -376,7 +376,7 @@ int qqlb3d(PlotState *s, const Axis3d &ax)
 void qqnm3d(PlotState *s, const Axis3d &ax, const char *name, int extent)
 {
     const int i = ax.axis - 1;
-    double D = s->name_distance[i] + tick_reach(s, i);
+    double D = static_cast<double>(s->name_distance[i]) + tick_reach(s, i);
     if (s->label_type[i] != kNone) D += s->label_distance[i];
     const int nh = s->name_height;
     const int saved = s->text_height;
@@ -413,8 +413,8 @@ void qqax3d(PlotState *s, const Axis3d &ax, const char *name)
     const int start_colour = s->colour_current;
     const int label_distance = s->label_distance[i], name_distance = s->name_distance[i];
     if (ax.axis == 3) {
-        s->label_distance[i] = -label_distance;
-        s->name_distance[i] = -name_distance;
+        s->label_distance[i] = vx_sat_neg(label_distance);
+        s->name_distance[i] = vx_sat_neg(name_distance);
     }
     int sign = ax.axis == 3 ? -1 : 1;
     if (s->tick_pos[i] == kTickReve) sign = -sign;

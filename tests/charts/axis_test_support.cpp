@@ -115,6 +115,22 @@ Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double 
     return b;
 }
 
+std::vector<std::vector<std::pair<double, double>>> stroke_points(const std::vector<Stroke> &strokes, int colour)
+{
+    std::vector<std::vector<std::pair<double, double>>> out;
+    for (const Stroke &st : strokes)
+        if (st.colour == colour) out.push_back(st.points);
+    return out;
+}
+
+void colour_axis_parts()
+{
+    axclrs(kLineColour, "LINE", "XYZ");
+    axclrs(kTickColour, "TICK", "XYZ");
+    axclrs(kLabelColour, "LABE", "XYZ");
+    axclrs(kNameColour, "NAME", "XYZ");
+}
+
 std::vector<Box> ink_marks(const std::vector<Stroke> &strokes, int colour, double gap)
 {
     std::vector<Box> marks;

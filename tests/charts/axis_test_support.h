@@ -51,6 +51,14 @@ struct Box {
 };
 Box ink_within(const std::vector<Stroke> &strokes, double x1, double y1, double x2, double y2);
 
+// The points of each stroke in colour, in the order drawn.
+std::vector<std::vector<std::pair<double, double>>> stroke_points(const std::vector<Stroke> &strokes, int colour);
+
+// Draw the parts of every axis in colours of their own (axclrs), so that
+// their strokes can be told apart.
+constexpr int kLineColour = 1, kTickColour = 2, kLabelColour = 3, kNameColour = 4;
+void colour_axis_parts();
+
 // The ink of the strokes in colour, gathered into the boxes of its
 // separate marks (texts): strokes whose boxes come within gap of each
 // other belong to one mark. Ordered by their left edges.

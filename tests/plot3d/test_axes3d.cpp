@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -358,6 +359,62 @@ TEST(Axes3d, ProjectedTicksOfDateAndLogarithmicAxes)
         EXPECT_EQ(strokes_in(r.strokes, 11), c.x_ticks) << c.what;
         EXPECT_EQ(strokes_in(r.strokes, 13), c.z_ticks) << c.what;
     }
+}
+
+// Label and name distances of any int (labdis and namdis check none) on
+// the axes of the 3D box, in each label mode and seen from below: the
+// labels, or the names alone, move off the page; the axis lines and ticks
+// stay. The drawing turns the distances of some axes and adds them to the
+// places beside them without leaving the int range (the sanitizer build
+// stops at the first overflow).
+TEST(Axes3d, LabelAndNameDistancesOfAnyInt)
+{
+    struct Setter {
+        const char *name;
+        void (*set)(int);
+        bool moves_labels;
+    };
+    const Setter setters[] = {
+        {"labdis", [](int v) { labdis(v, "XYZ"); }, true},
+        {"namdis", [](int v) { namdis(v, "XYZ"); }, false},
+    };
+    for (const char *mode : {"STAN", "HORI", "PARA", "OTHE"})
+        for (const bool below : {false, true}) {
+            SCOPED_TRACE(testing::Message() << mode << (below ? ", seen from below" : ""));
+            const auto draw = [mode, below](const std::function<void()> &settings) {
+                return run_plot([&](PlotState *) {
+                    colour_axis_parts();
+                    name("Distance", "X");
+                    name("Width", "Y");
+                    name("Height", "Z");
+                    labl3d(mode);
+                    if (below) view3d(4, -5, -4, "ABS");
+                    settings();
+                    graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -3, 3, -3, 1);
+                    endgrf();
+                    return 0;
+                });
+            };
+            const PlotRun base = draw([] {});
+            ASSERT_EQ(base.exit_code, 0) << base.out;
+            ASSERT_FALSE(stroke_points(base.strokes, kNameColour).empty());
+            for (const Setter &setter : setters)
+                for (const int v : {INT_MIN, INT_MIN + 1, INT_MAX}) {
+                    SCOPED_TRACE(testing::Message() << setter.name << "(" << v << ")");
+                    const PlotRun run = draw([&] { setter.set(v); });
+                    ASSERT_EQ(run.exit_code, 0) << run.out;
+                    for (const int colour : {kLineColour, kTickColour})
+                        EXPECT_TRUE(stroke_points(run.strokes, colour) == stroke_points(base.strokes, colour))
+                            << "colour " << colour;
+                    if (setter.moves_labels) {
+                        EXPECT_TRUE(stroke_points(run.strokes, kLabelColour).empty());
+                    } else {
+                        EXPECT_TRUE(stroke_points(run.strokes, kLabelColour) ==
+                                    stroke_points(base.strokes, kLabelColour));
+                    }
+                    EXPECT_TRUE(stroke_points(run.strokes, kNameColour).empty());
+                }
+        }
 }
 
 } // namespace

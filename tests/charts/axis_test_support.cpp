@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,26 @@ void colour_axis_parts()
     axclrs(kTickColour, "TICK", "XYZ");
     axclrs(kLabelColour, "LABE", "XYZ");
     axclrs(kNameColour, "NAME", "XYZ");
+}
+
+const DistanceSetter kDistanceSetters[2] = {
+    {"labdis", [](int v) { labdis(v, "XYZ"); }, true},
+    {"namdis", [](int v) { namdis(v, "XYZ"); }, false},
+};
+const int kIntEnds[3] = {INT_MIN, INT_MIN + 1, INT_MAX};
+
+void expect_only_labels_and_names_moved(const PlotRun &run, const PlotRun &base, const DistanceSetter &setter,
+                                        bool off_page)
+{
+    const auto same = [&](int colour) {
+        return stroke_points(run.strokes, colour) == stroke_points(base.strokes, colour);
+    };
+    EXPECT_TRUE(same(kLineColour));
+    EXPECT_TRUE(same(kTickColour));
+    if (!off_page) return;
+    if (setter.moves_labels) EXPECT_TRUE(stroke_points(run.strokes, kLabelColour).empty());
+    else EXPECT_TRUE(same(kLabelColour));
+    EXPECT_TRUE(stroke_points(run.strokes, kNameColour).empty());
 }
 
 std::vector<Box> ink_marks(const std::vector<Stroke> &strokes, int colour, double gap)

@@ -59,6 +59,25 @@ std::vector<std::vector<std::pair<double, double>>> stroke_points(const std::vec
 constexpr int kLineColour = 1, kTickColour = 2, kLabelColour = 3, kNameColour = 4;
 void colour_axis_parts();
 
+// labdis and namdis, which take any int: a label distance moves the labels
+// and the names beyond them, a name distance the names alone.
+struct DistanceSetter {
+    const char *name;
+    void (*set)(int);
+    bool moves_labels;
+};
+extern const DistanceSetter kDistanceSetters[2];
+// The ends of the int range and the value next to the smallest, which has
+// a negative.
+extern const int kIntEnds[3];
+
+// A drawing whose parts are coloured by colour_axis_parts, with a distance
+// at an end of the int range (run), against the same without it (base):
+// the axis lines and ticks are the same; with off_page, what the distance
+// moves has left the page and the labels it does not move are the same.
+void expect_only_labels_and_names_moved(const PlotRun &run, const PlotRun &base, const DistanceSetter &setter,
+                                        bool off_page);
+
 // The ink of the strokes in colour, gathered into the boxes of its
 // separate marks (texts): strokes whose boxes come within gap of each
 // other belong to one mark. Ordered by their left edges.

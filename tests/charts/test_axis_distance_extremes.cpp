@@ -19,8 +19,6 @@
 
 namespace {
 
-const int kIntEnds[] = {INT_MIN, INT_MIN + 1, INT_MAX};
-
 // An axis drawing; `placed_by_room` when where it stands follows the room
 // its labels and names take (centring, colour bars beside the labels).
 struct AxisScene {
@@ -182,18 +180,6 @@ PlotRun draw_scene(const AxisScene &scene, const std::function<void()> &settings
 // themselves: there the distances only have to leave the axes in place.
 TEST(AxisDistanceExtremes, DistancesOfAnyIntMoveOnlyLabelsAndNames)
 {
-    struct Setter {
-        const char *name;
-        void (*set)(int);
-        bool moves_labels;
-    };
-    const Setter setters[] = {
-        {"labdis", [](int v) { labdis(v, "XYZ"); }, true},
-        {"namdis", [](int v) { namdis(v, "XYZ"); }, false},
-    };
-    const auto same = [](const PlotRun &a, const PlotRun &b, int colour) {
-        return stroke_points(a.strokes, colour) == stroke_points(b.strokes, colour);
-    };
     for (const AxisScene &scene : axis_scenes()) {
         SCOPED_TRACE(scene.name);
         for (const bool longest : {false, true}) {
@@ -205,7 +191,7 @@ TEST(AxisDistanceExtremes, DistancesOfAnyIntMoveOnlyLabelsAndNames)
             ASSERT_EQ(base.exit_code, 0) << base.out;
             const bool on_page = !longest && !scene.placed_by_room;
             if (on_page) ASSERT_FALSE(stroke_points(base.strokes, kNameColour).empty());
-            for (const Setter &setter : setters)
+            for (const DistanceSetter &setter : kDistanceSetters)
                 for (const int v : kIntEnds) {
                     SCOPED_TRACE(testing::Message() << setter.name << "(" << v << ")");
                     const PlotRun run = draw_scene(scene, [&] {
@@ -213,13 +199,7 @@ TEST(AxisDistanceExtremes, DistancesOfAnyIntMoveOnlyLabelsAndNames)
                         setter.set(v);
                     });
                     ASSERT_EQ(run.exit_code, 0) << run.out;
-                    if (scene.placed_by_room) continue;
-                    EXPECT_TRUE(same(run, base, kLineColour));
-                    EXPECT_TRUE(same(run, base, kTickColour));
-                    if (!on_page) continue;
-                    if (setter.moves_labels) EXPECT_TRUE(stroke_points(run.strokes, kLabelColour).empty());
-                    else EXPECT_TRUE(same(run, base, kLabelColour));
-                    EXPECT_TRUE(stroke_points(run.strokes, kNameColour).empty());
+                    if (!scene.placed_by_room) expect_only_labels_and_names_moved(run, base, setter, on_page);
                 }
         }
     }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -369,15 +368,6 @@ TEST(Axes3d, ProjectedTicksOfDateAndLogarithmicAxes)
 // stops at the first overflow).
 TEST(Axes3d, LabelAndNameDistancesOfAnyInt)
 {
-    struct Setter {
-        const char *name;
-        void (*set)(int);
-        bool moves_labels;
-    };
-    const Setter setters[] = {
-        {"labdis", [](int v) { labdis(v, "XYZ"); }, true},
-        {"namdis", [](int v) { namdis(v, "XYZ"); }, false},
-    };
     for (const char *mode : {"STAN", "HORI", "PARA", "OTHE"})
         for (const bool below : {false, true}) {
             SCOPED_TRACE(testing::Message() << mode << (below ? ", seen from below" : ""));
@@ -398,21 +388,12 @@ TEST(Axes3d, LabelAndNameDistancesOfAnyInt)
             const PlotRun base = draw([] {});
             ASSERT_EQ(base.exit_code, 0) << base.out;
             ASSERT_FALSE(stroke_points(base.strokes, kNameColour).empty());
-            for (const Setter &setter : setters)
-                for (const int v : {INT_MIN, INT_MIN + 1, INT_MAX}) {
+            for (const DistanceSetter &setter : kDistanceSetters)
+                for (const int v : kIntEnds) {
                     SCOPED_TRACE(testing::Message() << setter.name << "(" << v << ")");
                     const PlotRun run = draw([&] { setter.set(v); });
                     ASSERT_EQ(run.exit_code, 0) << run.out;
-                    for (const int colour : {kLineColour, kTickColour})
-                        EXPECT_TRUE(stroke_points(run.strokes, colour) == stroke_points(base.strokes, colour))
-                            << "colour " << colour;
-                    if (setter.moves_labels) {
-                        EXPECT_TRUE(stroke_points(run.strokes, kLabelColour).empty());
-                    } else {
-                        EXPECT_TRUE(stroke_points(run.strokes, kLabelColour) ==
-                                    stroke_points(base.strokes, kLabelColour));
-                    }
-                    EXPECT_TRUE(stroke_points(run.strokes, kNameColour).empty());
+                    expect_only_labels_and_names_moved(run, base, setter, true);
                 }
         }
 }

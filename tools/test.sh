@@ -16,7 +16,13 @@
 #    without a warning;
 #  - with --fuzz [API_SECONDS READER_SECONDS], the fuzz smoke run
 #    (tools/fuzz_smoke.sh) of the fuzz targets, which the first build links
-#    from the same library objects as the tests.
+#    from the same library objects as the tests;
+#  - with --release, the C++ tests once more in a Release build
+#    (tools/test_release.sh), built in the background after the
+#    ThreadSanitizer build. That build compiles every library source with
+#    GCC and warnings as errors, so the ThreadSanitizer build then checks
+#    only the plug-ins' warnings (VEXLAR_OTHER_LIBRARY_WARNINGS=OFF).
+# .ci/run: tools/test.sh --fuzz 45 10 --release
 # The Python suites run under Python 3 and under a Python 2.7 with its
 # headers where the build finds one (VEXLAR_PYTHON2=<interpreter> names
 # it); without one the script says that the 2.7 module and its suites are
@@ -29,9 +35,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz=()
-if [ "${1:-}" = "--fuzz" ]; then
-  fuzz=("${2:-45}" "${3:-10}")
-fi
+release=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --fuzz)
+      fuzz=(45 10)
+      if [[ "${2:-}" =~ ^[0-9]+$ ]]; then fuzz[0]=$2; shift; fi
+      if [[ "${2:-}" =~ ^[0-9]+$ ]]; then fuzz[1]=$2; shift; fi ;;
+    --release) release=1 ;;
+    *) echo "usage: tools/test.sh [--fuzz [API_SECONDS READER_SECONDS]] [--release]" >&2; exit 2 ;;
+  esac
+  shift
+done
 bash tools/deps.sh --test
 # VEXLAR_JOBS: the parallel jobs of the builds, the tests and the fuzz run
 # (default: every core).
@@ -128,17 +143,22 @@ py2_note
 cmake --build build-test -j "$jobs"
 stage_end
 
-# The ThreadSanitizer build needs nothing from the passes before it: it is
-# built in the background at low priority while the C++ tests and the
-# scripts run, on the cores those leave idle (a shard that ends before the
-# others, the long gallery test). Its output goes to a log, shown when the
+# The ThreadSanitizer build (and with --release the Release build after it)
+# needs nothing from the passes before it: it is built in the background at
+# low priority while the C++ tests and the scripts run, on the cores those
+# leave idle (a shard that ends before the others, the long gallery test,
+# the waits of the window tests). Its output goes to a log, shown when the
 # build fails.
-# later_builds JOBS CMAKE_OPTION...
+# later_builds JOBS RELEASE CMAKE_OPTION...
 later_builds='set -e
 jobs=$1
-shift
+release=$2
+shift 2
 cmake -S . -B build-tsan "$@" >/dev/null
-cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests vexlar_other_warnings'
+cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests vexlar_other_warnings
+if [ -n "$release" ]; then
+  bash tools/test_release.sh --build
+fi'
 # The ThreadSanitizer build compiles only the library sources that the thread
 # tests link: the list the build above wrote when it linked them. It is
 # GCC's, with warnings as errors, and checks the library's other sources and
@@ -148,10 +168,15 @@ fresh_cache build-tsan g++
 tsan_options=("${generator[@]}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug
   -DVEXLAR_TSAN=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}"
   -DVEXLAR_TSAN_SOURCES_FILE="$PWD/build-test/tests/tsan_library_sources.txt")
+if [ -n "$release" ]; then
+  tsan_options+=(-DVEXLAR_OTHER_LIBRARY_WARNINGS=OFF)
+else
+  tsan_options+=(-DVEXLAR_OTHER_LIBRARY_WARNINGS=ON)
+fi
 later_log=$(mktemp)
 # A session of its own (its process group is its number), so that a failed
 # run stops the whole build.
-setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "${tsan_options[@]}" >"$later_log" 2>&1 &
+setsid nice -n 15 bash -c "$later_builds" later-builds "$jobs" "$release" "${tsan_options[@]}" >"$later_log" 2>&1 &
 later_pid=$!
 later_wait() {
   [ -n "$later_pid" ] || return 0
@@ -160,7 +185,7 @@ later_wait() {
   later_pid=""
   if [ "$status" -ne 0 ]; then
     cat "$later_log"
-    echo "the ThreadSanitizer build (or GCC's warnings check) failed"
+    echo "the ThreadSanitizer build (or GCC's warnings check, or the Release build) failed"
     return 1
   fi
 }
@@ -213,6 +238,13 @@ cmake -S . -B build-tsan "${tsan_options[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target vexlar_tsan_tests vexlar_other_warnings
 ctest --test-dir build-tsan --output-on-failure -L tsan
 stage_end
+
+if [ -n "$release" ]; then
+  stage_start release
+  # Built already (above).
+  bash tools/test_release.sh --run
+  stage_end
+fi
 
 if [ ${#fuzz[@]} -gt 0 ]; then
   stage_start fuzz

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Groups the test program's sources into unity files that compile together.
+"""Groups sources into unity files that compile together: the test
+program's suites, and the library's sources in a build that asks for it
+(VEXLAR_UNITY_LIBRARY).
 
 Compiling the suites one by one parses gtest and the standard headers, and
 emits their instrumented inline functions, once per file: that is most of
@@ -7,8 +9,10 @@ the test program's build time. A unity file includes several suites and
 pays for it once. The suites keep their helpers in anonymous namespaces,
 which a unity file merges, so two suites that define the same file-local
 name (a struct Box, a constant kX0, a function px, a macro) must not share
-one. This script reads the names each source defines at namespace scope and
-puts every source in the first group that none of its names clash with.
+one. The library's sources are alike: half of the time of each is the
+standard headers. This script reads the names each source defines at
+namespace scope and puts every source in the first group that none of its
+names clash with.
 
   unity_groups.py --batch N --root DIR SOURCE...    prints "group<TAB>source"
   unity_groups.py --names SOURCE                    prints a source's names
@@ -120,6 +124,11 @@ def declared_name(stmt):
     if toks[0] == "typedef":
         names = [t for t in toks if _IDENT.fullmatch(t) and t not in _NOT_NAMES]
         return names[-1] if names else None
+    if toks[0] == "extern" and len(toks) > 1 and toks[1] != "template":
+        # extern int x; extern "C" void f(); (the string is blanked): a
+        # declaration of a name defined elsewhere, which a using-directive
+        # may still bring into view.
+        toks = toks[1:]
     if toks[0] in ("static_assert", "namespace", "extern") or toks[0] == ";":
         return None
     # struct/class/enum definitions (a forward declaration names one too).
@@ -282,7 +291,9 @@ class Source:
             namespaced |= names[1]
         for ns in self.using:
             if ns != "std" and not ns.startswith("std::"):
-                self.shadows |= {n[len(ns) + 2:] for n in namespaced if n.startswith(ns + "::")}
+                # The namespace's names, from the headers and from the source
+                # itself, are seen unqualified by every source after it.
+                self.shadows |= {n[len(ns) + 2:] for n in namespaced | self.defines if n.startswith(ns + "::")}
         # Names that two of the project's headers declare differently (set
         # by groups()): sources that include different ones of them do not
         # compile together.

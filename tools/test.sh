@@ -165,8 +165,10 @@ fi'
 # the plug-ins for GCC's warnings too (vexlar_other_warnings: the front
 # end's warnings only, no code is made for them).
 fresh_cache build-tsan g++
+# Its library sources compile as unity files (VEXLAR_UNITY_LIBRARY), in half
+# the time of one a source.
 tsan_options=("${generator[@]}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug
-  -DVEXLAR_TSAN=ON -DVEXLAR_WERROR=ON "${debug_flags[@]}"
+  -DVEXLAR_TSAN=ON -DVEXLAR_WERROR=ON -DVEXLAR_UNITY_LIBRARY=ON "${debug_flags[@]}"
   -DVEXLAR_TSAN_SOURCES_FILE="$PWD/build-test/tests/tsan_library_sources.txt")
 if [ -n "$release" ]; then
   tsan_options+=(-DVEXLAR_OTHER_LIBRARY_WARNINGS=OFF)

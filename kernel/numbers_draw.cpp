@@ -19,8 +19,8 @@ namespace {
 
 enum NumberFormat { kFloa = 0, kExp = 1, kFexp = 2, kLog = 3, kXexp = 4 };
 
-// A text buffer of the numbers: the longest mantissa (100 digits) with
-// separators and the exponent part fit.
+// A text buffer of the numbers: a mantissa of 50 characters (a longer one
+// keeps its leading digits) with separators and the exponent part fit.
 constexpr int kText = 255;
 
 // "10" or "-10", alone or before the point: rounding reached ten.

@@ -330,10 +330,11 @@ ChildResult plot_with_a_full_error_file(FullBy how)
         if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) return 1;
         if (how == FullBy::FullDisk) {
             // A small file system of the child's own in its folder, filled
-            // up below.
+            // up below. (A change of propagation ignores the source and the
+            // type: they are named anyway, for checkers that read them.)
             char here[4096];
             if (getcwd(here, sizeof here) == nullptr || unshare(CLONE_NEWNS) != 0 ||
-                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 mount("tmpfs", here, "tmpfs", 0, "size=64k") != 0 || chdir(here) != 0) {
                 return 77;
             }

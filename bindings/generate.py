@@ -317,6 +317,20 @@ def py_literal(val):
     return 'Py_BuildValue("i", %s)' % val
 
 
+def system_error(row, cond, reason):
+    """The call that raises SystemError "name: reason (count value, ...)"
+    with the values of the ints that the condition names."""
+    names = []
+    for n in tables.expr_names(cond):
+        if n not in names:
+            names.append(n)
+    text = "%s: %s" % (row.name, reason.replace("%", "%%"))
+    if names:
+        text += " (%s)" % ", ".join("%s %%d" % n for n in names)
+    return 'vxp_system_error("%s"%s)' % (text.replace("\\", "\\\\").replace('"', '\\"'),
+                                          "".join(", " + a(n) for n in names))
+
+
 def python_wrapper(row, declared):
     e = Emitter(row)
     vis = visible_params(row)
@@ -343,11 +357,16 @@ def python_wrapper(row, declared):
             parse_args.append("&" + a(p.name))
     L.append('    if (!PyArg_ParseTuple(args, "%s"%s))' % (row.format, "".join(", " + x for x in parse_args)))
     L.append("        return NULL;")
+    raising = []
     if row.skip != "-":
         for clause in row.skip.split(";"):
             cond, _, val = clause.partition("=>")
+            val = val.strip()
+            if val.startswith(tables.SYSTEM_ERROR):
+                raising.append((cond, val[len(tables.SYSTEM_ERROR):].strip()))
+                continue
             L.append("    if (%s)" % e.expr(cond, "cond"))
-            L.append("        return %s;" % py_literal(val.strip()))
+            L.append("        return %s;" % py_literal(val))
     for p, t in e.short_bytes():
         L.append("    if (l_%s < %s)" % (p.name, e.expr(t.size, "size")))
         L.append("        return %s;" % py_literal(t.value))
@@ -375,6 +394,13 @@ def python_wrapper(row, declared):
         L.append("    if (%s) {" % " || ".join(conds))
         L.extend("        " + f for f in frees)
         L.append("        return NULL;")
+        L.append("    }")
+    # Counts that the call cannot take: after the conversions, whose errors
+    # come first, SystemError naming the function, the reason and the counts.
+    for cond, reason in raising:
+        L.append("    if (%s) {" % e.expr(cond, "cond"))
+        L.extend("        " + f for f in frees)
+        L.append("        return %s;" % system_error(row, cond, reason))
         L.append("    }")
     for p, t in e.pairs:
         if t.kind == "out":

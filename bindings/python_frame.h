@@ -14,8 +14,9 @@
  * skip rules (return at once without converting); the work storage; every
  * sequence conversion (all attempted before any result is tested; on a
  * failure everything made is freed and NULL returned, the exception of the
- * last failing converter standing); the post-conversion failure rules
- * (NULL without an exception); the call, between vxp_release and
+ * last failing converter standing); the counts the call cannot take
+ * (everything freed, SystemError naming the function, the reason and the
+ * counts: vxp_system_error); the call, between vxp_release and
  * vxp_reacquire when the row releases the lock; write-back of output
  * sequences; the result; release of every array with free().
  *
@@ -66,6 +67,15 @@ PyObject *vxp_none(void);
 /* A new string copied from NUL-terminated C text (the interpreter's native
  * string type); NULL gives None. */
 PyObject *vxp_str(const char *s);
+
+/* ---- Failures ---- */
+
+/* Raise SystemError with the message (a PyErr_Format format, "%d" and "%s"
+ * only: "stream: a negative number of start points (nray %d)").  A failure
+ * that scripts see as the host's SystemError always carries such a message:
+ * NULL without an exception set is a fault of the module.  Returns NULL for
+ * the wrapper to return. */
+PyObject *vxp_system_error(const char *format, ...);
 
 /* ---- Wrapper storage ---- */
 

@@ -45,6 +45,10 @@ PYTHON_READERS = {
 }
 PYTHON_WRITERS = {"copy_dblarray": ("double", 1), "copy_intarray": ("int", 1)}
 
+# A skip value that fails the call (after the conversions) with SystemError
+# "name: reason (count value, ...)": "SystemError: reason".
+SYSTEM_ERROR = "SystemError:"
+
 # Tokens that only hand-written wrappers use; the generator never sees them.
 HAND_ONLY_TOKENS = {"cb", "ptr", "stream", "data", "hidden", "aref:in", "aref:out", "aref:io"}
 
@@ -538,7 +542,16 @@ def check_row(row):
                     if n not in names:
                         errs.append("%s: skip names %s" % (where, n))
                 val = val.strip()
-                if not row.hand and not re.match(r"^(None|-?\d+)$", val):
+                if val.startswith(SYSTEM_ERROR):
+                    # The message gives the values of the counts named.
+                    if not val[len(SYSTEM_ERROR):].strip():
+                        errs.append("%s: SystemError clause '%s' gives no reason" % (where, clause))
+                    ints = {p.name for p, t in zip(proto.params, row.toks)
+                            if t.kind in ("in", "count") and norm_type(p.ctype) == "int"}
+                    for n in expr_names(cond):
+                        if n in names and n not in ints:
+                            errs.append("%s: SystemError clause names %s, which is no int argument" % (where, n))
+                elif not row.hand and not re.match(r"^(None|-?\d+)$", val):
                     errs.append("%s: skip value %s needs a hand-written wrapper" % (where, val))
     return errs
 

@@ -2,6 +2,7 @@
 // interpreter lock, and the module statics.
 #include "module.h"
 
+#include <stdarg.h>
 #include <stdlib.h>
 
 int nspline = 200;
@@ -23,6 +24,24 @@ PyObject *vxp_str(const char *s)
 PyObject *vxp_no_memory(const char *message)
 {
     PyErr_SetString(PyExc_MemoryError, message);
+    return NULL;
+}
+
+PyObject *vxp_system_error(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    // 2.7 has no PyErr_FormatV: the message is made first.
+#if VXP_PY3
+    PyObject *message = PyUnicode_FromFormatV(format, args);
+#else
+    PyObject *message = PyString_FromFormatV(format, args);
+#endif
+    va_end(args);
+    if (message != NULL) {
+        PyErr_SetObject(PyExc_SystemError, message);
+        Py_DECREF(message);
+    }
     return NULL;
 }
 

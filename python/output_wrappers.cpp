@@ -191,11 +191,28 @@ PyObject *vexlar_wpixls(PyObject *self, PyObject *args)
 #endif
 
 #ifdef VXP_DUE_ldimg
+namespace {
+
+// SystemError for a picture that ldimg does not give, after the routine's
+// own message: its reason as far as the call shows it.  Layouts 4 and 5
+// are only those of five-sample TIFF files.
+PyObject *ldimg_refused(const char *file, int nc, bool sized)
+{
+    if (!sized && (nc < -1 || nc > 5)) return vxp_system_error("ldimg: nc %d is out of range", nc);
+    if (!sized && nc > 3)
+        return vxp_system_error("ldimg: '%s' cannot be read, or nc %d is out of range for it", file, nc);
+    if (!sized) return vxp_system_error("ldimg: '%s' cannot be read", file);
+    return vxp_system_error("ldimg: the pixels of '%s' cannot be read", file);
+}
+
+} // namespace
+
 // ldimg(file, nc): the routine's size query for the layout asked, then the
 // pixels of that size: for layout -1 the bytes of the elements filled, two
 // an element (the image's bytes, then a zero filler when their count is
 // odd), else a list of the values. A refusal (the routine's message printed
-// once, by the query) gives b"" or [].
+// once, by the query or by the reading) raises SystemError: an empty
+// answer would pass for a picture without pixels.
 PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
 {
     (void)self;
@@ -203,19 +220,19 @@ PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
     int nc = 0;
     if (!PyArg_ParseTuple(args, "si", &file, &nc)) return NULL;
     const int n = ldimg(file, NULL, 0, nc);
-    short *buf = NULL;
-    int got = 0;
-    if (n > 0) {
-        buf = (short *)calloc((size_t)n, sizeof(short));
-        if (buf == NULL) return vxp_no_memory("out of memory in ldimg");
-        got = ldimg(file, buf, n, nc);
+    if (n <= 0) return ldimg_refused(file, nc, false);
+    short *buf = (short *)calloc((size_t)n, sizeof(short));
+    if (buf == NULL) return vxp_no_memory("out of memory in ldimg");
+    const int got = ldimg(file, buf, n, nc);
+    if (got <= 0) {
+        free(buf);
+        return ldimg_refused(file, nc, true);
     }
     PyObject *res;
     if (nc == -1) {
-        const Py_ssize_t len = got > 0 ? 2 * (Py_ssize_t)got : 0;
-        res = Py_BuildValue(VXP_BYTES_UNIT, len > 0 ? (const char *)buf : "", len);
+        res = Py_BuildValue(VXP_BYTES_UNIT, (const char *)buf, 2 * (Py_ssize_t)got);
     } else {
-        res = PyList_New(got > 0 ? got : 0);
+        res = PyList_New(got);
         for (int i = 0; res != NULL && i < got; ++i) {
             // The elements are unsigned 16-bit values.
             const long value = (unsigned short)buf[i];

@@ -129,6 +129,21 @@ class DeclaredRoutines(unittest.TestCase):
                                          "(a_n >= 1) ? arraytoint(vxl_pl_av(sv_n1ray), a_n) : NULL")]
         self.assertEqual(order, sorted(order))
 
+    def test_a_count_the_call_cannot_take_raises_system_error_after_the_conversions(self):
+        g = generate_for([table_proto("stream")])
+        py = body(g.python, "static PyObject *vexlar_stream(")
+        raising = 'return vxp_system_error("stream: a negative number of start points (nray %d)", a_nray);'
+        # The grid's counts skip first; the conversions' errors come before
+        # the count's, and everything made is freed before it is raised.
+        order = [py.index(s) for s in ("if (a_nx < 1 || a_ny < 1)", "dbl_matrix(&o_xv, ", "((a_nray >= 1) && !p_ys)) {",
+                                       "if (a_nray < 0) {", raising, "vxp_release()")]
+        self.assertEqual(order, sorted(order))
+        failing = py[py.index("if (a_nray < 0) {"):py.index(raising)]
+        self.assertEqual(failing.count("free(p_"), 6)
+        # No path returns NULL without an exception of its own: only the
+        # parser's and the converters' failures return NULL.
+        self.assertEqual(py.count("return NULL;"), 2)
+
     def test_output_arrays_are_written_back_no_further_than_their_storage(self):
         g = generate_for([table_proto("stmpts")])
         perl = body(g.perl, "XS_INTERNAL(XS_Vexlar_stmpts)")
@@ -348,6 +363,16 @@ class Mismatches(unittest.TestCase):
               " | arr:dbl_array(n) arr:dbl_array(n) count | none | sometimes | n<=0=>None | gen | -")
         errs = tables.check_row(tables.Row("python", [f.strip() for f in py.split(" | ")], 1))
         self.assertTrue(any("lock" in e for e in errs), errs)
+        # A SystemError clause gives a reason and names ints only, whose
+        # values its message shows.
+        clauses = [("n<0=>SystemError:", "gives no reason"), ("a<0=>SystemError: a negative a", "no int argument"),
+                   ("n<0=>fail", "needs a hand-written wrapper")]
+        for clause, expect in clauses:
+            with self.subTest(expect=expect):
+                py = ("getmat | fields | OdOi | void getmat(const double *x, double a, const double *y, int n)"
+                      " | arr:dbl_array(n) in arr:dbl_array(n) count | none | released | %s | gen | -" % clause)
+                errs = tables.check_row(tables.Row("python", [f.strip() for f in py.split(" | ")], 1))
+                self.assertTrue(any(expect in e for e in errs), errs)
 
 
 if __name__ == "__main__":

@@ -207,17 +207,21 @@ vexlar.stmtri([1.0] * 4, [0.0] * 4, x[:4], y[:4], 4, i1[:ntri], i2[:ntri], i3[:n
         on_triangles = quiet_plot(self, STREAMS % tri, "plot.met")
         self.assertEqual(on_triangles, on_grid)
 
-    def test_a_negative_start_point_count_returns_none(self):
-        # Nothing drawn, no exception: the host would report a missing one
-        # as SystemError.
+    def test_a_negative_start_point_count_raises_and_draws_nothing(self):
+        # SystemError, as test_system_errors tells, and the plot unchanged.
         calls = """
-for call in (lambda: vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], -1),
-             lambda: vexlar.stmtri([1.0] * 3, [0.0] * 3, [0.0, 1.0, 0.0], [0.0, 0.0, 1.0], 3,
-                                   [1], [2], [3], 1, [0.0], [0.5], -2)):
-    assert call() is None
 u3 = [[[1.0] * 3] * 3] * 3
 w3 = [[[0.0] * 3] * 3] * 3
-assert vexlar.stream3d(u3, w3, w3, 3, 3, 3, grid, grid, grid, [0.0], [0.5], [0.5], -1) is None
+for call in (lambda: vexlar.stream(u, v, 3, 3, grid, grid, [0.0], [0.5], -1),
+             lambda: vexlar.stmtri([1.0] * 3, [0.0] * 3, [0.0, 1.0, 0.0], [0.0, 0.0, 1.0], 3,
+                                   [1], [2], [3], 1, [0.0], [0.5], -2),
+             lambda: vexlar.stream3d(u3, w3, w3, 3, 3, 3, grid, grid, grid, [0.0], [0.5], [0.5], -1)):
+    try:
+        call()
+    except SystemError:
+        pass
+    else:
+        raise AssertionError("no SystemError")
 """
         none = quiet_plot(self, STREAMS % "pass", "plot.met")
         self.assertEqual(quiet_plot(self, STREAMS % calls, "plot.met"), none)

@@ -272,15 +272,18 @@ class LdimgTest(InDir):
         self.assertEqual(vexlar.ldimg("p.png", 3), [30, 60, 90, 120])
         self.assertEqual(vexlar.ldimg("p.png", -1), to_bytes([10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120]))
         # A file that cannot be read: the routine's warning once, whatever
-        # the layout, and an empty answer.
-        for nc, empty in ((0, "[]"), (-1, "b''" if bytes is not str else "''"), (2, "[]")):
+        # the layout, and SystemError (test_system_errors has the cases).
+        for nc in (0, -1, 2):
             rc, out = run_script("""
 import sys, vexlar
-sys.stdout.write("%%r\\n" %% (vexlar.ldimg("missing.png", %d),))
+try:
+    vexlar.ldimg("missing.png", %d)
+except SystemError as e:
+    sys.stdout.write("SystemError: %%s\\n" %% e)
 """ % nc, cwd=self.dir)
             self.assertEqual(rc, 0, out)
             self.assertEqual(out.count("Warning 36: File error in ldimg"), 1, "nc %d: %s" % (nc, out))
-            self.assertIn(empty, out)
+            self.assertIn("SystemError: ldimg: 'missing.png' cannot be read\n", out)
 
 
 LDIMG_TABLE = os.environ.get("VEXLAR_LDIMG_TABLE", "")
@@ -302,6 +305,13 @@ class LdimgTableTest(InDir):
         pixels = dict((row["file"], row["got"]) for row in rows if row["nc"] == 1)
         for row in rows:
             what = "%s nc %d" % (row["file"], row["nc"])
+            if row["got"] <= 0:
+                # The routine refused: SystemError, not an empty answer.
+                with self.assertRaises(SystemError) as caught:
+                    vexlar.ldimg(str(row["file"]), row["nc"])
+                reason = "'%s' cannot be read" if row["need"] <= 0 else "the pixels of '%s' cannot be read"
+                self.assertEqual(str(caught.exception), "ldimg: " + reason % row["file"], what)
+                continue
             got = vexlar.ldimg(str(row["file"]), row["nc"])
             if row["nc"] == -1:
                 self.assertEqual(len(row["bytes"]), 2 * row["got"], what)

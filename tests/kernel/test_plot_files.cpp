@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -535,33 +536,117 @@ TEST(ExistingFiles, NamesThatCannotBeLookedUpGiveTheSystemsReason)
     EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"closed", long_name}));
 }
 
-// Whoever only looks at what a dead writer left under a temporary name
-// holds a shared lock on it at most: that keeps no writer of the name
-// away, in any mode.
+// A process that holds a lock (flock, how) on path through a descriptor
+// open to read, as this user or as another one, until it is let go.
+struct ReaderLock {
+    pid_t pid = -1;
+    int release = -1;
+    bool locked = false; // the lock could be had
+};
+
+ReaderLock lock_to_read(const std::string &path, int how, bool as_another)
+{
+    ReaderLock r;
+    int ready[2], go[2];
+    if (::pipe(ready) != 0) return r;
+    if (::pipe(go) != 0) return r;
+    std::fflush(nullptr);
+    r.pid = ::fork();
+    if (r.pid == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        char got = 'n';
+        if (!as_another || become_writer()) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, how | LOCK_NB) == 0) got = 'y';
+        }
+        (void)!::write(ready[1], &got, 1);
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    r.release = go[1];
+    char got = 0;
+    r.locked = ::read(ready[0], &got, 1) == 1 && got == 'y';
+    ::close(ready[0]);
+    return r;
+}
+
+void let_go(const ReaderLock &r)
+{
+    ::close(r.release);
+    if (r.pid > 0) ::waitpid(r.pid, nullptr, 0);
+}
+
+// Whoever only may read what a dead writer left under a temporary name
+// holds no lock that keeps a writer of the name away, in any mode. A
+// shared lock is a look; an exclusive lock on a file that others may read
+// is what a writer of the earlier release held, so such a file is not
+// taken over, but only a versioned name moves on past it. What a writer of
+// this release left can be opened, and so locked, by its owner alone.
 TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
 {
-    for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
-        SCOPED_TRACE(mode);
-        auto r = run_in_tempdir_child([mode] {
-            // The same plot under another name, to hold it to.
-            setfil("same.met");
-            vxlini();
-            errmod("PROT", "OFF");
-            vxlfin();
-            const std::string temp = vx_new_file_temp_name("plot.met");
-            touch(temp, "left by a writer that died");
-            const int reader = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            if (reader < 0 || ::flock(reader, LOCK_SH) != 0) return 1;
-            filmod(mode);
-            setfil("plot.met");
-            vxlini();
-            errmod("PROT", "OFF");
-            vxlfin();
-            ::close(reader);
-            return read_file("plot.met") == read_file("same.met") ? 0 : 2;
-        });
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out, "");
+    const struct {
+        const char *what;
+        bool this_release; // left by a writer of this release (or readable by all)
+        int lock;          // flock of the reader
+        bool as_another;   // the reader is another user
+        bool locked;       // the reader gets its lock
+        bool passed_by;    // COUN and VERS take the next version
+    } cases[] = {
+        {"a look's shared lock", false, LOCK_SH, false, true, false},
+        {"a reader's exclusive lock", false, LOCK_EX, false, true, true},
+        {"another user's exclusive lock", false, LOCK_EX, true, true, true},
+        {"a look's shared lock on this release's leftover", true, LOCK_SH, false, true, false},
+        {"another user's exclusive lock on this release's leftover", true, LOCK_EX, true, false, false},
+    };
+    for (const auto &c : cases) {
+        if (c.as_another && !other_users_available()) continue;
+        for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + mode);
+            const bool versioned = mode[0] == 'C' || mode[0] == 'V';
+            const std::string written = c.passed_by && versioned ? "plot_1.met" : "plot.met";
+            auto r = run_in_tempdir_child([&] {
+                // The same plot under another name, to hold it to.
+                setfil("same.met");
+                vxlini();
+                errmod("PROT", "OFF");
+                vxlfin();
+                if (::chmod(".", 0755) != 0) return 1;
+                const std::string temp = vx_new_file_temp_name("plot.met");
+                if (c.this_release) {
+                    // Its writer was killed: nothing of it ran at its exit.
+                    std::fflush(nullptr);
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        FILE *f = nullptr;
+                        int error = 0;
+                        ::_exit(vx_new_file_create("plot.met", VxNewName::Keep, "w", &f, &error) ? 0 : 1);
+                    }
+                    int status = -1;
+                    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || status != 0) return 2;
+                } else {
+                    touch(temp, "left by a writer that died");
+                    if (::chmod(temp.c_str(), 0644) != 0) return 3;
+                }
+                const ReaderLock reader = lock_to_read(temp, c.lock, c.as_another);
+                filmod(mode);
+                setfil("plot.met");
+                vxlini();
+                errmod("PROT", "OFF");
+                vxlfin();
+                let_go(reader);
+                if (reader.locked != c.locked) return 4;
+                std::set<std::string> want = {"same.met", written};
+                if (c.passed_by) want.insert(temp);
+                if (dir_entries(".") != want) return 5;
+                return read_file(written) == read_file("same.met") ? 0 : 6;
+            });
+            EXPECT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 

@@ -8,8 +8,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -494,6 +497,64 @@ TEST(ErrorFile, EachNewErrorFileIsNamedFromTheGivenName)
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// Only the null device itself takes messages as it is: an error file whose
+// name merely begins with "/dev/null" is a file like any other, under the
+// file-exists mode (in a folder /dev of the child's own, with the null
+// device and a file /dev/nullX in it).
+TEST(ErrorFile, OnlyTheNullDeviceIsTakenAsItIs)
+{
+    const std::string warning = " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n";
+    const std::string there = "there before\n";
+    const struct {
+        const char *what;
+        const char *device; // errdev
+        const char *mode;   // filmod
+        const char *name;   // errfil
+        std::string out;    // on standard output
+        std::string nullx;  // what /dev/nullX holds then
+        bool versioned;     // /dev/nullX_1 holds the warning
+    } cases[] = {
+        {"the null device, a new file in BREA mode", "FILE", "BREA", "/dev/null", "", there, false},
+        {"the null device, appended to", "APPE", "COUN", "/dev/null", "", there, false},
+        {"an existing file, a new file in BREA mode", "FILE", "BREA", "/dev/nullX",
+         " <<<< Warning 169: Plotfile does exist in lintyp!\n      /dev/nullX: File exists\n" + warning, there, false},
+        {"an existing file, a new file in COUN mode", "FILE", "COUN", "/dev/nullX", "", there, true},
+        {"an existing file, a new file in DELE mode", "FILE", "DELE", "/dev/nullX", "", warning, false},
+        {"an existing file, appended to", "APPE", "COUN", "/dev/nullX", "", there + warning, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult r = run_child([&] {
+            // (A change of propagation ignores the source and the type:
+            // they are named anyway, for checkers that read them.)
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", "/dev", "tmpfs", 0, "size=64k") != 0 ||
+                mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                return 77;
+            }
+            touch("/dev/nullX", there.c_str());
+            errdev(c.device);
+            errfil(c.name);
+            filmod(c.mode);
+            metafl("VIRT");
+            vxlini();
+            errmod("PROT", "OFF");
+            lintyp(9);
+            vxlfin();
+            struct stat st;
+            if (stat("/dev/null", &st) != 0 || !S_ISCHR(st.st_mode)) return 1;
+            if (read_file("/dev/nullX") != c.nullx) return 2;
+            if (read_file("/dev/nullX_1") != (c.versioned ? warning : "")) return 3;
+            std::set<std::string> want = {"null", "nullX"};
+            if (c.versioned) want.insert("nullX_1");
+            return dir_entries("/dev") == want ? 0 : 4;
+        });
+        if (r.exit_code == 77) GTEST_SKIP() << "a folder /dev of its own needs the right to mount one (root)";
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
 }
 
 // A name that cannot be looked up, or that has no version that fits, is

@@ -193,7 +193,9 @@ TEST(NewFileClaims, WhatLiesThereDecides)
                 close(laid.earlier);
                 EXPECT_EQ(read_file(name), "earlier");
             }
-            if (c.before == Before::ReaderLock) EXPECT_EQ(read_file(temp), "dead");
+            if (c.before == Before::ReaderLock) {
+                EXPECT_EQ(read_file(temp), "dead");
+            }
             if (laid.look >= 0) close(laid.look);
         }
     }
@@ -274,7 +276,9 @@ TEST(NewFileClaims, OnlyAFinishedFileIsOpenToOthers)
         int error = 0;
         VxNewFile *file = vx_new_file_create(name.c_str(), VxNewName::Replace, "w", &f, &error);
         ASSERT_NE(file, nullptr);
-        if (c.given >= 0) EXPECT_EQ(vx_new_file_set_mode(file, static_cast<unsigned>(c.given)), 0);
+        if (c.given >= 0) {
+            EXPECT_EQ(vx_new_file_set_mode(file, static_cast<unsigned>(c.given)), 0);
+        }
         std::fputs("new", f);
         struct stat st;
         ASSERT_EQ(stat(temp.c_str(), &st), 0);

@@ -18,8 +18,8 @@
 // lock to write, which needs a descriptor open for writing, or the
 // exclusive lock on a file that nobody but its owner can open. A shared
 // lock, held by whoever only looks at the file (a reader, another writer
-// checking the name), keeps no writer away, and neither does any lock on
-// the file of a writer that is gone, which nobody else could open. An
+// checking the name), keeps no writer away; and what a writer left when
+// it was killed can be opened, and so locked, by its owner alone. An
 // exclusive lock alone on a file that others may read is what a writer of
 // an earlier release held, and what a reader can take: such a file is
 // neither taken over nor counted as being written (Blocked below). A

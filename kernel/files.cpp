@@ -260,7 +260,9 @@ FILE *vx_open_error_file(PlotState *s, char *name, bool append)
     int rc = temp_name_refused(name, &why);
     if (rc == 0) {
         qqmutex(0);
-        if (std::strncmp(name, "/dev/null", 9) == 0) {
+        // The null device, and only it, is opened as it is: a name that
+        // merely begins the same is a file like any other.
+        if (std::strcmp(name, "/dev/null") == 0) {
             f = vx_fopen(name, append ? "a" : "w");
             if (f == nullptr) why.error = errno;
         } else if (append) {

@@ -77,8 +77,8 @@ void vx_drop_new_file(VxNewFile *file, FILE *stream);
 // (append; vx_open_for_append, platform/paths.h, takes only a file nobody
 // else can steer), or a new file named as gfilnn names it (name rewritten
 // to the version used) and created exclusively, its name claimed as
-// vx_open_new_file claims it (platform/new_files.h); a name starting with
-// "/dev/null" is opened as it is; a temporary name is refused as
+// vx_open_new_file claims it (platform/new_files.h); the name "/dev/null"
+// itself is opened as it is; a temporary name is refused as
 // vx_open_new_file refuses it. Returns its stream; null after the warning
 // with the name and the reason (36, 37, or 168, 169, 170 of gfilnn).
 [[nodiscard]] FILE *vx_open_error_file(PlotState *s, char *name, bool append);

@@ -21,6 +21,8 @@
 
 struct VxNewFile {
     int fd = -1;          // the temporary file, locked while open
+    unsigned mode = 0;    // the permission bits it gets at the commit
+    bool mode_set = false; // mode given by vx_new_file_set_mode
     int error = 0;        // first failure of the stream's writes
     bool replace = false; // the commit may replace an existing file
     bool refused = false; // the writer failed: the file is not kept
@@ -119,6 +121,9 @@ enum class Holder {
     Running, // a file whose writer still runs (its lock is taken)
     Unknown, // something that cannot be told apart from such a file: a
              // file this process cannot open, a link, a FIFO, a folder
+    Doubtful, // a file under an exclusive lock that a reader may have taken
+              // as well as a writer of an earlier release, which held no
+              // other: neither taken over nor counted as being written
     Gone,    // a file whose writer is gone, which this process may replace
     Stuck,   // a file whose writer is gone, which this process may not
              // replace (another user's, in a folder with the sticky bit)
@@ -158,9 +163,30 @@ Holder take_looked_at(int fd, const std::string &temp, int *held)
     return taker ? Holder::Running : Holder::Unknown;
 }
 
-// Only a writer's exclusive lock (flock) says that a file is being written:
-// a look takes a shared lock, which fails only while such a lock stands and
-// which any number of lookers hold together.
+// True when somebody holds a record lock to write on the file open as fd:
+// only a descriptor open for writing can take one.
+bool held_to_write(int fd)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type == F_WRLCK;
+}
+
+// True when nobody but the file's owner (and root) may open it: no
+// permission for its group or for others (an access list that grants any
+// shows in the group bits).
+bool owner_only(const struct stat &st) { return (st.st_mode & 077) == 0; }
+
+// What says that a file is being written is a lock that a reader cannot
+// take: a record lock to write, which needs a descriptor open for writing,
+// or an exclusive lock (flock) on a file that nobody but its owner can
+// open. A writer holds both on its file, which stays open to its owner
+// alone until the commit. An exclusive lock on a file that others may read
+// proves nothing: a reader can take it, and so did a writer of an earlier
+// release, which held that lock alone on a file others could read; such a
+// file is Doubtful. A look takes a shared lock, which fails only while an
+// exclusive one stands and which any number of lookers hold together.
 //
 // take: the caller means to take over a file of a writer that is gone;
 // *held is then the descriptor that holds it for the caller alone (else
@@ -175,12 +201,17 @@ Holder probe(const std::string &temp, bool take, int *held)
         ::close(fd);
         return Holder::Unknown;
     }
+    if (held_to_write(fd)) {
+        ::close(fd);
+        return Holder::Running;
+    }
     // A taker gets the file at once when nobody holds a lock on it.
     const bool exclusive = take && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (!exclusive && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         const bool locked = errno == EWOULDBLOCK;
         ::close(fd);
-        return locked ? Holder::Running : Holder::Unknown;
+        if (!locked) return Holder::Unknown;
+        return owner_only(st) ? Holder::Running : Holder::Doubtful;
     }
     // Nobody writes it any more, but only its owner may take it away.
     if (vx_removal_refused(temp.c_str()) != 0) {
@@ -198,6 +229,28 @@ Holder probe(const std::string &temp, bool take, int *held)
     const Holder h = take_looked_at(fd, temp, held);
     ::close(fd);
     return h;
+}
+
+// The permission bits of a file created 0666: the umask taken away. Read
+// from the process's status, which leaves the umask alone; setting it to
+// learn it would change it for every thread for a moment, which is done
+// only where the status does not tell it.
+unsigned created_file_mode()
+{
+    unsigned mask = 0;
+    bool known = false;
+    if (std::FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, f) != nullptr)
+            known = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+    }
+    if (!known) {
+        const mode_t was = ::umask(022);
+        ::umask(was);
+        mask = static_cast<unsigned>(was);
+    }
+    return 0666u & ~mask;
 }
 
 // Rename that never replaces an existing name: 0 or the error number.
@@ -233,7 +286,7 @@ int publish(const std::string &own, const std::string &temp)
         int held = -1;
         const Holder h = probe(temp, true, &held);
         if (h == Holder::Running) return EEXIST;
-        if (h == Holder::Unknown || h == Holder::Stuck) return kKeepOwnName;
+        if (h == Holder::Unknown || h == Holder::Doubtful || h == Holder::Stuck) return kKeepOwnName;
         if (h == Holder::None) continue;
         // Replaced only while it is still the file that was locked: a
         // writer that took it over meanwhile keeps it.
@@ -389,11 +442,13 @@ int claim_name(const std::string &path, const std::string &temp, VxNewName how, 
 {
     // The writer's own file first, locked before it shows under the
     // temporary name, so that nobody takes it for one whose writer is gone.
+    // Nobody but its owner may open it until the commit: no reader ever
+    // holds a descriptor of it, and so no lock on it (probe).
     std::string own;
     int fd = -1;
     for (int i = 0; i < 64 && fd < 0; ++i) {
         own = temp + "." + random_text(kOwnChars);
-        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return errno;
@@ -403,7 +458,19 @@ int claim_name(const std::string &path, const std::string &temp, VxNewName how, 
     // something that no writer of the library left blocks the temporary
     // name: nobody else's leftovers stop a plot. A versioned name moves on
     // to the next version instead, which such a leftover does not block.
+    //
+    // The exclusive lock keeps writers of an earlier release away, which
+    // look for that lock alone; the record lock to write tells writers of
+    // this release where the permission bits do not (a file system that
+    // shows every file readable): a file system without record locks has
+    // the permission bits still.
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (locked) {
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        (void)::fcntl(fd, F_OFD_SETLK, &whole);
+    }
     int published = locked ? publish(own, temp) : kKeepOwnName;
     if (published == kKeepOwnName && locked && how == VxNewName::Version) published = EEXIST;
     if (published != 0 && published != kKeepOwnName) {
@@ -456,6 +523,8 @@ VxLeftover vx_remove_leftover_native(const std::string &path, std::string *temp,
     case Holder::None: return VxLeftover::None;
     case Holder::Running: return VxLeftover::Written;
     case Holder::Unknown: return VxLeftover::Other;
+    // A writer of an earlier release may still write it.
+    case Holder::Doubtful: return VxLeftover::Written;
     case Holder::Stuck:
         *error = vx_removal_refused(temp->c_str());
         if (*error == 0) *error = EPERM;
@@ -533,7 +602,10 @@ VxNewFile *vx_new_file_create_native(const std::string &path, VxNewName how, con
 int vx_new_file_set_mode(VxNewFile *f, unsigned mode)
 {
     if (f == nullptr || f->fd < 0) return EBADF;
-    return ::fchmod(f->fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+    // Given at the commit: until then the file stays its owner's alone.
+    f->mode = mode & 07777u;
+    f->mode_set = true;
+    return 0;
 }
 
 std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error)
@@ -567,6 +639,12 @@ int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
     // writer that gave up on the file has reported why.
     if (f->error != 0) error = f->error;
     if (f->refused) error = -1;
+    // The permission bits it is to have, once it is complete.
+    if (error == 0) {
+        const mode_t mode = static_cast<mode_t>(f->mode_set ? f->mode : created_file_mode());
+        const int done = f->fd >= 0 ? ::fchmod(f->fd, mode) : ::chmod(f->temp.c_str(), mode);
+        if (done != 0) error = errno;
+    }
     // Renamed while the lock is held: the temporary name never shows
     // unlocked while it is in use.
     if (error == 0)

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <functional>
 #include <set>
 #include <string>
@@ -209,6 +212,115 @@ TEST(ConcurrentVersions, LooksAtALeftoverRefuseNoWriter)
     ASSERT_EQ(printed.size(), static_cast<std::size_t>(kLookers + 1));
     for (const std::string &out : printed) EXPECT_EQ(out, "");
     EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"done", "plot.met"}));
+}
+
+// What a writer of the earlier release did to claim the version name final
+// (temporary name temp): its own file, created as the umask makes it and
+// locked (flock) through a descriptor open for writing, put under the
+// temporary name. A file found there was taken over when its exclusive
+// lock could be had through a descriptor open to read; else the version
+// was passed by, as it was when the name existed once claimed. Returns the
+// descriptor of the claimed file, or -1 when the version is passed by.
+int claim_as_the_earlier_release(const std::string &final, const std::string &temp, int *serial)
+{
+    std::string own;
+    int fd = -1;
+    while (fd < 0) {
+        char tail[8];
+        std::snprintf(tail, sizeof tail, ".%06d", (getpid() * 1000 + (*serial)++) % 1000000);
+        own = temp + tail;
+        fd = open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return -1;
+    }
+    bool claimed = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    for (int attempt = 0; claimed && attempt < 8; ++attempt) {
+        if (renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE) == 0) break;
+        claimed = false;
+        if (errno != EEXIST) break;
+        const int look = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (look < 0) {
+            claimed = errno == ENOENT;
+            continue;
+        }
+        struct stat a, b;
+        if (flock(look, LOCK_EX | LOCK_NB) == 0 && fstat(look, &a) == 0 && lstat(temp.c_str(), &b) == 0 &&
+            a.st_ino == b.st_ino) {
+            claimed = rename(own.c_str(), temp.c_str()) == 0;
+            close(look);
+            break;
+        }
+        close(look);
+        break;
+    }
+    struct stat st;
+    if (!claimed || lstat(final.c_str(), &st) == 0) {
+        unlink(claimed ? temp.c_str() : own.c_str());
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writers of the earlier release and of this one, side by side on the
+// versions of one name: every file is its writer's, whole, under a version
+// of its own; no writer loses its unfinished file to another.
+TEST(ConcurrentVersions, WritersOfTheEarlierReleaseBesideThisOne)
+{
+    constexpr int kEach = 40;
+    const std::string dir = make_temp_dir();
+    const std::vector<std::string> printed = run_together(kWriters, dir, [](int i) {
+        const bool earlier = i % 2 == 1;
+        int serial = 0;
+        for (int n = 0; n < kEach; ++n) {
+            const std::string text = "writer " + std::to_string(i) + " file " + std::to_string(n) + "\n";
+            bool done = false;
+            for (int v = 0; !done && v < 10 * kFiles; ++v) {
+                const std::string name = v == 0 ? "plot.ps" : "plot_" + std::to_string(v) + ".ps";
+                if (earlier) {
+                    const std::string temp = vx_new_file_temp_name(name.c_str());
+                    const int fd = claim_as_the_earlier_release(name, temp, &serial);
+                    if (fd < 0) continue;
+                    for (char c : text) {
+                        // A byte at a time: the file stays unfinished a while.
+                        if (write(fd, &c, 1) != 1) return 1;
+                    }
+                    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+                        std::printf("%s: %s\n", name.c_str(), std::strerror(errno));
+                        return 2;
+                    }
+                    close(fd);
+                    done = true;
+                    continue;
+                }
+                FILE *f = nullptr;
+                int error = 0;
+                VxNewFile *file = vx_new_file_create(name.c_str(), VxNewName::Version, "w", &f, &error);
+                if (file == nullptr) continue;
+                for (char c : text) {
+                    std::fputc(c, f);
+                    std::fflush(f);
+                }
+                if (const int rc = vx_new_file_commit(file, f)) {
+                    std::printf("%s: %d\n", name.c_str(), rc);
+                    return 3;
+                }
+                done = true;
+            }
+            if (!done) return 4;
+        }
+        return 0;
+    });
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(kWriters));
+    for (const std::string &out : printed) EXPECT_EQ(out, "");
+    // Each file is one writer's, whole, and no file is missing.
+    std::set<std::string> texts, want;
+    for (int i = 0; i < kWriters; ++i)
+        for (int n = 0; n < kEach; ++n) want.insert("writer " + std::to_string(i) + " file " + std::to_string(n) + "\n");
+    const std::set<std::string> names = dir_entries(dir);
+    for (const std::string &n : names) texts.insert(read_file(dir + "/" + n));
+    EXPECT_EQ(names.size(), want.size());
+    EXPECT_EQ(difference(want, texts), "") << "texts missing";
+    EXPECT_EQ(difference(texts, want), "") << "texts that should not be there";
 }
 
 } // namespace

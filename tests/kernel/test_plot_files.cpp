@@ -8,8 +8,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -495,6 +499,64 @@ TEST(ErrorFile, EachNewErrorFileIsNamedFromTheGivenName)
     EXPECT_EQ(r.out, "");
 }
 
+// Only the null device itself takes messages as it is: an error file whose
+// name merely begins with "/dev/null" is a file like any other, under the
+// file-exists mode (in a folder /dev of the child's own, with the null
+// device and a file /dev/nullX in it).
+TEST(ErrorFile, OnlyTheNullDeviceIsTakenAsItIs)
+{
+    const std::string warning = " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n";
+    const std::string there = "there before\n";
+    const struct {
+        const char *what;
+        const char *device; // errdev
+        const char *mode;   // filmod
+        const char *name;   // errfil
+        std::string out;    // on standard output
+        std::string nullx;  // what /dev/nullX holds then
+        bool versioned;     // /dev/nullX_1 holds the warning
+    } cases[] = {
+        {"the null device, a new file in BREA mode", "FILE", "BREA", "/dev/null", "", there, false},
+        {"the null device, appended to", "APPE", "COUN", "/dev/null", "", there, false},
+        {"an existing file, a new file in BREA mode", "FILE", "BREA", "/dev/nullX",
+         " <<<< Warning 169: Plotfile does exist in lintyp!\n      /dev/nullX: File exists\n" + warning, there, false},
+        {"an existing file, a new file in COUN mode", "FILE", "COUN", "/dev/nullX", "", there, true},
+        {"an existing file, a new file in DELE mode", "FILE", "DELE", "/dev/nullX", "", warning, false},
+        {"an existing file, appended to", "APPE", "COUN", "/dev/nullX", "", there + warning, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult r = run_child([&] {
+            // (A change of propagation ignores the source and the type:
+            // they are named anyway, for checkers that read them.)
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", "/dev", "tmpfs", 0, "size=64k") != 0 ||
+                mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                return 77;
+            }
+            touch("/dev/nullX", there.c_str());
+            errdev(c.device);
+            errfil(c.name);
+            filmod(c.mode);
+            metafl("VIRT");
+            vxlini();
+            errmod("PROT", "OFF");
+            lintyp(9);
+            vxlfin();
+            struct stat st;
+            if (stat("/dev/null", &st) != 0 || !S_ISCHR(st.st_mode)) return 1;
+            if (read_file("/dev/nullX") != c.nullx) return 2;
+            if (read_file("/dev/nullX_1") != (c.versioned ? warning : "")) return 3;
+            std::set<std::string> want = {"null", "nullX"};
+            if (c.versioned) want.insert("nullX_1");
+            return dir_entries("/dev") == want ? 0 : 4;
+        });
+        if (r.exit_code == 77) GTEST_SKIP() << "a folder /dev of its own needs the right to mount one (root)";
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 // A name that cannot be looked up, or that has no version that fits, is
 // refused at once with the system's reason, the same for every version:
 // neither is a version that another file took.
@@ -535,33 +597,117 @@ TEST(ExistingFiles, NamesThatCannotBeLookedUpGiveTheSystemsReason)
     EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"closed", long_name}));
 }
 
-// Whoever only looks at what a dead writer left under a temporary name
-// holds a shared lock on it at most: that keeps no writer of the name
-// away, in any mode.
+// A process that holds a lock (flock, how) on path through a descriptor
+// open to read, as this user or as another one, until it is let go.
+struct ReaderLock {
+    pid_t pid = -1;
+    int release = -1;
+    bool locked = false; // the lock could be had
+};
+
+ReaderLock lock_to_read(const std::string &path, int how, bool as_another)
+{
+    ReaderLock r;
+    int ready[2], go[2];
+    if (::pipe(ready) != 0) return r;
+    if (::pipe(go) != 0) return r;
+    std::fflush(nullptr);
+    r.pid = ::fork();
+    if (r.pid == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        char got = 'n';
+        if (!as_another || become_writer()) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, how | LOCK_NB) == 0) got = 'y';
+        }
+        (void)!::write(ready[1], &got, 1);
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    r.release = go[1];
+    char got = 0;
+    r.locked = ::read(ready[0], &got, 1) == 1 && got == 'y';
+    ::close(ready[0]);
+    return r;
+}
+
+void let_go(const ReaderLock &r)
+{
+    ::close(r.release);
+    if (r.pid > 0) ::waitpid(r.pid, nullptr, 0);
+}
+
+// Whoever only may read what a dead writer left under a temporary name
+// holds no lock that keeps a writer of the name away, in any mode. A
+// shared lock is a look; an exclusive lock on a file that others may read
+// is what a writer of the earlier release held, so such a file is not
+// taken over, but only a versioned name moves on past it. What a writer of
+// this release left can be opened, and so locked, by its owner alone.
 TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
 {
-    for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
-        SCOPED_TRACE(mode);
-        auto r = run_in_tempdir_child([mode] {
-            // The same plot under another name, to hold it to.
-            setfil("same.met");
-            vxlini();
-            errmod("PROT", "OFF");
-            vxlfin();
-            const std::string temp = vx_new_file_temp_name("plot.met");
-            touch(temp, "left by a writer that died");
-            const int reader = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            if (reader < 0 || ::flock(reader, LOCK_SH) != 0) return 1;
-            filmod(mode);
-            setfil("plot.met");
-            vxlini();
-            errmod("PROT", "OFF");
-            vxlfin();
-            ::close(reader);
-            return read_file("plot.met") == read_file("same.met") ? 0 : 2;
-        });
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out, "");
+    const struct {
+        const char *what;
+        bool this_release; // left by a writer of this release (or readable by all)
+        int lock;          // flock of the reader
+        bool as_another;   // the reader is another user
+        bool locked;       // the reader gets its lock
+        bool passed_by;    // COUN and VERS take the next version
+    } cases[] = {
+        {"a look's shared lock", false, LOCK_SH, false, true, false},
+        {"a reader's exclusive lock", false, LOCK_EX, false, true, true},
+        {"another user's exclusive lock", false, LOCK_EX, true, true, true},
+        {"a look's shared lock on this release's leftover", true, LOCK_SH, false, true, false},
+        {"another user's exclusive lock on this release's leftover", true, LOCK_EX, true, false, false},
+    };
+    for (const auto &c : cases) {
+        if (c.as_another && !other_users_available()) continue;
+        for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + mode);
+            const bool versioned = mode[0] == 'C' || mode[0] == 'V';
+            const std::string written = c.passed_by && versioned ? "plot_1.met" : "plot.met";
+            auto r = run_in_tempdir_child([&] {
+                // The same plot under another name, to hold it to.
+                setfil("same.met");
+                vxlini();
+                errmod("PROT", "OFF");
+                vxlfin();
+                if (::chmod(".", 0755) != 0) return 1;
+                const std::string temp = vx_new_file_temp_name("plot.met");
+                if (c.this_release) {
+                    // Its writer was killed: nothing of it ran at its exit.
+                    std::fflush(nullptr);
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        FILE *f = nullptr;
+                        int error = 0;
+                        ::_exit(vx_new_file_create("plot.met", VxNewName::Keep, "w", &f, &error) ? 0 : 1);
+                    }
+                    int status = -1;
+                    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || status != 0) return 2;
+                } else {
+                    touch(temp, "left by a writer that died");
+                    if (::chmod(temp.c_str(), 0644) != 0) return 3;
+                }
+                const ReaderLock reader = lock_to_read(temp, c.lock, c.as_another);
+                filmod(mode);
+                setfil("plot.met");
+                vxlini();
+                errmod("PROT", "OFF");
+                vxlfin();
+                let_go(reader);
+                if (reader.locked != c.locked) return 4;
+                std::set<std::string> want = {"same.met", written};
+                if (c.passed_by) want.insert(temp);
+                if (dir_entries(".") != want) return 5;
+                return read_file(written) == read_file("same.met") ? 0 : 6;
+            });
+            EXPECT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 

@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/utf8.h"
 #include "platform/new_files.h"
 #include "support/capture.h"
+#include "support/users.h"
 
 namespace {
 
@@ -37,6 +39,10 @@ enum class Before {
     LookedAt,    // what a dead writer left, with a look's shared lock on it
     ReadLocked,  // the same, also under somebody's record lock to read it
     Link,        // a link at the temporary name
+    ReaderLock,  // what a dead writer left, readable by others, under an
+                 // exclusive lock taken through a descriptor open to read
+    Earlier,     // a running writer of the earlier release, which held an
+                 // exclusive lock alone on a file that others could read
 };
 
 // What lies there, laid out for the file name (temporary name temp): a
@@ -45,15 +51,45 @@ struct Laid {
     VxNewFile *holder = nullptr;
     FILE *held = nullptr;
     int look = -1;
+    int earlier = -1; // the earlier release's writer's descriptor
+    ino_t earlier_file = 0;
 };
+
+// What a writer of the earlier release did to claim name: its own file,
+// created as the umask makes it, under an exclusive lock (flock) on a
+// descriptor open for writing, put under the temporary name. Returns that
+// descriptor, or -1.
+int claim_as_the_earlier_release(const std::string &temp)
+{
+    const std::string own = temp + ".Ab12Cd";
+    const int fd = open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fchmod(fd, 0644) != 0 || write(fd, "earlier", 7) != 7 ||
+        renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 void lay(Before before, const std::string &name, const std::string &temp, Laid *laid)
 {
     if (before == Before::File) put(name, "earlier");
-    if (before == Before::DeadWriter || before == Before::LookedAt || before == Before::ReadLocked) put(temp, "dead");
-    if (before == Before::LookedAt || before == Before::ReadLocked) {
+    if (before == Before::DeadWriter || before == Before::LookedAt || before == Before::ReadLocked ||
+        before == Before::ReaderLock) {
+        put(temp, "dead");
+        ASSERT_EQ(chmod(temp.c_str(), 0644), 0);
+    }
+    if (before == Before::LookedAt || before == Before::ReadLocked || before == Before::ReaderLock) {
         laid->look = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_EQ(flock(laid->look, LOCK_SH), 0);
+        ASSERT_EQ(flock(laid->look, before == Before::ReaderLock ? LOCK_EX : LOCK_SH), 0);
+    }
+    if (before == Before::Earlier) {
+        laid->earlier = claim_as_the_earlier_release(temp);
+        ASSERT_GE(laid->earlier, 0);
+        struct stat st;
+        ASSERT_EQ(fstat(laid->earlier, &st), 0);
+        laid->earlier_file = st.st_ino;
     }
     struct flock to_read = {};
     to_read.l_type = F_RDLCK;
@@ -94,6 +130,12 @@ TEST(NewFileClaims, WhatLiesThereDecides)
         // It cannot be taken over then, but it does not refuse the name:
         // only a version moves on.
         {"what a dead writer left, record-locked", Before::ReadLocked, {0, 0, kTaken}, {0, kTaken}},
+        // A lock that a reader can take says nothing: such a file is
+        // neither the new writer's nor a reason to refuse it.
+        {"what a dead writer left, under a reader's exclusive lock", Before::ReaderLock, {0, 0, kTaken}, {0, kTaken}},
+        // The same lock, on a file as readable, is all that a writer of the
+        // earlier release held: its file is never taken.
+        {"a running writer of the earlier release", Before::Earlier, {0, 0, kTaken}, {0, kTaken}},
     };
     const VxNewName rules[] = {VxNewName::Replace, VxNewName::Keep, VxNewName::Version};
     const char *const rule_names[] = {"Replace", "Keep", "Version"};
@@ -141,6 +183,19 @@ TEST(NewFileClaims, WhatLiesThereDecides)
             if (c.before == Before::File && want != 0) {
                 EXPECT_EQ(read_file(name), "earlier");
             }
+            if (laid.earlier >= 0) {
+                // Its file is still its own, and it ends as it would.
+                struct stat st;
+                ASSERT_EQ(lstat(temp.c_str(), &st), 0);
+                EXPECT_EQ(st.st_ino, laid.earlier_file);
+                EXPECT_EQ(read_file(temp), "earlier");
+                EXPECT_EQ(rename(temp.c_str(), name.c_str()), 0);
+                close(laid.earlier);
+                EXPECT_EQ(read_file(name), "earlier");
+            }
+            if (c.before == Before::ReaderLock) {
+                EXPECT_EQ(read_file(temp), "dead");
+            }
             if (laid.look >= 0) close(laid.look);
         }
     }
@@ -164,6 +219,9 @@ TEST(NewFileClaims, LeftoversGoWhenNoWriterHoldsThem)
         {"what a dead writer left, record-locked", Before::ReadLocked, false, VxLeftover::Other},
         {"a folder at the temporary name", Before::Unclaimable, false, VxLeftover::Other},
         {"a link at the temporary name", Before::Link, false, VxLeftover::Other},
+        // Either could be the earlier release's running writer.
+        {"what a dead writer left, under a reader's exclusive lock", Before::ReaderLock, false, VxLeftover::Written},
+        {"a running writer of the earlier release", Before::Earlier, false, VxLeftover::Written},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +247,137 @@ TEST(NewFileClaims, LeftoversGoWhenNoWriterHoldsThem)
             EXPECT_EQ(vx_new_file_commit(laid.holder, laid.held), 0);
             EXPECT_EQ(read_file(name), "held");
         }
+        if (laid.earlier >= 0) close(laid.earlier);
         if (laid.look >= 0) close(laid.look);
+    }
+}
+
+// A new file is open to its writer alone until it is complete: nobody else
+// ever holds a descriptor of it, and so no lock on it. Then it takes the
+// permission bits given, or those of a file created 0666 less the umask.
+TEST(NewFileClaims, OnlyAFinishedFileIsOpenToOthers)
+{
+    const mode_t mask = umask(022);
+    umask(mask);
+    const struct {
+        const char *what;
+        int given; // -1: none
+        mode_t want;
+    } cases[] = {
+        {"the umask's", -1, 0666 & ~mask},
+        {"a program's", 0755, 0755},
+        {"a file for the group", 0640, 0640},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        const std::string name = dir + "/plot.ps", temp = vx_new_file_temp_name(name.c_str());
+        FILE *f = nullptr;
+        int error = 0;
+        VxNewFile *file = vx_new_file_create(name.c_str(), VxNewName::Replace, "w", &f, &error);
+        ASSERT_NE(file, nullptr);
+        if (c.given >= 0) {
+            EXPECT_EQ(vx_new_file_set_mode(file, static_cast<unsigned>(c.given)), 0);
+        }
+        std::fputs("new", f);
+        struct stat st;
+        ASSERT_EQ(stat(temp.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(vx_new_file_commit(file, f), 0);
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.want);
+    }
+}
+
+// What a writer of the earlier release did with a file under the temporary
+// name it wanted: took it over when it got the exclusive lock (flock)
+// through a descriptor open to read, or else the shared lock and a record
+// lock to write through one open to write; left it to its writer when not
+// even the shared lock could be had; and left it alone, keeping a name of
+// its own, when it could not open it.
+enum class EarlierSees { Takes, Running, LeavesAlone };
+
+EarlierSees as_the_earlier_release_sees(const std::string &temp)
+{
+    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return EarlierSees::LeavesAlone;
+    EarlierSees seen = EarlierSees::Takes;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            seen = errno == EWOULDBLOCK ? EarlierSees::Running : EarlierSees::LeavesAlone;
+        } else {
+            const int rw = open(temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (rw < 0 || flock(rw, LOCK_SH | LOCK_NB) != 0 || fcntl(rw, F_OFD_SETLK, &whole) != 0)
+                seen = EarlierSees::Running;
+            if (rw >= 0) close(rw);
+        }
+    }
+    close(fd);
+    return seen;
+}
+
+// Writers of the earlier release, beside this one's, never take a file
+// that this release writes, and take over only what it left when it died.
+TEST(NewFileClaims, WritersOfTheEarlierReleaseLeaveThisOnesFilesToIt)
+{
+    const bool others = other_users_available();
+    const struct {
+        const char *what;
+        bool running;    // the writer of this release runs still
+        bool as_another; // the earlier release's writer is another user
+        EarlierSees want;
+    } cases[] = {
+        {"a running writer", true, false, EarlierSees::Running},
+        {"a running writer, to another user", true, true, EarlierSees::LeavesAlone},
+        {"what a writer left when it died", false, false, EarlierSees::Takes},
+        {"what a writer left when it died, to another user", false, true, EarlierSees::LeavesAlone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_another && !others) continue;
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        const std::string name = dir + "/plot.ps", temp = vx_new_file_temp_name(name.c_str());
+        FILE *f = nullptr;
+        VxNewFile *file = nullptr;
+        if (c.running) {
+            int error = 0;
+            file = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &f, &error);
+            ASSERT_NE(file, nullptr);
+            std::fputs("this release", f);
+        } else {
+            // Killed while it wrote: nothing of it runs at its exit.
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int error = 0;
+                FILE *g = nullptr;
+                _exit(vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &g, &error) != nullptr ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_EQ(status, 0);
+        }
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (c.as_another && !become_writer()) _exit(77);
+            _exit(static_cast<int>(as_the_earlier_release_sees(temp)));
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 77) << "cannot become another user";
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.want));
+        if (file != nullptr) {
+            EXPECT_EQ(vx_new_file_commit(file, f), 0);
+            EXPECT_EQ(read_file(name), "this release");
+        }
     }
 }
 

@@ -5,12 +5,15 @@
 #include "platform/registry.h"
 #include "setup/sha256.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
-#include <sstream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +46,7 @@ constexpr const char *kManifestHead = "# vexlar-setup manifest 1\n";
 // The manifest: a line per folder made ("D\t<path>"), per file
 // ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
 // paths relative to the prefix, in the order made. Installing again over an
-// installation keeps the lines of the earlier manifest that this run did
+// installation keeps the entries of the earlier manifest that this run did
 // not replace (above all the folders, which exist now and are not made
 // again), so that uninstalling still removes them. The new manifest takes
 // the place of the earlier one in one step: when it cannot be written, the
@@ -59,9 +62,11 @@ bool write_manifest(Run &run)
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(fd, &old))) old.clear();
     if (fd >= 0) ::close(fd);
+    ManifestEntry entry;
     for (const std::string &line : manifest_lines(old)) {
-        const std::size_t tab = line.rfind('\t');
-        if (tab != std::string::npos && now.count(line.substr(tab + 1)) == 0) text += line + "\n";
+        // Only what an uninstall would act on outlives a re-install.
+        if (read_manifest_line(run.install_dir, line, &entry) == ManifestLine::Entry && now.count(entry.path) == 0)
+            text += line + "\n";
     }
     for (const Installed &e : run.record) {
         if (e.kind == 'D') text += "D\t" + e.path + "\n";
@@ -76,31 +81,75 @@ bool write_manifest(Run &run)
 namespace {
 
 // A manifest path made relative to the prefix, or false when it may not be
-// touched: empty, "." or ".." parts, or absolute outside the prefix.
-bool safe_relative(const std::string &prefix, std::string path, std::string *out)
+// touched: empty, "." or ".." parts, a control byte (a NUL would end the
+// name that the system gets before the part that was checked), or absolute
+// outside the prefix.
+bool safe_relative(const std::string &prefix, std::string_view path, std::string *out)
 {
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     if (!path.empty() && path[0] == '/') {
-        if (path.compare(0, prefix.size() + 1, prefix + "/") != 0) return false;
-        path = path.substr(prefix.size() + 1);
+        if (path.size() <= prefix.size() + 1 || path.compare(0, prefix.size(), prefix) != 0 ||
+            path[prefix.size()] != '/')
+            return false;
+        path.remove_prefix(prefix.size() + 1);
     }
-    if (path.empty()) return false;
-    std::stringstream parts(path);
-    for (std::string part; std::getline(parts, part, '/');)
+    if (path.empty() || path.back() == '/') return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = path.find('/', start);
+        const std::string_view part = path.substr(start, at == std::string_view::npos ? at : at - start);
         if (part.empty() || part == "." || part == "..") return false;
-    if (path.back() == '/') return false;
-    *out = path;
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    out->assign(path);
     return true;
 }
 
-std::vector<std::string> split_tabs(const std::string &line)
+std::vector<std::string_view> split_tabs(std::string_view line)
 {
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
-    for (std::size_t at; (at = line.find('\t', start)) != std::string::npos; start = at + 1)
+    for (std::size_t at; (at = line.find('\t', start)) != std::string_view::npos; start = at + 1)
         fields.push_back(line.substr(start, at - start));
     fields.push_back(line.substr(start));
     return fields;
 }
+
+bool holds_control_byte(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+} // namespace
+
+ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry)
+{
+    if (line.empty() || line[0] == '#') return ManifestLine::Remark;
+    const std::vector<std::string_view> f = split_tabs(line);
+    const char kind = f[0].size() == 1 ? f[0][0] : '?';
+    const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
+    if (want == 0 || f.size() != want) return ManifestLine::LineRefused;
+    for (std::size_t i = 1; i + 1 < want; ++i)
+        if (f[i].empty() || holds_control_byte(f[i])) return ManifestLine::LineRefused;
+    *entry = ManifestEntry{};
+    entry->kind = kind;
+    entry->written.assign(f[want - 1]);
+    if (kind == 'L') entry->recorded.assign(f[1]);
+    if (kind == 'F') {
+        entry->recorded.assign(f[1]);
+        entry->size.assign(f[2]);
+    }
+    if (kind == 'D' && f[1] == ".") {
+        entry->path = ".";
+        return ManifestLine::Entry;
+    }
+    return safe_relative(prefix, f[want - 1], &entry->path) ? ManifestLine::Entry : ManifestLine::EntryRefused;
+}
+
+namespace {
 
 // An open descriptor, closed with its owner.
 struct Descriptor {
@@ -119,9 +168,15 @@ struct Descriptor {
 // the entry's own name into *name. Every removal goes through such a
 // descriptor: a writer of the prefix who puts a link in place of a folder
 // meanwhile reaches nothing outside it. -1 with errno when a folder on the
-// way is missing (ENOENT), a link or no folder.
+// way is missing (ENOENT), a link or no folder, or when relative holds a
+// NUL (EINVAL), which would hand the system a shorter name than the one
+// that was checked.
 int open_holder(int prefix, const std::string &relative, std::string *name)
 {
+    if (relative.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
     int fd = ::fcntl(prefix, F_DUPFD_CLOEXEC, 0);
     std::size_t start = 0;
     for (std::size_t at; fd >= 0 && (at = relative.find('/', start)) != std::string::npos; start = at + 1) {
@@ -144,22 +199,110 @@ std::string through(int folder, const std::string &name)
     return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
+// The lines of a manifest, read from its descriptor one at a time from the
+// start, so that what the uninstall holds follows what stays and not the
+// manifest's length. A line is held up to kHeldBytes, more than any entry
+// takes (a path of PATH_MAX bytes and the other fields); a longer one is
+// held by its start, with its whole length.
+class ManifestReader {
+public:
+    static constexpr std::size_t kHeldBytes = 2 * PATH_MAX;
+    explicit ManifestReader(int fd) : fd_(fd) {}
+    // The next line, without its LF and the CR of a CR LF, into *line (held
+    // to kHeldBytes), its whole length into *length and its offset into
+    // *start. False at the end of the file or when it cannot be read.
+    bool next(std::string *line, std::uint64_t *length, std::uint64_t *start);
+    // The system's error number of a read that failed, else 0.
+    int error() const { return error_; }
+
+private:
+    bool fill();
+    int fd_;
+    std::vector<char> buffer_ = std::vector<char>(65536);
+    std::size_t at_ = 0, end_ = 0;
+    std::uint64_t offset_ = 0; // of buffer_[0] in the file
+    bool done_ = false;
+    int error_ = 0;
+};
+
+bool ManifestReader::fill()
+{
+    if (done_) return false;
+    offset_ += end_;
+    at_ = end_ = 0;
+    ssize_t n;
+    do n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset_));
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        error_ = n < 0 ? errno : 0;
+        done_ = true;
+        return false;
+    }
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool ManifestReader::next(std::string *line, std::uint64_t *length, std::uint64_t *start)
+{
+    line->clear();
+    *length = 0;
+    if (at_ == end_ && !fill()) return false;
+    *start = offset_ + at_;
+    char last = '\0';
+    for (;;) {
+        if (at_ == end_ && !fill()) break;
+        const char *from = buffer_.data() + at_;
+        const auto *lf = static_cast<const char *>(std::memchr(from, '\n', end_ - at_));
+        const std::size_t n = lf != nullptr ? static_cast<std::size_t>(lf - from) : end_ - at_;
+        if (line->size() < kHeldBytes) line->append(from, std::min(n, kHeldBytes - line->size()));
+        if (n > 0) last = from[n - 1];
+        *length += n;
+        at_ += n;
+        if (lf != nullptr) {
+            ++at_;
+            break;
+        }
+    }
+    if (last == '\r') {
+        if (line->size() == *length) line->pop_back();
+        --*length;
+    }
+    return error_ == 0;
+}
+
+// How a message shows a line that the reader held by its start: as
+// vx_shown_line shows the whole line.
+std::string shown_held(const std::string &held, std::uint64_t length)
+{
+    std::string shown = vx_shown_line(held);
+    if (length == held.size()) return shown;
+    const std::string tail = " (a line of " + std::to_string(held.size()) + " bytes)";
+    if (shown.size() >= tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
+        shown.replace(shown.size() - tail.size(), tail.size(), " (a line of " + std::to_string(length) + " bytes)");
+    return shown;
+}
+
 // What the uninstall did with an entry.
 enum class Outcome {
     Removed,
-    Gone,      // not there (any more)
-    Kept,      // not the file or link that was installed: the user's now
-    Failed,    // the system refused: the entry stays in the manifest
-    Odd,       // not a regular file where one was installed
-    Refused,   // not below the prefix, or below a link: never touched
+    Gone,    // not there (any more)
+    Kept,    // not the file or link that was installed: the user's now
+    Failed,  // the system refused
+    Odd,     // not a regular file where one was installed
+    Refused, // below a link: never touched
 };
 
 struct Removal {
     Run &run;
     const std::string &prefix;
     int prefix_fd;
+    // Who owns the installation: its manifest's owner.
+    uid_t owner;
     // An entry as the messages show it.
-    std::string shown(const std::string &relative) const { return prefix + "/" + vx_shown_line(relative); }
+    std::string shown(const std::string &relative) const
+    {
+        return relative == "." ? prefix : prefix + "/" + vx_shown_line(relative);
+    }
     Outcome failed(const char *what, const std::string &relative, int error) const
     {
         std::cout << "VEXLAR Setup: <<<< " << what << ", kept: " << shown(relative) << " (" << vx_error_text(error)
@@ -174,37 +317,67 @@ struct Removal {
         if (error == ELOOP || error == ENOTDIR) return Outcome::Refused;
         return failed(what, relative, error);
     }
-    Outcome file_or_link(char kind, const std::string &relative, const std::string &recorded,
-                         const std::string &size) const;
-    Outcome entry(int holder, const std::string &name, char kind, const std::string &relative,
-                  const std::string &recorded, const std::string &size) const;
-    bool leftover_kept(int holder, const std::string &name, const std::string &relative) const;
+    Outcome file_or_link(const ManifestEntry &e, bool *leftover_stays) const;
+    Outcome entry(int holder, const std::string &name, const ManifestEntry &e) const;
+    bool leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const;
+    bool folder_there(const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
+    bool folder_can_go(const std::string &relative, const std::string &inner) const;
 };
 
-Outcome Removal::file_or_link(char kind, const std::string &relative, const std::string &recorded,
-                              const std::string &size) const
+Outcome Removal::file_or_link(const ManifestEntry &e, bool *leftover_stays) const
 {
+    *leftover_stays = false;
     std::string name;
-    const Descriptor holder(open_holder(prefix_fd, relative, &name));
-    if (holder.fd < 0) return unreachable("Cannot remove", relative, errno);
-    const Outcome outcome = entry(holder.fd, name, kind, relative, recorded, size);
-    if (kind == 'F' && leftover_kept(holder.fd, name, relative)) return Outcome::Failed;
+    const Descriptor holder(open_holder(prefix_fd, e.path, &name));
+    if (holder.fd < 0) return unreachable("Cannot remove", e.path, errno);
+    // Whose file it is, while it is still there: a leftover beside it is
+    // taken for a writer's of the installation only when it is that user's.
+    struct stat st;
+    const uid_t installer = ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_uid : owner;
+    const Outcome outcome = entry(holder.fd, name, e);
+    if (e.kind == 'F') *leftover_stays = leftover_kept(holder.fd, name, e.path, installer);
     return outcome;
+}
+
+// The file part of the name under which a writer writes the file name of
+// the folder open as holder before it takes its name; empty when it cannot
+// be told here. vx_new_file_temp_name reads a "\" as a folder separator, so
+// a name that holds one is asked for with a stand-in in its place, and
+// taken only when the answer is the name itself in the temporary form.
+std::string temp_name_in(int holder, const std::string &name)
+{
+    std::string asked = name;
+    for (char &c : asked)
+        if (c == '\\') c = '_';
+    std::string temp = vx_new_file_temp_name(through(holder, asked).c_str());
+    temp.erase(0, temp.rfind('/') + 1);
+    if (asked == name) return temp;
+    if (temp.size() < name.size() + 1 || temp.compare(1, asked.size(), asked) != 0) return "";
+    return temp.replace(1, name.size(), name);
 }
 
 // The file that an install which was stopped while it wrote the file name
 // (in the folder open as holder) left under its temporary name goes once
-// no writer holds it. True when it stays, told: a running install writes
-// it, or the system refuses; the entry then stays in the manifest for a
-// later run.
-bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative) const
+// no writer holds it. True when it stays, told: another user than the
+// installer of the file beside it (installer) owns it, a running install
+// writes it, or the system refuses; the entry then stays in the manifest
+// for a later run.
+bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const
 {
-    std::string temp;
+    const std::string temp = temp_name_in(holder, name);
+    if (temp.empty()) return false;
+    const std::string shown_as = relative.substr(0, relative.size() - name.size()) + temp;
+    struct stat st;
+    if (::fstatat(holder, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISREG(st.st_mode) && st.st_uid != installer) {
+        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
+        return true;
+    }
+    std::string removed;
     int error = 0;
-    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &temp, &error);
+    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &removed, &error);
     if (left != VxLeftover::Written && left != VxLeftover::Failed) return false;
-    const std::string shown_as = relative.substr(0, relative.size() - name.size()) + temp.substr(temp.rfind('/') + 1);
     if (left == VxLeftover::Failed)
         failed("Cannot remove", shown_as, error);
     else
@@ -212,69 +385,142 @@ bool Removal::leftover_kept(int holder, const std::string &name, const std::stri
     return true;
 }
 
-Outcome Removal::entry(int holder, const std::string &name, char kind, const std::string &relative,
-                       const std::string &recorded, const std::string &size) const
+Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry &e) const
 {
     struct stat st;
     if (::fstatat(holder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Outcome::Gone : failed("Cannot read", relative, errno);
-    if (kind == 'L') {
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot read", e.path, errno);
+    if (e.kind == 'L') {
         char to[PATH_MAX];
         const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder, name.c_str(), to, sizeof to - 1) : -1;
-        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != recorded) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != e.recorded) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }
     } else {
         if (!S_ISREG(st.st_mode)) {
-            std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(relative) << "\n";
+            std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(e.path) << "\n";
             return Outcome::Odd;
         }
         const Descriptor file(::openat(holder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.fd < 0) return failed("Cannot read", relative, errno);
+        if (file.fd < 0) return failed("Cannot read", e.path, errno);
         std::string sha;
         std::uint64_t bytes = 0;
-        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", relative, errno);
-        if (sha != recorded || std::to_string(bytes) != size) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", e.path, errno);
+        if (sha != e.recorded || std::to_string(bytes) != e.size) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }
     }
-    if (run.before_removal) run.before_removal(prefix, relative);
+    if (run.before_removal) run.before_removal(prefix, e.path);
     if (::unlinkat(holder, name.c_str(), 0) != 0)
-        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", relative, errno);
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", e.path, errno);
     return Outcome::Removed;
+}
+
+// False when the folder relative is gone, or something else has its name
+// now (not ours): nothing of it is left to remove or to keep.
+bool Removal::folder_there(const std::string &relative) const
+{
+    if (relative == ".") return true;
+    std::string name;
+    const Descriptor holder(open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return errno != ENOENT;
+    struct stat st;
+    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+    return S_ISDIR(st.st_mode);
+}
+
+// The folder that holds the prefix, and the prefix's name in it, as the
+// prefix's descriptor still names it: -1 when that name holds another
+// folder by now.
+int open_prefix_holder(int prefix_fd, const std::string &prefix, std::string *name)
+{
+    const std::size_t slash = prefix.rfind('/');
+    if (slash == std::string::npos || slash + 1 == prefix.size()) {
+        errno = EBUSY;
+        return -1;
+    }
+    *name = prefix.substr(slash + 1);
+    const int fd = ::open(slash == 0 ? "/" : prefix.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat a, b;
+    if (fd >= 0 && (::fstat(prefix_fd, &a) != 0 || ::fstatat(fd, name->c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    a.st_dev != b.st_dev || a.st_ino != b.st_ino)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 Outcome Removal::folder(const std::string &relative) const
 {
-    int result;
-    if (relative == ".") {
-        result = ::rmdir(prefix.c_str());
-    } else {
-        std::string name;
-        const Descriptor holder(open_holder(prefix_fd, relative, &name));
-        if (holder.fd < 0) return unreachable("Cannot remove folder", relative, errno);
-        struct stat st;
-        if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
-        // Only a folder: whatever took its place since is not ours.
-        if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
-        result = ::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
-    }
-    if (result == 0 || errno == ENOENT) return Outcome::Removed;
+    std::string name;
+    const Descriptor holder(relative == "." ? open_prefix_holder(prefix_fd, prefix, &name)
+                                            : open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return unreachable("Cannot remove folder", relative, errno);
+    struct stat st;
+    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
+    // Only a folder: whatever took its place since is not ours.
+    if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
+    if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return Outcome::Removed;
     if (errno == ENOTEMPTY || errno == EEXIST) {
-        std::cout << "VEXLAR Setup: Folder not empty, kept: " << (relative == "." ? prefix : shown(relative)) << "\n";
+        std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
         return Outcome::Kept;
     }
     return failed("Cannot remove folder", relative, errno);
 }
 
-// Whether the folder relative holds the manifest, at any depth.
-bool holds_manifest(const std::string &relative)
+// Whether the folder relative, which holds the manifest, can go once the
+// manifest and the folder inner in it (empty: none) have gone: it holds
+// nothing else, and its own folder lets it go. The manifest goes only when
+// all of these can: once it is gone, nothing keeps what stays. When one
+// cannot go, the reason is told.
+bool Removal::folder_can_go(const std::string &relative, const std::string &inner) const
 {
-    const std::string manifest = kManifest;
-    return relative == "." || manifest.compare(0, relative.size() + 1, relative + "/") == 0;
+    std::string name;
+    const Descriptor holder(relative == "." ? open_prefix_holder(prefix_fd, prefix, &name)
+                                            : open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) {
+        failed("Cannot remove folder", relative, errno);
+        return false;
+    }
+    const int fd = ::openat(holder.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        failed("Cannot remove folder", relative, error);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const std::string_view n = d->d_name;
+        if (n != "." && n != ".." && n != inner) empty = false;
+    }
+    struct stat folder, self;
+    const int listed = errno;
+    const bool stat_ok = ::fstat(holder.fd, &folder) == 0 && ::fstat(::dirfd(dir), &self) == 0;
+    ::closedir(dir);
+    if (listed != 0) {
+        failed("Cannot remove folder", relative, listed);
+        return false;
+    }
+    if (!empty) {
+        std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
+        return false;
+    }
+    int refused = ::faccessat(holder.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // In a folder with the sticky bit only the owner of an entry or of the
+    // folder removes it.
+    const uid_t me = ::geteuid();
+    if (refused == 0 && stat_ok && (folder.st_mode & S_ISVTX) != 0 && me != 0 && self.st_uid != me &&
+        folder.st_uid != me)
+        refused = EPERM;
+    if (refused != 0) failed("Cannot remove folder", relative, refused);
+    return refused == 0;
 }
 
 } // namespace
@@ -301,16 +547,13 @@ int uninstall(Run &run)
     const Descriptor prefix_fd(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     std::string manifest_name;
     const Descriptor manifest_folder(prefix_fd.fd < 0 ? -1 : open_holder(prefix_fd.fd, kManifest, &manifest_name));
-    std::vector<std::uint8_t> text;
-    {
-        const Descriptor in(manifest_folder.fd < 0 ? -1
-                                                   : ::openat(manifest_folder.fd, manifest_name.c_str(),
-                                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st;
-        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(in.fd, &text)) {
-            std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
-            return 1;
-        }
+    const Descriptor in(manifest_folder.fd < 0 ? -1
+                                               : ::openat(manifest_folder.fd, manifest_name.c_str(),
+                                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat manifest_st;
+    if (in.fd < 0 || ::fstat(in.fd, &manifest_st) != 0 || !S_ISREG(manifest_st.st_mode)) {
+        std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
+        return 1;
     }
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
@@ -325,91 +568,162 @@ int uninstall(Run &run)
                       data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
                       ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
                       prefix == named;
-    const Removal removal{run, prefix, prefix_fd.fd};
-    int status = 0;
-    const auto refuse = [&status](const std::string &as_written) {
+    const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid};
+    // What stays: the entries kept, refused or failed ("kind path"; a
+    // refused line stays by the rules alone), and whether anything does.
+    // Held are only these and the folders that are there: a manifest of a
+    // million lines that are gone costs a line's memory.
+    std::set<std::string> stays;
+    bool anything_stays = false;
+    std::set<std::string> folders;
+    const auto key = [](const ManifestEntry &e) { return std::string(1, e.kind) + e.path; };
+    const auto refuse = [&anything_stays](const std::string &as_written) {
         std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << vx_shown_line(as_written) << "\n";
-        status = 1;
+        anything_stays = true;
     };
-    // The lines of what the system would not let go, and of every folder.
-    std::vector<std::string> stays;
-    std::vector<std::pair<std::string, std::string>> folders; // path, line
-    for (const std::string &line : manifest_lines(text)) {
-        const std::vector<std::string> f = split_tabs(line);
-        const char kind = f[0].size() == 1 ? f[0][0] : '?';
-        const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
-        std::string rel;
-        if (want == 0 || f.size() != want) {
-            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << vx_shown_line(line) << "\n";
-            status = 1;
-            continue;
+    std::string line;
+    std::uint64_t length = 0, start = 0;
+    ManifestEntry e;
+    ManifestReader reader(in.fd);
+    while (reader.next(&line, &length, &start)) {
+        const ManifestLine read = length > line.size() ? ManifestLine::LineRefused
+                                                       : read_manifest_line(prefix, line, &e);
+        if (read == ManifestLine::Remark) continue;
+        if (read == ManifestLine::LineRefused) {
+            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << shown_held(line, length) << "\n";
+            anything_stays = true;
+        } else if (read == ManifestLine::EntryRefused) {
+            refuse(e.written);
+        } else if (e.kind == 'D') {
+            if (removal.folder_there(e.path)) folders.insert(e.path);
+        } else if (stays.count(key(e)) == 0) {
+            // An entry that stays is looked at once, however often the
+            // manifest names it.
+            bool leftover_stays = false;
+            const Outcome outcome = removal.file_or_link(e, &leftover_stays);
+            if (outcome == Outcome::Refused) refuse(e.written);
+            if (leftover_stays || (outcome != Outcome::Removed && outcome != Outcome::Gone)) {
+                stays.insert(key(e));
+                anything_stays = true;
+            }
         }
-        if (kind == 'D' && f[1] == ".") {
-            folders.emplace_back(".", line);
-            continue;
-        }
-        if (!safe_relative(prefix, f[want - 1], &rel)) {
-            refuse(f[want - 1]);
-            continue;
-        }
-        if (kind == 'D') {
-            folders.emplace_back(rel, line);
-            continue;
-        }
-        const Outcome outcome = removal.file_or_link(kind, rel, f[1], kind == 'F' ? f[2] : "");
-        if (outcome == Outcome::Refused) refuse(f[want - 1]);
-        if (outcome == Outcome::Odd || outcome == Outcome::Failed) status = 1;
-        if (outcome == Outcome::Failed) stays.push_back(line);
     }
-    // The folders, the last made first; those that hold the manifest once
-    // it is gone.
-    bool failed = !stays.empty();
-    const auto remove_folder = [&](const std::pair<std::string, std::string> &folder) {
-        const Outcome outcome = removal.folder(folder.first);
-        if (outcome == Outcome::Refused) refuse(split_tabs(folder.second)[1]);
-        if (outcome == Outcome::Failed) failed = true;
+    if (reader.error() != 0) {
+        // What was not read stays as the manifest holds it.
+        std::cout << "VEXLAR Setup: <<<< Cannot read the manifest " << manifest << " ("
+                  << vx_error_text(reader.error()) << ")\n";
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+                  << " is removed: its manifest keeps what stays.\n";
+        return 1;
+    }
+    // The folders, the deepest first; those that hold the manifest last.
+    std::vector<std::string> order(folders.begin(), folders.end());
+    const auto depth = [](const std::string &p) { return p == "." ? -1 : static_cast<int>(std::count(p.begin(), p.end(), '/')); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&depth](const std::string &a, const std::string &b) { return depth(a) > depth(b); });
+    const auto holds_manifest = [](const std::string &relative) {
+        const std::string path = kManifest;
+        return relative == "." || path.compare(0, relative.size() + 1, relative + "/") == 0;
     };
-    std::vector<std::size_t> last;
-    for (std::size_t i = folders.size(); i-- > 0;) {
-        if (holds_manifest(folders[i].first)) last.push_back(i);
-        else remove_folder(folders[i]);
+    std::vector<std::string> last;
+    const auto remove_folder = [&](const std::string &relative) {
+        const Outcome outcome = removal.folder(relative);
+        if (outcome == Outcome::Refused) refuse(relative);
+        if (outcome != Outcome::Removed && outcome != Outcome::Gone) {
+            stays.insert("D" + relative);
+            anything_stays = true;
+        }
+        return outcome == Outcome::Removed || outcome == Outcome::Gone;
+    };
+    for (const std::string &folder : order) {
+        if (holds_manifest(folder)) last.push_back(folder);
+        else remove_folder(folder);
     }
     // The install writes the manifest under a temporary name first too.
-    if (!failed && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest)) failed = true;
-    if (!failed && ::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
-        removal.failed("Cannot remove", kManifest, errno);
-        failed = true;
+    if (!anything_stays && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest, manifest_st.st_uid))
+        anything_stays = true;
+    // The manifest goes only when the folders that hold it can go after it:
+    // each holds nothing but the manifest or the next of them.
+    const std::string manifest_path = kManifest;
+    for (std::size_t i = 0; !anything_stays && i < last.size(); ++i) {
+        const std::size_t from = last[i] == "." ? 0 : last[i].size() + 1;
+        const std::string inner = manifest_path.substr(from, manifest_path.find('/', from) - from);
+        const std::string inner_path = last[i] == "." ? inner : last[i] + "/" + inner;
+        const bool inner_goes = inner_path == manifest_path || (i > 0 && last[i - 1] == inner_path);
+        if (!removal.folder_can_go(last[i], inner_goes ? inner : std::string())) anything_stays = true;
     }
-    for (std::size_t i : last)
-        if (!failed) remove_folder(folders[i]);
-    if (failed) {
-        // The manifest keeps what stays: the entries the system refused to
-        // let go and the folders still there. Written through its folder's
-        // descriptor, as the removals go.
-        std::string kept = kManifestHead;
-        for (const auto &[path, line] : folders) {
-            struct stat st;
-            std::string name;
-            const Descriptor holder(path == "." ? -1 : open_holder(prefix_fd.fd, path, &name));
-            if (path == "." || (holder.fd >= 0 && ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                S_ISDIR(st.st_mode)))
-                kept += line + "\n";
+    // Those folders stay with the manifest.
+    if (anything_stays)
+        for (const std::string &folder : last) stays.insert("D" + folder);
+    if (anything_stays) {
+        // The manifest keeps what stays: the refused lines, the entries
+        // kept and the folders still there, as it wrote them. Written
+        // through its folder's descriptor, as the removals go.
+        std::FILE *stream = nullptr;
+        int error = 0;
+        VxNewFile *file = vx_new_file_create_native(through(manifest_folder.fd, manifest_name), VxNewName::Replace,
+                                                    "wb", &stream, &error);
+        if (file != nullptr) {
+            if (vx_new_file_set_mode(file, 0644) != 0) vx_new_file_refuse(file);
+            std::fputs(kManifestHead, stream);
+            ManifestReader again(in.fd);
+            std::set<std::string> written;
+            while (again.next(&line, &length, &start)) {
+                const ManifestLine read = length > line.size() ? ManifestLine::LineRefused
+                                                               : read_manifest_line(prefix, line, &e);
+                bool keep = read == ManifestLine::LineRefused || read == ManifestLine::EntryRefused;
+                if (read == ManifestLine::Entry) keep = stays.count(key(e)) != 0 && written.insert(key(e)).second;
+                if (!keep) continue;
+                if (length == line.size()) {
+                    std::fwrite(line.data(), 1, line.size(), stream);
+                } else {
+                    // A line longer than the reader holds, copied as it is.
+                    std::vector<char> chunk(65536);
+                    for (std::uint64_t done = 0; done < length;) {
+                        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - done));
+                        const ssize_t n = ::pread(in.fd, chunk.data(), want, static_cast<off_t>(start + done));
+                        if (n <= 0) {
+                            vx_new_file_refuse(file);
+                            break;
+                        }
+                        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), stream);
+                        done += static_cast<std::uint64_t>(n);
+                    }
+                }
+                std::fputc('\n', stream);
+            }
+            if (again.error() != 0) vx_new_file_refuse(file);
+            error = vx_new_file_commit(file, stream);
         }
-        for (const std::string &line : stays) kept += line + "\n";
-        if (!write_new_file(through(manifest_folder.fd, manifest_name), kept.data(), kept.size(), 0644))
+        // When it cannot be written, the earlier one stays, which holds all
+        // that stays too.
+        if (file == nullptr || error != 0)
             std::cout << "VEXLAR Setup: <<<< Cannot write the manifest " << manifest << "\n";
         std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
                   << " is removed: its manifest keeps what stays.\n";
         return 1;
     }
-    if (ours) {
-        if (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version")) {
-            std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
-            status = 1;
-        }
+    bool all_gone = true;
+    if (::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
+        removal.failed("Cannot remove", kManifest, errno);
+        all_gone = false;
+    }
+    for (const std::string &folder : last)
+        if (all_gone && !remove_folder(folder)) all_gone = false;
+    if (!all_gone) {
+        // Only a change made meanwhile gets here: the manifest is gone (or
+        // was not to be removed), so no claim is made about it.
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix << " is removed.\n";
+        return 1;
+    }
+    if (ours && (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version"))) {
+        std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+                  << " is removed: the registry keeps its values.\n";
+        return 1;
     }
     std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
-    return status;
+    return 0;
 }
 
 } // namespace vx_setup

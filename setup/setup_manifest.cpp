@@ -323,6 +323,7 @@ struct Removal {
     bool folder_there(const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
     bool folder_can_go(const std::string &relative, const std::string &inner) const;
+    bool manifest_folders_can_go(const std::vector<std::string> &folders, const std::string &manifest_name) const;
 };
 
 Outcome Removal::file_or_link(const ManifestEntry &e, bool *leftover_stays) const
@@ -523,6 +524,81 @@ bool Removal::folder_can_go(const std::string &relative, const std::string &inne
     return refused == 0;
 }
 
+// The folders that hold the manifest (folders, the deepest first) can go
+// once it has: each holds nothing but the manifest or the next of them.
+bool Removal::manifest_folders_can_go(const std::vector<std::string> &folders, const std::string &manifest_name) const
+{
+    const std::string manifest = kManifest;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::size_t from = folders[i] == "." ? 0 : folders[i].size() + 1;
+        const std::string inner = manifest.substr(from, manifest.find('/', from) - from);
+        const std::string inner_path = folders[i] == "." ? inner : folders[i] + "/" + inner;
+        const bool inner_goes = inner_path == manifest ? inner == manifest_name : i > 0 && folders[i - 1] == inner_path;
+        if (!folder_can_go(folders[i], inner_goes ? inner : std::string())) return false;
+    }
+    return true;
+}
+
+// How the uninstall knows an entry that stays: its kind and path.
+std::string stay_key(const ManifestEntry &e) { return std::string(1, e.kind) + e.path; }
+
+// A line as the reader held it, by the rules: one longer than the reader
+// holds is no entry.
+ManifestLine read_held_line(const std::string &prefix, const std::string &held, std::uint64_t length,
+                            ManifestEntry *entry)
+{
+    return length > held.size() ? ManifestLine::LineRefused : read_manifest_line(prefix, held, entry);
+}
+
+// Bytes start to start + length of the file fd onto stream; false when
+// they cannot all be read.
+bool copy_bytes(int fd, std::uint64_t start, std::uint64_t length, std::FILE *stream)
+{
+    std::vector<char> chunk(65536);
+    for (std::uint64_t done = 0; done < length;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - done));
+        const ssize_t n = ::pread(fd, chunk.data(), want, static_cast<off_t>(start + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), stream);
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// Write the manifest (name in the folder open as folder, read from in)
+// again with what stays: the refused lines and the entries in stays, each
+// as it was written, in its order. Written through the folder's
+// descriptor, as the removals go, and in place of the earlier one in one
+// step; false when it cannot be written (the earlier one stays).
+bool keep_what_stays(int in, int folder, const std::string &name, const std::string &prefix,
+                     const std::set<std::string> &stays)
+{
+    std::FILE *stream = nullptr;
+    int error = 0;
+    VxNewFile *file = vx_new_file_create_native(through(folder, name), VxNewName::Replace, "wb", &stream, &error);
+    if (file == nullptr) return false;
+    if (vx_new_file_set_mode(file, 0644) != 0) vx_new_file_refuse(file);
+    std::fputs(kManifestHead, stream);
+    ManifestReader reader(in);
+    std::set<std::string> written;
+    std::string line;
+    std::uint64_t length = 0, start = 0;
+    ManifestEntry e;
+    while (reader.next(&line, &length, &start)) {
+        const ManifestLine read = read_held_line(prefix, line, length, &e);
+        if (read == ManifestLine::Remark) continue;
+        if (read == ManifestLine::Entry && (stays.count(stay_key(e)) == 0 || !written.insert(stay_key(e)).second))
+            continue;
+        // A line longer than the reader holds is copied from the file.
+        if (length == line.size()) std::fwrite(line.data(), 1, line.size(), stream);
+        else if (!copy_bytes(in, start, length, stream)) vx_new_file_refuse(file);
+        std::fputc('\n', stream);
+    }
+    if (reader.error() != 0) vx_new_file_refuse(file);
+    return vx_new_file_commit(file, stream) == 0;
+}
+
 } // namespace
 
 int uninstall(Run &run)
@@ -576,7 +652,6 @@ int uninstall(Run &run)
     std::set<std::string> stays;
     bool anything_stays = false;
     std::set<std::string> folders;
-    const auto key = [](const ManifestEntry &e) { return std::string(1, e.kind) + e.path; };
     const auto refuse = [&anything_stays](const std::string &as_written) {
         std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << vx_shown_line(as_written) << "\n";
         anything_stays = true;
@@ -586,8 +661,7 @@ int uninstall(Run &run)
     ManifestEntry e;
     ManifestReader reader(in.fd);
     while (reader.next(&line, &length, &start)) {
-        const ManifestLine read = length > line.size() ? ManifestLine::LineRefused
-                                                       : read_manifest_line(prefix, line, &e);
+        const ManifestLine read = read_held_line(prefix, line, length, &e);
         if (read == ManifestLine::Remark) continue;
         if (read == ManifestLine::LineRefused) {
             std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << shown_held(line, length) << "\n";
@@ -596,14 +670,14 @@ int uninstall(Run &run)
             refuse(e.written);
         } else if (e.kind == 'D') {
             if (removal.folder_there(e.path)) folders.insert(e.path);
-        } else if (stays.count(key(e)) == 0) {
+        } else if (stays.count(stay_key(e)) == 0) {
             // An entry that stays is looked at once, however often the
             // manifest names it.
             bool leftover_stays = false;
             const Outcome outcome = removal.file_or_link(e, &leftover_stays);
             if (outcome == Outcome::Refused) refuse(e.written);
             if (leftover_stays || (outcome != Outcome::Removed && outcome != Outcome::Gone)) {
-                stays.insert(key(e));
+                stays.insert(stay_key(e));
                 anything_stays = true;
             }
         }
@@ -618,7 +692,9 @@ int uninstall(Run &run)
     }
     // The folders, the deepest first; those that hold the manifest last.
     std::vector<std::string> order(folders.begin(), folders.end());
-    const auto depth = [](const std::string &p) { return p == "." ? -1 : static_cast<int>(std::count(p.begin(), p.end(), '/')); };
+    const auto depth = [](const std::string &p) {
+        return p == "." ? -1 : static_cast<int>(std::count(p.begin(), p.end(), '/'));
+    };
     std::stable_sort(order.begin(), order.end(),
                      [&depth](const std::string &a, const std::string &b) { return depth(a) > depth(b); });
     const auto holds_manifest = [](const std::string &relative) {
@@ -642,62 +718,14 @@ int uninstall(Run &run)
     // The install writes the manifest under a temporary name first too.
     if (!anything_stays && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest, manifest_st.st_uid))
         anything_stays = true;
-    // The manifest goes only when the folders that hold it can go after it:
-    // each holds nothing but the manifest or the next of them.
-    const std::string manifest_path = kManifest;
-    for (std::size_t i = 0; !anything_stays && i < last.size(); ++i) {
-        const std::size_t from = last[i] == "." ? 0 : last[i].size() + 1;
-        const std::string inner = manifest_path.substr(from, manifest_path.find('/', from) - from);
-        const std::string inner_path = last[i] == "." ? inner : last[i] + "/" + inner;
-        const bool inner_goes = inner_path == manifest_path || (i > 0 && last[i - 1] == inner_path);
-        if (!removal.folder_can_go(last[i], inner_goes ? inner : std::string())) anything_stays = true;
-    }
-    // Those folders stay with the manifest.
-    if (anything_stays)
-        for (const std::string &folder : last) stays.insert("D" + folder);
+    // The manifest goes only when the folders that hold it can go after it.
+    if (!anything_stays && !removal.manifest_folders_can_go(last, manifest_name)) anything_stays = true;
     if (anything_stays) {
-        // The manifest keeps what stays: the refused lines, the entries
-        // kept and the folders still there, as it wrote them. Written
-        // through its folder's descriptor, as the removals go.
-        std::FILE *stream = nullptr;
-        int error = 0;
-        VxNewFile *file = vx_new_file_create_native(through(manifest_folder.fd, manifest_name), VxNewName::Replace,
-                                                    "wb", &stream, &error);
-        if (file != nullptr) {
-            if (vx_new_file_set_mode(file, 0644) != 0) vx_new_file_refuse(file);
-            std::fputs(kManifestHead, stream);
-            ManifestReader again(in.fd);
-            std::set<std::string> written;
-            while (again.next(&line, &length, &start)) {
-                const ManifestLine read = length > line.size() ? ManifestLine::LineRefused
-                                                               : read_manifest_line(prefix, line, &e);
-                bool keep = read == ManifestLine::LineRefused || read == ManifestLine::EntryRefused;
-                if (read == ManifestLine::Entry) keep = stays.count(key(e)) != 0 && written.insert(key(e)).second;
-                if (!keep) continue;
-                if (length == line.size()) {
-                    std::fwrite(line.data(), 1, line.size(), stream);
-                } else {
-                    // A line longer than the reader holds, copied as it is.
-                    std::vector<char> chunk(65536);
-                    for (std::uint64_t done = 0; done < length;) {
-                        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - done));
-                        const ssize_t n = ::pread(in.fd, chunk.data(), want, static_cast<off_t>(start + done));
-                        if (n <= 0) {
-                            vx_new_file_refuse(file);
-                            break;
-                        }
-                        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), stream);
-                        done += static_cast<std::uint64_t>(n);
-                    }
-                }
-                std::fputc('\n', stream);
-            }
-            if (again.error() != 0) vx_new_file_refuse(file);
-            error = vx_new_file_commit(file, stream);
-        }
+        // Those folders stay with the manifest.
+        for (const std::string &folder : last) stays.insert("D" + folder);
         // When it cannot be written, the earlier one stays, which holds all
         // that stays too.
-        if (file == nullptr || error != 0)
+        if (!keep_what_stays(in.fd, manifest_folder.fd, manifest_name, prefix, stays))
             std::cout << "VEXLAR Setup: <<<< Cannot write the manifest " << manifest << "\n";
         std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
                   << " is removed: its manifest keeps what stays.\n";

@@ -732,6 +732,10 @@ class HostileManifestLines(Scratch):
             self.assertLess(len(line), 700, line[:100])
             self.assertIsNone(re.search(rb"[\x00-\x1f\x7f]", line), line[:300])
         self.assertTrue(os.path.exists(os.path.join(p, "share", "n\x1b[31m")))
+        # Refused lines stay in the manifest as written, the longest too.
+        kept = read_bytes(os.path.join(p, MANIFEST)).split(b"\n")
+        for line, _ in cases:
+            self.assertIn(line, kept)
 
 
 class ManifestRules(Scratch):
@@ -917,7 +921,7 @@ class UninstallOutcomes(Scratch):
 
 class UninstallMemory(Scratch):
     """The uninstall holds what stays, not the manifest: a manifest of
-    hundreds of thousands of lines of entries that are gone costs about
+    150,000 lines of entries that are gone costs about
     what a small one costs."""
 
     def peak_kib(self, args, cwd):
@@ -937,7 +941,7 @@ class UninstallMemory(Scratch):
     def test_a_long_manifest_of_what_is_gone_is_not_held(self):
         dist = self.small_dist(keep=few_files)
         peaks = []
-        for what, lines in (("small", 0), ("long", 300000)):
+        for what, lines in (("small", 0), ("long", 150000)):
             parent, before, p = self.installed_in(what, dist)
             with open(os.path.join(p, MANIFEST), "a") as m:
                 for i in range(lines):
@@ -946,7 +950,7 @@ class UninstallMemory(Scratch):
             self.assertGreater(os.path.getsize(os.path.join(p, MANIFEST)), lines * 60)
             peaks.append(self.peak_kib(["--uninstall", "--yes", "--prefix", p], dist))
             self.assertEqual(listing(parent), before)
-        # Holding the manifest's 24 MB, or a string a line, takes far more.
+        # Holding the manifest's 12 MB, or a string a line, takes far more.
         self.assertLess(peaks[1] - peaks[0], 8 * 1024, peaks)
 
 

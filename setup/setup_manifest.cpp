@@ -1,5 +1,7 @@
 #include "setup/setup.h"
 
+#include "setup/manifest_lines.h"
+
 #include "base/utf8.h"
 #include "platform/new_files.h"
 #include "platform/registry.h"
@@ -13,7 +15,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
+#include <map>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,77 +84,6 @@ bool write_manifest(Run &run)
 
 namespace {
 
-// A manifest path made relative to the prefix, or false when it may not be
-// touched: empty, "." or ".." parts, a control byte (a NUL would end the
-// name that the system gets before the part that was checked), or absolute
-// outside the prefix.
-bool safe_relative(const std::string &prefix, std::string_view path, std::string *out)
-{
-    for (const char c : path)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    if (!path.empty() && path[0] == '/') {
-        if (path.size() <= prefix.size() + 1 || path.compare(0, prefix.size(), prefix) != 0 ||
-            path[prefix.size()] != '/')
-            return false;
-        path.remove_prefix(prefix.size() + 1);
-    }
-    if (path.empty() || path.back() == '/') return false;
-    for (std::size_t start = 0;;) {
-        const std::size_t at = path.find('/', start);
-        const std::string_view part = path.substr(start, at == std::string_view::npos ? at : at - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    out->assign(path);
-    return true;
-}
-
-std::vector<std::string_view> split_tabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find('\t', start)) != std::string_view::npos; start = at + 1)
-        fields.push_back(line.substr(start, at - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
-bool holds_control_byte(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
-} // namespace
-
-ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry)
-{
-    if (line.empty() || line[0] == '#') return ManifestLine::Remark;
-    const std::vector<std::string_view> f = split_tabs(line);
-    const char kind = f[0].size() == 1 ? f[0][0] : '?';
-    const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
-    if (want == 0 || f.size() != want) return ManifestLine::LineRefused;
-    for (std::size_t i = 1; i + 1 < want; ++i)
-        if (f[i].empty() || holds_control_byte(f[i])) return ManifestLine::LineRefused;
-    *entry = ManifestEntry{};
-    entry->kind = kind;
-    entry->written.assign(f[want - 1]);
-    if (kind == 'L') entry->recorded.assign(f[1]);
-    if (kind == 'F') {
-        entry->recorded.assign(f[1]);
-        entry->size.assign(f[2]);
-    }
-    if (kind == 'D' && f[1] == ".") {
-        entry->path = ".";
-        return ManifestLine::Entry;
-    }
-    return safe_relative(prefix, f[want - 1], &entry->path) ? ManifestLine::Entry : ManifestLine::EntryRefused;
-}
-
-namespace {
-
 // An open descriptor, closed with its owner.
 struct Descriptor {
     int fd = -1;
@@ -199,88 +132,9 @@ std::string through(int folder, const std::string &name)
     return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
-// The lines of a manifest, read from its descriptor one at a time from the
-// start, so that what the uninstall holds follows what stays and not the
-// manifest's length. A line is held up to kHeldBytes, more than any entry
-// takes (a path of PATH_MAX bytes and the other fields); a longer one is
-// held by its start, with its whole length.
-class ManifestReader {
-public:
-    static constexpr std::size_t kHeldBytes = 2 * PATH_MAX;
-    explicit ManifestReader(int fd) : fd_(fd) {}
-    // The next line, without its LF and the CR of a CR LF, into *line (held
-    // to kHeldBytes), its whole length into *length and its offset into
-    // *start. False at the end of the file or when it cannot be read.
-    bool next(std::string *line, std::uint64_t *length, std::uint64_t *start);
-    // The system's error number of a read that failed, else 0.
-    int error() const { return error_; }
-
-private:
-    bool fill();
-    int fd_;
-    std::vector<char> buffer_ = std::vector<char>(65536);
-    std::size_t at_ = 0, end_ = 0;
-    std::uint64_t offset_ = 0; // of buffer_[0] in the file
-    bool done_ = false;
-    int error_ = 0;
-};
-
-bool ManifestReader::fill()
-{
-    if (done_) return false;
-    offset_ += end_;
-    at_ = end_ = 0;
-    ssize_t n;
-    do n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset_));
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-        error_ = n < 0 ? errno : 0;
-        done_ = true;
-        return false;
-    }
-    end_ = static_cast<std::size_t>(n);
-    return true;
-}
-
-bool ManifestReader::next(std::string *line, std::uint64_t *length, std::uint64_t *start)
-{
-    line->clear();
-    *length = 0;
-    if (at_ == end_ && !fill()) return false;
-    *start = offset_ + at_;
-    char last = '\0';
-    for (;;) {
-        if (at_ == end_ && !fill()) break;
-        const char *from = buffer_.data() + at_;
-        const auto *lf = static_cast<const char *>(std::memchr(from, '\n', end_ - at_));
-        const std::size_t n = lf != nullptr ? static_cast<std::size_t>(lf - from) : end_ - at_;
-        if (line->size() < kHeldBytes) line->append(from, std::min(n, kHeldBytes - line->size()));
-        if (n > 0) last = from[n - 1];
-        *length += n;
-        at_ += n;
-        if (lf != nullptr) {
-            ++at_;
-            break;
-        }
-    }
-    if (last == '\r') {
-        if (line->size() == *length) line->pop_back();
-        --*length;
-    }
-    return error_ == 0;
-}
-
-// How a message shows a line that the reader held by its start: as
-// vx_shown_line shows the whole line.
-std::string shown_held(const std::string &held, std::uint64_t length)
-{
-    std::string shown = vx_shown_line(held);
-    if (length == held.size()) return shown;
-    const std::string tail = " (a line of " + std::to_string(held.size()) + " bytes)";
-    if (shown.size() >= tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
-        shown.replace(shown.size() - tail.size(), tail.size(), " (a line of " + std::to_string(length) + " bytes)");
-    return shown;
-}
+// The characters of a writer's own name behind the temporary name and a
+// point.
+constexpr std::size_t kOwnNameChars = 6;
 
 // What the uninstall did with an entry.
 enum class Outcome {
@@ -320,6 +174,14 @@ struct Removal {
     Outcome file_or_link(const ManifestEntry &e, bool *leftover_stays) const;
     Outcome entry(int holder, const std::string &name, const ManifestEntry &e) const;
     bool leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const;
+    bool temp_leftover_kept(int holder, const std::string &name, const std::string &temp, const std::string &shown_as,
+                            uid_t installer) const;
+    bool own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const;
+    const std::vector<std::string> &own_names_in(int holder, const std::string &folder) const;
+    // The writers' own names of unfinished files in each folder (relative,
+    // with its "/") that was listed: what lies there, once for all the
+    // entries of the folder.
+    mutable std::map<std::string, std::vector<std::string>> own_names;
     bool folder_there(const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
     bool folder_can_go(const std::string &relative, const std::string &inner) const;
@@ -358,17 +220,30 @@ std::string temp_name_in(int holder, const std::string &name)
     return temp.replace(1, name.size(), name);
 }
 
-// The file that an install which was stopped while it wrote the file name
-// (in the folder open as holder) left under its temporary name goes once
-// no writer holds it. True when it stays, told: another user than the
-// installer of the file beside it (installer) owns it, a running install
-// writes it, or the system refuses; the entry then stays in the manifest
-// for a later run.
+// What an install which was stopped while it wrote the file name (in the
+// folder open as holder) left: the file under its temporary name, and any
+// under the writer's own names, which it has before it takes the temporary
+// name (or for good, where that name is blocked). Each goes once no writer
+// holds it. True when one stays, told: another user than the installer of
+// the file beside it (installer) owns it, a running install writes it, or
+// the system refuses; the entry then stays in the manifest for a later
+// run.
 bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const
 {
     const std::string temp = temp_name_in(holder, name);
     if (temp.empty()) return false;
-    const std::string shown_as = relative.substr(0, relative.size() - name.size()) + temp;
+    const std::string folder = relative.substr(0, relative.size() - name.size());
+    bool kept = temp_leftover_kept(holder, name, temp, folder + temp, installer);
+    for (const std::string &own : own_names_in(holder, folder))
+        if (own.size() == temp.size() + 1 + kOwnNameChars && own.compare(0, temp.size() + 1, temp + ".") == 0 &&
+            own_leftover_kept(holder, own, folder + own, installer))
+            kept = true;
+    return kept;
+}
+
+bool Removal::temp_leftover_kept(int holder, const std::string &name, const std::string &temp,
+                                 const std::string &shown_as, uid_t installer) const
+{
     struct stat st;
     if (::fstatat(holder, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISREG(st.st_mode) && st.st_uid != installer) {
@@ -384,6 +259,66 @@ bool Removal::leftover_kept(int holder, const std::string &name, const std::stri
     else
         std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as) << "\n";
     return true;
+}
+
+// A writer's own file (own, in the folder open as holder), which it locks
+// (exclusively) as it makes it and holds locked while it runs: it goes when
+// no writer holds it. True when it stays, told.
+bool Removal::own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const
+{
+    struct stat st, now;
+    if (::fstatat(holder, own.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_uid != installer) {
+        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
+        return true;
+    }
+    const Descriptor file(::openat(holder, own.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        if (errno == ENOENT) return false;
+        failed("Cannot remove", shown_as, errno);
+        return true;
+    }
+    // Only a writer's exclusive lock stands in the way of a shared one: a
+    // reader's does not keep the file.
+    if (::flock(file.fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as)
+                      << "\n";
+        else
+            failed("Cannot remove", shown_as, errno);
+        return true;
+    }
+    // Removed only while it is still the file that is held.
+    if (::fstat(file.fd, &st) != 0 || ::fstatat(holder, own.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_dev != now.st_dev || st.st_ino != now.st_ino)
+        return false;
+    if (::unlinkat(holder, own.c_str(), 0) == 0 || errno == ENOENT) return false;
+    failed("Cannot remove", shown_as, errno);
+    return true;
+}
+
+const std::vector<std::string> &Removal::own_names_in(int holder, const std::string &folder) const
+{
+    const auto found = own_names.find(folder);
+    if (found != own_names.end()) return found->second;
+    std::vector<std::string> &names = own_names[folder];
+    const int fd = ::openat(holder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    // A temporary name (".NAME.vexlar-partial"), a point and the writer's
+    // own characters.
+    const std::string_view mark = ".vexlar-partial.";
+    while (const dirent *d = ::readdir(dir)) {
+        const std::string_view n = d->d_name;
+        if (n.size() > mark.size() + kOwnNameChars + 1 && n[0] == '.' &&
+            n.compare(n.size() - kOwnNameChars - mark.size(), mark.size(), mark) == 0)
+            names.emplace_back(n);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry &e) const
@@ -644,7 +579,7 @@ int uninstall(Run &run)
                       data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
                       ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
                       prefix == named;
-    const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid};
+    const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid, {}};
     // What stays: the entries kept, refused or failed ("kind path"; a
     // refused line stays by the rules alone), and whether anything does.
     // Held are only these and the folders that are there: a manifest of a

@@ -846,6 +846,53 @@ class LeftoverOwners(Scratch):
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(listing(parent), before)
 
+    def test_writers_own_names_go_unless_held_or_another_users(self):
+        """A writer has its file under a name of its own (the temporary name,
+        a point and six characters) before it takes the temporary name: left
+        there, it goes as a file under the temporary name goes."""
+        dist = self.small_dist(keep=few_files)
+        parent, before, p = self.installed_in("own names", dist)
+        fonts = "share/vexlar/fonts/"
+        # (what, the file, the lock held on it, its owner (None: the
+        # installer), the message that tells it stays (None: it goes))
+        cases = [("no writer", temporary_name(fonts + "complx14.bdf") + ".Ab12Cd", 0, None, None),
+                 ("a reader", temporary_name(fonts + "helve10.bdf") + ".Rr00rr", fcntl.LOCK_SH, None, None),
+                 ("a running install", temporary_name(fonts + "complx10.bdf") + ".QQ11qq", fcntl.LOCK_EX, None,
+                  "<<<< Being written by a running installation, kept"),
+                 ("another user's", temporary_name(fonts + "complx12.bdf") + ".Zz00zz", 0, 65534,
+                  "<<<< Another user's file, kept"),
+                 ("the manifest's, while something else stays", temporary_name(MANIFEST) + ".x9Y8z7", 0, None,
+                  "")]
+        if os.geteuid() != 0:
+            cases = [c for c in cases if c[3] is None]
+        locks = []
+        for what, name, lock, owner, told in cases:
+            path = os.path.join(p, name)
+            write_text(path, "cut")
+            if owner is not None:
+                os.chown(path, owner, owner)
+            if lock:
+                f = open(path, "rb")
+                self.addCleanup(f.close)
+                fcntl.flock(f, lock | fcntl.LOCK_NB)
+                locks.append(f)
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        for what, name, lock, owner, told in cases:
+            with self.subTest(what):
+                self.assertEqual(os.path.exists(os.path.join(p, name)), told is not None)
+                if told:
+                    self.assertIn("VEXLAR Setup: %s: %s\n" % (told, os.path.join(p, name)), out)
+        # Once they are let go, the next run leaves nothing.
+        for f in locks:
+            f.close()
+        for what, name, lock, owner, told in cases:
+            if owner is not None:
+                os.remove(os.path.join(p, name))
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(listing(parent), before)
+
     def test_a_leftover_beside_a_name_with_a_backslash_goes(self):
         reference = "share/doc/vexlar/reference/"
         dist = self.small_dist(keep=lambda t: few_files(t) or t in (reference, reference + "2d-axis-systems.html"))

@@ -1,10 +1,9 @@
 #include "setup/setup.h"
 
-#include "setup/manifest_lines.h"
-
 #include "base/utf8.h"
 #include "platform/new_files.h"
 #include "platform/registry.h"
+#include "setup/manifest_lines.h"
 #include "setup/sha256.h"
 
 #include <algorithm>

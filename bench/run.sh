@@ -26,7 +26,8 @@
 # curve into a scrolled draw widget against a plot window under Xvfb;
 # window-font labels at changing heights and angles on a headless screen
 # against PNG; the making of large tables headless and through GTK; input
-# scripts with a long typing and a long window title.
+# scripts with a long typing and a long window title; vexlar-setup, and
+# its uninstall of a manifest of up to 1,000,000 lines.
 # Prints wall time and peak memory per workload. Usage: bench/run.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -164,3 +165,6 @@ try:
 finally:
     shutil.rmtree(tmp)
 PY
+# Its uninstall of manifests of 10,000 to 1,000,000 lines: memory that
+# follows what stays, time that follows the lines.
+python3 bench/bench_uninstall.py "$build/dist/vexlar-setup"

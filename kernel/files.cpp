@@ -137,7 +137,7 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
         // Only plain files are deleted: a name such as /dev/null must never
         // take a device node or a directory with it.
         if (!vx_path_is_removable(name)) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kNotPlainFile);
-        const int refused = keep_existing ? vx_removal_refused(name) : (vx_remove_file(name) != 0 ? errno : 0);
+        const int refused = keep_existing ? vx_removal_refused(vx_native_path(name).c_str()) : (vx_remove_file(name) != 0 ? errno : 0);
         if (refused != 0) return refuse(s, why, Warning::PlotfileNotDeleted, text, refused, nullptr);
         return 0;
     }

@@ -54,7 +54,7 @@ const char *append_refused(const struct stat &st, bool shared)
 
 int vx_removal_refused(const char *name)
 {
-    const std::string path = vx_native_path(name);
+    const std::string path = name != nullptr ? name : "";
     const std::string dir = folder_of(path);
     if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
     struct stat folder, entry;

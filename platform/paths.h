@@ -20,11 +20,14 @@ int vx_lookup_refused(const char *name);
 // kinds of existing names the library may delete.
 bool vx_path_is_removable(const char *name);
 
-// 0 when this process may remove or replace the entry name: it may write
+// 0 when this process may remove or replace the entry path: it may write
 // to its folder and, in a folder with the sticky bit, owns the entry or the
 // folder. Else the error number that removing it would give (EACCES,
-// EPERM, EROFS, ...).
-int vx_removal_refused(const char *name);
+// EPERM, EROFS, ...). Unlike the other routines here it takes the path as
+// the system takes it (vx_native_path of a library name): the writers of
+// new files pass the names they remove, in which a "\" is a character of
+// a name.
+int vx_removal_refused(const char *path);
 
 // 0 when name opens for reading, else the error number of the open.
 int vx_read_refused(const char *name);

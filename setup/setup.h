@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx_setup {
@@ -81,6 +82,30 @@ int write_registry(const char *directory, const char *version);
 void show_final_box(Run &run);
 bool write_manifest(Run &run);
 int uninstall(Run &run);
+
+// A manifest line as the rules read it. The uninstall acts only on
+// entries, and an install that keeps the lines of an earlier manifest
+// keeps only entries: a line that the uninstall refuses never outlives it
+// by a re-install.
+enum class ManifestLine {
+    Remark,       // a remark or an empty line
+    Entry,        // an entry that may be acted on
+    LineRefused,  // no entry: a wrong kind, a wrong number of fields, or
+                  // a control byte in a field other than the path
+    EntryRefused, // an entry whose path may not be touched: empty, with
+                  // "." or ".." parts or a control byte (a NUL among them),
+                  // or absolute and outside the prefix
+};
+struct ManifestEntry {
+    char kind = 0;        // 'D', 'F' or 'L'
+    std::string path;     // relative to the prefix ("." for the prefix of a D)
+    std::string recorded; // F: the digest; L: the link's target
+    std::string size;     // F: the size text
+    std::string written;  // the path as the line writes it
+};
+// Read one line (without its line end) of the manifest of the installation
+// at prefix; *entry is filled for Entry and EntryRefused.
+ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry);
 
 // Create a file at path holding data, mode 0755 or 0644, in place of a
 // file or link there (never followed). It is written under a temporary name

@@ -3,14 +3,20 @@
 #include "base/utf8.h"
 #include "platform/new_files.h"
 #include "platform/registry.h"
+#include "setup/manifest_lines.h"
 #include "setup/sha256.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
-#include <sstream>
+#include <map>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +49,7 @@ constexpr const char *kManifestHead = "# vexlar-setup manifest 1\n";
 // The manifest: a line per folder made ("D\t<path>"), per file
 // ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
 // paths relative to the prefix, in the order made. Installing again over an
-// installation keeps the lines of the earlier manifest that this run did
+// installation keeps the entries of the earlier manifest that this run did
 // not replace (above all the folders, which exist now and are not made
 // again), so that uninstalling still removes them. The new manifest takes
 // the place of the earlier one in one step: when it cannot be written, the
@@ -59,9 +65,11 @@ bool write_manifest(Run &run)
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(fd, &old))) old.clear();
     if (fd >= 0) ::close(fd);
+    ManifestEntry entry;
     for (const std::string &line : manifest_lines(old)) {
-        const std::size_t tab = line.rfind('\t');
-        if (tab != std::string::npos && now.count(line.substr(tab + 1)) == 0) text += line + "\n";
+        // Only what an uninstall would act on outlives a re-install.
+        if (read_manifest_line(run.install_dir, line, &entry) == ManifestLine::Entry && now.count(entry.path) == 0)
+            text += line + "\n";
     }
     for (const Installed &e : run.record) {
         if (e.kind == 'D') text += "D\t" + e.path + "\n";
@@ -74,33 +82,6 @@ bool write_manifest(Run &run)
 }
 
 namespace {
-
-// A manifest path made relative to the prefix, or false when it may not be
-// touched: empty, "." or ".." parts, or absolute outside the prefix.
-bool safe_relative(const std::string &prefix, std::string path, std::string *out)
-{
-    if (!path.empty() && path[0] == '/') {
-        if (path.compare(0, prefix.size() + 1, prefix + "/") != 0) return false;
-        path = path.substr(prefix.size() + 1);
-    }
-    if (path.empty()) return false;
-    std::stringstream parts(path);
-    for (std::string part; std::getline(parts, part, '/');)
-        if (part.empty() || part == "." || part == "..") return false;
-    if (path.back() == '/') return false;
-    *out = path;
-    return true;
-}
-
-std::vector<std::string> split_tabs(const std::string &line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find('\t', start)) != std::string::npos; start = at + 1)
-        fields.push_back(line.substr(start, at - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
 
 // An open descriptor, closed with its owner.
 struct Descriptor {
@@ -119,9 +100,15 @@ struct Descriptor {
 // the entry's own name into *name. Every removal goes through such a
 // descriptor: a writer of the prefix who puts a link in place of a folder
 // meanwhile reaches nothing outside it. -1 with errno when a folder on the
-// way is missing (ENOENT), a link or no folder.
+// way is missing (ENOENT), a link or no folder, or when relative holds a
+// NUL (EINVAL), which would hand the system a shorter name than the one
+// that was checked.
 int open_holder(int prefix, const std::string &relative, std::string *name)
 {
+    if (relative.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
     int fd = ::fcntl(prefix, F_DUPFD_CLOEXEC, 0);
     std::size_t start = 0;
     for (std::size_t at; fd >= 0 && (at = relative.find('/', start)) != std::string::npos; start = at + 1) {
@@ -144,22 +131,31 @@ std::string through(int folder, const std::string &name)
     return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
+// The characters of a writer's own name behind the temporary name and a
+// point.
+constexpr std::size_t kOwnNameChars = 6;
+
 // What the uninstall did with an entry.
 enum class Outcome {
     Removed,
-    Gone,      // not there (any more)
-    Kept,      // not the file or link that was installed: the user's now
-    Failed,    // the system refused: the entry stays in the manifest
-    Odd,       // not a regular file where one was installed
-    Refused,   // not below the prefix, or below a link: never touched
+    Gone,    // not there (any more)
+    Kept,    // not the file or link that was installed: the user's now
+    Failed,  // the system refused
+    Odd,     // not a regular file where one was installed
+    Refused, // below a link: never touched
 };
 
 struct Removal {
     Run &run;
     const std::string &prefix;
     int prefix_fd;
+    // Who owns the installation: its manifest's owner.
+    uid_t owner;
     // An entry as the messages show it.
-    std::string shown(const std::string &relative) const { return prefix + "/" + vx_shown_line(relative); }
+    std::string shown(const std::string &relative) const
+    {
+        return relative == "." ? prefix : prefix + "/" + vx_shown_line(relative);
+    }
     Outcome failed(const char *what, const std::string &relative, int error) const
     {
         std::cout << "VEXLAR Setup: <<<< " << what << ", kept: " << shown(relative) << " (" << vx_error_text(error)
@@ -174,37 +170,89 @@ struct Removal {
         if (error == ELOOP || error == ENOTDIR) return Outcome::Refused;
         return failed(what, relative, error);
     }
-    Outcome file_or_link(char kind, const std::string &relative, const std::string &recorded,
-                         const std::string &size) const;
-    Outcome entry(int holder, const std::string &name, char kind, const std::string &relative,
-                  const std::string &recorded, const std::string &size) const;
-    bool leftover_kept(int holder, const std::string &name, const std::string &relative) const;
+    Outcome file_or_link(const ManifestEntry &e, bool *leftover_stays) const;
+    Outcome entry(int holder, const std::string &name, const ManifestEntry &e) const;
+    bool leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const;
+    bool temp_leftover_kept(int holder, const std::string &name, const std::string &temp, const std::string &shown_as,
+                            uid_t installer) const;
+    bool own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const;
+    const std::vector<std::string> &own_names_in(int holder, const std::string &folder) const;
+    // The writers' own names of unfinished files in each folder (relative,
+    // with its "/") that was listed: what lies there, once for all the
+    // entries of the folder.
+    mutable std::map<std::string, std::vector<std::string>> own_names;
+    bool folder_there(const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
+    bool folder_can_go(const std::string &relative, const std::string &inner) const;
+    bool manifest_folders_can_go(const std::vector<std::string> &folders, const std::string &manifest_name) const;
 };
 
-Outcome Removal::file_or_link(char kind, const std::string &relative, const std::string &recorded,
-                              const std::string &size) const
+Outcome Removal::file_or_link(const ManifestEntry &e, bool *leftover_stays) const
 {
+    *leftover_stays = false;
     std::string name;
-    const Descriptor holder(open_holder(prefix_fd, relative, &name));
-    if (holder.fd < 0) return unreachable("Cannot remove", relative, errno);
-    const Outcome outcome = entry(holder.fd, name, kind, relative, recorded, size);
-    if (kind == 'F' && leftover_kept(holder.fd, name, relative)) return Outcome::Failed;
+    const Descriptor holder(open_holder(prefix_fd, e.path, &name));
+    if (holder.fd < 0) return unreachable("Cannot remove", e.path, errno);
+    // Whose file it is, while it is still there: a leftover beside it is
+    // taken for a writer's of the installation only when it is that user's.
+    struct stat st;
+    const uid_t installer = ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_uid : owner;
+    const Outcome outcome = entry(holder.fd, name, e);
+    if (e.kind == 'F') *leftover_stays = leftover_kept(holder.fd, name, e.path, installer);
     return outcome;
 }
 
-// The file that an install which was stopped while it wrote the file name
-// (in the folder open as holder) left under its temporary name goes once
-// no writer holds it. True when it stays, told: a running install writes
-// it, or the system refuses; the entry then stays in the manifest for a
-// later run.
-bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative) const
+// The file part of the name under which a writer writes the file name of
+// the folder open as holder before it takes its name; empty when it cannot
+// be told here. vx_new_file_temp_name reads a "\" as a folder separator, so
+// a name that holds one is asked for with a stand-in in its place, and
+// taken only when the answer is the name itself in the temporary form.
+std::string temp_name_in(int holder, const std::string &name)
 {
-    std::string temp;
+    std::string asked = name;
+    for (char &c : asked)
+        if (c == '\\') c = '_';
+    std::string temp = vx_new_file_temp_name(through(holder, asked).c_str());
+    temp.erase(0, temp.rfind('/') + 1);
+    if (asked == name) return temp;
+    if (temp.size() < name.size() + 1 || temp.compare(1, asked.size(), asked) != 0) return "";
+    return temp.replace(1, name.size(), name);
+}
+
+// What an install which was stopped while it wrote the file name (in the
+// folder open as holder) left: the file under its temporary name, and any
+// under the writer's own names, which it has before it takes the temporary
+// name (or for good, where that name is blocked). Each goes once no writer
+// holds it. True when one stays, told: another user than the installer of
+// the file beside it (installer) owns it, a running install writes it, or
+// the system refuses; the entry then stays in the manifest for a later
+// run.
+bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const
+{
+    const std::string temp = temp_name_in(holder, name);
+    if (temp.empty()) return false;
+    const std::string folder = relative.substr(0, relative.size() - name.size());
+    bool kept = temp_leftover_kept(holder, name, temp, folder + temp, installer);
+    for (const std::string &own : own_names_in(holder, folder))
+        if (own.size() == temp.size() + 1 + kOwnNameChars && own.compare(0, temp.size() + 1, temp + ".") == 0 &&
+            own_leftover_kept(holder, own, folder + own, installer))
+            kept = true;
+    return kept;
+}
+
+bool Removal::temp_leftover_kept(int holder, const std::string &name, const std::string &temp,
+                                 const std::string &shown_as, uid_t installer) const
+{
+    struct stat st;
+    if (::fstatat(holder, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISREG(st.st_mode) && st.st_uid != installer) {
+        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
+        return true;
+    }
+    std::string removed;
     int error = 0;
-    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &temp, &error);
+    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &removed, &error);
     if (left != VxLeftover::Written && left != VxLeftover::Failed) return false;
-    const std::string shown_as = relative.substr(0, relative.size() - name.size()) + temp.substr(temp.rfind('/') + 1);
     if (left == VxLeftover::Failed)
         failed("Cannot remove", shown_as, error);
     else
@@ -212,69 +260,277 @@ bool Removal::leftover_kept(int holder, const std::string &name, const std::stri
     return true;
 }
 
-Outcome Removal::entry(int holder, const std::string &name, char kind, const std::string &relative,
-                       const std::string &recorded, const std::string &size) const
+// A writer's own file (own, in the folder open as holder), which it locks
+// (exclusively) as it makes it and holds locked while it runs: it goes when
+// no writer holds it. True when it stays, told.
+bool Removal::own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const
+{
+    struct stat st, now;
+    if (::fstatat(holder, own.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_uid != installer) {
+        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
+        return true;
+    }
+    const Descriptor file(::openat(holder, own.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        if (errno == ENOENT) return false;
+        failed("Cannot remove", shown_as, errno);
+        return true;
+    }
+    // Only a writer's exclusive lock stands in the way of a shared one: a
+    // reader's does not keep the file.
+    if (::flock(file.fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as)
+                      << "\n";
+        else
+            failed("Cannot remove", shown_as, errno);
+        return true;
+    }
+    // Removed only while it is still the file that is held.
+    if (::fstat(file.fd, &st) != 0 || ::fstatat(holder, own.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_dev != now.st_dev || st.st_ino != now.st_ino)
+        return false;
+    if (::unlinkat(holder, own.c_str(), 0) == 0 || errno == ENOENT) return false;
+    failed("Cannot remove", shown_as, errno);
+    return true;
+}
+
+const std::vector<std::string> &Removal::own_names_in(int holder, const std::string &folder) const
+{
+    const auto found = own_names.find(folder);
+    if (found != own_names.end()) return found->second;
+    std::vector<std::string> &names = own_names[folder];
+    const int fd = ::openat(holder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    // A temporary name (".NAME.vexlar-partial"), a point and the writer's
+    // own characters.
+    const std::string_view mark = ".vexlar-partial.";
+    while (const dirent *d = ::readdir(dir)) {
+        const std::string_view n = d->d_name;
+        if (n.size() > mark.size() + kOwnNameChars + 1 && n[0] == '.' &&
+            n.compare(n.size() - kOwnNameChars - mark.size(), mark.size(), mark) == 0)
+            names.emplace_back(n);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry &e) const
 {
     struct stat st;
     if (::fstatat(holder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Outcome::Gone : failed("Cannot read", relative, errno);
-    if (kind == 'L') {
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot read", e.path, errno);
+    if (e.kind == 'L') {
         char to[PATH_MAX];
         const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder, name.c_str(), to, sizeof to - 1) : -1;
-        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != recorded) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != e.recorded) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }
     } else {
         if (!S_ISREG(st.st_mode)) {
-            std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(relative) << "\n";
+            std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(e.path) << "\n";
             return Outcome::Odd;
         }
         const Descriptor file(::openat(holder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.fd < 0) return failed("Cannot read", relative, errno);
+        if (file.fd < 0) return failed("Cannot read", e.path, errno);
         std::string sha;
         std::uint64_t bytes = 0;
-        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", relative, errno);
-        if (sha != recorded || std::to_string(bytes) != size) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(relative) << "\n";
+        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", e.path, errno);
+        if (sha != e.recorded || std::to_string(bytes) != e.size) {
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }
     }
-    if (run.before_removal) run.before_removal(prefix, relative);
+    if (run.before_removal) run.before_removal(prefix, e.path);
     if (::unlinkat(holder, name.c_str(), 0) != 0)
-        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", relative, errno);
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", e.path, errno);
     return Outcome::Removed;
+}
+
+// False when the folder relative is gone, or something else has its name
+// now (not ours): nothing of it is left to remove or to keep.
+bool Removal::folder_there(const std::string &relative) const
+{
+    if (relative == ".") return true;
+    std::string name;
+    const Descriptor holder(open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return errno != ENOENT;
+    struct stat st;
+    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+    return S_ISDIR(st.st_mode);
+}
+
+// The folder that holds the prefix, and the prefix's name in it, as the
+// prefix's descriptor still names it: -1 when that name holds another
+// folder by now.
+int open_prefix_holder(int prefix_fd, const std::string &prefix, std::string *name)
+{
+    const std::size_t slash = prefix.rfind('/');
+    if (slash == std::string::npos || slash + 1 == prefix.size()) {
+        errno = EBUSY;
+        return -1;
+    }
+    *name = prefix.substr(slash + 1);
+    const int fd = ::open(slash == 0 ? "/" : prefix.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat a, b;
+    if (fd >= 0 && (::fstat(prefix_fd, &a) != 0 || ::fstatat(fd, name->c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    a.st_dev != b.st_dev || a.st_ino != b.st_ino)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 Outcome Removal::folder(const std::string &relative) const
 {
-    int result;
-    if (relative == ".") {
-        result = ::rmdir(prefix.c_str());
-    } else {
-        std::string name;
-        const Descriptor holder(open_holder(prefix_fd, relative, &name));
-        if (holder.fd < 0) return unreachable("Cannot remove folder", relative, errno);
-        struct stat st;
-        if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
-        // Only a folder: whatever took its place since is not ours.
-        if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
-        result = ::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
-    }
-    if (result == 0 || errno == ENOENT) return Outcome::Removed;
+    std::string name;
+    const Descriptor holder(relative == "." ? open_prefix_holder(prefix_fd, prefix, &name)
+                                            : open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return unreachable("Cannot remove folder", relative, errno);
+    struct stat st;
+    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
+    // Only a folder: whatever took its place since is not ours.
+    if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
+    if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return Outcome::Removed;
     if (errno == ENOTEMPTY || errno == EEXIST) {
-        std::cout << "VEXLAR Setup: Folder not empty, kept: " << (relative == "." ? prefix : shown(relative)) << "\n";
+        std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
         return Outcome::Kept;
     }
     return failed("Cannot remove folder", relative, errno);
 }
 
-// Whether the folder relative holds the manifest, at any depth.
-bool holds_manifest(const std::string &relative)
+// Whether the folder relative, which holds the manifest, can go once the
+// manifest and the folder inner in it (empty: none) have gone: it holds
+// nothing else, and its own folder lets it go. The manifest goes only when
+// all of these can: once it is gone, nothing keeps what stays. When one
+// cannot go, the reason is told.
+bool Removal::folder_can_go(const std::string &relative, const std::string &inner) const
+{
+    std::string name;
+    const Descriptor holder(relative == "." ? open_prefix_holder(prefix_fd, prefix, &name)
+                                            : open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) {
+        failed("Cannot remove folder", relative, errno);
+        return false;
+    }
+    const int fd = ::openat(holder.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        failed("Cannot remove folder", relative, error);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const std::string_view n = d->d_name;
+        if (n != "." && n != ".." && n != inner) empty = false;
+    }
+    struct stat folder, self;
+    const int listed = errno;
+    const bool stat_ok = ::fstat(holder.fd, &folder) == 0 && ::fstat(::dirfd(dir), &self) == 0;
+    ::closedir(dir);
+    if (listed != 0) {
+        failed("Cannot remove folder", relative, listed);
+        return false;
+    }
+    if (!empty) {
+        std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
+        return false;
+    }
+    int refused = ::faccessat(holder.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // In a folder with the sticky bit only the owner of an entry or of the
+    // folder removes it.
+    const uid_t me = ::geteuid();
+    if (refused == 0 && stat_ok && (folder.st_mode & S_ISVTX) != 0 && me != 0 && self.st_uid != me &&
+        folder.st_uid != me)
+        refused = EPERM;
+    if (refused != 0) failed("Cannot remove folder", relative, refused);
+    return refused == 0;
+}
+
+// The folders that hold the manifest (folders, the deepest first) can go
+// once it has: each holds nothing but the manifest or the next of them.
+bool Removal::manifest_folders_can_go(const std::vector<std::string> &folders, const std::string &manifest_name) const
 {
     const std::string manifest = kManifest;
-    return relative == "." || manifest.compare(0, relative.size() + 1, relative + "/") == 0;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::size_t from = folders[i] == "." ? 0 : folders[i].size() + 1;
+        const std::string inner = manifest.substr(from, manifest.find('/', from) - from);
+        const std::string inner_path = folders[i] == "." ? inner : folders[i] + "/" + inner;
+        const bool inner_goes = inner_path == manifest ? inner == manifest_name : i > 0 && folders[i - 1] == inner_path;
+        if (!folder_can_go(folders[i], inner_goes ? inner : std::string())) return false;
+    }
+    return true;
+}
+
+// How the uninstall knows an entry that stays: its kind and path.
+std::string stay_key(const ManifestEntry &e) { return std::string(1, e.kind) + e.path; }
+
+// A line as the reader held it, by the rules: one longer than the reader
+// holds is no entry.
+ManifestLine read_held_line(const std::string &prefix, const std::string &held, std::uint64_t length,
+                            ManifestEntry *entry)
+{
+    return length > held.size() ? ManifestLine::LineRefused : read_manifest_line(prefix, held, entry);
+}
+
+// Bytes start to start + length of the file fd onto stream; false when
+// they cannot all be read.
+bool copy_bytes(int fd, std::uint64_t start, std::uint64_t length, std::FILE *stream)
+{
+    std::vector<char> chunk(65536);
+    for (std::uint64_t done = 0; done < length;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - done));
+        const ssize_t n = ::pread(fd, chunk.data(), want, static_cast<off_t>(start + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), stream);
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// Write the manifest (name in the folder open as folder, read from in)
+// again with what stays: the refused lines and the entries in stays, each
+// as it was written, in its order. Written through the folder's
+// descriptor, as the removals go, and in place of the earlier one in one
+// step; false when it cannot be written (the earlier one stays).
+bool keep_what_stays(int in, int folder, const std::string &name, const std::string &prefix,
+                     const std::set<std::string> &stays)
+{
+    std::FILE *stream = nullptr;
+    int error = 0;
+    VxNewFile *file = vx_new_file_create_native(through(folder, name), VxNewName::Replace, "wb", &stream, &error);
+    if (file == nullptr) return false;
+    if (vx_new_file_set_mode(file, 0644) != 0) vx_new_file_refuse(file);
+    std::fputs(kManifestHead, stream);
+    ManifestReader reader(in);
+    std::set<std::string> written;
+    std::string line;
+    std::uint64_t length = 0, start = 0;
+    ManifestEntry e;
+    while (reader.next(&line, &length, &start)) {
+        const ManifestLine read = read_held_line(prefix, line, length, &e);
+        if (read == ManifestLine::Remark) continue;
+        if (read == ManifestLine::Entry && (stays.count(stay_key(e)) == 0 || !written.insert(stay_key(e)).second))
+            continue;
+        // A line longer than the reader holds is copied from the file.
+        if (length == line.size()) std::fwrite(line.data(), 1, line.size(), stream);
+        else if (!copy_bytes(in, start, length, stream)) vx_new_file_refuse(file);
+        std::fputc('\n', stream);
+    }
+    if (reader.error() != 0) vx_new_file_refuse(file);
+    return vx_new_file_commit(file, stream) == 0;
 }
 
 } // namespace
@@ -301,16 +557,13 @@ int uninstall(Run &run)
     const Descriptor prefix_fd(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     std::string manifest_name;
     const Descriptor manifest_folder(prefix_fd.fd < 0 ? -1 : open_holder(prefix_fd.fd, kManifest, &manifest_name));
-    std::vector<std::uint8_t> text;
-    {
-        const Descriptor in(manifest_folder.fd < 0 ? -1
-                                                   : ::openat(manifest_folder.fd, manifest_name.c_str(),
-                                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st;
-        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(in.fd, &text)) {
-            std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
-            return 1;
-        }
+    const Descriptor in(manifest_folder.fd < 0 ? -1
+                                               : ::openat(manifest_folder.fd, manifest_name.c_str(),
+                                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat manifest_st;
+    if (in.fd < 0 || ::fstat(in.fd, &manifest_st) != 0 || !S_ISREG(manifest_st.st_mode)) {
+        std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
+        return 1;
     }
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
@@ -325,91 +578,114 @@ int uninstall(Run &run)
                       data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
                       ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
                       prefix == named;
-    const Removal removal{run, prefix, prefix_fd.fd};
-    int status = 0;
-    const auto refuse = [&status](const std::string &as_written) {
+    const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid, {}};
+    // What stays: the entries kept, refused or failed ("kind path"; a
+    // refused line stays by the rules alone), and whether anything does.
+    // Held are only these and the folders that are there: a manifest of a
+    // million lines that are gone costs a line's memory.
+    std::set<std::string> stays;
+    bool anything_stays = false;
+    std::set<std::string> folders;
+    const auto refuse = [&anything_stays](const std::string &as_written) {
         std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << vx_shown_line(as_written) << "\n";
-        status = 1;
+        anything_stays = true;
     };
-    // The lines of what the system would not let go, and of every folder.
-    std::vector<std::string> stays;
-    std::vector<std::pair<std::string, std::string>> folders; // path, line
-    for (const std::string &line : manifest_lines(text)) {
-        const std::vector<std::string> f = split_tabs(line);
-        const char kind = f[0].size() == 1 ? f[0][0] : '?';
-        const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
-        std::string rel;
-        if (want == 0 || f.size() != want) {
-            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << vx_shown_line(line) << "\n";
-            status = 1;
-            continue;
+    std::string line;
+    std::uint64_t length = 0, start = 0;
+    ManifestEntry e;
+    ManifestReader reader(in.fd);
+    while (reader.next(&line, &length, &start)) {
+        const ManifestLine read = read_held_line(prefix, line, length, &e);
+        if (read == ManifestLine::Remark) continue;
+        if (read == ManifestLine::LineRefused) {
+            std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << shown_held(line, length) << "\n";
+            anything_stays = true;
+        } else if (read == ManifestLine::EntryRefused) {
+            refuse(e.written);
+        } else if (e.kind == 'D') {
+            if (removal.folder_there(e.path)) folders.insert(e.path);
+        } else if (stays.count(stay_key(e)) == 0) {
+            // An entry that stays is looked at once, however often the
+            // manifest names it.
+            bool leftover_stays = false;
+            const Outcome outcome = removal.file_or_link(e, &leftover_stays);
+            if (outcome == Outcome::Refused) refuse(e.written);
+            if (leftover_stays || (outcome != Outcome::Removed && outcome != Outcome::Gone)) {
+                stays.insert(stay_key(e));
+                anything_stays = true;
+            }
         }
-        if (kind == 'D' && f[1] == ".") {
-            folders.emplace_back(".", line);
-            continue;
-        }
-        if (!safe_relative(prefix, f[want - 1], &rel)) {
-            refuse(f[want - 1]);
-            continue;
-        }
-        if (kind == 'D') {
-            folders.emplace_back(rel, line);
-            continue;
-        }
-        const Outcome outcome = removal.file_or_link(kind, rel, f[1], kind == 'F' ? f[2] : "");
-        if (outcome == Outcome::Refused) refuse(f[want - 1]);
-        if (outcome == Outcome::Odd || outcome == Outcome::Failed) status = 1;
-        if (outcome == Outcome::Failed) stays.push_back(line);
     }
-    // The folders, the last made first; those that hold the manifest once
-    // it is gone.
-    bool failed = !stays.empty();
-    const auto remove_folder = [&](const std::pair<std::string, std::string> &folder) {
-        const Outcome outcome = removal.folder(folder.first);
-        if (outcome == Outcome::Refused) refuse(split_tabs(folder.second)[1]);
-        if (outcome == Outcome::Failed) failed = true;
+    if (reader.error() != 0) {
+        // What was not read stays as the manifest holds it.
+        std::cout << "VEXLAR Setup: <<<< Cannot read the manifest " << manifest << " ("
+                  << vx_error_text(reader.error()) << ")\n";
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+                  << " is removed: its manifest keeps what stays.\n";
+        return 1;
+    }
+    // The folders, the deepest first; those that hold the manifest last.
+    std::vector<std::string> order(folders.begin(), folders.end());
+    const auto depth = [](const std::string &p) {
+        return p == "." ? -1 : static_cast<int>(std::count(p.begin(), p.end(), '/'));
     };
-    std::vector<std::size_t> last;
-    for (std::size_t i = folders.size(); i-- > 0;) {
-        if (holds_manifest(folders[i].first)) last.push_back(i);
-        else remove_folder(folders[i]);
+    std::stable_sort(order.begin(), order.end(),
+                     [&depth](const std::string &a, const std::string &b) { return depth(a) > depth(b); });
+    const auto holds_manifest = [](const std::string &relative) {
+        const std::string path = kManifest;
+        return relative == "." || path.compare(0, relative.size() + 1, relative + "/") == 0;
+    };
+    std::vector<std::string> last;
+    const auto remove_folder = [&](const std::string &relative) {
+        const Outcome outcome = removal.folder(relative);
+        if (outcome == Outcome::Refused) refuse(relative);
+        if (outcome != Outcome::Removed && outcome != Outcome::Gone) {
+            stays.insert("D" + relative);
+            anything_stays = true;
+        }
+        return outcome == Outcome::Removed || outcome == Outcome::Gone;
+    };
+    for (const std::string &folder : order) {
+        if (holds_manifest(folder)) last.push_back(folder);
+        else remove_folder(folder);
     }
     // The install writes the manifest under a temporary name first too.
-    if (!failed && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest)) failed = true;
-    if (!failed && ::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
-        removal.failed("Cannot remove", kManifest, errno);
-        failed = true;
-    }
-    for (std::size_t i : last)
-        if (!failed) remove_folder(folders[i]);
-    if (failed) {
-        // The manifest keeps what stays: the entries the system refused to
-        // let go and the folders still there. Written through its folder's
-        // descriptor, as the removals go.
-        std::string kept = kManifestHead;
-        for (const auto &[path, line] : folders) {
-            struct stat st;
-            std::string name;
-            const Descriptor holder(path == "." ? -1 : open_holder(prefix_fd.fd, path, &name));
-            if (path == "." || (holder.fd >= 0 && ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                S_ISDIR(st.st_mode)))
-                kept += line + "\n";
-        }
-        for (const std::string &line : stays) kept += line + "\n";
-        if (!write_new_file(through(manifest_folder.fd, manifest_name), kept.data(), kept.size(), 0644))
+    if (!anything_stays && removal.leftover_kept(manifest_folder.fd, manifest_name, kManifest, manifest_st.st_uid))
+        anything_stays = true;
+    // The manifest goes only when the folders that hold it can go after it.
+    if (!anything_stays && !removal.manifest_folders_can_go(last, manifest_name)) anything_stays = true;
+    if (anything_stays) {
+        // Those folders stay with the manifest.
+        for (const std::string &folder : last) stays.insert("D" + folder);
+        // When it cannot be written, the earlier one stays, which holds all
+        // that stays too.
+        if (!keep_what_stays(in.fd, manifest_folder.fd, manifest_name, prefix, stays))
             std::cout << "VEXLAR Setup: <<<< Cannot write the manifest " << manifest << "\n";
         std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
                   << " is removed: its manifest keeps what stays.\n";
         return 1;
     }
-    if (ours) {
-        if (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version")) {
-            std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
-            status = 1;
-        }
+    bool all_gone = true;
+    if (::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
+        removal.failed("Cannot remove", kManifest, errno);
+        all_gone = false;
+    }
+    for (const std::string &folder : last)
+        if (all_gone && !remove_folder(folder)) all_gone = false;
+    if (!all_gone) {
+        // Only a change made meanwhile gets here: the manifest is gone (or
+        // was not to be removed), so no claim is made about it.
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix << " is removed.\n";
+        return 1;
+    }
+    if (ours && (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version"))) {
+        std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
+        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+                  << " is removed: the registry keeps its values.\n";
+        return 1;
     }
     std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
-    return status;
+    return 0;
 }
 
 } // namespace vx_setup

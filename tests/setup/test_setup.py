@@ -419,8 +419,20 @@ class UninstallSafety(Scratch):
             self.assertTrue(os.path.lexists(kept), kept)
         self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/map/map0.dat")))
         self.assertFalse(os.path.exists(os.path.join(p, "share/vexlar/fonts")))
-        self.assertFalse(os.path.exists(manifest))
-        self.assertEqual(self.registry_values(), {})
+        # What stays is kept in the manifest, refused lines as written, and
+        # the store still names the installation.
+        self.assertNotIn("is removed.\n", out)
+        self.assertIn("<<<< Not all of the installation at %s is removed: its manifest keeps what stays.\n" % p, out)
+        kept = read_bytes(manifest).decode().splitlines()
+        for line in ("F\t%s\t%d\t../victim" % (digest, size), "F\t%s\t%d\t%s" % (digest, size, victim),
+                     "F\t%s\t%d\tshare/vexlar/./map/map1.dat" % (digest, size)):
+            self.assertIn(line, kept)
+        entries = manifest_entries(p)
+        for path in ("share/doc/vexlar/README.md", "share/vexlar/map/map2.dat", "share/vexlar/map", "share"):
+            self.assertIn(path, entries)
+        for path in ("share/vexlar/map/map0.dat", "share/vexlar/fonts"):
+            self.assertNotIn(path, entries)
+        self.assertEqual(self.registry_values().get("Path"), p + "/share/vexlar")
 
 
 MANIFEST = "share/vexlar/setup-manifest"
@@ -559,13 +571,17 @@ class InterruptedInstalls(Scratch):
         self.assertIn("VEXLAR Setup: <<<< Not all of the installation at %s is removed: its manifest "
                       "keeps what stays.\n" % p, out)
         self.assertEqual({e for e, k in manifest_entries(p).items() if k != "D"}, {fonts + "complx10.bdf"})
-        # Once its writer is gone, the next run removes it.
+        # Once its writer is gone, the next run removes it; the files that
+        # are no installation's keep their folder, which is told.
         for f in locks:
             f.close()
         rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
-        self.assertEqual(rc, 0, out)
+        self.assertEqual(rc, 1, out)
+        self.assertIn("VEXLAR Setup: Folder not empty, kept: %s\n" % os.path.join(p, fonts[:-1]), out)
+        self.assertNotIn("is removed.\n", out)
         self.assertEqual({k for k, v in listing(parent).items() if k not in before and v[0] != "d"},
-                         {os.path.join("p", temp) for _, temp, lock, stays in cases if stays and lock != fcntl.LOCK_EX})
+                         {os.path.join("p", temp) for _, temp, lock, stays in cases if stays and lock != fcntl.LOCK_EX} |
+                         {os.path.join("p", MANIFEST)})
 
 
 class UninstallFailures(Scratch):
@@ -703,8 +719,7 @@ class HostileManifestLines(Scratch):
                  (b"D\t../\x07\x9b\xff", b"<<<< Manifest entry refused: ../\\x07\\x9B\\xFF"),
                  (b"D\t" + long_path.encode(), b"<<<< Manifest entry refused: " + long_path[:200].encode() +
                   b"... (a line of %d bytes)" % len(long_path.encode())),
-                 (b"F\t" + b"0" * 64 + b"\t4\tshare/n\x1b[31m",
-                  b"Changed since the installation, kept: " + p.encode() + b"/share/n\\x1B[31m")]
+                 (b"F\t" + b"0" * 64 + b"\t4\tshare/n\x1b[31m", b"<<<< Manifest entry refused: share/n\\x1B[31m")]
         with open(os.path.join(p, MANIFEST), "ab") as m:
             for line, _ in cases:
                 m.write(line + b"\n")
@@ -716,6 +731,274 @@ class HostileManifestLines(Scratch):
         for line in lines:
             self.assertLess(len(line), 700, line[:100])
             self.assertIsNone(re.search(rb"[\x00-\x1f\x7f]", line), line[:300])
+        self.assertTrue(os.path.exists(os.path.join(p, "share", "n\x1b[31m")))
+        # Refused lines stay in the manifest as written, the longest too.
+        kept = read_bytes(os.path.join(p, MANIFEST)).split(b"\n")
+        for line, _ in cases:
+            self.assertIn(line, kept)
+
+
+class ManifestRules(Scratch):
+    """A line whose path holds a NUL or another control byte is refused, in
+    the uninstall and when a re-install keeps the lines of an earlier
+    manifest: the system never gets a name other than the one checked."""
+
+    def planted(self, p):
+        """Beside the prefix p: a file whose digest the lines know, a
+        dotfile, an empty folder and a link; and the lines that reach them
+        with ".." and a NUL (which the system reads as the end of the name)
+        or with other control bytes. (files, lines)"""
+        parent = os.path.dirname(p)
+        victim = os.path.join(parent, "victim")
+        write_text(victim, "outside")
+        write_text(os.path.join(parent, ".dot"), "outside")
+        os.mkdir(os.path.join(parent, "empty"))
+        os.symlink("somewhere", os.path.join(parent, "alink"))
+        digest = hashlib.sha256(b"outside").hexdigest().encode()
+        lines = [b"F\t" + digest + b"\t7\t..\x00/victim",
+                 b"F\t" + digest + b"\t7\tshare/..\x00/..\x00/victim",
+                 b"F\t" + b"0" * 64 + b"\t1\t..\x00/dot\x00",
+                 b"D\t..\x00/empty",
+                 b"L\tsomewhere\t..\x00/alink",
+                 b"D\tshare/\x1b]0;t\x07",
+                 b"F\t" + digest + b"\t7\t..\x7f/victim",
+                 b"F\t" + digest + b"\t7\t" + p.encode() + b"/..\x00/victim"]
+        return {"victim": "f", ".dot": "f", "empty": "d", "alink": "l"}, lines
+
+    def test_lines_with_control_bytes_are_refused_and_reach_nothing(self):
+        dist = self.small_dist(keep=few_files)
+        parent, _, p = self.installed_in("nul", dist)
+        files, lines = self.planted(p)
+        before = listing(parent)
+        with open(os.path.join(p, MANIFEST), "ab") as m:
+            m.write(b"".join(line + b"\n" for line in lines))
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, raw=True)
+        self.assertEqual(rc, 1, out)
+        for line in lines:
+            with self.subTest(line):
+                shown = re.sub(rb"[\x00-\x1f\x7f]", lambda m: b"\\x%02X" % m.group()[0], line.rsplit(b"\t", 1)[1])
+                self.assertIn(b"VEXLAR Setup: <<<< Manifest entry refused: " + shown + b"\n", out)
+        self.assertNotIn(b"is removed.\n", out)
+        for name in files:
+            self.assertTrue(os.path.lexists(os.path.join(parent, name)), name)
+        self.assertEqual({k: v for k, v in listing(parent).items() if not k.startswith("p")},
+                         {k: v for k, v in before.items() if not k.startswith("p")})
+        # The refused lines stay in the manifest as they were.
+        kept = read_bytes(os.path.join(p, MANIFEST)).split(b"\n")
+        for line in lines:
+            self.assertIn(line, kept)
+
+    def test_a_reinstall_keeps_only_lines_that_pass_the_rules(self):
+        dist = self.small_dist(keep=few_files)
+        parent, before, p = self.installed_in("reinstall", dist)
+        files, lines = self.planted(p)
+        os.mkdir(os.path.join(p, "share", "extra"))
+        # An earlier entry that passes: kept, so that the uninstall removes it.
+        good = b"D\tshare/extra"
+        refused = [b"D\t../outside", b"F\tx\t1", b"# a remark"]
+        with open(os.path.join(p, MANIFEST), "ab") as m:
+            m.write(b"".join(line + b"\n" for line in lines + [good] + refused))
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        kept = read_bytes(os.path.join(p, MANIFEST)).split(b"\n")
+        self.assertIn(good, kept)
+        for line in lines + refused:
+            self.assertNotIn(line, kept)
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("The installation at %s is removed.\n" % p, out)
+        self.assertEqual(set(listing(parent)), set(before) | set(files))
+
+
+class LeftoverOwners(Scratch):
+    """What a stopped writer left beside an installed file goes only when
+    the installed file's owner left it: another user's file there is kept
+    and told, whatever its mode and whether the folder is sticky (root
+    would remove it, a plain owner could not). A name with a "\\" is a name
+    like any other."""
+
+    def test_another_users_leftover_is_kept_and_told(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to give a file to another user")
+        dist = self.small_dist(keep=few_files)
+        font = "share/vexlar/fonts/complx14.bdf"
+        # (what, the leftover's mode, the folder's extra mode bits)
+        cases = [("readable", 0o644, 0), ("private", 0o600, 0), ("in a sticky folder", 0o644, stat.S_ISVTX | 0o777)]
+        for what, mode, folder_mode in cases:
+            with self.subTest(what):
+                parent, before, p = self.installed_in(what, dist)
+                temp = os.path.join(p, temporary_name(font))
+                write_text(temp, "another user's")
+                os.chown(temp, 65534, 65534)
+                os.chmod(temp, mode)
+                if folder_mode:
+                    os.chmod(os.path.dirname(temp), folder_mode)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 1, out)
+                self.assertIn("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % temp, out)
+                self.assertEqual(read_bytes(temp), b"another user's")
+                self.assertFalse(os.path.exists(os.path.join(p, font)))
+                self.assertIn(font, manifest_entries(p))
+                self.assertNotIn("is removed.\n", out)
+                # Once its owner has taken it away, the rest goes.
+                os.remove(temp)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(listing(parent), before)
+
+    def test_writers_own_names_go_unless_held_or_another_users(self):
+        """A writer has its file under a name of its own (the temporary name,
+        a point and six characters) before it takes the temporary name: left
+        there, it goes as a file under the temporary name goes."""
+        dist = self.small_dist(keep=few_files)
+        parent, before, p = self.installed_in("own names", dist)
+        fonts = "share/vexlar/fonts/"
+        # (what, the file, the lock held on it, its owner (None: the
+        # installer), the message that tells it stays (None: it goes))
+        cases = [("no writer", temporary_name(fonts + "complx14.bdf") + ".Ab12Cd", 0, None, None),
+                 ("a reader", temporary_name(fonts + "helve10.bdf") + ".Rr00rr", fcntl.LOCK_SH, None, None),
+                 ("a running install", temporary_name(fonts + "complx10.bdf") + ".QQ11qq", fcntl.LOCK_EX, None,
+                  "<<<< Being written by a running installation, kept"),
+                 ("another user's", temporary_name(fonts + "complx12.bdf") + ".Zz00zz", 0, 65534,
+                  "<<<< Another user's file, kept"),
+                 ("the manifest's, while something else stays", temporary_name(MANIFEST) + ".x9Y8z7", 0, None,
+                  "")]
+        if os.geteuid() != 0:
+            cases = [c for c in cases if c[3] is None]
+        locks = []
+        for what, name, lock, owner, told in cases:
+            path = os.path.join(p, name)
+            write_text(path, "cut")
+            if owner is not None:
+                os.chown(path, owner, owner)
+            if lock:
+                f = open(path, "rb")
+                self.addCleanup(f.close)
+                fcntl.flock(f, lock | fcntl.LOCK_NB)
+                locks.append(f)
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 1, out)
+        for what, name, lock, owner, told in cases:
+            with self.subTest(what):
+                self.assertEqual(os.path.exists(os.path.join(p, name)), told is not None)
+                if told:
+                    self.assertIn("VEXLAR Setup: %s: %s\n" % (told, os.path.join(p, name)), out)
+        # Once they are let go, the next run leaves nothing.
+        for f in locks:
+            f.close()
+        for what, name, lock, owner, told in cases:
+            if owner is not None:
+                os.remove(os.path.join(p, name))
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(listing(parent), before)
+
+    def test_a_leftover_beside_a_name_with_a_backslash_goes(self):
+        reference = "share/doc/vexlar/reference/"
+        dist = self.small_dist(keep=lambda t: few_files(t) or t in (reference, reference + "2d-axis-systems.html"))
+        name = "we\\ird.html"
+        write_text(os.path.join(dist, "doc/reference", name), "a page")
+        parent, before, p = self.installed_in("backslash", dist)
+        self.assertTrue(os.path.isfile(os.path.join(p, reference, name)))
+        temp = os.path.join(p, temporary_name(reference + name))
+        write_text(temp, "cut")
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("The installation at %s is removed.\n" % p, out)
+        self.assertEqual(listing(parent), before)
+
+
+class UninstallOutcomes(Scratch):
+    """"is removed" only when everything went, with rc 0; a run that keeps
+    or refuses anything says what stays, ends with rc 1 and keeps what
+    stays in its manifest, which is there to keep it."""
+
+    def test_what_stays_keeps_the_manifest(self):
+        dist = self.small_dist(keep=few_files)
+        font = "share/vexlar/fonts/complx14.bdf"
+
+        def refused_line(p):
+            with open(os.path.join(p, MANIFEST), "a") as m:
+                m.write("F\t%s\t1\t../elsewhere\n" % ("0" * 64))
+            return "<<<< Manifest entry refused: ../elsewhere\n", ["share/vexlar", "share", "."], \
+                ["F\t%s\t1\t../elsewhere" % ("0" * 64)]
+
+        def malformed_line(p):
+            with open(os.path.join(p, MANIFEST), "a") as m:
+                m.write("X\tnothing\n")
+            return "<<<< Manifest line refused: X\tnothing\n", ["share/vexlar", "share", "."], ["X\tnothing"]
+
+        def changed_file(p):
+            write_text(os.path.join(p, font), "mine now")
+            return "Changed since the installation, kept: %s/%s\n" % (p, font), \
+                [font, "share/vexlar/fonts", "share/vexlar", "share", "."], []
+
+        def own_file_beside_the_manifest(p):
+            write_text(os.path.join(p, "share", "mine"), "mine")
+            return "Folder not empty, kept: %s/share\n" % p, ["share/vexlar", "share", "."], []
+
+        def parent_read_only(p):
+            reason = UninstallFailures.read_only_folder(self, os.path.dirname(p))
+            if reason:
+                self.skipTest(reason)
+            return "<<<< Cannot remove folder, kept: %s (" % p, ["share/vexlar", "share", "."], []
+
+        # (what, the change: (the message, entries the manifest keeps, lines it keeps as written))
+        cases = [("a refused line", refused_line), ("a malformed line", malformed_line),
+                 ("a changed file", changed_file), ("a file of the user's beside the manifest's folder",
+                                                     own_file_beside_the_manifest),
+                 ("the prefix's parent read-only", parent_read_only)]
+        for what, change in cases:
+            with self.subTest(what):
+                parent, before, p = self.installed_in(what, dist)
+                message, entries, lines = change(p)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 1, out)
+                self.assertIn("VEXLAR Setup: " + message, out)
+                self.assertNotIn("is removed.\n", out)
+                self.assertTrue(out.endswith("VEXLAR Setup: <<<< Not all of the installation at %s is removed: "
+                                             "its manifest keeps what stays.\n" % p), out)
+                self.assertTrue(os.path.isfile(os.path.join(p, MANIFEST)))
+                self.assertEqual(set(manifest_entries(p)) - {"../elsewhere", "nothing"}, set(entries))
+                kept = read_bytes(os.path.join(p, MANIFEST)).decode().splitlines()
+                for line in lines:
+                    self.assertIn(line, kept)
+                self.assertEqual(self.registry_values().get("Path"), p + "/share/vexlar")
+
+
+class UninstallMemory(Scratch):
+    """The uninstall holds what stays, not the manifest: a manifest of
+    150,000 lines of entries that are gone costs about
+    what a small one costs."""
+
+    def peak_kib(self, args, cwd):
+        """The peak resident size of one run of the program, in KiB."""
+        env = dict(os.environ, VEXLAR_REGISTRY=self.registry)
+        # Freed blocks go back at once, so that the peak shows what is held.
+        env["ASAN_OPTIONS"] = "quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0"
+        child = subprocess.Popen([TEST_PROGRAM] + args, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT)
+        out = child.stdout.read()
+        child.stdout.close()
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(child.returncode, 0, out[-2000:])
+        return usage.ru_maxrss
+
+    def test_a_long_manifest_of_what_is_gone_is_not_held(self):
+        dist = self.small_dist(keep=few_files)
+        peaks = []
+        for what, lines in (("small", 0), ("long", 150000)):
+            parent, before, p = self.installed_in(what, dist)
+            with open(os.path.join(p, MANIFEST), "a") as m:
+                for i in range(lines):
+                    m.write("D\tshare/vexlar/a-folder-that-is-gone-since-long-ago-%07d\n" % i if i % 2 else
+                            "F\t%s\t1\tshare/vexlar/a-file-that-is-gone-since-long-ago-%07d\n" % ("0" * 64, i))
+            self.assertGreater(os.path.getsize(os.path.join(p, MANIFEST)), lines * 60)
+            peaks.append(self.peak_kib(["--uninstall", "--yes", "--prefix", p], dist))
+            self.assertEqual(listing(parent), before)
+        # Holding the manifest's 12 MB, or a string a line, takes far more.
+        self.assertLess(peaks[1] - peaks[0], 8 * 1024, peaks)
 
 
 class FullInstall(Scratch):

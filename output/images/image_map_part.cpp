@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "kernel/clipping.h"
 #include "kernel/coordinates.h"
@@ -78,25 +80,46 @@ double plot_coordinate(PlotState *s, int axis, double u)
     return axis == 0 ? x : y;
 }
 
-// Where p turns from false to true along lo..hi (p does so once at most):
-// *before, lo or a value where p is still false, and *after, a value where
-// it is true, as close as halving brings them. False when p stays false.
+// Finite doubles in their order as integers (-0 and +0 as one): halving
+// between the ranks of two values ends at neighbouring values in 64 steps,
+// however far apart they lie (a picture may span every finite value).
+int64_t value_rank(double v)
+{
+    int64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits < 0 ? -(bits & INT64_MAX) : bits;
+}
+
+double ranked_value(int64_t rank)
+{
+    const int64_t bits = rank < 0 ? (-rank) | INT64_MIN : rank;
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Where p turns from false to true along lo..hi, finite values (p does so
+// once at most): *before, lo or the value where p is still false, and
+// *after, the next value, where it is true. False when p stays false.
 template <typename Predicate>
 bool turn(double lo, double hi, Predicate p, double *before, double *after)
 {
-    constexpr int kMostHalvings = 200;
     if (p(lo)) {
         *before = *after = lo;
         return true;
     }
     if (!p(hi)) return false;
-    for (int k = 0; k < kMostHalvings; ++k) {
-        const double mid = lo + (hi - lo) / 2.0;
-        if (mid <= lo || mid >= hi) break;
-        (p(mid) ? hi : lo) = mid;
+    int64_t below = value_rank(lo), above = value_rank(hi);
+    // The difference as unsigned: across all finite values it passes
+    // INT64_MAX.
+    uint64_t gap = static_cast<uint64_t>(above) - static_cast<uint64_t>(below);
+    while (gap > 1) {
+        const int64_t mid = below + static_cast<int64_t>(gap / 2);
+        (p(ranked_value(mid)) ? above : below) = mid;
+        gap = static_cast<uint64_t>(above) - static_cast<uint64_t>(below);
     }
-    *before = lo;
-    *after = hi;
+    *before = ranked_value(below);
+    *after = ranked_value(above);
     return true;
 }
 
@@ -139,14 +162,25 @@ bool shown_values(PlotState *s, int axis, double from, double to, double *lo, do
 PixelWindow pixels_within(const PixelMap &m, double x0, double x1, double y0, double y1, int w, int h)
 {
     const PixelWindow whole{0, 0, w, h};
-    const double det = m.a * m.d - m.b * m.c;
+    // Pixels so large that the determinant passes the largest double are
+    // inverted through the mapping scaled down, their points scaled back.
+    double scale = 1.0, det = m.a * m.d - m.b * m.c;
+    if (std::isinf(det)) {
+        scale = std::max({std::fabs(m.a), std::fabs(m.b), std::fabs(m.c), std::fabs(m.d)});
+        det = (m.a / scale) * (m.d / scale) - (m.b / scale) * (m.c / scale);
+    }
     if (!std::isfinite(det) || det == 0.0) return whole;
+    const double a = m.a / scale, b = m.b / scale, c = m.c / scale, d = m.d / scale;
     double p0 = HUGE_VAL, p1 = -HUGE_VAL, q0 = HUGE_VAL, q1 = -HUGE_VAL;
     for (const double x : {x0, x1})
         for (const double y : {y0, y1}) {
-            const double p = (m.d * (x - m.e) - m.c * (y - m.f)) / det;
-            const double q = (m.a * (y - m.f) - m.b * (x - m.e)) / det;
-            if (!std::isfinite(p) || !std::isfinite(q)) return whole;
+            // In the scaled units; a point beyond the largest double in
+            // pixel units lies beyond every pixel: its infinity is held to
+            // the picture below.
+            const double dx = x / scale - m.e / scale, dy = y / scale - m.f / scale;
+            const double p = (d * dx - c * dy) / det;
+            const double q = (a * dy - b * dx) / det;
+            if (std::isnan(p) || std::isnan(q)) return whole;
             p0 = std::min(p0, p);
             p1 = std::max(p1, p);
             q0 = std::min(q0, q);
@@ -185,7 +219,9 @@ PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
     const PixelWindow whole{0, 0, w, h};
     const PixelWindow none{0, 0, 0, 0};
     if (s->plot3d_plane_state != 0 || s->coord_transform_on != 0) return whole;
-    // The user values that the picture spans.
+    // The user values that the picture spans. A mapping may carry it past
+    // the largest double; what shows of it lies among the finite values,
+    // so the search below runs over those that the picture spans.
     double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
     for (const double p : {-0.5, w - 0.5})
         for (const double q : {-0.5, h - 0.5}) {
@@ -196,7 +232,29 @@ PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
             y0 = std::min(y0, y);
             y1 = std::max(y1, y);
         }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return whole;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) {
+        // A corner's terms may pass the largest double in opposite
+        // directions; the sum of each term's own range never meets that.
+        const auto range = [](double k, double v0, double v1, double *lo, double *hi) {
+            *lo = std::min(k * v0, k * v1);
+            *hi = std::max(k * v0, k * v1);
+        };
+        double ap0, ap1, cq0, cq1, bp0, bp1, dq0, dq1;
+        range(m.a, -0.5, w - 0.5, &ap0, &ap1);
+        range(m.c, -0.5, h - 0.5, &cq0, &cq1);
+        range(m.b, -0.5, w - 0.5, &bp0, &bp1);
+        range(m.d, -0.5, h - 0.5, &dq0, &dq1);
+        x0 = ap0 + cq0 + m.e;
+        x1 = ap1 + cq1 + m.e;
+        y0 = bp0 + dq0 + m.f;
+        y1 = bp1 + dq1 + m.f;
+        if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) return whole;
+    }
+    const auto finite = [](double v) { return std::clamp(v, -DBL_MAX, DBL_MAX); };
+    x0 = finite(x0);
+    x1 = finite(x1);
+    y0 = finite(y0);
+    y1 = finite(y1);
     if (is_elliptical_projection(s->proj_type)) {
         const double(&range)[3][4] = s->axis_scaling;
         x0 = std::max(x0, std::min(range[0][0], range[0][1]));
@@ -219,27 +277,32 @@ PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
         return whole;
     }
     const double grow_x = std::fabs(m.a) + std::fabs(m.c), grow_y = std::fabs(m.b) + std::fabs(m.d);
-    return pixels_within(m, x0 - grow_x, x1 + grow_x, y0 - grow_y, y1 + grow_y, w, h);
+    return pixels_within(m, finite(x0 - grow_x), finite(x1 + grow_x), finite(y0 - grow_y), finite(y1 + grow_y), w, h);
 }
 
 // The cells of the part shown of mapimg's picture: its pixels, or fewer
 // along a side whose lines on the page (both edges and the middle, the
-// longest counts) show fewer. A side of no finite length keeps its pixels.
+// longest counts) show fewer. A line of no finite length (a point of it
+// has no place on the page, or the mapping carries it past the largest
+// double) counts as long as the page's diagonal, the longest straight
+// line that the page shows: what it costs follows the page.
 void map_cells(PlotState *s, const PixelMap &m, const PixelWindow &part, int *cells_w, int *cells_h)
 {
-    double across = 0.0, down = 0.0;
-    const auto longest = [](double so_far, double l) {
-        return std::isfinite(l) ? std::max(so_far, l) : HUGE_VAL;
+    const double diagonal = std::hypot(static_cast<double>(s->page_width), static_cast<double>(s->page_height));
+    const auto length = [&](double p0, double q0, double p1, double q1) {
+        const double l = page_length(s, m, p0, q0, p1, q1);
+        return std::isfinite(l) ? l : diagonal;
     };
+    double across = 0.0, down = 0.0;
     const double left = part.x - 0.5, right = (part.x + part.w) - 0.5;
     const double top = part.y - 0.5, bottom = (part.y + part.h) - 0.5;
     for (const double f : {0.0, 0.5, 1.0}) {
         const double p = (part.x + f * part.w) - 0.5, q = (part.y + f * part.h) - 0.5;
-        across = longest(across, page_length(s, m, left, q, right, q));
-        down = longest(down, page_length(s, m, p, top, p, bottom));
+        across = std::max(across, length(left, q, right, q));
+        down = std::max(down, length(p, top, p, bottom));
     }
-    *cells_w = std::isfinite(across) ? shown_pixels(part.w, across, s->dev_resolution) : part.w;
-    *cells_h = std::isfinite(down) ? shown_pixels(part.h, down, s->dev_resolution) : part.h;
+    *cells_w = shown_pixels(part.w, across, s->dev_resolution);
+    *cells_h = shown_pixels(part.h, down, s->dev_resolution);
 }
 
 } // namespace vx::images

@@ -1,0 +1,176 @@
+// mapimg's part of the picture at the edges of the numbers: a mapping whose
+// picture reaches past the largest double, and pixels that reach 0 or below
+// on a logarithmic axis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/state.h"
+#include "output/image_test_support.h"
+#include "output/png_test_support.h"
+#include "output/raster/memory_raster.h"
+#include "support/capture.h"
+#include "support/heap_watch.h"
+#include "vexlar.h"
+
+namespace {
+
+void put_le_bytes(std::vector<uint8_t> &out, uint32_t v, int bytes)
+{
+    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// The 54 bytes that begin a BMP of w x h pixels of bits each, stored by
+// compression, with colours palette entries and data_size bytes of pixel
+// data at data_at.
+std::vector<uint8_t> part_bmp_header(uint32_t w, uint32_t h, uint32_t bits, uint32_t compression, uint32_t colours,
+                                     uint32_t data_at, uint32_t data_size)
+{
+    std::vector<uint8_t> out = {'B', 'M'};
+    put_le_bytes(out, data_at + data_size, 4);
+    put_le_bytes(out, 0, 4);
+    put_le_bytes(out, data_at, 4);
+    put_le_bytes(out, 40, 4);
+    put_le_bytes(out, w, 4);
+    put_le_bytes(out, h, 4);
+    put_le_bytes(out, 1, 2);
+    put_le_bytes(out, bits, 2);
+    put_le_bytes(out, compression, 4);
+    put_le_bytes(out, data_size, 4);
+    put_le_bytes(out, 2835, 4);
+    put_le_bytes(out, 2835, 4);
+    put_le_bytes(out, colours, 4);
+    put_le_bytes(out, 0, 4);
+    return out;
+}
+
+// About 1 kB in 8-bit run lengths that claims side x side pixels: a run of
+// each of a few colours along the bottom row, then the end of the picture.
+std::vector<uint8_t> claiming_bmp(uint32_t side)
+{
+    constexpr uint32_t kRuns = 32, data_at = 54 + 1024;
+    std::vector<uint8_t> out = part_bmp_header(side, side, 8, 1, 256, data_at, 2 * kRuns + 2);
+    for (uint32_t k = 0; k < 256; ++k) put_le_bytes(out, k | (255 - k) << 8 | (k * 7 & 255) << 16, 4);
+    for (uint32_t k = 0; k < kRuns; ++k) out.insert(out.end(), {200, static_cast<uint8_t>(8 * k)});
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
+// w x h pixels of 24 bits, each of a colour of its own (none black).
+std::vector<uint8_t> distinct_bmp(uint32_t w, uint32_t h)
+{
+    const uint32_t row = (3 * w + 3) / 4 * 4;
+    std::vector<uint8_t> out = part_bmp_header(w, h, 24, 0, 0, 54, row * h);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x)
+            out.insert(out.end(), {static_cast<uint8_t>(40 + x * 97), static_cast<uint8_t>(30 + y * 53),
+                                   static_cast<uint8_t>(20 + (y * w + x) * 11)});
+        out.resize(out.size() + (row - 3 * w));
+    }
+    return out;
+}
+
+// A mapping of `per_pixel` user units a pixel on axes of 0..100: upright,
+// pixel (0, 0)'s square about the user point (0, 100), or turned by 30
+// degrees about it.
+void map_with_pixels_of(const std::string &file, double per_pixel, bool turned)
+{
+    axspos(700, 1900);
+    axslen(500, 500);
+    graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+    if (!file.empty()) {
+        const double r = turned ? 30.0 * 3.14159265358979 / 180.0 : 0.0;
+        const double co = std::cos(r) * per_pixel, si = std::sin(r) * per_pixel;
+        mapimg(file.c_str(), co, si, si, -co, 0.0, 100.0);
+    }
+    endgrf();
+}
+
+} // namespace
+
+// A mapping whose picture passes the largest double (1e308 user units a
+// pixel: the extent of a picture of two pixels is infinite) costs what the
+// page shows, not the pixels the file claims: such a picture was taken
+// whole, 772 MB and seconds for 16384 x 16384 pixels of a 1 kB file. The
+// small claim comes first: without the bound it fails at once.
+TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberCostsWhatThePageShows)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const auto plot = [&dir](const char *device, const std::string &file, bool turned) {
+        const std::string path = dir + "/plot";
+        const HeapUse use = watch_heap([&] {
+            metafl(device);
+            setfil(path.c_str());
+            filmod("DELE");
+            vxlini();
+            errmod("ALL", "ON");
+            errmod("PROT", "OFF");
+            map_with_pixels_of(file, 1e308, turned);
+            vxlfin();
+        });
+        return std::make_pair(use, static_cast<int64_t>(read_bytes(path).size()));
+    };
+    const struct {
+        uint32_t side;
+        const char *device;
+        bool turned;
+    } cases[] = {{2048, "PNG", false}, {2048, "PS", true}, {16384, "PNG", false}, {16384, "PS", false}, {16384, "PS", true},
+                 {16384, "SVG", true}, {16384, "PDF", false}, {16384, "PNG", true}};
+    std::map<std::string, std::pair<HeapUse, int64_t>> bare;
+    for (const char *device : {"PS", "SVG", "PNG", "PDF"}) bare[device] = plot(device, "", false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.side) + (c.turned ? " turned" : ""));
+        const std::string file = dir + "/claims.bmp";
+        write_bytes(file, claiming_bmp(c.side));
+        const auto &[axes, axes_size] = bare[c.device];
+        const auto [use, size] = plot(c.device, file, c.turned);
+        ASSERT_TRUE(use.watched && axes.watched) << use.out;
+        EXPECT_EQ(use.out, "");
+        // A few pixels show; the whole picture is 12 MB at 2048 x 2048.
+        ASSERT_LT(size - axes_size, 1 << 20) << size;
+        ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Such a mapping draws what it places on the axis system: with 1e308 user
+// units a pixel (the picture's extent infinite) and with 1e300 (finite),
+// pixel (0, 0) covers the axis system alike, upright and turned.
+TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberDrawsWhatItPlaces)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(90, 70));
+    const int width = 700, height = 500;
+    double r = 0.0;
+    const auto page = [&](double per_pixel, bool turned) {
+        PlotState *s = open_image_plot("VIRT", 1, width, height);
+        r = s->dev_resolution;
+        capture_stdout([&] { map_with_pixels_of(file, per_pixel, turned); });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
+        qqvrdr(s, picture.data(), 0, 0, width, height, 1);
+        end_image_plot();
+        return picture;
+    };
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        const std::vector<uint8_t> infinite = page(1e308, turned), finite = page(1e300, turned);
+        EXPECT_TRUE(infinite == finite);
+        // Pixel (0, 0), the file's last row, fills the middle of the frame
+        // (700..1200 by 1400..1900 plot units).
+        const std::size_t k = 3 * (static_cast<std::size_t>(1650 * r) * width + static_cast<std::size_t>(950 * r));
+        EXPECT_EQ(infinite[k], static_cast<uint8_t>(20 + 69 * 90 * 11));
+        EXPECT_EQ(infinite[k + 1], static_cast<uint8_t>(30 + 69 * 53));
+        EXPECT_EQ(infinite[k + 2], 40);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+

@@ -80,15 +80,50 @@ struct PixelSpan {
     double p0, q0, p1, q1;
 };
 
+// A user value on axis (0 x, 1 y) made one that has a place: on a
+// logarithmic axis a value that is not positive lies beyond the axis's low
+// end, as far as the smallest positive value (unless such values take a
+// replacement's place). False when the value is not positive there.
+bool placed_value(const PlotState *s, int axis, double *v)
+{
+    const int type = s->axis_system_type;
+    if (type == AXIS_POLAR || type == AXIS_SMITH || (type != AXIS_CARTESIAN && s->proj_type != 0)) return true;
+    if (s->axis_scale_log[axis] != 1 || s->axis_log_replace_on == 1 || *v > 0.0) return true;
+    *v = DBL_MIN;
+    return false;
+}
+
+// The plot points (x[k], y[k]) of the user corners (ux[k], uy[k]) of a
+// cell. A cell that reaches 0 or below on a logarithmic axis shows the
+// part of it above 0; one that lies wholly there shows nothing. An
+// infinite coordinate is held to the page's reach (what lies beyond shows
+// no more), and a cell with a corner that has no place at all (not a
+// number) is left out: no output gets such a coordinate. False when
+// nothing of the cell shows.
+bool cell_on_page(PlotState *s, const double ux[2], const double uy[2], double x[2], double y[2])
+{
+    double px[2] = {ux[0], ux[1]}, py[2] = {uy[0], uy[1]};
+    const bool x_placed[2] = {placed_value(s, 0, &px[0]), placed_value(s, 0, &px[1])};
+    const bool y_placed[2] = {placed_value(s, 1, &py[0]), placed_value(s, 1, &py[1])};
+    if ((!x_placed[0] && !x_placed[1]) || (!y_placed[0] && !y_placed[1])) return false;
+    const double reach = static_cast<double>(s->page_width) + s->page_height;
+    for (int k = 0; k < 2; ++k) {
+        qqpos2(s, px[k], py[k], &x[k], &y[k]);
+        if (std::isnan(x[k]) || std::isnan(y[k])) return false;
+        if (std::isinf(x[k])) x[k] = x[k] < 0.0 ? -reach : 2.0 * reach;
+        if (std::isinf(y[k])) y[k] = y[k] < 0.0 ? -reach : 2.0 * reach;
+    }
+    return true;
+}
+
 // One cell as a rectangle between the plot points of two opposite corners.
 void map_box(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
 {
-    double ux1, uy1, ux2, uy2, x1, y1, x2, y2;
-    m.user(c.p0, c.q0, &ux1, &uy1);
-    m.user(c.p1, c.q1, &ux2, &uy2);
-    qqpos2(s, ux1, uy1, &x1, &y1);
-    qqpos2(s, ux2, uy2, &x2, &y2);
-    dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
+    double ux[2], uy[2], x[2], y[2];
+    m.user(c.p0, c.q0, &ux[0], &uy[0]);
+    m.user(c.p1, c.q1, &ux[1], &uy[1]);
+    if (!cell_on_page(s, ux, uy, x, y)) return;
+    dbox(s, std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]), std::max(y[0], y[1]), colour);
 }
 
 // One cell as two triangles, unless the map hides it.
@@ -104,11 +139,10 @@ void map_triangles(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t 
         if (qqchkmap(cx, cy, 4, s->axis_scaling[0][0], s->axis_scaling[0][1], s->axis_scaling[1][0], s->axis_scaling[1][1]) == 1)
             return;
     }
-    double x1, y1, x3, y3;
-    qqpos2(s, ux[0], uy[0], &x1, &y1);
-    qqpos2(s, ux[1], uy[1], &x3, &y3);
-    const double ax[3] = {x1, x3, x3}, ay[3] = {y1, y1, y3};
-    const double bx[3] = {x1, x1, x3}, by[3] = {y1, y3, y3};
+    double x[2], y[2];
+    if (!cell_on_page(s, ux, uy, x, y)) return;
+    const double ax[3] = {x[0], x[1], x[1]}, ay[3] = {y[0], y[0], y[1]};
+    const double bx[3] = {x[0], x[0], x[1]}, by[3] = {y[0], y[1], y[1]};
     qqftri(s, ax, ay, 0, colour);
     qqftri(s, bx, by, 0, colour);
 }

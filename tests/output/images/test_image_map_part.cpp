@@ -77,6 +77,17 @@ std::vector<uint8_t> distinct_bmp(uint32_t w, uint32_t h)
     return out;
 }
 
+// Occurrences of "nan" and "inf", in any case, in bytes.
+int not_a_number_words(const std::vector<uint8_t> &bytes)
+{
+    int n = 0;
+    for (std::size_t k = 0; k + 3 <= bytes.size(); ++k) {
+        const auto low = [&](std::size_t i) { return static_cast<char>(bytes[k + i] | 0x20); };
+        n += (low(0) == 'n' && low(1) == 'a' && low(2) == 'n') || (low(0) == 'i' && low(1) == 'n' && low(2) == 'f');
+    }
+    return n;
+}
+
 // A mapping of `per_pixel` user units a pixel on axes of 0..100: upright,
 // pixel (0, 0)'s square about the user point (0, 100), or turned by 30
 // degrees about it.
@@ -174,3 +185,126 @@ TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberDrawsWhatItPlaces)
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+namespace {
+
+// A picture on logarithmic axes: the X axis (or the Y axis, or both) of
+// 1..1000, the other of 0..100 (0..1000 when both are logarithmic, 1..1000).
+struct LogPicture {
+    const char *name;
+    const char *log;  // "X", "Y" or "XY"
+    double a, b, c, d, e, f;
+    bool shows = true;  // some of it lies inside the axis system
+};
+
+void map_on_log_axes(const std::string &file, const LogPicture &p)
+{
+    nograf();
+    axsscl("LOG", p.log);
+    axspos(700, 1900);
+    axslen(1201, 1201);
+    const bool x_log = p.log[0] == 'X', y_log = p.log[std::string(p.log).size() - 1] == 'Y';
+    graf(0.0, x_log ? 3.0 : 100.0, 0.0, x_log ? 1.0 : 10.0, 0.0, y_log ? 3.0 : 100.0, 0.0,
+         y_log ? 1.0 : 10.0);
+    if (!file.empty()) mapimg(file.c_str(), p.a, p.b, p.c, p.d, p.e, p.f);
+    endgrf();
+}
+
+// Pictures of 10 x 8 pixels that reach 0 or below on a logarithmic axis:
+// across -50..1500 (a column straddles 0 and the axis's start), wholly at
+// or below 0, down to -30 on a logarithmic Y axis, turned, on both axes.
+const LogPicture kLogPictures[] = {
+    {"across -50..1500", "X", 155.0, 0.0, 0.0, -10.0, 27.5, 85.0},
+    {"at or below 0", "X", 5.0, 0.0, 0.0, -10.0, -47.5, 85.0, false},
+    {"down to -30", "Y", 10.0, 0.0, 0.0, -160.0, 5.0, 1090.0},
+    {"turned", "X", 140.0, 40.0, 30.0, -120.0, -30.0, 400.0},
+    {"both axes", "XY", 155.0, 0.0, 0.0, -190.0, 27.5, 1300.0},
+    {"both axes turned", "XY", 140.0, 60.0, 30.0, -150.0, -100.0, 900.0},
+};
+
+} // namespace
+
+// No output gets a coordinate that is not a number from a picture on
+// logarithmic axes: a pixel that reached below 0 gave every SVG plot
+// `<rect x="NaN" ...>` for each of its rows.
+TEST(Mapimg, PicturesOnLogarithmicAxesWriteNoNaN)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(10, 8));
+    const auto plot = [&dir](const char *device, const std::string &picture, const LogPicture &p) {
+        const std::string path = dir + "/plot";
+        capture_stdout([&] {
+            metafl(device);
+            setfil(path.c_str());
+            filmod("DELE");
+            pdfmod("OFF", "COMP");
+            vxlini();
+            errmod("PROT", "OFF");
+            map_on_log_axes(picture, p);
+            vxlfin();
+        });
+        return read_bytes(path);
+    };
+    for (const char *device : {"SVG", "PS", "PDF"}) {
+        for (const LogPicture &p : kLogPictures) {
+            SCOPED_TRACE(std::string(device) + " " + p.name);
+            const std::vector<uint8_t> bare = plot(device, "", p), drawn = plot(device, file, p);
+            if (p.shows) EXPECT_GT(drawn.size(), bare.size());
+            EXPECT_EQ(not_a_number_words(drawn), not_a_number_words(bare));
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A pixel that reaches 0 or below on a logarithmic axis draws the part of
+// it that reaches above 0: the picture of two columns across -50..1500
+// shows inside the frame as the one across 0.5..1449.5 whose columns meet
+// at 725 as well (the first column was dropped whole on rasters). The same
+// down a logarithmic Y axis.
+TEST(Mapimg, APixelReachingZeroOnALogarithmicAxisShowsItsVisiblePart)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(2, 2));
+    const int width = 700, height = 500;
+    double r = 0.0;
+    const auto page = [&](const char *device, const LogPicture &p) {
+        PlotState *s = open_image_plot(device, 1, width, height, dir + "/plot");
+        r = s->dev_resolution;
+        capture_stdout([&] { map_on_log_axes(file, p); });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
+        qqvrdr(s, picture.data(), 0, 0, width, height, 1);
+        end_image_plot();
+        return picture;
+    };
+    // Across (the columns' edges at -50, 725, 1500 or at 0.5, 725,
+    // 1449.5; the rows at 20..80 by 40 each) and down alike.
+    const struct {
+        LogPicture reaching, short_of_zero;
+    } cases[] = {
+        {{"X", "X", 775.0, 0.0, 0.0, -30.0, 337.5, 65.0}, {"X", "X", 724.5, 0.0, 0.0, -30.0, 362.75, 65.0}},
+        {{"Y", "Y", 30.0, 0.0, 0.0, -775.0, 35.0, 1112.5}, {"Y", "Y", 30.0, 0.0, 0.0, -724.5, 35.0, 1087.25}},
+    };
+    for (const char *device : {"VIRT", "PNG"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(device) + " " + c.reaching.log);
+            const std::vector<uint8_t> reaching = page(device, c.reaching);
+            const std::vector<uint8_t> short_of_zero = page(device, c.short_of_zero);
+            // Inside the frame (700..1900 by 700..1900), two device pixels
+            // off its edges.
+            const int u0 = static_cast<int>(std::ceil(700 * r)) + 2, u1 = static_cast<int>(1900 * r) - 2;
+            int differ = 0, coloured = 0;
+            for (int v = u0; v <= u1; ++v)
+                for (int u = u0; u <= u1; ++u) {
+                    const std::size_t k = 3 * (static_cast<std::size_t>(v) * width + u);
+                    differ += reaching[k] != short_of_zero[k] || reaching[k + 1] != short_of_zero[k + 1] ||
+                              reaching[k + 2] != short_of_zero[k + 2];
+                    coloured += reaching[k] != 0 || reaching[k + 1] != 0 || reaching[k + 2] != 0;
+                }
+            EXPECT_EQ(differ, 0);
+            // Both columns (rows) over a band of 60 of 100.
+            EXPECT_GT(coloured, (u1 - u0) * (u1 - u0) / 2);
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}

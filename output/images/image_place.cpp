@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -659,6 +660,16 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
     int kind = 0, w = 0, h = 0;
     const ImageReader *reader = vx_probe_image(s, file, &kind, &w, &h);
     if (reader == nullptr) return;
+    // A value that is not a finite number places no pixel anywhere: the
+    // mapping is refused by naming it rather than drawing nothing.
+    const double values[6] = {a, b, c, d, e, f};
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(values[k])) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%c = %g", "abcdef"[k], values[k]);
+            warnc1(s, Warning::BadParameter, text);
+            return;
+        }
     const PixelMap m{a, b, c, d, e, f};
     PixelWindow part{0, 0, w, h};
     int cells_w = w, cells_h = h;

@@ -308,3 +308,40 @@ TEST(Mapimg, APixelReachingZeroOnALogarithmicAxisShowsItsVisiblePart)
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+// A mapping value that is not a finite number places no pixel anywhere:
+// the mapping is refused with warning 2 naming it, and the page is that of
+// the axis system alone (the cells of the whole picture were made, to be
+// left out one by one).
+TEST(Mapimg, AMappingValueThatIsNotANumberIsRefusedByName)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(10, 8));
+    const struct {
+        double a, d, e;
+        const char *named;
+    } cases[] = {{NAN, -1.0, 0.5, "a = nan"}, {1.0, -INFINITY, 0.5, "d = -inf"}, {1.0, -1.0, INFINITY, "e = inf"}};
+    const auto page = [&](const std::string &picture, double a, double d, double e, std::string *out) {
+        PlotState *s = open_image_plot("VIRT", 1, 300, 200);
+        *out = capture_stdout([&] {
+            errmod("ALL", "ON");
+            graf(0.0, 10.0, 0.0, 1.0, 0.0, 8.0, 0.0, 1.0);
+            if (!picture.empty()) mapimg(picture.c_str(), a, 0.0, 0.0, d, e, 7.5);
+            endgrf();
+        });
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(300) * 200 * 3);
+        qqvrdr(s, pixels.data(), 0, 0, 300, 200, 1);
+        end_image_plot();
+        return pixels;
+    };
+    std::string out;
+    const std::vector<uint8_t> bare = page("", 0.0, 0.0, 0.0, &out);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::vector<uint8_t> refused = page(file, c.a, c.d, c.e, &out);
+        EXPECT_EQ(out, std::string(" <<<< Warning 2: Incorrect parameter in mapimg!   (") + c.named + ")\n");
+        EXPECT_TRUE(refused == bare);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}

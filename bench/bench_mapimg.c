@@ -15,6 +15,12 @@
  * of the whole picture took 7 to 11 s upright and 53 s turned on PNG, and
  * did not end in 180 s turned on SVG).
  *
+ * Then the same file mapped at 1e308 user units a pixel, so that the
+ * picture's extent passes the largest double, its pixel (0, 0) over the
+ * whole axis system, upright and turned, on PostScript, PNG and SVG. Goal:
+ * as cheap as the corner above (the whole picture was taken: 772 MB and 7
+ * to 27 s for such a GIF).
+ *
  * Usage: bench_mapimg [OUT_DIR] */
 #include <math.h>
 #include <stdint.h>
@@ -163,6 +169,25 @@ static void plot_corner(const char *format, const char *out, const char *picture
     report(label, out, t0);
 }
 
+/* The picture at per_pixel user units a pixel, pixel (0, 0) about the
+ * user point (0, 100) of axes of 0..100, turned by degrees about it. */
+static void plot_huge_pixels(const char *format, const char *out, const char *picture, double per_pixel,
+                             double degrees)
+{
+    const double t0 = bench_now();
+    bench_open(format, out);
+    axspos(700, 1900);
+    axslen(1700, 1700);
+    graf(0., 100., 0., 10., 0., 100., 0., 10.);
+    const double r = degrees * 3.14159265358979 / 180., co = cos(r) * per_pixel, si = sin(r) * per_pixel;
+    mapimg(picture, co, si, si, -co, 0., 100.);
+    endgrf();
+    vxlfin();
+    char label[64];
+    snprintf(label, sizeof label, "mapimg %g a pixel%s on %s", per_pixel, degrees != 0. ? " turned" : "", format);
+    report(label, out, t0);
+}
+
 int main(int argc, char **argv)
 {
     const char *dir = argc > 1 ? argv[1] : ".";
@@ -188,6 +213,11 @@ int main(int argc, char **argv)
         snprintf(out, sizeof out, "%s/mapimg_corner.%s", dir, corner_formats[i]);
         plot_corner(corner_formats[i], out, square, 16384, 0., 0.);
         plot_corner(corner_formats[i], out, square, 16384, 30., 50.);
+    }
+    for (int i = 0; i < 3; ++i) {
+        snprintf(out, sizeof out, "%s/mapimg_huge_pixels.%s", dir, corner_formats[i]);
+        plot_huge_pixels(corner_formats[i], out, square, 1e308, 0.);
+        plot_huge_pixels(corner_formats[i], out, square, 1e308, 30.);
     }
     return 0;
 }

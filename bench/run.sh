@@ -83,7 +83,8 @@ GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG
 # mapimg of pictures whose headers claim millions of rows their files never
 # draw, against a real picture, on PostScript and VIRT; and of a picture
 # claiming 16384 x 16384 pixels whose axis system shows a corner, upright
-# and turned, on PostScript, PNG and SVG.
+# and turned, on PostScript, PNG and SVG; and of that picture at 1e308 user
+# units a pixel, its extent past the largest double.
 "$build/bench/bench_mapimg" "$out"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers, and

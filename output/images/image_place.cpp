@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "kernel/scaling_checks.h"
 #include "kernel/state.h"
 #include "output/codecs/image_codec.h"
+#include "output/images/image_map_part.h"
 #include "output/images/image_mode.h"
 #include "output/images/image_readers.h"
 #include "output/raster/memory_raster.h"
@@ -34,6 +36,10 @@
 #include "output/codecs/tiff.h"
 
 namespace {
+
+using vx::images::PixelMap;
+using vx::images::PixelWindow;
+using vx::images::shown_pixels;
 
 const uint8_t *pixel_at(const LoadedImage *img, int x, int y)
 {
@@ -70,30 +76,55 @@ void store_pixels(const LoadedImage *img, short *array, int nc)
     }
 }
 
-// The user point of pixel position (p, q) of mapimg's transformation.
-struct PixelMap {
-    double a, b, c, d, e, f;
-    void user(double p, double q, double *x, double *y) const
-    {
-        *x = a * p + c * q + e;
-        *y = b * p + d * q + f;
-    }
-};
-
 // A pixel, or a cell of pixels, spans the pixel points (p0, q0) to (p1, q1).
 struct PixelSpan {
     double p0, q0, p1, q1;
 };
 
+// A user value on axis (0 x, 1 y) made one that has a place: on a
+// logarithmic axis a value that is not positive lies beyond the axis's low
+// end, as far as the smallest positive value (unless such values take a
+// replacement's place). False when the value is not positive there.
+bool placed_value(const PlotState *s, int axis, double *v)
+{
+    const int type = s->axis_system_type;
+    if (type == AXIS_POLAR || type == AXIS_SMITH || (type != AXIS_CARTESIAN && s->proj_type != 0)) return true;
+    if (s->axis_scale_log[axis] != 1 || s->axis_log_replace_on == 1 || *v > 0.0) return true;
+    *v = DBL_MIN;
+    return false;
+}
+
+// The plot points (x[k], y[k]) of the user corners (ux[k], uy[k]) of a
+// cell. A cell that reaches 0 or below on a logarithmic axis shows the
+// part of it above 0; one that lies wholly there shows nothing. An
+// infinite coordinate is held to the page's reach (what lies beyond shows
+// no more), and a cell with a corner that has no place at all (not a
+// number) is left out: no output gets such a coordinate. False when
+// nothing of the cell shows.
+bool cell_on_page(PlotState *s, const double ux[2], const double uy[2], double x[2], double y[2])
+{
+    double px[2] = {ux[0], ux[1]}, py[2] = {uy[0], uy[1]};
+    const bool x_placed[2] = {placed_value(s, 0, &px[0]), placed_value(s, 0, &px[1])};
+    const bool y_placed[2] = {placed_value(s, 1, &py[0]), placed_value(s, 1, &py[1])};
+    if ((!x_placed[0] && !x_placed[1]) || (!y_placed[0] && !y_placed[1])) return false;
+    const double reach = static_cast<double>(s->page_width) + s->page_height;
+    for (int k = 0; k < 2; ++k) {
+        qqpos2(s, px[k], py[k], &x[k], &y[k]);
+        if (std::isnan(x[k]) || std::isnan(y[k])) return false;
+        if (std::isinf(x[k])) x[k] = x[k] < 0.0 ? -reach : 2.0 * reach;
+        if (std::isinf(y[k])) y[k] = y[k] < 0.0 ? -reach : 2.0 * reach;
+    }
+    return true;
+}
+
 // One cell as a rectangle between the plot points of two opposite corners.
 void map_box(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
 {
-    double ux1, uy1, ux2, uy2, x1, y1, x2, y2;
-    m.user(c.p0, c.q0, &ux1, &uy1);
-    m.user(c.p1, c.q1, &ux2, &uy2);
-    qqpos2(s, ux1, uy1, &x1, &y1);
-    qqpos2(s, ux2, uy2, &x2, &y2);
-    dbox(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), colour);
+    double ux[2], uy[2], x[2], y[2];
+    m.user(c.p0, c.q0, &ux[0], &uy[0]);
+    m.user(c.p1, c.q1, &ux[1], &uy[1]);
+    if (!cell_on_page(s, ux, uy, x, y)) return;
+    dbox(s, std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]), std::max(y[0], y[1]), colour);
 }
 
 // One cell as two triangles, unless the map hides it.
@@ -109,11 +140,10 @@ void map_triangles(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t 
         if (qqchkmap(cx, cy, 4, s->axis_scaling[0][0], s->axis_scaling[0][1], s->axis_scaling[1][0], s->axis_scaling[1][1]) == 1)
             return;
     }
-    double x1, y1, x3, y3;
-    qqpos2(s, ux[0], uy[0], &x1, &y1);
-    qqpos2(s, ux[1], uy[1], &x3, &y3);
-    const double ax[3] = {x1, x3, x3}, ay[3] = {y1, y1, y3};
-    const double bx[3] = {x1, x1, x3}, by[3] = {y1, y3, y3};
+    double x[2], y[2];
+    if (!cell_on_page(s, ux, uy, x, y)) return;
+    const double ax[3] = {x[0], x[1], x[1]}, ay[3] = {y[0], y[0], y[1]};
+    const double bx[3] = {x[0], x[0], x[1]}, by[3] = {y[0], y[1], y[1]};
     qqftri(s, ax, ay, 0, colour);
     qqftri(s, bx, by, 0, colour);
 }
@@ -200,23 +230,6 @@ int include_scaled(PlotState *s, const ImageReader &reader, const char *name, in
         nh = sat_int((portrait ? bw : bh) * r + 0.5);
     }
     return qqpiscl(s, s->dev_code, nw, nh, x, y);
-}
-
-// A picture is shown at the size it has on the page, so pixels beyond
-// what that holds at the page's resolution are never seen; and a tiny file
-// may declare a picture of thousands of megapixels. So a picture on a
-// PostScript or PDF page is held to its box (its image raster), and one
-// that mapimg draws to its place in the axis system (its cells): at least
-// one pixel per plot unit, since PDF counts its resolution in points. The
-// rows are thinned on their way in: each pixel kept takes the first image
-// pixel that falls into it.
-constexpr double kFewestPixelsPerUnit = 1.0;
-
-int shown_pixels(int image, double span, double resolution)
-{
-    const double per_unit = std::max(resolution, kFewestPixelsPerUnit);
-    const double most = std::max(1.0, std::ceil(std::fabs(span) * per_unit));
-    return image <= most ? image : sat_int(most);
 }
 
 // The first image column (row) of src that falls into column (row) j of a
@@ -424,214 +437,6 @@ int include_direct(PlotState *s, const ImageReader &reader, const char *name, in
         status = st;
     }
     return status;
-}
-
-// The length on the page, in plot units, of the line from pixel point
-// (p0, q0) to (p1, q1): the chords between points along it, as a map
-// projection bends it. Not finite when a point has no place on the page.
-double page_length(PlotState *s, const PixelMap &m, double p0, double q0, double p1, double q1)
-{
-    constexpr int kChords = 16;
-    double length = 0.0, last_x = 0.0, last_y = 0.0;
-    for (int k = 0; k <= kChords; ++k) {
-        const double t = static_cast<double>(k) / kChords;
-        double ux, uy, x, y;
-        m.user(p0 + t * (p1 - p0), q0 + t * (q1 - q0), &ux, &uy);
-        qqpos2(s, ux, uy, &x, &y);
-        if (k > 0) length += std::hypot(x - last_x, y - last_y);
-        last_x = x;
-        last_y = y;
-    }
-    return length;
-}
-
-// Columns x .. x + w - 1 and rows y .. y + h - 1 of mapimg's picture:
-// the part of it that can show (none when w or h is 0).
-struct PixelWindow {
-    int x, y, w, h;
-};
-
-// Axis systems whose plot x follows the user x alone and plot y the user
-// y alone (from lat0 to lat1), each monotonically: linear and logarithmic
-// axes (unless values that are not positive take a replacement's place)
-// and the cylindrical projections but the transverse and the oblique one;
-// the equal-area one only short of the poles, beyond which it folds the
-// latitudes back.
-bool separable_axes(const PlotState *s, double lat0, double lat1)
-{
-    const int type = s->axis_system_type, proj = s->proj_type;
-    if (type == AXIS_POLAR || type == AXIS_SMITH) return false;
-    if (type != AXIS_CARTESIAN && proj != 0) {
-        if (proj == kProjEqualArea) return lat0 >= -90.0 && lat1 <= 90.0;
-        return is_cylindrical_projection(proj) && proj != kProjTransverse && proj != kProjOblique;
-    }
-    return s->axis_log_replace_on != 1 || (s->axis_scale_log[0] != 1 && s->axis_scale_log[1] != 1);
-}
-
-// The plot coordinate on axis (0 x, 1 y) of the user value u.
-double plot_coordinate(PlotState *s, int axis, double u)
-{
-    double x, y;
-    if (axis == 0)
-        qqpos2(s, u, 1.0, &x, &y);
-    else
-        qqpos2(s, 1.0, u, &x, &y);
-    return axis == 0 ? x : y;
-}
-
-// Where p turns from false to true along lo..hi (p does so once at most):
-// *before, lo or a value where p is still false, and *after, a value where
-// it is true, as close as halving brings them. False when p stays false.
-template <typename Predicate>
-bool turn(double lo, double hi, Predicate p, double *before, double *after)
-{
-    constexpr int kMostHalvings = 200;
-    if (p(lo)) {
-        *before = *after = lo;
-        return true;
-    }
-    if (!p(hi)) return false;
-    for (int k = 0; k < kMostHalvings; ++k) {
-        const double mid = lo + (hi - lo) / 2.0;
-        if (mid <= lo || mid >= hi) break;
-        (p(mid) ? hi : lo) = mid;
-    }
-    *before = lo;
-    *after = hi;
-    return true;
-}
-
-// Narrow *lo..*hi, user values on axis, to those whose plot coordinates
-// lie within from..to: as the coordinate follows the value monotonically,
-// one interval, never narrower than it is. False when there are none.
-// *known is made false when the axis gives no finite coordinates to go by.
-bool shown_values(PlotState *s, int axis, double from, double to, double *lo, double *hi, bool *known)
-{
-    // A logarithmic axis shows no value that is not positive.
-    if (s->axis_scale_log[axis] == 1) *lo = std::max(*lo, DBL_MIN);
-    if (!(*lo <= *hi)) return false;
-    const double g_lo = plot_coordinate(s, axis, *lo), g_hi = plot_coordinate(s, axis, *hi);
-    if (!std::isfinite(g_lo) || !std::isfinite(g_hi)) {
-        *known = false;
-        return true;
-    }
-    // The coordinate enters from..to at one side and leaves it at the
-    // other, which first as it rises or falls.
-    const bool rising = g_lo <= g_hi;
-    const auto enters = [&](double u) {
-        const double g = plot_coordinate(s, axis, u);
-        return rising ? g >= from : g <= to;
-    };
-    const auto leaves = [&](double u) {
-        const double g = plot_coordinate(s, axis, u);
-        return rising ? g > to : g < from;
-    };
-    double before, after;
-    if (leaves(*lo) || !turn(*lo, *hi, enters, &before, &after)) return false;
-    const double first = before;
-    if (turn(*lo, *hi, leaves, &before, &after)) *hi = after;
-    *lo = first;
-    return true;
-}
-
-// The pixels of a picture of w x h whose squares meet the pixel points
-// of the user rectangle x0..x1, y0..y1 (bounds in that order), and one
-// more on each side for the rounding.
-PixelWindow pixels_within(const PixelMap &m, double x0, double x1, double y0, double y1, int w, int h)
-{
-    const PixelWindow whole{0, 0, w, h};
-    const double det = m.a * m.d - m.b * m.c;
-    if (!std::isfinite(det) || det == 0.0) return whole;
-    double p0 = HUGE_VAL, p1 = -HUGE_VAL, q0 = HUGE_VAL, q1 = -HUGE_VAL;
-    for (const double x : {x0, x1})
-        for (const double y : {y0, y1}) {
-            const double p = (m.d * (x - m.e) - m.c * (y - m.f)) / det;
-            const double q = (m.a * (y - m.f) - m.b * (x - m.e)) / det;
-            if (!std::isfinite(p) || !std::isfinite(q)) return whole;
-            p0 = std::min(p0, p);
-            p1 = std::max(p1, p);
-            q0 = std::min(q0, q);
-            q1 = std::max(q1, q);
-        }
-    // Pixel j spans j - 0.5 .. j + 0.5: the first that reaches v and the
-    // one past the last, within 0..n.
-    const auto index = [](double v, int n) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(n))); };
-    const int j0 = index(std::ceil(p0 - 1.5), w), j1 = index(std::floor(p1 + 1.5) + 1.0, w);
-    const int i0 = index(std::ceil(q0 - 1.5), h), i1 = index(std::floor(q1 + 1.5) + 1.0, h);
-    if (j0 >= j1 || i0 >= i1) return PixelWindow{0, 0, 0, 0};
-    return PixelWindow{j0, i0, j1 - j0, i1 - i0};
-}
-
-// The part of mapimg's picture of w x h pixels that can show. Each pixel
-// is drawn as the plot rectangle between its corners P1 and P3, so on axes
-// whose plot x follows the user x alone and plot y the user y (both
-// monotonically) it shows when the user rectangle between them meets the
-// user values that reach the clip of the axis system; on an elliptical map
-// when that rectangle meets the map's window, else the pixel is left out.
-// That rectangle lies within a pixel's width (|a| + |c|) and height (|b| +
-// |d|) in user units of the pixel itself. The whole picture where that
-// does not tell: other projections, polar axes and Smith charts, a 3D
-// plane, the plot transformation.
-PixelWindow shown_part(PlotState *s, const PixelMap &m, int w, int h)
-{
-    const PixelWindow whole{0, 0, w, h};
-    const PixelWindow none{0, 0, 0, 0};
-    if (s->plot3d_plane_state != 0 || s->coord_transform_on != 0) return whole;
-    // The user values that the picture spans.
-    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
-    for (const double p : {-0.5, w - 0.5})
-        for (const double q : {-0.5, h - 0.5}) {
-            double x, y;
-            m.user(p, q, &x, &y);
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return whole;
-    if (is_elliptical_projection(s->proj_type)) {
-        const double(&range)[3][4] = s->axis_scaling;
-        x0 = std::max(x0, std::min(range[0][0], range[0][1]));
-        x1 = std::min(x1, std::max(range[0][0], range[0][1]));
-        y0 = std::max(y0, std::min(range[1][0], range[1][1]));
-        y1 = std::min(y1, std::max(range[1][0], range[1][1]));
-        if (!(x0 <= x1 && y0 <= y1)) return none;
-    } else if (separable_axes(s, y0, y1)) {
-        double cx0, cy0, cx1, cy1;
-        vx_axis_clip_bounds(s, &cx0, &cy0, &cx1, &cy1);
-        // The clip is in absolute plot units; a device pixel's rounding
-        // beyond it may still be painted.
-        const double margin = 1.0 + 1.0 / std::max(s->dev_resolution, 0.01);
-        bool known = true;
-        if (!shown_values(s, 0, cx0 - s->origin_x - margin, cx1 - s->origin_x + margin, &x0, &x1, &known) ||
-            !shown_values(s, 1, cy0 - s->origin_y - margin, cy1 - s->origin_y + margin, &y0, &y1, &known))
-            return none;
-        if (!known) return whole;
-    } else {
-        return whole;
-    }
-    const double grow_x = std::fabs(m.a) + std::fabs(m.c), grow_y = std::fabs(m.b) + std::fabs(m.d);
-    return pixels_within(m, x0 - grow_x, x1 + grow_x, y0 - grow_y, y1 + grow_y, w, h);
-}
-
-// The cells of the part shown of mapimg's picture: its pixels, or fewer
-// along a side whose lines on the page (both edges and the middle, the
-// longest counts) show fewer. A side of no finite length keeps its pixels.
-void map_cells(PlotState *s, const PixelMap &m, const PixelWindow &part, int *cells_w, int *cells_h)
-{
-    double across = 0.0, down = 0.0;
-    const auto longest = [](double so_far, double l) {
-        return std::isfinite(l) ? std::max(so_far, l) : HUGE_VAL;
-    };
-    const double left = part.x - 0.5, right = (part.x + part.w) - 0.5;
-    const double top = part.y - 0.5, bottom = (part.y + part.h) - 0.5;
-    for (const double f : {0.0, 0.5, 1.0}) {
-        const double p = (part.x + f * part.w) - 0.5, q = (part.y + f * part.h) - 0.5;
-        across = longest(across, page_length(s, m, left, q, right, q));
-        down = longest(down, page_length(s, m, p, top, p, bottom));
-    }
-    *cells_w = std::isfinite(across) ? shown_pixels(part.w, across, s->dev_resolution) : part.w;
-    *cells_h = std::isfinite(down) ? shown_pixels(part.h, down, s->dev_resolution) : part.h;
 }
 
 // The part shown of mapimg's picture of w x h pixels thinned to its cells
@@ -855,12 +660,22 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
     int kind = 0, w = 0, h = 0;
     const ImageReader *reader = vx_probe_image(s, file, &kind, &w, &h);
     if (reader == nullptr) return;
+    // A value that is not a finite number places no pixel anywhere: the
+    // mapping is refused by naming it rather than drawing nothing.
+    const double values[6] = {a, b, c, d, e, f};
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(values[k])) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%c = %g", "abcdef"[k], values[k]);
+            warnc1(s, Warning::BadParameter, text);
+            return;
+        }
     const PixelMap m{a, b, c, d, e, f};
     PixelWindow part{0, 0, w, h};
     int cells_w = w, cells_h = h;
     if (w > 0 && h > 0) {
-        part = shown_part(s, m, w, h);
-        map_cells(s, m, part, &cells_w, &cells_h);
+        part = vx::images::shown_part(s, m, w, h);
+        vx::images::map_cells(s, m, part, &cells_w, &cells_h);
     }
     if (part.w == w && part.h == h && cells_w == w && cells_h == h) {
         // Every pixel shows: the picture as the file holds it.

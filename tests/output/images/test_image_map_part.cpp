@@ -1,0 +1,347 @@
+// mapimg's part of the picture at the edges of the numbers: a mapping whose
+// picture reaches past the largest double, and pixels that reach 0 or below
+// on a logarithmic axis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/state.h"
+#include "output/image_test_support.h"
+#include "output/png_test_support.h"
+#include "output/raster/memory_raster.h"
+#include "support/capture.h"
+#include "support/heap_watch.h"
+#include "vexlar.h"
+
+namespace {
+
+void put_le_bytes(std::vector<uint8_t> &out, uint32_t v, int bytes)
+{
+    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// The 54 bytes that begin a BMP of w x h pixels of bits each, stored by
+// compression, with colours palette entries and data_size bytes of pixel
+// data at data_at.
+std::vector<uint8_t> part_bmp_header(uint32_t w, uint32_t h, uint32_t bits, uint32_t compression, uint32_t colours,
+                                     uint32_t data_at, uint32_t data_size)
+{
+    std::vector<uint8_t> out = {'B', 'M'};
+    put_le_bytes(out, data_at + data_size, 4);
+    put_le_bytes(out, 0, 4);
+    put_le_bytes(out, data_at, 4);
+    put_le_bytes(out, 40, 4);
+    put_le_bytes(out, w, 4);
+    put_le_bytes(out, h, 4);
+    put_le_bytes(out, 1, 2);
+    put_le_bytes(out, bits, 2);
+    put_le_bytes(out, compression, 4);
+    put_le_bytes(out, data_size, 4);
+    put_le_bytes(out, 2835, 4);
+    put_le_bytes(out, 2835, 4);
+    put_le_bytes(out, colours, 4);
+    put_le_bytes(out, 0, 4);
+    return out;
+}
+
+// About 1 kB in 8-bit run lengths that claims side x side pixels: a run of
+// each of a few colours along the bottom row, then the end of the picture.
+std::vector<uint8_t> claiming_bmp(uint32_t side)
+{
+    constexpr uint32_t kRuns = 32, data_at = 54 + 1024;
+    std::vector<uint8_t> out = part_bmp_header(side, side, 8, 1, 256, data_at, 2 * kRuns + 2);
+    for (uint32_t k = 0; k < 256; ++k) put_le_bytes(out, k | (255 - k) << 8 | (k * 7 & 255) << 16, 4);
+    for (uint32_t k = 0; k < kRuns; ++k) out.insert(out.end(), {200, static_cast<uint8_t>(8 * k)});
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
+// w x h pixels of 24 bits, each of a colour of its own (none black).
+std::vector<uint8_t> distinct_bmp(uint32_t w, uint32_t h)
+{
+    const uint32_t row = (3 * w + 3) / 4 * 4;
+    std::vector<uint8_t> out = part_bmp_header(w, h, 24, 0, 0, 54, row * h);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x)
+            out.insert(out.end(), {static_cast<uint8_t>(40 + x * 97), static_cast<uint8_t>(30 + y * 53),
+                                   static_cast<uint8_t>(20 + (y * w + x) * 11)});
+        out.resize(out.size() + (row - 3 * w));
+    }
+    return out;
+}
+
+// Occurrences of "nan" and "inf", in any case, in bytes.
+int not_a_number_words(const std::vector<uint8_t> &bytes)
+{
+    int n = 0;
+    for (std::size_t k = 0; k + 3 <= bytes.size(); ++k) {
+        const auto low = [&](std::size_t i) { return static_cast<char>(bytes[k + i] | 0x20); };
+        n += (low(0) == 'n' && low(1) == 'a' && low(2) == 'n') || (low(0) == 'i' && low(1) == 'n' && low(2) == 'f');
+    }
+    return n;
+}
+
+// A mapping of `per_pixel` user units a pixel on axes of 0..100: upright,
+// pixel (0, 0)'s square about the user point (0, 100), or turned by 30
+// degrees about it.
+void map_with_pixels_of(const std::string &file, double per_pixel, bool turned)
+{
+    axspos(700, 1900);
+    axslen(500, 500);
+    graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+    if (!file.empty()) {
+        const double r = turned ? 30.0 * 3.14159265358979 / 180.0 : 0.0;
+        const double co = std::cos(r) * per_pixel, si = std::sin(r) * per_pixel;
+        mapimg(file.c_str(), co, si, si, -co, 0.0, 100.0);
+    }
+    endgrf();
+}
+
+} // namespace
+
+// A mapping whose picture passes the largest double (1e308 user units a
+// pixel: the extent of a picture of two pixels is infinite) costs what the
+// page shows, not the pixels the file claims: such a picture was taken
+// whole, 772 MB and seconds for 16384 x 16384 pixels of a 1 kB file. The
+// small claim comes first: without the bound it fails at once.
+TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberCostsWhatThePageShows)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const auto plot = [&dir](const char *device, const std::string &file, bool turned) {
+        const std::string path = dir + "/plot";
+        const HeapUse use = watch_heap([&] {
+            metafl(device);
+            setfil(path.c_str());
+            filmod("DELE");
+            vxlini();
+            errmod("ALL", "ON");
+            errmod("PROT", "OFF");
+            map_with_pixels_of(file, 1e308, turned);
+            vxlfin();
+        });
+        return std::make_pair(use, static_cast<int64_t>(read_bytes(path).size()));
+    };
+    const struct {
+        uint32_t side;
+        const char *device;
+        bool turned;
+    } cases[] = {{2048, "PNG", false}, {2048, "PS", true}, {16384, "PNG", false}, {16384, "PS", false}, {16384, "PS", true},
+                 {16384, "SVG", true}, {16384, "PDF", false}, {16384, "PNG", true}};
+    std::map<std::string, std::pair<HeapUse, int64_t>> bare;
+    for (const char *device : {"PS", "SVG", "PNG", "PDF"}) bare[device] = plot(device, "", false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.side) + (c.turned ? " turned" : ""));
+        const std::string file = dir + "/claims.bmp";
+        write_bytes(file, claiming_bmp(c.side));
+        const auto &[axes, axes_size] = bare[c.device];
+        const auto [use, size] = plot(c.device, file, c.turned);
+        ASSERT_TRUE(use.watched && axes.watched) << use.out;
+        EXPECT_EQ(use.out, "");
+        // A few pixels show; the whole picture is 12 MB at 2048 x 2048.
+        ASSERT_LT(size - axes_size, 1 << 20) << size;
+        ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Such a mapping draws what it places on the axis system: with 1e308 user
+// units a pixel (the picture's extent infinite) and with 1e300 (finite),
+// pixel (0, 0) covers the axis system alike, upright and turned.
+TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberDrawsWhatItPlaces)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(90, 70));
+    const int width = 700, height = 500;
+    double r = 0.0;
+    const auto page = [&](double per_pixel, bool turned) {
+        PlotState *s = open_image_plot("VIRT", 1, width, height);
+        r = s->dev_resolution;
+        capture_stdout([&] { map_with_pixels_of(file, per_pixel, turned); });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
+        qqvrdr(s, picture.data(), 0, 0, width, height, 1);
+        end_image_plot();
+        return picture;
+    };
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        const std::vector<uint8_t> infinite = page(1e308, turned), finite = page(1e300, turned);
+        EXPECT_TRUE(infinite == finite);
+        // Pixel (0, 0), the file's last row, fills the middle of the frame
+        // (700..1200 by 1400..1900 plot units).
+        const std::size_t k = 3 * (static_cast<std::size_t>(1650 * r) * width + static_cast<std::size_t>(950 * r));
+        EXPECT_EQ(infinite[k], static_cast<uint8_t>(20 + 69 * 90 * 11));
+        EXPECT_EQ(infinite[k + 1], static_cast<uint8_t>(30 + 69 * 53));
+        EXPECT_EQ(infinite[k + 2], 40);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// A picture on logarithmic axes: the X axis (or the Y axis, or both) of
+// 1..1000, the other of 0..100 (0..1000 when both are logarithmic, 1..1000).
+struct LogPicture {
+    const char *name;
+    const char *log;  // "X", "Y" or "XY"
+    double a, b, c, d, e, f;
+    bool shows = true;  // some of it lies inside the axis system
+};
+
+void map_on_log_axes(const std::string &file, const LogPicture &p)
+{
+    nograf();
+    axsscl("LOG", p.log);
+    axspos(700, 1900);
+    axslen(1201, 1201);
+    const bool x_log = p.log[0] == 'X', y_log = p.log[std::string(p.log).size() - 1] == 'Y';
+    graf(0.0, x_log ? 3.0 : 100.0, 0.0, x_log ? 1.0 : 10.0, 0.0, y_log ? 3.0 : 100.0, 0.0,
+         y_log ? 1.0 : 10.0);
+    if (!file.empty()) mapimg(file.c_str(), p.a, p.b, p.c, p.d, p.e, p.f);
+    endgrf();
+}
+
+// Pictures of 10 x 8 pixels that reach 0 or below on a logarithmic axis:
+// across -50..1500 (a column straddles 0 and the axis's start), wholly at
+// or below 0, down to -30 on a logarithmic Y axis, turned, on both axes.
+const LogPicture kLogPictures[] = {
+    {"across -50..1500", "X", 155.0, 0.0, 0.0, -10.0, 27.5, 85.0},
+    {"at or below 0", "X", 5.0, 0.0, 0.0, -10.0, -47.5, 85.0, false},
+    {"down to -30", "Y", 10.0, 0.0, 0.0, -160.0, 5.0, 1090.0},
+    {"turned", "X", 140.0, 40.0, 30.0, -120.0, -30.0, 400.0},
+    {"both axes", "XY", 155.0, 0.0, 0.0, -190.0, 27.5, 1300.0},
+    {"both axes turned", "XY", 140.0, 60.0, 30.0, -150.0, -100.0, 900.0},
+};
+
+} // namespace
+
+// No output gets a coordinate that is not a number from a picture on
+// logarithmic axes: a pixel that reached below 0 gave every SVG plot
+// `<rect x="NaN" ...>` for each of its rows.
+TEST(Mapimg, PicturesOnLogarithmicAxesWriteNoNaN)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(10, 8));
+    const auto plot = [&dir](const char *device, const std::string &picture, const LogPicture &p) {
+        const std::string path = dir + "/plot";
+        capture_stdout([&] {
+            metafl(device);
+            setfil(path.c_str());
+            filmod("DELE");
+            pdfmod("OFF", "COMP");
+            vxlini();
+            errmod("PROT", "OFF");
+            map_on_log_axes(picture, p);
+            vxlfin();
+        });
+        return read_bytes(path);
+    };
+    for (const char *device : {"SVG", "PS", "PDF"}) {
+        for (const LogPicture &p : kLogPictures) {
+            SCOPED_TRACE(std::string(device) + " " + p.name);
+            const std::vector<uint8_t> bare = plot(device, "", p), drawn = plot(device, file, p);
+            if (p.shows) EXPECT_GT(drawn.size(), bare.size());
+            EXPECT_EQ(not_a_number_words(drawn), not_a_number_words(bare));
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A pixel that reaches 0 or below on a logarithmic axis draws the part of
+// it that reaches above 0: the picture of two columns across -50..1500
+// shows inside the frame as the one across 0.5..1449.5 whose columns meet
+// at 725 as well (the first column was dropped whole on rasters). The same
+// down a logarithmic Y axis.
+TEST(Mapimg, APixelReachingZeroOnALogarithmicAxisShowsItsVisiblePart)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(2, 2));
+    const int width = 700, height = 500;
+    double r = 0.0;
+    const auto page = [&](const char *device, const LogPicture &p) {
+        PlotState *s = open_image_plot(device, 1, width, height, dir + "/plot");
+        r = s->dev_resolution;
+        capture_stdout([&] { map_on_log_axes(file, p); });
+        std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
+        qqvrdr(s, picture.data(), 0, 0, width, height, 1);
+        end_image_plot();
+        return picture;
+    };
+    // Across (the columns' edges at -50, 725, 1500 or at 0.5, 725,
+    // 1449.5; the rows at 20..80 by 40 each) and down alike.
+    const struct {
+        LogPicture reaching, short_of_zero;
+    } cases[] = {
+        {{"X", "X", 775.0, 0.0, 0.0, -30.0, 337.5, 65.0}, {"X", "X", 724.5, 0.0, 0.0, -30.0, 362.75, 65.0}},
+        {{"Y", "Y", 30.0, 0.0, 0.0, -775.0, 35.0, 1112.5}, {"Y", "Y", 30.0, 0.0, 0.0, -724.5, 35.0, 1087.25}},
+    };
+    for (const char *device : {"VIRT", "PNG"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(device) + " " + c.reaching.log);
+            const std::vector<uint8_t> reaching = page(device, c.reaching);
+            const std::vector<uint8_t> short_of_zero = page(device, c.short_of_zero);
+            // Inside the frame (700..1900 by 700..1900), two device pixels
+            // off its edges.
+            const int u0 = static_cast<int>(std::ceil(700 * r)) + 2, u1 = static_cast<int>(1900 * r) - 2;
+            int differ = 0, coloured = 0;
+            for (int v = u0; v <= u1; ++v)
+                for (int u = u0; u <= u1; ++u) {
+                    const std::size_t k = 3 * (static_cast<std::size_t>(v) * width + u);
+                    differ += reaching[k] != short_of_zero[k] || reaching[k + 1] != short_of_zero[k + 1] ||
+                              reaching[k + 2] != short_of_zero[k + 2];
+                    coloured += reaching[k] != 0 || reaching[k + 1] != 0 || reaching[k + 2] != 0;
+                }
+            EXPECT_EQ(differ, 0);
+            // Both columns (rows) over a band of 60 of 100.
+            EXPECT_GT(coloured, (u1 - u0) * (u1 - u0) / 2);
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A mapping value that is not a finite number places no pixel anywhere:
+// the mapping is refused with warning 2 naming it, and the page is that of
+// the axis system alone (the cells of the whole picture were made, to be
+// left out one by one).
+TEST(Mapimg, AMappingValueThatIsNotANumberIsRefusedByName)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(10, 8));
+    const struct {
+        double a, d, e;
+        const char *named;
+    } cases[] = {{NAN, -1.0, 0.5, "a = nan"}, {1.0, -INFINITY, 0.5, "d = -inf"}, {1.0, -1.0, INFINITY, "e = inf"}};
+    const auto page = [&](const std::string &picture, double a, double d, double e, std::string *out) {
+        PlotState *s = open_image_plot("VIRT", 1, 300, 200);
+        *out = capture_stdout([&] {
+            errmod("ALL", "ON");
+            graf(0.0, 10.0, 0.0, 1.0, 0.0, 8.0, 0.0, 1.0);
+            if (!picture.empty()) mapimg(picture.c_str(), a, 0.0, 0.0, d, e, 7.5);
+            endgrf();
+        });
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(300) * 200 * 3);
+        qqvrdr(s, pixels.data(), 0, 0, 300, 200, 1);
+        end_image_plot();
+        return pixels;
+    };
+    std::string out;
+    const std::vector<uint8_t> bare = page("", 0.0, 0.0, 0.0, &out);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::vector<uint8_t> refused = page(file, c.a, c.d, c.e, &out);
+        EXPECT_EQ(out, std::string(" <<<< Warning 2: Incorrect parameter in mapimg!   (") + c.named + ")\n");
+        EXPECT_TRUE(refused == bare);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}

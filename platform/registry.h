@@ -27,17 +27,23 @@ std::string vx_registry_file();
 bool vx_registry_read(const char *key, const char *name, std::string *value);
 
 // Create or replace value `name` under `key`, creating the key, the file
-// and its missing parent directories as needed. The file is replaced as a
-// whole (written beside it, then renamed), so a reader never sees half a
-// file. False when a name is empty or holds a character that the file
-// cannot carry (line breaks; "]" in a key; "=" in a value name; a value name
-// beginning with "[", "#", ";" or a blank), or when the file cannot be
-// written.
-bool vx_registry_write(const char *key, const char *name, const char *value);
+// and its missing parent directories as needed. Only that line changes:
+// the rest of the file stays as it was, and an existing file keeps its
+// owner and mode (a link there stays, and the file it leads to changes).
+// The file is replaced as a whole (written beside it, then renamed), so a
+// reader never sees half a file. False, with the reason in *why when why
+// is given, when a name is empty or holds a character that the file cannot
+// carry (line breaks; "]" in a key; "=" in a value name; a value name
+// beginning with "[", "#", ";" or a blank), when the file is no store (a
+// folder, a device, or a file with lines that are neither headers, values,
+// remarks nor blank, such as a NUL byte), when it cannot keep its owner,
+// or when it cannot be written.
+bool vx_registry_write(const char *key, const char *name, const char *value, std::string *why = nullptr);
 
 // Remove value `name` under `key`, and the key's header when no value is
-// left under it. True when the value is gone afterwards (also when it was
-// never there); false when the file cannot be written.
-bool vx_registry_delete(const char *key, const char *name);
+// left under it, in the same way. True when the value is gone afterwards
+// (also when it was never there); false, with *why, when the file is no
+// store or cannot be written.
+bool vx_registry_delete(const char *key, const char *name, std::string *why = nullptr);
 
 #endif

@@ -3,6 +3,7 @@
 // vexlar-setup --uninstall [--yes] [--prefix DIR]
 #include "setup/setup.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -28,6 +29,18 @@ void swap_folder_for_link(const std::string &prefix, const std::string &relative
     const std::string path = prefix + "/" + folder;
     if (::rename(path.c_str(), (path + ".moved").c_str()) != 0 || ::symlink(eq + 1, path.c_str()) != 0)
         std::perror("VEXLAR_SETUP_TEST_SWAP");
+}
+
+// VEXLAR_SETUP_TEST_STOP=N: the install is killed at its Nth step that
+// changes the prefix, as a user or a machine going down could stop it.
+void stop_at_step(const char *)
+{
+    static long steps = 0;
+    const char *v = std::getenv("VEXLAR_SETUP_TEST_STOP");
+    if (v != nullptr && ++steps == std::atol(v)) {
+        std::cout.flush();
+        ::raise(SIGKILL);
+    }
 }
 
 } // namespace
@@ -59,6 +72,7 @@ int main(int argc, char **argv)
     if (const char *v = std::getenv("VEXLAR_SETUP_TEST_STRINGS")) run.extra_strings = std::atoi(v);
     if (const char *v = std::getenv("VEXLAR_SETUP_TEST_ITEMS")) run.extra_items = std::atoi(v);
     run.before_removal = swap_folder_for_link;
+    run.at_step = stop_at_step;
 #endif
     return remove ? vx_setup::uninstall(run) : vx_setup::setup_main(run);
 }

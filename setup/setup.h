@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx_setup {
@@ -24,6 +26,8 @@ constexpr const char *kGroupName = "VOZUDE";
 constexpr const char *kDefaultPrefix = "/opt/vexlar";
 constexpr const char *kRegistryKey = "SOFTWARE\\Vexlar";
 constexpr const char *kManifest = "share/vexlar/setup-manifest";
+// The first line of a manifest.
+constexpr const char *kManifestHead = "# vexlar-setup manifest 1\n";
 // Written by the distribution target: the rows of the tables whose files
 // this build does not make (one distribution name a line).
 constexpr const char *kAbsentList = "setup-absent";
@@ -34,15 +38,25 @@ constexpr int kCommandLimit = kCommandBlock - 20;
 struct Installed {
     char kind; // 'F' file, 'L' link, 'D' folder
     std::string path; // relative to the prefix
-    std::string sha; // F: digest; L: the link's target
-    std::uint64_t size = 0;
+    // F: the digest; L: the link's target. While the entry is being
+    // replaced, what it may hold then: the new one first, then what it
+    // held before, separated by ","; for F the sizes likewise.
+    std::string recorded;
+    std::string sizes;
 };
 
 struct Run {
     bool yes = false; // every box answered OK
     bool prefix_given = false;
     char install_dir[kInstallDirBound + 1] = "";
-    std::vector<Installed> record; // in the order made
+    // The manifest as it stands on disk while the run goes on: the entries
+    // of the earlier manifest (lines as written, with the path each names)
+    // that this run does not take over, then this run's own, in the order
+    // made. Every entry is on disk before its file, link or folder is made.
+    std::vector<std::pair<std::string, std::string>> earlier; // path, line
+    std::vector<Installed> record;
+    std::map<std::string, std::size_t> recorded_at; // path: its place in record
+    bool manifest_open = false, manifest_failed = false;
     std::set<std::string> absent;
     bool files_failed = false, group_failed = false, registry_failed = false;
     // A test configuration: more table strings and more menu items.
@@ -50,6 +64,9 @@ struct Run {
     // A test configuration's hook, called as the uninstall is about to
     // remove an entry (its path relative to the prefix) that it checked.
     std::function<void(const std::string &prefix, const std::string &relative)> before_removal;
+    // A test configuration's hook, called at each step of an install that
+    // changes the prefix (the step's name), so that a test can stop it there.
+    std::function<void(const char *step)> at_step;
 };
 
 // Boxes: "caption: text" on standard output. ask_ok_cancel reads the answer
@@ -78,9 +95,37 @@ int create_program_group(Run &run, const char *group);
 bool compose_group_commands(Run &run, const char *group, char *block);
 // Carry out the command text: write the menu files below the prefix.
 bool run_group_commands(Run &run, const char *block);
-int write_registry(const char *directory, const char *version);
+// The registry values of the installation; 1 with the reason in *why when
+// the store cannot take them.
+int write_registry(const char *directory, const char *version, std::string *why);
 void show_final_box(Run &run);
+// The manifest of the installation at run.install_dir: open_manifest takes
+// the entries of an earlier one and writes the manifest before anything but
+// its own folders is made; record_entry puts an entry (new, or in place of
+// one for the same path) on disk before what it names is made; write_manifest
+// writes what the run holds now. Each writes the whole manifest in one step
+// (the earlier one stays when it cannot be written) and is false after its
+// message when it cannot.
+bool open_manifest(Run &run);
+bool record_entry(Run &run, const Installed &entry);
+// The entry in what the run holds, for the next write of the manifest only:
+// true when it is new or changed.
+bool note_entry(Run &run, const Installed &entry);
+void forget_entry(Run &run, const std::string &path);
 bool write_manifest(Run &run);
+// The entry of path while what it names is replaced by now (a digest and
+// its size text, or a link's target and ""): now first, then each that the
+// manifest holds for path.
+Installed replacing_entry(const Run &run, char kind, const std::string &path, const std::string &now,
+                          const std::string &size);
+// The entry that path has in the manifest: this run's, else the earlier
+// manifest's (kind 0 when there is none).
+Installed recorded_entry(const Run &run, const std::string &path);
+// Whether what an entry holds now (a file's digest and size text, or a
+// link's target and "") is what its manifest fields recorded: the whole
+// field, or one of the alternatives of an entry that was being replaced.
+bool recorded_as(const std::string &recorded, const std::string &sizes, const std::string &now,
+                 const std::string &size);
 int uninstall(Run &run);
 
 // A manifest line as the rules read it. The uninstall acts only on
@@ -107,12 +152,26 @@ struct ManifestEntry {
 // at prefix; *entry is filled for Entry and EntryRefused.
 ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry);
 
+// Put data at target (relative below the prefix) as a file of mode 0755
+// or 0644, whole or not at all, with its entry on disk first: while the
+// file is replaced, the entry names the bytes it held and those it is to
+// hold. A link to `to` likewise, and the entry of the name it is made under
+// too, so that what a stopped run left there goes with the installation.
+// False when it could not be made (the manifest names what is there).
+bool install_bytes(Run &run, const std::string &target, const std::string &relative, const void *data,
+                   std::size_t size, unsigned mode);
+bool install_link(Run &run, const std::string &target, const std::string &relative, const char *to);
+
 // Create a file at path holding data, mode 0755 or 0644, in place of a
 // file or link there (never followed). It is written under a temporary name
 // beside path and renamed onto it once whole: a run that stops or a disk
 // that fills up leaves the earlier file, never a cut one. False when it
 // cannot be written whole (the earlier file stays).
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode);
+// Remove what an install that was stopped while it wrote path left beside
+// it under a writer's own name (its temporary name, a point and six
+// characters): files of this user that no writer holds any more.
+void remove_stale_writes(const std::string &path);
 // The rest of the open file fd into *data; false when it cannot be read.
 bool read_descriptor(int fd, std::vector<std::uint8_t> *data);
 

@@ -5,12 +5,14 @@
 #include "setup/szdd.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,23 +37,96 @@ void report(const Run &run, const char *what, const char *name)
     show_message(run, text, "Setup");
 }
 
+// The name a link to be put at path is made under first.
+std::string link_temp_name(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/') + 1;
+    return path.substr(0, slash) + "." + path.substr(slash) + ".vexlar-link";
+}
+
 // A link to `to` at target, in place of a file or link there (not of a
 // folder). It is made under a name of its own beside target and renamed
 // onto it, so that a run that stops leaves the earlier entry or the new
 // link, never neither.
-bool make_link(const char *to, const std::string &target)
+bool make_link(const Run &run, const char *to, const std::string &target)
 {
-    const std::size_t slash = target.rfind('/') + 1;
-    const std::string temp = target.substr(0, slash) + "." + target.substr(slash) + ".vexlar-link";
+    const std::string temp = link_temp_name(target);
     // What a run that stopped before the rename left.
     ::unlink(temp.c_str());
     if (::symlink(to, temp.c_str()) != 0) return false;
+    if (run.at_step) run.at_step("written");
     if (::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
 }
 
+// After a replacement that did not happen, the entry of path names again
+// what it named before: before, this run's own entry when it had one.
+void restore_entry(Run &run, const Installed &before, bool ours)
+{
+    if (ours) note_entry(run, before);
+    else forget_entry(run, before.path);
+}
+
 } // namespace
+
+bool install_bytes(Run &run, const std::string &target, const std::string &relative, const void *data,
+                   std::size_t size, unsigned mode)
+{
+    if (run.manifest_failed) return false;
+    Sha256 sum;
+    sum.update(data, size);
+    const Installed settled{'F', relative, sum.hex(), std::to_string(size)};
+    const bool ours = run.recorded_at.count(relative) != 0;
+    Installed before = recorded_entry(run, relative);
+    before.path = relative;
+    remove_stale_writes(target);
+    if (before.kind == 'F' && before.recorded == settled.recorded && before.sizes == settled.sizes)
+        note_entry(run, settled);
+    else if (!record_entry(run, replacing_entry(run, 'F', relative, settled.recorded, settled.sizes)))
+        return false;
+    std::FILE *stream = nullptr;
+    int error = 0;
+    VxNewFile *file = vx_new_file_create_native(target, VxNewName::Replace, "wb", &stream, &error);
+    bool ok = file != nullptr;
+    if (ok) {
+        if (vx_new_file_set_mode(file, mode) != 0 || (size > 0 && std::fwrite(data, 1, size, stream) != size))
+            vx_new_file_refuse(file);
+        else if (run.at_step && std::fflush(stream) == 0)
+            run.at_step("written");
+        ok = vx_new_file_commit(file, stream) == 0;
+    }
+    if (!ok) {
+        restore_entry(run, before, ours);
+        return false;
+    }
+    note_entry(run, settled);
+    if (run.at_step) run.at_step("file");
+    return true;
+}
+
+bool install_link(Run &run, const std::string &target, const std::string &relative, const char *to)
+{
+    if (run.manifest_failed) return false;
+    const Installed settled{'L', relative, to, ""};
+    const bool ours = run.recorded_at.count(relative) != 0;
+    Installed before = recorded_entry(run, relative);
+    before.path = relative;
+    const std::string temp = link_temp_name(relative);
+    bool changed = note_entry(run, {'L', temp, to, ""});
+    if (!(before.kind == 'L' && before.recorded == settled.recorded))
+        changed = note_entry(run, replacing_entry(run, 'L', relative, to, "")) || changed;
+    if (changed && !write_manifest(run)) return false;
+    const bool ok = make_link(run, to, target);
+    forget_entry(run, temp);
+    if (!ok) {
+        restore_entry(run, before, ours);
+        return false;
+    }
+    note_entry(run, settled);
+    if (run.at_step) run.at_step("link");
+    return true;
+}
 
 bool read_descriptor(int fd, std::vector<std::uint8_t> *data)
 {
@@ -63,6 +138,37 @@ bool read_descriptor(int fd, std::vector<std::uint8_t> *data)
         if (n < 0) return false;
         data->insert(data->end(), buf, buf + n);
     }
+}
+
+void remove_stale_writes(const std::string &path)
+{
+    std::string temp;
+    int error = 0;
+    // Its leftover under the temporary name goes as a new writer takes it.
+    vx_remove_leftover_native(path, &temp, &error);
+    const std::size_t slash = temp.rfind('/');
+    if (temp.empty() || slash == std::string::npos) return;
+    const std::string start = temp.substr(slash + 1) + ".";
+    DIR *dir = ::opendir(temp.substr(0, slash + 1).c_str());
+    if (dir == nullptr) return;
+    const int folder = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its file locked while it runs.
+        struct stat held, now;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode)
@@ -112,11 +218,10 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
             return 1;
         }
         to[n] = '\0';
-        if (!make_link(to, target)) {
-            report(run, "<<<< Cannot create file ", target);
+        if (!install_link(run, target, relative, to)) {
+            if (!run.manifest_failed) report(run, "<<<< Cannot create file ", target);
             return 1;
         }
-        run.record.push_back({'L', relative, to, 0});
         return 0;
     }
     std::vector<std::uint8_t> data;
@@ -138,13 +243,10 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
         report(run, "<<<< Cannot create file ", target);
         return 1;
     }
-    if (!write_new_file(target, data.data(), data.size(), mode)) {
-        report(run, "<<<< Cannot copy file ", target);
+    if (!install_bytes(run, target, relative, data.data(), data.size(), mode)) {
+        if (!run.manifest_failed) report(run, "<<<< Cannot copy file ", target);
         return 1;
     }
-    Sha256 sum;
-    sum.update(data.data(), data.size());
-    run.record.push_back({'F', relative, sum.hex(), data.size()});
     return 0;
 }
 
@@ -165,6 +267,7 @@ int copy_folder(Run &run, const char *source, const char *target, const char *re
     std::sort(names.begin(), names.end());
     int failed = 0;
     for (const std::string &name : names) {
+        if (run.manifest_failed) return 1;
         const std::string from = source + name, to = target + name, rel = relative + name;
         struct stat st;
         if (from.size() > static_cast<std::size_t>(kPathBound) || to.size() > static_cast<std::size_t>(kPathBound)) {
@@ -185,7 +288,8 @@ int copy_files(Run &run, char **list, int count)
     const int rows = count / 3;
     long long total = 0, running = 0;
     for (int r = 0; r < rows; ++r) total += size_weight(list[3 * r + 2]);
-    for (int r = 0; r < rows; ++r) {
+    // Nothing is made once what is made cannot be recorded.
+    for (int r = 0; r < rows && !run.manifest_failed; ++r) {
         const char *name = list[3 * r], *relative = list[3 * r + 1];
         const int percent = progress_percent(total, &running, size_weight(list[3 * r + 2]), r, rows);
         char source[kPathBound + 1], target[kPathBound + 1];

@@ -48,15 +48,18 @@ void folder_message(const Run &run, const char *path)
     show_message(run, text, "Vexlar Setup");
 }
 
-// Make one folder; true when it was made or is a folder already.
+// Make one folder; true when it was made or is a folder already. Its entry
+// is on disk before it is made, once the manifest is (the manifest's own
+// folders are made before it and go into its first writing).
 bool make_folder(Run &run, const char *path, const char *relative)
 {
-    if (::mkdir(path, 0755) == 0) {
-        run.record.push_back({'D', relative, "", 0});
-        return true;
-    }
     struct stat st;
-    return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path, &st) == 0) return S_ISDIR(st.st_mode);
+    if (run.manifest_open && !record_entry(run, {'D', relative, "", ""})) return false;
+    if (::mkdir(path, 0755) != 0) return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    if (!run.manifest_open) note_entry(run, {'D', relative, "", ""});
+    if (run.at_step) run.at_step("folder");
+    return true;
 }
 
 } // namespace
@@ -136,25 +139,40 @@ int create_directories(Run &run, char **list, int count)
         folder_message(run, path);
         return -1;
     }
+    // The manifest's folders, then the manifest, before anything else is
+    // made: an install that cannot record what it makes makes nothing.
+    const std::string manifest = kManifest;
+    for (std::size_t at = manifest.find('/'); at != std::string::npos; at = manifest.find('/', at + 1)) {
+        const std::string dir = manifest.substr(0, at);
+        const std::string full = std::string(run.install_dir) + "/" + dir;
+        if (!make_folder(run, full.c_str(), dir.c_str())) {
+            folder_message(run, full.c_str());
+            return -1;
+        }
+    }
+    if (!open_manifest(run)) {
+        for (std::size_t i = run.record.size(); i-- > 0;)
+            ::rmdir(run.record[i].path == "." ? run.install_dir
+                                              : (std::string(run.install_dir) + "/" + run.record[i].path).c_str());
+        return -1;
+    }
     for (const std::string &dir : tree_of(list, count)) {
         copy_bounded(path, run.install_dir, kPathBound);
         append_bounded(path, "/", kPathBound);
         const int len = append_bounded(path, dir.c_str(), kPathBound);
         if (static_cast<std::size_t>(len) != std::strlen(run.install_dir) + 1 + dir.size() ||
             !make_folder(run, path, dir.c_str())) {
-            folder_message(run, path);
+            if (!run.manifest_failed) folder_message(run, path);
             return -1;
         }
     }
     return 0;
 }
 
-int write_registry(const char *directory, const char *version)
+int write_registry(const char *directory, const char *version, std::string *why)
 {
-    int result = 0;
-    if (!vx_registry_write(kRegistryKey, "Path", directory)) result = 1;
-    if (!vx_registry_write(kRegistryKey, "Version", version)) result = 1;
-    return result;
+    if (!vx_registry_write(kRegistryKey, "Path", directory, why)) return 1;
+    return vx_registry_write(kRegistryKey, "Version", version, why) ? 0 : 1;
 }
 
 void show_final_box(Run &run)
@@ -164,7 +182,11 @@ void show_final_box(Run &run)
     append_bounded(data, "/share/vexlar", kPathBound);
     copy_bounded(bin, run.install_dir, kPathBound);
     append_bounded(bin, "/bin", kPathBound);
-    run.registry_failed = write_registry(data, kVersion) != 0;
+    std::string why;
+    run.registry_failed = write_registry(data, kVersion, &why) != 0;
+    if (run.registry_failed)
+        show_message(run, ("<<<< Cannot write the registry " + vx_registry_file() + ": " + why).c_str(),
+                     "VEXLAR Setup");
     if (!write_manifest(run)) run.files_failed = true;
 
     char text[kBoxBound + 1] = "";

@@ -1,7 +1,5 @@
 #include "setup/setup.h"
 
-#include "setup/sha256.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -119,13 +117,7 @@ bool run_group_commands(Run &run, const char *block)
     std::string group, group_file;
     bool ok = true;
     auto write = [&](const std::string &relative, const std::string &text) {
-        if (!write_new_file(prefix + "/" + relative, text.data(), text.size(), 0644)) {
-            ok = false;
-            return;
-        }
-        Sha256 sum;
-        sum.update(text.data(), text.size());
-        run.record.push_back({'F', relative, sum.hex(), text.size()});
+        if (!install_bytes(run, prefix + "/" + relative, relative, text.data(), text.size(), 0644)) ok = false;
     };
     std::string name;
     std::vector<std::string> args;
@@ -162,6 +154,7 @@ bool run_group_commands(Run &run, const char *block)
 
 int create_program_group(Run &run, const char *group)
 {
+    if (run.manifest_failed) return 0;
     std::vector<char> block(kCommandBlock, '\0');
     if (!compose_group_commands(run, group, block.data())) {
         show_message(run, "<<<< No menu group: the installation folder holds '\"' or a line break", "VEXLAR Setup");

@@ -24,65 +24,6 @@ namespace vx_setup {
 
 namespace {
 
-// The entries of a manifest's text: its lines but the remarks and the empty
-// ones, each without the CR of a CR LF line end (a manifest that an editor
-// saved that way).
-std::vector<std::string> manifest_lines(const std::vector<std::uint8_t> &text)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\n') ++end;
-        std::string line(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(end));
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-constexpr const char *kManifestHead = "# vexlar-setup manifest 1\n";
-
-} // namespace
-
-// The manifest: a line per folder made ("D\t<path>"), per file
-// ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
-// paths relative to the prefix, in the order made. Installing again over an
-// installation keeps the entries of the earlier manifest that this run did
-// not replace (above all the folders, which exist now and are not made
-// again), so that uninstalling still removes them. The new manifest takes
-// the place of the earlier one in one step: when it cannot be written, the
-// earlier one stays.
-bool write_manifest(Run &run)
-{
-    std::string text = kManifestHead;
-    const std::string path = std::string(run.install_dir) + "/" + kManifest;
-    std::set<std::string> now;
-    for (const Installed &e : run.record) now.insert(e.path);
-    std::vector<std::uint8_t> old;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(fd, &old))) old.clear();
-    if (fd >= 0) ::close(fd);
-    ManifestEntry entry;
-    for (const std::string &line : manifest_lines(old)) {
-        // Only what an uninstall would act on outlives a re-install.
-        if (read_manifest_line(run.install_dir, line, &entry) == ManifestLine::Entry && now.count(entry.path) == 0)
-            text += line + "\n";
-    }
-    for (const Installed &e : run.record) {
-        if (e.kind == 'D') text += "D\t" + e.path + "\n";
-        else if (e.kind == 'L') text += "L\t" + e.sha + "\t" + e.path + "\n";
-        else text += "F\t" + e.sha + "\t" + std::to_string(e.size) + "\t" + e.path + "\n";
-    }
-    if (write_new_file(path, text.data(), text.size(), 0644)) return true;
-    std::cout << "Setup: <<<< Cannot create file " << path << "\n";
-    return false;
-}
-
-namespace {
-
 // An open descriptor, closed with its owner.
 struct Descriptor {
     int fd = -1;
@@ -328,7 +269,7 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
     if (e.kind == 'L') {
         char to[PATH_MAX];
         const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder, name.c_str(), to, sizeof to - 1) : -1;
-        if (n < 0 || std::string(to, static_cast<std::size_t>(n)) != e.recorded) {
+        if (n < 0 || !recorded_as(e.recorded, "", std::string(to, static_cast<std::size_t>(n)), "")) {
             std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }
@@ -342,7 +283,7 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
         std::string sha;
         std::uint64_t bytes = 0;
         if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", e.path, errno);
-        if (sha != e.recorded || std::to_string(bytes) != e.size) {
+        if (!recorded_as(e.recorded, e.size, sha, std::to_string(bytes))) {
             std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
             return Outcome::Kept;
         }

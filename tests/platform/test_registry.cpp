@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/registry.h"
 #include "support/capture.h"
@@ -128,6 +129,50 @@ TEST(Registry, RefusesWhatTheFileCannotCarry)
     EXPECT_EQ(read_file(r.path()), before);
     RegistryFile unwritable("/proc/vexlar-registry-test/registry");
     EXPECT_FALSE(vx_registry_write("K", "Name", "v"));
+}
+
+TEST(Registry, AChangeKeepsTheStoresOwnerAndModeAndRefusesWhatIsNoStore)
+{
+    const unsigned owner = ::geteuid() == 0 ? 65534u : ::geteuid();
+    const struct {
+        const char *what;
+        std::string text;
+        unsigned mode;
+        bool store;
+    } cases[] = {
+        {"a private store", "[SOFTWARE\\Other]\nPath=/other\n", 0600, true},
+        {"remarks and blanks", "# machine settings\n \t\n; more\n", 0640, true},
+        {"an empty file", "", 0600, true},
+        {"a password file", "root:x:0:0:root:/root:/bin/sh\n", 0644, false},
+        {"values outside a section", "PATH=/bin\n", 0644, false},
+        {"a stray line in a section", "[K]\nnot a value line\n", 0644, false},
+        {"a NUL byte", std::string("[K]\nA=\0\n", 7), 0644, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFile r(make_temp_dir() + "/registry");
+        std::FILE *f = std::fopen(r.path().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(::chown(r.path().c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(r.path().c_str(), c.mode), 0);
+        const std::string before = read_file(r.path());
+        std::string why;
+        EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why), c.store);
+        EXPECT_EQ(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &why), c.store);
+        EXPECT_EQ(why, c.store ? "" : "not a registry store");
+        struct stat st;
+        ASSERT_EQ(::stat(r.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, owner);
+        if (!c.store) EXPECT_EQ(read_file(r.path()), before);
+    }
+    RegistryFile folder(make_temp_dir());
+    std::string why;
+    EXPECT_FALSE(vx_registry_write("K", "Name", "v", &why));
+    EXPECT_EQ(why, "not a registry store");
 }
 
 } // namespace

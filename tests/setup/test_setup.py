@@ -480,9 +480,11 @@ class InterruptedInstalls(Scratch):
     def test_files_whole_or_absent_and_the_record_kept(self):
         # Files of some kilobytes, so that a manifest outgrows them all.
         dist = self.small_dist(keep=few_files)
-        # (what, installed before, the limit: in the middle of the files or
-        # above them all, killed)
+        # (what, installed before, the limit: in the middle of the files
+        # larger than the manifest, or above them all with the manifest
+        # larger still, killed)
         cases = [("killed in a first install", False, "middle", True),
+                 ("disk full in a first install", False, "middle", False),
                  ("killed in a re-install", True, "middle", True),
                  ("disk full in a re-install", True, "middle", False),
                  ("disk full at the manifest", True, "above", False),
@@ -492,12 +494,13 @@ class InterruptedInstalls(Scratch):
                 parent, before, p = self.installed_in(what, dist)
                 want = {k: v for k, v in listing(p).items() if k != MANIFEST}
                 sizes = sorted(os.path.getsize(os.path.join(p, k)) for k, v in want.items() if v[0] == "f")
-                limit = sizes[len(sizes) // 2] if where == "middle" else sizes[-1] + 1
-                if again:
+                larger = [s for s in sizes if s > 2 * os.path.getsize(os.path.join(p, MANIFEST))]
+                limit = larger[len(larger) // 2] if where == "middle" else sizes[-1] + 1
+                if where == "above":
                     # The manifest of an older installation, larger than any file.
                     with open(os.path.join(p, MANIFEST), "a") as m:
                         m.write("".join("D\tshare/vexlar/gone-%06d\n" % i for i in range(limit // 20 + 1)))
-                else:
+                if not again:
                     self.assertEqual(self.setup(["--uninstall", "--yes", "--prefix", p], dist)[0], 0)
                     self.assertEqual(listing(parent), before)
                 rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=file_size_limit(limit, killed))
@@ -512,17 +515,19 @@ class InterruptedInstalls(Scratch):
                         self.assertTrue(k == MANIFEST or k.endswith(".vexlar-partial"), k)
                 if again:
                     self.assertEqual({k for k in want if k not in got}, set())
-                if not killed:
+                if not killed and where == "above":
+                    # A manifest that cannot be written stops the install
+                    # before any file is written.
+                    self.assertNotIn("From:", out)
+                    self.assertIn("Setup: <<<< Cannot create file %s/%s\n" % (p, MANIFEST), out)
+                elif not killed:
+                    self.assertIn("Setup: <<<< Cannot copy file", out)
                     self.assertIn("The installation of VEXLAR is not complete:\nfiles could not be installed,", out)
-                    if where == "above":
-                        self.assertNotIn("Cannot copy file", out)
-                        self.assertIn("Setup: <<<< Cannot create file %s/%s\n" % (p, MANIFEST), out)
-                if not again:
-                    continue
                 # A killed run leaves the file it was writing.
                 self.assertEqual(any(k.endswith(".vexlar-partial") for k in got), killed, got.keys())
-                # The uninstall goes by the record: every installed file
-                # goes, and so does the file that a killed run was writing.
+                # The uninstall goes by the record, a first install's too:
+                # every installed file goes, and so does the file that a
+                # killed run was writing.
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 self.assertNotIn("Changed since the installation", out)
@@ -582,6 +587,224 @@ class InterruptedInstalls(Scratch):
         self.assertEqual({k for k, v in listing(parent).items() if k not in before and v[0] != "d"},
                          {os.path.join("p", temp) for _, temp, lock, stays in cases if stays and lock != fcntl.LOCK_EX} |
                          {os.path.join("p", MANIFEST)})
+
+
+def fonts_and_a_link(target):
+    """The rows of a distribution that installs in a moment in a few steps:
+    three fonts and the library's link."""
+    return target in ("share/vexlar/fonts/complx10.bdf", "share/vexlar/fonts/helve10.bdf",
+                      "share/vexlar/fonts/simplx8.bdf") or target.endswith("/libvexlar.so")
+
+
+class StoppedInstalls(Scratch):
+    """An install or an upgrade stopped at any step, killed or on a full
+    disk, leaves a record by which the uninstall removes every file and
+    folder it wrote, whichever bytes a file holds; a run again finishes it
+    and leaves nothing of the stopped one."""
+
+    def two_releases(self):
+        """A distribution and a later one whose files and link all differ."""
+        old = self.small_dist("old", keep=fonts_and_a_link)
+        new = self.small_dist("new", keep=fonts_and_a_link)
+        for name in os.listdir(os.path.join(new, "fonts")):
+            with open(os.path.join(new, "fonts", name), "a") as f:
+                f.write("COMMENT a later release\n" * 2000)
+        link = os.path.join(new, "lib", "libvexlar.so")
+        os.remove(link)
+        os.symlink("libvexlar.so.11.5", link)
+        return old, new
+
+    def assert_removed(self, parent, p, dist):
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertNotIn("Changed since the installation", out)
+        self.assertIn("The installation at %s is removed.\n" % p, out)
+        self.assertEqual(listing(parent), {})
+        self.assertEqual(self.registry_values(), {})
+
+    def test_killed_at_every_step(self):
+        old, new = self.two_releases()
+        # What a whole install of the later release leaves.
+        _, _, ref = self.installed_in("reference", new)
+        # (The menu entries name the prefix.)
+        want = {k: v for k, v in listing(ref).items() if k != MANIFEST and k not in MENU_FILES}
+        self.assertEqual(self.setup(["--uninstall", "--yes", "--prefix", ref], new)[0], 0)
+        # (what, the release installed before)
+        for what, first in (("a first install", None), ("an upgrade", old)):
+            steps = 0
+            for step in range(1, 1000):
+                with self.subTest(what, step=step):
+                    parent = os.path.join(self.tmp, "%s-%d" % (what.replace(" ", "-"), step))
+                    os.mkdir(parent)
+                    p = os.path.join(parent, "p")
+                    if first:
+                        self.assertEqual(self.setup(["--yes", "--prefix", p], first)[0], 0)
+                    rc, out = self.setup(["--yes", "--prefix", p], new, env={"VEXLAR_SETUP_TEST_STOP": str(step)})
+                    if rc == 0:
+                        break
+                    self.assertEqual(rc, -signal.SIGKILL, out[-2000:])
+                    steps = step
+                    if not os.path.exists(os.path.join(p, MANIFEST)):
+                        # Stopped before its manifest was first written: it
+                        # made none but the manifest's own folders.
+                        self.assertIsNone(first)
+                        self.assertIn(sorted(k for k in listing(parent)),
+                                      [["p"], ["p", "p/share"], ["p", "p/share", "p/share/vexlar"]])
+                        shutil.rmtree(parent)
+                        continue
+                    if step % 3 == 0:
+                        # Run again, it finishes the install as a whole one.
+                        rc, out = self.setup(["--yes", "--prefix", p], new)
+                        self.assertEqual(rc, 0, out[-2000:])
+                        self.assertEqual({k: v for k, v in listing(p).items() if k != MANIFEST and
+                                          k not in MENU_FILES}, want)
+                    self.assert_removed(parent, p, new)
+                    shutil.rmtree(parent)
+                    if os.path.exists(self.registry):
+                        os.remove(self.registry)
+            # Every file and link a step of its own, and more.
+            self.assertGreater(steps, len([v for v in want.values() if v[0] != "d"]), what)
+
+    def test_a_full_disk_at_any_point(self):
+        """A small file system of its own in a mount namespace, from too
+        small for the manifest to large enough for everything."""
+        old, new = self.two_releases()
+        words = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+        script = ('mount -t tmpfs -o size="$1" none "$2" || exit 77\n'
+                  'if [ -n "$4" ]; then (cd "$4" && "$0" --yes --prefix "$2/p" >/dev/null) || exit 78; fi\n'
+                  'cd "$3" && "$0" --yes --prefix "$2/p"; echo "== install $?"\n'
+                  'if [ -e "$2/p" ]; then "$0" --uninstall --yes --prefix "$2/p"; echo "== uninstall $?"; fi\n'
+                  'echo "== left"; find "$2" -mindepth 1\n')
+        stopped = {}
+        # (what, the release installed before, file system sizes in kB)
+        cases = [("a first install", None, range(4, 330, 32)), ("an upgrade", old, range(180, 420, 24))]
+        for what, first, sizes in cases:
+            for size in sizes:
+                with self.subTest(what, size=size):
+                    disk = os.path.join(self.tmp, "disk")
+                    os.makedirs(disk, exist_ok=True)
+                    r = subprocess.run(words + ["sh", "-c", script, TEST_PROGRAM, "%dk" % size, disk, new, first or ""],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True,
+                                       env=dict(os.environ, VEXLAR_REGISTRY=self.registry))
+                    if r.returncode == 77:
+                        self.skipTest("no tmpfs in a mount namespace here: " + r.stdout)
+                    if r.returncode == 78:
+                        continue
+                    install = re.search(r"^== install (\d+)$", r.stdout, re.M)
+                    self.assertIsNotNone(install, r.stdout[-2000:])
+                    self.assertIn(install.group(1), ("0", "1"), r.stdout[-2000:])
+                    if install.group(1) == "1":
+                        stopped.setdefault(what, []).append(size)
+                    if "== uninstall" in r.stdout:
+                        self.assertIn("== uninstall 0\n", r.stdout, r.stdout[-3000:])
+                        self.assertIn("is removed.\n", r.stdout)
+                        self.assertNotIn("Changed since the installation", r.stdout)
+                    self.assertEqual(r.stdout.split("== left\n", 1)[1], "", r.stdout[-3000:])
+                    self.assertEqual(self.registry_values(), {})
+        # Both stopped part way at some sizes and went through at others.
+        for what, first, sizes in cases:
+            self.assertTrue(0 < len(stopped.get(what, [])) < len(sizes), (what, stopped))
+
+    def test_a_writers_own_leftovers_go_with_a_run_again(self):
+        """What a stopped write left under a writer's own name beside an
+        installed file goes when the install runs again, unless a writer
+        holds it or it is another user's; names of another form stay."""
+        dist = self.small_dist(keep=lambda t: t.startswith("share/vexlar/fonts/"))
+        parent, _, p = self.installed_in("own names", dist)
+        fonts = os.path.join(p, "share/vexlar/fonts")
+        other_user = os.geteuid() == 0
+        # (the name beside complx10.bdf, how it lies there, whether it stays)
+        cases = [(".complx10.bdf.vexlar-partial.Ab3xY9", "left", False),
+                 (".complx12.bdf.vexlar-partial.Zz0000", "left", False),
+                 (".complx14.bdf.vexlar-partial.Qw3rty", "held", True),
+                 (".helve10.bdf.vexlar-partial.Qw3rt", "left", True),
+                 (".mine.bdf.vexlar-partial.Ab3xY9", "left", True),
+                 (".manifest.vexlar-partial.Ab3xY9", "left", True)]
+        if other_user:
+            cases.append((".helve12.bdf.vexlar-partial.n0b0dy", "another user's", True))
+        for name, how, _ in cases:
+            path = os.path.join(fonts, name)
+            write_text(path, "cut")
+            if how == "held":
+                f = open(path, "rb")
+                self.addCleanup(f.close)
+                fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            elif how == "another user's":
+                os.chown(path, 65534, 65534)
+        # Beside the manifest too.
+        manifest_left = os.path.join(p, "share/vexlar/.setup-manifest.vexlar-partial.Ab3xY9")
+        write_text(manifest_left, "cut")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertFalse(os.path.exists(manifest_left))
+        for name, how, stays in cases:
+            with self.subTest(name):
+                self.assertEqual(os.path.exists(os.path.join(fonts, name)), stays)
+
+
+class RegistryStores(Scratch):
+    """The install writes the store's own section only: an existing store
+    keeps its other lines, its owner and its mode, and so does the
+    uninstall; a file that is no store is refused and left as it was."""
+
+    STORE = "# kept\n[SOFTWARE\\Other]\nPath=/other\n\n; a remark\n"
+
+    def test_stores_and_what_is_no_store(self):
+        dist = self.small_dist(keep=few_files)
+        other = 65534 if os.geteuid() == 0 else os.geteuid()
+        # (what, text or None for a folder, mode, owner, whether it is a store)
+        cases = [("another user's private store", self.STORE, 0o600, other, True),
+                 ("a store others may read", self.STORE, 0o640, os.geteuid(), True),
+                 ("an empty store", "", 0o600, other, True),
+                 ("a password file", "root:x:0:0:root:/root:/bin/sh\n", 0o644, other, False),
+                 ("values outside any section", "PATH=/bin\nLANG=C\n", 0o644, other, False),
+                 ("a NUL byte", "[SOFTWARE\\Other]\nPath=/x\0y\n", 0o600, other, False),
+                 ("a folder", None, 0o755, os.geteuid(), False)]
+        for what, text, mode, owner, store in cases:
+            with self.subTest(what):
+                folder = os.path.join(self.tmp, re.sub(r"[ ']", "-", what))
+                os.mkdir(folder)
+                self.registry = os.path.join(folder, "registry")
+                if text is None:
+                    os.mkdir(self.registry)
+                else:
+                    write_text(self.registry, text)
+                os.chown(self.registry, owner, owner)
+                os.chmod(self.registry, mode)
+                p = os.path.join(folder, "p")
+                rc, out = self.setup(["--yes", "--prefix", p], dist)
+                st = os.lstat(self.registry)
+                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, owner))
+                self.assertEqual(sorted(os.listdir(folder)), ["p", "registry"])
+                if not store:
+                    self.assertEqual(rc, 1, out)
+                    self.assertIn("VEXLAR Setup: <<<< Cannot write the registry %s: " % self.registry, out)
+                    self.assertIn("the registry could not be written (%s)" % self.registry, out)
+                    if text is not None:
+                        self.assertEqual(read_bytes(self.registry), text.encode())
+                    continue
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(read_bytes(self.registry).decode(),
+                                 text + ("\n" if text else "") +
+                                 "[SOFTWARE\\Vexlar]\nPath=%s/share/vexlar\nVersion=11.5\n" % p)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out)
+                st = os.lstat(self.registry)
+                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, owner))
+                self.assertEqual(read_bytes(self.registry).decode(), text)
+
+    def test_a_link_to_a_store_stays_a_link(self):
+        dist = self.small_dist(keep=few_files)
+        target = os.path.join(self.tmp, "store")
+        write_text(target, self.STORE)
+        os.chmod(target, 0o640)
+        os.symlink(target, self.registry)
+        p = os.path.join(self.tmp, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(os.readlink(self.registry), target)
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o640)
+        self.assertIn("Path=%s/share/vexlar\n" % p, read_bytes(target).decode())
 
 
 class UninstallFailures(Scratch):

@@ -1,7 +1,7 @@
 // Numbers drawn whole: every text that the library makes from a number for
-// the page (number, rlnumb and nlnumb, the labels of every axis kind, bar
-// labels) shows all of its digits, however long the text, also beyond the
-// 256 codes of a caller's text.
+// the page (number, rlnumb and nlnumb, the labels of the axis kinds,
+// contour, pie and bar labels) shows all of its digits, however long the
+// text, also beyond the 256 codes of a caller's text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +112,12 @@ TEST(WholeNumbers, EveryCallerDrawsTheWholeText)
              labdig(ndig, "Y");
              labels("NONE", "X");
              graf(0, 1, 0, 1, std::fmin(0, x), std::fmax(0, x), std::fmin(0, x), std::fabs(x));
+         }},
+        {"colour bar labels",
+         [](double x, int ndig) {
+             labdig(ndig, "Z");
+             labels("NONE", "XY");
+             graf3(0, 1, 0, 1, 0, 1, 0, 1, std::fmin(0, x), std::fmax(0, x), std::fmin(0, x), std::fabs(x));
          }},
         {"polar labels",
          [](double x, int ndig) {

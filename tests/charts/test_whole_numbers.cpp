@@ -225,6 +225,42 @@ TEST(WholeNumbers, MantissasAndDegreesAreDrawnWhole)
     }
 }
 
+// A long number keeps its codes whole through every road of the text
+// engine: a background box and a frame measure it again while it is drawn,
+// the formula notation reads its codes, and LOG raises it as an exponent.
+TEST(WholeNumbers, EveryTextSettingDrawsTheWholeText)
+{
+    struct Setting {
+        const char *name;
+        std::function<void()> set;
+        const char *before;  // drawn before the number's text
+    } const settings[] = {
+        {"background and frame",
+         [] {
+             txtbgd(3);
+             frmess(2);
+         },
+         ""},
+        {"formula notation", [] { texmod("ON"); }, ""},
+        {"LOG", [] { numfmt("LOG"); }, "10"},
+    };
+    for (const Setting &setting : settings) {
+        for (const LongNumber &v : kLongNumbers) {
+            DocPlot p;
+            make_doc_plot(p, "SVG", "plot.svg", small_characters, [&](PlotState *) {
+                set_up_text();
+                setting.set();
+                number(v.x, v.ndig, 100, 300);
+            });
+            ASSERT_EQ(p.exit_code, 0) << p.out;
+            const std::string expected = setting.before + whole_text(v.x, v.ndig);
+            EXPECT_NE(drawn_characters(p.text).find(expected), std::string::npos)
+                << setting.name << ", " << v.x << " with " << v.ndig << " decimals, drawn: "
+                << drawn_characters(p.text) << "\n" << p.out;
+        }
+    }
+}
+
 // nlnumb measures the text that number draws, whole: as long as its two
 // halves side by side with the gap between two characters.
 TEST(WholeNumbers, NlnumbMeasuresTheWholeText)

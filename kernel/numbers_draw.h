@@ -11,8 +11,8 @@ struct PlotState;
 // XEXP (4) into out (size bytes with the NUL): a mantissa 1 <= |m| < 10
 // (0 for 0) with `digits` decimals, then "*10" and the exponent between the
 // exponent and reset control characters (EXP), "{D}10" and the same (XEXP),
-// or "E" and the exponent (any other format). Returns the length.
-// Returns the length; the whole text is vx_exponent_text's.
+// or "E" and the exponent (any other format). Returns the length; the
+// whole text, which no buffer cuts, is vx_exponent_text's.
 int gexpno(PlotState *s, double value, int digits, char *out, int size, int format);
 std::string vx_exponent_text(PlotState *s, double value, int digits, int format);
 

@@ -253,6 +253,15 @@ int vx_real_length(double x, int ndig)
     return clamp_length(format_real(x, ndig, 0, none));
 }
 
+std::string vx_real_text(double x, int ndig)
+{
+    std::string text(static_cast<size_t>(vx_real_length(x, ndig)), '\0');
+    const int room = text.size() < static_cast<size_t>(INT_MAX) ? static_cast<int>(text.size()) + 1 : INT_MAX;
+    const int n = qqfcha(x, ndig, text.data(), room, 0);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
 namespace {
 
 // Exact powers of ten for the decimals of the fixed path; equal to the

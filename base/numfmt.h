@@ -7,6 +7,8 @@
 #ifndef VEXLAR_BASE_NUMFMT_H
 #define VEXLAR_BASE_NUMFMT_H
 
+#include <string>
+
 // Format x with ndig decimals into out (size bytes with the NUL; at most
 // size - 1 characters are written, nothing at all when size <= 0).
 //   ndig > 0   digits with a point and ndig decimals ("3.14", "0.05")
@@ -23,6 +25,11 @@ int qqfcha(double x, int ndig, char *out, int size, int width);
 // The length of the whole text qqfcha(x, ndig, ..., 0) stands for, also
 // beyond any buffer (limited to INT_MAX).
 int vx_real_length(double x, int ndig);
+
+// The whole text qqfcha(x, ndig, ..., 0) stands for, in a string of its
+// own length: the text of a number that is drawn, which no buffer may cut.
+// ndig as the drawing routines take it (up to a few hundred decimals).
+std::string vx_real_text(double x, int ndig);
 
 // The fixed-decimals path of the writers (coordinates, colour values,
 // metafile fields): the text qqfcha(x, ndig, out, size, width) gives, built

@@ -10,6 +10,8 @@
 #ifndef VEXLAR_CHARTS_AXES_H
 #define VEXLAR_CHARTS_AXES_H
 
+#include <string>
+
 #include "kernel/numeric.h"
 #include "kernel/scaling_checks.h"
 
@@ -99,6 +101,9 @@ void namex(PlotState *s, const char *name, int len, int side, int x, int y, int 
 // The text of label k with value v of axis kind (1..3) into out (size bytes
 // with the NUL); returns its length.
 int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size);
+// The whole text of that label: a number label at any length, which the
+// labels draw (inside a WholeTexts scope, as LabelTextScope opens one).
+std::string vx_label_text(PlotState *s, double v, int k, int log, int kind);
 // The width in plot units of that label as the axis drawing measures it.
 int label_width(PlotState *s, double v, int k, int log, int kind);
 // Decimal places needed to show v; -1 for an integer.

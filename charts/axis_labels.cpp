@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/numfmt.h"
 #include "charts/calendar.h"
@@ -91,7 +92,7 @@ void time_label(const PlotState *s, double v, int type, char *text, int limit)
     }
 }
 
-void map_label(const PlotState *s, double v, int type, int kind, int digits, char *text, int limit)
+void map_label(const PlotState *s, double v, int type, int kind, int digits, std::string &text)
 {
     double val = v;
     if (type != kDmap) {
@@ -103,15 +104,15 @@ void map_label(const PlotState *s, double v, int type, int kind, int digits, cha
             if (val < -90.001) val = -180.0 - val;
         }
     }
-    qqfcha(type == kDmap ? val : std::fabs(val), digits, text, limit + 1, 0);
+    text = vx_real_text(type == kDmap ? val : std::fabs(val), digits);
     if (type != kMapn) {
-        append_char(text, s->text_control_chars[0], limit);
-        append_char(text, 'o', limit);
-        append_char(text, s->text_control_chars[2], limit);
+        text += s->text_control_chars[0];
+        text += 'o';
+        text += s->text_control_chars[2];
     }
     if (std::fabs(val) <= 0.001 || std::isnan(val)) return;
     if (type == kDmap) {
-        qqscat(text, "  ", limit);
+        text += "  ";
         return;
     }
     const bool lower = type == kLmap;
@@ -119,8 +120,8 @@ void map_label(const PlotState *s, double v, int type, int kind, int digits, cha
     if (val > 0) letter = kind == 1 ? 'E' : 'N';
     else letter = kind == 1 ? 'W' : 'S';
     if (lower) letter = static_cast<char>(letter - 'A' + 'a');
-    append_char(text, ' ', limit);
-    append_char(text, letter, limit);
+    text += ' ';
+    text += letter;
 }
 // The number of label steps from or to e.
 int label_steps(double e, double org, double step) { return sat_int((e - org) / step + 0.0001); }
@@ -132,7 +133,7 @@ int label_steps(double e, double org, double step) { return sat_int((e - org) / 
 LabelTextScope::LabelTextScope(PlotState *s, int i, int log)
     : s_(s), control_(s->text_mixed_alphabets), tex_(s->tex_mode), mixed_on_(s->text_mixed_alphabets_on),
       slot_{s->text_mixed_alphabet[0], s->text_mixed_shift_in[0], s->text_mixed_shift_out[0]},
-      eu_on_(s->text_eu_shift_on)
+      eu_on_(s->text_eu_shift_on), whole_(s)
 {
     std::memcpy(eu_chars_, s->text_eu_shift_chars, sizeof eu_chars_);
     const int type = s->label_type[i];
@@ -198,13 +199,14 @@ int jqqdig(double v)
     return r < 1 ? -1 : r;
 }
 
-int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size)
+std::string vx_label_text(PlotState *s, double v, int k, int log, int kind)
 {
-    if (size <= 0) return 0;
     const int i = axis_index(kind);
     const int type = s->label_type[i];
     const int digits = s->label_digits[i];
     const double value = log == 1 ? std::pow(10.0, v) : v;
+    // Numbers are whole at any length; the other labels are short texts
+    // of their own size.
     char text[kLabelText] = "";
     constexpr int limit = kLabelText - 1;
     if (type == kMyla) {
@@ -214,40 +216,44 @@ int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size
         calendar_date(s, nintqq(v), &day, &month, &year);
         qqlbdt(s, day, month, year, i + 1, text, sizeof text);
     } else if (type == kExp || type == kXexp) {
-        gexpno(s, value, digits, text, sizeof text, type == kExp ? 1 : 4);
+        return vx_exponent_text(s, value, digits, type == kExp ? 1 : 4);
     } else if (type == kFexp) {
-        gexpno(s, value, digits, text, sizeof text, 2);
+        return vx_exponent_text(s, value, digits, 2);
     } else if (log == 1 && s->label_number_form[i] == 1) {
-        qqscpy(text, "10", limit);
-        append_char(text, s->text_control_chars[0], limit);
-        char number[kLabelText];
-        qqfcha(v, digits, number, sizeof number, 0);
-        qqscat(text, number, limit);
-        append_char(text, s->text_control_chars[2], limit);
+        std::string power = "10";
+        power += s->text_control_chars[0];
+        power += vx_real_text(v, digits);
+        power += s->text_control_chars[2];
+        return power;
     } else {
         switch (s->label_category[i]) {
         case kNumeric:
-            qqfcha(log == 1 && s->label_number_form[i] == 2 ? value : v, digits, text, sizeof text, 0);
-            break;
+            return vx_real_text(log == 1 && s->label_number_form[i] == 2 ? value : v, digits);
         case kTimeCategory:
             time_label(s, value, type, text, limit);
             break;
-        case kMapCategory:
-            map_label(s, value, type, kind, digits, text, limit);
-            break;
+        case kMapCategory: {
+            std::string degrees;
+            map_label(s, value, type, kind, digits, degrees);
+            return degrees;
+        }
         default:
             break;
         }
     }
-    return qqscpy(out, text, size - 1);
+    return text;
+}
+
+int glabxy(PlotState *s, double v, int k, int log, int kind, char *out, int size)
+{
+    if (size <= 0) return 0;
+    return qqscpy(out, vx_label_text(s, v, k, log, kind).c_str(), size - 1);
 }
 
 int label_width(PlotState *s, double v, int k, int log, int kind)
 {
     LabelTextScope scope(s, axis_index(kind), log);
-    char text[kLabelText];
-    glabxy(s, v, k, log, kind, text, sizeof text);
-    return text_measure(s, text);
+    return text_measure(s, vx_label_text(s, v, k, log, kind).c_str());
 }
 
 int maxnuy(PlotState *s, double e, double org, double step, int kind)
@@ -264,9 +270,7 @@ int maxnuy(PlotState *s, double e, double org, double step, int kind)
     for (int k = first; k <= last; k += inc) {
         const double v = org + k * step;
         if (s->axis_crossed == 1 && v < 0) continue;
-        char text[kLabelText];
-        glabxy(s, v, k, log, kind, text, sizeof text);
-        const int w = text_measure(s, text);
+        const int w = text_measure(s, vx_label_text(s, v, k, log, kind).c_str());
         if (w > widest) widest = w;
     }
     return widest;
@@ -453,12 +457,11 @@ int labelx(PlotState *s, double a, double e, double org, double step, int len, i
             v = 0;
         if (s->axis_crossed == 1 && std::fabs(v) < s->coord_epsilon) continue;
         const int index = (type == kMyla && s->label_user_n[i] < 0) ? n - k : k;
-        char text[kLabelText];
-        glabxy(s, v, index, log, kind, text, sizeof text);
+        const std::string text = vx_label_text(s, v, index, log, kind);
         if (s->label_pos[i] == kLabelCent) v += q / 2;
         int tx = ax.tx, ty = ax.ty;
-        place_label(ax, (v - a) * f, text_measure(s, text), s->label_pos[i] == kLabelShif, &tx, &ty);
-        dtext(s, text, tx, ty, ax.angle, ax.h);
+        place_label(ax, (v - a) * f, text_measure(s, text.c_str()), s->label_pos[i] == kLabelShif, &tx, &ty);
+        dtext(s, text.c_str(), tx, ty, ax.angle, ax.h);
     }
     return ax.E;
 }

@@ -351,12 +351,12 @@ void draw_bar(BarSet &set, int i)
 
     const bool labelled = s->bar_label_kind != LABEL_NONE;
     const int ndig = s->bar_label_digits == -2 ? jqqdig(v) : s->bar_label_digits;
-    char text[41] = "";
     LabelPlace lp;
     bool label_region = false;
     if (labelled) {
-        qqfcha(v, ndig, text, sizeof text, 0);
-        const double w = text_measure(s, text);
+        // Measured whole, as dnumqq draws it.
+        const WholeTexts whole(s);
+        const double w = text_measure(s, vx_real_text(v, ndig).c_str());
         lp = place_label(set, bar, w);
         if (lp.code == 22 || lp.code == 32) {
             // Room for the label inside the bar: the fill and the outline

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "kernel/text_engine.h"
+
 struct PlotState;
 
 // Text settings that the labels of axis i (0 X, 1 Y, 2 Z) need while they
 // are drawn or measured: mixed alphabets on and TeX off for power, EXP and
 // map labels, the exponent alphabet of XEXP labels, the accent shift of
-// German and Spanish dates. Restored when the scope ends.
+// German and Spanish dates; and number labels taken whole at any length
+// (WholeTexts). Restored when the scope ends.
 class LabelTextScope {
 public:
     LabelTextScope(PlotState *s, int i, int log);
@@ -24,6 +27,7 @@ private:
     int32_t slot_[3];
     int32_t eu_on_;
     int32_t eu_chars_[8];
+    WholeTexts whole_;
 };
 
 // Select the colour of one part of an axis: its own, or start_colour (the

@@ -36,16 +36,17 @@ enum { kLabelsNone = 0, kLabelsLeft = 1, kLabelsRight = 2, kLabelsBoth = 3 };
 // Axes with more labels or ticks than this draw none of them.
 constexpr double kMaxLabels = 10000;
 constexpr double kMaxTicks = 1000000;
-constexpr int kLabelText = 81;
 // Points of a circle outline (one per degree).
 constexpr int kCirclePoints = 360;
 constexpr float kStepSlack = 0.0001f;
 
 // Degree symbols and exponents of map labels need the mixed alphabets, and
-// no TeX, while the labels are measured and drawn.
+// no TeX, while the labels are measured and drawn; their numbers are drawn
+// whole at any length.
 class MapLabelText {
 public:
-    MapLabelText(PlotState *s, bool on) : s_(s), mixed_(s->text_mixed_alphabets), tex_(s->tex_mode)
+    MapLabelText(PlotState *s, bool on)
+        : s_(s), mixed_(s->text_mixed_alphabets), tex_(s->tex_mode), whole_(s)
     {
         if (!on) return;
         s->text_mixed_alphabets = 1;
@@ -62,6 +63,7 @@ public:
 private:
     PlotState *s_;
     int32_t mixed_, tex_;
+    WholeTexts whole_;
 };
 
 bool map_label_text(const PlotState *s, int i) { return s->label_type[i] == kExp || s->label_category[i] == kMapCategory; }
@@ -239,8 +241,8 @@ int labxmp(PlotState *s, const MapAxis &ax)
     }
     for (int j = first; j <= last; j += inc) {
         double v = ax.org + j * ax.step;
-        char text[kLabelText];
-        glabxy(s, v, j, 0, ax.kind, text, sizeof text);
+        const std::string label = vx_label_text(s, v, j, 0, ax.kind);
+        const char *text = label.c_str();
         if (s->label_pos[i] == kLabelCent) v += ax.step / 2;
         double pos;
         if (!axis_position(s, ax, v, &pos)) continue;
@@ -444,9 +446,7 @@ void for_each_latitude_label(PlotState *s, F body)
     MapLabelText scope(s, map_label_text(s, 1));
     for (int j = first; j <= last; j += inc) {
         const double lat = sy[2] + j * sy[3];
-        char text[kLabelText];
-        glabxy(s, lat, j, 0, 2, text, sizeof text);
-        body(lat, text);
+        body(lat, vx_label_text(s, lat, j, 0, 2).c_str());
     }
 }
 

@@ -30,12 +30,9 @@ std::string trimmed(std::string t)
     return t;
 }
 
-std::string number(double v, int digits)
-{
-    char text[41];
-    qqfcha(v, digits == -2 ? jqqdig(v) : digits, text, sizeof text, 0);
-    return text;
-}
+// A value of a label line, whole: the lines are measured and drawn whole
+// (WholeTexts).
+std::string number(double v, int digits) { return vx_real_text(v, digits == -2 ? jqqdig(v) : digits); }
 
 // The middle angle in 0..360, for the tests of side and half.
 double reduced(double a)
@@ -70,6 +67,7 @@ void draw_texts(PlotState *s, const PieSegment &seg, int align, double bx, doubl
     const int q = sat_int(vx_held_spacing(s, 0.25 * h * sp));
     const int step = sat_int(vx_held_spacing(s, h * sp));
     long long y = static_cast<long long>(sat_int(by)) + t + q;
+    const WholeTexts whole(s);
     for (const std::string &line : seg.lines) {
         const int tw = text_measure(s, line.c_str());
         double x;
@@ -138,6 +136,7 @@ void pie_label_lines(PlotState *s, const char *buf, int nlin, PieSegment *seg)
     seg->box_w = seg->box_h = 0;
     if (seg->lines.empty()) return;
     int widest = 0;
+    const WholeTexts whole(s);
     for (const std::string &line : seg->lines) widest = std::max(widest, text_measure(s, line.c_str()));
     const double h = s->text_height, sp = s->text_line_spacing;
     const int t = s->axis_frame_width;

@@ -193,8 +193,9 @@ void qqyptic(PlotState *s, int x0, int y0, int r, int len, double angle)
 int qqyplab(PlotState *s, int x0, int y0, int r, int i, double v, double angle)
 {
     const int h = s->text_height;
-    char text[kLabelText];
-    glabxy(s, v, i, 0, 2, text, sizeof text);
+    const WholeTexts whole(s);
+    const std::string label = vx_label_text(s, v, i, 0, 2);
+    const char *text = label.c_str();
     const int w = text_measure(s, text);
     const double R = label_radius(s, r);
     const double f = degrees_of(s, angle);

@@ -15,7 +15,6 @@ namespace round_axis {
 enum { kTickLabe = 0, kTickReve = 1, kTickCent = 2 };  // tick_pos
 enum { kLine = 0, kTick = 1, kLabe = 2, kName = 3 };    // axis_part_colour
 constexpr int kNoLabels = 0;                            // label_type NONE
-constexpr int kLabelText = 81;                          // a label's text with its NUL
 } // namespace round_axis
 
 // Where a round system lies in the rectangle of the user's axis lengths.

@@ -103,8 +103,8 @@ int real_axis(PlotState *s, const double *re, int n, const RoundPlacement &p)
         extent = horizontal ? h : 0;
         for (int i = 0; i < n; ++i) {
             at(i);
-            char text[kLabelText];
-            glabxy(s, re[i], i, 0, 2, text, sizeof text);
+            const std::string label = vx_label_text(s, re[i], i, 0, 2);
+            const char *text = label.c_str();
             const int w = text_measure(s, text);
             if (horizontal) {
                 dtext(s, text, px[0] - w / 2, vx_sat_sum(py[0] + D), 0, h);

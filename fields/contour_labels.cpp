@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "base/numfmt.h"
 #include "charts/axes.h"
@@ -28,17 +29,19 @@ constexpr double kFirstLabelRun = 100.0; // line length before the first label o
 constexpr double kMinStep = 0.5;         // shorter steps are ignored
 constexpr int kLabelTextSize = 41;
 
-// The text a label shows: the conlab text, or the level with the label
-// digits (-2: as many as the level needs).
-void label_string(PlotState *s, char *out)
+// The text a label shows: the conlab text, or the whole level with the
+// label digits (-2: as many as the level needs), which the labels draw and
+// measure inside a WholeTexts scope.
+std::string label_string(PlotState *s)
 {
     if (s->contour_label_kind == kText) {
+        char out[kLabelTextSize];
         qqscpy(out, s->contour_label_text, kLabelTextSize - 1);
-        return;
+        return out;
     }
     const double level = s->contour_level;
     const int digits = s->contour_label_digits == -2 ? jqqdig(level) : s->contour_label_digits;
-    qqfcha(level, digits, out, kLabelTextSize, 0);
+    return vx_real_text(level, digits);
 }
 
 // Connect the held points to the line and empty the buffer.
@@ -51,8 +54,9 @@ void connect_held(PlotState *s)
 
 void write_label(PlotState *s, double sx, double sy, double ex, double ey)
 {
-    char text[kLabelTextSize];
-    label_string(s, text);
+    const WholeTexts whole(s);
+    const std::string label = label_string(s);
+    const char *text = label.c_str();
     int angle, tx, ty;
     contour_label_position(s, sx, sy, ex, ey, text_measure(s, text), &angle, &tx, &ty);
     const int saved_colour = s->colour_current;
@@ -139,9 +143,8 @@ void contour_label_lengths(PlotState *s)
         s->contour_label_len = gap + s->text_height;
         return;
     }
-    char text[kLabelTextSize];
-    label_string(s, text);
-    s->contour_label_len = gap + text_measure(s, text);
+    const WholeTexts whole(s);
+    s->contour_label_len = gap + text_measure(s, label_string(s).c_str());
 }
 
 void contour_label_point(PlotState *s, double px, double py)

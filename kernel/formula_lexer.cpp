@@ -36,9 +36,10 @@ int qqlexan(PlotState *s)
             // A command word: everything up to a delimiter, cut to 31
             // characters.
             int i = s->tex_pos + 1, n = 0;
-            for (; i < s->text_code_n && !ends_word(s->text_codes[i], escape); ++i)
+            const int32_t *codes = text_code_list(s);
+            for (; i < s->text_code_n && !ends_word(codes[i], escape); ++i)
                 if (n < kWordMax) {
-                    const int w = s->text_codes[i];
+                    const int w = codes[i];
                     s->tex_command_word[n++] = static_cast<char>(w > 32 && w < 127 ? w : '?');
                 }
             s->tex_command_word[n] = '\0';

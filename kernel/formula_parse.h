@@ -28,7 +28,13 @@ constexpr int kPostScriptFont = 1, kWindowsFont = 2, kBitmapFont = 3;
 
 inline int round_half(double v) { return sat_int(v + 0.5); }
 
-inline int code_at(const PlotState *s, int i) { return i >= 0 && i < s->text_code_n ? s->text_codes[i] : 0; }
+// The codes of the text being laid out: text_codes, or the whole number
+// text that did not fit there.
+inline const int32_t *text_code_list(const PlotState *s)
+{
+    return s->text_long_codes != nullptr ? s->text_long_codes : s->text_codes;
+}
+inline int code_at(const PlotState *s, int i) { return i >= 0 && i < s->text_code_n ? text_code_list(s)[i] : 0; }
 
 inline int escape_char(const PlotState *s) { return static_cast<unsigned char>(s->text_control_chars[4]); }
 

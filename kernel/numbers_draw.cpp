@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/numfmt.h"
 #include "include/vexlar.h"
@@ -19,10 +20,6 @@ namespace {
 
 enum NumberFormat { kFloa = 0, kExp = 1, kFexp = 2, kLog = 3, kXexp = 4 };
 
-// A text buffer of the numbers: a mantissa of 50 characters (a longer one
-// keeps its leading digits) with separators and the exponent part fit.
-constexpr int kText = 255;
-
 // "10" or "-10", alone or before the point: rounding reached ten.
 bool reached_ten(const char *m)
 {
@@ -32,13 +29,24 @@ bool reached_ten(const char *m)
 
 // Appends base, then raised between the exponent and the reset control
 // characters (base to the power raised).
-void append_power(const PlotState *s, char *text, const char *base, const char *raised)
+void append_power(const PlotState *s, std::string &text, const char *base, const std::string &raised)
 {
-    const char up[2] = {s->text_control_chars[0], '\0'}, back[2] = {s->text_control_chars[2], '\0'};
-    qqscat(text, base, kText);
-    qqscat(text, up, kText);
-    qqscat(text, raised, kText);
-    qqscat(text, back, kText);
+    text += base;
+    text += s->text_control_chars[0];
+    text += raised;
+    text += s->text_control_chars[2];
+}
+
+// The number mode applied to a mantissa, in room for every separator and
+// the sign character it may add.
+std::string with_number_mode(const std::string &mantissa, const char *mode)
+{
+    const size_t room = mantissa.size() + mantissa.size() / 3 + 2;
+    std::string text(room, '\0');
+    std::memcpy(text.data(), mantissa.data(), mantissa.size());
+    const int n = gnustr(text.data(), static_cast<int>(room) - 1, static_cast<int>(mantissa.size()), mode);
+    text.resize(static_cast<size_t>(n));
+    return text;
 }
 
 // The settings a drawn number needs for one call, restored when it ends:
@@ -88,15 +96,15 @@ private:
 
 void draw_number(PlotState *s, double x, int ndig, int nx, int ny)
 {
-    char text[kText + 1];
-    number_text(s, x, ndig, text, sizeof text);
+    const std::string text = vx_number_text(s, x, ndig);
     NumberScope scope(s);
-    text_place(s, text, nx, ny);
+    const WholeTexts whole(s);
+    text_place(s, text.c_str(), nx, ny);
 }
 
 } // namespace
 
-int gexpno(PlotState *s, double value, int digits, char *out, int size, int format)
+std::string vx_exponent_text(PlotState *s, double value, int digits, int format)
 {
     double m = value;
     int e = 0;
@@ -111,52 +119,58 @@ int gexpno(PlotState *s, double value, int digits, char *out, int size, int form
             --e;
         }
     }
-    char text[kText + 1];
-    qqfcha(m, digits, text, 21, 0);
-    if (reached_ten(text)) {
+    std::string text = vx_real_text(m, digits);
+    if (reached_ten(text.c_str())) {
         m /= 10.0;
         ++e;
-        qqfcha(m, digits, text, 21, 0);
+        text = vx_real_text(m, digits);
     }
-    char exp[13];
-    qqicha(e, exp, sizeof exp, 0, 0);
+    char exp[VX_INT_TEXT_SIZE];
+    vx_int_text(e, exp);
     if (format == kExp || format == kXexp) {
         append_power(s, text, format == kExp ? "*10" : "{D}10", exp);
     } else {
-        qqscat(text, "E", kText);
-        qqscat(text, exp, kText);
+        text += 'E';
+        text += exp;
     }
+    return text;
+}
+
+int gexpno(PlotState *s, double value, int digits, char *out, int size, int format)
+{
     if (size <= 0) return 0;
-    return qqscpy(out, text, size - 1);
+    return qqscpy(out, vx_exponent_text(s, value, digits, format).c_str(), size - 1);
+}
+
+std::string vx_number_text(PlotState *s, double x, int ndig)
+{
+    const int format = s->text_number_format;
+    std::string mantissa, exponent;
+    if (format == kExp || format == kFexp || format == kXexp) {
+        mantissa = vx_exponent_text(s, x, ndig, format);
+        const size_t split = mantissa.find_first_of("*E{");
+        if (split != std::string::npos) {
+            exponent = mantissa.substr(split);
+            mantissa.resize(split);
+        }
+    } else {
+        mantissa = vx_real_text(x, ndig);
+    }
+    mantissa = with_number_mode(mantissa, s->text_number_mode);
+
+    std::string text;
+    if (format == kLog) {
+        append_power(s, text, "10", mantissa);
+    } else {
+        text = mantissa + exponent;
+    }
+    return text;
 }
 
 int number_text(PlotState *s, double x, int ndig, char *out, int size)
 {
-    const int format = s->text_number_format;
-    char mantissa[kText + 1], exponent[kText + 1] = "";
-    int len;
-    if (format == kExp || format == kFexp || format == kXexp) {
-        char text[51];
-        gexpno(s, x, ndig, text, sizeof text, format);
-        const size_t split = std::strcspn(text, "*E{");
-        qqscpy(exponent, text + split, kText);
-        text[split] = '\0';
-        len = qqscpy(mantissa, text, kText);
-    } else {
-        len = qqfcha(x, ndig, mantissa, 51, 0);
-    }
-    len = gnustr(mantissa, kText, len, s->text_number_mode);
-    mantissa[len] = '\0';
-
-    char text[kText + 1] = "";
-    if (format == kLog) {
-        append_power(s, text, "10", mantissa);
-    } else {
-        qqscat(text, mantissa, kText);
-        qqscat(text, exponent, kText);
-    }
     if (size <= 0) return 0;
-    return qqscpy(out, text, size - 1);
+    return qqscpy(out, vx_number_text(s, x, ndig).c_str(), size - 1);
 }
 
 extern "C" {
@@ -172,10 +186,10 @@ VXL_API int nlnumb(double x, int ndig)
 {
     PlotState *s = jqqlev(1, 3, "nlnumb");
     if (!s || jqqval(s, ndig, -1, 100) != 0) return 0;
-    char text[kText + 1];
-    number_text(s, x, ndig, text, sizeof text);
+    const std::string text = vx_number_text(s, x, ndig);
     NumberScope scope(s);
-    return text_measure(s, text);
+    const WholeTexts whole(s);
+    return text_measure(s, text.c_str());
 }
 
 VXL_API void rlnumb(double x, int ndig, double xp, double yp)

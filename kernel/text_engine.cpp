@@ -5,8 +5,10 @@
 #include "kernel/text_engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/numfmt.h"
 #include "kernel/coordinates.h"
@@ -66,15 +68,53 @@ double pen_distance(const PlotState *s)
 
 // ---- Decoding and the per-string state --------------------------------------------
 
-// The codes of text in text_codes after the European shift conversion; 0
-// when nothing is to be drawn.
-int decode(PlotState *s, const char *text)
+// The codes of one text, after the European shift conversion, for as long
+// as the object lives: in text_codes while they fit its 256 codes, the room
+// of every text a caller hands over. A text that the library made from a
+// number while a WholeTexts scope is open may be longer: its codes then
+// live on the heap, as many as the text has bytes at most, and
+// text_long_codes points to them. The pointer of an enclosing text is put
+// back at the end, so that a text measured while another is laid out (a
+// background's box) leaves the other's codes alone.
+class TextCodes {
+public:
+    TextCodes(PlotState *s, const char *text) : s_(s), enclosing_(s->text_long_codes)
+    {
+        s->text_long_codes = nullptr;
+        if (text == nullptr) return;
+        int32_t *codes = s->text_codes;
+        int room = kMaxCodes;
+        if (s->text_whole_depth > 0) {
+            const size_t bytes = std::strlen(text);
+            if (bytes > static_cast<size_t>(kMaxCodes) && bytes < static_cast<size_t>(INT_MAX)) {
+                long_codes_.resize(bytes);
+                codes = long_codes_.data();
+                room = static_cast<int>(bytes);
+                s->text_long_codes = codes;
+            }
+        }
+        int n = jqqutf(s, text, codes, room, s->text_coding);
+        if (n < 1) return;
+        strsft(s, codes, &n);
+        n_ = n;
+    }
+    ~TextCodes() { s_->text_long_codes = enclosing_; }
+    TextCodes(const TextCodes &) = delete;
+    TextCodes &operator=(const TextCodes &) = delete;
+
+    // 0 when nothing is to be drawn.
+    int count() const { return n_; }
+
+private:
+    PlotState *s_;
+    int32_t *enclosing_;
+    std::vector<int32_t> long_codes_;
+    int n_ = 0;
+};
+
+const int32_t *current_codes(const PlotState *s)
 {
-    if (text == nullptr) return 0;
-    int n = jqqutf(s, text, s->text_codes, kMaxCodes, s->text_coding);
-    if (n < 1) return 0;
-    strsft(s, s->text_codes, &n);
-    return n;
+    return s->text_long_codes != nullptr ? s->text_long_codes : s->text_codes;
 }
 
 } // namespace
@@ -148,9 +188,10 @@ Scripts scan_scripts(const PlotState *s)
 {
     Scripts seen;
     if (!control_chars_on(s)) return seen;
+    const int32_t *codes = current_codes(s);
     for (int i = 0; i < s->text_code_n; ++i) {
-        if (s->text_codes[i] == control_char(s, 0)) seen.exponent = true;
-        if (s->text_codes[i] == control_char(s, 1)) seen.index = true;
+        if (codes[i] == control_char(s, 0)) seen.exponent = true;
+        if (codes[i] == control_char(s, 1)) seen.index = true;
     }
     return seen;
 }
@@ -165,8 +206,9 @@ double lay_out(PlotState *s, bool shift, Scripts *seen)
     const bool control = control_chars_on(s);
     const int exponent = control_char(s, 0), index = control_char(s, 1), reset = control_char(s, 2);
     double longest = 0.0, up = 0.0;  // up: how far scripts have moved the pen
+    const int32_t *codes = current_codes(s);
     for (int i = 0; i < s->text_code_n; ++i) {
-        const int c = s->text_codes[i];
+        const int c = codes[i];
         if (control && c == exponent) {
             seen->exponent = true;
             const double d = s->text_height * s->text_script_shift;
@@ -450,7 +492,8 @@ void alfcha(PlotState *s, int c0)
 
 void qqmess(PlotState *s, const char *text, int x, int y)
 {
-    const int n = decode(s, text);
+    const TextCodes decoded(s, text);
+    const int n = decoded.count();
     if (n < 1) return;
     const double h = s->text_height;
     const double sa = s->text_angle_sin, ca = s->text_angle_cos;
@@ -462,12 +505,15 @@ void qqmess(PlotState *s, const char *text, int x, int y)
         by = nintqq(s->text_pen_pos[1] - (h - 1) * ca - s->origin_y);
     }
     if (s->text_background != -1) {
+        // The box measures the text again, into text_codes: codes kept
+        // there are saved; whole codes on the heap stay where they are.
         int32_t codes[kMaxCodes];
-        std::memcpy(codes, s->text_codes, sizeof(int32_t) * n);
+        const bool in_state = s->text_long_codes == nullptr;
+        if (in_state) std::memcpy(codes, s->text_codes, sizeof(int32_t) * n);
         s->text_code_n = n;
         const Scripts scripts = scan_scripts(s);
         fill_background(s, text_box(s, text, bx, by, scripts.kinds()));
-        std::memcpy(s->text_codes, codes, sizeof(int32_t) * n);
+        if (in_state) std::memcpy(s->text_codes, codes, sizeof(int32_t) * n);
     }
 
     start_text(s, n, 0);
@@ -500,7 +546,8 @@ double vx_held_spacing(const PlotState *s, double length, double reach)
 
 int text_measure(PlotState *s, const char *text)
 {
-    const int n = decode(s, text);
+    const TextCodes decoded(s, text);
+    const int n = decoded.count();
     if (n < 1) return 0;
     const double pen[2] = {s->text_pen_pos[0], s->text_pen_pos[1]};
     const double start[2] = {s->text_start_pos[0], s->text_start_pos[1]};
@@ -572,10 +619,13 @@ void dtext(PlotState *s, const char *text, int x, int y, int angle, int height)
 
 void dnumqq(PlotState *s, double value, int ndig, int x, int y)
 {
-    char text[41];
-    qqfcha(value, ndig, text, sizeof text, 0);
-    qqmess(s, text, x, y);
+    const WholeTexts whole(s);
+    qqmess(s, vx_real_text(value, ndig).c_str(), x, y);
 }
+
+WholeTexts::WholeTexts(PlotState *s) : s_(s) { ++s->text_whole_depth; }
+
+WholeTexts::~WholeTexts() { --s_->text_whole_depth; }
 
 void qqgmsg(PlotState *s, const char *text, int *up, int *down, int *length)
 {

@@ -19,6 +19,23 @@
 
 struct PlotState;
 
+// A text holds at most the 256 codes of text_codes: a longer one gives
+// message 174 and is neither drawn nor measured. The texts that the library
+// makes from numbers (number, axis, contour, bar and pie labels) may be
+// longer, a real with its 309 digits and 100 decimals, and are drawn
+// whole: while a WholeTexts scope is open, every text is taken at any
+// length, its codes on the heap in as much room as the text needs.
+class WholeTexts {
+public:
+    explicit WholeTexts(PlotState *s);
+    ~WholeTexts();
+    WholeTexts(const WholeTexts &) = delete;
+    WholeTexts &operator=(const WholeTexts &) = delete;
+
+private:
+    PlotState *s_;
+};
+
 // The text road: draws text with its upper left corner at (x, y) (plot,
 // without origin), background box first, frame and blanking region last.
 void qqmess(PlotState *s, const char *text, int x, int y);
@@ -49,8 +66,8 @@ void text_user_position(PlotState *s, double x, double y, int *nx, int *ny);
 // One text at a temporary height and angle (restored afterwards); a 999,
 // 999 position does not continue a previous text.
 void dtext(PlotState *s, const char *text, int x, int y, int angle, int height);
-// The number value with ndig decimals (qqfcha, at most 40 characters),
-// drawn at (x, y) through qqmess.
+// The number value with ndig decimals (qqfcha), drawn whole at (x, y)
+// through qqmess.
 void dnumqq(PlotState *s, double value, int ndig, int x, int y);
 // The extent of text: its length, and how far it reaches above (up) and
 // below (down) the base line: h and 0 for plain texts; for the formula

@@ -337,8 +337,8 @@ int qqlb3d(PlotState *s, const Axis3d &ax)
             v = 0;
         if (s->axis_crossed == 1 && std::fabs(v) < s->coord_epsilon) continue;
         const int index = (type == kMyla && s->label_user_n[i] < 0) ? n - k : k;
-        char text[81];
-        glabxy(s, v, index, ax.log, ax.axis, text, sizeof text);
+        const std::string label = vx_label_text(s, v, index, ax.log, ax.axis);
+        const char *text = label.c_str();
         if (s->label_pos[i] == kLabelCent) v += q / 2;
         double px, py;
         axis_point(s, ax, v, &px, &py);

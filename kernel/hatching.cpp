@@ -205,6 +205,10 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         to = std::min(last, std::ceil(band->hi / spacing));
         if (grouped) group_advance(s, from - first);
     }
+    // The last line below the top vertex: the last that meets the polygon.
+    double top = std::ceil(ymax / spacing) - 1.0;
+    if ((top + 1.0) * spacing < ymax) top += 1.0;
+    if (top * spacing >= ymax) top -= 1.0;
     for (double k = from; k <= to;) {
         const double e = k * spacing;
         if (!(e <= ymax + spacing / 2)) break;
@@ -225,12 +229,16 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
             const double py[2] = {e, e};
             line(s, px, py);
         }
-        // Lines that the page cannot tell apart stand for each other.
+        // Lines that the page cannot tell apart stand for each other. The
+        // first and the last line that meet the polygon are drawn, so that
+        // such lines cover what all would.
         double step = 1.0;
-        if (plane != nullptr && shown)
-            step = vx_plane_step(*plane, e, t1, t2, spacing, to - k, huge ? kApart : 0.0, sight->device);
-        else if (plane == nullptr && sight != nullptr)
-            step = vx_flat_step(s, spacing, to - k, sight->device);
+        const double most = (k < top ? std::min(to, top) : to) - k;
+        const bool merging = sight != nullptr && e >= ymin;
+        if (merging && plane != nullptr && shown)
+            step = vx_plane_step(*plane, e, t1, t2, spacing, most, huge ? kApart : 0.0, sight->device);
+        else if (merging && plane == nullptr)
+            step = vx_flat_step(s, spacing, most, sight->device);
         if (grouped && step > 1.0) group_advance(s, step - 1.0);
         k += step;
     }

@@ -76,7 +76,7 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
         for (const char *device : {"SVG", "PS", "PDF", "PNG"})
             for (const double spacing : {1e5, 1e6, 1e300}) {
                 SCOPED_TRACE(std::string(c.what) + " " + device + " " + std::to_string(spacing));
-                const ChildResult r = run_in_tempdir_child([&c, device, spacing] {
+                const ChildResult r = run_in_tempdir_forked([&c, device, spacing] {
                     // Not a time limit: a fill of a billion lines is ended
                     // here, and shows as the case's failure.
                     alarm(120);
@@ -93,8 +93,9 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
                     std::printf("lines %.0f bytes %ju\n", lines, static_cast<uintmax_t>(fs::file_size("plot.out")));
                     return 0;
                 });
-                ASSERT_EQ(r.signal, 0) << r.out;
-                ASSERT_EQ(r.exit_code, 0) << r.out;
+                EXPECT_EQ(r.signal, 0) << r.out;
+                EXPECT_EQ(r.exit_code, 0) << r.out;
+                if (r.signal != 0 || r.exit_code != 0) continue;
                 double lines = 0;
                 uintmax_t bytes = 0;
                 const size_t at = r.out.rfind("lines ");

@@ -30,7 +30,7 @@ constexpr double kBandThreshold = 1000000.0;
 
 // Neighbouring hatch lines of a huge fill on a 3D plane closer than this on
 // the page (plot units) cannot be told apart.
-constexpr double kApart = 0.1;
+constexpr double kHatchLinesApart = 0.1;
 
 // The area seam's fill: at most 100 intersections on one scan line; one
 // work array of n + 130 ints holds the vertex links (n + 20 entries) and
@@ -236,7 +236,7 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         const double most = (k < top ? std::min(to, top) : to) - k;
         const bool merging = sight != nullptr && e >= ymin;
         if (merging && plane != nullptr && shown)
-            step = vx_plane_step(*plane, e, t1, t2, spacing, most, huge ? kApart : 0.0, sight->device);
+            step = vx_plane_step(*plane, e, t1, t2, spacing, most, huge ? kHatchLinesApart : 0.0, sight->device);
         else if (merging && plane == nullptr)
             step = vx_flat_step(s, spacing, most, sight->device);
         if (grouped && step > 1.0) group_advance(s, step - 1.0);

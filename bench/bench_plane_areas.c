@@ -3,8 +3,13 @@
  * against the same plot at an ordinary size in the same run: text
  * backgrounds behind the axis labels and the turned axis name at fixspc and
  * chaspc of 1e5 and 1e300, and a legend whose filled sample symbol is
- * legval 1e7 "SYMB" across. The time of the whole plot (vxlini to vxlfin,
- * best of three) and the file's size. Goal: each plot in under 1 s.
+ * legval 1e7 "SYMB" across, on the back wall of the box and on its floor
+ * seen edge-on (all hatch lines on one line of the page). Then a turned
+ * text with a background at fixspc on a page 2^30 plot units high, which
+ * SVG leaves to the hatch, against PostScript, which fills it itself. The
+ * time of the whole plot (vxlini to vxlfin, best of three) and the file's
+ * size. Goal: each plot in under 1 s, and the huge plots within a few
+ * times the plain ones.
  *
  * Usage: bench_plane_areas [OUT_DIR] */
 #include <stdio.h>
@@ -14,10 +19,28 @@
 #include "bench_common.h"
 #include "vexlar.h"
 
-static void axes_on_wall(const char *how, double value)
+/* Where the areas lie: the back wall, the floor seen edge-on, or a tall
+ * page without a 3D box. */
+enum where { WALL, EDGE_ON, TALL };
+
+static void turned_text_on_tall_page(double value)
 {
+    /* The text is wider than the page: its warning is not the point. */
+    errmod("WARN", "OFF");
+    txtbgd(3);
+    fixspc(value);
+    angle(90);
+    messag("f(t)", 10, 1 << 29);
+}
+
+static void axes_on_plane(enum where where, const char *how, double value)
+{
+    if (where == EDGE_ON) view3d(2., -2.5, -1., "ABS");
     graf3d(-1., 1., -1., 1., -1., 1., -1., 1., -1., 1., -1., 1.);
-    grfini(-1., 1., -1., 1., 1., -1., 1., 1., 1.);
+    if (where == EDGE_ON)
+        grfini(-1., -1., -1., 1., -1., -1., 1., 1., -1.);
+    else
+        grfini(-1., 1., -1., 1., 1., -1., 1., 1., 1.);
     name("f(t)", "Y");
     if (strcmp(how, "legend") != 0) {
         txtbgd(3);
@@ -45,14 +68,23 @@ static void axes_on_wall(const char *how, double value)
     endgrf();
 }
 
-static double best_of(const char *file, const char *how, double value, long *bytes)
+static double best_of(const char *device, const char *file, enum where where, const char *how, double value,
+                      long *bytes)
 {
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
         const double t0 = bench_now();
-        bench_open("PS", file);
-        axes_on_wall(how, value);
+        if (where == TALL) page(36, 1 << 30);
+        bench_open(device, file);
+        if (where == TALL)
+            turned_text_on_tall_page(value);
+        else
+            axes_on_plane(where, how, value);
         vxlfin();
+        if (where == TALL) {
+            setpag("DA4L");
+            errmod("WARN", "ON");
+        }
         const double t = bench_now() - t0;
         if (t < best) best = t;
     }
@@ -65,20 +97,29 @@ int main(int argc, char **argv)
 {
     const char *dir = argc > 1 ? argv[1] : ".";
     const struct {
-        const char *how;
+        enum where where;
+        const char *device, *how;
         double huge, plain;
-    } cases[] = {{"fixspc", 1e5, 1.}, {"fixspc", 1e300, 1.}, {"chaspc", 1e5, 0.}, {"chaspc", 1e300, 0.},
-                 {"legend", 1e7, 0.8}};
-    printf("%-16s %10s %10s %10s %10s\n", "plane areas", "huge ms", "plain ms", "huge B", "plain B");
+    } cases[] = {{WALL, "PS", "fixspc", 1e5, 1.},      {WALL, "PS", "fixspc", 1e300, 1.},
+                 {WALL, "PS", "chaspc", 1e5, 0.},      {WALL, "PS", "chaspc", 1e300, 0.},
+                 {WALL, "PS", "legend", 1e7, 0.8},     {EDGE_ON, "PS", "fixspc", 1e5, 1.},
+                 {EDGE_ON, "PS", "fixspc", 1e300, 1.}, {EDGE_ON, "PS", "legend", 1e7, 0.8},
+                 {TALL, "SVG", "fixspc", 1e6, 1.},     {TALL, "SVG", "fixspc", 1e300, 1.},
+                 {TALL, "PS", "fixspc", 1e6, 1.}};
+    static const char *const places[] = {"wall", "edge-on", "tall"};
+    printf("%-26s %10s %10s %10s %10s\n", "plane areas", "huge ms", "plain ms", "huge B", "plain B");
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const char *ext = strcmp(cases[i].device, "SVG") == 0 ? "svg" : "ps";
         char huge[512], plain[512], label[64];
-        snprintf(huge, sizeof huge, "%s/plane_huge.ps", dir);
-        snprintf(plain, sizeof plain, "%s/plane_plain.ps", dir);
-        snprintf(label, sizeof label, "%s %g", cases[i].how, cases[i].huge);
+        snprintf(huge, sizeof huge, "%s/plane_huge.%s", dir, ext);
+        snprintf(plain, sizeof plain, "%s/plane_plain.%s", dir, ext);
+        snprintf(label, sizeof label, "%s %s %s %g", places[cases[i].where], cases[i].device, cases[i].how,
+                 cases[i].huge);
         long huge_bytes = 0, plain_bytes = 0;
-        const double t_plain = best_of(plain, cases[i].how, cases[i].plain, &plain_bytes);
-        const double t_huge = best_of(huge, cases[i].how, cases[i].huge, &huge_bytes);
-        printf("%-16s %10.2f %10.2f %10ld %10ld\n", label, t_huge * 1000.0, t_plain * 1000.0, huge_bytes,
+        const double t_plain =
+            best_of(cases[i].device, plain, cases[i].where, cases[i].how, cases[i].plain, &plain_bytes);
+        const double t_huge = best_of(cases[i].device, huge, cases[i].where, cases[i].how, cases[i].huge, &huge_bytes);
+        printf("%-26s %10.2f %10.2f %10ld %10ld\n", label, t_huge * 1000.0, t_plain * 1000.0, huge_bytes,
                plain_bytes);
     }
     return 0;

@@ -176,6 +176,10 @@ struct DeviceOps {
     // Distance of the hatch lines that fill solid areas and characters
     // where the device has no fill of its own (single precision).
     float solid_hatch_spacing = 0.99999f;
+    // The width in device units of one line of the device's picture (a
+    // pixel of the rasters and of the SVG canvas, a unit of the vector
+    // files): hatch lines closer than that fall on one line of the device.
+    double device_line = 1.0;
     const char *driver = nullptr;   // the driver program of symfil
     bool driver_paper_options = false;  // symfil adds -Q and -BS/-NB
 

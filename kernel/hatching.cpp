@@ -10,6 +10,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/hatch_sight.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/messages.h"
@@ -20,11 +21,16 @@ namespace {
 // Scan-line numbers are kept in doubles; beyond this they lose whole units.
 constexpr double kMaxLineNumber = 4503599627370496.0; // 2^52
 
-// The area seam restricts its scan lines to the visible part of the page
-// only when a fill would take more lines than this; below it every line of
-// the polygon is visited, so the dash phase of patterned hatch lines runs
-// on exactly as the lines are drawn.
+// The area seam restricts its dashed scan lines to the visible part of the
+// page only when a fill would take more lines than this; below it every
+// line of the polygon is visited, so the dash phase of patterned hatch
+// lines runs on exactly as the lines are drawn. Solid lines that cannot
+// reach the page change nothing, and are passed over at any size.
 constexpr double kBandThreshold = 1000000.0;
+
+// Neighbouring hatch lines of a huge fill on a 3D plane closer than this on
+// the page (plot units) cannot be told apart.
+constexpr double kHatchLinesApart = 0.1;
 
 // The area seam's fill: at most 100 intersections on one scan line; one
 // work array of n + 130 ints holds the vertex links (n + 20 entries) and
@@ -37,39 +43,12 @@ constexpr int kSeamExtraLinks = 130;
 constexpr int kCharIntersections = 20;
 constexpr int kShadePoints = 200;
 
-// Scan lines outside lo..hi (in the filler's frame) are passed over.
-struct ScanBand {
-    double lo, hi;
-};
-
-// Neighbouring hatch lines closer than this on the page (plot units) cannot
-// be told apart.
-constexpr double kApart = 0.1;
-
-// What the page can show of a fill projected onto a 3D plane (built by
-// plane_sight below). Under the projection a point (x, y) of the filler's
-// frame has the homogeneous page place h = h0 + x hx + y hy (vx_page_place
-// is linear in the point) and lies on the page at (h[0] / W, h[1] / W),
-// W = h[2], when W > 0: in front of the eye. Pulled back into the frame the
-// sides of the clipping window stay straight: where W > 0, X >= x1 W is a
-// half-plane a + b x + c y >= 0, and so is W >= w_min. The page shows of
-// the plane only the convex region where all five hold: each scan line
-// meets it in one interval, to which its hatch lines are cut (a line
-// reaching behind the eye the projection would throw anywhere), and the
-// scan lines that meet it at all lie in the band (a band beyond the
-// polygon when none do).
-//
-// Scan lines are parallel in the frame, so on the page they run through one
-// vanishing point and crowd towards the horizon of the plane: scan line y
-// lies on the page line L(y) = l0 + y l1 (l0 = h0 x hx, l1 = hy x hx,
-// homogeneous), and a page point P of line y lies (y' - y) |l1 . P| /
-// |L(y')| from line y' (the length of L(y')'s first two components).
-struct PlaneSight {
-    double form[5][3];
-    double h0[3], hx[3], hy[3];
-    double l0[3], l1[3];
-    double x_lo, x_hi; // the polygon's extent along the scan lines
-    ScanBand band;
+// What the area seam knows of the page for one hatch pass.
+struct SeamSight {
+    const VxScanBand *band = nullptr;    // the scan lines that can reach it
+    const VxPlaneSight *plane = nullptr; // on a 3D plane: what it shows
+    double device = 0.0;                 // vx_device_line_apart
+    bool solid = false;                  // the hatch lines have no dashes
 };
 
 // ---- Grouping of hatch lines ----------------------------------------------------
@@ -190,41 +169,8 @@ void too_many(PlotState *s, int count)
 
 // ---- One polygon --------------------------------------------------------------------
 
-// The interval of scan line e that the page can show; false when there is
-// none.
-bool plane_slice(const PlaneSight &p, double e, double *t1, double *t2)
-{
-    *t1 = p.x_lo;
-    *t2 = p.x_hi;
-    for (const auto &f : p.form) vx_keep_where(f[0] + f[2] * e, f[1], t1, t2);
-    return *t1 <= *t2;
-}
-
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// How many scan lines on from line e (seen from t1 to t2) the next one to
-// draw is: 1, unless the projection crowds the lines that follow so close
-// to e that they cannot be told apart from it at either end of what is
-// seen of it; then e stands for them, at most `most` lines on.
-double crowded_step(const PlaneSight &p, double e, double t1, double t2, double spacing, double most)
-{
-    double m = 0.0;
-    for (const double t : {t1, t2}) {
-        double h[3];
-        for (int i = 0; i < 3; ++i) h[i] = p.h0[i] + e * p.hy[i] + t * p.hx[i];
-        m = std::max(m, std::fabs(dot3(p.l1, h) / h[2]));
-    }
-    const auto close = [&](double k) {
-        const double y = e + k * spacing;
-        return k * spacing * m <= kApart * std::hypot(p.l0[0] + y * p.l1[0], p.l0[1] + y * p.l1[1]);
-    };
-    double step = 1.0;
-    while (step * 2.0 <= most && close(step * 2.0)) step *= 2.0;
-    return step;
-}
-
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
-                   double *xs, int *xlinks, HatchLine line, const ScanBand *band, const PlaneSight *plane)
+                   double *xs, int *xlinks, HatchLine line, const SeamSight *sight)
 {
     s->clip_circle_fill_mode = 1;
     s->pattern_fill_skip = 0;
@@ -252,11 +198,17 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     double from = first, to = last;
     const bool grouped = groups_lines(s);
     const bool huge = last - first > kBandThreshold;
-    if (band != nullptr && huge) {
+    const VxScanBand *band = sight != nullptr ? sight->band : nullptr;
+    const VxPlaneSight *plane = sight != nullptr ? sight->plane : nullptr;
+    if (band != nullptr && (huge || sight->solid)) {
         from = std::max(first, std::floor(band->lo / spacing));
         to = std::min(last, std::ceil(band->hi / spacing));
         if (grouped) group_advance(s, from - first);
     }
+    // The last line below the top vertex: the last that meets the polygon.
+    double top = std::ceil(ymax / spacing) - 1.0;
+    if ((top + 1.0) * spacing < ymax) top += 1.0;
+    if (top * spacing >= ymax) top -= 1.0;
     for (double k = from; k <= to;) {
         const double e = k * spacing;
         if (!(e <= ymax + spacing / 2)) break;
@@ -269,7 +221,7 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         }
         const int m = sort_and_cancel(xs, c.count, xlinks);
         double t1 = -HUGE_VAL, t2 = HUGE_VAL;
-        const bool shown = plane == nullptr || plane_slice(*plane, e, &t1, &t2);
+        const bool shown = plane == nullptr || vx_plane_slice(*plane, e, &t1, &t2);
         for (int i = 0; shown && i + 1 < m; i += 2) {
             // On a 3D plane each line is cut to what the page shows of it.
             const double px[2] = {std::min(xs[i + 1], t2), std::max(xs[i], t1)};
@@ -277,8 +229,16 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
             const double py[2] = {e, e};
             line(s, px, py);
         }
+        // Lines that the page cannot tell apart stand for each other. The
+        // first and the last line that meet the polygon are drawn, so that
+        // such lines cover what all would.
         double step = 1.0;
-        if (plane != nullptr && huge && shown) step = crowded_step(*plane, e, t1, t2, spacing, to - k);
+        const double most = (k < top ? std::min(to, top) : to) - k;
+        const bool merging = sight != nullptr && e >= ymin;
+        if (merging && plane != nullptr && shown)
+            step = vx_plane_step(*plane, e, t1, t2, spacing, most, huge ? kHatchLinesApart : 0.0, sight->device);
+        else if (merging && plane == nullptr)
+            step = vx_flat_step(s, spacing, most, sight->device);
         if (grouped && step > 1.0) group_advance(s, step - 1.0);
         k += step;
     }
@@ -295,145 +255,6 @@ int hatch_line_style(int kind)
     case 6: return 5;
     case 7: return 4;
     default: return 0;
-    }
-}
-
-// The corners of the window taken back through the plot transformation, so
-// that the band covers what the transformed fill can show. False for a
-// transformation that cannot be inverted.
-bool untransform_corners(const PlotState *s, double cx[4], double cy[4])
-{
-    const double *m = s->coord_transform_matrix;
-    const double det = m[0] * m[4] - m[1] * m[3];
-    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
-    for (int i = 0; i < 4; ++i) {
-        const double x = cx[i] - m[2], y = cy[i] - m[5];
-        cx[i] = (m[4] * x - m[1] * y) / det;
-        cy[i] = (m[0] * y - m[3] * x) / det;
-        if (!std::isfinite(cx[i]) || !std::isfinite(cy[i])) return false;
-    }
-    return true;
-}
-
-// The scan lines that can reach the page: the clipping window (or circle)
-// grown by the line width and a spacing, in the frame of the rotated
-// polygon (plot coordinates without origin). False while points are
-// projected after the fill, or transformed by a plot transformation that
-// cannot be inverted, where the visible part cannot be told beforehand.
-bool visible_band(const PlotState *s, double spacing, ScanBand *band)
-{
-    if (s->plot3d_plane_state == 1) return false;
-    double x1, y1, x2, y2;
-    clip_bounds(s, &x1, &y1, &x2, &y2);
-    const double margin = std::fabs(s->line_width) + spacing + 1.0;
-    double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
-    double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};
-    if (s->coord_transform_on == 1 && !untransform_corners(s, cx, cy)) return false;
-    for (int i = 0; i < 4; ++i) {
-        cx[i] -= s->origin_x;
-        cy[i] -= s->origin_y;
-    }
-    if (s->pattern_fill_rotated != 0) trfro2(cx, cy, 4, s->pattern_sin, s->pattern_cos);
-    band->lo = std::min(std::min(cy[0], cy[1]), std::min(cy[2], cy[3]));
-    band->hi = std::max(std::max(cy[0], cy[1]), std::max(cy[2], cy[3]));
-    return true;
-}
-
-void cross3(const double a[3], const double b[3], double out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// A convex polygon of the filler's frame cut by half-planes: a box cut by
-// the five sides of a PlaneSight has at most nine corners.
-struct Convex {
-    double x[10], y[10];
-    int n;
-};
-
-// Keep the part of c where f[0] + f[1] x + f[2] y >= 0.
-void keep_side(Convex &c, const double f[3])
-{
-    Convex out{};
-    for (int i = 0; i < c.n; ++i) {
-        const int j = i == 0 ? c.n - 1 : i - 1;
-        const double fj = f[0] + f[1] * c.x[j] + f[2] * c.y[j];
-        const double fi = f[0] + f[1] * c.x[i] + f[2] * c.y[i];
-        if ((fi >= 0.0) != (fj >= 0.0) && out.n < 10) {
-            const double t = fj / (fj - fi);
-            out.x[out.n] = c.x[j] + t * (c.x[i] - c.x[j]);
-            out.y[out.n++] = c.y[j] + t * (c.y[i] - c.y[j]);
-        }
-        if (fi >= 0.0 && out.n < 10) {
-            out.x[out.n] = c.x[i];
-            out.y[out.n++] = c.y[i];
-        }
-    }
-    c = out;
-}
-
-// What the page can show of the polygon (n vertices in the frame of the
-// current hatch pass) while it is projected onto a 3D plane.
-void plane_sight(const PlotState *s, const double *x, const double *y, int n, double spacing, PlaneSight *p)
-{
-    // dlinef's turn back into plot coordinates: the frame's origin and axes
-    // on the page.
-    const bool turned = s->pattern_fill_rotated != 0;
-    const double sn = turned ? s->pattern_sin : 0.0, cs = turned ? s->pattern_cos : 1.0;
-    const double origin[3] = {static_cast<double>(s->origin_x), static_cast<double>(s->origin_y), 1.0};
-    const double along[3] = {cs, -sn, 0.0}, across[3] = {sn, cs, 0.0};
-    vx_page_place(s, origin, p->h0);
-    vx_page_place(s, along, p->hx);
-    vx_page_place(s, across, p->hy);
-    cross3(p->h0, p->hx, p->l0);
-    cross3(p->hy, p->hx, p->l1);
-
-    double y_lo = y[0], y_hi = y[0];
-    p->x_lo = p->x_hi = x[0];
-    for (int i = 1; i < n; ++i) {
-        p->x_lo = std::min(p->x_lo, x[i]);
-        p->x_hi = std::max(p->x_hi, x[i]);
-        y_lo = std::min(y_lo, y[i]);
-        y_hi = std::max(y_hi, y[i]);
-    }
-    y_lo -= spacing;
-    y_hi += spacing;
-    Convex box{{p->x_lo, p->x_hi, p->x_hi, p->x_lo}, {y_lo, y_lo, y_hi, y_hi}, 4};
-
-    // In front of the eye: W at least a trillionth of its size over the
-    // box, where the page point is a finite ratio.
-    double w_size = 0.0;
-    for (int i = 0; i < 4; ++i)
-        w_size = std::max(w_size, std::fabs(p->h0[2] + box.x[i] * p->hx[2] + box.y[i] * p->hy[2]));
-    double x1, y1, x2, y2;
-    clip_bounds(s, &x1, &y1, &x2, &y2);
-    const double margin = std::fabs(s->line_width) + 1.0;
-    // As forms on h, each >= 0 where seen: W - w_min, X - (x1 - margin) W, ...
-    const double sides[5][3] = {{0.0, 0.0, 1.0},
-                                {1.0, 0.0, -(x1 - margin)},
-                                {-1.0, 0.0, x2 + margin},
-                                {0.0, 1.0, -(y1 - margin)},
-                                {0.0, -1.0, y2 + margin}};
-    for (int k = 0; k < 5; ++k) {
-        double *f = p->form[k];
-        f[0] = dot3(sides[k], p->h0);
-        f[1] = dot3(sides[k], p->hx);
-        f[2] = dot3(sides[k], p->hy);
-        if (k == 0) f[0] -= 1e-12 * w_size;
-        if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2])) box.n = 0;
-        keep_side(box, f);
-    }
-    if (box.n == 0 || !(w_size > 0.0)) {
-        // Nothing to see: a band beyond the polygon.
-        p->band.lo = p->band.hi = y_hi + spacing;
-        return;
-    }
-    p->band.lo = p->band.hi = box.y[0];
-    for (int i = 1; i < box.n; ++i) {
-        p->band.lo = std::min(p->band.lo, box.y[i]);
-        p->band.hi = std::max(p->band.hi, box.y[i]);
     }
 }
 
@@ -516,7 +337,7 @@ void gksort(const double *keys, int n, int *links)
 void gkwfa(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax, double *xs,
            int *xlinks, HatchLine line)
 {
-    hatch_polygon(s, n, x, y, spacing, links, nmax, xs, xlinks, line, nullptr, nullptr);
+    hatch_polygon(s, n, x, y, spacing, links, nmax, xs, xlinks, line, nullptr);
 }
 
 namespace {
@@ -676,19 +497,19 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
             set_rotation(s, s->pattern_fill_rotated);
             trfro2(x, y, n, s->pattern_sin, s->pattern_cos);
         }
-        ScanBand band;
-        PlaneSight plane;
-        const ScanBand *visible = nullptr;
-        const PlaneSight *on_plane = nullptr;
+        VxScanBand band;
+        VxPlaneSight plane;
+        SeamSight sight;
+        sight.device = vx_device_line_apart(s);
+        sight.solid = s->line_dash_count <= 1;
         if (s->plot3d_plane_state == 1) {
-            plane_sight(s, x, y, n, s->pattern_hatch_spacing, &plane);
-            visible = &plane.band;
-            on_plane = &plane;
-        } else if (visible_band(s, s->pattern_hatch_spacing, &band)) {
-            visible = &band;
+            vx_plane_sight(s, x, y, n, s->pattern_hatch_spacing, &plane);
+            sight.band = &plane.band;
+            sight.plane = &plane;
+        } else if (vx_visible_band(s, s->pattern_hatch_spacing, &band)) {
+            sight.band = &band;
         }
-        hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, visible,
-                      on_plane);
+        hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, &sight);
         if (pass == 2 || s->pattern_cross != 1) break;
         if (rotated) trfro2(x, y, n, -s->pattern_sin, s->pattern_cos);
         s->pattern_fill_rotated = crossing_angle(s->pattern_angle);

@@ -129,6 +129,8 @@ constexpr DeviceOps kVxmetaOps{
     .plot_file = PlotFile::Text,
     .line_buffer = LineBuffer::Text,
     .no_pixels = true,
+    // Its unit is the longer page side, kept to seven decimals.
+    .device_line = 1e-7,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = vxmeta_resolution,

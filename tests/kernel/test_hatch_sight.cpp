@@ -20,6 +20,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
+#include "output/raster/memory_raster.h"
 #include "output/raster/raster_draw.h"
 #include "support/capture.h"
 #include "vexlar.h"

@@ -38,16 +38,6 @@ bool safe_relative(const std::string &prefix, std::string_view path, std::string
     return true;
 }
 
-std::vector<std::string_view> split_tabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find('\t', start)) != std::string_view::npos; start = at + 1)
-        fields.push_back(line.substr(start, at - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 bool holds_control_byte(std::string_view text)
 {
     for (const char c : text)
@@ -57,10 +47,20 @@ bool holds_control_byte(std::string_view text)
 
 } // namespace
 
+std::vector<std::string_view> split_fields(std::string_view text, char between)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(between, start)) != std::string_view::npos; start = at + 1)
+        fields.push_back(text.substr(start, at - start));
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
 ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry)
 {
     if (line.empty() || line[0] == '#') return ManifestLine::Remark;
-    const std::vector<std::string_view> f = split_tabs(line);
+    const std::vector<std::string_view> f = split_fields(line, '\t');
     const char kind = f[0].size() == 1 ? f[0][0] : '?';
     const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
     if (want == 0 || f.size() != want) return ManifestLine::LineRefused;

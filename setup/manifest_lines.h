@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx_setup {
@@ -36,6 +37,10 @@ private:
     bool done_ = false;
     int error_ = 0;
 };
+
+// The fields of text between the bytes `between` (one field when it holds
+// none); they point into text.
+std::vector<std::string_view> split_fields(std::string_view text, char between);
 
 // How a message shows a line that the reader held by its start (held) and
 // whose whole length is length: as vx_shown_line shows the whole line.

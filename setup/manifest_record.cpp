@@ -64,11 +64,8 @@ std::string manifest_line(const Installed &e)
 // An entry of an earlier manifest's line (kind 0 when the line is none).
 Installed earlier_entry(const std::string &line)
 {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find('\t', start)) != std::string::npos; start = at + 1)
-        f.push_back(line.substr(start, at - start));
-    f.push_back(line.substr(start));
+    const std::vector<std::string_view> v = split_fields(line, '\t');
+    const std::vector<std::string> f(v.begin(), v.end());
     if (f[0] == "D" && f.size() == 2) return {'D', f[1], "", ""};
     if (f[0] == "L" && f.size() == 3) return {'L', f[2], f[1], ""};
     if (f[0] == "F" && f.size() == 4) return {'F', f[3], f[1], f[2]};
@@ -77,12 +74,8 @@ Installed earlier_entry(const std::string &line)
 
 std::vector<std::string> split_commas(const std::string &text)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(',', start)) != std::string::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
+    const std::vector<std::string_view> parts = split_fields(text, ',');
+    return std::vector<std::string>(parts.begin(), parts.end());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/state.h"
+#include "output/bmp_test_bytes.h"
 #include "output/image_test_support.h"
 #include "output/png_test_support.h"
 #include "output/raster/memory_raster.h"
@@ -22,42 +23,15 @@
 
 namespace {
 
-void put_le_bytes(std::vector<uint8_t> &out, uint32_t v, int bytes)
-{
-    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
-// The 54 bytes that begin a BMP of w x h pixels of bits each, stored by
-// compression, with colours palette entries and data_size bytes of pixel
-// data at data_at.
-std::vector<uint8_t> part_bmp_header(uint32_t w, uint32_t h, uint32_t bits, uint32_t compression, uint32_t colours,
-                                     uint32_t data_at, uint32_t data_size)
-{
-    std::vector<uint8_t> out = {'B', 'M'};
-    put_le_bytes(out, data_at + data_size, 4);
-    put_le_bytes(out, 0, 4);
-    put_le_bytes(out, data_at, 4);
-    put_le_bytes(out, 40, 4);
-    put_le_bytes(out, w, 4);
-    put_le_bytes(out, h, 4);
-    put_le_bytes(out, 1, 2);
-    put_le_bytes(out, bits, 2);
-    put_le_bytes(out, compression, 4);
-    put_le_bytes(out, data_size, 4);
-    put_le_bytes(out, 2835, 4);
-    put_le_bytes(out, 2835, 4);
-    put_le_bytes(out, colours, 4);
-    put_le_bytes(out, 0, 4);
-    return out;
-}
+using bmp_bytes::put_le;
 
 // About 1 kB in 8-bit run lengths that claims side x side pixels: a run of
 // each of a few colours along the bottom row, then the end of the picture.
 std::vector<uint8_t> claiming_bmp(uint32_t side)
 {
     constexpr uint32_t kRuns = 32, data_at = 54 + 1024;
-    std::vector<uint8_t> out = part_bmp_header(side, side, 8, 1, 256, data_at, 2 * kRuns + 2);
-    for (uint32_t k = 0; k < 256; ++k) put_le_bytes(out, k | (255 - k) << 8 | (k * 7 & 255) << 16, 4);
+    std::vector<uint8_t> out = bmp_bytes::bmp_file_header(side, side, 8, 1, 256, data_at, 2 * kRuns + 2);
+    for (uint32_t k = 0; k < 256; ++k) put_le(out, k | (255 - k) << 8 | (k * 7 & 255) << 16, 4);
     for (uint32_t k = 0; k < kRuns; ++k) out.insert(out.end(), {200, static_cast<uint8_t>(8 * k)});
     out.insert(out.end(), {0, 1});
     return out;
@@ -67,7 +41,7 @@ std::vector<uint8_t> claiming_bmp(uint32_t side)
 std::vector<uint8_t> distinct_bmp(uint32_t w, uint32_t h)
 {
     const uint32_t row = (3 * w + 3) / 4 * 4;
-    std::vector<uint8_t> out = part_bmp_header(w, h, 24, 0, 0, 54, row * h);
+    std::vector<uint8_t> out = bmp_bytes::bmp_file_header(w, h, 24, 0, 0, 54, row * h);
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x)
             out.insert(out.end(), {static_cast<uint8_t>(40 + x * 97), static_cast<uint8_t>(30 + y * 53),

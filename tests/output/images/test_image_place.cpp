@@ -19,6 +19,7 @@
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "output/images/image_place.h"
+#include "output/bmp_test_bytes.h"
 #include "output/image_test_support.h"
 #include "output/raster/memory_raster.h"
 #include "output/png_test_support.h"
@@ -478,10 +479,7 @@ void put_be32(std::vector<uint8_t> &out, uint32_t v)
 {
     for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
-void put_le(std::vector<uint8_t> &out, uint32_t v, int bytes)
-{
-    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
+using bmp_bytes::put_le;
 
 std::vector<uint8_t> huge_png_header()
 {
@@ -738,30 +736,8 @@ TEST(Ldimg, SizeOfAFileWhoseDataCannotFillItsPicture)
 
 namespace {
 
-// The 54 bytes that begin a BMP file of w x h pixels of bits each, stored
-// by compression, with colours entries in its palette and data_size bytes
-// of pixel data at data_at.
-constexpr uint32_t kRle8 = 1;
-std::vector<uint8_t> bmp_file_header(uint32_t w, uint32_t h, uint32_t bits, uint32_t compression, uint32_t colours,
-                                     uint32_t data_at, uint32_t data_size)
-{
-    std::vector<uint8_t> out = {'B', 'M'};
-    put_le(out, data_at + data_size, 4);
-    put_le(out, 0, 4);
-    put_le(out, data_at, 4);
-    put_le(out, 40, 4);
-    put_le(out, w, 4);
-    put_le(out, h, 4);
-    put_le(out, 1, 2);
-    put_le(out, bits, 2);
-    put_le(out, compression, 4);
-    put_le(out, data_size, 4);
-    put_le(out, 2835, 4);
-    put_le(out, 2835, 4);
-    put_le(out, colours, 4);
-    put_le(out, 0, 4);
-    return out;
-}
+using bmp_bytes::bmp_file_header;
+using bmp_bytes::kRle8;
 
 // A picture of 17 x height pixels in 8-bit run lengths whose file holds a
 // few runs at the bottom and then ends the picture: a header that claims

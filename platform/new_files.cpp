@@ -701,7 +701,10 @@ int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
     // writer that gave up on the file has reported why.
     if (f->error != 0) error = f->error;
     if (f->refused) error = -1;
-    // The permission bits it is to have, once it is complete.
+    // The permission bits it is to have, once it is complete. From here to
+    // the rename another writer of the name no longer counts it as being
+    // written: it passes the name by, or replaces the file or is refused
+    // at its own commit, as it would the finished file.
     if (error == 0) {
         const mode_t mode = static_cast<mode_t>(f->mode);
         const int done = f->fd >= 0 ? ::fchmod(f->fd, mode) : ::chmod(f->temp.c_str(), mode);

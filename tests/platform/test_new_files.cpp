@@ -408,9 +408,12 @@ TEST(NewFileClaims, AFinishedFileIsOpenToWhomANewFileOfItsFolderIs)
                 const std::string made = dir + "/made";
                 const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 ASSERT_GE(fd, 0);
-                if (how == 1) ASSERT_EQ(fchmod(fd, 0640), 0);
+                if (how == 1) {
+                    ASSERT_EQ(fchmod(fd, 0640), 0);
+                } else {
+                    EXPECT_EQ(access_of(made).bits, mask == 022 ? folder.with_022 : folder.with_077);
+                }
                 close(fd);
-                if (how != 1) EXPECT_EQ(access_of(made).bits, mask == 022 ? folder.with_022 : folder.with_077);
 
                 const std::string name = dir + "/plot.ps";
                 int error = 0;
@@ -422,7 +425,9 @@ TEST(NewFileClaims, AFinishedFileIsOpenToWhomANewFileOfItsFolderIs)
                     FILE *f = nullptr;
                     VxNewFile *file = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &f, &error);
                     ASSERT_NE(file, nullptr);
-                    if (how == 1) EXPECT_EQ(vx_new_file_set_mode(file, 0640), 0);
+                    if (how == 1) {
+                        EXPECT_EQ(vx_new_file_set_mode(file, 0640), 0);
+                    }
                     std::fputs("new", f);
                     // Its writer's alone until then.
                     EXPECT_EQ(access_of(vx_new_file_temp_name(name.c_str())).bits & 077, 0u);

@@ -657,6 +657,17 @@ void let_go(const HeldLock &r)
     if (r.pid > 0) ::waitpid(r.pid, nullptr, 0);
 }
 
+// An empty plot (the same each time) to name, in the file-exists mode
+// (nullptr: as it stands), without the protocol.
+void plot_to(const char *name, const char *mode = nullptr)
+{
+    if (mode != nullptr) filmod(mode);
+    setfil(name);
+    vxlini();
+    errmod("PROT", "OFF");
+    vxlfin();
+}
+
 // Whoever only may read what a dead writer left under a temporary name
 // holds no lock that keeps a writer of the name away, in any mode. A
 // shared lock is a look; an exclusive lock on a file that others may read
@@ -687,10 +698,7 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
             const std::string written = c.passed_by && versioned ? "plot_1.met" : "plot.met";
             auto r = run_in_tempdir_child([&] {
                 // The same plot under another name, to hold it to.
-                setfil("same.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                plot_to("same.met");
                 if (::chmod(".", 0755) != 0) return 1;
                 const std::string temp = vx_new_file_temp_name("plot.met");
                 if (c.this_release) {
@@ -709,11 +717,7 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
                     if (::chmod(temp.c_str(), 0644) != 0) return 3;
                 }
                 const HeldLock reader = hold_lock(temp, c.lock, c.as_another);
-                filmod(mode);
-                setfil("plot.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                plot_to("plot.met", mode);
                 let_go(reader);
                 if (reader.locked != c.locked) return 4;
                 std::set<std::string> want = {"same.met", written};
@@ -752,18 +756,11 @@ TEST(ExistingFiles, AnotherUsersLockedFileKeepsNoWriterAway)
             const bool versioned = mode[0] == 'C' || mode[0] == 'V';
             const std::string written = versioned ? "plot_1.met" : "plot.met";
             auto r = run_in_tempdir_child([&] {
-                setfil("same.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                plot_to("same.met");
                 if (::chmod(".", 01777) != 0) return 1;
                 const std::string temp = vx_new_file_temp_name("plot.met");
                 const HeldLock planted = hold_lock(temp, c.lock, true, c.bits);
-                filmod(mode);
-                setfil("plot.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                plot_to("plot.met", mode);
                 let_go(planted);
                 if (!planted.locked) return 2;
                 if (dir_entries(".") != std::set<std::string>{"same.met", written, temp}) return 3;

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/file_names.h"
@@ -22,7 +23,6 @@
 struct VxNewFile {
     int fd = -1;          // the temporary file, locked while open
     unsigned mode = 0;    // the permission bits it gets at the commit
-    bool mode_set = false; // mode given by vx_new_file_set_mode
     int error = 0;        // first failure of the stream's writes
     bool replace = false; // the commit may replace an existing file
     bool refused = false; // the writer failed: the file is not kept
@@ -121,13 +121,23 @@ enum class Holder {
     Running, // a file whose writer still runs (its lock is taken)
     Unknown, // something that cannot be told apart from such a file: a
              // file this process cannot open, a link, a FIFO, a folder
-    Doubtful, // a file under an exclusive lock that a reader may have taken
-              // as well as a writer of an earlier release, which held no
-              // other: neither taken over nor counted as being written
+    Doubtful, // a locked file that no writer of this release holds: under
+              // an exclusive lock that a reader may have taken as well as a
+              // writer of an earlier release, which held no other, or
+              // another user's under any lock: neither taken over nor
+              // counted as being written
     Gone,    // a file whose writer is gone, which this process may replace
     Stuck,   // a file whose writer is gone, which this process may not
              // replace (another user's, in a folder with the sticky bit)
 };
+
+// True when the file is as a writer of this process's user makes it: its
+// owner, and nobody else, may open it (no permission for its group or for
+// others; an access list that grants any shows in the group bits). Only
+// such a file can be one that a writer holds: any other is somebody
+// else's, whatever lock it holds; a user who may open every file (root)
+// can tell another user's files by their owner only.
+bool writers_own(const struct stat &st) { return (st.st_mode & 077) == 0 && st.st_uid == ::geteuid(); }
 
 // Take over fd, the file at temp of a writer that is gone, while others
 // hold shared locks on it, which keep its exclusive lock away: they only
@@ -136,9 +146,11 @@ enum class Holder {
 // file), which no look takes, on a new open of the file, so one taker at a
 // time gets it either way: a taker by the exclusive lock finds the shared
 // one, and one by a record lock finds the other's record lock. Returns Gone
-// with *held that descriptor; Running while another writer takes it over;
-// None when the name holds another file by now; Unknown when the file
-// cannot be written, or somebody holds a record lock on it to read.
+// with *held that descriptor; Running while another writer takes it over,
+// and Doubtful when that is a file as no writer makes it, which any record
+// lock to write may hold (probe); None when the name holds another file by
+// now; Unknown when the file cannot be written, or somebody holds a record
+// lock on it to read.
 Holder take_looked_at(int fd, const std::string &temp, int *held)
 {
     const int rw = ::open(temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -160,7 +172,8 @@ Holder take_looked_at(int fd, const std::string &temp, int *held)
     struct flock other = whole;
     const bool taker = ::fcntl(rw, F_OFD_GETLK, &other) == 0 && other.l_type == F_WRLCK;
     ::close(rw);
-    return taker ? Holder::Running : Holder::Unknown;
+    if (!taker) return Holder::Unknown;
+    return writers_own(b) ? Holder::Running : Holder::Doubtful;
 }
 
 // True when somebody holds a record lock to write on the file open as fd:
@@ -173,19 +186,16 @@ bool held_to_write(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type == F_WRLCK;
 }
 
-// True when nobody but the file's owner (and root) may open it: no
-// permission for its group or for others (an access list that grants any
-// shows in the group bits).
-bool owner_only(const struct stat &st) { return (st.st_mode & 077) == 0; }
-
 // What says that a file is being written is a lock that a reader cannot
-// take: a record lock to write, which needs a descriptor open for writing,
-// or an exclusive lock (flock) on a file that nobody but its owner can
-// open. A writer holds both on its file, which stays open to its owner
-// alone until the commit. An exclusive lock on a file that others may read
-// proves nothing: a reader can take it, and so did a writer of an earlier
-// release, which held that lock alone on a file others could read; such a
-// file is Doubtful. A look takes a shared lock, which fails only while an
+// take, on a file as a writer makes it: a record lock to write, which
+// needs a descriptor open for writing, or an exclusive lock (flock). A
+// writer holds both on its file, which stays open to its owner alone until
+// the commit. A lock on any other file proves nothing: an exclusive lock
+// on a file that others may read is what a reader can take, and what a
+// writer of an earlier release held alone on a file others could read;
+// and another user may lock a file of their own to write, also one of
+// theirs that nobody else may open, to keep writers away. Such a file is
+// Doubtful. A look takes a shared lock, which fails only while an
 // exclusive one stands and which any number of lookers hold together.
 //
 // take: the caller means to take over a file of a writer that is gone;
@@ -203,7 +213,7 @@ Holder probe(const std::string &temp, bool take, int *held)
     }
     if (held_to_write(fd)) {
         ::close(fd);
-        return Holder::Running;
+        return writers_own(st) ? Holder::Running : Holder::Doubtful;
     }
     // A taker gets the file at once when nobody holds a lock on it.
     const bool exclusive = take && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -211,7 +221,7 @@ Holder probe(const std::string &temp, bool take, int *held)
         const bool locked = errno == EWOULDBLOCK;
         ::close(fd);
         if (!locked) return Holder::Unknown;
-        return owner_only(st) ? Holder::Running : Holder::Doubtful;
+        return writers_own(st) ? Holder::Running : Holder::Doubtful;
     }
     // Nobody writes it any more, but only its owner may take it away.
     if (vx_removal_refused(temp.c_str()) != 0) {
@@ -231,12 +241,59 @@ Holder probe(const std::string &temp, bool take, int *held)
     return h;
 }
 
-// The permission bits of a file created 0666: the umask taken away. Read
-// from the process's status, which leaves the umask alone; setting it to
-// learn it would change it for every thread for a moment, which is done
-// only where the status does not tell it.
-unsigned created_file_mode()
+// The permission bits that the default access list of the folder dir (""
+// for the working folder) gives a file created 0666 there, as the system
+// gives them: those of the list's entries for the owner, for the group
+// class (its mask, else the owning group's) and for others. -1 where the
+// folder has no such list, or its file system keeps none.
+int default_list_mode(const std::string &dir)
 {
+    static const char kDefaultList[] = "system.posix_acl_default";
+    const char *folder = dir.empty() ? "." : dir.c_str();
+    std::vector<unsigned char> list;
+    ssize_t size = -1;
+    // Read again when it grew between the size and the read.
+    for (int attempt = 0; attempt < 3 && size < 0; ++attempt) {
+        size = ::getxattr(folder, kDefaultList, nullptr, 0);
+        if (size <= 0) return -1;
+        list.resize(static_cast<std::size_t>(size));
+        size = ::getxattr(folder, kDefaultList, list.data(), list.size());
+        if (size < 0 && errno != ERANGE) return -1;
+    }
+    // Little-endian: a version (2), then entries of a tag, the permission
+    // bits and an id.
+    const auto at = [&](std::size_t i, int bytes) {
+        unsigned v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | list[i + static_cast<std::size_t>(k)];
+        return v;
+    };
+    const std::size_t n = static_cast<std::size_t>(size < 0 ? 0 : size);
+    if (n < 4 || (n - 4) % 8 != 0 || at(0, 4) != 2) return -1;
+    int owner = -1, group = -1, mask = -1, others = -1;
+    for (std::size_t i = 4; i < n; i += 8) {
+        const int bits = static_cast<int>(at(i + 2, 2) & 7);
+        switch (at(i, 2)) {
+        case 0x01: owner = bits; break;
+        case 0x04: group = bits; break;
+        case 0x10: mask = bits; break;
+        case 0x20: others = bits; break;
+        default: break;
+        }
+    }
+    if (owner < 0 || group < 0 || others < 0) return -1;
+    return (owner << 6) | ((mask >= 0 ? mask : group) << 3) | others;
+}
+
+// The permission bits of a file created 0666 in the folder dir: where the
+// folder has a default access list, what the list gives, and the umask
+// does not apply; else the umask taken away. The umask is read from the
+// process's status, which leaves it alone; setting it to learn it would
+// change it for every thread for a moment, which is done only where the
+// status does not tell it.
+unsigned created_file_mode(const std::string &dir)
+{
+    const int listed = default_list_mode(dir);
+    if (listed >= 0) return 0666u & static_cast<unsigned>(listed);
     unsigned mask = 0;
     bool known = false;
     if (std::FILE *f = std::fopen("/proc/self/status", "re")) {
@@ -460,10 +517,13 @@ int claim_name(const std::string &path, const std::string &temp, VxNewName how, 
     // to the next version instead, which such a leftover does not block.
     //
     // The exclusive lock keeps writers of an earlier release away, which
-    // look for that lock alone; the record lock to write tells writers of
-    // this release where the permission bits do not (a file system that
-    // shows every file readable): a file system without record locks has
-    // the permission bits still.
+    // look for that lock alone; the record lock to write, which no look
+    // takes, keeps away a writer of this release that takes over a file
+    // while others look at it (take_looked_at). Either lock counts only on
+    // a file as a writer makes it (writers_own): on a file system that
+    // shows every file open to others, no file counts as being written, and
+    // a second writer of the name writes under a name of its own, or moves
+    // on to the next version.
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (locked) {
         struct flock whole = {};
@@ -566,6 +626,9 @@ VxNewFile *create_new(const char *name, const std::string &path, const std::stri
     f->replace = how == VxNewName::Replace;
     f->temp = claim.temp;
     f->fd = claim.fd;
+    // What a file created there now gets; the file got the rest of it, an
+    // access list of the folder's default list, as it was created.
+    f->mode = created_file_mode(split(path).dir);
     const cookie_io_functions_t io = {nullptr, write_bytes, nullptr, close_file};
     *stream = ::fopencookie(f, mode, io);
     if (*stream == nullptr) {
@@ -604,7 +667,6 @@ int vx_new_file_set_mode(VxNewFile *f, unsigned mode)
     if (f == nullptr || f->fd < 0) return EBADF;
     // Given at the commit: until then the file stays its owner's alone.
     f->mode = mode & 07777u;
-    f->mode_set = true;
     return 0;
 }
 
@@ -639,9 +701,12 @@ int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
     // writer that gave up on the file has reported why.
     if (f->error != 0) error = f->error;
     if (f->refused) error = -1;
-    // The permission bits it is to have, once it is complete.
+    // The permission bits it is to have, once it is complete. From here to
+    // the rename another writer of the name no longer counts it as being
+    // written: it passes the name by, or replaces the file or is refused
+    // at its own commit, as it would the finished file.
     if (error == 0) {
-        const mode_t mode = static_cast<mode_t>(f->mode_set ? f->mode : created_file_mode());
+        const mode_t mode = static_cast<mode_t>(f->mode);
         const int done = f->fd >= 0 ? ::fchmod(f->fd, mode) : ::chmod(f->temp.c_str(), mode);
         if (done != 0) error = errno;
     }

@@ -14,15 +14,18 @@
 // to write (fcntl, per open file); so it also tells every other writer, in
 // this process or another, that F is being written (vx_temp_name_state),
 // and it is the writer's claim on F: only one writer at a time gets it.
-// Only a lock that a reader cannot take means "being written": the record
-// lock to write, which needs a descriptor open for writing, or the
-// exclusive lock on a file that nobody but its owner can open. A shared
-// lock, held by whoever only looks at the file (a reader, another writer
-// checking the name), keeps no writer away; and what a writer left when
-// it was killed can be opened, and so locked, by its owner alone. An
-// exclusive lock alone on a file that others may read is what a writer of
-// an earlier release held, and what a reader can take: such a file is
-// neither taken over nor counted as being written (Blocked below). A
+// Only a lock that a reader cannot take, on a file as a writer makes it,
+// means "being written": the record lock to write, which needs a
+// descriptor open for writing, or the exclusive lock, on a file of this
+// user's that nobody but its owner can open. A shared lock, held by
+// whoever only looks at the file (a reader, another writer checking the
+// name), keeps no writer away; and what a writer left when it was killed
+// can be opened, and so locked, by its owner alone. A file that others may
+// open is never one being written, whatever lock it holds: an exclusive
+// lock alone on it is what a writer of an earlier release held, and what a
+// reader can take; a record lock, what its owner may take to keep writers
+// away. Nor is another user's file. Such a file is neither taken over nor
+// counted as being written (Blocked below). A
 // temporary file whose writer is gone is held by nobody: it counts for
 // nothing, and the next writer of F replaces it, also while others look at
 // it. (On
@@ -55,9 +58,9 @@ enum class VxTempName {
     Blocked, // something a new writer may neither use nor replace, which
              // may also be a running writer's file: a link, a FIFO, a
              // folder, a file that cannot be opened, another user's file
-             // in a folder with the sticky bit, a file that others may read
-             // under an exclusive lock alone. A new file of name is then
-             // written under a temporary name of its own.
+             // in a folder with the sticky bit, a locked file that others
+             // may open or that another user owns. A new file of name is
+             // then written under a temporary name of its own.
 };
 VxTempName vx_temp_name_state(const char *name);
 
@@ -75,8 +78,8 @@ bool vx_is_temp_name(const char *name);
 enum class VxLeftover {
     None,    // nothing there
     Removed, // a file whose writer is gone: removed now
-    Written, // a file whose writer still runs, or may (an exclusive lock
-             // alone on a file that others may read): left to it
+    Written, // a file whose writer still runs, or may (a locked file that
+             // others may open or that another user owns): left to it
     Other,   // something no writer left there (a link, a FIFO, a folder, a
              // file that cannot be opened): left as it is
     Failed,  // a file whose writer is gone that cannot be removed
@@ -113,9 +116,10 @@ VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode,
 VxNewFile *vx_new_file_create_native(const std::string &path, VxNewName how, const char *mode, std::FILE **stream,
                                      int *error);
 
-// Give the file the permission bits mode at the commit (else it gets 0666
-// less the umask there; until then its owner alone may open it): 0, or the
-// system's error number.
+// Give the file the permission bits mode at the commit (else it gets those
+// of a file created 0666 in its folder: what the folder's default access
+// list gives, where it has one, else 0666 less the umask; until then its
+// owner alone may open it): 0, or the system's error number.
 int vx_new_file_set_mode(VxNewFile *f, unsigned mode);
 
 // A new file that is written where it stands (an error file, whose lines

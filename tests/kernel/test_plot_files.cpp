@@ -597,17 +597,37 @@ TEST(ExistingFiles, NamesThatCannotBeLookedUpGiveTheSystemsReason)
     EXPECT_EQ(dir_entries(dir), (std::set<std::string>{"closed", long_name}));
 }
 
-// A process that holds a lock (flock, how) on path through a descriptor
-// open to read, as this user or as another one, until it is let go.
-struct ReaderLock {
+// The locks that somebody may hold on a file: shared and exclusive locks
+// (flock) through a descriptor open to read, and record locks to write
+// (fcntl) of the process and of the open file.
+enum class Lock { Shared, Exclusive, ProcessRecord, FileRecord };
+
+// A process that holds a lock on path, as this user or as another one,
+// until it is let go. planted: it first makes path a new file of its own
+// with these permission bits (0: it opens what is there).
+struct HeldLock {
     pid_t pid = -1;
     int release = -1;
     bool locked = false; // the lock could be had
 };
 
-ReaderLock lock_to_read(const std::string &path, int how, bool as_another)
+bool take_lock(const std::string &path, Lock lock, mode_t planted)
 {
-    ReaderLock r;
+    const bool record = lock == Lock::ProcessRecord || lock == Lock::FileRecord;
+    const int fd = planted != 0 ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, planted)
+                                : ::open(path.c_str(), (record ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (planted != 0 && (::fchmod(fd, planted) != 0 || ::write(fd, "planted", 7) != 7)) return false;
+    if (!record) return ::flock(fd, (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, lock == Lock::ProcessRecord ? F_SETLK : F_OFD_SETLK, &whole) == 0;
+}
+
+HeldLock hold_lock(const std::string &path, Lock lock, bool as_another, mode_t planted = 0)
+{
+    HeldLock r;
     int ready[2], go[2];
     if (::pipe(ready) != 0) return r;
     if (::pipe(go) != 0) return r;
@@ -616,11 +636,7 @@ ReaderLock lock_to_read(const std::string &path, int how, bool as_another)
     if (r.pid == 0) {
         ::close(ready[0]);
         ::close(go[1]);
-        char got = 'n';
-        if (!as_another || become_writer()) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0 && ::flock(fd, how | LOCK_NB) == 0) got = 'y';
-        }
+        const char got = (!as_another || become_writer()) && take_lock(path, lock, planted) ? 'y' : 'n';
         (void)!::write(ready[1], &got, 1);
         char c = 0;
         (void)!::read(go[0], &c, 1);
@@ -635,10 +651,21 @@ ReaderLock lock_to_read(const std::string &path, int how, bool as_another)
     return r;
 }
 
-void let_go(const ReaderLock &r)
+void let_go(const HeldLock &r)
 {
     ::close(r.release);
     if (r.pid > 0) ::waitpid(r.pid, nullptr, 0);
+}
+
+// An empty plot (the same each time) to name, in the file-exists mode
+// (nullptr: as it stands), without the protocol.
+void plot_to(const char *name, const char *mode = nullptr)
+{
+    if (mode != nullptr) filmod(mode);
+    setfil(name);
+    vxlini();
+    errmod("PROT", "OFF");
+    vxlfin();
 }
 
 // Whoever only may read what a dead writer left under a temporary name
@@ -652,16 +679,16 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
     const struct {
         const char *what;
         bool this_release; // left by a writer of this release (or readable by all)
-        int lock;          // flock of the reader
+        Lock lock;         // of the reader
         bool as_another;   // the reader is another user
         bool locked;       // the reader gets its lock
         bool passed_by;    // COUN and VERS take the next version
     } cases[] = {
-        {"a look's shared lock", false, LOCK_SH, false, true, false},
-        {"a reader's exclusive lock", false, LOCK_EX, false, true, true},
-        {"another user's exclusive lock", false, LOCK_EX, true, true, true},
-        {"a look's shared lock on this release's leftover", true, LOCK_SH, false, true, false},
-        {"another user's exclusive lock on this release's leftover", true, LOCK_EX, true, false, false},
+        {"a look's shared lock", false, Lock::Shared, false, true, false},
+        {"a reader's exclusive lock", false, Lock::Exclusive, false, true, true},
+        {"another user's exclusive lock", false, Lock::Exclusive, true, true, true},
+        {"a look's shared lock on this release's leftover", true, Lock::Shared, false, true, false},
+        {"another user's exclusive lock on this release's leftover", true, Lock::Exclusive, true, false, false},
     };
     for (const auto &c : cases) {
         if (c.as_another && !other_users_available()) continue;
@@ -671,10 +698,7 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
             const std::string written = c.passed_by && versioned ? "plot_1.met" : "plot.met";
             auto r = run_in_tempdir_child([&] {
                 // The same plot under another name, to hold it to.
-                setfil("same.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                plot_to("same.met");
                 if (::chmod(".", 0755) != 0) return 1;
                 const std::string temp = vx_new_file_temp_name("plot.met");
                 if (c.this_release) {
@@ -692,18 +716,58 @@ TEST(ExistingFiles, AReaderOfALeftoverKeepsNoWriterAway)
                     touch(temp, "left by a writer that died");
                     if (::chmod(temp.c_str(), 0644) != 0) return 3;
                 }
-                const ReaderLock reader = lock_to_read(temp, c.lock, c.as_another);
-                filmod(mode);
-                setfil("plot.met");
-                vxlini();
-                errmod("PROT", "OFF");
-                vxlfin();
+                const HeldLock reader = hold_lock(temp, c.lock, c.as_another);
+                plot_to("plot.met", mode);
                 let_go(reader);
                 if (reader.locked != c.locked) return 4;
                 std::set<std::string> want = {"same.met", written};
                 if (c.passed_by) want.insert(temp);
                 if (dir_entries(".") != want) return 5;
                 return read_file(written) == read_file("same.met") ? 0 : 6;
+            });
+            EXPECT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// In a folder that everybody writes, another user's file at a writer's
+// temporary name, under whatever lock its owner holds on it, is nobody's
+// unfinished file: a writer's own is its user's and nobody else's until it
+// is complete. DELE and BREA write under a name of their own, COUN and
+// VERS move on, and the file stays as its owner left it.
+TEST(ExistingFiles, AnotherUsersLockedFileKeepsNoWriterAway)
+{
+    if (!other_users_available()) GTEST_SKIP() << "another user's file needs root to be made";
+    const struct {
+        const char *what;
+        mode_t bits;
+        Lock lock;
+    } cases[] = {
+        {"a file others may read, under a record lock of its owner's process", 0644, Lock::ProcessRecord},
+        {"a file others may read, under a record lock of its open file", 0644, Lock::FileRecord},
+        {"a file others may read, under an exclusive lock", 0644, Lock::Exclusive},
+        // As a writer's own file, but of another user than the writer.
+        {"a file nobody else may open, under a record lock of its open file", 0600, Lock::FileRecord},
+    };
+    for (const auto &c : cases) {
+        for (const char *mode : {"DELE", "BREA", "COUN", "VERS"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + mode);
+            const bool versioned = mode[0] == 'C' || mode[0] == 'V';
+            const std::string written = versioned ? "plot_1.met" : "plot.met";
+            auto r = run_in_tempdir_child([&] {
+                plot_to("same.met");
+                if (::chmod(".", 01777) != 0) return 1;
+                const std::string temp = vx_new_file_temp_name("plot.met");
+                const HeldLock planted = hold_lock(temp, c.lock, true, c.bits);
+                plot_to("plot.met", mode);
+                let_go(planted);
+                if (!planted.locked) return 2;
+                if (dir_entries(".") != std::set<std::string>{"same.met", written, temp}) return 3;
+                struct stat st;
+                if (::lstat(temp.c_str(), &st) != 0 || st.st_uid != kWriterUser || read_file(temp) != "planted")
+                    return 4;
+                return read_file(written) == read_file("same.met") ? 0 : 5;
             });
             EXPECT_EQ(r.exit_code, 0);
             EXPECT_EQ(r.out, "");

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/utf8.h"
@@ -286,6 +289,153 @@ TEST(NewFileClaims, OnlyAFinishedFileIsOpenToOthers)
         EXPECT_EQ(vx_new_file_commit(file, f), 0);
         ASSERT_EQ(stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.want);
+    }
+}
+
+// An access list as the system keeps it in a file's attributes: a version
+// (2), then entries of a tag, the permission bits and an id, little-endian.
+struct ListEntry {
+    unsigned tag, bits, id;
+};
+constexpr unsigned kOwner = 0x01, kUser = 0x02, kGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10, kOthers = 0x20;
+constexpr unsigned kNoId = 0xffffffffu;
+
+std::string list_bytes(const std::vector<ListEntry> &entries)
+{
+    std::string out;
+    const auto put_le = [&](unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put_le(2, 4);
+    for (const ListEntry &e : entries) {
+        put_le(e.tag, 2);
+        put_le(e.bits, 2);
+        put_le(e.id, 4);
+    }
+    return out;
+}
+
+// What a file shows of who may open it: its permission bits and its access
+// list ("" when it has none beyond the bits).
+struct Access {
+    mode_t bits = 0;
+    std::string list;
+    bool operator==(const Access &o) const { return bits == o.bits && list == o.list; }
+};
+
+// As "664 user::rw- user:65534:rwx group::r-- mask::rw- other::r--".
+std::ostream &operator<<(std::ostream &os, const Access &a)
+{
+    os << std::oct << a.bits << std::dec;
+    const auto le = [&](std::size_t at, int bytes) {
+        unsigned v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(a.list[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    for (std::size_t at = 4; at + 8 <= a.list.size(); at += 8) {
+        const unsigned tag = le(at, 2), bits = le(at + 2, 2), id = le(at + 4, 4);
+        const char *kind = tag == kOwner || tag == kUser ? "user" : tag == kMask ? "mask" : tag == kOthers ? "other" : "group";
+        os << ' ' << kind << ':' << (tag == kUser || tag == kNamedGroup ? std::to_string(id) : "") << ':'
+           << ((bits & 4) ? 'r' : '-') << ((bits & 2) ? 'w' : '-') << ((bits & 1) ? 'x' : '-');
+    }
+    return os;
+}
+
+Access access_of(const std::string &path)
+{
+    Access a;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) a.bits = st.st_mode & 07777;
+    char buf[1024];
+    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", buf, sizeof buf);
+    if (n > 0) a.list.assign(buf, static_cast<std::size_t>(n));
+    return a;
+}
+
+// A finished file is open to whom a file created 0666 in its folder is
+// open, at that umask: in a folder with a default access list, to whom the
+// list names, as the list gives it (the umask does not apply there); as a
+// file that a program made and then gave the bits to, where the writer
+// gives them. A file written in place (an error file) the same.
+TEST(NewFileClaims, AFinishedFileIsOpenToWhomANewFileOfItsFolderIs)
+{
+    const struct {
+        const char *what;
+        std::vector<ListEntry> list; // the folder's default list
+        mode_t with_022, with_077;   // the bits of a file created 0666
+    } folders[] = {
+        {"no list", {}, 0644, 0600},
+        {"a list that lets the group write",
+         {{kOwner, 7, kNoId}, {kGroup, 7, kNoId}, {kMask, 7, kNoId}, {kOthers, 5, kNoId}},
+         0664,
+         0664},
+        {"a list that names a user and a group",
+         {{kOwner, 6, kNoId},
+          {kUser, 7, kWriterUser},
+          {kGroup, 4, kNoId},
+          {kNamedGroup, 6, kWriterUser},
+          {kMask, 7, kNoId},
+          {kOthers, 0, kNoId}},
+         0660,
+         0660},
+        {"a list without a mask", {{kOwner, 7, kNoId}, {kGroup, 6, kNoId}, {kOthers, 4, kNoId}}, 0664, 0664},
+        {"a mask narrower than the group",
+         {{kOwner, 6, kNoId}, {kGroup, 7, kNoId}, {kMask, 5, kNoId}, {kOthers, 0, kNoId}},
+         0640,
+         0640},
+    };
+    // The umask of the process, given back however the test ends.
+    struct KeptUmask {
+        mode_t was = umask(022);
+        ~KeptUmask() { umask(was); }
+    } kept;
+    for (const auto &folder : folders) {
+        for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+            // Whole with the folder's bits, whole with bits given, in place.
+            for (int how = 0; how < 3; ++how) {
+                SCOPED_TRACE(std::string(folder.what) + (mask == 022 ? ", umask 022" : ", umask 077") +
+                             (how == 0 ? ", whole" : how == 1 ? ", whole, 0640 given" : ", in place"));
+                const std::string dir = make_temp_dir();
+                if (!folder.list.empty()) {
+                    const std::string list = list_bytes(folder.list);
+                    if (setxattr(dir.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
+                        if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system keeps no access lists";
+                        FAIL() << std::strerror(errno);
+                    }
+                }
+                umask(mask);
+                // What the system makes there.
+                const std::string made = dir + "/made";
+                const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                ASSERT_GE(fd, 0);
+                if (how == 1) {
+                    ASSERT_EQ(fchmod(fd, 0640), 0);
+                } else {
+                    EXPECT_EQ(access_of(made).bits, mask == 022 ? folder.with_022 : folder.with_077);
+                }
+                close(fd);
+
+                const std::string name = dir + "/plot.ps";
+                int error = 0;
+                if (how == 2) {
+                    FILE *f = vx_new_file_create_in_place(name.c_str(), VxNewName::Keep, "w", &error);
+                    ASSERT_NE(f, nullptr);
+                    EXPECT_EQ(std::fclose(f), 0);
+                } else {
+                    FILE *f = nullptr;
+                    VxNewFile *file = vx_new_file_create(name.c_str(), VxNewName::Keep, "w", &f, &error);
+                    ASSERT_NE(file, nullptr);
+                    if (how == 1) {
+                        EXPECT_EQ(vx_new_file_set_mode(file, 0640), 0);
+                    }
+                    std::fputs("new", f);
+                    // Its writer's alone until then.
+                    EXPECT_EQ(access_of(vx_new_file_temp_name(name.c_str())).bits & 077, 0u);
+                    EXPECT_EQ(vx_new_file_commit(file, f), 0);
+                }
+                EXPECT_EQ(access_of(name), access_of(made));
+            }
+        }
     }
 }
 

@@ -139,16 +139,19 @@ bool store_line(const std::string &line, bool *in_section)
     return *in_section && value_line(line, &name, nullptr);
 }
 
-// Why a change may not go through the folder st, or null. A change goes
-// only through folders that nobody but the running user and root can
-// change: no other user may put a link or a file of theirs in the place of
-// a folder or of the store while it is changed, nor find its temporary
-// file. own: the folder that holds the store (or a link to it), which
-// nobody else may write; a folder on the way there that others write keeps
-// their hands off what the user put in it when it has the sticky bit.
+// Why a change may not go through the folder st, or null. A run as root
+// changes a store only through folders that nobody but root can change: no
+// other user may put a link or a file of theirs in the place of a folder or
+// of the store while root changes it, nor find its temporary file, nor
+// hand root a store of their making. own: the folder that holds the store
+// (or a link to it), which nobody else may write; a folder on the way there
+// that others write keeps their hands off what root put in it when it has
+// the sticky bit. A user's own run has no more rights than the others of
+// its folders: for it the folder held open is enough.
 const char *folder_refused(const struct stat &st, bool own)
 {
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) return "a folder of another user";
+    if (::geteuid() != 0) return nullptr;
+    if (st.st_uid != 0) return "a folder of another user";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (own || (st.st_mode & S_ISVTX) == 0))
         return "a folder that other users can write";
     return nullptr;

@@ -305,6 +305,9 @@ TEST(Registry, AChangeGoesOnlyThroughFoldersThatNobodyElseCanChange)
         ASSERT_EQ(::chmod(way.c_str(), c.way_mode), 0);
         ASSERT_EQ(::lchown(way.c_str(), owner(c.way_owner), ::getegid()), 0);
         std::string why = c.why;
+        // A user's own run goes through its own folders, whoever else may
+        // write them: only root's runs are held to the folders.
+        if (::geteuid() != 0 && why.rfind("a folder", 0) == 0) why.clear();
         if (why.find("WHERE") != std::string::npos) why.replace(why.find("WHERE"), 5, folder);
         if (why.find("WAY") != std::string::npos) why.replace(why.find("WAY"), 3, way);
         // Written where the store is, and through a link to it.

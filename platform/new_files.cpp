@@ -746,6 +746,8 @@ void vx_new_file_note_at_exit(VxNewFile *f, void (*note)(void *context, const ch
 
 const char *vx_new_file_name(const VxNewFile *f) { return f != nullptr ? f->name.c_str() : ""; }
 
+std::string vx_random_text(std::size_t n) { return random_text(n); }
+
 std::string vx_error_text(int error)
 {
     char buf[256];

@@ -23,27 +23,41 @@
 std::string vx_registry_file();
 
 // Read value `name` under `key` into *value. False (and *value untouched)
-// when the file, the key or the value does not exist.
-bool vx_registry_read(const char *key, const char *name, std::string *value);
+// when the file, the key or the value does not exist; also when the file
+// is no store (anything but a regular file of at most 1 MiB: a FIFO is
+// not waited for, a device not read) or cannot be read, and then with the
+// reason in *why when why is given (empty otherwise).
+bool vx_registry_read(const char *key, const char *name, std::string *value, std::string *why = nullptr);
 
 // Create or replace value `name` under `key`, creating the key, the file
 // and its missing parent directories as needed. Only that line changes:
 // the rest of the file stays as it was, and an existing file keeps its
-// owner and mode (a link there stays, and the file it leads to changes).
-// The file is replaced as a whole (written beside it, then renamed), so a
-// reader never sees half a file. False, with the reason in *why when why
-// is given, when a name is empty or holds a character that the file cannot
-// carry (line breaks; "]" in a key; "=" in a value name; a value name
-// beginning with "[", "#", ";" or a blank), when the file is no store (a
-// folder, a device, or a file with lines that are neither headers, values,
-// remarks nor blank, such as a NUL byte), when it cannot keep its owner,
-// or when it cannot be written.
+// owner, group and mode (a link there stays, and the file it leads to
+// changes). The file is replaced as a whole (written beside it, then
+// renamed), so a reader never sees half a file; every step goes through
+// the file's folder as it was first opened, and no temporary file stays.
+// False, with the reason in *why when why is given, and nothing changed,
+// when a name is empty or holds a character that the file cannot carry
+// (line breaks; "]" in a key; "=" in a value name; a value name beginning
+// with "[", "#", ";" or a blank), when the file is no store (a folder, a
+// device, a FIFO, a file over 1 MiB, or a file with lines that are neither
+// headers, values, remarks nor blank, such as a NUL byte), when it is
+// another user's, when a folder on its way is another user's (root's
+// excepted) or others can write it (the file's own folder at all, another
+// unless it has the sticky bit), when it cannot keep its group, or when
+// it cannot be written.
 bool vx_registry_write(const char *key, const char *name, const char *value, std::string *why = nullptr);
 
 // Remove value `name` under `key`, and the key's header when no value is
 // left under it, in the same way. True when the value is gone afterwards
-// (also when it was never there); false, with *why, when the file is no
-// store or cannot be written.
+// (also when it was never there); false, with *why, when the file may not
+// be changed as above or cannot be written.
 bool vx_registry_delete(const char *key, const char *name, std::string *why = nullptr);
+
+// Tests only: when set, called at the steps of a change with the store's
+// folder open: "opened" (the store read) and "written" (the new text
+// written under its temporary name, not yet renamed onto the store). A
+// test changes the folder there, as another user could meanwhile.
+extern void (*vx_registry_step)(const char *step);
 
 #endif

@@ -98,6 +98,21 @@ bool run_group_commands(Run &run, const char *block);
 // The registry values of the installation; 1 with the reason in *why when
 // the store cannot take them.
 int write_registry(const char *directory, const char *version, std::string *why);
+// The uninstall's part of the store. registry_prefix: the prefix whose data
+// folder "Path" names ("" when it names none); false after its message when
+// the store cannot be read (something that is no store there). same_prefix:
+// whether the prefix named is prefix, through a link or not (the store
+// holds it as it was given at the installation). registry_values_left:
+// whether the store still names prefix after its data folder went, which
+// a run that could not change the store leaves; finish_registry then asks
+// and removes the values as the rest of an uninstall does. The values go
+// by remove_registry_values, false after its messages when the store
+// refuses the change.
+bool registry_prefix(std::string *named);
+bool same_prefix(const std::string &named, const std::string &prefix);
+bool registry_values_left(const std::string &named, const std::string &prefix);
+int finish_registry(Run &run, const std::string &prefix);
+bool remove_registry_values(const std::string &prefix);
 void show_final_box(Run &run);
 // The manifest of the installation at run.install_dir: open_manifest takes
 // the entries of an earlier one and writes the manifest before anything but

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -173,6 +174,71 @@ int write_registry(const char *directory, const char *version, std::string *why)
 {
     if (!vx_registry_write(kRegistryKey, "Path", directory, why)) return 1;
     return vx_registry_write(kRegistryKey, "Version", version, why) ? 0 : 1;
+}
+
+bool registry_prefix(std::string *named)
+{
+    named->clear();
+    std::string data, why;
+    if (!vx_registry_read(kRegistryKey, "Path", &data, &why)) {
+        if (why.empty()) return true;
+        std::cout << "VEXLAR Setup: <<<< Cannot read the registry " << vx_registry_file() << ": " << why << "\n";
+        return false;
+    }
+    const std::string tail = "/share/vexlar";
+    if (data.size() > tail.size() && data.compare(data.size() - tail.size(), tail.size(), tail) == 0)
+        *named = data.substr(0, data.size() - tail.size());
+    return true;
+}
+
+namespace {
+
+// path as an absolute name without a "/" at its end.
+std::string absolute(std::string path)
+{
+    char cwd[PATH_MAX];
+    if (!path.empty() && path[0] != '/' && ::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+} // namespace
+
+bool same_prefix(const std::string &named, const std::string &prefix)
+{
+    char a[PATH_MAX], b[PATH_MAX];
+    const bool named_there = ::realpath(named.c_str(), a) != nullptr;
+    const bool prefix_there = ::realpath(prefix.c_str(), b) != nullptr;
+    if (named_there || prefix_there) return named_there && prefix_there && std::strcmp(a, b) == 0;
+    return absolute(named) == absolute(prefix);
+}
+
+bool registry_values_left(const std::string &named, const std::string &prefix)
+{
+    struct stat st;
+    return !named.empty() && same_prefix(named, prefix) && ::lstat((named + "/share/vexlar").c_str(), &st) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
+}
+
+int finish_registry(Run &run, const std::string &prefix)
+{
+    if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
+        return 0;
+    if (!remove_registry_values(prefix)) return 1;
+    std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
+    return 0;
+}
+
+bool remove_registry_values(const std::string &prefix)
+{
+    // "Path" last: while it stays, a later run finds what is left.
+    std::string why;
+    if (vx_registry_delete(kRegistryKey, "Version", &why) && vx_registry_delete(kRegistryKey, "Path", &why))
+        return true;
+    std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << ": " << why << "\n";
+    std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
+              << " is removed: the registry keeps its values.\n";
+    return false;
 }
 
 void show_final_box(Run &run)

@@ -2,7 +2,6 @@
 
 #include "base/utf8.h"
 #include "platform/new_files.h"
-#include "platform/registry.h"
 #include "setup/manifest_lines.h"
 #include "setup/sha256.h"
 
@@ -478,18 +477,14 @@ bool keep_what_stays(int in, int folder, const std::string &name, const std::str
 
 int uninstall(Run &run)
 {
-    std::string given = run.install_dir;
-    if (!run.prefix_given) {
-        std::string data;
-        const std::string tail = "/share/vexlar";
-        if (vx_registry_read(kRegistryKey, "Path", &data) && data.size() > tail.size() &&
-            data.compare(data.size() - tail.size(), tail.size(), tail) == 0)
-            given = data.substr(0, data.size() - tail.size());
-        else
-            given = kDefaultPrefix;
-    }
+    // The store names the installation to remove when no prefix is given,
+    // and its values go with the installation that they name.
+    std::string named;
+    if (!registry_prefix(&named)) return 1;
+    const std::string given = run.prefix_given ? run.install_dir : named.empty() ? kDefaultPrefix : named;
     char resolved[PATH_MAX];
     if (::realpath(given.c_str(), resolved) == nullptr) {
+        if (registry_values_left(named, given)) return finish_registry(run, named);
         std::cout << "VEXLAR Setup: <<<< No installation at " << given << "\n";
         return 1;
     }
@@ -503,22 +498,15 @@ int uninstall(Run &run)
                                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat manifest_st;
     if (in.fd < 0 || ::fstat(in.fd, &manifest_st) != 0 || !S_ISREG(manifest_st.st_mode)) {
+        if (registry_values_left(named, prefix)) return finish_registry(run, prefix);
         std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
         return 1;
     }
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
 
-    std::string data;
     // Looked at before anything goes: the prefix's own folder may go too.
-    // The store holds the prefix as it was given at the installation: this
-    // one, through a link or not.
-    char named[PATH_MAX];
-    const std::string tail = "/share/vexlar";
-    const bool ours = vx_registry_read(kRegistryKey, "Path", &data) && data.size() > tail.size() &&
-                      data.compare(data.size() - tail.size(), tail.size(), tail) == 0 &&
-                      ::realpath(data.substr(0, data.size() - tail.size()).c_str(), named) != nullptr &&
-                      prefix == named;
+    const bool ours = !named.empty() && same_prefix(named, prefix);
     const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid, {}};
     // What stays: the entries kept, refused or failed ("kind path"; a
     // refused line stays by the rules alone), and whether anything does.
@@ -619,12 +607,7 @@ int uninstall(Run &run)
         std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix << " is removed.\n";
         return 1;
     }
-    if (ours && (!vx_registry_delete(kRegistryKey, "Path") || !vx_registry_delete(kRegistryKey, "Version"))) {
-        std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << "\n";
-        std::cout << "VEXLAR Setup: <<<< Not all of the installation at " << prefix
-                  << " is removed: the registry keeps its values.\n";
-        return 1;
-    }
+    if (ours && !remove_registry_values(prefix)) return 1;
     std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
     return 0;
 }

@@ -1,14 +1,23 @@
 // The registry store: a text file of keys and string values.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "kernel/files.h"
 #include "platform/registry.h"
 #include "support/capture.h"
+#include "support/child.h"
+#include "support/users.h"
 
 namespace {
 
@@ -36,9 +45,9 @@ private:
 
 void write_text(const std::string &path, const std::string &text)
 {
-    FILE *f = std::fopen(path.c_str(), "w");
+    FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
+    std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
 }
 
@@ -131,9 +140,9 @@ TEST(Registry, RefusesWhatTheFileCannotCarry)
     EXPECT_FALSE(vx_registry_write("K", "Name", "v"));
 }
 
-TEST(Registry, AChangeKeepsTheStoresOwnerAndModeAndRefusesWhatIsNoStore)
+TEST(Registry, AChangeKeepsTheStoresGroupAndModeAndRefusesWhatIsNoStore)
 {
-    const unsigned owner = ::geteuid() == 0 ? 65534u : ::geteuid();
+    const unsigned group = other_users_available() ? kWriterUser : ::getegid();
     const struct {
         const char *what;
         std::string text;
@@ -151,11 +160,8 @@ TEST(Registry, AChangeKeepsTheStoresOwnerAndModeAndRefusesWhatIsNoStore)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         RegistryFile r(make_temp_dir() + "/registry");
-        std::FILE *f = std::fopen(r.path().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(c.text.data(), 1, c.text.size(), f);
-        std::fclose(f);
-        ASSERT_EQ(::chown(r.path().c_str(), owner, owner), 0);
+        write_text(r.path(), c.text);
+        ASSERT_EQ(::chown(r.path().c_str(), ::geteuid(), group), 0);
         ASSERT_EQ(::chmod(r.path().c_str(), c.mode), 0);
         const std::string before = read_file(r.path());
         std::string why;
@@ -165,14 +171,264 @@ TEST(Registry, AChangeKeepsTheStoresOwnerAndModeAndRefusesWhatIsNoStore)
         struct stat st;
         ASSERT_EQ(::stat(r.path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(st.st_uid, owner);
-        EXPECT_EQ(st.st_gid, owner);
-        if (!c.store) EXPECT_EQ(read_file(r.path()), before);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_gid, group);
+        if (!c.store) {
+            EXPECT_EQ(read_file(r.path()), before);
+        }
     }
-    RegistryFile folder(make_temp_dir());
-    std::string why;
-    EXPECT_FALSE(vx_registry_write("K", "Name", "v", &why));
-    EXPECT_EQ(why, "not a registry store");
+}
+
+// The names in folder.
+std::set<std::string> names_in(const std::string &folder)
+{
+    std::set<std::string> names;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// What a store is after a change: its bytes (of a regular file), mode and
+// owner.
+std::string state_of(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "<none>";
+    return (S_ISREG(st.st_mode) ? read_file(path) : "<no file>") + "|" + std::to_string(st.st_mode & 07777) + "|" +
+           std::to_string(st.st_uid);
+}
+
+TEST(Registry, OnlyARegularFileOfBoundedSizeIsAStore)
+{
+    // Each case in a child: a reader that waits for a FIFO's writer, or
+    // reads a device without end, does not stop the test run (the alarm is
+    // a safety net; what is checked is the outcome). Nothing is told on
+    // the way: the library reads the store quietly.
+    const std::string dir = make_temp_dir();
+    const std::string big = dir + "/big";
+    write_text(big, "[SOFTWARE\\Vexlar]\nPath=/from/big\n");
+    ASSERT_EQ(::truncate(big.c_str(), (1 << 20) + 1), 0);
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = dir + "/zero";
+    ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+    const std::string folder = dir + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    for (const std::string &named : {fifo, device, folder, big}) {
+        SCOPED_TRACE(named);
+        const std::string before = state_of(named);
+        const ChildResult r = run_child([&] {
+            ::alarm(60);
+            RegistryFile file(named);
+            std::string value = "<none>", why_read, why_write, why_delete;
+            const bool read = vx_registry_read("SOFTWARE\\Vexlar", "Path", &value, &why_read);
+            const bool quiet = vx_registry_read("SOFTWARE\\Vexlar", "Path", &value);
+            const bool written = vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why_write);
+            const bool deleted = vx_registry_delete("SOFTWARE\\Vexlar", "Path", &why_delete);
+            std::printf("%d%d%d%d %s|%s|%s|%s\n", read, quiet, written, deleted, value.c_str(), why_read.c_str(),
+                        why_write.c_str(), why_delete.c_str());
+            // The library's lookup of its data passes over it without a word.
+            ::unsetenv("VEXLAR");
+            char data[257];
+            qqgenv("VEXLAR", data, 256);
+            std::printf("%s", data);
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.out, "0000 <none>|not a registry store|not a registry store|not a registry store\n" +
+                             std::string(vx_default_data_directory()));
+        EXPECT_EQ(state_of(named), before);
+    }
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"big", "fifo", "zero", "folder"}));
+    // A store just below the bound is one.
+    ASSERT_EQ(::truncate(big.c_str(), 1 << 20), 0);
+    RegistryFile file(big);
+    EXPECT_EQ(read_value("SOFTWARE\\Vexlar", "Path"), "/from/big");
+}
+
+TEST(Registry, AChangeGoesOnlyThroughFoldersThatNobodyElseCanChange)
+{
+    const bool root = other_users_available();
+    const std::string text = "[SOFTWARE\\Other]\nPath=/other\n";
+    // (what, the mode and owner of a folder on the way and of the store's
+    // folder (0: the user's own), the store's place below that folder,
+    // whether it is there and whose it is, the reason why not, "" when the
+    // change goes through; rows with other users need root)
+    const struct {
+        const char *what;
+        unsigned way_mode;
+        uid_t way_owner;
+        unsigned folder_mode;
+        uid_t folder_owner;
+        const char *below;
+        bool store_there;
+        uid_t store_owner;
+        const char *why;
+    } cases[] = {
+        {"another user's store", 0755, 0, 0755, 0, "", true, kWriterUser, "a store of another user"},
+        {"a folder of another user", 0755, 0, 0755, kWriterUser, "", true, 0, "a folder of another user (WHERE)"},
+        {"a folder others of the group can write", 0755, 0, 0775, 0, "", true, 0,
+         "a folder that other users can write (WHERE)"},
+        {"a folder everybody can write", 0755, 0, 0757, 0, "", false, 0,
+         "a folder that other users can write (WHERE)"},
+        {"a shared folder with the sticky bit", 0755, 0, 01777, 0, "", true, 0,
+         "a folder that other users can write (WHERE)"},
+        {"a folder to be made in a folder everybody can write", 0755, 0, 0777, 0, "/new", false, 0,
+         "a folder that other users can write (WHERE)"},
+        {"a folder on the way of another user", 0755, kWriterUser, 0755, 0, "", true, 0,
+         "a folder of another user (WAY)"},
+        {"a folder on the way that others can write", 0777, 0, 0755, 0, "", false, 0,
+         "a folder that other users can write (WAY)"},
+        {"a shared folder on the way with the sticky bit", 01777, 0, 0755, 0, "", true, 0, ""},
+        {"a folder of the user's own", 0755, 0, 0700, 0, "", true, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool others = c.way_owner != 0 || c.folder_owner != 0 || c.store_owner != 0;
+        if (others && !root) continue;
+        const uid_t me = ::geteuid();
+        const auto owner = [me](uid_t o) { return o == 0 ? me : o; };
+        const std::string way = make_temp_dir() + "/way", folder = way + "/folder";
+        const std::string store = folder + c.below + "/registry";
+        ASSERT_EQ(::mkdir(way.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (c.store_there) {
+            write_text(store, text);
+            ASSERT_EQ(::chmod(store.c_str(), 0600), 0);
+            ASSERT_EQ(::lchown(store.c_str(), owner(c.store_owner), ::getegid()), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        ASSERT_EQ(::lchown(folder.c_str(), owner(c.folder_owner), ::getegid()), 0);
+        ASSERT_EQ(::chmod(way.c_str(), c.way_mode), 0);
+        ASSERT_EQ(::lchown(way.c_str(), owner(c.way_owner), ::getegid()), 0);
+        std::string why = c.why;
+        // A user's own run goes through its own folders, whoever else may
+        // write them: only root's runs are held to the folders.
+        if (::geteuid() != 0 && why.rfind("a folder", 0) == 0) why.clear();
+        if (why.find("WHERE") != std::string::npos) why.replace(why.find("WHERE"), 5, folder);
+        if (why.find("WAY") != std::string::npos) why.replace(why.find("WAY"), 3, way);
+        // Written where the store is, and through a link to it.
+        std::vector<std::string> names = {store};
+        if (c.store_there) names.push_back(way + "-link");
+        for (const std::string &named : names) {
+            SCOPED_TRACE(named);
+            if (named != store) {
+                ASSERT_EQ(::symlink(store.c_str(), named.c_str()), 0);
+            }
+            RegistryFile r(named);
+            const std::string before = state_of(store);
+            std::string got;
+            EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &got), why.empty());
+            EXPECT_EQ(got, why);
+            // (A store that is not there has no value to remove.)
+            const bool absent = *c.below != '\0';
+            EXPECT_EQ(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &got), why.empty() || absent);
+            EXPECT_EQ(got, absent ? "" : why);
+            if (why.empty()) {
+                EXPECT_EQ(read_file(store), c.store_there ? text : "");
+                continue;
+            }
+            // Nothing changed: no temporary file, no folder made.
+            EXPECT_EQ(state_of(store), before);
+            EXPECT_EQ(names_in(folder), c.store_there ? std::set<std::string>{"registry"} : std::set<std::string>{});
+        }
+    }
+}
+
+// Where a test swaps the store's folder for a link to another folder, at
+// the step of a change that step names.
+std::string g_swap_step, g_swap_folder, g_swap_to;
+
+void swap_at(const char *step)
+{
+    if (g_swap_step != step) return;
+    ASSERT_EQ(::rename(g_swap_folder.c_str(), (g_swap_folder + ".moved").c_str()), 0);
+    ASSERT_EQ(::symlink(g_swap_to.c_str(), g_swap_folder.c_str()), 0);
+}
+
+TEST(Registry, EveryStepOfAChangeReachesTheFolderThatWasOpened)
+{
+    const std::string text = "[SOFTWARE\\Other]\nPath=/other\n";
+    const std::string theirs = "[Kept]\nKey=the other folder's\n";
+    for (const char *step : {"opened", "written"}) {
+        for (const bool write : {true, false}) {
+            SCOPED_TRACE(std::string(step) + (write ? ", a write" : ", a delete"));
+            const std::string dir = make_temp_dir();
+            g_swap_step = step;
+            g_swap_folder = dir + "/folder";
+            g_swap_to = dir + "/other";
+            ASSERT_EQ(::mkdir(g_swap_folder.c_str(), 0755), 0);
+            ASSERT_EQ(::mkdir(g_swap_to.c_str(), 0755), 0);
+            write_text(g_swap_folder + "/registry", write ? text : text + "\n[SOFTWARE\\Vexlar]\nPath=/p\n");
+            write_text(g_swap_to + "/registry", theirs);
+            ASSERT_EQ(::chmod((g_swap_folder + "/registry").c_str(), 0640), 0);
+            ASSERT_EQ(::chmod((g_swap_to + "/registry").c_str(), 0600), 0);
+            const std::string before = state_of(g_swap_to + "/registry");
+            RegistryFile r(g_swap_folder + "/registry");
+            vx_registry_step = swap_at;
+            std::string why;
+            const bool done = write ? vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why)
+                                    : vx_registry_delete("SOFTWARE\\Vexlar", "Path", &why);
+            vx_registry_step = nullptr;
+            EXPECT_TRUE(done) << why;
+            ASSERT_TRUE(::access((g_swap_folder + ".moved").c_str(), F_OK) == 0) << "the folder was swapped";
+            // The change is in the folder opened, with its mode; the other
+            // folder holds what it held, and no temporary file is left.
+            EXPECT_EQ(state_of(g_swap_folder + ".moved/registry"),
+                      (write ? text + "\n[SOFTWARE\\Vexlar]\nPath=/p\n" : text) + "|416|" +
+                          std::to_string(::geteuid()));
+            EXPECT_EQ(state_of(g_swap_to + "/registry"), before);
+            EXPECT_EQ(names_in(g_swap_folder + ".moved"), std::set<std::string>{"registry"});
+            EXPECT_EQ(names_in(g_swap_to), std::set<std::string>{"registry"});
+        }
+    }
+}
+
+void replace_with_folder(const char *step)
+{
+    if (g_swap_step != step) return;
+    ASSERT_EQ(::unlink(g_swap_folder.c_str()), 0);
+    ASSERT_EQ(::mkdir(g_swap_folder.c_str(), 0755), 0);
+    write_text(g_swap_folder + "/in it", "");
+}
+
+TEST(Registry, AChangeThatFailsLeavesNoTemporaryFile)
+{
+    // (what, how the change fails after its temporary file is made)
+    const struct {
+        const char *what;
+        std::function<void()> fail;
+    } cases[] = {
+        // A file-size limit stands for a full disk: the write fails.
+        {"a full disk",
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit = {10, 10};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        // A folder takes the store's place before the rename.
+        {"a folder in the store's place", [] { vx_registry_step = replace_with_folder; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        write_text(dir + "/registry", "[SOFTWARE\\Other]\nPath=/other\n");
+        g_swap_step = "written";
+        g_swap_folder = dir + "/registry";
+        const ChildResult r = run_child([&] {
+            RegistryFile file(dir + "/registry");
+            c.fail();
+            std::string why;
+            const bool written = vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why);
+            std::printf("%d %s", written, why.empty() ? "no reason" : "a reason");
+            return 0;
+        });
+        EXPECT_EQ(r.out, "0 a reason");
+        EXPECT_EQ(names_in(dir), std::set<std::string>{"registry"});
+    }
 }
 
 } // namespace

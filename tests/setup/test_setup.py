@@ -744,37 +744,38 @@ class StoppedInstalls(Scratch):
 
 class RegistryStores(Scratch):
     """The install writes the store's own section only: an existing store
-    keeps its other lines, its owner and its mode, and so does the
+    keeps its other lines, its owner, group and mode, and so does the
     uninstall; a file that is no store is refused and left as it was."""
 
     STORE = "# kept\n[SOFTWARE\\Other]\nPath=/other\n\n; a remark\n"
 
     def test_stores_and_what_is_no_store(self):
         dist = self.small_dist(keep=few_files)
-        other = 65534 if os.geteuid() == 0 else os.geteuid()
-        # (what, text or None for a folder, mode, owner, whether it is a store)
-        cases = [("another user's private store", self.STORE, 0o600, other, True),
-                 ("a store others may read", self.STORE, 0o640, os.geteuid(), True),
-                 ("an empty store", "", 0o600, other, True),
-                 ("a password file", "root:x:0:0:root:/root:/bin/sh\n", 0o644, other, False),
-                 ("values outside any section", "PATH=/bin\nLANG=C\n", 0o644, other, False),
-                 ("a NUL byte", "[SOFTWARE\\Other]\nPath=/x\0y\n", 0o600, other, False),
-                 ("a folder", None, 0o755, os.geteuid(), False)]
-        for what, text, mode, owner, store in cases:
+        group = 65534 if os.geteuid() == 0 else os.getegid()
+        # (what, text or None for a folder, mode, group, whether it is a store)
+        cases = [("a private store of another group", self.STORE, 0o600, group, True),
+                 ("a store others may read", self.STORE, 0o640, os.getegid(), True),
+                 ("an empty store", "", 0o600, group, True),
+                 ("a password file", "root:x:0:0:root:/root:/bin/sh\n", 0o644, group, False),
+                 ("values outside any section", "PATH=/bin\nLANG=C\n", 0o644, group, False),
+                 ("a NUL byte", "[SOFTWARE\\Other]\nPath=/x\0y\n", 0o600, group, False),
+                 ("a folder", None, 0o755, os.getegid(), False)]
+        for what, text, mode, group, store in cases:
             with self.subTest(what):
                 folder = os.path.join(self.tmp, re.sub(r"[ ']", "-", what))
-                os.mkdir(folder)
+                os.mkdir(folder, 0o755)
                 self.registry = os.path.join(folder, "registry")
                 if text is None:
                     os.mkdir(self.registry)
                 else:
                     write_text(self.registry, text)
-                os.chown(self.registry, owner, owner)
+                owner = os.geteuid()
+                os.chown(self.registry, owner, group)
                 os.chmod(self.registry, mode)
                 p = os.path.join(folder, "p")
                 rc, out = self.setup(["--yes", "--prefix", p], dist)
                 st = os.lstat(self.registry)
-                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, owner))
+                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, group))
                 self.assertEqual(sorted(os.listdir(folder)), ["p", "registry"])
                 if not store:
                     self.assertEqual(rc, 1, out)
@@ -790,7 +791,7 @@ class RegistryStores(Scratch):
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 st = os.lstat(self.registry)
-                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, owner))
+                self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid), (mode, owner, group))
                 self.assertEqual(read_bytes(self.registry).decode(), text)
 
     def test_a_link_to_a_store_stays_a_link(self):

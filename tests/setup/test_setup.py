@@ -135,10 +135,14 @@ def light(target):
     return target.startswith("share/") and not target.endswith(".b") and not picture
 
 
+# Whether the build draws the gallery and installs its page, which the
+# Overview menu entry opens: a build without it has no such entry.
+GALLERY_BUILT = "VEXLAR_GALLERY:BOOL=OFF" not in CACHE
+OVERVIEW = "share/applications/vexlar-overview.desktop"
 MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
               "share/desktop-directories/vexlar-vozude.directory",
-              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop",
-              "share/applications/vexlar-overview.desktop"}
+              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop"} | \
+    ({OVERVIEW} if GALLERY_BUILT else set())
 
 
 class Scratch(unittest.TestCase):
@@ -325,6 +329,8 @@ class ScriptedRuns(Scratch):
                 rc, out = self.setup(["--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 entries = [f for f in MENU_FILES if f.endswith((".desktop", ".directory"))]
+                self.assertEqual(sorted(os.listdir(os.path.join(p, "share/applications"))),
+                                 sorted(os.path.basename(f) for f in entries if f.endswith(".desktop")))
                 for f in entries:
                     r = subprocess.run(["desktop-file-validate", os.path.join(p, f)], stdout=subprocess.PIPE,
                                        stderr=subprocess.STDOUT, universal_newlines=True)
@@ -333,10 +339,13 @@ class ScriptedRuns(Scratch):
                 self.assertIn("\nName=Readme\n", readme)
                 self.assertIn("\nCategories=Science;X-Vexlar-VOZUDE;\n", readme)
                 self.assertTrue(os.path.exists(os.path.join(p, "etc/xdg/menus/applications-merged/vexlar-vozude.menu")))
-                # The Overview entry opens the installed gallery page.
-                overview = read_bytes(os.path.join(p, "share/applications/vexlar-overview.desktop")).decode()
+                # The Overview entry opens the installed gallery page, which a
+                # build without the gallery leaves out together with the entry.
                 page = os.path.join(p, "share/doc/vexlar/gallery/index.html")
-                self.assertTrue(os.path.isfile(page))
+                self.assertEqual(os.path.isfile(page), GALLERY_BUILT)
+                if not GALLERY_BUILT:
+                    continue
+                overview = read_bytes(os.path.join(p, OVERVIEW)).decode()
                 exec_line = [line for line in overview.splitlines() if line.startswith("Exec=")]
                 self.assertEqual(len(exec_line), 1, overview)
                 opened = exec_arguments(exec_line[0][len("Exec="):])
@@ -1245,7 +1254,12 @@ class FullInstall(Scratch):
         got, want = listing(p), listing(ref)
         extra = {k for k in got if k not in want and got[k][0] != "d"}
         self.assertEqual(extra, MENU_FILES | {"share/vexlar/setup-manifest"})
-        self.assertEqual({k: v for k, v in got.items() if k not in extra and not k.startswith(("etc", "share/appl", "share/desk"))},
+        # The folders come from the tables: those of the rows that this build
+        # does not make (a build without the gallery) are made all the same.
+        absent = set(read_bytes(os.path.join(DIST, "setup-absent")).decode().splitlines())
+        tables_only = {t[:i] for n, t, _ in table_rows() if n in absent for i, c in enumerate(t) if c == "/"} - set(want)
+        self.assertEqual({k: v for k, v in got.items() if k not in extra | tables_only and
+                          not k.startswith(("etc", "share/appl", "share/desk"))},
                          {k: v for k, v in want.items()})
         # The modes too are those of cmake --install.
         self.assertEqual(got["bin/vexlar-setup"][2], 0o755)

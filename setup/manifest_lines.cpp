@@ -74,8 +74,9 @@ ManifestLine read_manifest_line(const std::string &prefix, std::string_view line
         entry->recorded.assign(f[1]);
         entry->size.assign(f[2]);
     }
+    // The prefix itself, which a D entry names as it is written.
     if (kind == 'D' && f[1] == ".") {
-        entry->path = ".";
+        entry->path = entry->written;
         return ManifestLine::Entry;
     }
     return safe_relative(prefix, f[want - 1], &entry->path) ? ManifestLine::Entry : ManifestLine::EntryRefused;

@@ -145,6 +145,19 @@ MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
     ({OVERVIEW} if GALLERY_BUILT else set())
 
 
+def as_user(uid):
+    """A preexec_fn: the program runs as the user uid (and its group); None
+    for the user that runs the tests."""
+    if uid == os.geteuid():
+        return None
+
+    def apply():
+        os.setgroups([])
+        os.setgid(uid)
+        os.setuid(uid)
+    return apply
+
+
 class Scratch(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="vexlar-setup-")
@@ -197,6 +210,18 @@ class Scratch(unittest.TestCase):
         p = os.path.join(parent, "p")
         self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
         return parent, before, p
+
+    def installed_as(self, name, dist, user):
+        """As installed_in, run by the user uid, whose the new folder and
+        the registry store in it are: that folder and the prefix p."""
+        parent = os.path.join(self.tmp, re.sub(r"[ /']", "-", name))
+        os.mkdir(parent)
+        os.chown(parent, user, user)
+        self.registry = os.path.join(parent, "registry")
+        p = os.path.join(parent, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+        self.assertEqual(rc, 0, out)
+        return parent, p
 
     def registry_values(self):
         if not os.path.exists(self.registry):
@@ -1391,15 +1416,6 @@ class InstalledScreens(Scratch):
                 self.assertNotIn("Warning", r.stdout)
 
 
-def as_user(uid):
-    """A preexec_fn: the program runs as the user uid (and its group)."""
-    def apply():
-        os.setgroups([])
-        os.setgid(uid)
-        os.setuid(uid)
-    return apply
-
-
 def stat_listing(folder):
     """Every entry below folder and folder itself, by what lstat tells of it
     (a FIFO is not opened): {relative path: (mode, owner, size, mtime)}."""
@@ -1446,13 +1462,7 @@ class UnreadableManifests(Scratch):
                  ("a FIFO in its place", moved_aside(os.mkfifo), "Not a regular file")]
         for what, change, reason in cases:
             with self.subTest(what):
-                parent = os.path.join(self.tmp, re.sub(r"[ /]", "-", what))
-                os.mkdir(parent)
-                os.chown(parent, user, user)
-                self.registry = os.path.join(parent, "registry")
-                p = os.path.join(parent, "p")
-                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
-                self.assertEqual(rc, 0, out)
+                parent, p = self.installed_as(what, dist, user)
                 manifest = os.path.join(p, MANIFEST)
                 put_back = change(manifest)
                 changed = stat_listing(parent)
@@ -1547,13 +1557,7 @@ class ReinstallLeftovers(Scratch):
                  ("the owner's run in a shared group folder", temp, 0o644, 0o775, 65534, 65533)]
         for what, name, mode, folder_mode, runner, other in cases:
             with self.subTest(what):
-                parent = os.path.join(self.tmp, re.sub(r"[ /']", "-", what))
-                os.mkdir(parent)
-                os.chown(parent, runner, runner)
-                self.registry = os.path.join(parent, "registry")
-                p = os.path.join(parent, "p")
-                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
-                self.assertEqual(rc, 0, out)
+                parent, p = self.installed_as(what, dist, runner)
                 fonts = os.path.join(p, os.path.dirname(font))
                 os.chown(fonts, runner, other)
                 os.chmod(fonts, folder_mode)
@@ -1614,9 +1618,9 @@ class ManifestRecords(Scratch):
                 self.assertIn(right[0], kept)
 
     def test_a_folder_that_another_name_holds_keeps_its_entry(self):
-        """A folder that is a link at the uninstall is not removed, nor what
-        the manifest records below it, and its entry stays: once the folder
-        is back, a later run removes everything."""
+        """A folder whose name a link or a file holds at the uninstall is not
+        removed, nor what the manifest records below it, and its entry
+        stays: once the folder is back, a later run removes everything."""
         dist = self.small_dist(keep=fonts_only)
         folder = "share/vexlar/fonts"
         # (what is put in the folder's place)
@@ -1668,7 +1672,8 @@ class ManifestRecords(Scratch):
             self.assertEqual(rc, 0, out)
             self.assertEqual(listing(parent), before)
         # Written whole at the start and at the end: twice what the earlier
-        # manifest holds, where once per changed entry is twelve times.
+        # manifest holds, where a write for every changed entry (13 of
+        # them) is more than a dozen times.
         self.assertLess(written[1] - written[0], 3 * len(extra), written)
 
 

@@ -1554,14 +1554,14 @@ class ReinstallLeftovers(Scratch):
                  ("private", temp, 0o600, 0o755, 0, 65534),
                  ("in a sticky folder", temp, 0o644, stat.S_ISVTX | 0o777, 0, 65534),
                  ("under a writer's own name", temp + ".Ab12Cd", 0o644, 0o755, 0, 65534),
-                 ("the owner's run in a shared group folder", temp, 0o644, 0o775, 65534, 65533)]
+                 ("the owner's run in a shared group folder", temp, 0o644, 0o775, 65534, 65533),
+                 ("beside the manifest", temporary_name(MANIFEST), 0o644, 0o755, 0, 65534)]
         for what, name, mode, folder_mode, runner, other in cases:
             with self.subTest(what):
                 parent, p = self.installed_as(what, dist, runner)
-                fonts = os.path.join(p, os.path.dirname(font))
-                os.chown(fonts, runner, other)
-                os.chmod(fonts, folder_mode)
                 left = os.path.join(p, name)
+                os.chown(os.path.dirname(left), runner, other)
+                os.chmod(os.path.dirname(left), folder_mode)
                 write_text(left, "another user's")
                 os.chown(left, other, other)
                 os.chmod(left, mode)
@@ -1569,9 +1569,13 @@ class ReinstallLeftovers(Scratch):
                 self.assertIn("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % left, out)
                 self.assertEqual(read_bytes(left), b"another user's")
                 self.assertEqual(os.lstat(left).st_uid, other)
-                at_temp = name == temp
+                at_temp = name in (temp, temporary_name(MANIFEST))
                 self.assertEqual(rc, 1 if at_temp else 0, out)
-                self.assertEqual("Setup: <<<< Cannot copy file %s\n" % os.path.join(p, font) in out, at_temp, out)
+                self.assertEqual("Setup: <<<< Cannot copy file %s\n" % os.path.join(p, font) in out, name == temp, out)
+                # Without a manifest written, nothing is made.
+                self.assertEqual("Setup: <<<< Cannot create file %s\n" % os.path.join(p, MANIFEST) in out,
+                                 "From:" not in out)
+                self.assertEqual("From:" in out, name != temporary_name(MANIFEST))
                 self.assertIn(font, manifest_entries(p))
                 # Once its owner has taken it away, the rest goes.
                 os.remove(left)

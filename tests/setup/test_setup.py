@@ -1287,7 +1287,8 @@ class FullInstall(Scratch):
         # The folders come from the tables: those of the rows that this build
         # does not make (a build without the gallery) are made all the same.
         absent = set(read_bytes(os.path.join(DIST, "setup-absent")).decode().splitlines())
-        tables_only = {t[:i] for n, t, _ in table_rows() if n in absent for i, c in enumerate(t) if c == "/"} - set(want)
+        tables_only = {t[:i] for n, t, _ in table_rows() if n in absent
+                       for i, c in enumerate(t) if c == "/"} - set(want)
         self.assertEqual({k: v for k, v in got.items() if k not in extra | tables_only and
                           not k.startswith(("etc", "share/appl", "share/desk"))},
                          {k: v for k, v in want.items()})
@@ -1592,7 +1593,8 @@ class ManifestRecords(Scratch):
 
     def test_the_lines_of_one_path_together_name_what_it_holds(self):
         dist = self.small_dist(keep=fonts_and_a_link)
-        font, link = "share/vexlar/fonts/complx10.bdf", [e for e in table_rows() if e[1].endswith("/libvexlar.so")][0][1]
+        font = "share/vexlar/fonts/complx10.bdf"
+        link = [target for _, target, _ in table_rows() if target.endswith("/libvexlar.so")][0]
         wrong = {"F": "F\t%s\t3\t%s" % ("0" * 64, font), "L": "L\tsomewhere-else\t%s" % link}
         # (what, the path and the kind of the wrong line, whether the file
         # is changed too, so that no line names it)

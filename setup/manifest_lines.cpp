@@ -57,9 +57,13 @@ std::vector<std::string_view> split_fields(std::string_view text, char between)
     return fields;
 }
 
-ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry)
+ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, std::uint64_t length,
+                                ManifestEntry *entry)
 {
+    // A remark names nothing, however long; a line longer than an entry
+    // takes is no entry.
     if (line.empty() || line[0] == '#') return ManifestLine::Remark;
+    if (length > line.size() || length > ManifestReader::kHeldBytes) return ManifestLine::LineRefused;
     const std::vector<std::string_view> f = split_fields(line, '\t');
     const char kind = f[0].size() == 1 ? f[0][0] : '?';
     const std::size_t want = kind == 'D' ? 2 : kind == 'L' ? 3 : kind == 'F' ? 4 : 0;
@@ -74,8 +78,9 @@ ManifestLine read_manifest_line(const std::string &prefix, std::string_view line
         entry->recorded.assign(f[1]);
         entry->size.assign(f[2]);
     }
+    // The prefix itself, which a D entry names as it is written.
     if (kind == 'D' && f[1] == ".") {
-        entry->path = ".";
+        entry->path = entry->written;
         return ManifestLine::Entry;
     }
     return safe_relative(prefix, f[want - 1], &entry->path) ? ManifestLine::Entry : ManifestLine::EntryRefused;

@@ -2,8 +2,10 @@
 // folders is made, an entry written before what it names is made.
 #include "setup/setup.h"
 
+#include "platform/new_files.h"
 #include "setup/manifest_lines.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
@@ -12,28 +14,6 @@
 #include <vector>
 
 namespace vx_setup {
-
-namespace {
-
-// The entries of a manifest's text: its lines but the remarks and the empty
-// ones, each without the CR of a CR LF line end (a manifest that an editor
-// saved that way).
-std::vector<std::string> manifest_lines(const std::vector<std::uint8_t> &text)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\n') ++end;
-        std::string line(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(end));
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-} // namespace
 
 // The manifest: a line per folder made ("D\t<path>"), per file
 // ("F\t<sha-256>\t<size>\t<path>") and per link ("L\t<target>\t<path>"),
@@ -46,9 +26,17 @@ std::vector<std::string> manifest_lines(const std::vector<std::uint8_t> &text)
 // is through, each entry names what it holds. Installing again over an
 // installation keeps the entries of the earlier manifest that this run did
 // not take over (above all the folders, which exist now and are not made
-// again), so that uninstalling still removes them. The manifest takes the
-// place of the one before in one step: when it cannot be written, the one
-// before stays.
+// again), so that uninstalling still removes them; a run that cannot read
+// the earlier manifest changes nothing.
+//
+// The manifest is written whole twice: at the start, with the entries of
+// the earlier one that pass the rules, and at the end, with what the run
+// holds then. In between, each entry is added at its end, so that the
+// writes follow the work and not the length of the earlier manifest: the
+// earlier lines stay there until the end, and the lines of one path
+// together name what it may hold. A whole write takes the place of the
+// manifest before in one step (when it cannot be written, the one before
+// stays); an entry is added whole or not at all.
 
 namespace {
 
@@ -117,28 +105,100 @@ Installed recorded_entry(const Run &run, const std::string &path)
 {
     const auto at = run.recorded_at.find(path);
     if (at != run.recorded_at.end()) return run.record[at->second];
-    for (const auto &[earlier_path, line] : run.earlier)
-        if (earlier_path == path) return earlier_entry(line);
+    const auto first = run.earlier_at.find(path);
+    if (first != run.earlier_at.end()) return earlier_entry(run.earlier[first->second].second);
     return {0, "", "", ""};
 }
+
+namespace {
+
+// Why the manifest at path cannot be read (empty when it can, or when
+// there is none); its entries that pass the rules into run.earlier and its
+// owner into run.installer.
+std::string read_earlier(Run &run, const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return "";
+        return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "Not a regular file" : vx_error_text(error);
+    }
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "Not a regular file";
+    } else {
+        run.installer = st.st_uid;
+        ManifestReader reader(fd);
+        std::string line;
+        std::uint64_t length = 0, start = 0;
+        ManifestEntry entry;
+        while (reader.next(&line, &length, &start)) {
+            // Only what an uninstall would act on outlives a re-install.
+            if (read_manifest_line(run.install_dir, line, length, &entry) != ManifestLine::Entry) continue;
+            run.earlier_at.emplace(entry.path, run.earlier.size());
+            run.earlier.emplace_back(entry.path, line);
+        }
+        if (reader.error() != 0) why = vx_error_text(reader.error());
+    }
+    ::close(fd);
+    return why;
+}
+
+// The run cannot record what it makes from now on: nothing more is made.
+bool cannot_record(Run &run)
+{
+    run.manifest_failed = true;
+    show_message(run, ("<<<< Cannot create file " + manifest_path(run)).c_str(), "Setup");
+    return false;
+}
+
+// Add text (whole lines) at the manifest's end, whole or not at all: a cut
+// line is taken away again.
+bool add_to_manifest(Run &run, const std::string &text)
+{
+    if (!run.manifest_open || run.manifest_failed) return false;
+    if (run.manifest_fd < 0)
+        run.manifest_fd = ::open(manifest_path(run).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    const bool known = run.manifest_fd >= 0 && ::fstat(run.manifest_fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = known;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(run.manifest_fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (ok) {
+        if (run.at_step) run.at_step("manifest");
+        return true;
+    }
+    if (known && ::ftruncate(run.manifest_fd, st.st_size) != 0) {
+        // Nothing more can be done about it: the cut line names nothing
+        // that this run made, which stops here.
+    }
+    return cannot_record(run);
+}
+
+} // namespace
 
 bool open_manifest(Run &run)
 {
     const std::string path = manifest_path(run);
-    std::vector<std::uint8_t> old;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_descriptor(fd, &old))) old.clear();
-    if (fd >= 0) ::close(fd);
     run.earlier.clear();
-    ManifestEntry entry;
-    for (std::string &line : manifest_lines(old)) {
-        // Only what an uninstall would act on outlives a re-install.
-        if (read_manifest_line(run.install_dir, line, &entry) == ManifestLine::Entry)
-            run.earlier.emplace_back(earlier_entry(line).path, std::move(line));
+    run.earlier_at.clear();
+    run.installer = ::geteuid();
+    // What an earlier installation recorded must outlive this run: a run
+    // that cannot read it changes nothing.
+    const std::string why = read_earlier(run, path);
+    if (!why.empty()) {
+        show_message(run, ("<<<< Cannot read the manifest " + path + " (" + why + ")").c_str(), "Setup");
+        return false;
     }
     run.manifest_open = true;
-    remove_stale_writes(path);
+    // Another user's file under the manifest's temporary name stays, and
+    // a writer of the manifest would take its place.
+    if (!clear_leftovers(run, path, kManifest)) return cannot_record(run);
     return write_manifest(run);
 }
 
@@ -167,9 +227,12 @@ void forget_entry(Run &run, const std::string &path)
         if (i > place) --i;
 }
 
-bool record_entry(Run &run, const Installed &entry)
+bool record_entries(Run &run, const std::vector<Installed> &entries)
 {
-    return !note_entry(run, entry) || write_manifest(run);
+    std::string text;
+    for (const Installed &e : entries)
+        if (note_entry(run, e)) text += manifest_line(e);
+    return text.empty() || add_to_manifest(run, text);
 }
 
 bool write_manifest(Run &run)
@@ -179,16 +242,12 @@ bool write_manifest(Run &run)
     for (const auto &[path, line] : run.earlier)
         if (run.recorded_at.count(path) == 0) text += line + "\n";
     for (const Installed &e : run.record) text += manifest_line(e);
-    const std::string path = manifest_path(run);
-    if (write_new_file(path, text.data(), text.size(), 0644)) {
-        if (run.at_step) run.at_step("manifest");
-        return true;
-    }
-    // Nothing more is made once what is made cannot be recorded.
-    run.manifest_failed = true;
-    show_message(run, ("<<<< Cannot create file " + path).c_str(), "Setup");
-    return false;
+    // Entries are added to the file written now.
+    if (run.manifest_fd >= 0) ::close(run.manifest_fd);
+    run.manifest_fd = -1;
+    if (!write_new_file(manifest_path(run), text.data(), text.size(), 0644)) return cannot_record(run);
+    if (run.at_step) run.at_step("manifest");
+    return true;
 }
-
 
 } // namespace vx_setup

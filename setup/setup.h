@@ -7,6 +7,7 @@
 #define VEXLAR_SETUP_SETUP_H
 
 #include "setup/file_tables.h"
+#include "setup/leftovers.h"
 #include "setup/setup_text.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,14 +52,21 @@ struct Run {
     bool yes = false; // every box answered OK
     bool prefix_given = false;
     char install_dir[kInstallDirBound + 1] = "";
-    // The manifest as it stands on disk while the run goes on: the entries
-    // of the earlier manifest (lines as written, with the path each names)
-    // that this run does not take over, then this run's own, in the order
-    // made. Every entry is on disk before its file, link or folder is made.
+    // The manifest: the entries of the earlier manifest (lines as written,
+    // with the path each names), then this run's own, in the order made.
+    // On disk the earlier ones stay whole until the run's last write, which
+    // keeps those that this run does not take over. Every entry is on disk
+    // before its file, link or folder is made.
     std::vector<std::pair<std::string, std::string>> earlier; // path, line
+    std::unordered_map<std::string, std::size_t> earlier_at;  // path: its first line
     std::vector<Installed> record;
     std::map<std::string, std::size_t> recorded_at; // path: its place in record
     bool manifest_open = false, manifest_failed = false;
+    int manifest_fd = -1; // the manifest, open to add entries (-1: not yet)
+    // The owner of the earlier manifest (this user's when there is none):
+    // whose leftovers beside a file that is not there are taken.
+    uid_t installer = 0;
+    Leftovers leftovers;
     std::set<std::string> absent;
     bool files_failed = false, group_failed = false, registry_failed = false;
     // A test configuration: more table strings and more menu items.
@@ -115,14 +125,15 @@ int finish_registry(Run &run, const std::string &prefix);
 bool remove_registry_values(const std::string &prefix);
 void show_final_box(Run &run);
 // The manifest of the installation at run.install_dir: open_manifest takes
-// the entries of an earlier one and writes the manifest before anything but
-// its own folders is made; record_entry puts an entry (new, or in place of
-// one for the same path) on disk before what it names is made; write_manifest
-// writes what the run holds now. Each writes the whole manifest in one step
-// (the earlier one stays when it cannot be written) and is false after its
+// the entries of an earlier one (and changes nothing when it cannot read
+// it) and writes the manifest whole before anything but its own folders is
+// made; record_entries puts entries (new, or in place of those for the same
+// paths) on disk before what they name is made, added at the manifest's
+// end; write_manifest writes what the run holds now, whole, in one step (the
+// earlier one stays when it cannot be written). Each is false after its
 // message when it cannot.
 bool open_manifest(Run &run);
-bool record_entry(Run &run, const Installed &entry);
+bool record_entries(Run &run, const std::vector<Installed> &entries);
 // The entry in what the run holds, for the next write of the manifest only:
 // true when it is new or changed.
 bool note_entry(Run &run, const Installed &entry);
@@ -150,8 +161,9 @@ int uninstall(Run &run);
 enum class ManifestLine {
     Remark,       // a remark or an empty line
     Entry,        // an entry that may be acted on
-    LineRefused,  // no entry: a wrong kind, a wrong number of fields, or
-                  // a control byte in a field other than the path
+    LineRefused,  // no entry: a wrong kind, a wrong number of fields, a
+                  // control byte in a field other than the path, or a
+                  // line longer than an entry takes
     EntryRefused, // an entry whose path may not be touched: empty, with
                   // "." or ".." parts or a control byte (a NUL among them),
                   // or absolute and outside the prefix
@@ -163,9 +175,12 @@ struct ManifestEntry {
     std::string size;     // F: the size text
     std::string written;  // the path as the line writes it
 };
-// Read one line (without its line end) of the manifest of the installation
-// at prefix; *entry is filled for Entry and EntryRefused.
-ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, ManifestEntry *entry);
+// Read one line of the manifest of the installation at prefix: line as
+// ManifestReader held it (without its line end) and length its whole
+// length. A remark of any length is a remark; any other line longer than
+// the reader holds is refused. *entry is filled for Entry and EntryRefused.
+ManifestLine read_manifest_line(const std::string &prefix, std::string_view line, std::uint64_t length,
+                                ManifestEntry *entry);
 
 // Put data at target (relative below the prefix) as a file of mode 0755
 // or 0644, whole or not at all, with its entry on disk first: while the
@@ -183,10 +198,12 @@ bool install_link(Run &run, const std::string &target, const std::string &relati
 // that fills up leaves the earlier file, never a cut one. False when it
 // cannot be written whole (the earlier file stays).
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode);
-// Remove what an install that was stopped while it wrote path left beside
-// it under a writer's own name (its temporary name, a point and six
-// characters): files of this user that no writer holds any more.
-void remove_stale_writes(const std::string &path);
+// What an install that was stopped while it wrote target (relative below
+// the prefix) left beside it, taken as the uninstall takes it
+// (Leftovers::kept): false when another user's file holds target's
+// temporary name, whose place a writer of target would take: target is
+// then not to be written.
+bool clear_leftovers(Run &run, const std::string &target, const std::string &relative);
 // The rest of the open file fd into *data; false when it cannot be read.
 bool read_descriptor(int fd, std::vector<std::uint8_t> *data);
 

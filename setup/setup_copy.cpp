@@ -5,14 +5,12 @@
 #include "setup/szdd.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,10 +78,10 @@ bool install_bytes(Run &run, const std::string &target, const std::string &relat
     const bool ours = run.recorded_at.count(relative) != 0;
     Installed before = recorded_entry(run, relative);
     before.path = relative;
-    remove_stale_writes(target);
+    if (!clear_leftovers(run, target, relative)) return false;
     if (before.kind == 'F' && before.recorded == settled.recorded && before.sizes == settled.sizes)
         note_entry(run, settled);
-    else if (!record_entry(run, replacing_entry(run, 'F', relative, settled.recorded, settled.sizes)))
+    else if (!record_entries(run, {replacing_entry(run, 'F', relative, settled.recorded, settled.sizes)}))
         return false;
     std::FILE *stream = nullptr;
     int error = 0;
@@ -113,10 +111,10 @@ bool install_link(Run &run, const std::string &target, const std::string &relati
     Installed before = recorded_entry(run, relative);
     before.path = relative;
     const std::string temp = link_temp_name(relative);
-    bool changed = note_entry(run, {'L', temp, to, ""});
+    std::vector<Installed> entries{{'L', temp, to, ""}};
     if (!(before.kind == 'L' && before.recorded == settled.recorded))
-        changed = note_entry(run, replacing_entry(run, 'L', relative, to, "")) || changed;
-    if (changed && !write_manifest(run)) return false;
+        entries.push_back(replacing_entry(run, 'L', relative, to, ""));
+    if (!record_entries(run, entries)) return false;
     const bool ok = make_link(run, to, target);
     forget_entry(run, temp);
     if (!ok) {
@@ -140,35 +138,21 @@ bool read_descriptor(int fd, std::vector<std::uint8_t> *data)
     }
 }
 
-void remove_stale_writes(const std::string &path)
+bool clear_leftovers(Run &run, const std::string &target, const std::string &relative)
 {
-    std::string temp;
-    int error = 0;
-    // Its leftover under the temporary name goes as a new writer takes it.
-    vx_remove_leftover_native(path, &temp, &error);
-    const std::size_t slash = temp.rfind('/');
-    if (temp.empty() || slash == std::string::npos) return;
-    const std::string start = temp.substr(slash + 1) + ".";
-    DIR *dir = ::opendir(temp.substr(0, slash + 1).c_str());
-    if (dir == nullptr) return;
-    const int folder = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-            continue;
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A writer holds its file locked while it runs.
-        struct stat held, now;
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == held.st_dev && now.st_ino == held.st_ino)
-            ::unlinkat(folder, name.c_str(), 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    const std::size_t slash = target.rfind('/');
+    const int folder =
+        ::open(slash == 0 ? "/" : target.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return true;
+    const std::string name = target.substr(slash + 1);
+    // A leftover is a writer's of the installation when it is the user's
+    // whose file is there.
+    struct stat st;
+    const uid_t installer = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_uid : run.installer;
+    bool others_at_temp = false;
+    run.leftovers.kept(run.install_dir, folder, name, relative, installer, &others_at_temp);
+    ::close(folder);
+    return !others_at_temp;
 }
 
 bool write_new_file(const std::string &path, const void *data, std::size_t size, unsigned mode)

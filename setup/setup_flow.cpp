@@ -56,7 +56,7 @@ bool make_folder(Run &run, const char *path, const char *relative)
 {
     struct stat st;
     if (::stat(path, &st) == 0) return S_ISDIR(st.st_mode);
-    if (run.manifest_open && !record_entry(run, {'D', relative, "", ""})) return false;
+    if (run.manifest_open && !record_entries(run, {{'D', relative, "", ""}})) return false;
     if (::mkdir(path, 0755) != 0) return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
     if (!run.manifest_open) note_entry(run, {'D', relative, "", ""});
     if (run.at_step) run.at_step("folder");

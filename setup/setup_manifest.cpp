@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "platform/new_files.h"
+#include "setup/leftovers.h"
 #include "setup/manifest_lines.h"
 #include "setup/sha256.h"
 
@@ -15,7 +16,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,26 +63,22 @@ int open_holder(int prefix, const std::string &relative, std::string *name)
     return fd;
 }
 
-// A path of the entry name in the folder open as folder that the system
-// resolves through that descriptor: what is done there reaches the folder
-// that was opened, wherever a link has taken its name since.
-std::string through(int folder, const std::string &name)
-{
-    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
-}
-
-// The characters of a writer's own name behind the temporary name and a
-// point.
-constexpr std::size_t kOwnNameChars = 6;
-
 // What the uninstall did with an entry.
 enum class Outcome {
     Removed,
     Gone,    // not there (any more)
     Kept,    // not the file or link that was installed: the user's now
     Failed,  // the system refused
-    Odd,     // not a regular file where one was installed
+    Odd,     // not a regular file where one was installed, or no folder
+             // where a folder was
     Refused, // below a link: never touched
+};
+
+// What a file or link that the uninstall kept as changed holds: a file's
+// digest and size text, a link's target (known once it was read).
+struct Held {
+    std::string now, size;
+    bool known = false;
 };
 
 struct Removal {
@@ -92,14 +88,10 @@ struct Removal {
     // Who owns the installation: its manifest's owner.
     uid_t owner;
     // An entry as the messages show it.
-    std::string shown(const std::string &relative) const
-    {
-        return relative == "." ? prefix : prefix + "/" + vx_shown_line(relative);
-    }
+    std::string shown(const std::string &relative) const { return shown_entry(prefix, relative); }
     Outcome failed(const char *what, const std::string &relative, int error) const
     {
-        std::cout << "VEXLAR Setup: <<<< " << what << ", kept: " << shown(relative) << " (" << vx_error_text(error)
-                  << ")\n";
+        tell_kept(what, shown(relative), error);
         return Outcome::Failed;
     }
     // An entry whose folder could not be opened: gone with it, below a
@@ -110,24 +102,20 @@ struct Removal {
         if (error == ELOOP || error == ENOTDIR) return Outcome::Refused;
         return failed(what, relative, error);
     }
-    Outcome file_or_link(const ManifestEntry &e, bool *leftover_stays) const;
-    Outcome entry(int holder, const std::string &name, const ManifestEntry &e) const;
-    bool leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const;
-    bool temp_leftover_kept(int holder, const std::string &name, const std::string &temp, const std::string &shown_as,
-                            uid_t installer) const;
-    bool own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const;
-    const std::vector<std::string> &own_names_in(int holder, const std::string &folder) const;
-    // The writers' own names of unfinished files in each folder (relative,
-    // with its "/") that was listed: what lies there, once for all the
-    // entries of the folder.
-    mutable std::map<std::string, std::vector<std::string>> own_names;
+    Outcome file_or_link(const ManifestEntry &e, bool look_beside, bool *leftover_stays, Held *held) const;
+    Outcome entry(int holder, const std::string &name, const ManifestEntry &e, Held *held) const;
+    bool leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const
+    {
+        return leftovers.kept(prefix, holder, name, relative, installer);
+    }
+    mutable Leftovers leftovers;
     bool folder_there(const std::string &relative) const;
     Outcome folder(const std::string &relative) const;
     bool folder_can_go(const std::string &relative, const std::string &inner) const;
     bool manifest_folders_can_go(const std::vector<std::string> &folders, const std::string &manifest_name) const;
 };
 
-Outcome Removal::file_or_link(const ManifestEntry &e, bool *leftover_stays) const
+Outcome Removal::file_or_link(const ManifestEntry &e, bool look_beside, bool *leftover_stays, Held *held) const
 {
     *leftover_stays = false;
     std::string name;
@@ -137,130 +125,12 @@ Outcome Removal::file_or_link(const ManifestEntry &e, bool *leftover_stays) cons
     // taken for a writer's of the installation only when it is that user's.
     struct stat st;
     const uid_t installer = ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_uid : owner;
-    const Outcome outcome = entry(holder.fd, name, e);
-    if (e.kind == 'F') *leftover_stays = leftover_kept(holder.fd, name, e.path, installer);
+    const Outcome outcome = entry(holder.fd, name, e, held);
+    if (e.kind == 'F' && look_beside) *leftover_stays = leftover_kept(holder.fd, name, e.path, installer);
     return outcome;
 }
 
-// The file part of the name under which a writer writes the file name of
-// the folder open as holder before it takes its name; empty when it cannot
-// be told here. vx_new_file_temp_name reads a "\" as a folder separator, so
-// a name that holds one is asked for with a stand-in in its place, and
-// taken only when the answer is the name itself in the temporary form.
-std::string temp_name_in(int holder, const std::string &name)
-{
-    std::string asked = name;
-    for (char &c : asked)
-        if (c == '\\') c = '_';
-    std::string temp = vx_new_file_temp_name(through(holder, asked).c_str());
-    temp.erase(0, temp.rfind('/') + 1);
-    if (asked == name) return temp;
-    if (temp.size() < name.size() + 1 || temp.compare(1, asked.size(), asked) != 0) return "";
-    return temp.replace(1, name.size(), name);
-}
-
-// What an install which was stopped while it wrote the file name (in the
-// folder open as holder) left: the file under its temporary name, and any
-// under the writer's own names, which it has before it takes the temporary
-// name (or for good, where that name is blocked). Each goes once no writer
-// holds it. True when one stays, told: another user than the installer of
-// the file beside it (installer) owns it, a running install writes it, or
-// the system refuses; the entry then stays in the manifest for a later
-// run.
-bool Removal::leftover_kept(int holder, const std::string &name, const std::string &relative, uid_t installer) const
-{
-    const std::string temp = temp_name_in(holder, name);
-    if (temp.empty()) return false;
-    const std::string folder = relative.substr(0, relative.size() - name.size());
-    bool kept = temp_leftover_kept(holder, name, temp, folder + temp, installer);
-    for (const std::string &own : own_names_in(holder, folder))
-        if (own.size() == temp.size() + 1 + kOwnNameChars && own.compare(0, temp.size() + 1, temp + ".") == 0 &&
-            own_leftover_kept(holder, own, folder + own, installer))
-            kept = true;
-    return kept;
-}
-
-bool Removal::temp_leftover_kept(int holder, const std::string &name, const std::string &temp,
-                                 const std::string &shown_as, uid_t installer) const
-{
-    struct stat st;
-    if (::fstatat(holder, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (S_ISREG(st.st_mode) && st.st_uid != installer) {
-        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
-        return true;
-    }
-    std::string removed;
-    int error = 0;
-    const VxLeftover left = vx_remove_leftover_native(through(holder, name), &removed, &error);
-    if (left != VxLeftover::Written && left != VxLeftover::Failed) return false;
-    if (left == VxLeftover::Failed)
-        failed("Cannot remove", shown_as, error);
-    else
-        std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as) << "\n";
-    return true;
-}
-
-// A writer's own file (own, in the folder open as holder), which it locks
-// (exclusively) as it makes it and holds locked while it runs: it goes when
-// no writer holds it. True when it stays, told.
-bool Removal::own_leftover_kept(int holder, const std::string &own, const std::string &shown_as, uid_t installer) const
-{
-    struct stat st, now;
-    if (::fstatat(holder, own.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_uid != installer) {
-        std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown(shown_as) << "\n";
-        return true;
-    }
-    const Descriptor file(::openat(holder, own.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) {
-        if (errno == ENOENT) return false;
-        failed("Cannot remove", shown_as, errno);
-        return true;
-    }
-    // Only a writer's exclusive lock stands in the way of a shared one: a
-    // reader's does not keep the file.
-    if (::flock(file.fd, LOCK_SH | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown(shown_as)
-                      << "\n";
-        else
-            failed("Cannot remove", shown_as, errno);
-        return true;
-    }
-    // Removed only while it is still the file that is held.
-    if (::fstat(file.fd, &st) != 0 || ::fstatat(holder, own.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        st.st_dev != now.st_dev || st.st_ino != now.st_ino)
-        return false;
-    if (::unlinkat(holder, own.c_str(), 0) == 0 || errno == ENOENT) return false;
-    failed("Cannot remove", shown_as, errno);
-    return true;
-}
-
-const std::vector<std::string> &Removal::own_names_in(int holder, const std::string &folder) const
-{
-    const auto found = own_names.find(folder);
-    if (found != own_names.end()) return found->second;
-    std::vector<std::string> &names = own_names[folder];
-    const int fd = ::openat(holder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
-        if (fd >= 0) ::close(fd);
-        return names;
-    }
-    // A temporary name (".NAME.vexlar-partial"), a point and the writer's
-    // own characters.
-    const std::string_view mark = ".vexlar-partial.";
-    while (const dirent *d = ::readdir(dir)) {
-        const std::string_view n = d->d_name;
-        if (n.size() > mark.size() + kOwnNameChars + 1 && n[0] == '.' &&
-            n.compare(n.size() - kOwnNameChars - mark.size(), mark.size(), mark) == 0)
-            names.emplace_back(n);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry &e) const
+Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry &e, Held *held) const
 {
     struct stat st;
     if (::fstatat(holder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -268,10 +138,11 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
     if (e.kind == 'L') {
         char to[PATH_MAX];
         const ssize_t n = S_ISLNK(st.st_mode) ? ::readlinkat(holder, name.c_str(), to, sizeof to - 1) : -1;
-        if (n < 0 || !recorded_as(e.recorded, "", std::string(to, static_cast<std::size_t>(n)), "")) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
-            return Outcome::Kept;
-        }
+        if (n < 0) return Outcome::Kept;
+        held->now.assign(to, static_cast<std::size_t>(n));
+        held->size.clear();
+        held->known = true;
+        if (!recorded_as(e.recorded, "", held->now, "")) return Outcome::Kept;
     } else {
         if (!S_ISREG(st.st_mode)) {
             std::cout << "VEXLAR Setup: <<<< Not a regular file, kept: " << shown(e.path) << "\n";
@@ -279,13 +150,11 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
         }
         const Descriptor file(::openat(holder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (file.fd < 0) return failed("Cannot read", e.path, errno);
-        std::string sha;
         std::uint64_t bytes = 0;
-        if (!sha256_descriptor(file.fd, &sha, &bytes)) return failed("Cannot read", e.path, errno);
-        if (!recorded_as(e.recorded, e.size, sha, std::to_string(bytes))) {
-            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << shown(e.path) << "\n";
-            return Outcome::Kept;
-        }
+        if (!sha256_descriptor(file.fd, &held->now, &bytes)) return failed("Cannot read", e.path, errno);
+        held->size = std::to_string(bytes);
+        held->known = true;
+        if (!recorded_as(e.recorded, e.size, held->now, held->size)) return Outcome::Kept;
     }
     if (run.before_removal) run.before_removal(prefix, e.path);
     if (::unlinkat(holder, name.c_str(), 0) != 0)
@@ -293,8 +162,10 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
     return Outcome::Removed;
 }
 
-// False when the folder relative is gone, or something else has its name
-// now (not ours): nothing of it is left to remove or to keep.
+// False when the folder relative is gone: nothing of it is left to remove
+// or to keep. Something else that has its name now (a link, a file) keeps
+// the entry, so that a later run, once a folder is back there or the name
+// is free, still finishes.
 bool Removal::folder_there(const std::string &relative) const
 {
     if (relative == ".") return true;
@@ -302,8 +173,7 @@ bool Removal::folder_there(const std::string &relative) const
     const Descriptor holder(open_holder(prefix_fd, relative, &name));
     if (holder.fd < 0) return errno != ENOENT;
     struct stat st;
-    if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
-    return S_ISDIR(st.st_mode);
+    return ::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 // The folder that holds the prefix, and the prefix's name in it, as the
@@ -337,8 +207,12 @@ Outcome Removal::folder(const std::string &relative) const
     struct stat st;
     if (::fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Gone : failed("Cannot remove folder", relative, errno);
-    // Only a folder: whatever took its place since is not ours.
-    if (!S_ISDIR(st.st_mode)) return Outcome::Gone;
+    // Only a folder: whatever took its place since is not ours, and stays
+    // with the entry.
+    if (!S_ISDIR(st.st_mode)) {
+        std::cout << "VEXLAR Setup: <<<< Not a folder, kept: " << shown(relative) << "\n";
+        return Outcome::Odd;
+    }
     if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return Outcome::Removed;
     if (errno == ENOTEMPTY || errno == EEXIST) {
         std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
@@ -416,14 +290,6 @@ bool Removal::manifest_folders_can_go(const std::vector<std::string> &folders, c
 // How the uninstall knows an entry that stays: its kind and path.
 std::string stay_key(const ManifestEntry &e) { return std::string(1, e.kind) + e.path; }
 
-// A line as the reader held it, by the rules: one longer than the reader
-// holds is no entry.
-ManifestLine read_held_line(const std::string &prefix, const std::string &held, std::uint64_t length,
-                            ManifestEntry *entry)
-{
-    return length > held.size() ? ManifestLine::LineRefused : read_manifest_line(prefix, held, entry);
-}
-
 // Bytes start to start + length of the file fd onto stream; false when
 // they cannot all be read.
 bool copy_bytes(int fd, std::uint64_t start, std::uint64_t length, std::FILE *stream)
@@ -441,8 +307,9 @@ bool copy_bytes(int fd, std::uint64_t start, std::uint64_t length, std::FILE *st
 }
 
 // Write the manifest (name in the folder open as folder, read from in)
-// again with what stays: the refused lines and the entries in stays, each
-// as it was written, in its order. Written through the folder's
+// again with what stays: the refused lines and every line of the entries
+// in stays (which together say what a path may hold), each as it was
+// written, in its order. Written through the folder's
 // descriptor, as the removals go, and in place of the earlier one in one
 // step; false when it cannot be written (the earlier one stays).
 bool keep_what_stays(int in, int folder, const std::string &name, const std::string &prefix,
@@ -455,15 +322,13 @@ bool keep_what_stays(int in, int folder, const std::string &name, const std::str
     if (vx_new_file_set_mode(file, 0644) != 0) vx_new_file_refuse(file);
     std::fputs(kManifestHead, stream);
     ManifestReader reader(in);
-    std::set<std::string> written;
     std::string line;
     std::uint64_t length = 0, start = 0;
     ManifestEntry e;
     while (reader.next(&line, &length, &start)) {
-        const ManifestLine read = read_held_line(prefix, line, length, &e);
+        const ManifestLine read = read_manifest_line(prefix, line, length, &e);
         if (read == ManifestLine::Remark) continue;
-        if (read == ManifestLine::Entry && (stays.count(stay_key(e)) == 0 || !written.insert(stay_key(e)).second))
-            continue;
+        if (read == ManifestLine::Entry && stays.count(stay_key(e)) == 0) continue;
         // A line longer than the reader holds is copied from the file.
         if (length == line.size()) std::fwrite(line.data(), 1, line.size(), stream);
         else if (!copy_bytes(in, start, length, stream)) vx_new_file_refuse(file);
@@ -515,6 +380,17 @@ int uninstall(Run &run)
     std::set<std::string> stays;
     bool anything_stays = false;
     std::set<std::string> folders;
+    // The files and links kept as changed (by their key, in the order met):
+    // what they hold, whether a leftover beside them stays too, and how
+    // they are shown. They are told once the whole manifest is read: a later
+    // line for the same path that records what one holds removes it.
+    struct Changed {
+        Held held;
+        bool beside = false, again = false;
+        std::string path;
+    };
+    std::map<std::string, Changed> changed;
+    std::vector<std::string> changed_order;
     const auto refuse = [&anything_stays](const std::string &as_written) {
         std::cout << "VEXLAR Setup: <<<< Manifest entry refused: " << vx_shown_line(as_written) << "\n";
         anything_stays = true;
@@ -524,7 +400,7 @@ int uninstall(Run &run)
     ManifestEntry e;
     ManifestReader reader(in.fd);
     while (reader.next(&line, &length, &start)) {
-        const ManifestLine read = read_held_line(prefix, line, length, &e);
+        const ManifestLine read = read_manifest_line(prefix, line, length, &e);
         if (read == ManifestLine::Remark) continue;
         if (read == ManifestLine::LineRefused) {
             std::cout << "VEXLAR Setup: <<<< Manifest line refused: " << shown_held(line, length) << "\n";
@@ -533,18 +409,37 @@ int uninstall(Run &run)
             refuse(e.written);
         } else if (e.kind == 'D') {
             if (removal.folder_there(e.path)) folders.insert(e.path);
-        } else if (stays.count(stay_key(e)) == 0) {
+        } else {
             // An entry that stays is looked at once, however often the
-            // manifest names it.
-            bool leftover_stays = false;
-            const Outcome outcome = removal.file_or_link(e, &leftover_stays);
+            // manifest names it; one kept as changed once more, by a later
+            // line that records what it held.
+            const std::string key = stay_key(e);
+            const auto was = changed.find(key);
+            const bool again = was != changed.end() && !was->second.again && was->second.held.known &&
+                               recorded_as(e.recorded, e.size, was->second.held.now, was->second.held.size);
+            if (stays.count(key) != 0 && !again) continue;
+            bool beside = false;
+            Held held;
+            const Outcome outcome = removal.file_or_link(e, !again, &beside, &held);
+            if (again) beside = was->second.beside;
             if (outcome == Outcome::Refused) refuse(e.written);
-            if (leftover_stays || (outcome != Outcome::Removed && outcome != Outcome::Gone)) {
-                stays.insert(stay_key(e));
-                anything_stays = true;
+            if (outcome == Outcome::Kept) {
+                if (!again) changed_order.push_back(key);
+                changed[key] = Changed{held, beside, again, e.path};
+            } else if (again) {
+                changed.erase(was);
             }
+            if (beside || (outcome != Outcome::Removed && outcome != Outcome::Gone)) stays.insert(key);
+            else stays.erase(key);
         }
     }
+    for (const std::string &key : changed_order) {
+        const auto kept = changed.find(key);
+        if (kept != changed.end())
+            std::cout << "VEXLAR Setup: Changed since the installation, kept: " << removal.shown(kept->second.path)
+                      << "\n";
+    }
+    if (!stays.empty()) anything_stays = true;
     if (reader.error() != 0) {
         // What was not read stays as the manifest holds it.
         std::cout << "VEXLAR Setup: <<<< Cannot read the manifest " << manifest << " ("

@@ -135,10 +135,27 @@ def light(target):
     return target.startswith("share/") and not target.endswith(".b") and not picture
 
 
+# Whether the build draws the gallery and installs its page, which the
+# Overview menu entry opens: a build without it has no such entry.
+GALLERY_BUILT = "VEXLAR_GALLERY:BOOL=OFF" not in CACHE
+OVERVIEW = "share/applications/vexlar-overview.desktop"
 MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
               "share/desktop-directories/vexlar-vozude.directory",
-              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop",
-              "share/applications/vexlar-overview.desktop"}
+              "share/applications/vexlar-examples.desktop", "share/applications/vexlar-readme.desktop"} | \
+    ({OVERVIEW} if GALLERY_BUILT else set())
+
+
+def as_user(uid):
+    """A preexec_fn: the program runs as the user uid (and its group); None
+    for the user that runs the tests."""
+    if uid == os.geteuid():
+        return None
+
+    def apply():
+        os.setgroups([])
+        os.setgid(uid)
+        os.setuid(uid)
+    return apply
 
 
 class Scratch(unittest.TestCase):
@@ -193,6 +210,18 @@ class Scratch(unittest.TestCase):
         p = os.path.join(parent, "p")
         self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
         return parent, before, p
+
+    def installed_as(self, name, dist, user):
+        """As installed_in, run by the user uid, whose the new folder and
+        the registry store in it are: that folder and the prefix p."""
+        parent = os.path.join(self.tmp, re.sub(r"[ /']", "-", name))
+        os.mkdir(parent)
+        os.chown(parent, user, user)
+        self.registry = os.path.join(parent, "registry")
+        p = os.path.join(parent, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+        self.assertEqual(rc, 0, out)
+        return parent, p
 
     def registry_values(self):
         if not os.path.exists(self.registry):
@@ -325,6 +354,8 @@ class ScriptedRuns(Scratch):
                 rc, out = self.setup(["--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 entries = [f for f in MENU_FILES if f.endswith((".desktop", ".directory"))]
+                self.assertEqual(sorted(os.listdir(os.path.join(p, "share/applications"))),
+                                 sorted(os.path.basename(f) for f in entries if f.endswith(".desktop")))
                 for f in entries:
                     r = subprocess.run(["desktop-file-validate", os.path.join(p, f)], stdout=subprocess.PIPE,
                                        stderr=subprocess.STDOUT, universal_newlines=True)
@@ -333,10 +364,13 @@ class ScriptedRuns(Scratch):
                 self.assertIn("\nName=Readme\n", readme)
                 self.assertIn("\nCategories=Science;X-Vexlar-VOZUDE;\n", readme)
                 self.assertTrue(os.path.exists(os.path.join(p, "etc/xdg/menus/applications-merged/vexlar-vozude.menu")))
-                # The Overview entry opens the installed gallery page.
-                overview = read_bytes(os.path.join(p, "share/applications/vexlar-overview.desktop")).decode()
+                # The Overview entry opens the installed gallery page, which a
+                # build without the gallery leaves out together with the entry.
                 page = os.path.join(p, "share/doc/vexlar/gallery/index.html")
-                self.assertTrue(os.path.isfile(page))
+                self.assertEqual(os.path.isfile(page), GALLERY_BUILT)
+                if not GALLERY_BUILT:
+                    continue
+                overview = read_bytes(os.path.join(p, OVERVIEW)).decode()
                 exec_line = [line for line in overview.splitlines() if line.startswith("Exec=")]
                 self.assertEqual(len(exec_line), 1, overview)
                 opened = exec_arguments(exec_line[0][len("Exec="):])
@@ -442,6 +476,11 @@ def few_files(target):
     """The rows of a distribution that installs in a moment: fonts, an icon
     and the examples."""
     return target.startswith(("share/vexlar/fonts/", "share/vexlar/icons/", "share/doc/vexlar/examples/"))
+
+
+def fonts_only(target):
+    """The rows of a distribution that installs in a moment: the fonts."""
+    return target.startswith("share/vexlar/fonts/")
 
 
 def manifest_entries(prefix):
@@ -709,7 +748,7 @@ class StoppedInstalls(Scratch):
         """What a stopped write left under a writer's own name beside an
         installed file goes when the install runs again, unless a writer
         holds it or it is another user's; names of another form stay."""
-        dist = self.small_dist(keep=lambda t: t.startswith("share/vexlar/fonts/"))
+        dist = self.small_dist(keep=fonts_only)
         parent, _, p = self.installed_in("own names", dist)
         fonts = os.path.join(p, "share/vexlar/fonts")
         other_user = os.geteuid() == 0
@@ -1246,7 +1285,13 @@ class FullInstall(Scratch):
         got, want = listing(p), listing(ref)
         extra = {k for k in got if k not in want and got[k][0] != "d"}
         self.assertEqual(extra, MENU_FILES | {"share/vexlar/setup-manifest"})
-        self.assertEqual({k: v for k, v in got.items() if k not in extra and not k.startswith(("etc", "share/appl", "share/desk"))},
+        # The folders come from the tables: those of the rows that this build
+        # does not make (a build without the gallery) are made all the same.
+        absent = set(read_bytes(os.path.join(DIST, "setup-absent")).decode().splitlines())
+        tables_only = {t[:i] for n, t, _ in table_rows() if n in absent
+                       for i, c in enumerate(t) if c == "/"} - set(want)
+        self.assertEqual({k: v for k, v in got.items() if k not in extra | tables_only and
+                          not k.startswith(("etc", "share/appl", "share/desk"))},
                          {k: v for k, v in want.items()})
         # The modes too are those of cmake --install.
         self.assertEqual(got["bin/vexlar-setup"][2], 0o755)
@@ -1371,6 +1416,272 @@ class InstalledScreens(Scratch):
                 self.assertIn("display XWIN\n", r.stdout)
                 self.assertIn("Map State: IsViewable", r.stdout)
                 self.assertNotIn("Warning", r.stdout)
+
+
+def stat_listing(folder):
+    """Every entry below folder and folder itself, by what lstat tells of it
+    (a FIFO is not opened): {relative path: (mode, owner, size, mtime)}."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for name in [""] + dirs + files if root == folder else dirs + files:
+            st = os.lstat(os.path.join(root, name))
+            found[os.path.relpath(os.path.join(root, name), folder)] = (st.st_mode, st.st_uid, st.st_size,
+                                                                         st.st_mtime_ns)
+    return found
+
+
+class UnreadableManifests(Scratch):
+    """A re-install that cannot read the manifest of the installation it
+    goes over stops with a message and rc 1 before it changes anything: a
+    run that went on would write a record without what that manifest held
+    (the folders above all), which an uninstall then leaves behind."""
+
+    def test_a_reinstall_that_cannot_read_the_manifest_changes_nothing(self):
+        dist = self.small_dist(keep=fonts_only)
+        # As root, the user's own installation, run by that user: mode 000
+        # keeps the user out, not root.
+        user = 65534 if os.geteuid() == 0 else os.geteuid()
+        os.chmod(self.tmp, 0o755)
+
+        def unreadable(m):
+            os.chmod(m, 0)
+            return lambda: os.chmod(m, 0o644)
+
+        def moved_aside(make):
+            def change(m):
+                os.rename(m, m + ".aside")
+                make(m)
+                return lambda: (os.rmdir(m) if os.path.isdir(m) and not os.path.islink(m) else os.remove(m),
+                                os.rename(m + ".aside", m))
+            return change
+
+        # (what, the change to the manifest: it gives what puts it back,
+        # the reason told)
+        cases = [("mode 000", unreadable, "Permission denied"),
+                 ("a folder in its place", moved_aside(os.mkdir), "Not a regular file"),
+                 ("a link to it in its place", moved_aside(lambda m: os.symlink("setup-manifest.aside", m)),
+                  "Not a regular file"),
+                 ("a FIFO in its place", moved_aside(os.mkfifo), "Not a regular file")]
+        for what, change, reason in cases:
+            with self.subTest(what):
+                parent, p = self.installed_as(what, dist, user)
+                manifest = os.path.join(p, MANIFEST)
+                put_back = change(manifest)
+                changed = stat_listing(parent)
+                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+                self.assertEqual(rc, 1, out)
+                self.assertIn("Setup: <<<< Cannot read the manifest %s (%s)\n" % (manifest, reason), out)
+                self.assertNotIn("From:", out)
+                self.assertEqual(stat_listing(parent), changed)
+                # What it records is all there for the uninstall.
+                put_back()
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(sorted(os.listdir(parent)), ["registry"])
+
+
+class LongManifestLines(Scratch):
+    """A remark names nothing, however long it is, and is passed over
+    without being held; any other line longer than an entry takes (8 KiB)
+    is refused by the uninstall, and one rule serves the re-install: it
+    keeps no line that the uninstall would refuse."""
+
+    def test_remarks_of_any_length_and_entries_over_8_kib(self):
+        dist = self.small_dist(keep=fonts_only)
+        # A path inside the prefix that is not there, of parts the system
+        # takes, n bytes long.
+        def path(n):
+            whole, rest = divmod(n - 1, 250)
+            return ("x" * 249 + "/") * whole + "y" * (rest + 1)
+        digest = "0" * 64
+        # (what, the line, whether the uninstall refuses it)
+        cases = [("a remark of 100000 bytes", "# " + "r" * 99998, False),
+                 ("a folder entry of 8192 bytes", "D\t" + path(8190), False),
+                 ("a folder entry of 8193 bytes", "D\t" + path(8191), True),
+                 ("a file entry of 9000 bytes", "F\t%s\t1\t%s" % (digest, path(9000 - 69)), True)]
+        for what, line, refused in cases:
+            with self.subTest(what):
+                self.assertEqual(len(line), int(re.search(r"\d+", what).group()))
+                parent, _, p = self.installed_in(what, dist)
+                manifest = os.path.join(p, MANIFEST)
+                # A re-install keeps only the entries that an uninstall acts on.
+                write_text(manifest, line + "\n", "a")
+                rc, out = self.setup(["--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out[-2000:])
+                self.assertEqual(line in read_bytes(manifest).decode().splitlines(),
+                                 not refused and not line.startswith("#"))
+                write_text(manifest, line + "\n", "a")
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 1 if refused else 0, out[-2000:])
+                self.assertEqual("VEXLAR Setup: <<<< Manifest line refused: " in out, refused, out[-2000:])
+                self.assertEqual("(a line of %d bytes)\n" % len(line) in out, refused, out[-2000:])
+                if refused:
+                    self.assertIn(line, read_bytes(manifest).decode().splitlines())
+                else:
+                    self.assertEqual(os.listdir(parent), [])
+
+    def test_a_long_remark_is_not_held_by_a_reinstall(self):
+        dist = self.small_dist(keep=fonts_only)
+        peaks = []
+        for what, megabytes in (("short", 0), ("long", 48)):
+            _, _, p = self.installed_in(what, dist)
+            # Written a part at a time: the test's own memory is what the
+            # program starts with.
+            with open(os.path.join(p, MANIFEST), "a") as m:
+                m.write("# a remark")
+                for _ in range(megabytes):
+                    m.write("r" * (1 << 20))
+                m.write("\n")
+            peaks.append(UninstallMemory.peak_kib(self, ["--yes", "--prefix", p], dist))
+        self.assertLess(peaks[1] - peaks[0], 16 * 1024, peaks)
+
+
+class ReinstallLeftovers(Scratch):
+    """A re-install takes what a stopped writer left beside a file as the
+    uninstall does: another user's file is kept and told. Where it holds the
+    file's temporary name, whose place the writer would take, the file is
+    not written and the run says so (rc 1); the entry stays for a later
+    run."""
+
+    def test_another_users_leftover_is_kept_and_told(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to give a file to another user")
+        dist = self.small_dist(keep=fonts_only)
+        os.chmod(self.tmp, 0o755)
+        font = "share/vexlar/fonts/complx14.bdf"
+        temp = temporary_name(font)
+        # (what, the leftover, its mode, the folder's mode, who runs the
+        # install (its owner) and who left it)
+        cases = [("readable", temp, 0o644, 0o755, 0, 65534),
+                 ("private", temp, 0o600, 0o755, 0, 65534),
+                 ("in a sticky folder", temp, 0o644, stat.S_ISVTX | 0o777, 0, 65534),
+                 ("under a writer's own name", temp + ".Ab12Cd", 0o644, 0o755, 0, 65534),
+                 ("the owner's run in a shared group folder", temp, 0o644, 0o775, 65534, 65533),
+                 ("beside the manifest", temporary_name(MANIFEST), 0o644, 0o755, 0, 65534)]
+        for what, name, mode, folder_mode, runner, other in cases:
+            with self.subTest(what):
+                parent, p = self.installed_as(what, dist, runner)
+                left = os.path.join(p, name)
+                os.chown(os.path.dirname(left), runner, other)
+                os.chmod(os.path.dirname(left), folder_mode)
+                write_text(left, "another user's")
+                os.chown(left, other, other)
+                os.chmod(left, mode)
+                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                self.assertIn("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % left, out)
+                self.assertEqual(read_bytes(left), b"another user's")
+                self.assertEqual(os.lstat(left).st_uid, other)
+                at_temp = name in (temp, temporary_name(MANIFEST))
+                self.assertEqual(rc, 1 if at_temp else 0, out)
+                self.assertEqual("Setup: <<<< Cannot copy file %s\n" % os.path.join(p, font) in out, name == temp, out)
+                # Without a manifest written, nothing is made.
+                self.assertEqual("Setup: <<<< Cannot create file %s\n" % os.path.join(p, MANIFEST) in out,
+                                 "From:" not in out)
+                self.assertEqual("From:" in out, name != temporary_name(MANIFEST))
+                self.assertIn(font, manifest_entries(p))
+                # Once its owner has taken it away, the rest goes.
+                os.remove(left)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(sorted(os.listdir(parent)), ["registry"])
+
+
+class ManifestRecords(Scratch):
+    """The manifest as the uninstall keeps it and as an upgrade writes it:
+    the lines of one path together name what it may hold; a folder whose
+    name something else has taken keeps its entry; and an upgrade writes
+    the manifest as often as its work asks, not once per entry."""
+
+    def test_the_lines_of_one_path_together_name_what_it_holds(self):
+        dist = self.small_dist(keep=fonts_and_a_link)
+        font = "share/vexlar/fonts/complx10.bdf"
+        link = [target for _, target, _ in table_rows() if target.endswith("/libvexlar.so")][0]
+        wrong = {"F": "F\t%s\t3\t%s" % ("0" * 64, font), "L": "L\tsomewhere-else\t%s" % link}
+        # (what, the path and the kind of the wrong line, whether the file
+        # is changed too, so that no line names it)
+        cases = [("a file", font, "F", False), ("a link", link, "L", False), ("a changed file", font, "F", True)]
+        for what, path, kind, changed in cases:
+            with self.subTest(what):
+                parent, before, p = self.installed_in(what, dist)
+                manifest = os.path.join(p, MANIFEST)
+                lines = read_bytes(manifest).decode().splitlines()
+                right = [line for line in lines if line.endswith("\t" + path)]
+                self.assertEqual(len(right), 1, lines)
+                # The wrong line first, the right one later.
+                lines.insert(1, wrong[kind])
+                write_text(manifest, "\n".join(lines) + "\n")
+                if changed:
+                    write_text(os.path.join(p, path), "mine now")
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                told = "VEXLAR Setup: Changed since the installation, kept: %s/%s\n" % (p, path)
+                self.assertEqual(out.count(told), 1 if changed else 0, out)
+                if not changed:
+                    self.assertEqual(rc, 0, out)
+                    self.assertEqual(listing(parent), before)
+                    continue
+                self.assertEqual(rc, 1, out)
+                kept = read_bytes(manifest).decode().splitlines()
+                self.assertIn(wrong[kind], kept)
+                self.assertIn(right[0], kept)
+
+    def test_a_folder_that_another_name_holds_keeps_its_entry(self):
+        """A folder whose name a link or a file holds at the uninstall is not
+        removed, nor what the manifest records below it, and its entry
+        stays: once the folder is back, a later run removes everything."""
+        dist = self.small_dist(keep=fonts_only)
+        folder = "share/vexlar/fonts"
+        # (what is put in the folder's place)
+        for what in ("a link", "a file"):
+            with self.subTest(what):
+                parent, before, p = self.installed_in(what, dist)
+                aside = os.path.join(parent, "aside")
+                os.rename(os.path.join(p, folder), aside)
+                if what == "a link":
+                    os.symlink(aside, os.path.join(p, folder))
+                else:
+                    write_text(os.path.join(p, folder), "mine")
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 1, out)
+                self.assertIn("VEXLAR Setup: <<<< Not a folder, kept: %s/%s\n" % (p, folder), out)
+                self.assertEqual(manifest_entries(p).get(folder), "D")
+                self.assertTrue(os.listdir(aside))
+                os.remove(os.path.join(p, folder))
+                os.rename(aside, os.path.join(p, folder))
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(listing(parent), before)
+
+    def written_bytes(self, args, cwd):
+        """The bytes that one run of the program writes (its wchar), and
+        its exit code: a shell that waits for it counts them as its own."""
+        script = '"$@"; rc=$?; sed -n "s/^wchar: //p" /proc/$$/io; exit $rc'
+        rc, out = self.setup(args, cwd, before=["sh", "-c", script, "sh"])
+        return rc, int(out.rsplit("\n", 2)[-2])
+
+    def test_an_upgrade_writes_what_its_work_asks(self):
+        """An upgrade over a manifest of many lines that it does not take
+        over writes them a few times, not once for every entry it changes;
+        a stopped upgrade leaves a record the uninstall takes (see
+        StoppedInstalls)."""
+        old = self.small_dist("old", keep=fonts_only)
+        new = self.small_dist("new", keep=fonts_only)
+        for name in os.listdir(os.path.join(new, "fonts")):
+            write_text(os.path.join(new, "fonts", name), "COMMENT a later release\n", "a")
+        extra = "".join("D\tshare/vexlar/a-folder-of-an-older-release-%06d\n" % i for i in range(20000))
+        written = []
+        for what, lines in (("plain", ""), ("many lines", extra)):
+            parent, before, p = self.installed_in(what, old)
+            write_text(os.path.join(p, MANIFEST), lines, "a")
+            rc, n = self.written_bytes(["--yes", "--prefix", p], new)
+            self.assertEqual(rc, 0)
+            written.append(n)
+            rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], new)
+            self.assertEqual(rc, 0, out)
+            self.assertEqual(listing(parent), before)
+        # Written whole at the start and at the end: twice what the earlier
+        # manifest holds, where a write for every changed entry (13 of
+        # them) is more than a dozen times.
+        self.assertLess(written[1] - written[0], 3 * len(extra), written)
 
 
 if __name__ == "__main__":

@@ -249,6 +249,13 @@ bool vx_flat_crowded(const PlotState *s, double spacing, double device)
     return gap * kCrowdedLines <= device; // gap 0: every line on one
 }
 
+bool vx_flat_dashes_unseen(const PlotState *s)
+{
+    double ax, ay;
+    sight_along(s, &ax, &ay);
+    return vx_dashes_unseen(s, ax, ay);
+}
+
 bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
 {
     px[0] = std::min(xs[i + 1], t2);

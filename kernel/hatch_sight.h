@@ -66,6 +66,10 @@ double vx_device_line_apart(const PlotState *s);
 // vx_device_line_apart).
 bool vx_flat_crowded(const PlotState *s, double spacing, double device);
 
+// Whether the dashes of the lines of a flat fill are shorter on the device
+// than one of its lines (vx_dashes_unseen along the lines).
+bool vx_flat_dashes_unseen(const PlotState *s);
+
 // The same on a 3D plane, for the lines next to line e (seen from t1 to
 // t2), which the projection brings closer towards the horizon.
 bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double device);

@@ -694,6 +694,13 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
         VxPlaneSight plane;
         SeamSight sight;
         sight.device = vx_device_line_apart(s);
+        // Lines that crowd the device with dashes it cannot tell apart
+        // paint together what solid lines paint: they are drawn so, each
+        // at the cost of a line rather than of its dashes.
+        const int dashes = s->line_dash_count;
+        if (dashes > 1 && s->plot3d_plane_state != 1 && vx_flat_crowded(s, s->pattern_hatch_spacing, sight.device) &&
+            vx_flat_dashes_unseen(s))
+            s->line_dash_count = 1;
         sight.solid = s->line_dash_count <= 1;
         if (s->plot3d_plane_state == 1) {
             vx_plane_sight(s, x, y, n, s->pattern_hatch_spacing, &plane);
@@ -703,6 +710,7 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
             sight.band = &band;
         }
         hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, &sight);
+        s->line_dash_count = dashes;
         if (pass == 2 || s->pattern_cross != 1) break;
         if (rotated) trfro2(x, y, n, -s->pattern_sin, s->pattern_cos);
         s->pattern_fill_rotated = crossing_angle(s->pattern_angle);

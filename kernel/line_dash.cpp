@@ -192,6 +192,12 @@ double walked_whole(const Pattern &p) { return 4.0 * (p.count % 2 == 1 ? 2.0 : 1
 
 } // namespace
 
+bool vx_dashes_unseen(const PlotState *s, double ux, double uy)
+{
+    const Pattern p = pattern_of(s);
+    return p.count >= 2 && p.sum > 0.0 && dashes_below_resolution(s, p, 0.0, 0.0, ux, uy, 1.0);
+}
+
 bool vx_dashes_drawn_whole(const PlotState *s, double cx, double cy, double px, double py)
 {
     const Pattern p = pattern_of(s);

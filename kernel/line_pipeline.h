@@ -112,6 +112,11 @@ struct DashOutput {
 // middle is left out.
 void dash_walk(PlotState *s, double cx, double cy, double px, double py, const DashOutput &out);
 
+// Whether a period of the dash pattern, laid along the unit direction
+// (ux, uy) of plot coordinates, is shorter on the device than one of its
+// lines: the device cannot tell the marks from the gaps.
+bool vx_dashes_unseen(const PlotState *s, double ux, double uy);
+
 // Whether dash_walk draws the segment from (cx, cy) to (px, py) whole: it
 // is longer than the stretch always walked dash by dash, and a period of
 // the pattern is shorter on the device than one of its lines, so that the

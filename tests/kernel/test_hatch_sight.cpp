@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kernel/areas.h"
@@ -118,6 +119,59 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
                 EXPECT_LE(strokes, 2000 + 2 * lines);
                 EXPECT_LE(bytes, 1u << 20);
             }
+}
+
+// A triangle hatched on a page of 2^20 plot units each way, in an axis
+// system; with `infinite` its top vertex lies at an infinite user value.
+void triangle_on_a_huge_page(int kind, bool infinite)
+{
+    page(1 << 20, 1 << 20);
+    vxlini();
+    errmod("PROT", "OFF");
+    if (infinite) nochek();
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+    mypat(45, kind, 5, 0);
+    const double x[3] = {1, 9, 5}, y[3] = {1, 1, infinite ? HUGE_VAL : 9};
+    rlarea(x, y, 3);
+    endgrf();
+    vxlfin();
+}
+
+TEST(HatchSight, DashesTheDeviceCannotTellApartCostWhatItShows)
+{
+    // On a page of 2^20 plot units a dash period is a hundredth of a line
+    // of the device: walked, the dashed kinds wrote hundreds of megabytes
+    // (gigabytes to an infinite vertex) where the solid kind writes some
+    // hundred kilobytes. Each kind's file is held to the few megabytes that
+    // the lines of the device take; a longer one ends the child.
+    for (const char *device : {"PS", "SVG", "PDF"})
+        for (const bool infinite : {false, true}) {
+            SCOPED_TRACE(std::string(device) + (infinite ? " infinite vertex" : " triangle"));
+            const ChildResult r = run_in_tempdir_forked([device, infinite] {
+                // Not a time limit: a walk of every dash is ended here, and
+                // shows as the case's failure.
+                alarm(120);
+                const rlimit most{16u << 20, 16u << 20};
+                setrlimit(RLIMIT_FSIZE, &most);
+                for (const int kind : {5, 6, 7}) {
+                    metafl(device);
+                    setfil("plot.out");
+                    filmod("DELE");
+                    triangle_on_a_huge_page(kind, infinite);
+                    std::printf("kind %d bytes %ju\n", kind, static_cast<uintmax_t>(fs::file_size("plot.out")));
+                }
+                return 0;
+            });
+            EXPECT_EQ(r.signal, 0) << r.out;
+            ASSERT_EQ(r.exit_code, 0) << r.out;
+            for (const int kind : {5, 6, 7}) {
+                uintmax_t bytes = 0;
+                const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
+                ASSERT_NE(at, std::string::npos) << r.out;
+                ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju", &bytes), 1) << r.out;
+                EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
+            }
+        }
 }
 
 // ---- What shows -------------------------------------------------------------------

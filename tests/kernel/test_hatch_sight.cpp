@@ -123,13 +123,14 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
 
 // A triangle hatched on a page of 2^20 plot units each way, in an axis
 // system; with `infinite` its top vertex lies at an infinite user value.
-void triangle_on_a_huge_page(int kind, bool infinite)
+void triangle_on_a_huge_page(int kind, bool infinite, double factor)
 {
     page(1 << 20, 1 << 20);
     vxlini();
     errmod("PROT", "OFF");
     if (infinite) nochek();
     graf(0, 10, 0, 2, 0, 10, 0, 2);
+    shdfac(factor);
     mypat(45, kind, 5, 0);
     const double x[3] = {1, 9, 5}, y[3] = {1, 1, infinite ? HUGE_VAL : 9};
     rlarea(x, y, 3);
@@ -142,12 +143,18 @@ TEST(HatchSight, DashesTheDeviceCannotTellApartCostWhatItShows)
     // On a page of 2^20 plot units a dash period is a hundredth of a line
     // of the device: walked, the dashed kinds wrote hundreds of megabytes
     // (gigabytes to an infinite vertex) where the solid kind writes some
-    // hundred kilobytes. Each kind's file is held to the few megabytes that
+    // hundred kilobytes; at a hundredth of the spacing the lines crowd the
+    // device as well. Each kind's file is held to the few megabytes that
     // the lines of the device take; a longer one ends the child.
+    struct Case {
+        bool infinite;
+        double factor;
+    };
     for (const char *device : {"PS", "SVG", "PDF"})
-        for (const bool infinite : {false, true}) {
-            SCOPED_TRACE(std::string(device) + (infinite ? " infinite vertex" : " triangle"));
-            const ChildResult r = run_in_tempdir_forked([device, infinite] {
+        for (const Case c : {Case{false, 1.0}, Case{true, 1.0}, Case{false, 0.01}}) {
+            SCOPED_TRACE(std::string(device) + (c.infinite ? " infinite vertex" : " triangle") + " factor " +
+                         std::to_string(c.factor));
+            const ChildResult r = run_in_tempdir_forked([device, c] {
                 // Not a time limit: a walk of every dash is ended here, and
                 // shows as the case's failure.
                 alarm(120);
@@ -157,13 +164,13 @@ TEST(HatchSight, DashesTheDeviceCannotTellApartCostWhatItShows)
                     metafl(device);
                     setfil("plot.out");
                     filmod("DELE");
-                    triangle_on_a_huge_page(kind, infinite);
+                    triangle_on_a_huge_page(kind, c.infinite, c.factor);
                     std::printf("kind %d bytes %ju\n", kind, static_cast<uintmax_t>(fs::file_size("plot.out")));
                 }
                 return 0;
             });
             EXPECT_EQ(r.signal, 0) << r.out;
-            ASSERT_EQ(r.exit_code, 0) << r.out;
+            EXPECT_EQ(r.exit_code, 0) << r.out;
             for (const int kind : {5, 6, 7}) {
                 uintmax_t bytes = 0;
                 const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");

@@ -299,9 +299,6 @@ void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, do
             if (s->coord_transform_on == 1) btrf01(s, &px[j], &py[j]);
         }
         if (jqqclp(s, px[0], py[0]) != 0 || jqqclp(s, px[1], py[1]) != 0) {
-            // A circle's crossings move one way and back along a run of
-            // lines: lines alike at both ends of a run need not be alike
-            // between them.
             if (s->clip_circle_on == 1) out->alone = true;
             if (vx_clip_segment(s, &px[0], &py[0], &px[1], &py[1]) == CLIP_NONE) {
                 out->at[out->n++] = HUGE_VAL; // a piece that shows nothing

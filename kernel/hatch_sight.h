@@ -94,10 +94,13 @@ bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
 // (DeviceOps::device_line) and rounded as the device rounds its points.
 // On a device that keeps its points on that grid, lines that reach it
 // alike draw the same strokes: one paints what all of them paint.
+// A line is like no other (alone) where its dashes are walked in a phase or
+// colour of its own, or where a clipping circle cuts it (along a run of
+// lines the circle's crossings move one way and back).
 struct VxLineOnDevice {
-    bool alone; // its dashes follow a phase of its own: it is like no other
-    int n;      // values in at
-    double at[4 * 50];
+    bool alone;
+    int n;             // values in at: 4 for each piece, 1 for one unseen
+    double at[4 * 50]; // the pieces of the area seam's 100 crossings
 };
 bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b);
 void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,

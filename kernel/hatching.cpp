@@ -411,12 +411,22 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         if (grouped) group_step(s);
         ScanLine sl;
         if (!f.at(k, &sl)) return;
-        // Lines that the device cannot tell apart paint together what each
-        // paints; where they crowd it, a run of them is drawn as one.
+        // The lines of a huge fill on a 3D plane that come closer on the
+        // page than the page can show stand for each other. The first and
+        // the last line that meet the polygon are drawn.
         const bool merging = sight != nullptr && e >= ymin;
+        double step = 1.0;
+        if (merging && plane != nullptr && sl.shown && huge) {
+            const double most = (k < top ? std::min(to, top) : to) - k;
+            step = vx_plane_step(*plane, e, sl.t1, sl.t2, spacing, most, kHatchLinesApart);
+        }
+        // Lines that the device cannot tell apart paint together what each
+        // paints; where they crowd a device coarser than that, a run of
+        // them is drawn as one.
         const bool crowded =
-            merging && (plane == nullptr ? flat_crowded
-                                         : sl.shown && vx_plane_crowded(*plane, e, sl.t1, sl.t2, spacing, sight->device));
+            merging && (step == 1.0 || sight->device >= kHatchLinesApart) &&
+            (plane == nullptr ? flat_crowded
+                              : sl.shown && vx_plane_crowded(*plane, e, sl.t1, sl.t2, spacing, sight->device));
         if (crowded) {
             const double kb = crowded_run(f, k, sl, to, grouped, exact);
             if (std::isnan(kb)) return;
@@ -424,14 +434,6 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
             continue;
         }
         f.draw(k, sl);
-        // The lines of a huge fill on a 3D plane that come closer on the
-        // page than the page can show stand for each other. The first and
-        // the last line that meet the polygon are drawn.
-        double step = 1.0;
-        if (merging && plane != nullptr && sl.shown && huge) {
-            const double most = (k < top ? std::min(to, top) : to) - k;
-            step = vx_plane_step(*plane, e, sl.t1, sl.t2, spacing, most, kHatchLinesApart);
-        }
         if (grouped && step > 1.0) group_advance(s, step - 1.0);
         k += step;
     }

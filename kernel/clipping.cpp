@@ -328,17 +328,20 @@ bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, doub
     return span_in_rect(ax, ay, bx, by, w[0] - margin, w[1] - margin, w[2] + margin, w[3] + margin, t_in, t_out);
 }
 
-void clip2d(PlotState *s, double x1, double y1, double x2, double y2)
+int vx_clip_segment(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
 {
-    int flag;
     if (s->clip_circle_on == 1) {
         ClipCircle c{s->clip_circle[0], s->clip_circle[1], s->clip_circle[2], false};
         c.drop_outside_pairs =
             is_azimuthal(s->proj_type) && s->map_round_outline == 1 && s->clip_circle_fill_mode == 0;
-        flag = clip_segment_circle(c, &x1, &y1, &x2, &y2);
-    } else {
-        flag = clip_segment_rect(s->clip_window, s->proj_type, &x1, &y1, &x2, &y2);
+        return clip_segment_circle(c, x1, y1, x2, y2);
     }
+    return clip_segment_rect(s->clip_window, s->proj_type, x1, y1, x2, y2);
+}
+
+void clip2d(PlotState *s, double x1, double y1, double x2, double y2)
+{
+    const int flag = vx_clip_segment(s, &x1, &y1, &x2, &y2);
     if (flag != CLIP_NONE) qqLineDraw(s, x1, y1, x2, y2, flag);
 }
 

@@ -70,6 +70,8 @@ struct ClipCircle {
 // taken instead, so that nothing is drawn outside the circle.
 int clip_segment_circle(const ClipCircle &c, double *x1, double *y1, double *x2, double *y2);
 
+// Clip the segment in place with the record's settings (window or circle).
+int vx_clip_segment(const PlotState *s, double *x1, double *y1, double *x2, double *y2);
 // Clip a segment with the record's settings and pass the visible part to
 // qqLineDraw (line_pipeline.h).
 void clip2d(PlotState *s, double x1, double y1, double x2, double y2);

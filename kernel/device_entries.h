@@ -30,7 +30,7 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n);
 
 // ---- Projection onto a 3D plane ---------------------------------------------
 // Replace a plot point by its projection onto the current 3D plane.
-void qqprj3d(PlotState *s, double *x, double *y);
+void qqprj3d(const PlotState *s, double *x, double *y);
 // The plot point (origin included) of the plane point at u, v (0..1 along
 // the plane's two vectors from its first point), by the 3D view.
 void vx_plane_point(const PlotState *s, double u, double v, double *x, double *y);

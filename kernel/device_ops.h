@@ -180,6 +180,10 @@ struct DeviceOps {
     // pixel of the rasters and of the SVG canvas, a unit of the vector
     // files): hatch lines closer than that fall on one line of the device.
     double device_line = 1.0;
+    // The file holds its points on that grid, rounded there as the
+    // integer_units devices' are: two lines whose points round alike are
+    // one line in it.
+    bool on_device_lines = false;
     const char *driver = nullptr;   // the driver program of symfil
     bool driver_paper_options = false;  // symfil adds -Q and -BS/-NB
 

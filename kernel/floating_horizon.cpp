@@ -246,7 +246,7 @@ void vx_plane_place(const PlotState *s, const double p[3], double h[3])
     h[2] = d;
 }
 
-void qqprj3d(PlotState *s, double *x, double *y)
+void qqprj3d(const PlotState *s, double *x, double *y)
 {
     // Where the point lies in the 2D axis system, 0..1 along each axis
     // (v upwards), and there on the plane.

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "kernel/clipping.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_seam.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
@@ -179,31 +181,60 @@ double vx_device_line_apart(const PlotState *s)
     return r > 0.0 && std::isfinite(apart) ? apart : 0.0;
 }
 
-double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
-                     double apart, double device)
-{
-    double m = 0.0;
-    for (const double t : {t1, t2}) {
-        double h[3];
-        for (int i = 0; i < 3; ++i) h[i] = p.h0[i] + e * p.hy[i] + t * p.hx[i];
-        m = std::max(m, std::fabs(sight_dot3(p.l1, h) / h[2]));
+namespace {
+
+// The largest distance on the page, over the ends t1 and t2 of what is seen
+// of line e, that one frame unit across the lines moves a point of it,
+// relative to the length of the line's page form: line k on lies within d
+// of line e at both ends when within(k, d).
+struct PlaneCrowding {
+    const VxPlaneSight &p;
+    double e, spacing, m;
+    PlaneCrowding(const VxPlaneSight &sight, double at, double t1, double t2, double step)
+        : p(sight), e(at), spacing(step), m(0.0)
+    {
+        for (const double t : {t1, t2}) {
+            double h[3];
+            for (int i = 0; i < 3; ++i) h[i] = p.h0[i] + e * p.hy[i] + t * p.hx[i];
+            m = std::max(m, std::fabs(sight_dot3(p.l1, h) / h[2]));
+        }
     }
-    // Line k on lies within d of line e at both ends.
-    const auto within = [&](double k, double d) {
+    bool within(double k, double d) const
+    {
         const double y = e + k * spacing;
         return k * spacing * m <= d * std::hypot(p.l0[0] + y * p.l1[0], p.l0[1] + y * p.l1[1]);
-    };
-    double d = apart;
-    if (device > 0.0 && within(1.0, device / kCrowdedLines)) d = std::max(d, device);
+    }
+};
+
+// A place on the device counted in lines of the device, rounded as
+// vx_device_int rounds (the integer part of the value + 0.5), not held to
+// the int range.
+double device_grid(double u, double line)
+{
+    const double a = u / line + 0.5;
+    return a == a ? std::trunc(a) : 0.0;
+}
+
+} // namespace
+
+bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double device)
+{
+    return device > 0.0 && PlaneCrowding(p, e, t1, t2, spacing).within(1.0, device / kCrowdedLines);
+}
+
+double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
+                     double apart)
+{
     double step = 1.0;
-    if (!(d > 0.0)) return step;
-    while (step * 2.0 <= most && within(step * 2.0, d)) step *= 2.0;
+    if (!(apart > 0.0)) return step;
+    const PlaneCrowding c(p, e, t1, t2, spacing);
+    while (step * 2.0 <= most && c.within(step * 2.0, apart)) step *= 2.0;
     return step;
 }
 
-double vx_flat_step(const PlotState *s, double spacing, double most, double device)
+bool vx_flat_crowded(const PlotState *s, double spacing, double device)
 {
-    if (!(device > 0.0)) return 1.0;
+    if (!(device > 0.0)) return false;
     // The distance of neighbouring lines on the page: under the plot
     // transformation the area of the parallelogram of the along and the
     // across step, over the length of the along step.
@@ -215,7 +246,78 @@ double vx_flat_step(const PlotState *s, double spacing, double most, double devi
         const double det = m[0] * m[4] - m[1] * m[3];
         gap = spacing * std::fabs(det) / std::hypot(m[0] * ax + m[1] * ay, m[3] * ax + m[4] * ay);
     }
-    if (!(gap * kCrowdedLines <= device)) return 1.0;
-    const double step = std::floor(device / gap); // gap 0: every line on one
-    return std::clamp(step, 1.0, std::max(most, 1.0));
+    return gap * kCrowdedLines <= device; // gap 0: every line on one
+}
+
+bool vx_flat_dashes_unseen(const PlotState *s)
+{
+    double ax, ay;
+    sight_along(s, &ax, &ay);
+    return vx_dashes_unseen(s, ax, ay);
+}
+
+bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
+{
+    px[0] = std::min(xs[i + 1], t2);
+    px[1] = std::max(xs[i], t1);
+    return px[0] >= px[1];
+}
+
+bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b)
+{
+    if (a.alone || b.alone || a.n != b.n) return false;
+    for (int i = 0; i < a.n; ++i)
+        if (a.at[i] != b.at[i]) return false;
+    return true;
+}
+
+void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
+                       VxLineOnDevice *out)
+{
+    const DeviceOps *ops = vx_ops(s);
+    const double line = ops->device_line > 0.0 ? ops->device_line : 1.0;
+    const bool dashed = s->line_dash_count > 1;
+    out->alone = dashed && s->line_colour_count > 0; // each line in the colour of its phase
+    out->n = 0;
+    constexpr int kMostValues = static_cast<int>(sizeof out->at / sizeof out->at[0]);
+    for (int i = 0; i + 1 < m && !out->alone; i += 2) {
+        double px[2], py[2] = {e, e};
+        if (!vx_hatch_piece(xs, i, t1, t2, px)) continue;
+        if (out->n + 4 > kMostValues) {
+            out->alone = true;
+            break;
+        }
+        // What dlinef and the line pipeline do to the piece's two ends.
+        if (s->pattern_fill_rotated != 0) trfro2(px, py, 2, -s->pattern_sin, s->pattern_cos);
+        for (int j = 0; j < 2; ++j) {
+            px[j] += s->origin_x;
+            py[j] += s->origin_y;
+        }
+        if (dashed && !vx_dashes_drawn_whole(s, px[0], py[0], px[1], py[1])) out->alone = true;
+        for (int j = 0; j < 2; ++j) {
+            if (s->plot3d_plane_state == 1) qqprj3d(s, &px[j], &py[j]);
+            if (s->coord_transform_on == 1) btrf01(s, &px[j], &py[j]);
+        }
+        if (jqqclp(s, px[0], py[0]) != 0 || jqqclp(s, px[1], py[1]) != 0) {
+            if (s->clip_circle_on == 1) out->alone = true;
+            if (vx_clip_segment(s, &px[0], &py[0], &px[1], &py[1]) == CLIP_NONE) {
+                out->at[out->n++] = HUGE_VAL; // a piece that shows nothing
+                continue;
+            }
+        }
+        for (int j = 0; j < 2; ++j) {
+            double u, v;
+            vx_map_point(s, ops->mapping, px[j], py[j], &u, &v);
+            out->at[out->n++] = device_grid(u, line);
+            out->at[out->n++] = device_grid(v, line);
+        }
+    }
+}
+
+bool vx_device_lines_exact(const PlotState *s)
+{
+    const DeviceOps *ops = vx_ops(s);
+    if (!ops->integer_units && !ops->on_device_lines) return false;
+    return s->shield_region_count == 0 && s->line_hidden_mode != 1 && !vx_width_as_lines(s) &&
+           s->line_parallel_offset == 0.0;
 }

@@ -61,20 +61,56 @@ bool vx_plane_slice(const VxPlaneSight &p, double e, double *t1, double *t2);
 // on one line of the device; 0 when the device does not say.
 double vx_device_line_apart(const PlotState *s);
 
-// How many scan lines on from line e (seen from t1 to t2) the next one to
-// draw is, on a 3D plane: 1, unless the lines that follow come so close to
-// e at both ends of what is seen of it that they cannot be told apart from
-// it; then e stands for them, at most `most` lines on. Lines closer than
-// `apart` plot units stand for each other, and where the device crowds them
-// (see vx_flat_step) so do those on one device line (`device`, from
+// Whether the lines of a flat fill, `spacing` apart in the frame, crowd the
+// device: more than a few fall on each of its lines (`device`, from
 // vx_device_line_apart).
-double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
-                     double apart, double device);
+bool vx_flat_crowded(const PlotState *s, double spacing, double device);
 
-// The same for a flat fill, whose lines lie `spacing` apart in the frame:
-// where more than a few lines fall on each device line (`device`, from
-// vx_device_line_apart), one line stands for all on its device line. Else
-// 1: every line is drawn. At most `most`.
-double vx_flat_step(const PlotState *s, double spacing, double most, double device);
+// Whether the dashes of the lines of a flat fill are shorter on the device
+// than one of its lines (vx_dashes_unseen along the lines).
+bool vx_flat_dashes_unseen(const PlotState *s);
+
+// The same on a 3D plane, for the lines next to line e (seen from t1 to
+// t2), which the projection brings closer towards the horizon.
+bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double device);
+
+// How many scan lines on from line e (seen from t1 to t2) the next one to
+// draw is, on a 3D plane: 1, unless the lines that follow come closer than
+// `apart` plot units to e at both ends of what is seen of it; then e stands
+// for them, at most `most` lines on.
+double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
+                     double apart);
+
+// The piece of a hatch line between the crossings xs[i] and xs[i + 1], cut
+// to t1..t2 (what a 3D plane shows of the line): its ends px[0] >= px[1],
+// or false when nothing of it is left.
+bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2]);
+
+// Where one hatch line of a crowded fill reaches the device: the ends of
+// each of its pieces (vx_hatch_piece of the m crossings xs at height e),
+// taken through what the line pipeline does to them (the turn back by the
+// hatch angle, the origin, the 3D plane, the plot transformation, the
+// clipping) onto the device, counted in lines of the device
+// (DeviceOps::device_line) and rounded as the device rounds its points.
+// On a device that keeps its points on that grid, lines that reach it
+// alike draw the same strokes: one paints what all of them paint.
+// A line is like no other (alone) where its dashes are walked in a phase or
+// colour of its own, or where a clipping circle cuts it (along a run of
+// lines the circle's crossings move one way and back).
+struct VxLineOnDevice {
+    bool alone;
+    int n;             // values in at: 4 for each piece, 1 for one unseen
+    double at[4 * 50]; // the pieces of the area seam's 100 crossings
+};
+bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b);
+void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
+                       VxLineOnDevice *out);
+
+// Whether hatch lines that reach the device alike (VxLineOnDevice) paint
+// the same there: the device keeps its points on the grid of its lines, and
+// nothing after the rounding tells the lines apart (blanking regions, a
+// hidden-line horizon, a width drawn as parallel lines, a parallel
+// offset). Elsewhere they paint the same to within one line of the device.
+bool vx_device_lines_exact(const PlotState *s);
 
 #endif

@@ -107,7 +107,11 @@ struct Crossings {
 // vertices leave the chain for good, every edge from a vertex at or below e
 // to a neighbour above e gives its crossing. An edge counts from its lower
 // end (included) to its upper end (excluded); horizontal edges never count.
-void polygon_crossings(const double *x, const double *y, int n, int *links, double e, Crossings &out)
+// next_vertex receives the height of the lowest vertex above e: up to
+// there the same edges cross every scan line, and a walk at any height
+// between e and it leaves the chain as the walk at e did.
+void polygon_crossings(const double *x, const double *y, int n, int *links, double e, Crossings &out,
+                       double *next_vertex = nullptr)
 {
     int prev = n + 1;
     int k = links[n + 1];
@@ -127,6 +131,7 @@ void polygon_crossings(const double *x, const double *y, int n, int *links, doub
         prev = k;
         k = links[k];
     }
+    if (next_vertex != nullptr) *next_vertex = k != 0 ? y[k - 1] : HUGE_VAL;
 }
 
 // Sort xs[0..m) ascending through gksort and the links, then keep each
@@ -169,6 +174,194 @@ void too_many(PlotState *s, int count)
 
 // ---- One polygon --------------------------------------------------------------------
 
+// The counters of the grouping as they stand after a scan line.
+struct GroupState {
+    int32_t drawn, left, skip;
+};
+
+GroupState group_state(const PlotState *s) { return {s->pattern_work[0], s->pattern_work[1], s->pattern_fill_skip}; }
+
+void set_group_state(PlotState *s, const GroupState &g)
+{
+    s->pattern_work[0] = g.drawn;
+    s->pattern_work[1] = g.left;
+    s->pattern_fill_skip = g.skip;
+}
+
+// What one scan line meets: its m crossings (in the filler's xs) and, on a
+// 3D plane, the part t1..t2 that the page shows (shown false: none).
+struct ScanLine {
+    int m;
+    double t1, t2;
+    bool shown;
+    double next_vertex; // polygon_crossings
+};
+
+// One polygon being filled: the filler's arguments.
+struct Filler {
+    PlotState *s;
+    const double *x, *y;
+    int n;
+    int *links;
+    int nmax;
+    double *xs;
+    int *xlinks;
+    HatchLine line;
+    const VxPlaneSight *plane;
+    double spacing;
+
+    // The crossings of scan line k into xs; false (after warning 26, the
+    // fill ended) when there are too many.
+    bool at(double k, ScanLine *sl) const
+    {
+        const double e = k * spacing;
+        Crossings c{xs, nmax, 0};
+        polygon_crossings(x, y, n, links, e, c, &sl->next_vertex);
+        if (c.count > nmax) {
+            too_many(s, c.count);
+            return false;
+        }
+        sl->m = sort_and_cancel(xs, c.count, xlinks);
+        sl->t1 = -HUGE_VAL;
+        sl->t2 = HUGE_VAL;
+        sl->shown = plane == nullptr || vx_plane_slice(*plane, e, &sl->t1, &sl->t2);
+        return true;
+    }
+
+    // Scan line k (its crossings in xs) drawn: each piece through the line
+    // callback, on a 3D plane cut to what the page shows of it.
+    void draw(double k, const ScanLine &sl) const
+    {
+        const double py[2] = {k * spacing, k * spacing};
+        double px[2];
+        for (int i = 0; sl.shown && i + 1 < sl.m; i += 2)
+            if (vx_hatch_piece(xs, i, sl.t1, sl.t2, px)) line(s, px, py);
+    }
+
+    // The length that scan line k (its crossings in xs) draws.
+    double drawn_length(const ScanLine &sl) const
+    {
+        double length = 0.0, px[2];
+        for (int i = 0; sl.shown && i + 1 < sl.m; i += 2)
+            if (vx_hatch_piece(xs, i, sl.t1, sl.t2, px)) length += px[0] - px[1];
+        return length;
+    }
+
+    void on_device(double k, const ScanLine &sl, VxLineOnDevice *d) const
+    {
+        vx_line_on_device(s, k * spacing, xs, sl.m, sl.t1, sl.t2, d);
+    }
+};
+
+// The scan lines from k to kb (the grouping's counters as after line k):
+// the first and the last that the grouping draws (NaN when it draws none)
+// and how many it draws. The counters are left as after line kb.
+struct DrawnLines {
+    double first, last, count;
+};
+
+DrawnLines drawn_lines(PlotState *s, bool grouped, double k, double kb)
+{
+    const double lines = kb - k + 1.0;
+    if (!grouped) return {k, kb, lines};
+    DrawnLines d{NAN, NAN, 0.0};
+    const GroupState at_k = group_state(s);
+    const int period = s->pattern_def_work[0] + s->pattern_def_work[1];
+    // The first: within one period of k. The count: whole periods and
+    // the lines left over from k on.
+    const double whole = std::floor(lines / period);
+    const double rest = lines - whole * period;
+    d.count = whole * s->pattern_def_work[0];
+    for (int i = 0; i < period && i < lines; ++i) {
+        if (i > 0) group_step(s);
+        if (s->pattern_fill_skip != 0) continue;
+        if (std::isnan(d.first)) d.first = k + i;
+        if (i < rest) d.count += 1.0;
+    }
+    // The last: within one period of kb.
+    const double from = std::max(k, kb - period + 1.0);
+    set_group_state(s, at_k);
+    group_advance(s, from - k);
+    for (double j = from;; j += 1.0) {
+        if (s->pattern_fill_skip == 0) d.last = j;
+        if (j >= kb) break;
+        group_step(s);
+    }
+    return d;
+}
+
+// Line k (its crossings in xs, sl) crowds the device with the lines after
+// it. The lines that reach the device as k does, up to the next vertex
+// (where the edges change) and at most to line `to`, paint what one of them
+// paints: on a device whose points lie on the grid of its lines
+// (vx_device_lines_exact) one line drawn stands for them; elsewhere the
+// first and the last drawn, which cover what all of them do to within one
+// line of the device. The dash phase runs on over the lines left out as if
+// they were drawn. Returns the last line of the run; NaN after warning 26.
+double crowded_run(const Filler &f, double k, ScanLine sl, double to, bool grouped, bool exact)
+{
+    PlotState *s = f.s;
+    double limit = to;
+    if (sl.next_vertex < HUGE_VAL) {
+        // The last line below the next vertex.
+        double below = std::ceil(sl.next_vertex / f.spacing) - 1.0;
+        if ((below + 1.0) * f.spacing < sl.next_vertex) below += 1.0;
+        if (below * f.spacing >= sl.next_vertex) below -= 1.0;
+        limit = std::min(limit, std::max(below, k));
+    }
+    VxLineOnDevice here, there;
+    f.on_device(k, sl, &here);
+    const double length_k = f.drawn_length(sl);
+    // Gallop (k + 1, k + 2, k + 4, ...) while the lines reach the device
+    // alike, then halve the gap to the first that does not: along the edges
+    // between two vertices every end moves one way, so lines between two
+    // alike are alike too.
+    double same = k, beyond = limit + 1.0;
+    for (double step = 1.0; !here.alone && same < limit; step *= 2.0) {
+        const double j = std::min(k + step, limit);
+        if (!f.at(j, &sl)) return NAN;
+        f.on_device(j, sl, &there);
+        if (!(there == here)) {
+            beyond = j;
+            break;
+        }
+        same = j;
+    }
+    while (beyond - same > 1.0) {
+        const double j = same + std::floor((beyond - same) / 2.0);
+        if (!f.at(j, &sl)) return NAN;
+        f.on_device(j, sl, &there);
+        if (there == here)
+            same = j;
+        else
+            beyond = j;
+    }
+    const double kb = same;
+    double length_kb = length_k;
+    if (kb > k) {
+        if (!f.at(kb, &sl)) return NAN;
+        length_kb = f.drawn_length(sl);
+    }
+
+    const GroupState at_k = group_state(s);
+    const DrawnLines d = drawn_lines(s, grouped, k, kb);
+    const GroupState at_kb = group_state(s);
+    double drawn = 0.0;
+    for (const double j : {d.first, d.last}) {
+        if (std::isnan(j) || (drawn > 0.0 && (exact || j == d.first))) continue;
+        if (drawn > 0.0 && s->line_dash_count > 1)
+            dash_advance(s, (d.count - 2.0) * (length_k + length_kb) / 2.0);
+        if (!f.at(j, &sl)) return NAN;
+        set_group_state(s, at_k);
+        s->pattern_fill_skip = 0;
+        f.draw(j, sl);
+        drawn += 1.0;
+    }
+    if (drawn == 1.0 && s->line_dash_count > 1) dash_advance(s, (d.count - 1.0) * (length_k + length_kb) / 2.0);
+    set_group_state(s, at_kb);
+    return kb;
+}
+
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
                    double *xs, int *xlinks, HatchLine line, const SeamSight *sight)
 {
@@ -209,36 +402,38 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     double top = std::ceil(ymax / spacing) - 1.0;
     if ((top + 1.0) * spacing < ymax) top += 1.0;
     if (top * spacing >= ymax) top -= 1.0;
+    const Filler f{s, x, y, n, links, nmax, xs, xlinks, line, plane, spacing};
+    const bool exact = sight != nullptr && vx_device_lines_exact(s);
+    const bool flat_crowded = sight != nullptr && plane == nullptr && vx_flat_crowded(s, spacing, sight->device);
     for (double k = from; k <= to;) {
         const double e = k * spacing;
         if (!(e <= ymax + spacing / 2)) break;
         if (grouped) group_step(s);
-        Crossings c{xs, nmax, 0};
-        polygon_crossings(x, y, n, links, e, c);
-        if (c.count > nmax) {
-            too_many(s, c.count);
-            return;
-        }
-        const int m = sort_and_cancel(xs, c.count, xlinks);
-        double t1 = -HUGE_VAL, t2 = HUGE_VAL;
-        const bool shown = plane == nullptr || vx_plane_slice(*plane, e, &t1, &t2);
-        for (int i = 0; shown && i + 1 < m; i += 2) {
-            // On a 3D plane each line is cut to what the page shows of it.
-            const double px[2] = {std::min(xs[i + 1], t2), std::max(xs[i], t1)};
-            if (!(px[0] >= px[1])) continue;
-            const double py[2] = {e, e};
-            line(s, px, py);
-        }
-        // Lines that the page cannot tell apart stand for each other. The
-        // first and the last line that meet the polygon are drawn, so that
-        // such lines cover what all would.
-        double step = 1.0;
-        const double most = (k < top ? std::min(to, top) : to) - k;
+        ScanLine sl;
+        if (!f.at(k, &sl)) return;
+        // The lines of a huge fill on a 3D plane that come closer on the
+        // page than the page can show stand for each other. The first and
+        // the last line that meet the polygon are drawn.
         const bool merging = sight != nullptr && e >= ymin;
-        if (merging && plane != nullptr && shown)
-            step = vx_plane_step(*plane, e, t1, t2, spacing, most, huge ? kHatchLinesApart : 0.0, sight->device);
-        else if (merging && plane == nullptr)
-            step = vx_flat_step(s, spacing, most, sight->device);
+        double step = 1.0;
+        if (merging && plane != nullptr && sl.shown && huge) {
+            const double most = (k < top ? std::min(to, top) : to) - k;
+            step = vx_plane_step(*plane, e, sl.t1, sl.t2, spacing, most, kHatchLinesApart);
+        }
+        // Lines that the device cannot tell apart paint together what each
+        // paints; where they crowd a device coarser than that, a run of
+        // them is drawn as one.
+        const bool crowded =
+            merging && (step == 1.0 || sight->device >= kHatchLinesApart) &&
+            (plane == nullptr ? flat_crowded
+                              : sl.shown && vx_plane_crowded(*plane, e, sl.t1, sl.t2, spacing, sight->device));
+        if (crowded) {
+            const double kb = crowded_run(f, k, sl, to, grouped, exact);
+            if (std::isnan(kb)) return;
+            k = kb + 1.0;
+            continue;
+        }
+        f.draw(k, sl);
         if (grouped && step > 1.0) group_advance(s, step - 1.0);
         k += step;
     }
@@ -501,6 +696,13 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
         VxPlaneSight plane;
         SeamSight sight;
         sight.device = vx_device_line_apart(s);
+        // Lines that crowd the device with dashes it cannot tell apart
+        // paint together what solid lines paint: they are drawn so, each
+        // at the cost of a line rather than of its dashes.
+        const int dashes = s->line_dash_count;
+        if (dashes > 1 && s->plot3d_plane_state != 1 && vx_flat_crowded(s, s->pattern_hatch_spacing, sight.device) &&
+            vx_flat_dashes_unseen(s))
+            s->line_dash_count = 1;
         sight.solid = s->line_dash_count <= 1;
         if (s->plot3d_plane_state == 1) {
             vx_plane_sight(s, x, y, n, s->pattern_hatch_spacing, &plane);
@@ -510,6 +712,7 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
             sight.band = &band;
         }
         hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, &sight);
+        s->line_dash_count = dashes;
         if (pass == 2 || s->pattern_cross != 1) break;
         if (rotated) trfro2(x, y, n, -s->pattern_sin, s->pattern_cos);
         s->pattern_fill_rotated = crossing_angle(s->pattern_angle);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "kernel/clipping.h"
+#include "kernel/device_ops.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 
@@ -19,9 +20,6 @@ namespace {
 // they cannot be visible, so that ordinary lines reach the device exactly
 // as walked; longer invisible stretches are passed over.
 constexpr double kWalkAlways = 4096.0;
-// A hundredth of a device unit: below what any writer puts in its file.
-constexpr double kSmallestDeviceStep = 0.01;
-constexpr double kManyPeriods = 100000.0;
 // While points are projected onto a 3D plane the visible part cannot be
 // told before projecting; a longer segment is walked dash by dash only for
 // this many dashes from each end, and what lies between is left out.
@@ -171,8 +169,9 @@ bool visible_span(const PlotState *s, double ax, double ay, double bx, double by
 
 // Whether a whole pattern period on the segment from (ax, ay) to (bx, by),
 // after the plot transformation and at the device's resolution, is shorter
-// than the smallest step a device writes. A walk through such a segment
-// would write a mark per step of no visible length: its cost is set by the
+// than one line of the device (DeviceOps::device_line). Marks and gaps so
+// close fall on the same places of the device, where together they paint
+// the line: a walk would write a mark per period, its cost set by the
 // untransformed length, not by anything seen on the page.
 bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, double ay, double bx, double by,
                              double length)
@@ -184,16 +183,28 @@ bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, do
     const double shown = std::hypot(bx - ax, by - ay);
     if (!std::isfinite(shown)) return false;
     const double period = (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum;
-    // Without a transformation the walk is already bounded by the window:
-    // only a window of very many periods needs the device's view.
-    const double window = std::hypot(static_cast<double>(s->clip_window[2]) - s->clip_window[0],
-                                      static_cast<double>(s->clip_window[3]) - s->clip_window[1]);
-    if (s->coord_transform_on != 1 && !(window / period > kManyPeriods)) return false;
     const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
-    return period * (shown / length) * r < kSmallestDeviceStep;
+    return period * (shown / length) * r < vx_ops(s)->device_line;
 }
 
+// Segments no longer than this are walked dash by dash.
+double walked_whole(const Pattern &p) { return 4.0 * (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum + kWalkAlways; }
+
 } // namespace
+
+bool vx_dashes_unseen(const PlotState *s, double ux, double uy)
+{
+    const Pattern p = pattern_of(s);
+    return p.count >= 2 && p.sum > 0.0 && dashes_below_resolution(s, p, 0.0, 0.0, ux, uy, 1.0);
+}
+
+bool vx_dashes_drawn_whole(const PlotState *s, double cx, double cy, double px, double py)
+{
+    const Pattern p = pattern_of(s);
+    if (s->plot3d_plane_state == 1 || p.count < 2 || !(p.sum > 0.0)) return false;
+    const double length = std::hypot(px - cx, py - cy);
+    return std::isfinite(length) && length > walked_whole(p) && dashes_below_resolution(s, p, cx, cy, px, py, length);
+}
 
 void dash_advance(PlotState *s, double distance)
 {
@@ -246,7 +257,7 @@ void dash_walk(PlotState *s, double cx, double cy, double px, double py, const D
     }
     // The exact direction: dashes of a vertical line stay on it.
     const double ux = (px - cx) / length, uy = (py - cy) / length;
-    const double skip_above = 4.0 * (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum + kWalkAlways;
+    const double skip_above = walked_whole(p);
     if (s->plot3d_plane_state == 1) {
         walk_projected(s, p, cx, cy, px, py, length, out);
         return;

@@ -251,6 +251,12 @@ void vx_draw_unmerged(PlotState *s, double x, double y)
     append_stored(s);
 }
 
+bool vx_width_as_lines(const PlotState *s)
+{
+    // Widths the device draws itself are stored negative.
+    return s->line_width > 1 && s->line_width * s->page_unit_factor + 0.5 >= 2.0;
+}
+
 void qqstrk(PlotState *s)
 {
     const int n = s->line_buffer_n;
@@ -267,8 +273,7 @@ void qqstrk(PlotState *s)
     } else {
         stroke_points(s, x, y, n);
     }
-    // Widths the device draws itself are stored negative.
-    if (s->line_width > 1 && s->line_width * s->page_unit_factor + 0.5 >= 2.0 && n >= 2) {
+    if (vx_width_as_lines(s) && n >= 2) {
         vx_thick_line_outlines(s, x, y, n);
     }
     s->line_buffer_n = 0;

@@ -51,6 +51,9 @@ void qqdraw(PlotState *s, double x, double y);
 void vx_draw_unmerged(PlotState *s, double x, double y);
 // Flush the buffer to the device and empty it.
 void qqstrk(PlotState *s);
+// Whether the flush draws the line width as lines beside each line (the
+// device does not draw the width itself).
+bool vx_width_as_lines(const PlotState *s);
 
 // ---- Drawing segments ----------------------------------------------------------
 
@@ -108,6 +111,17 @@ struct DashOutput {
 // million dashes is walked for a quarter million from each end, and its
 // middle is left out.
 void dash_walk(PlotState *s, double cx, double cy, double px, double py, const DashOutput &out);
+
+// Whether a period of the dash pattern, laid along the unit direction
+// (ux, uy) of plot coordinates, is shorter on the device than one of its
+// lines: the device cannot tell the marks from the gaps.
+bool vx_dashes_unseen(const PlotState *s, double ux, double uy);
+
+// Whether dash_walk draws the segment from (cx, cy) to (px, py) whole: it
+// is longer than the stretch always walked dash by dash, and a period of
+// the pattern is shorter on the device than one of its lines, so that the
+// marks together paint the line. The dash phase then shapes nothing of it.
+bool vx_dashes_drawn_whole(const PlotState *s, double cx, double cy, double px, double py);
 
 // Advance the dash state by a distance along a line without drawing: the
 // element, pen and colour index as after walking it dash by dash. Takes

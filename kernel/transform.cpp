@@ -2,6 +2,7 @@
 // rotation trfro2 and the array utilities trfco1, trfco2, trfco3, trfmat.
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "include/vexlar.h"
 #include "kernel/coordinates.h"
@@ -25,6 +26,32 @@ bool conversion(PlotState *s, const char *list, int n, const char *from, const c
         return false;
     }
     return *a != 0 && *b != 0;
+}
+
+// The plot transformation in force: the identity while it is off.
+void transform_now(const PlotState *s, double m[6])
+{
+    static constexpr double kIdentity[6] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    const double *from = s->coord_transform_on != 0 ? s->coord_transform_matrix : kIdentity;
+    for (int i = 0; i < 6; ++i) m[i] = from[i];
+}
+
+// The transformation m becomes the one in force. One that does not map
+// every point to a finite point (an argument that is not a number or
+// infinite, or a product beyond the doubles) would place no line anywhere
+// while the fills still walked the whole area for it: warning 2 with the
+// argument, and the transformation stays as it was.
+void set_transform(PlotState *s, const double m[6], double argument)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (std::isfinite(m[i])) continue;
+        char text[40];
+        std::snprintf(text, sizeof text, " %g", argument);
+        warnc1(s, Warning::BadParameter, text);
+        return;
+    }
+    btrini(s);
+    for (int i = 0; i < 6; ++i) s->coord_transform_matrix[i] = m[i];
 }
 
 // Angle in degrees of (x, y); 0 for the origin (atan2 would give 180 for a
@@ -81,8 +108,8 @@ VXL_API void trfres(void)
 VXL_API void trfrot(double angle, int nx, int ny)
 {
     PlotState *s = chkini("trfrot");
-    btrini(s);
-    double *m = s->coord_transform_matrix;
+    double m[6];
+    transform_now(s, m);
     const double cx = static_cast<double>(nx) + s->origin_x;
     const double cy = static_cast<double>(jqqyvl(s, ny)) + s->origin_y;
     const double a = angle * 0.0174533;
@@ -96,17 +123,21 @@ VXL_API void trfrot(double angle, int nx, int ny)
     }
     m[2] += cx;
     m[5] += cy;
+    set_transform(s, m, angle);
 }
 
 VXL_API void trfscl(double xscl, double yscl)
 {
     PlotState *s = chkini("trfscl");
-    btrini(s);
-    double *m = s->coord_transform_matrix;
+    double m[6];
+    transform_now(s, m);
     for (int j = 0; j < 3; ++j) {
         m[j] *= xscl;
         m[3 + j] *= yscl;
     }
+    // The factor named is the one whose row leaves the doubles.
+    const bool x_row = std::isfinite(m[0]) && std::isfinite(m[1]) && std::isfinite(m[2]);
+    set_transform(s, m, x_row ? yscl : xscl);
 }
 
 VXL_API void trfshf(int nx, int ny)

@@ -662,6 +662,7 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .lacks_glyph_264 = true,
         .font_kinds = FONTS_POSTSCRIPT,
         .hardware_font = FONTS_POSTSCRIPT,
+        .on_device_lines = true, // drwpsc rounds every point
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = postscript_resolution,

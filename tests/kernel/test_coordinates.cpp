@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -345,6 +346,45 @@ TEST_F(Coordinates, RotationCentreTakesOriginAndPageOrigin)
     trfres();
     trfshf(0, 10);
     EXPECT_EQ(s->coord_transform_matrix[5], 10.0);
+}
+
+TEST_F(Coordinates, TransformationThatIsNotFiniteIsRefused)
+{
+    // An angle or factor that is not finite, or factors whose product leaves
+    // the doubles, would place every point nowhere (and a hatch fill would
+    // walk its whole area for that): warning 2 with the value, and the
+    // transformation in force stays, off or on.
+    s->plot_level = 1;
+    struct Call {
+        const char *routine;
+        void (*call)(double value);
+        bool scales; // a finite value may leave the doubles
+    };
+    const Call calls[] = {{"trfrot", [](double v) { trfrot(v, 10, 20); }, false},
+                          {"trfscl", [](double v) { trfscl(v, 1); }, true},
+                          {"trfscl", [](double v) { trfscl(2, v); }, true},
+                          {"trfscl", [](double v) { trfscl(v, v); }, true}};
+    for (const Call &c : calls)
+        for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300})
+            for (const bool on : {false, true}) {
+                SCOPED_TRACE(std::string(c.routine) + " " + std::to_string(value) + (on ? " on" : " off"));
+                trfres();
+                if (on) {
+                    trfrot(30, 0, 0);
+                    trfscl(1e10, 1e10); // 1e300 after it leaves the doubles
+                }
+                const std::vector<double> before(s->coord_transform_matrix, s->coord_transform_matrix + 6);
+                const std::string out = capture_stdout([&] { c.call(value); });
+                const bool refused = !std::isfinite(value) || (on && c.scales);
+                EXPECT_EQ(s->coord_transform_on, refused ? (on ? 1 : 0) : 1);
+                if (!refused) continue;
+                EXPECT_EQ(std::vector<double>(s->coord_transform_matrix, s->coord_transform_matrix + 6), before);
+                char text[40];
+                std::snprintf(text, sizeof text, "( %g)", value);
+                EXPECT_NE(out.find(std::string("Warning 2: Incorrect parameter in ") + c.routine), std::string::npos)
+                    << out;
+                EXPECT_NE(out.find(text), std::string::npos) << out;
+            }
 }
 
 // ---- trfco1, trfco2, trfco3 and trfmat ---------------------------------------

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,14 +16,22 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "kernel/areas.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/line_styles.h"
 #include "kernel/state.h"
 #include "kernel/window_record.h"
 #include "output/raster/memory_raster.h"
 #include "output/raster/raster_draw.h"
+#include "output/png_test_support.h"
 #include "support/capture.h"
+#include "support/page_render.h"
 #include "vexlar.h"
 
 namespace {
@@ -112,48 +121,283 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
             }
 }
 
+// A triangle hatched on a page of 2^20 plot units each way, in an axis
+// system; with `infinite` its top vertex lies at an infinite user value.
+void triangle_on_a_huge_page(int kind, bool infinite, double factor)
+{
+    page(1 << 20, 1 << 20);
+    vxlini();
+    errmod("PROT", "OFF");
+    if (infinite) nochek();
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+    shdfac(factor);
+    mypat(45, kind, 5, 0);
+    const double x[3] = {1, 9, 5}, y[3] = {1, 1, infinite ? HUGE_VAL : 9};
+    rlarea(x, y, 3);
+    endgrf();
+    vxlfin();
+}
+
+TEST(HatchSight, DashesTheDeviceCannotTellApartCostWhatItShows)
+{
+    // On a page of 2^20 plot units a dash period is a hundredth of a line
+    // of the device: walked, the dashed kinds wrote hundreds of megabytes
+    // (gigabytes to an infinite vertex) where the solid kind writes some
+    // hundred kilobytes; at a hundredth of the spacing the lines crowd the
+    // device as well. Each kind's file is held to the few megabytes that
+    // the lines of the device take; a longer one ends the child.
+    struct Case {
+        bool infinite;
+        double factor;
+    };
+    for (const char *device : {"PS", "SVG", "PDF"})
+        for (const Case c : {Case{false, 1.0}, Case{true, 1.0}, Case{false, 0.01}}) {
+            SCOPED_TRACE(std::string(device) + (c.infinite ? " infinite vertex" : " triangle") + " factor " +
+                         std::to_string(c.factor));
+            const ChildResult r = run_in_tempdir_forked([device, c] {
+                // Not a time limit: a walk of every dash is ended here, and
+                // shows as the case's failure.
+                alarm(120);
+                const rlimit most{16u << 20, 16u << 20};
+                setrlimit(RLIMIT_FSIZE, &most);
+                for (const int kind : {5, 6, 7}) {
+                    metafl(device);
+                    setfil("plot.out");
+                    filmod("DELE");
+                    triangle_on_a_huge_page(kind, c.infinite, c.factor);
+                    std::printf("kind %d bytes %ju\n", kind, static_cast<uintmax_t>(fs::file_size("plot.out")));
+                }
+                return 0;
+            });
+            EXPECT_EQ(r.signal, 0) << r.out;
+            EXPECT_EQ(r.exit_code, 0) << r.out;
+            for (const int kind : {5, 6, 7}) {
+                uintmax_t bytes = 0;
+                const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
+                ASSERT_NE(at, std::string::npos) << r.out;
+                ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju", &bytes), 1) << r.out;
+                EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
+            }
+        }
+}
+
 // ---- What shows -------------------------------------------------------------------
 
-std::vector<uint8_t> raster_pixels(const PlotState *s)
+// The raster with every line sent: the line buffer flushed, then the
+// raster's own.
+std::vector<uint8_t> raster_pixels(PlotState *s)
 {
+    qqstrk(s);
     const WindowRecord *w = s->win_record;
     qqFlushBuffer(s->win_record, 0);
     const size_t n = static_cast<size_t>(w->dev_bytes_per_row) * w->dev_pixel_height;
     return std::vector<uint8_t>(w->dev_pixels, w->dev_pixels + n);
 }
 
+// The hatch fill of the area seam as it would be with every hatch line
+// drawn: its passes, each through gkwfa, which draws every scan line. The
+// polygon is in plot coordinates without origin.
+void every_line(PlotState *s, std::vector<double> x, std::vector<double> y)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<int> links(n + 20), xlinks(112);
+    double xs[100];
+    const int style[8] = {0, 0, 0, 0, 0, 6, 5, 4};
+    const int saved_style = s->line_style, saved_count = s->line_dash_count;
+    int saved[10];
+    std::memcpy(saved, s->line_dash_pattern, sizeof saved);
+    vx_set_line_style(s, style[s->pattern_kind]);
+    // The polygon turned in place as the seam turns it, and back between
+    // the passes.
+    int angle = s->pattern_angle;
+    for (int pass = 1; pass <= 2; ++pass) {
+        s->pattern_fill_rotated = angle;
+        const double r = angle * s->coord_deg_to_rad;
+        s->pattern_sin = std::sin(r);
+        s->pattern_cos = std::cos(r);
+        if (angle != 0) trfro2(x.data(), y.data(), n, s->pattern_sin, s->pattern_cos);
+        gkwfa(s, n, x.data(), y.data(), s->pattern_hatch_spacing, links.data(), 100, xs, xlinks.data(), dlinef);
+        if (s->pattern_cross != 1) break;
+        if (angle != 0) trfro2(x.data(), y.data(), n, -s->pattern_sin, s->pattern_cos);
+        // The crossing family, as the seam turns it.
+        const int a = s->pattern_angle;
+        angle = a <= 89 ? a + 90 : (180 - a == a ? 0 : 180 - a);
+    }
+    vx_set_dash_pattern(s, saved, saved_count);
+    s->line_style = saved_style;
+}
+
+struct Fill {
+    int kind, density;
+};
+
+// The pictures of a hatch fill that differ: the case, and how many pixels.
+std::string pixels_apart(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, const char *what)
+{
+    long differ = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) differ += a[k] != b[k];
+    return differ == 0 && a.size() == b.size() ? "" : std::string(what) + ": " + std::to_string(differ) + " pixels\n";
+}
+
 TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
 {
-    // A rectangle hatched with horizontal lines on the raster: a spacing of
-    // an eighth of a pixel draws every line, one of a thousandth draws one
-    // line for each pixel row. The pixels are the same, from about an eighth
-    // of the strokes.
-    const ChildResult r = run_in_tempdir_child([] {
-        metafl("VIRT");
-        vxlini();
-        errmod("PROT", "OFF");
-        PlotState *s = qqgglb();
-        const int x[4] = {503, 1709, 1709, 503}, y[4] = {401, 401, 1293, 1293};
-        std::vector<uint8_t> pictures[2];
-        int strokes[2];
-        const double per_pixel[2] = {8, 1000};
-        for (int i = 0; i < 2; ++i) {
-            erase();
-            // The kind 1 pattern of density 0: 0.99999 plot units times
-            // the factor.
-            shdfac(1.0 / (s->dev_resolution * per_pixel[i] * 0.99999));
-            mypat(0, 1, 0, 0);
-            const int before = s->dev_vector_count;
-            areaf(x, y, 4);
-            strokes[i] = s->dev_vector_count - before;
-            pictures[i] = raster_pixels(s);
-        }
-        std::printf("strokes %d %d\n", strokes[0], strokes[1]);
-        if (pictures[0] != pictures[1]) return 1;
-        return strokes[1] * 7 <= strokes[0] ? 0 : 2;
+    // A concave pentagon hatched by the area seam on the raster, where its
+    // lines crowd the pixels (up to about 1200 lines a pixel), against the
+    // same with every line drawn: the pixels are the same for every kind of
+    // pattern (single, grouped, dashed, crossed), density, angle, density
+    // factor and size of the picture, flat and on a 3D plane. The crowded
+    // solid fills draw a fraction of their lines.
+    const Fill fills[] = {{1, 0}, {1, 3}, {1, 9}, {2, 3}, {3, 1}, {4, 0}, {4, 3}, {4, 9}, {5, 0}, {6, 3}, {7, 9}};
+    // Each window with the density factors that crowd its pixels: a pixel
+    // is 25 and 10 plot units.
+    struct Window {
+        int width, height;
+        double factors[2];
+    };
+    const Window windows[] = {{120, 85, {1.0, 0.1}}, {300, 212, {0.1, 0.02}}};
+    // Angles of the first family, and whether a crossing one follows (at
+    // 120 and at 0 degrees).
+    const int passes[][2] = {{0, 0}, {30, 0}, {135, 0}, {30, 1}, {90, 1}};
+    const ChildResult r = run_in_tempdir_child([&] {
+        std::string failed;
+        long strokes[2] = {0, 0}; // of the solid fills: merged, every line
+        for (const auto &w : windows)
+            for (const bool plane : {false, true}) {
+                metafl("VIRT");
+                winsiz(w.width, w.height);
+                vxlini();
+                errmod("PROT", "OFF");
+                if (plane) {
+                    // The floor of a 3D box seen from above at a slant.
+                    view3d(-3, -5, 4, "ABS");
+                    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+                    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+                    graf(0, 10, 0, 2, 0, 10, 0, 2);
+                }
+                PlotState *s = qqgglb();
+                const std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
+                for (const Fill &f : fills)
+                    for (const auto &pass : passes)
+                        for (const double factor : w.factors) {
+                            // Dashed lines whose dashes show stand for no
+                            // other line: each costs its dashes twice here.
+                            // On the small window their dashes are shorter
+                            // than a pixel, and crowded lines are drawn
+                            // solid.
+                            if (f.kind >= 5 && (factor < 0.1 || w.width < 300)) continue;
+                            shdfac(factor);
+                            mypat(pass[0], f.kind, f.density, pass[1]);
+                            std::vector<uint8_t> pictures[2];
+                            for (int i = 0; i < 2; ++i) {
+                                erase();
+                                const int before = s->dev_vector_count;
+                                std::vector<double> u = x, v = y;
+                                if (i == 0)
+                                    dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
+                                else
+                                    every_line(s, u, v);
+                                if (f.kind < 5) strokes[i] += s->dev_vector_count - before;
+                                pictures[i] = raster_pixels(s);
+                            }
+                            char what[160];
+                            std::snprintf(what, sizeof what, "%dx%d%s kind %d density %d angle %d cross %d factor %g",
+                                          w.width, w.height, plane ? " plane" : "", f.kind, f.density, pass[0],
+                                          pass[1], factor);
+                            failed += pixels_apart(pictures[0], pictures[1], what);
+                            if (std::count(pictures[1].begin(), pictures[1].end(), 0) ==
+                                static_cast<long>(pictures[1].size()))
+                                failed += std::string(what) + ": nothing drawn\n";
+                        }
+                if (plane) {
+                    endgrf();
+                    grffin();
+                    endgrf();
+                }
+                vxlfin();
+            }
+        std::printf("%sstrokes of solid fills %ld of %ld\n", failed.c_str(), strokes[0], strokes[1]);
+        return failed.empty() && strokes[0] * 4 < strokes[1] ? 0 : 1;
     });
     EXPECT_EQ(r.signal, 0) << r.out;
     EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+// Painted pixels (not nearly white) of a rendered page that have no painted
+// pixel within `reach` pixels on the other page.
+long painted_apart(const Picture &a, const Picture &b, int reach)
+{
+    const auto painted = [](const Picture &p, int x, int y) {
+        const unsigned char *c = p.at(x, y);
+        return c[0] < 200 || c[1] < 200 || c[2] < 200;
+    };
+    long apart = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!painted(a, x, y)) continue;
+            bool near = false;
+            for (int v = std::max(0, y - reach); v <= std::min(b.height - 1, y + reach) && !near; ++v)
+                for (int u = std::max(0, x - reach); u <= std::min(b.width - 1, x + reach) && !near; ++u)
+                    near = painted(b, u, v);
+            apart += near ? 0 : 1;
+        }
+    return apart;
+}
+
+TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
+{
+    // Grouped lines at an angle, fifty to a line of the device: rendered,
+    // the page shows what the page of every line shows. PostScript keeps
+    // its points on whole device units, so there one line of a run stands
+    // for all and the pixels are the same; PDF and SVG draw the first and
+    // the last line of a run, within a line of the device of every other.
+    struct Page {
+        const char *device, *file;
+        int reach;
+    };
+    const Page pages[] = {{"PS", "plot.ps", 0}, {"PDF", "plot.pdf", 1}, {"SVG", "plot.svg", 1}};
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.device);
+        if (!have_program(std::strcmp(page.device, "PS") == 0    ? kGs
+                          : std::strcmp(page.device, "PDF") == 0 ? kPdftoppm
+                                                                 : "/usr/bin/rsvg-convert"))
+            GTEST_SKIP() << "no renderer for " << page.device;
+        Picture pictures[2];
+        uintmax_t bytes[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const ChildResult r = run_in_tempdir_child([&page, i, &pictures, &bytes] {
+                metafl(page.device);
+                setfil(page.file);
+                vxlini();
+                errmod("PROT", "OFF");
+                PlotState *s = qqgglb();
+                shdfac(0.02);
+                mypat(30, 4, 3, 1);
+                std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
+                if (i == 0)
+                    dareaf_hatch(s, x.data(), y.data(), static_cast<int>(x.size()));
+                else
+                    every_line(s, x, y);
+                vxlfin();
+                bytes[i] = fs::file_size(page.file);
+                bool read = false;
+                if (std::strcmp(page.device, "PS") == 0) {
+                    read = render_ps(page.file, &pictures[i]);
+                } else if (std::strcmp(page.device, "PDF") == 0) {
+                    read = render_pdf(page.file, &pictures[i]);
+                } else {
+                    int rc = -1;
+                    run_command(std::string("/usr/bin/rsvg-convert -b white -f png -o plot.png ") + page.file, &rc);
+                    read = rc == 0 && read_png_picture("plot.png", &pictures[i]);
+                }
+                return read ? 0 : 1;
+            });
+            ASSERT_EQ(r.exit_code, 0) << r.out;
+        }
+        EXPECT_GT(painted_pixels(pictures[1]), 5000);
+        EXPECT_LE(painted_apart(pictures[0], pictures[1], page.reach), 0);
+        EXPECT_LE(painted_apart(pictures[1], pictures[0], page.reach), 0);
+        EXPECT_LT(bytes[0] * 2, bytes[1]);
+    }
 }
 
 } // namespace

@@ -21,6 +21,16 @@
  * as cheap as the corner above (the whole picture was taken: 772 MB and 7
  * to 27 s for such a GIF).
  *
+ * Then a 799-byte GIF that claims 16384 x 16384 pixels where little of it
+ * shows, on PostScript, PNG and SVG: at 1e308 user units a pixel on plain
+ * axes (the yardstick), on the floor of a 3D box and under trfrot(10); a
+ * singular mapping (1 1 1 1 0 0), its pixels along one diagonal; and the
+ * picture fitted into an axis system of 60000 plot units on page(65536).
+ * Goal: each as cheap as the plain axes, the fitted picture about as cheap
+ * as one fitted into the axes of the default page, which shows as much of
+ * it (the whole picture was decoded and drawn: 791 MB, and 13 to over
+ * 60 s).
+ *
  * Usage: bench_mapimg [OUT_DIR] */
 #include <math.h>
 #include <stdint.h>
@@ -99,6 +109,38 @@ static int write_claiming_square(const char *path, uint32_t w)
     b[data_at + 2 * kRuns] = 0;
     b[data_at + 2 * kRuns + 1] = 1;
     return write_file(path, b, sizeof b);
+}
+
+/* 799 bytes of GIF that claim side x side pixels: a table of 256 colours,
+ * then the codes of two pixels and the end of the picture. */
+static int write_claiming_gif(const char *path, uint32_t side)
+{
+    unsigned char b[799], *p = b;
+    memcpy(p, "GIF89a", 6);
+    p += 6;
+    put_le(p, side, 2);
+    put_le(p + 2, side, 2);
+    p[4] = 0xF7;
+    p[5] = p[6] = 0;
+    p += 7;
+    for (int k = 0; k < 256; ++k, p += 3) {
+        p[0] = (unsigned char)k;
+        p[1] = (unsigned char)(255 - k);
+        p[2] = (unsigned char)(k * 7);
+    }
+    *p++ = 0x2C;
+    put_le(p, 0, 4);
+    put_le(p + 4, side, 2);
+    put_le(p + 6, side, 2);
+    p[8] = 0;
+    p[9] = 8;
+    p += 10;
+    /* Codes of 9 bits, the first in the lowest: clear, 5, 200, end. */
+    const uint64_t codes = 256 | 5u << 9 | (uint64_t)200 << 18 | (uint64_t)257 << 27;
+    *p++ = 5;
+    for (int k = 0; k < 5; ++k) *p++ = (unsigned char)(codes >> (8 * k));
+    *p++ = 0;
+    return write_file(path, b, (size_t)(p - b));
 }
 
 /* w x h pixels of 24 bits, every one of them in the file. */
@@ -188,16 +230,63 @@ static void plot_huge_pixels(const char *format, const char *out, const char *pi
     report(label, out, t0);
 }
 
+/* Where little of a picture of side x side pixels shows (see the top),
+ * and the picture fitted into the axes of the default page. */
+enum little { PLAIN, PLANE, TRFROT, SINGULAR, LARGE_PAGE, DEFAULT_PAGE };
+
+static void plot_little_shown(const char *format, const char *out, const char *picture, int side, enum little how)
+{
+    static const char *names[] = {"plain axes", "3D plane", "trfrot", "singular", "page(65536)", "default page"};
+    const double t0 = bench_now();
+    if (how == LARGE_PAGE) page(65536, 65536);
+    bench_open(format, out);
+    if (how == PLANE) {
+        view3d(2.5, -3.5, 2., "ABS");
+        graf3d(-1., 1., -1., 1., -1., 1., -1., 1., -1., 1., -1., 1.);
+        grfini(-1., -1., -1., 1., -1., -1., 1., 1., -1.);
+    }
+    if (how == TRFROT) trfrot(10., 1500, 1000);
+    if (how == LARGE_PAGE) {
+        axspos(2000, 62000);
+        axslen(60000, 60000);
+    } else if (how == DEFAULT_PAGE) {
+        axspos(700, 1900);
+        axslen(1700, 1700);
+    }
+    if (how == LARGE_PAGE || how == DEFAULT_PAGE) {
+        graf(0., side, 0., side, 0., side, 0., side);
+        mapimg(picture, 1., 0., 0., -1., 0.5, side - 0.5);
+    } else {
+        graf(0., 100., 0., 10., 0., 100., 0., 10.);
+        if (how == SINGULAR)
+            mapimg(picture, 1., 1., 1., 1., 0., 0.);
+        else
+            mapimg(picture, 1e308, 0., 0., -1e308, 0., 100.);
+    }
+    endgrf();
+    if (how == PLANE) {
+        grffin();
+        endgrf();
+    }
+    vxlfin();
+    /* The next plot has the default page again. */
+    if (how == LARGE_PAGE) setpag("DA4L");
+    char label[64];
+    snprintf(label, sizeof label, "mapimg GIF %s on %s", names[how], format);
+    report(label, out, t0);
+}
+
 int main(int argc, char **argv)
 {
     const char *dir = argc > 1 ? argv[1] : ".";
-    char claim_small[512], claim_large[512], real[512], square[512], out[512];
+    char claim_small[512], claim_large[512], real[512], square[512], gif[512], out[512];
     snprintf(claim_small, sizeof claim_small, "%s/mapimg_17x262144.bmp", dir);
     snprintf(claim_large, sizeof claim_large, "%s/mapimg_17x8388612.bmp", dir);
     snprintf(real, sizeof real, "%s/mapimg_400x300.bmp", dir);
     snprintf(square, sizeof square, "%s/mapimg_16384x16384.bmp", dir);
+    snprintf(gif, sizeof gif, "%s/mapimg_16384x16384.gif", dir);
     if (!write_claiming(claim_small, 262144) || !write_claiming(claim_large, 8388612) || !write_real(real, 400, 300) ||
-        !write_claiming_square(square, 16384)) {
+        !write_claiming_square(square, 16384) || !write_claiming_gif(gif, 16384)) {
         fprintf(stderr, "bench_mapimg: cannot write the pictures into %s\n", dir);
         return 1;
     }
@@ -218,6 +307,11 @@ int main(int argc, char **argv)
         snprintf(out, sizeof out, "%s/mapimg_huge_pixels.%s", dir, corner_formats[i]);
         plot_huge_pixels(corner_formats[i], out, square, 1e308, 0.);
         plot_huge_pixels(corner_formats[i], out, square, 1e308, 30.);
+    }
+    for (int i = 0; i < 3; ++i) {
+        snprintf(out, sizeof out, "%s/mapimg_little_shown.%s", dir, corner_formats[i]);
+        for (int how = PLAIN; how <= DEFAULT_PAGE; ++how)
+            plot_little_shown(corner_formats[i], out, gif, 16384, (enum little)how);
     }
     return 0;
 }

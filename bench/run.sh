@@ -7,7 +7,8 @@
 # symbol billions of plot units across on a 3D plane on PostScript, mapimg
 # of pictures that claim millions of rows their files never draw on
 # PostScript and VIRT and of one whose axis system shows a corner on
-# PostScript, PNG and SVG, contour
+# PostScript, PNG and SVG (and of a GIF claiming as much on a 3D plane,
+# under trfrot, singularly mapped and on a large page), contour
 # lines of a 1000 x 1000 matrix at 20 levels on PNG and PDF (from C and from
 # Python), crvmat of a 1000 x 1000 matrix on PNG, shaded contours of a 400 x
 # 400 grid at 20 levels on PNG and PDF, 1,000,000 segments of the 3D pen
@@ -84,7 +85,9 @@ GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG
 # draw, against a real picture, on PostScript and VIRT; and of a picture
 # claiming 16384 x 16384 pixels whose axis system shows a corner, upright
 # and turned, on PostScript, PNG and SVG; and of that picture at 1e308 user
-# units a pixel, its extent past the largest double.
+# units a pixel, its extent past the largest double; and of a 799-byte GIF
+# claiming as much on a 3D plane, under trfrot, mapped singularly and
+# fitted on page(65536), against plain axes and the default page.
 "$build/bench/bench_mapimg" "$out"
 # The peer tools' workloads: every point of the line visible, and 100,000
 # filled circles (bench/peers.sh runs them beside the peers, and

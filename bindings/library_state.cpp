@@ -31,6 +31,22 @@ long vxl_legend_bytes(void)
     return static_cast<long>(s->legend_line_count) * s->legend_line_chars + 1;
 }
 
+int vxl_warnings_given(void)
+{
+    // The warnings of the calling thread's record so far, shown or not.
+    const PlotState *s = qqgglb();
+    return s != nullptr ? s->msg_warning_count : 0;
+}
+
+bool vxl_short_of_memory_since(int given)
+{
+    // A warning came after the count of given, and the last of them said
+    // that there was not enough memory.
+    const PlotState *s = qqgglb();
+    return s != nullptr && s->msg_warning_count > given &&
+           s->msg_last_warning == static_cast<int>(Warning::NoMemory);
+}
+
 int vxl_spline_points(void)
 {
     // The number of spline points of the calling thread's library state,

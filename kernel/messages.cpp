@@ -133,6 +133,13 @@ void warning_head(PlotState *s, char *line, int n, const char *text)
     add(line, "!");
 }
 
+// A warning n is given: counted, and kept as the last, whether shown or not.
+void count_warning(PlotState *s, int n)
+{
+    s->msg_warning_count += 1;
+    s->msg_last_warning = n;
+}
+
 bool warnings_shown(const PlotState *s) { return s->msg_output_on != 0 && s->msg_warnings_on != 0; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -229,7 +236,7 @@ void qqerror(PlotState *s, int n, const char *text)
 {
     char line[kLineMax + 2];
     if (n >= 0) {
-        s->msg_warning_count += 1;
+        count_warning(s, n);
         if (!warnings_shown(s)) return;
         warning_head(s, line, n, text);
     } else {
@@ -246,7 +253,7 @@ void qqerror(PlotState *s, int n, const char *text)
 
 void warni1(PlotState *s, int n, int v)
 {
-    s->msg_warning_count += 1;
+    count_warning(s, n);
     if (!warnings_shown(s)) return;
     char line[kLineMax + 2];
     warning_head(s, line, n, errmes(s, n));
@@ -258,7 +265,7 @@ void warni1(PlotState *s, int n, int v)
 
 void vx_detailed_warning(PlotState *s, int n, const char *text, const char *detail)
 {
-    s->msg_warning_count += 1;
+    count_warning(s, n);
     if (!warnings_shown(s)) return;
     char line[kLineMax + 2];
     warning_head(s, line, n, text);
@@ -292,7 +299,7 @@ bool vx_option_key(PlotState *s, const char *keyword, const char *want)
 
 void warnc1(PlotState *s, int n, const char *v)
 {
-    s->msg_warning_count += 1;
+    count_warning(s, n);
     if (!warnings_shown(s)) return;
     char line[kLineMax + 2];
     warning_head(s, line, n, errmes(s, n));

@@ -31,6 +31,14 @@ int vxl_pixel_bytes(void);
  * (0 while no legend is started); bindings/library_state.cpp. */
 long vxl_legend_bytes(void);
 
+/* The warnings that the calling thread's library state has given so far,
+ * shown or not (vxlini starts the count afresh); bindings/library_state.cpp. */
+int vxl_warnings_given(void);
+
+/* True when warnings came after the count of given and the last of them was
+ * the library's "Not enough memory"; bindings/library_state.cpp. */
+bool vxl_short_of_memory_since(int given);
+
 /* The calling thread's number of spline points as the library keeps it
  * (200 before the first plot); bindings/library_state.cpp. */
 int vxl_spline_points(void);

@@ -194,10 +194,14 @@ PyObject *vexlar_wpixls(PyObject *self, PyObject *args)
 namespace {
 
 // SystemError for a picture that ldimg does not give, after the routine's
-// own message: its reason as far as the call shows it.  Layouts 4 and 5
-// are only those of five-sample TIFF files.
-PyObject *ldimg_refused(const char *file, int nc, bool sized)
+// own message: its reason as far as the call shows it. given: the count of
+// the library's warnings before the call, so that a "Not enough memory"
+// of this call (a picture too large for the readers, or for the memory)
+// is named as such. Layouts 4 and 5 are only those of five-sample TIFF
+// files.
+PyObject *ldimg_refused(const char *file, int nc, bool sized, int given)
 {
+    if (vxl_short_of_memory_since(given)) return vxp_system_error("ldimg: not enough memory for '%s'", file);
     if (!sized && (nc < -1 || nc > 5)) return vxp_system_error("ldimg: nc %d is out of range", nc);
     if (!sized && nc > 3)
         return vxp_system_error("ldimg: '%s' cannot be read, or nc %d is out of range for it", file, nc);
@@ -219,14 +223,15 @@ PyObject *vexlar_ldimg(PyObject *self, PyObject *args)
     const char *file = NULL;
     int nc = 0;
     if (!PyArg_ParseTuple(args, "si", &file, &nc)) return NULL;
+    const int given = vxl_warnings_given();
     const int n = ldimg(file, NULL, 0, nc);
-    if (n <= 0) return ldimg_refused(file, nc, false);
+    if (n <= 0) return ldimg_refused(file, nc, false, given);
     short *buf = (short *)calloc((size_t)n, sizeof(short));
     if (buf == NULL) return vxp_no_memory("out of memory in ldimg");
     const int got = ldimg(file, buf, n, nc);
     if (got <= 0) {
         free(buf);
-        return ldimg_refused(file, nc, true);
+        return ldimg_refused(file, nc, true, given);
     }
     PyObject *res;
     if (nc == -1) {

@@ -37,6 +37,8 @@
 
 namespace {
 
+using vx::images::cells_per_unit;
+using vx::images::MapSight;
 using vx::images::PixelMap;
 using vx::images::PixelWindow;
 using vx::images::shown_pixels;
@@ -117,22 +119,18 @@ bool cell_on_page(PlotState *s, const double ux[2], const double uy[2], double x
     return true;
 }
 
-// One cell as a rectangle between the plot points of two opposite corners.
-void map_box(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
+// One cell as a rectangle between the plot points of two opposite corners
+// (user points ux[k], uy[k]).
+void map_box(PlotState *s, const double ux[2], const double uy[2], int32_t colour)
 {
-    double ux[2], uy[2], x[2], y[2];
-    m.user(c.p0, c.q0, &ux[0], &uy[0]);
-    m.user(c.p1, c.q1, &ux[1], &uy[1]);
+    double x[2], y[2];
     if (!cell_on_page(s, ux, uy, x, y)) return;
     dbox(s, std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]), std::max(y[0], y[1]), colour);
 }
 
 // One cell as two triangles, unless the map hides it.
-void map_triangles(PlotState *s, const PixelMap &m, const PixelSpan &c, int32_t colour)
+void map_triangles(PlotState *s, const double ux[2], const double uy[2], int32_t colour)
 {
-    double ux[2], uy[2];
-    m.user(c.p0, c.q0, &ux[0], &uy[0]);
-    m.user(c.p1, c.q1, &ux[1], &uy[1]);
     const int proj = s->proj_type;
     if (is_azimuthal_projection(proj) && s->map_round_outline == 1 && qqchkazi(s, ux, uy, 2) == 1) return;
     if (is_elliptical_projection(proj)) {
@@ -496,9 +494,10 @@ struct CellPicture : OnDemandPicture {
 // Draw the cells of the part of a picture, cells_w x cells_h of them in
 // rgb: cell (i, j) covers the part's columns from the first that falls
 // into it to the first of the next, and rows likewise (pixel for pixel when
-// there are as many cells as pixels).
+// there are as many cells as pixels). A cell that the sight tells cannot
+// show is left out.
 void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cells_w, int cells_h,
-                    const PixelWindow &part)
+                    const PixelWindow &part, const MapSight &sight)
 {
     const int proj = s->proj_type;
     const bool clip = !is_elliptical_projection(proj);
@@ -515,12 +514,16 @@ void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cel
         for (int j = 0; j < cells_w; ++j) {
             const PixelSpan span{edge(j, part.x, part.w, cells_w), edge(i, part.y, part.h, cells_h),
                                  edge(j + 1, part.x, part.w, cells_w), edge(i + 1, part.y, part.h, cells_h)};
+            double ux[2], uy[2];
+            m.user(span.p0, span.q0, &ux[0], &uy[0]);
+            m.user(span.p1, span.q1, &ux[1], &uy[1]);
+            if (!sight.may_show(ux[0], uy[0], ux[1], uy[1])) continue;
             const int32_t colour =
                 colour_of(rgb + 3 * (static_cast<std::size_t>(i) * static_cast<std::size_t>(cells_w) + j));
             if (boxes)
-                map_box(s, m, span, colour);
+                map_box(s, ux, uy, colour);
             else
-                map_triangles(s, m, span, colour);
+                map_triangles(s, ux, uy, colour);
         }
     }
     if (pattern != 16) qqshdpat(s, pattern);
@@ -547,8 +550,8 @@ int qqincfil(PlotState *s, const char *name, int kind, int bx, int by, int bw, i
     if (vx_ops(s)->image == nullptr) {
         plot_to_pixel(s, bx, by, &x, &y);
     } else {
-        s->image_size[0] = shown_pixels(iw, bw, s->dev_resolution);
-        s->image_size[1] = shown_pixels(ih, bh, s->dev_resolution);
+        s->image_size[0] = shown_pixels(iw, bw, cells_per_unit(s));
+        s->image_size[1] = shown_pixels(ih, bh, cells_per_unit(s));
     }
     // A picture beyond the readers' limits is refused before any raster
     // for it is made.
@@ -671,17 +674,19 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
             return;
         }
     const PixelMap m{a, b, c, d, e, f};
-    PixelWindow part{0, 0, w, h};
+    MapSight sight;
+    sight.part = PixelWindow{0, 0, w, h};
+    const PixelWindow &part = sight.part;
     int cells_w = w, cells_h = h;
     if (w > 0 && h > 0) {
-        part = vx::images::shown_part(s, m, w, h);
-        vx::images::map_cells(s, m, part, &cells_w, &cells_h);
+        sight = vx::images::shown_part(s, m, w, h);
+        vx::images::map_cells(s, m, sight, &cells_w, &cells_h);
     }
     if (part.w == w && part.h == h && cells_w == w && cells_h == h) {
         // Every pixel shows: the picture as the file holds it.
         const LoadedImage *img = vx_load_image(s, *reader, file, s->win_width, s->win_height);
         if (img == nullptr) return;
-        draw_map_cells(s, m, img->rgb, img->width, img->height, PixelWindow{0, 0, img->width, img->height});
+        draw_map_cells(s, m, img->rgb, img->width, img->height, PixelWindow{0, 0, img->width, img->height}, sight);
         vx_loaded_image_release(s);
         return;
     }
@@ -695,7 +700,7 @@ VXL_API void mapimg(const char *file, double a, double b, double c, double d, do
         vx_report_image_status(s, status);
         return;
     }
-    if (!picture.empty()) draw_map_cells(s, m, picture.cells->rgb, cells_w, cells_h, part);
+    if (!picture.empty()) draw_map_cells(s, m, picture.cells->rgb, cells_w, cells_h, part, sight);
 }
 
 VXL_API void grfimg(const char *file)

@@ -4,7 +4,9 @@ points.  Each raises it with a message that names the function and the
 reason, never as an error return without an exception."""
 
 import os
+import struct
 import unittest
+import zlib
 
 import vexlar
 from vxtest import temp_dir, to_bytes
@@ -32,9 +34,21 @@ def write_png(name):
     vexlar.vxlfin()
 
 
+def write_huge_png(name):
+    """A PNG whose header claims 30000 x 30000 RGB pixels, more than the
+    library's readers hold."""
+    def chunk(kind, data):
+        crc = zlib.crc32(kind + data) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", crc)
+    with open(name, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b""))
+
+
 # (call, message).  The files: p.png a picture of 2 x 2 pixels, head.png
 # its signature and header alone (the size is known, the pixels are not),
-# text.png a text, missing.png none.
+# huge.png a header that claims more pixels than the library holds (it
+# says "Not enough memory"), text.png a text, missing.png none.
 CASES = [
     (lambda: vexlar.ldimg("missing.png", 0), "ldimg: 'missing.png' cannot be read"),
     (lambda: vexlar.ldimg("missing.png", -1), "ldimg: 'missing.png' cannot be read"),
@@ -45,6 +59,9 @@ CASES = [
     (lambda: vexlar.ldimg("p.png", 7), "ldimg: nc 7 is out of range"),
     (lambda: vexlar.ldimg("p.png", -2), "ldimg: nc -2 is out of range"),
     (lambda: vexlar.ldimg("p.png", 4), "ldimg: 'p.png' cannot be read, or nc 4 is out of range for it"),
+    (lambda: vexlar.ldimg("huge.png", 0), "ldimg: not enough memory for 'huge.png'"),
+    (lambda: vexlar.ldimg("huge.png", -1), "ldimg: not enough memory for 'huge.png'"),
+    (lambda: vexlar.ldimg("huge.png", 2), "ldimg: not enough memory for 'huge.png'"),
     (lambda: vexlar.stream(U, V, 3, 3, GRID, GRID, [0.0], [0.5], -1),
      "stream: a negative number of start points (nray -1)"),
     (lambda: vexlar.stream(U, V, 3, 3, GRID, GRID, None, None, -2 ** 31),
@@ -69,6 +86,7 @@ class SystemErrorTest(unittest.TestCase):
             f.write(png[:33])
         with open("text.png", "w") as f:
             f.write("no picture\n")
+        write_huge_png("huge.png")
 
     def tearDown(self):
         os.chdir(self.cwd)

@@ -1,8 +1,12 @@
 // mapimg's part of the picture at the edges of the numbers: a mapping whose
-// picture reaches past the largest double, and pixels that reach 0 or below
-// on a logarithmic axis.
+// picture reaches past the largest double, pixels that reach 0 or below on
+// a logarithmic axis, a mapping that lays every pixel along one line; and
+// the part that shows on a 3D plane and under the plot transformation.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/clipping.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
+#include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 #include "output/bmp_test_bytes.h"
+#include "output/images/image_map_part.h"
 #include "output/image_test_support.h"
 #include "output/png_test_support.h"
 #include "output/raster/memory_raster.h"
@@ -318,4 +327,240 @@ TEST(Mapimg, AMappingValueThatIsNotANumberIsRefusedByName)
         EXPECT_TRUE(refused == bare);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// 799 bytes of GIF that claim side x side pixels: a table of 256 colours,
+// then the codes of two pixels and the end of the picture.
+std::vector<uint8_t> claiming_gif(uint32_t side)
+{
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    put_le(out, side, 2);
+    put_le(out, side, 2);
+    out.insert(out.end(), {0xF7, 0, 0});
+    for (uint32_t k = 0; k < 256; ++k)
+        out.insert(out.end(), {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>(k * 7)});
+    out.push_back(0x2C);
+    for (const uint32_t v : {0u, 0u, side, side}) put_le(out, v, 2);
+    out.insert(out.end(), {0, 8});
+    // Codes of 9 bits, the first in the lowest: clear, 5, 200, end.
+    const uint64_t codes = 256 | 5u << 9 | uint64_t{200} << 18 | uint64_t{257} << 27;
+    out.push_back(5);
+    for (int k = 0; k < 5; ++k) out.push_back(static_cast<uint8_t>(codes >> (8 * k)));
+    out.push_back(0);
+    return out;
+}
+
+// The axes of 0..100 on the floor of a 3D box, seen from above.
+void floor_axes(bool low_eye = false)
+{
+    if (low_eye)
+        view3d(0.0, -2.5, -0.8, "ABS");
+    else
+        view3d(2.5, -3.5, 2.0, "ABS");
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+}
+
+void end_floor_axes()
+{
+    endgrf();
+    grffin();
+    endgrf();
+}
+
+// Paths on which mapimg shows little of a picture of side x side pixels:
+// at 1e308 user units a pixel on a 3D plane and under the plot
+// transformation, a mapping that lays every pixel on one diagonal, and the
+// picture fitted into 4096 plot units of a page of 65536.
+struct LittleShown {
+    const char *name;
+    bool large_page;
+    void (*draw)(const std::string &file, int side);
+};
+
+const LittleShown kLittleShown[] = {
+    {"3D plane", false,
+     [](const std::string &file, int) {
+         floor_axes();
+         if (!file.empty()) mapimg(file.c_str(), 1e308, 0.0, 0.0, -1e308, 0.0, 100.0);
+         end_floor_axes();
+     }},
+    {"trfrot", false,
+     [](const std::string &file, int) {
+         trfrot(10.0, 1500, 1000);
+         graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+         if (!file.empty()) mapimg(file.c_str(), 1e308, 0.0, 0.0, -1e308, 0.0, 100.0);
+         endgrf();
+     }},
+    {"singular", false,
+     [](const std::string &file, int) {
+         graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+         if (!file.empty()) mapimg(file.c_str(), 1.0, 1.0, 1.0, 1.0, 0.0, 0.0);
+         endgrf();
+     }},
+    {"fitted on page(65536)", true,
+     [](const std::string &file, int side) {
+         axspos(1000, 5096);
+         axslen(4096, 4096);
+         graf(0.0, side, 0.0, side, 0.0, side, 0.0, side);
+         if (!file.empty()) mapimg(file.c_str(), 1.0, 0.0, 0.0, -1.0, 0.5, side - 0.5);
+         endgrf();
+     }},
+};
+
+} // namespace
+
+// What mapimg draws of a 799-byte GIF that claims 16384 x 16384 pixels
+// costs what the page shows of it, on each path where little shows, in a
+// raster, SVG and PostScript: the whole picture was decoded and each of its
+// pixels drawn (791 MB and tens of seconds) on a 3D plane, under trfrot and
+// for a singular mapping, and on a large page, which keeps one cell a plot
+// unit, a picture of 4096 x 4096 cells.
+TEST(Mapimg, APictureOfWhichLittleShowsCostsWhatThePageShowsOnEveryPath)
+{
+    if (!heap_watch_available()) GTEST_SKIP() << "allocation sizes are seen through the address sanitizer's hooks";
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/claims.gif";
+    write_bytes(file, claiming_gif(16384));
+    ASSERT_EQ(read_bytes(file).size(), 799u);
+    for (const LittleShown &path : kLittleShown)
+        for (const char *device : {"PNG", "SVG", "PS"}) {
+            SCOPED_TRACE(std::string(path.name) + " on " + device);
+            const auto plot = [&](const std::string &picture) {
+                const std::string out = dir + "/plot";
+                const HeapUse use = watch_heap([&] {
+                    // Not a time limit: the whole picture is ended here, and
+                    // shows as the case's failure.
+                    alarm(60);
+                    if (path.large_page) page(65536, 65536);
+                    metafl(device);
+                    setfil(out.c_str());
+                    filmod("DELE");
+                    vxlini();
+                    errmod("ALL", "ON");
+                    errmod("PROT", "OFF");
+                    path.draw(picture, 16384);
+                    vxlfin();
+                });
+                return std::make_pair(use, static_cast<int64_t>(read_bytes(out).size()));
+            };
+            const auto [axes, axes_size] = plot("");
+            const auto [use, size] = plot(file);
+            ASSERT_TRUE(use.watched && axes.watched) << use.out;
+            EXPECT_EQ(use.out, "");
+            ASSERT_LT(size - axes_size, 4 << 20) << size;
+            ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+        }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+namespace {
+
+// A picture of 200 x 150 pixels (each pixel p, q about the user point of
+// the mapping) on a 3D plane, under the plot transformation, both, or on
+// plain axes of 0..100.
+enum class Seen { Plain, Plane, LowPlane, Turned, PlaneTurned };
+
+struct SightCase {
+    const char *name;
+    Seen seen;
+    double a, b, c, d, e, f;
+};
+
+const SightCase kSightCases[] = {
+    {"plane, upright, past the page", Seen::Plane, 4.0, 0.0, 0.0, -4.0, -400.0, 400.0},
+    {"plane, turned", Seen::Plane, 2.6, 1.5, 1.5, -2.6, -300.0, 250.0},
+    {"plane, towards the horizon", Seen::LowPlane, 30.0, 0.0, 0.0, -30.0, -3000.0, 4500.0},
+    {"trfrot, upright", Seen::Turned, 1.0, 0.0, 0.0, -1.0, 30.0, 120.0},
+    {"trfrot, turned", Seen::Turned, 1.3, 0.75, 0.75, -1.3, -100.0, 40.0},
+    {"plane and trfrot", Seen::PlaneTurned, 2.6, 1.5, 1.5, -2.6, -300.0, 250.0},
+    {"singular, one diagonal", Seen::Plain, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0},
+    {"singular, the other diagonal", Seen::Plain, 1.0, 1.0, -1.0, -1.0, 50.0, 50.0},
+    {"singular, a row", Seen::Plain, 1.5, 0.0, 0.0, 0.0, -100.0, 50.0},
+    {"one point", Seen::Plain, 0.0, 0.0, 0.0, 0.0, 50.0, 50.0},
+    {"plain, turned, past the axes", Seen::Plain, 1.3, 0.75, 0.75, -1.3, -100.0, 40.0},
+};
+
+} // namespace
+
+// The part of a picture that mapimg draws holds every pixel of which the
+// page shows something (looked for at 25 points of each pixel's rectangle
+// taken to the page, with and without the transformation, whichever the
+// device's fill takes), and little more: the whole picture was drawn on a 3D
+// plane, under the plot transformation and for a mapping that lays the
+// pixels along one line, however little of it showed.
+TEST(Mapimg, ThePartDrawnHoldsEveryPixelThatShowsAndLittleMore)
+{
+    constexpr int kW = 200, kH = 150;
+    for (const SightCase &c : kSightCases) {
+        SCOPED_TRACE(c.name);
+        PlotState *s = open_image_plot("VIRT", 1, 700, 500);
+        const bool plane = c.seen == Seen::Plane || c.seen == Seen::LowPlane || c.seen == Seen::PlaneTurned;
+        const bool turned = c.seen == Seen::Turned || c.seen == Seen::PlaneTurned;
+        capture_stdout([&] {
+            if (turned) trfrot(10.0, 1500, 1000);
+            if (plane)
+                floor_axes(c.seen == Seen::LowPlane);
+            else
+                graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+        });
+        const vx::images::PixelMap m{c.a, c.b, c.c, c.d, c.e, c.f};
+        const vx::images::MapSight sight = vx::images::shown_part(s, m, kW, kH);
+        double x0, y0, x1, y1;
+        vx_axis_clip_bounds(s, &x0, &y0, &x1, &y1);
+        const auto reaches_page = [&](double px, double py) {
+            const double p[3] = {px + s->origin_x, py + s->origin_y, 1.0};
+            for (const bool transformed : {false, true}) {
+                double h[3] = {p[0], p[1], p[2]};
+                if (transformed)
+                    vx_page_place(s, p, h);
+                else if (plane)
+                    vx_plane_place(s, p, h);
+                if (h[2] > 0.0 && h[0] >= x0 * h[2] && h[0] <= x1 * h[2] && h[1] >= y0 * h[2] && h[1] <= y1 * h[2])
+                    return true;
+            }
+            return false;
+        };
+        int shown = 0, missed = 0, j0 = kW, j1 = -1, i0 = kH, i1 = -1;
+        for (int i = 0; i < kH; ++i)
+            for (int j = 0; j < kW; ++j) {
+                double ux[2], uy[2], px[2], py[2];
+                m.user(j - 0.5, i - 0.5, &ux[0], &uy[0]);
+                m.user(j + 0.5, i + 0.5, &ux[1], &uy[1]);
+                for (int k = 0; k < 2; ++k) qqpos2(s, ux[k], uy[k], &px[k], &py[k]);
+                bool reaches = false;
+                for (int u = 0; u <= 4 && !reaches; ++u)
+                    for (int v = 0; v <= 4 && !reaches; ++v)
+                        reaches = reaches_page(px[0] + (px[1] - px[0]) * u / 4, py[0] + (py[1] - py[0]) * v / 4);
+                if (!reaches) continue;
+                ++shown;
+                const vx::images::PixelWindow &w = sight.part;
+                missed += j < w.x || j >= w.x + w.w || i < w.y || i >= w.y + w.h ||
+                          !sight.may_show(ux[0], uy[0], ux[1], uy[1]);
+                j0 = std::min(j0, j);
+                j1 = std::max(j1, j);
+                i0 = std::min(i0, i);
+                i1 = std::max(i1, i);
+            }
+        capture_stdout([&] {
+            endgrf();
+            if (plane) {
+                grffin();
+                endgrf();
+            }
+        });
+        end_image_plot();
+        ASSERT_GT(shown, 0);
+        EXPECT_EQ(missed, 0);
+        // At most half as many pixels again as the box of those that show,
+        // grown by three pixels on every side (within the picture): the
+        // part is the box of what the clip takes back, which a turned
+        // picture's box exceeds.
+        const int64_t box =
+            int64_t{std::min(j1 + 4, kW) - std::max(j0 - 3, 0)} * (std::min(i1 + 4, kH) - std::max(i0 - 3, 0));
+        EXPECT_LE(int64_t{sight.part.w} * sight.part.h, box + box / 2);
+    }
 }

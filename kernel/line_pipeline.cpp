@@ -301,6 +301,25 @@ void lineqq(PlotState *s, int x1, int y1, int x2, int y2)
     connqq(s, x2, y2);
 }
 
+void vx_line_phase_set(PlotState *s, double x1, double y1, double x2, double y2, const VxPhaseSet &set,
+                       double start)
+{
+    double cx = x1 + s->origin_x, cy = y1 + s->origin_y, px = x2 + s->origin_x, py = y2 + s->origin_y;
+    if (const double o = s->line_parallel_offset; o != 0.0) {
+        // As connqq shifts a line drawn beside its path.
+        const double theta = qqatan(cy - py, px - cx);
+        const double dx = -std::sin(theta) * o, dy = -std::cos(theta) * o;
+        cx += dx;
+        cy += dy;
+        px += dx;
+        py += dy;
+        s->line_offset_start_pending = 0;
+    }
+    vx_phase_set_walk(s, cx, cy, px, py, set, start, kToBuffer);
+    s->line_current_x = x2 + s->origin_x;
+    s->line_current_y = y2 + s->origin_y;
+}
+
 void xline(PlotState *s, const double x[2], const double y[2])
 {
     qqmove(s, x[0], y[0]);

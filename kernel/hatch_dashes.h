@@ -1,5 +1,5 @@
-// Crowded dashed hatch lines: what the dashes of a run of lines that land
-// on one line of the device mark there together.
+// Crowded dashed hatch lines: what the dashes of the lines that land on one
+// line of the device mark there together.
 //
 // The dash phase runs on from line to line, so lines on one device line
 // start their dashes in phases of their own, and together they mark the
@@ -41,9 +41,9 @@ void vx_phase_bins_close(VxPhaseBins *b);
 void vx_phase_bins_clear(VxPhaseBins *b);
 
 // The phases c + a g + b g (g - 1) / 2 (mod the period) of the lines
-// g = first .. first + count - 1 into the bins. A phase is placed to within a bin, no
-// closer: stretches where each q-th phase moves on by less than a bin fill
-// the arc they sweep. Stops once every bin is hit.
+// g = first .. first + count - 1 into the bins. A phase is placed to within
+// a bin, no closer: stretches where each q-th phase moves on by less than a
+// bin fill the arc they sweep. Stops once every bin is hit.
 void vx_phase_hits(VxPhaseBins *b, double c, double a, double bq, double first, double count);
 
 // The z (mod the period) for which z + o falls in a mark for some hit

@@ -23,6 +23,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/hatch_dashes.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/state.h"
@@ -137,28 +138,34 @@ void triangle_on_a_huge_page(int kind, bool infinite, double factor)
     endgrf();
 }
 
+// Drawing on the floor of a 3D box seen from above at a slant (begin true),
+// and back to the page (false).
+void on_the_floor_of_a_box(bool begin)
+{
+    if (!begin) {
+        endgrf();
+        grffin();
+        endgrf();
+        return;
+    }
+    view3d(-3, -5, 4, "ABS");
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+}
+
 // A triangle across a quarter of a page of the default size, hatched at
-// 30 degrees; on a 3D plane, the floor of a box seen from above at a
-// slant.
+// 30 degrees; on a 3D plane, the floor of a box.
 void triangle_on_the_page(int kind, double factor, bool plane)
 {
     vxlini();
     errmod("PROT", "OFF");
-    if (plane) {
-        view3d(-3, -5, 4, "ABS");
-        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
-        grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
-        graf(0, 10, 0, 2, 0, 10, 0, 2);
-    }
+    if (plane) on_the_floor_of_a_box(true);
     shdfac(factor);
     mypat(30, kind, 3, 0);
     int x[3] = {200, 1400, 700}, y[3] = {1900, 1800, 1050};
     areaf(x, y, 3);
-    if (plane) {
-        endgrf();
-        grffin();
-        endgrf();
-    }
+    if (plane) on_the_floor_of_a_box(false);
 }
 
 TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
@@ -226,6 +233,60 @@ TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
                     EXPECT_LE(strokes, 16 * lines) << "kind " << kind;
                 }
             }
+}
+
+TEST(HatchSight, PhaseBinsHoldThePhasesOfEveryLine)
+{
+    // The phases in which the lines of a run start their dashes, c + a g +
+    // b g (g - 1) / 2 modulo the period, placed into bins without visiting
+    // every line: against a visit of every line, no line's bin is missed
+    // (until every bin is hit), and what a bin holds (its lowest to its
+    // highest phase) lies nowhere farther than a bin from a line's phase.
+    // Slow sweeps near whole periods and near halves and thirds of one,
+    // where arcs stand for many lines, and fast ones; a few lines and many.
+    uint64_t seed = 12345;
+    const auto uniform = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    const double period = 21.0;
+    for (int trial = 0; trial < 60; ++trial) {
+        VxPhaseBins bins;
+        ASSERT_TRUE(vx_phase_bins_open(&bins, period, 0.5 + 2.0 * uniform(), 1));
+        const double near[] = {0.0, period / 2.0, period / 3.0, 2.0 * period / 3.0, 0.37 * period};
+        const double a = 7.0 * period + near[trial % 5] + (uniform() - 0.5) * std::pow(10.0, -1.0 - 6.0 * uniform());
+        const double count = std::floor(std::pow(10.0, 1.0 + 4.0 * uniform()));
+        // The lengths change by a few bins over the run, as between two
+        // vertices on one line of the device, by many, or not at all.
+        const double drift = trial % 4 == 0 ? 0.0 : trial % 2 == 0 ? 10.0 : 300.0;
+        const double b = (uniform() - 0.5) * drift * bins.bin / count;
+        const double c = period * uniform();
+        const double first = trial % 3 == 0 ? std::floor(1000.0 * uniform()) : 0.0;
+        vx_phase_hits(&bins, c, a, b, first, count);
+        std::vector<double> phases;
+        for (double g = first; g < first + count; g += 1.0) {
+            const double o = std::fmod(c + a * g + b * (g * (g - 1.0) / 2.0), period);
+            phases.push_back(o < 0.0 ? o + period : o);
+        }
+        std::sort(phases.begin(), phases.end());
+        // The distance from z to the nearest line's phase, round the period.
+        const auto apart = [&](double z) {
+            const auto at = std::lower_bound(phases.begin(), phases.end(), z);
+            const double above = at == phases.end() ? phases.front() + period : *at;
+            const double below = at == phases.begin() ? phases.back() - period : *(at - 1);
+            return std::min(above - z, z - below);
+        };
+        SCOPED_TRACE("a " + std::to_string(a) + " b " + std::to_string(b) + " lines " + std::to_string(count));
+        for (int i = 0; i < bins.count; ++i) {
+            if (!(bins.lo[i] <= bins.hi[i])) {
+                if (bins.hit < bins.count) EXPECT_GT(apart((i + 0.5) * bins.bin), 0.5 * bins.bin) << "bin " << i;
+                continue;
+            }
+            for (double z = bins.lo[i]; z < bins.hi[i] + bins.bin / 8.0; z += bins.bin / 8.0)
+                EXPECT_LE(apart(std::min(z, bins.hi[i])), 1.001 * bins.bin) << "bin " << i;
+        }
+        vx_phase_bins_close(&bins);
+    }
 }
 
 // ---- What shows -------------------------------------------------------------------
@@ -317,7 +378,8 @@ std::string ink_apart(const std::vector<uint8_t> &merged, const std::vector<uint
             if (!inked(merged, x, y)) continue;
             bool near = false;
             for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1) && !near; ++v)
-                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1) && !near; ++u) near = inked(every, u, v);
+                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1) && !near; ++u)
+                    near = inked(every, u, v);
             stray += near ? 0 : 1;
         }
     const long ends = x_hi >= x_lo ? (x_hi - x_lo + 1) + (y_hi - y_lo + 1) : 0;
@@ -364,13 +426,7 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                 winsiz(w.width, w.height);
                 vxlini();
                 errmod("PROT", "OFF");
-                if (plane) {
-                    // The floor of a 3D box seen from above at a slant.
-                    view3d(-3, -5, 4, "ABS");
-                    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
-                    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
-                    graf(0, 10, 0, 2, 0, 10, 0, 2);
-                }
+                if (plane) on_the_floor_of_a_box(true);
                 PlotState *s = qqgglb();
                 for (const Fill &f : fills)
                     for (const Shape &shape : shapes)
@@ -378,8 +434,8 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                             for (int i_factor = 0; i_factor < 2; ++i_factor) {
                                 // Dashed lines: a hundred a pixel (of the
                                 // flat picture).
-                                if ((f.kind >= 5 && i_factor == 1) || (shape.square && (f.kind < 5 || pass[0] % 90 != 0)))
-                                    continue;
+                                const bool square_case = f.kind >= 5 && pass[0] % 90 == 0;
+                                if ((f.kind >= 5 && i_factor == 1) || (shape.square && !square_case)) continue;
                                 const double pixel = 2970.0 / w.width, spacing = 5.0 * f.density + 1.9999;
                                 const double factor = f.kind < 5 ? w.factors[i_factor] : pixel / (100.0 * spacing);
                                 shdfac(factor);
@@ -407,11 +463,7 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                                     static_cast<long>(pictures[1].size()))
                                     failed += std::string(what) + ": nothing drawn\n";
                             }
-                if (plane) {
-                    endgrf();
-                    grffin();
-                    endgrf();
-                }
+                if (plane) on_the_floor_of_a_box(false);
                 vxlfin();
             }
         std::printf("%sstrokes of solid fills %ld of %ld\n", failed.c_str(), strokes[0], strokes[1]);

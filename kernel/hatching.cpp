@@ -724,6 +724,21 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
     return r.last;
 }
 
+// The spacing at which the scan lines of ymin..ymax have whole numbers
+// (kMaxLineNumber): spacing itself where they do, else a power of two
+// times it at which lines crowd the device so that more than 1024 lines of
+// each group fall on one of its lines; spacing itself where none does.
+double whole_line_spacing(const PlotState *s, double ymin, double ymax, double spacing, double device)
+{
+    const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
+    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
+    if (whole(spacing) || !std::isfinite(reach)) return spacing;
+    const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
+    double d = spacing;
+    while (!whole(d) && std::isfinite(d)) d *= 2.0;
+    return vx_flat_crowded(s, d * period * 1024.0, device) ? d : spacing;
+}
+
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
                    double *xs, int *xlinks, HatchLine line, const SeamSight *sight)
 {
@@ -741,6 +756,12 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         ymin = std::min(ymin, y[i]);
         ymax = std::max(ymax, y[i]);
     }
+    // Lines so close that their numbers pass what a double holds whole (a
+    // density factor of 1e-14 on a fill of the page) would be lost: they
+    // are drawn as far apart as their numbers allow while still more than a
+    // thousand lines (and groups) fall on each line of the device, where
+    // the page shows what the closer lines paint.
+    if (sight != nullptr && sight->plane == nullptr) spacing = whole_line_spacing(s, ymin, ymax, spacing, sight->device);
     // Lines lie on the multiples of the spacing, so that the hatching of
     // neighbouring areas continues across their common edges.
     const double first = std::trunc(ymin / spacing - 0.5);

@@ -6,22 +6,49 @@
  * legval 1e7 "SYMB" across, on the back wall of the box and on its floor
  * seen edge-on (all hatch lines on one line of the page). Then a turned
  * text with a background at fixspc on a page 2^30 plot units high, which
- * SVG leaves to the hatch, against PostScript, which fills it itself. The
- * time of the whole plot (vxlini to vxlfin, best of three) and the file's
- * size. Goal: each plot in under 1 s, and the huge plots within a few
- * times the plain ones.
+ * SVG leaves to the hatch, against PostScript, which fills it itself. Then
+ * a triangle across the page hatched with dashed lines (mypat kinds 5 to
+ * 7) at a ten-thousandth and a billionth of the spacing, flat and on the
+ * floor of the box, against the same triangle hatched with solid lines: the
+ * lines crowd the device, and the dashes it shows mark the union of their
+ * phases. The time of the whole plot (vxlini to vxlfin, best of three) and
+ * the file's size. Goal: each plot in under 1 s, and the huge plots (the
+ * dashed ones) within a few times the plain (the solid) ones.
  *
  * Usage: bench_plane_areas [OUT_DIR] */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
 
-/* Where the areas lie: the back wall, the floor seen edge-on, or a tall
- * page without a 3D box. */
-enum where { WALL, EDGE_ON, TALL };
+/* Where the areas lie: the back wall, the floor seen edge-on, a tall page
+ * without a 3D box, or a dashed triangle on the page or on the floor. */
+enum where { WALL, EDGE_ON, TALL, DASHED, DASHED_FLOOR };
+
+/* The triangle (200, 1900), (2600, 1700), (1200, 200) hatched at 30 degrees
+ * with kind `kind` and density 3 at shdfac(factor); on the floor of a box
+ * seen from above at a slant. */
+static void dashed_triangle(int kind, double factor, int floor)
+{
+    int x[3] = {200, 2600, 1200}, y[3] = {1900, 1700, 200};
+    if (floor) {
+        view3d(-3., -5., 4., "ABS");
+        graf3d(-1., 1., -1., 1., -1., 1., -1., 1., -1., 1., -1., 1.);
+        grfini(-1., -1., -1., 1., -1., -1., 1., 1., -1.);
+        graf(0., 10., 0., 2., 0., 10., 0., 2.);
+    }
+    shdfac(factor);
+    mypat(30, kind, 3, 0);
+    areaf(x, y, 3);
+    if (floor) {
+        endgrf();
+        grffin();
+        endgrf();
+    }
+}
 
 static void turned_text_on_tall_page(double value)
 {
@@ -78,6 +105,8 @@ static double best_of(const char *device, const char *file, enum where where, co
         bench_open(device, file);
         if (where == TALL)
             turned_text_on_tall_page(value);
+        else if (where == DASHED || where == DASHED_FLOOR)
+            dashed_triangle(atoi(how), value, where == DASHED_FLOOR);
         else
             axes_on_plane(where, how, value);
         vxlfin();
@@ -105,11 +134,18 @@ int main(int argc, char **argv)
                  {WALL, "PS", "legend", 1e7, 0.8},     {EDGE_ON, "PS", "fixspc", 1e5, 1.},
                  {EDGE_ON, "PS", "fixspc", 1e300, 1.}, {EDGE_ON, "PS", "legend", 1e7, 0.8},
                  {TALL, "SVG", "fixspc", 1e6, 1.},     {TALL, "SVG", "fixspc", 1e300, 1.},
-                 {TALL, "PS", "fixspc", 1e6, 1.}};
-    static const char *const places[] = {"wall", "edge-on", "tall"};
+                 {TALL, "PS", "fixspc", 1e6, 1.},      {DASHED, "PS", "5", 1e-4, 1e-4},
+                 {DASHED, "PS", "7", 1e-9, 1e-9},      {DASHED, "SVG", "5", 1e-4, 1e-4},
+                 {DASHED, "PNG", "5", 1e-4, 1e-4},     {DASHED_FLOOR, "PS", "5", 1e-4, 1e-4}};
+    static const char *const places[] = {"wall", "edge-on", "tall", "dashed", "dashed floor"};
     printf("%-26s %10s %10s %10s %10s\n", "plane areas", "huge ms", "plain ms", "huge B", "plain B");
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const char *ext = strcmp(cases[i].device, "SVG") == 0 ? "svg" : "ps";
+        const char *ext = strcmp(cases[i].device, "SVG") == 0   ? "svg"
+                          : strcmp(cases[i].device, "PNG") == 0 ? "png"
+                                                                : "ps";
+        /* A dashed triangle against the same triangle hatched solid. */
+        const int dashed = cases[i].where == DASHED || cases[i].where == DASHED_FLOOR;
+        const char *plain_how = dashed ? "1" : cases[i].how;
         char huge[512], plain[512], label[64];
         snprintf(huge, sizeof huge, "%s/plane_huge.%s", dir, ext);
         snprintf(plain, sizeof plain, "%s/plane_plain.%s", dir, ext);
@@ -117,7 +153,7 @@ int main(int argc, char **argv)
                  cases[i].huge);
         long huge_bytes = 0, plain_bytes = 0;
         const double t_plain =
-            best_of(cases[i].device, plain, cases[i].where, cases[i].how, cases[i].plain, &plain_bytes);
+            best_of(cases[i].device, plain, cases[i].where, plain_how, cases[i].plain, &plain_bytes);
         const double t_huge = best_of(cases[i].device, huge, cases[i].where, cases[i].how, cases[i].huge, &huge_bytes);
         printf("%-26s %10.2f %10.2f %10ld %10ld\n", label, t_huge * 1000.0, t_plain * 1000.0, huge_bytes,
                plain_bytes);

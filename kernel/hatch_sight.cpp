@@ -256,6 +256,58 @@ bool vx_flat_dashes_unseen(const PlotState *s)
     return vx_dashes_unseen(s, ax, ay);
 }
 
+namespace {
+
+// The device point of the frame point (x, e): what dlinef and the line
+// pipeline do to it, in device units.
+void sight_device_point(const PlotState *s, double x, double e, double *u, double *v)
+{
+    double px[1] = {x}, py[1] = {e};
+    if (s->pattern_fill_rotated != 0) trfro2(px, py, 1, -s->pattern_sin, s->pattern_cos);
+    px[0] += s->origin_x;
+    py[0] += s->origin_y;
+    if (s->plot3d_plane_state == 1) qqprj3d(s, &px[0], &py[0]);
+    if (s->coord_transform_on == 1) btrf01(s, &px[0], &py[0]);
+    vx_map_point(s, vx_ops(s)->mapping, px[0], py[0], u, v);
+}
+
+} // namespace
+
+VxDeviceAcross vx_device_across(const PlotState *s, double x0, double x1, double e)
+{
+    VxDeviceAcross a{0.0, 0.0, 0.0};
+    double u0, v0, u1, v1;
+    sight_device_point(s, x0, e, &u0, &v0);
+    sight_device_point(s, x1, e, &u1, &v1);
+    const double du = u1 - u0, dv = v1 - v0, d = std::hypot(du, dv);
+    const DeviceOps *ops = vx_ops(s);
+    if (!(d > 0.0) || !std::isfinite(d)) return a;
+    // Counted as the device steps from line to line: along its columns
+    // for a line that runs more along the rows (the place where the line
+    // crosses the column u = 0), else along its rows.
+    const double major = std::fabs(du) >= std::fabs(dv) ? du : -dv;
+    a.nx = -dv / major;
+    a.ny = du / major;
+    a.line = ops->device_line > 0.0 ? ops->device_line : 1.0;
+    return a;
+}
+
+double vx_device_row(const PlotState *s, const VxDeviceAcross &a, double x, double e)
+{
+    double u, v;
+    sight_device_point(s, x, e, &u, &v);
+    return device_grid(a.nx * u + a.ny * v, a.line);
+}
+
+double vx_frame_device_lines(const PlotState *s, double t, double e)
+{
+    double ax, ay;
+    sight_along(s, &ax, &ay);
+    double px[1] = {t}, py[1] = {e};
+    if (s->pattern_fill_rotated != 0) trfro2(px, py, 1, -s->pattern_sin, s->pattern_cos);
+    return vx_device_lines_along(s, px[0] + s->origin_x, py[0] + s->origin_y, ax, ay);
+}
+
 bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
 {
     px[0] = std::min(xs[i + 1], t2);
@@ -276,8 +328,8 @@ void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, do
 {
     const DeviceOps *ops = vx_ops(s);
     const double line = ops->device_line > 0.0 ? ops->device_line : 1.0;
-    const bool dashed = s->line_dash_count > 1;
-    out->alone = dashed && s->line_colour_count > 0; // each line in the colour of its phase
+    // Each line in the colour of its phase.
+    out->alone = s->line_dash_count > 1 && s->line_colour_count > 0;
     out->n = 0;
     constexpr int kMostValues = static_cast<int>(sizeof out->at / sizeof out->at[0]);
     for (int i = 0; i + 1 < m && !out->alone; i += 2) {
@@ -293,7 +345,6 @@ void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, do
             px[j] += s->origin_x;
             py[j] += s->origin_y;
         }
-        if (dashed && !vx_dashes_drawn_whole(s, px[0], py[0], px[1], py[1])) out->alone = true;
         for (int j = 0; j < 2; ++j) {
             if (s->plot3d_plane_state == 1) qqprj3d(s, &px[j], &py[j]);
             if (s->coord_transform_on == 1) btrf01(s, &px[j], &py[j]);

@@ -81,6 +81,25 @@ bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, dou
 double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
                      double apart);
 
+// Hatch lines across the device: the normal, on the device, of the line
+// through the frame points (x0, e) and (x1, e), scaled so that it counts
+// the device's columns where the line runs more along its rows, else its
+// rows (zero where the line has no direction there); and the device's
+// line.
+struct VxDeviceAcross {
+    double nx, ny, line;
+};
+VxDeviceAcross vx_device_across(const PlotState *s, double x0, double x1, double e);
+// The line of the device, counted across (normal a), that scan line e
+// reaches at the frame point x, rounded as the device rounds its points:
+// for a line that runs more along the rows, the row in which it crosses
+// the device's first column, and the other way round.
+double vx_device_row(const PlotState *s, const VxDeviceAcross &a, double x, double e);
+
+// Lines of the device per unit of the frame along the scan line at the
+// frame point (t, e) (0 where that is no finite number).
+double vx_frame_device_lines(const PlotState *s, double t, double e);
+
 // The piece of a hatch line between the crossings xs[i] and xs[i + 1], cut
 // to t1..t2 (what a 3D plane shows of the line): its ends px[0] >= px[1],
 // or false when nothing of it is left.
@@ -94,9 +113,10 @@ bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
 // (DeviceOps::device_line) and rounded as the device rounds its points.
 // On a device that keeps its points on that grid, lines that reach it
 // alike draw the same strokes: one paints what all of them paint.
-// A line is like no other (alone) where its dashes are walked in a phase or
-// colour of its own, or where a clipping circle cuts it (along a run of
-// lines the circle's crossings move one way and back).
+// A line is like no other (alone) where its dashes are drawn in a colour
+// of their own, or where a clipping circle cuts it (along a run of lines
+// the circle's crossings move one way and back). Dashed lines that reach
+// the device alike mark together what their phases mark (hatch_dashes.h).
 struct VxLineOnDevice {
     bool alone;
     int n;             // values in at: 4 for each piece, 1 for one unseen

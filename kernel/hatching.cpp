@@ -10,6 +10,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/hatch_dashes.h"
 #include "kernel/hatch_sight.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
@@ -31,6 +32,10 @@ constexpr double kBandThreshold = 1000000.0;
 // Neighbouring hatch lines of a huge fill on a 3D plane closer than this on
 // the page (plot units) cannot be told apart.
 constexpr double kHatchLinesApart = 0.1;
+
+// Rows of crowded dashed lines with fewer lines than this are drawn line by
+// line on a device whose lines are the pixels of its picture.
+constexpr double kLinesOfEachRow = 64.0;
 
 // The area seam's fill: at most 100 intersections on one scan line; one
 // work array of n + 130 ints holds the vertex links (n + 20 entries) and
@@ -290,6 +295,64 @@ DrawnLines drawn_lines(PlotState *s, bool grouped, double k, double kb)
     return d;
 }
 
+// The last line from k on, at most `limit`, for which alike(j) holds, as
+// it holds for k: gallop (k + 1, k + 2, k + 4, ...) while it holds, then
+// halve the gap to the first line where it does not. Along the edges
+// between two vertices every end moves one way, so lines between two alike
+// are alike too. alike gives 1, 0, or -1 after warning 26 (then NaN).
+template <typename Alike> double last_alike(double k, double limit, bool alone, Alike alike)
+{
+    double same = k, beyond = limit + 1.0;
+    for (double step = 1.0; !alone && same < limit; step *= 2.0) {
+        const double j = std::min(k + step, limit);
+        const int a = alike(j);
+        if (a < 0) return NAN;
+        if (a == 0) {
+            beyond = j;
+            break;
+        }
+        same = j;
+    }
+    while (beyond - same > 1.0) {
+        const double j = same + std::floor((beyond - same) / 2.0);
+        const int a = alike(j);
+        if (a < 0) return NAN;
+        if (a > 0)
+            same = j;
+        else
+            beyond = j;
+    }
+    return same;
+}
+
+// The last line below the next vertex above line k (sl), at most `to`:
+// up to there the same edges cross every line.
+double below_next_vertex(const Filler &f, double k, const ScanLine &sl, double to)
+{
+    double limit = to;
+    if (sl.next_vertex < HUGE_VAL) {
+        double below = std::ceil(sl.next_vertex / f.spacing) - 1.0;
+        if ((below + 1.0) * f.spacing < sl.next_vertex) below += 1.0;
+        if (below * f.spacing >= sl.next_vertex) below -= 1.0;
+        limit = std::min(limit, std::max(below, k));
+    }
+    return limit;
+}
+
+// The last line from k (its crossings in xs, sl) on, up to the next vertex
+// and at most `to`, that reaches the device as k does; NaN after warning
+// 26.
+double alike_until(const Filler &f, double k, ScanLine sl, double to)
+{
+    VxLineOnDevice here, there;
+    f.on_device(k, sl, &here);
+    return last_alike(k, below_next_vertex(f, k, sl, to), here.alone, [&](double j) {
+        if (!f.at(j, &sl)) return -1;
+        f.on_device(j, sl, &there);
+        return there == here ? 1 : 0;
+    });
+}
+
 // Line k (its crossings in xs, sl) crowds the device with the lines after
 // it. The lines that reach the device as k does, up to the next vertex
 // (where the edges change) and at most to line `to`, paint what one of them
@@ -301,42 +364,9 @@ DrawnLines drawn_lines(PlotState *s, bool grouped, double k, double kb)
 double crowded_run(const Filler &f, double k, ScanLine sl, double to, bool grouped, bool exact)
 {
     PlotState *s = f.s;
-    double limit = to;
-    if (sl.next_vertex < HUGE_VAL) {
-        // The last line below the next vertex.
-        double below = std::ceil(sl.next_vertex / f.spacing) - 1.0;
-        if ((below + 1.0) * f.spacing < sl.next_vertex) below += 1.0;
-        if (below * f.spacing >= sl.next_vertex) below -= 1.0;
-        limit = std::min(limit, std::max(below, k));
-    }
-    VxLineOnDevice here, there;
-    f.on_device(k, sl, &here);
     const double length_k = f.drawn_length(sl);
-    // Gallop (k + 1, k + 2, k + 4, ...) while the lines reach the device
-    // alike, then halve the gap to the first that does not: along the edges
-    // between two vertices every end moves one way, so lines between two
-    // alike are alike too.
-    double same = k, beyond = limit + 1.0;
-    for (double step = 1.0; !here.alone && same < limit; step *= 2.0) {
-        const double j = std::min(k + step, limit);
-        if (!f.at(j, &sl)) return NAN;
-        f.on_device(j, sl, &there);
-        if (!(there == here)) {
-            beyond = j;
-            break;
-        }
-        same = j;
-    }
-    while (beyond - same > 1.0) {
-        const double j = same + std::floor((beyond - same) / 2.0);
-        if (!f.at(j, &sl)) return NAN;
-        f.on_device(j, sl, &there);
-        if (there == here)
-            same = j;
-        else
-            beyond = j;
-    }
-    const double kb = same;
+    const double kb = alike_until(f, k, sl, to);
+    if (std::isnan(kb)) return NAN;
     double length_kb = length_k;
     if (kb > k) {
         if (!f.at(kb, &sl)) return NAN;
@@ -362,6 +392,353 @@ double crowded_run(const Filler &f, double k, ScanLine sl, double to, bool group
     return kb;
 }
 
+// ---- Crowded dashed lines ----------------------------------------------------------
+
+// The pieces that a scan line draws (its crossings in xs, cut to what a 3D
+// plane shows): the right and the left end of each, in the frame.
+struct Pieces {
+    int n;
+    double right[kSeamIntersections / 2], left[kSeamIntersections / 2];
+};
+
+bool pieces_of(const Filler &f, const ScanLine &sl, Pieces *p)
+{
+    p->n = 0;
+    double px[2];
+    for (int i = 0; sl.shown && i + 1 < sl.m; i += 2) {
+        if (!vx_hatch_piece(f.xs, i, sl.t1, sl.t2, px)) continue;
+        if (p->n == kSeamIntersections / 2) return false;
+        p->right[p->n] = px[0];
+        p->left[p->n++] = px[1];
+    }
+    return true;
+}
+
+// Crowded dashed lines k .. last that reach one line of the device (counted
+// across their direction), between two vertices. The dash phase runs on
+// from line to line, so each starts its dashes in a phase of its own, and
+// together they mark there the union of their marks, worked out from the
+// phase in which each line starts (hatch_dashes.h): where all lines reach,
+// the union of all; towards the ends, which move from line to line, part by
+// part a line of the device long, the union of the lines that reach the
+// part. Where the unions cover the whole period the lines paint what solid
+// lines paint, and are drawn so; elsewhere the unions are drawn along the
+// line that stands for the row (the first drawn, and the last). The dash
+// phase then runs on as after every line.
+struct DashedRow {
+    const Filler &f;
+    double k, last, lines;
+    Pieces at_k, at_last;
+    VxDashMarks marks;
+    VxPhaseBins bins;
+    // The lines that the grouping draws: offsets from k within a period of
+    // `period` lines, then every period on.
+    int period, n_offsets;
+    int offsets[64];
+    double sum_offsets;
+    // Each line's length at k, and how it grows from line to line.
+    double length_k, per_line;
+    // A line of the device along the pieces, where they are shown finest.
+    double device_line;
+
+    // The phases in which the drawn lines ja .. jb start piece i, into the
+    // bins. Line k + r + period g, r the n-th offset, starts it in the phase
+    //   phase at k + the lengths of the drawn lines before it
+    //   + the length of the pieces before i + how far its right end moved
+    // measured from piece i's right end on line k, rising leftwards: that
+    // is c + a g + b g (g - 1) / 2.
+    void hits(double before_k, double moved, double ja, double jb)
+    {
+        double sum_before = 0.0;
+        for (int n = 0; n < n_offsets; ++n) {
+            const double r = offsets[n];
+            const double c = marks.phase + n * length_k + per_line * sum_before + before_k + moved * r;
+            const double a = n_offsets * length_k + per_line * (sum_offsets + n * period) + moved * period;
+            const double b = per_line * n_offsets * period;
+            const double ga = std::ceil((ja - k - r) / period), gb = std::floor((jb - k - r) / period);
+            if (gb >= ga) vx_phase_hits(&bins, c, a, b, ga, gb - ga + 1.0);
+            sum_before += r;
+        }
+    }
+
+    // The lines that reach the part x0 .. x1 of piece i: where its left end
+    // lies at most at x1 and its right end at least at x0 (both move
+    // linearly from k to last). False when none does.
+    bool reaching(int i, double x0, double x1, double *ja, double *jb) const
+    {
+        *ja = k;
+        *jb = last;
+        const double apart = last - k;
+        const auto keep = [&](double v0, double v1, double x, bool at_least) {
+            // v0 + (v1 - v0) t compared with x, t = (j - k) / apart.
+            const double dv = v1 - v0;
+            if (dv == 0.0) {
+                if (at_least ? v0 < x : v0 > x) *jb = *ja - 1.0;
+                return;
+            }
+            const double j = k + (x - v0) / dv * apart;
+            if ((dv > 0.0) == at_least)
+                *ja = std::max(*ja, std::ceil(j - 1e-9 * apart));
+            else
+                *jb = std::min(*jb, std::floor(j + 1e-9 * apart));
+        };
+        keep(at_k.right[i], at_last.right[i], x0, true);
+        keep(at_k.left[i], at_last.left[i], x1, false);
+        return *ja <= *jb;
+    }
+
+    // The union of the marks of the lines that reach each part of each
+    // piece, handed to part(i, x0, x1, ink) until it gives false.
+    template <typename Part> void unions(Part part)
+    {
+        constexpr double kMostParts = 1024.0;
+        const double apart = last - k;
+        double before_k = 0.0, before_last = 0.0;
+        for (int i = 0; i < at_k.n; ++i) {
+            const double moved = (before_last - before_k + at_last.right[i] - at_k.right[i]) / apart;
+            const auto one = [&](double x0, double x1, double ja, double jb) {
+                vx_phase_bins_clear(&bins);
+                hits(before_k, moved, ja, jb);
+                return part(i, x0, x1, vx_phase_ink(&bins, marks, 2.0 * bins.bin));
+            };
+            // Where the ends move, parts a line of the device long.
+            const auto ends = [&](double x0, double x1) {
+                const double n = std::min(kMostParts, std::ceil((x1 - x0) / device_line));
+                for (double m = 0.0; m < n; m += 1.0) {
+                    const double a = x0 + (x1 - x0) * (m / n);
+                    const double b = m + 1.0 == n ? x1 : x0 + (x1 - x0) * ((m + 1.0) / n);
+                    double ja, jb;
+                    if (reaching(i, a, b, &ja, &jb) && !one(a, b, ja, jb)) return false;
+                }
+                return true;
+            };
+            const double lo = std::min(at_k.left[i], at_last.left[i]), ld = std::max(at_k.left[i], at_last.left[i]);
+            const double rd = std::min(at_k.right[i], at_last.right[i]);
+            const double hi = std::max(at_k.right[i], at_last.right[i]);
+            if (ld <= rd) {
+                if (!ends(lo, ld) || !one(ld, rd, k, last) || !ends(rd, hi)) return;
+            } else if (!ends(lo, hi)) {
+                return;
+            }
+            before_k += at_k.right[i] - at_k.left[i];
+            before_last += at_last.right[i] - at_last.left[i];
+        }
+    }
+};
+
+bool whole_period(const VxPhaseSet &ink) { return ink.n == 1 && ink.to[0] - ink.from[0] >= ink.period; }
+
+// Every line from k to last drawn as it is (the grouping's counters as
+// after line k). False after warning 26.
+bool draw_each(const Filler &f, double k, double last, bool grouped)
+{
+    ScanLine sl;
+    for (double j = k; j <= last; j += 1.0) {
+        if (j > k && grouped) group_step(f.s);
+        if (f.s->pattern_fill_skip != 0) continue;
+        if (!f.at(j, &sl)) return false;
+        f.draw(j, sl);
+    }
+    return true;
+}
+
+// Lines k .. last drawn as crowded_run draws lines that crowd the device,
+// run by run, as solid lines where `solid` (the grouping's counters as after
+// line k). False after warning 26.
+bool draw_runs(const Filler &f, double k, double last, bool grouped, bool exact, bool solid)
+{
+    PlotState *s = f.s;
+    const int dashes = s->line_dash_count;
+    if (solid) s->line_dash_count = 1;
+    ScanLine sl;
+    for (double j = k;;) {
+        const double kb = f.at(j, &sl) ? crowded_run(f, j, sl, last, grouped, exact) : NAN;
+        if (std::isnan(kb) || kb >= last) {
+            s->line_dash_count = dashes;
+            return !std::isnan(kb);
+        }
+        j = kb + 1.0;
+        if (grouped) group_step(s);
+    }
+}
+
+// Where the rows of crowded dashed lines are counted (dashed_row): the
+// place along the scan lines in the frame, and the direction across.
+struct RowKey {
+    double x;
+    VxDeviceAcross across;
+};
+
+// Line k (its crossings in xs, sl) crowds the device with dashed lines:
+// the row of lines that reach the device's line with it (and cross the
+// same edges) drawn as DashedRow says. Returns the last line of the row;
+// NaN after warning 26.
+double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool grouped, bool exact, RowKey *key)
+{
+    PlotState *s = f.s;
+    DashedRow r{f, k, k, 1.0, {}, {}, {}, {}, 1, 0, {}, 0.0, 0.0, 0.0, 0.0};
+    if (!pieces_of(f, sl, &r.at_k) || !vx_dash_marks(s, &r.marks)) return draw_each(f, k, k, grouped) ? k : NAN;
+    // The row: lines with as many pieces as k that reach the line of the
+    // device that k reaches, counted across at one place of piece 0. The
+    // place and the direction stay from row to row while the place lies on
+    // the piece: on a 3D plane the lines close in on each other, and counted
+    // elsewhere the next row would begin in what is left of this one.
+    const double e = k * f.spacing;
+    if (r.at_k.n > 0 && !(key->across.line > 0.0 && key->x >= r.at_k.left[0] && key->x <= r.at_k.right[0])) {
+        key->x = (r.at_k.left[0] + r.at_k.right[0]) / 2.0;
+        const double other = r.at_k.left[0] < r.at_k.right[0] ? r.at_k.left[0] : r.at_k.right[0] - 1.0;
+        key->across = vx_device_across(s, r.at_k.right[0], other, e);
+    }
+    const bool alone = r.at_k.n > 0 && !(key->across.line > 0.0);
+    const double row = r.at_k.n > 0 && !alone ? vx_device_row(s, key->across, key->x, e) : 0.0;
+    Pieces p;
+    r.last = last_alike(k, below_next_vertex(f, k, sl, to), alone, [&](double j) {
+        if (!f.at(j, &sl)) return -1;
+        if (!pieces_of(f, sl, &p) || p.n != r.at_k.n) return 0;
+        return r.at_k.n == 0 || vx_device_row(s, key->across, key->x, j * f.spacing) == row ? 1 : 0;
+    });
+    if (std::isnan(r.last)) return NAN;
+    // On a device whose lines are the pixels of its picture, where a dash
+    // lands depends on where within a pixel its ends fall: a dash of a line
+    // a fraction of a pixel off the row may paint the next row. Where few
+    // lines share a row, which pixels their dashes paint depends on each
+    // line, and each is drawn; where many do, their dashes fall on every
+    // row they can alike.
+    if (r.last == k || (vx_ops(s)->own_pixels && r.last - k < kLinesOfEachRow))
+        return draw_each(f, k, r.last, grouped) ? r.last : NAN;
+    if (!f.at(r.last, &sl)) return NAN;
+    pieces_of(f, sl, &r.at_last);
+    r.lines = r.last - k + 1.0;
+
+    // The lines that the grouping draws, the first and the last of them.
+    const GroupState group_k = group_state(s);
+    const DrawnLines d = drawn_lines(s, grouped, k, r.last);
+    const GroupState group_last = group_state(s);
+    set_group_state(s, group_k);
+    r.period = grouped ? s->pattern_def_work[0] + s->pattern_def_work[1] : 1;
+    for (int i = 0; i < r.period && i < r.lines && r.n_offsets < 64; ++i) {
+        if (i > 0) group_step(s);
+        if (s->pattern_fill_skip == 0) {
+            r.offsets[r.n_offsets++] = i;
+            r.sum_offsets += i;
+        }
+    }
+    set_group_state(s, group_last);
+    if (std::isnan(d.first)) return r.last; // nothing drawn: the phase stays
+
+    // Bins half a line of the device wide where the device shows the
+    // pieces finest.
+    double finest = 0.0;
+    for (const Pieces *q : {&r.at_k, &r.at_last})
+        for (int i = 0; i < q->n; ++i)
+            for (const double t : {q->right[i], q->left[i]})
+                finest = std::max(finest, vx_frame_device_lines(s, t, (q == &r.at_k ? k : r.last) * f.spacing));
+    if (!(finest > 0.0) || !std::isfinite(finest) ||
+        !vx_phase_bins_open(&r.bins, r.marks.period, 0.5 / finest, r.marks.n)) {
+        // No measure of the device along the lines, or no memory: a line
+        // of each run, with its own dashes, stands for the run.
+        set_group_state(s, group_k);
+        return draw_runs(f, k, r.last, grouped, exact, false) ? r.last : NAN;
+    }
+    r.device_line = 1.0 / finest;
+    double length_last = 0.0;
+    for (int i = 0; i < r.at_k.n; ++i) {
+        r.length_k += r.at_k.right[i] - r.at_k.left[i];
+        length_last += r.at_last.right[i] - r.at_last.left[i];
+    }
+    r.per_line = (length_last - r.length_k) / (r.last - k);
+
+    bool whole = true;
+    r.unions([&](int, double, double, const VxPhaseSet &ink) { return whole = whole_period(ink); });
+    if (whole) {
+        set_group_state(s, group_k);
+        if (!draw_runs(f, k, r.last, grouped, exact, true)) {
+            vx_phase_bins_close(&r.bins);
+            return NAN;
+        }
+    } else {
+        // On a device whose lines are the pixels of its picture, along each
+        // run of lines that reach the device alike (the pixels that they
+        // paint, as crowded_run draws them): the lines' marks land on each.
+        // Elsewhere, and where there are too many, along the first drawn
+        // line, and on devices that do not keep their points on the grid
+        // of their lines also the last: a line of the device from every
+        // other.
+        constexpr int kMostRuns = 64;
+        double runs[kMostRuns][2];
+        int n_runs = 0;
+        double j = k;
+        set_group_state(s, group_k);
+        while (vx_ops(s)->own_pixels && j <= r.last && n_runs < kMostRuns) {
+            const double kb = f.at(j, &sl) ? alike_until(f, j, sl, r.last) : NAN;
+            if (std::isnan(kb)) {
+                vx_phase_bins_close(&r.bins);
+                return NAN;
+            }
+            // The lines of the run that the grouping draws, if any.
+            const DrawnLines in_run = drawn_lines(s, grouped, j, kb);
+            if (!std::isnan(in_run.first)) {
+                runs[n_runs][0] = in_run.first;
+                runs[n_runs++][1] = exact || in_run.last == in_run.first ? NAN : in_run.last;
+            }
+            j = kb + 1.0;
+            if (grouped && j <= r.last) group_step(s);
+        }
+        if (j <= r.last) {
+            n_runs = 1;
+            runs[0][0] = d.first;
+            runs[0][1] = !exact && d.last != d.first ? d.last : NAN;
+        }
+        const double apart = r.last - k;
+        r.unions([&](int i, double x0, double x1, const VxPhaseSet &ink) {
+            for (int n = 0; n < n_runs; ++n)
+                for (const double line : runs[n]) {
+                    if (std::isnan(line)) continue;
+                    const double t = (line - k) / apart, e = line * f.spacing;
+                    const double right = r.at_k.right[i] + (r.at_last.right[i] - r.at_k.right[i]) * t;
+                    const double left = r.at_k.left[i] + (r.at_last.left[i] - r.at_k.left[i]) * t;
+                    double px[2] = {std::min(x1, right), std::max(x0, left)}, py[2] = {e, e};
+                    if (!(px[0] >= px[1])) continue;
+                    // Phases measured from piece i's right end on line k,
+                    // rising leftwards: at the drawn part's right end, k's
+                    // right end less it.
+                    const double start = r.at_k.right[i] - px[0];
+                    if (s->pattern_fill_rotated != 0) trfro2(px, py, 2, -s->pattern_sin, s->pattern_cos);
+                    vx_line_phase_set(s, px[0], py[0], px[1], py[1], ink, start);
+                }
+            return true;
+        });
+        set_group_state(s, group_last);
+    }
+    vx_phase_bins_close(&r.bins);
+
+    // The phase as after every drawn line.
+    double walked = 0.0;
+    for (int n = 0; n < r.n_offsets; ++n) {
+        const double off = r.offsets[n];
+        const double count = std::floor((r.lines - 1.0 - off) / r.period) + 1.0;
+        if (count > 0.0)
+            walked += count * r.length_k + r.per_line * (off * count + r.period * count * (count - 1.0) / 2.0);
+    }
+    dash_advance(s, walked);
+    return r.last;
+}
+
+// The spacing at which the scan lines of ymin..ymax have whole numbers
+// (kMaxLineNumber): spacing itself where they do, else a power of two
+// times it at which lines crowd the device so that more than 1024 lines of
+// each group fall on one of its lines; spacing itself where none does.
+double whole_line_spacing(const PlotState *s, double ymin, double ymax, double spacing, double device)
+{
+    const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
+    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
+    if (whole(spacing) || !std::isfinite(reach)) return spacing;
+    const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
+    double d = spacing;
+    while (!whole(d) && std::isfinite(d)) d *= 2.0;
+    return vx_flat_crowded(s, d * period * 1024.0, device) ? d : spacing;
+}
+
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
                    double *xs, int *xlinks, HatchLine line, const SeamSight *sight)
 {
@@ -379,6 +756,12 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
         ymin = std::min(ymin, y[i]);
         ymax = std::max(ymax, y[i]);
     }
+    // Lines so close that their numbers pass what a double holds whole (a
+    // density factor of 1e-14 on a fill of the page) would be lost: they
+    // are drawn as far apart as their numbers allow while still more than a
+    // thousand lines (and groups) fall on each line of the device, where
+    // the page shows what the closer lines paint.
+    if (sight != nullptr && sight->plane == nullptr) spacing = whole_line_spacing(s, ymin, ymax, spacing, sight->device);
     // Lines lie on the multiples of the spacing, so that the hatching of
     // neighbouring areas continues across their common edges.
     const double first = std::trunc(ymin / spacing - 0.5);
@@ -405,6 +788,7 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     const Filler f{s, x, y, n, links, nmax, xs, xlinks, line, plane, spacing};
     const bool exact = sight != nullptr && vx_device_lines_exact(s);
     const bool flat_crowded = sight != nullptr && plane == nullptr && vx_flat_crowded(s, spacing, sight->device);
+    RowKey row_key{0.0, {0.0, 0.0, 0.0}};
     for (double k = from; k <= to;) {
         const double e = k * spacing;
         if (!(e <= ymax + spacing / 2)) break;
@@ -428,7 +812,9 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
             (plane == nullptr ? flat_crowded
                               : sl.shown && vx_plane_crowded(*plane, e, sl.t1, sl.t2, spacing, sight->device));
         if (crowded) {
-            const double kb = crowded_run(f, k, sl, to, grouped, exact);
+            const bool dashed = s->line_dash_count > 1 && s->line_colour_count == 0;
+            const double kb =
+                dashed ? dashed_row(f, k, sl, to, grouped, exact, &row_key) : crowded_run(f, k, sl, to, grouped, exact);
             if (std::isnan(kb)) return;
             k = kb + 1.0;
             continue;

@@ -198,12 +198,133 @@ bool vx_dashes_unseen(const PlotState *s, double ux, double uy)
     return p.count >= 2 && p.sum > 0.0 && dashes_below_resolution(s, p, 0.0, 0.0, ux, uy, 1.0);
 }
 
-bool vx_dashes_drawn_whole(const PlotState *s, double cx, double cy, double px, double py)
+bool vx_dash_marks(const PlotState *s, VxDashMarks *m)
 {
     const Pattern p = pattern_of(s);
-    if (s->plot3d_plane_state == 1 || p.count < 2 || !(p.sum > 0.0)) return false;
+    if (p.count < 2 || !(p.sum > 0.0)) return false;
+    // The phase as normalise_phase would repair it.
+    int e = s->line_dash_element;
+    if (e < 1 || e > p.count) e = 1;
+    const int pen = s->line_dash_pen_up == 1 ? 1 : 0;
+    double remaining = s->line_dash_remaining;
+    if (!(remaining > 0.0) || !std::isfinite(remaining)) remaining = p.len[e - 1];
+    // The pen toggles at every element: with an odd count of lengths the
+    // roles of the lengths change on every pass, so a period is two passes;
+    // with an even count a pen out of step with the elements stays so.
+    const bool odd = p.count % 2 == 1;
+    const int step = ((e - 1) % 2) ^ pen;
+    const int passes = odd ? 2 : 1, pass = odd ? step : 0, flip = odd ? 0 : step;
+    m->period = passes * p.sum;
+    m->n = 0;
+    m->phase = 0.0;
+    double at = 0.0;
+    for (int k = 0; k < passes; ++k)
+        for (int i = 0; i < p.count; ++i) {
+            if ((i + k + flip) % 2 == 0) {
+                m->from[m->n] = at;
+                m->to[m->n++] = at + p.len[i];
+            }
+            if (k == pass && i == e - 1) m->phase = at + std::max(0.0, p.len[i] - remaining);
+            at += p.len[i];
+        }
+    return true;
+}
+
+double vx_device_lines_along(const PlotState *s, double x, double y, double ux, double uy)
+{
+    const double point[3] = {x, y, 1.0}, along[3] = {ux, uy, 0.0};
+    double h[3], d[3];
+    vx_page_place(s, point, h);
+    vx_page_place(s, along, d);
+    // The page point is (h0 / h2, h1 / h2): its derivative along the line.
+    const double dx = (d[0] * h[2] - h[0] * d[2]) / (h[2] * h[2]);
+    const double dy = (d[1] * h[2] - h[1] * d[2]) / (h[2] * h[2]);
+    const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
+    const double lines = std::hypot(dx, dy) * r / vx_ops(s)->device_line;
+    return std::isfinite(lines) ? lines : 0.0;
+}
+
+namespace {
+
+// The marks of a phase set from t_from to t_to along the line from c in
+// direction u: the point at distance t is marked where (start + t) mod
+// period lies in one of the set's intervals.
+void phase_set_marks(PlotState *s, const VxPhaseSet &set, double start, double cx, double cy, double ux, double uy,
+               double t_from, double t_to, const DashOutput &out)
+{
+    const double period = set.period;
+    double base = std::floor((start + t_from) / period) * period - start;
+    for (; base <= t_to; base += period) {
+        for (int i = 0; i < set.n; ++i) {
+            const double a = std::max(t_from, base + set.from[i]), b = std::min(t_to, base + set.to[i]);
+            if (!(a <= b)) continue;
+            out.move(s, cx + ux * a, cy + uy * a);
+            out.draw(s, cx + ux * b, cy + uy * b);
+        }
+        // A period too short to move the base on: nothing more to mark.
+        if (base + period == base) break;
+    }
+}
+
+} // namespace
+
+void vx_phase_set_walk(PlotState *s, double cx, double cy, double px, double py, const VxPhaseSet &set, double start,
+                       const DashOutput &out)
+{
     const double length = std::hypot(px - cx, py - cy);
-    return std::isfinite(length) && length > walked_whole(p) && dashes_below_resolution(s, p, cx, cy, px, py, length);
+    if (!std::isfinite(length) || set.n < 1 || !(set.period > 0.0)) return;
+    if (length == 0.0) {
+        out.move(s, cx, cy);
+        return;
+    }
+    const double ux = (px - cx) / length, uy = (py - cy) / length;
+    const bool whole = set.n == 1 && set.to[0] - set.from[0] >= set.period;
+    double t_from = 0.0, t_to = length;
+    if (s->plot3d_plane_state != 1) {
+        // Only the part that can reach the page, widened by what placing
+        // its ends can be off by.
+        Span sp{};
+        if (!visible_span(s, cx, cy, px, py, &sp)) return;
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        const double slack = 4.0 * eps * (length + std::fabs(cx) + std::fabs(cy) + std::fabs(px) + std::fabs(py));
+        t_from = std::max(0.0, std::min(sp.a_in, 1.0 - sp.b_out) * length - slack);
+        t_to = std::min(length, std::max(sp.a_out, 1.0 - sp.b_in) * length + slack);
+    }
+    // Where a period is shorter on the device than one of its lines, every
+    // line of the device along it is marked: the line is drawn whole there.
+    // On a 3D plane that part lies towards one end, where the plane recedes.
+    const auto seen = [&](double t) {
+        return set.period * vx_device_lines_along(s, cx + ux * t, cy + uy * t, ux, uy) >= 1.0;
+    };
+    const bool seen_from = !whole && seen(t_from), seen_to = !whole && seen(t_to);
+    if (!seen_from && !seen_to) {
+        out.move(s, cx + ux * t_from, cy + uy * t_from);
+        out.draw(s, cx + ux * t_to, cy + uy * t_to);
+        return;
+    }
+    if (seen_from && seen_to) {
+        phase_set_marks(s, set, start, cx, cy, ux, uy, t_from, t_to, out);
+        return;
+    }
+    // The period's size on the device changes one way along the line.
+    double lo = t_from, hi = t_to;
+    for (int i = 0; i < 64 && lo < hi; ++i) {
+        const double mid = lo + (hi - lo) / 2.0;
+        if (mid == lo || mid == hi) break;
+        if (seen(mid) == seen_from)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (seen_from) {
+        phase_set_marks(s, set, start, cx, cy, ux, uy, t_from, hi, out);
+        out.move(s, cx + ux * hi, cy + uy * hi);
+        out.draw(s, cx + ux * t_to, cy + uy * t_to);
+    } else {
+        out.move(s, cx + ux * t_from, cy + uy * t_from);
+        out.draw(s, cx + ux * lo, cy + uy * lo);
+        phase_set_marks(s, set, start, cx, cy, ux, uy, lo, t_to, out);
+    }
 }
 
 void dash_advance(PlotState *s, double distance)

@@ -138,6 +138,23 @@ void vx_page_place(const PlotState *s, const double p[3], double h[3])
     h[2] = q[2];
 }
 
+namespace {
+
+// The segment from c to p shifted by the parallel offset o to its side
+// (the shift in dx, dy), as connqq draws a line beside its path.
+void shift_aside(double o, double *cx, double *cy, double *px, double *py, double *dx, double *dy)
+{
+    const double theta = qqatan(*cy - *py, *px - *cx);
+    *dx = -std::sin(theta) * o;
+    *dy = -std::cos(theta) * o;
+    *cx += *dx;
+    *cy += *dy;
+    *px += *dx;
+    *py += *dy;
+}
+
+} // namespace
+
 void strtqq(PlotState *s, double x, double y)
 {
     s->line_current_x = x + s->origin_x;
@@ -164,12 +181,8 @@ void connqq(PlotState *s, double x, double y)
     }
     double cx = s->line_current_x, cy = s->line_current_y;
     if (o != 0.0) {
-        const double theta = qqatan(cy - py, px - cx);
-        const double dx = -std::sin(theta) * o, dy = -std::cos(theta) * o;
-        cx += dx;
-        cy += dy;
-        px += dx;
-        py += dy;
+        double dx, dy;
+        shift_aside(o, &cx, &cy, &px, &py, &dx, &dy);
         if (s->line_offset_start_pending == 1) {
             if (dashed(s) && s->line_colour_count > 0) qqsclr(s, current_mark_colour(s));
             qqmove(s, cx, cy);
@@ -299,6 +312,20 @@ void lineqq(PlotState *s, int x1, int y1, int x2, int y2)
     KeepColour keep(s);
     strtqq(s, x1, y1);
     connqq(s, x2, y2);
+}
+
+void vx_line_phase_set(PlotState *s, double x1, double y1, double x2, double y2, const VxPhaseSet &set,
+                       double start)
+{
+    double cx = x1 + s->origin_x, cy = y1 + s->origin_y, px = x2 + s->origin_x, py = y2 + s->origin_y;
+    if (s->line_parallel_offset != 0.0) {
+        double dx, dy;
+        shift_aside(s->line_parallel_offset, &cx, &cy, &px, &py, &dx, &dy);
+        s->line_offset_start_pending = 0;
+    }
+    vx_phase_set_walk(s, cx, cy, px, py, set, start, kToBuffer);
+    s->line_current_x = x2 + s->origin_x;
+    s->line_current_y = y2 + s->origin_y;
 }
 
 void xline(PlotState *s, const double x[2], const double y[2])

@@ -117,11 +117,45 @@ void dash_walk(PlotState *s, double cx, double cy, double px, double py, const D
 // lines: the device cannot tell the marks from the gaps.
 bool vx_dashes_unseen(const PlotState *s, double ux, double uy);
 
-// Whether dash_walk draws the segment from (cx, cy) to (px, py) whole: it
-// is longer than the stretch always walked dash by dash, and a period of
-// the pattern is shorter on the device than one of its lines, so that the
-// marks together paint the line. The dash phase then shapes nothing of it.
-bool vx_dashes_drawn_whole(const PlotState *s, double cx, double cy, double px, double py);
+// The marks of one period of the dash pattern, and the record's phase in
+// it: the walk that starts now marks the point at distance t where
+// (phase + t) mod period lies in a mark [from, to). A period is two passes
+// through the pattern where the roles of the lengths change from pass to
+// pass. False for a solid line.
+struct VxDashMarks {
+    double period;
+    int n;
+    double from[10], to[10]; // ascending, within [0, period]
+    double phase;
+};
+bool vx_dash_marks(const PlotState *s, VxDashMarks *m);
+
+// Lines of the device per plot unit along the unit direction (ux, uy) at
+// the plot point (x, y) (origin included), through the 3D plane and the
+// plot transformation; 0 where that is no finite number.
+double vx_device_lines_along(const PlotState *s, double x, double y, double ux, double uy);
+
+// A set of phases of a period: n intervals [from, to], ascending and apart,
+// from within [0, period), to at most a period beyond from.
+struct VxPhaseSet {
+    double period;
+    int n;
+    const double *from, *to;
+};
+
+// Draw along the segment from (cx, cy) to (px, py) (plot, origin included)
+// the marks of a phase set: the point at distance t from (cx, cy) is marked
+// where (start + t) mod period lies in the set. The dash state of the
+// record is left as it is. Only the part that can reach the page is drawn
+// (on a 3D plane the segment is taken to be that part), and where a period
+// is shorter on the device than one of its lines the segment is drawn
+// whole: the work follows the lines of the device, not the length.
+void vx_phase_set_walk(PlotState *s, double cx, double cy, double px, double py, const VxPhaseSet &set, double start,
+                       const DashOutput &out);
+// The same as one line between plot points (without origin), as lineqq
+// draws one, with the parallel offset; the current point moves to its end.
+void vx_line_phase_set(PlotState *s, double x1, double y1, double x2, double y2, const VxPhaseSet &set,
+                       double start);
 
 // Advance the dash state by a distance along a line without drawing: the
 // element, pen and colour index as after walking it dash by dash. Takes

@@ -23,6 +23,7 @@
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/hatch_dashes.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/state.h"
@@ -135,50 +136,157 @@ void triangle_on_a_huge_page(int kind, bool infinite, double factor)
     const double x[3] = {1, 9, 5}, y[3] = {1, 1, infinite ? HUGE_VAL : 9};
     rlarea(x, y, 3);
     endgrf();
-    vxlfin();
 }
 
-TEST(HatchSight, DashesTheDeviceCannotTellApartCostWhatItShows)
+// Drawing on the floor of a 3D box seen from above at a slant (begin true),
+// and back to the page (false).
+void on_the_floor_of_a_box(bool begin)
 {
-    // On a page of 2^20 plot units a dash period is a hundredth of a line
-    // of the device: walked, the dashed kinds wrote hundreds of megabytes
-    // (gigabytes to an infinite vertex) where the solid kind writes some
-    // hundred kilobytes; at a hundredth of the spacing the lines crowd the
-    // device as well. Each kind's file is held to the few megabytes that
-    // the lines of the device take; a longer one ends the child.
-    struct Case {
-        bool infinite;
-        double factor;
+    if (!begin) {
+        endgrf();
+        grffin();
+        endgrf();
+        return;
+    }
+    view3d(-3, -5, 4, "ABS");
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+}
+
+// A triangle across a quarter of a page of the default size, hatched at
+// 30 degrees; on a 3D plane, the floor of a box.
+void triangle_on_the_page(int kind, double factor, bool plane)
+{
+    vxlini();
+    errmod("PROT", "OFF");
+    if (plane) on_the_floor_of_a_box(true);
+    shdfac(factor);
+    mypat(30, kind, 3, 0);
+    int x[3] = {200, 1400, 700}, y[3] = {1900, 1800, 1050};
+    areaf(x, y, 3);
+    if (plane) on_the_floor_of_a_box(false);
+}
+
+TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
+{
+    // Dashed hatch lines closer than the device can tell apart paint
+    // together what they paint on its lines, and cost what those show, not
+    // what the spacing makes: walked line by line and dash by dash, a
+    // triangle at a ten-thousandth of the spacing wrote a gigabyte of
+    // PostScript, and the dashes of a page of 2^20 plot units (a hundredth
+    // of a line of the device) hundreds of megabytes (gigabytes to an
+    // infinite vertex). Each kind's strokes are held to a few per line of
+    // the device, its file to a few megabytes; a longer one ends the child.
+    struct Place {
+        const char *what;
+        void (*fill)(int kind, double factor);
+        std::vector<double> factors;
     };
-    for (const char *device : {"PS", "SVG", "PDF"})
-        for (const Case c : {Case{false, 1.0}, Case{true, 1.0}, Case{false, 0.01}}) {
-            SCOPED_TRACE(std::string(device) + (c.infinite ? " infinite vertex" : " triangle") + " factor " +
-                         std::to_string(c.factor));
-            const ChildResult r = run_in_tempdir_forked([device, c] {
-                // Not a time limit: a walk of every dash is ended here, and
-                // shows as the case's failure.
-                alarm(120);
-                const rlimit most{16u << 20, 16u << 20};
-                setrlimit(RLIMIT_FSIZE, &most);
+    const Place places[] = {
+        {"huge page", [](int kind, double factor) { triangle_on_a_huge_page(kind, false, factor); },
+         {1.0, 0.01, 1e-4, 1e-9, 1e-300}},
+        {"huge page, infinite vertex", [](int kind, double factor) { triangle_on_a_huge_page(kind, true, factor); },
+         {1.0}},
+        {"page", [](int kind, double factor) { triangle_on_the_page(kind, factor, false); }, {1e-4, 1e-9, 1e-300}},
+        {"3D plane", [](int kind, double factor) { triangle_on_the_page(kind, factor, true); }, {1e-4, 1e-9, 1e-300}},
+    };
+    for (const char *device : {"PS", "SVG", "PDF", "PNG"})
+        for (const Place &place : places)
+            for (const double factor : place.factors) {
+                SCOPED_TRACE(std::string(device) + " " + place.what + " factor " + std::to_string(factor));
+                const ChildResult r = run_in_tempdir_forked([device, &place, factor] {
+                    // Not a time limit: a walk of every dash is ended here,
+                    // and shows as the case's failure.
+                    alarm(120);
+                    const rlimit most{16u << 20, 16u << 20};
+                    setrlimit(RLIMIT_FSIZE, &most);
+                    for (const int kind : {5, 6, 7}) {
+                        metafl(device);
+                        setfil("plot.out");
+                        filmod("DELE");
+                        place.fill(kind, factor);
+                        // The lines of the device across the longer page side.
+                        const PlotState *s = qqgglb();
+                        const double lines =
+                            std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
+                        const int strokes = s->dev_vector_count;
+                        vxlfin();
+                        std::printf("kind %d bytes %ju strokes %d lines %.0f\n", kind,
+                                    static_cast<uintmax_t>(fs::file_size("plot.out")), strokes, lines);
+                    }
+                    return 0;
+                });
+                EXPECT_EQ(r.signal, 0) << r.out;
+                EXPECT_EQ(r.exit_code, 0) << r.out;
                 for (const int kind : {5, 6, 7}) {
-                    metafl(device);
-                    setfil("plot.out");
-                    filmod("DELE");
-                    triangle_on_a_huge_page(kind, c.infinite, c.factor);
-                    std::printf("kind %d bytes %ju\n", kind, static_cast<uintmax_t>(fs::file_size("plot.out")));
+                    uintmax_t bytes = 0;
+                    long strokes = 0;
+                    double lines = 0;
+                    const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
+                    ASSERT_NE(at, std::string::npos) << r.out;
+                    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju strokes %ld lines %lf", &bytes,
+                                          &strokes, &lines),
+                              3)
+                        << r.out;
+                    EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
+                    EXPECT_LE(strokes, 16 * lines) << "kind " << kind;
                 }
-                return 0;
-            });
-            EXPECT_EQ(r.signal, 0) << r.out;
-            EXPECT_EQ(r.exit_code, 0) << r.out;
-            for (const int kind : {5, 6, 7}) {
-                uintmax_t bytes = 0;
-                const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
-                ASSERT_NE(at, std::string::npos) << r.out;
-                ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju", &bytes), 1) << r.out;
-                EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
             }
+}
+
+TEST(HatchSight, PhaseBinsHoldThePhasesOfEveryLine)
+{
+    // The phases in which the lines of a run start their dashes, c + a g +
+    // b g (g - 1) / 2 modulo the period, placed into bins without visiting
+    // every line: against a visit of every line, no line's bin is missed
+    // (until every bin is hit), and what a bin holds (its lowest to its
+    // highest phase) lies nowhere farther than a bin from a line's phase.
+    // Slow sweeps near whole periods and near halves and thirds of one,
+    // where arcs stand for many lines, and fast ones; a few lines and many.
+    uint64_t seed = 12345;
+    const auto uniform = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    const double period = 21.0;
+    for (int trial = 0; trial < 60; ++trial) {
+        VxPhaseBins bins;
+        ASSERT_TRUE(vx_phase_bins_open(&bins, period, 0.5 + 2.0 * uniform(), 1));
+        const double near[] = {0.0, period / 2.0, period / 3.0, 2.0 * period / 3.0, 0.37 * period};
+        const double a = 7.0 * period + near[trial % 5] + (uniform() - 0.5) * std::pow(10.0, -1.0 - 6.0 * uniform());
+        const double count = std::floor(std::pow(10.0, 1.0 + 4.0 * uniform()));
+        // The lengths change by a few bins over the run, as between two
+        // vertices on one line of the device, by many, or not at all.
+        const double drift = trial % 4 == 0 ? 0.0 : trial % 2 == 0 ? 10.0 : 300.0;
+        const double b = (uniform() - 0.5) * drift * bins.bin / count;
+        const double c = period * uniform();
+        const double first = trial % 3 == 0 ? std::floor(1000.0 * uniform()) : 0.0;
+        vx_phase_hits(&bins, c, a, b, first, count);
+        std::vector<double> phases;
+        for (double g = first; g < first + count; g += 1.0) {
+            const double o = std::fmod(c + a * g + b * (g * (g - 1.0) / 2.0), period);
+            phases.push_back(o < 0.0 ? o + period : o);
         }
+        std::sort(phases.begin(), phases.end());
+        // The distance from z to the nearest line's phase, round the period.
+        const auto apart = [&](double z) {
+            const auto at = std::lower_bound(phases.begin(), phases.end(), z);
+            const double above = at == phases.end() ? phases.front() + period : *at;
+            const double below = at == phases.begin() ? phases.back() - period : *(at - 1);
+            return std::min(above - z, z - below);
+        };
+        SCOPED_TRACE("a " + std::to_string(a) + " b " + std::to_string(b) + " lines " + std::to_string(count));
+        for (int i = 0; i < bins.count; ++i) {
+            if (!(bins.lo[i] <= bins.hi[i])) {
+                if (bins.hit < bins.count) EXPECT_GT(apart((i + 0.5) * bins.bin), 0.5 * bins.bin) << "bin " << i;
+                continue;
+            }
+            for (double z = bins.lo[i]; z < bins.hi[i] + bins.bin / 8.0; z += bins.bin / 8.0)
+                EXPECT_LE(apart(std::min(z, bins.hi[i])), 1.001 * bins.bin) << "bin " << i;
+        }
+        vx_phase_bins_close(&bins);
+    }
 }
 
 // ---- What shows -------------------------------------------------------------------
@@ -239,17 +347,62 @@ std::string pixels_apart(const std::vector<uint8_t> &a, const std::vector<uint8_
     return differ == 0 && a.size() == b.size() ? "" : std::string(what) + ": " + std::to_string(differ) + " pixels\n";
 }
 
+// Inked pixels of a dashed fill's picture against every line's: within 1%
+// of every line's, and a pixel at each end of each line of the device
+// across the inked box (`ends`, its width and height), where the last dash
+// of a line decides it.
+bool same_share(long merged, long every, long ends) { return std::labs(merged - every) <= every / 100 + ends; }
+
+// A dashed fill's picture (merged) against every line's: the dashes of
+// lines on one device line start in phases of their own, and where a dash
+// ends depends on where within a pixel its ends fall, so the pixels may
+// differ; but the picture inks no pixel farther than one from a pixel that
+// every line inks, and the same share of the area (same_share).
+std::string ink_apart(const std::vector<uint8_t> &merged, const std::vector<uint8_t> &every, const WindowRecord *w,
+                      const char *what)
+{
+    const int width = w->dev_pixel_width, height = w->dev_pixel_height, row = w->dev_bytes_per_row;
+    const auto inked = [&](const std::vector<uint8_t> &p, int x, int y) { return p[y * row + x] != 0; };
+    long ink[2] = {0, 0}, stray = 0;
+    int x_lo = width, x_hi = -1, y_lo = height, y_hi = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            ink[0] += inked(merged, x, y);
+            if (inked(every, x, y)) {
+                ++ink[1];
+                x_lo = std::min(x_lo, x);
+                x_hi = std::max(x_hi, x);
+                y_lo = std::min(y_lo, y);
+                y_hi = std::max(y_hi, y);
+            }
+            if (!inked(merged, x, y)) continue;
+            bool near = false;
+            for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1) && !near; ++v)
+                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1) && !near; ++u)
+                    near = inked(every, u, v);
+            stray += near ? 0 : 1;
+        }
+    const long ends = x_hi >= x_lo ? (x_hi - x_lo + 1) + (y_hi - y_lo + 1) : 0;
+    if (stray == 0 && same_share(ink[0], ink[1], ends)) return "";
+    return std::string(what) + ": inked " + std::to_string(ink[0]) + " of " + std::to_string(ink[1]) + ", " +
+           std::to_string(stray) + " apart\n";
+}
+
 TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
 {
     // A concave pentagon hatched by the area seam on the raster, where its
     // lines crowd the pixels (up to about 1200 lines a pixel), against the
-    // same with every line drawn: the pixels are the same for every kind of
-    // pattern (single, grouped, dashed, crossed), density, angle, density
-    // factor and size of the picture, flat and on a 3D plane. The crowded
-    // solid fills draw a fraction of their lines.
+    // same with every line drawn, for every kind of pattern (single,
+    // grouped, dashed, crossed), density, angle, density factor and size of
+    // the picture, flat and on a 3D plane. Solid lines paint the same
+    // pixels, and the crowded solid fills draw a fraction of their lines.
+    // Dashed lines (kinds 6 and 7 grouped as kind 4 left them), a hundred
+    // to a pixel, ink what ink_apart allows; and so in a square whose lines
+    // are a whole number of periods of kinds 5 and 6 long, where all lines
+    // start their dashes in one phase and their marks leave the same gaps.
     const Fill fills[] = {{1, 0}, {1, 3}, {1, 9}, {2, 3}, {3, 1}, {4, 0}, {4, 3}, {4, 9}, {5, 0}, {6, 3}, {7, 9}};
-    // Each window with the density factors that crowd its pixels: a pixel
-    // is 25 and 10 plot units.
+    // Each window with the density factors that crowd its pixels with
+    // solid lines: a pixel is 25 and 10 plot units.
     struct Window {
         int width, height;
         double factors[2];
@@ -258,6 +411,12 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
     // Angles of the first family, and whether a crossing one follows (at
     // 120 and at 0 degrees).
     const int passes[][2] = {{0, 0}, {30, 0}, {135, 0}, {30, 1}, {90, 1}};
+    struct Shape {
+        std::vector<double> x, y;
+        bool square;
+    };
+    const Shape shapes[] = {{{900, 1450, 1320, 1170, 1000}, {700, 760, 1220, 900, 1190}, false},
+                            {{1000, 1420, 1420, 1000}, {700, 700, 1120, 1120}, true}};
     const ChildResult r = run_in_tempdir_child([&] {
         std::string failed;
         long strokes[2] = {0, 0}; // of the solid fills: merged, every line
@@ -267,56 +426,98 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                 winsiz(w.width, w.height);
                 vxlini();
                 errmod("PROT", "OFF");
-                if (plane) {
-                    // The floor of a 3D box seen from above at a slant.
-                    view3d(-3, -5, 4, "ABS");
-                    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
-                    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
-                    graf(0, 10, 0, 2, 0, 10, 0, 2);
-                }
+                if (plane) on_the_floor_of_a_box(true);
                 PlotState *s = qqgglb();
-                const std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
                 for (const Fill &f : fills)
-                    for (const auto &pass : passes)
-                        for (const double factor : w.factors) {
-                            // Dashed lines whose dashes show stand for no
-                            // other line: each costs its dashes twice here.
-                            // On the small window their dashes are shorter
-                            // than a pixel, and crowded lines are drawn
-                            // solid.
-                            if (f.kind >= 5 && (factor < 0.1 || w.width < 300)) continue;
-                            shdfac(factor);
-                            mypat(pass[0], f.kind, f.density, pass[1]);
-                            std::vector<uint8_t> pictures[2];
-                            for (int i = 0; i < 2; ++i) {
-                                erase();
-                                const int before = s->dev_vector_count;
-                                std::vector<double> u = x, v = y;
-                                if (i == 0)
-                                    dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
-                                else
-                                    every_line(s, u, v);
-                                if (f.kind < 5) strokes[i] += s->dev_vector_count - before;
-                                pictures[i] = raster_pixels(s);
+                    for (const Shape &shape : shapes)
+                        for (const auto &pass : passes)
+                            for (int i_factor = 0; i_factor < 2; ++i_factor) {
+                                // Dashed lines: a hundred a pixel (of the
+                                // flat picture).
+                                const bool square_case = f.kind >= 5 && pass[0] % 90 == 0;
+                                if ((f.kind >= 5 && i_factor == 1) || (shape.square && !square_case)) continue;
+                                const double pixel = 2970.0 / w.width, spacing = 5.0 * f.density + 1.9999;
+                                const double factor = f.kind < 5 ? w.factors[i_factor] : pixel / (100.0 * spacing);
+                                shdfac(factor);
+                                mypat(pass[0], f.kind, f.density, pass[1]);
+                                std::vector<uint8_t> pictures[2];
+                                for (int i = 0; i < 2; ++i) {
+                                    erase();
+                                    const int before = s->dev_vector_count;
+                                    std::vector<double> u = shape.x, v = shape.y;
+                                    if (i == 0)
+                                        dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
+                                    else
+                                        every_line(s, u, v);
+                                    if (f.kind < 5) strokes[i] += s->dev_vector_count - before;
+                                    pictures[i] = raster_pixels(s);
+                                }
+                                char what[160];
+                                std::snprintf(what, sizeof what,
+                                              "%dx%d%s%s kind %d density %d angle %d cross %d factor %g", w.width,
+                                              w.height, plane ? " plane" : "", shape.square ? " square" : "", f.kind,
+                                              f.density, pass[0], pass[1], factor);
+                                failed += f.kind < 5 ? pixels_apart(pictures[0], pictures[1], what)
+                                                     : ink_apart(pictures[0], pictures[1], s->win_record, what);
+                                if (std::count(pictures[1].begin(), pictures[1].end(), 0) ==
+                                    static_cast<long>(pictures[1].size()))
+                                    failed += std::string(what) + ": nothing drawn\n";
                             }
-                            char what[160];
-                            std::snprintf(what, sizeof what, "%dx%d%s kind %d density %d angle %d cross %d factor %g",
-                                          w.width, w.height, plane ? " plane" : "", f.kind, f.density, pass[0],
-                                          pass[1], factor);
-                            failed += pixels_apart(pictures[0], pictures[1], what);
-                            if (std::count(pictures[1].begin(), pictures[1].end(), 0) ==
-                                static_cast<long>(pictures[1].size()))
-                                failed += std::string(what) + ": nothing drawn\n";
-                        }
-                if (plane) {
-                    endgrf();
-                    grffin();
-                    endgrf();
-                }
+                if (plane) on_the_floor_of_a_box(false);
                 vxlfin();
             }
         std::printf("%sstrokes of solid fills %ld of %ld\n", failed.c_str(), strokes[0], strokes[1]);
         return failed.empty() && strokes[0] * 4 < strokes[1] ? 0 : 1;
+    });
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
+{
+    // Lines whose numbers pass what a double holds whole (density factors
+    // of 1e-14 and below on a fill of the page) paint what lines a
+    // thousand to a pixel paint, for single, grouped and dashed kinds, at
+    // an angle and crossed: the fill is not lost.
+    const Fill fills[] = {{1, 3}, {4, 3}, {5, 3}, {6, 3}};
+    const int passes[][2] = {{0, 0}, {30, 0}, {30, 1}};
+    const double factors[] = {1e-14, 1e-20, 1e-300};
+    const std::vector<double> shape_x = {900, 1450, 1320, 1170, 1000}, shape_y = {700, 760, 1220, 900, 1190};
+    const ChildResult r = run_in_tempdir_child([&] {
+        std::string failed;
+        metafl("VIRT");
+        winsiz(300, 212);
+        vxlini();
+        errmod("PROT", "OFF");
+        PlotState *s = qqgglb();
+        for (const Fill &f : fills)
+            for (const auto &pass : passes) {
+                std::vector<uint8_t> crowded;
+                for (int i = -1; i < 3; ++i) {
+                    const double spacing = 5.0 * f.density + 1.9999;
+                    // A thousand lines to a pixel of 10 plot units.
+                    shdfac(i < 0 ? 10.0 / (1000.0 * spacing) : factors[i]);
+                    mypat(pass[0], f.kind, f.density, pass[1]);
+                    erase();
+                    std::vector<double> u = shape_x, v = shape_y;
+                    dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
+                    std::vector<uint8_t> picture = raster_pixels(s);
+                    if (i < 0) {
+                        crowded = std::move(picture);
+                        continue;
+                    }
+                    char what[120];
+                    std::snprintf(what, sizeof what, "kind %d angle %d cross %d factor %g", f.kind, pass[0], pass[1],
+                                  factors[i]);
+                    failed += f.kind < 5 ? pixels_apart(picture, crowded, what)
+                                         : ink_apart(picture, crowded, s->win_record, what);
+                    if (std::count(picture.begin(), picture.end(), 0) == static_cast<long>(picture.size()))
+                        failed += std::string(what) + ": nothing drawn\n";
+                }
+            }
+        vxlfin();
+        std::printf("%s", failed.c_str());
+        return failed.empty() ? 0 : 1;
     });
     EXPECT_EQ(r.signal, 0) << r.out;
     EXPECT_EQ(r.exit_code, 0) << r.out;
@@ -343,6 +544,22 @@ long painted_apart(const Picture &a, const Picture &b, int reach)
     return apart;
 }
 
+// The width and the height of the box of a rendered page's painted pixels.
+long painted_box(const Picture &p)
+{
+    int x_lo = p.width, x_hi = -1, y_lo = p.height, y_hi = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char *c = p.at(x, y);
+            if (c[0] >= 200 && c[1] >= 200 && c[2] >= 200) continue;
+            x_lo = std::min(x_lo, x);
+            x_hi = std::max(x_hi, x);
+            y_lo = std::min(y_lo, y);
+            y_hi = std::max(y_hi, y);
+        }
+    return x_hi >= x_lo ? (x_hi - x_lo + 1) + (y_hi - y_lo + 1) : 0;
+}
+
 TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
 {
     // Grouped lines at an angle, fifty to a line of the device: rendered,
@@ -350,54 +567,73 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
     // its points on whole device units, so there one line of a run stands
     // for all and the pixels are the same; PDF and SVG draw the first and
     // the last line of a run, within a line of the device of every other.
+    // Dashed lines, some twenty to a line of the PostScript device and more
+    // on the others, mark together what their phases mark: rendered, each
+    // page inks the same share as every line's, and nothing a pixel apart.
+    struct Hatch {
+        int kind, density;
+        double factor, size; // the pentagon's size
+        bool dashed;
+    };
+    const Hatch hatches[] = {{4, 3, 0.02, 1.0, false}, {6, 3, 0.0019, 0.3, true}};
     struct Page {
         const char *device, *file;
         int reach;
     };
     const Page pages[] = {{"PS", "plot.ps", 0}, {"PDF", "plot.pdf", 1}, {"SVG", "plot.svg", 1}};
-    for (const Page &page : pages) {
-        SCOPED_TRACE(page.device);
-        if (!have_program(std::strcmp(page.device, "PS") == 0    ? kGs
-                          : std::strcmp(page.device, "PDF") == 0 ? kPdftoppm
-                                                                 : "/usr/bin/rsvg-convert"))
-            GTEST_SKIP() << "no renderer for " << page.device;
-        Picture pictures[2];
-        uintmax_t bytes[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            const ChildResult r = run_in_tempdir_child([&page, i, &pictures, &bytes] {
-                metafl(page.device);
-                setfil(page.file);
-                vxlini();
-                errmod("PROT", "OFF");
-                PlotState *s = qqgglb();
-                shdfac(0.02);
-                mypat(30, 4, 3, 1);
-                std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
-                if (i == 0)
-                    dareaf_hatch(s, x.data(), y.data(), static_cast<int>(x.size()));
-                else
-                    every_line(s, x, y);
-                vxlfin();
-                bytes[i] = fs::file_size(page.file);
-                bool read = false;
-                if (std::strcmp(page.device, "PS") == 0) {
-                    read = render_ps(page.file, &pictures[i]);
-                } else if (std::strcmp(page.device, "PDF") == 0) {
-                    read = render_pdf(page.file, &pictures[i]);
-                } else {
-                    int rc = -1;
-                    run_command(std::string("/usr/bin/rsvg-convert -b white -f png -o plot.png ") + page.file, &rc);
-                    read = rc == 0 && read_png_picture("plot.png", &pictures[i]);
-                }
-                return read ? 0 : 1;
-            });
-            ASSERT_EQ(r.exit_code, 0) << r.out;
+    for (const Page &page : pages)
+        for (const Hatch &hatch : hatches) {
+            SCOPED_TRACE(std::string(page.device) + " kind " + std::to_string(hatch.kind));
+            if (!have_program(std::strcmp(page.device, "PS") == 0    ? kGs
+                              : std::strcmp(page.device, "PDF") == 0 ? kPdftoppm
+                                                                     : "/usr/bin/rsvg-convert"))
+                GTEST_SKIP() << "no renderer for " << page.device;
+            Picture pictures[2];
+            uintmax_t bytes[2] = {0, 0};
+            for (int i = 0; i < 2; ++i) {
+                const ChildResult r = run_in_tempdir_child([&page, &hatch, i, &pictures, &bytes] {
+                    metafl(page.device);
+                    setfil(page.file);
+                    vxlini();
+                    errmod("PROT", "OFF");
+                    PlotState *s = qqgglb();
+                    shdfac(hatch.factor);
+                    mypat(30, hatch.kind, hatch.density, hatch.dashed ? 0 : 1);
+                    std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
+                    for (size_t k = 0; k < x.size(); ++k) {
+                        x[k] = 1100 + (x[k] - 1100) * hatch.size;
+                        y[k] = 900 + (y[k] - 900) * hatch.size;
+                    }
+                    if (i == 0)
+                        dareaf_hatch(s, x.data(), y.data(), static_cast<int>(x.size()));
+                    else
+                        every_line(s, x, y);
+                    vxlfin();
+                    bytes[i] = fs::file_size(page.file);
+                    bool read = false;
+                    if (std::strcmp(page.device, "PS") == 0) {
+                        read = render_ps(page.file, &pictures[i]);
+                    } else if (std::strcmp(page.device, "PDF") == 0) {
+                        read = render_pdf(page.file, &pictures[i]);
+                    } else {
+                        int rc = -1;
+                        run_command(std::string("/usr/bin/rsvg-convert -b white -f png -o plot.png ") + page.file,
+                                    &rc);
+                        read = rc == 0 && read_png_picture("plot.png", &pictures[i]);
+                    }
+                    return read ? 0 : 1;
+                });
+                ASSERT_EQ(r.exit_code, 0) << r.out;
+            }
+            const long painted[2] = {painted_pixels(pictures[0]), painted_pixels(pictures[1])};
+            const int reach = hatch.dashed ? 1 : page.reach;
+            EXPECT_GT(painted[1], hatch.dashed ? 500 : 5000);
+            EXPECT_LE(painted_apart(pictures[0], pictures[1], reach), 0);
+            EXPECT_LE(painted_apart(pictures[1], pictures[0], reach), 0);
+            if (hatch.dashed) EXPECT_TRUE(same_share(painted[0], painted[1], painted_box(pictures[1])));
+            EXPECT_LT(bytes[0] * 2, bytes[1]);
         }
-        EXPECT_GT(painted_pixels(pictures[1]), 5000);
-        EXPECT_LE(painted_apart(pictures[0], pictures[1], page.reach), 0);
-        EXPECT_LE(painted_apart(pictures[1], pictures[0], page.reach), 0);
-        EXPECT_LT(bytes[0] * 2, bytes[1]);
-    }
 }
 
 } // namespace
+

@@ -724,19 +724,27 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
     return r.last;
 }
 
-// The spacing at which the scan lines of ymin..ymax have whole numbers
-// (kMaxLineNumber): spacing itself where they do, else a power of two
-// times it at which lines crowd the device so that more than 1024 lines of
-// each group fall on one of its lines; spacing itself where none does.
+// The spacing at which scan lines numbered up to reach / spacing have
+// whole numbers (kMaxLineNumber): spacing itself where they do, else the
+// least power of two times it at which they do, where crowded(d) holds
+// there; spacing itself where it does not.
+template <typename Crowded> double whole_spacing(double reach, double spacing, Crowded crowded)
+{
+    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
+    if (whole(spacing) || !std::isfinite(reach)) return spacing;
+    double d = spacing;
+    while (!whole(d) && std::isfinite(d)) d *= 2.0;
+    return crowded(d) ? d : spacing;
+}
+
+// The spacing at which the scan lines of ymin..ymax have whole numbers:
+// where they do not, one at which lines crowd the device so that more than
+// 1024 lines of each group fall on one of its lines (whole_spacing).
 double whole_line_spacing(const PlotState *s, double ymin, double ymax, double spacing, double device)
 {
     const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
-    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
-    if (whole(spacing) || !std::isfinite(reach)) return spacing;
     const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
-    double d = spacing;
-    while (!whole(d) && std::isfinite(d)) d *= 2.0;
-    return vx_flat_crowded(s, d * period * 1024.0, device) ? d : spacing;
+    return whole_spacing(reach, spacing, [&](double d) { return vx_flat_crowded(s, d * period * 1024.0, device); });
 }
 
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
@@ -983,32 +991,194 @@ void map_outline_ends(PlotState *s, double e, float *latitude, double *h, double
     *l = s->origin_x + px;
 }
 
-// One scan line at e through the m sorted crossings xs: for mode 1 the
-// parts of the line from h to l outside the polygons, else the parts
-// inside them.
-void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, double h, double l)
+// The pieces of one scan line through the m sorted crossings xs, each
+// handed to piece(from, to): for mode 1 the parts of the line from h to l
+// outside the polygons, else the parts inside them, from their second
+// crossing to their first.
+template <typename Piece> void scan_pieces(int mode, const double *xs, int m, double h, double l, Piece piece)
 {
     if (mode == 1) {
-        qqmove(s, h, e);
-        for (int j = 0; j < m; ++j) {
-            if (j % 2 == 0)
-                vx_draw_unmerged(s, xs[j], e);
-            else
-                qqmove(s, xs[j], e);
+        double from = h;
+        for (int j = 0; j + 1 < m; j += 2) {
+            piece(from, xs[j]);
+            from = xs[j + 1];
         }
-        vx_draw_unmerged(s, l, e);
+        piece(from, l);
         return;
     }
-    for (int j = 0; j + 1 < m; j += 2) {
-        qqmove(s, xs[j + 1], e);
-        vx_draw_unmerged(s, xs[j], e);
-    }
+    for (int j = 0; j + 1 < m; j += 2) piece(xs[j + 1], xs[j]);
 }
 
-} // namespace
+// One scan line at e through the m sorted crossings xs (m even), drawn.
+void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, double h, double l)
+{
+    scan_pieces(mode, xs, m, h, l, [&](double from, double to) {
+        qqmove(s, from, e);
+        vx_draw_unmerged(s, to, e);
+    });
+}
 
-void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
-            int *links, int links_size, int nmax, double *xs, int *xlinks)
+// The scan lines of several polygons filled together: line i at height
+// lower - spacing / 2 + i spacing, with the ends h and l of mode 1, which
+// follow the map's outline on elliptical maps (latitude).
+struct Rows {
+    PlotState *s;
+    int mode;
+    const double *x, *y;
+    const int *counts;
+    int npoly;
+    int *links;
+    int nmax;
+    double *xs;
+    int *xlinks;
+    double lower, spacing;
+    bool map_outline;
+    float latitude;
+    double h, l;
+
+    double at(double i) const { return lower - spacing / 2 + i * spacing; }
+
+    // The crossings of every polygon with the scan line at e into xs,
+    // unsorted, and the height of the lowest vertex above e in *next: up to
+    // there the same edges cross every line, and they give their crossings
+    // in the same order. Their count; -1 after warning 26 (the fill ends).
+    int crossings(double e, double *next) const
+    {
+        Crossings c{xs, nmax, 0};
+        long start = 0, offset = 0;
+        *next = HUGE_VAL;
+        for (int k = 0; k < npoly; ++k) {
+            double above;
+            polygon_crossings(x + start, y + start, counts[k], links + offset, e, c, &above);
+            *next = std::min(*next, above);
+            start += counts[k];
+            offset += counts[k] + 2L;
+        }
+        if (c.count > nmax) {
+            too_many(s, c.count);
+            return -1;
+        }
+        return c.count;
+    }
+
+    // Line i drawn (the latitude of the map's outline as after line i - 1
+    // on, as after line i); false after warning 26.
+    bool draw(double i)
+    {
+        const double e = at(i);
+        if (map_outline) map_outline_ends(s, e, &latitude, &h, &l);
+        double next;
+        const int count = crossings(e, &next);
+        if (count < 0) return false;
+        draw_scan_line(s, mode, xs, sort_and_cancel(xs, count, xlinks) & ~1, e, h, l);
+        return true;
+    }
+};
+
+// Work room for the runs of crowded scan lines (RowRun): for nmax
+// crossings, their values and their order on the first line of a run, and
+// where the pieces of that line reach the device.
+struct RowRoom {
+    double *first = nullptr, *device = nullptr, *there = nullptr;
+    int *order = nullptr;
+    bool open(int nmax)
+    {
+        // Four values for each piece: at most nmax / 2 + 1 pieces.
+        const size_t n = static_cast<size_t>(nmax), values = 2 * n + 4;
+        first = static_cast<double *>(std::malloc((n + 2 * values) * sizeof(double)));
+        order = static_cast<int *>(std::malloc((n + 1) * sizeof(int)));
+        device = first + n;
+        there = device + values;
+        return first != nullptr && order != nullptr;
+    }
+    ~RowRoom()
+    {
+        std::free(first);
+        std::free(order);
+    }
+};
+
+// -1, 0, 1 as b is below, at or above a; 2 where they do not compare.
+int compare(double a, double b) { return a < b ? 1 : a > b ? -1 : a == b ? 0 : 2; }
+
+// Where the pieces of the scan line at e (m sorted crossings xs) reach the
+// device, into at: the number of values, -1 where one is like no other.
+int rows_on_device(const Rows &r, const double *xs, int m, double e, double *at)
+{
+    int n = 0;
+    scan_pieces(r.mode, xs, m, r.h, r.l, [&](double from, double to) {
+        if (n < 0) return;
+        const int values = vx_piece_on_device(r.s, from, e, to, e, at + n);
+        n = values < 0 ? -1 : n + values;
+    });
+    return n;
+}
+
+// Scan line k (its `count` crossings unsorted in xs, the lowest vertex
+// above it at `next`) crowds the device with the lines after it. Up to the
+// next vertex (where the edges change), up to where two crossings meet
+// (where the pieces change), while the map's outline stays on one side of
+// the equator (where its ends turn back) and at most to line `last`, the
+// ends of the pieces move one way from line to line, and lines that reach
+// the device alike paint what one of them paints: on a
+// device whose points lie on the grid of its lines (vx_device_lines_exact)
+// one line drawn stands for them; elsewhere the first and the last, which
+// cover what all of them do to within one line of the device. Lines run
+// at most to line `last`, at most to the height `end`. Returns the last line
+// of the run; NaN after warning 26.
+double row_run(Rows &r, const RowRoom &room, double k, int count, double next, double last, double end, bool exact)
+{
+    // The crossings of line k as they come and in their order, then sorted.
+    std::copy_n(r.xs, count, room.first);
+    gksort(room.first, count, r.xlinks);
+    for (int j = r.xlinks[count + 1], n = 0; j != 0; j = r.xlinks[j]) room.order[n++] = j - 1;
+    const int m = sort_and_cancel(r.xs, count, r.xlinks) & ~1;
+    const double e = r.at(k);
+    const int values = rows_on_device(r, r.xs, m, e, room.device);
+    const float latitude = r.latitude;
+    double kb = k;
+    if (values >= 0) {
+        const double below = last_alike(k, last, false, [&](double j) {
+            const double ej = r.at(j);
+            return ej < next && ej <= end ? 1 : 0;
+        });
+        double *there = room.there;
+        kb = last_alike(k, below, false, [&](double j) {
+            const double ej = r.at(j);
+            if (r.map_outline) {
+                float t = latitude;
+                map_outline_ends(r.s, ej, &t, &r.h, &r.l);
+                if (latitude > 0.0f && t < 0.0f) return 0;
+            }
+            double above;
+            const int c = r.crossings(ej, &above);
+            if (c < 0) return -1;
+            if (c != count) return 0;
+            for (int n = 0; n + 1 < count; ++n) {
+                const int a = room.order[n], b = room.order[n + 1];
+                if (compare(room.first[a], room.first[b]) != compare(r.xs[a], r.xs[b])) return 0;
+            }
+            if ((sort_and_cancel(r.xs, c, r.xlinks) & ~1) != m) return 0;
+            if (rows_on_device(r, r.xs, m, ej, there) != values) return 0;
+            return std::equal(there, there + values, room.device) ? 1 : 0;
+        });
+        if (std::isnan(kb)) return NAN;
+    }
+    // The map's outline: each line drawn finds its ends from the latitude
+    // of line k, and the latitude goes on as after line kb.
+    r.latitude = latitude;
+    if (!r.draw(k)) return NAN;
+    if (kb > k && !exact) {
+        if (!r.draw(kb)) return NAN;
+    } else if (kb > k && r.map_outline) {
+        map_outline_ends(r.s, r.at(kb), &r.latitude, &r.h, &r.l);
+    }
+    return kb;
+}
+
+// gkwfa2; with `merge` false every line drawn, crowded or not.
+void fill_polygons(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly,
+                   double spacing, int *links, int links_size, int nmax, double *xs, int *xlinks, bool merge)
 {
     s->clip_circle_fill_mode = 1;
     if (!(spacing > 0) || !std::isfinite(spacing) || nmax < 0) {
@@ -1023,32 +1193,57 @@ void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int 
         s->clip_circle_fill_mode = 0;
         return;
     }
+    // Lines too close for their numbers are drawn as far apart as their
+    // numbers allow while they crowd the device more than a thousand to
+    // each of its lines.
+    const double device = vx_device_line_apart(s);
+    spacing = whole_spacing(upper - lower + spacing, spacing,
+                            [&](double d) { return vx_rows_crowded(s, d * 1024.0, device); });
     const double lines = std::floor((upper - lower + spacing) / spacing);
     if (!std::isfinite(lines) || lines > kMaxLineNumber) {
         s->clip_circle_fill_mode = 0;
         return;
     }
     const bool map_outline = mode == 1 && s->proj_type >= 10 && s->proj_type <= 19;
-    float latitude = 90.0f;
-    for (double i = 0; i <= lines; i += 1.0) {
-        const double e = lower - spacing / 2 + i * spacing;
-        if (!(e <= upper + spacing / 2)) break;
-        if (map_outline) map_outline_ends(s, e, &latitude, &h, &l);
-        Crossings c{xs, nmax, 0};
-        long start = 0, offset = 0;
-        for (int k = 0; k < npoly; ++k) {
-            polygon_crossings(x + start, y + start, counts[k], links + offset, e, c);
-            start += counts[k];
-            offset += counts[k] + 2L;
+    Rows r{s, mode, x, y, counts, npoly, links, nmax, xs, xlinks, lower, spacing, map_outline, 90.0f, h, l};
+    // Lines that crowd the device are drawn run by run, where there is room
+    // to work the runs out.
+    RowRoom room;
+    const bool crowded = merge && vx_rows_crowded(s, spacing, device) && room.open(nmax);
+    const bool exact = vx_device_lines_exact(s);
+    const double end = upper + spacing / 2;
+    for (double i = 0; i <= lines;) {
+        const double e = r.at(i);
+        if (!(e <= end)) break;
+        if (!crowded) {
+            if (!r.draw(i)) return;
+            i += 1.0;
+            continue;
         }
-        if (c.count > nmax) {
-            too_many(s, c.count);
-            return;
-        }
-        const int m = sort_and_cancel(xs, c.count, xlinks) & ~1;
-        draw_scan_line(s, mode, xs, m, e, h, l);
+        if (map_outline) map_outline_ends(s, e, &r.latitude, &r.h, &r.l);
+        double next;
+        const int count = r.crossings(e, &next);
+        if (count < 0) return;
+        const double kb = row_run(r, room, i, count, next, lines, end, exact);
+        if (std::isnan(kb)) return;
+        i = kb + 1.0;
     }
     s->clip_circle_fill_mode = 0;
+}
+
+} // namespace
+
+void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
+            int *links, int links_size, int nmax, double *xs, int *xlinks)
+{
+    fill_polygons(s, mode, x, y, counts, npoly, spacing, links, links_size, nmax, xs, xlinks, true);
+}
+
+void vx_fill_polygons_every_line(PlotState *s, int mode, const double *x, const double *y, const int *counts,
+                                 int npoly, double spacing, int *links, int links_size, int nmax, double *xs,
+                                 int *xlinks)
+{
+    fill_polygons(s, mode, x, y, counts, npoly, spacing, links, links_size, nmax, xs, xlinks, false);
 }
 
 void dareaf_hatch(PlotState *s, double *x, double *y, int n)

@@ -9,15 +9,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "charts/axis_test_support.h"
 #include "charts/map_shading.h"
 #include "charts/map_test_support.h"
 #include "support/python_ref.h"
+#include "kernel/device_ops.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
+#include "support/capture.h"
 #include "vexlar.h"
 
 namespace {
@@ -170,6 +177,73 @@ TEST(MapShading, LandSeaAndContinentFills)
         EXPECT_EQ(covered(r.strokes, p[1].first, p[1].second), c.land) << c.keyword;
         EXPECT_EQ(covered(r.strokes, p[2].first, p[2].second), c.sea) << c.keyword;
         EXPECT_EQ(messages(r.out), "") << c.keyword;
+    }
+}
+
+// LAND and SEA on a map as large as a page of 2^20 plot units each way,
+// which the device draws a few thousand lines high: their scan lines, a
+// plot unit apart, crowd its lines, and the fills cost what the device
+// shows, not what the page's plot units number: a few strokes per line of
+// the device, a file of a few megabytes. Line by line they wrote a stroke
+// for each of a million lines. The sea on a cylindrical and an elliptical
+// map, where its lines end at the map's outline.
+TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
+{
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/map1.dat", little_endian(join({own_square(2, -60, -40, 100), own_square(8, -20, -10, 20),
+                                                           own_square(4, 100, -50, 30)})));
+    for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
+        SCOPED_TRACE(device);
+        const ChildResult r = run_in_tempdir_forked([device, &dir] {
+            // Not a time limit: a fill of every line is ended here, and
+            // shows as the case's failure.
+            alarm(120);
+            const rlimit most{16u << 20, 16u << 20};
+            setrlimit(RLIMIT_FSIZE, &most);
+            setenv("VEXLAR", dir.c_str(), 1);
+            const char *const fills[][2] = {{"CYLI", "LAND"}, {"CYLI", "SEA"}, {"MOLL", "SEA"}};
+            for (const auto &fill : fills) {
+                metafl(device);
+                setfil("plot.out");
+                filmod("DELE");
+                page(1 << 20, 1 << 20);
+                vxlini();
+                errmod("PROT", "OFF");
+                axspos(1000, (1 << 20) - 1000);
+                axslen((1 << 20) - 2000, (1 << 19));
+                nograf();
+                projct(fill[0]);
+                grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+                noarln();
+                shdpat(16);
+                shdmap(fill[1]);
+                // The lines of the device across the longer page side.
+                const PlotState *s = qqgglb();
+                const double lines =
+                    std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
+                const int strokes = s->dev_vector_count;
+                vxlfin();
+                std::printf("%s %s bytes %ju strokes %d lines %.0f\n", fill[0], fill[1],
+                            static_cast<uintmax_t>(std::filesystem::file_size("plot.out")), strokes, lines);
+            }
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0) << r.out;
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        for (const char *fill : {"CYLI LAND", "CYLI SEA", "MOLL SEA"}) {
+            uintmax_t bytes = 0;
+            long strokes = 0;
+            double lines = 0;
+            const size_t at = r.out.find(std::string(fill) + " bytes ");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            ASSERT_EQ(std::sscanf(r.out.c_str() + at, "%*s %*s bytes %ju strokes %ld lines %lf", &bytes, &strokes,
+                                  &lines),
+                      3)
+                << r.out;
+            EXPECT_LE(bytes, 4u << 20) << fill;
+            EXPECT_LE(strokes, 16 * lines) << fill;
+            EXPECT_GT(strokes, lines / 8) << fill << ": filled";
+        }
     }
 }
 

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "kernel/device_ops.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/truetype_text.h"
@@ -661,6 +665,70 @@ TEST(TrueType, CharactersAreClosedOutlinesFilledOnlyWhenShaded)
     EXPECT_NEAR(dot1.x1 - dot1.x0, 100 * k, 0.05);
     EXPECT_NEAR(dot2.x0, 1000 + 450 * k, 0.05);
     EXPECT_NEAR(dot2.x1 - dot2.x0, 50 * k, 0.05);
+}
+
+TEST(TrueType, ShadedCharactersCostWhatTheDeviceShows)
+{
+    // Shaded characters at density factors whose scan lines crowd the
+    // device (from a hundred thousand to astronomically many to one of its
+    // lines, beyond what a double numbers whole) are filled, and cost what
+    // the device shows: a few strokes per line of the device, a file of a
+    // few megabytes. Drawn line by line, a factor of 1e-5 took seconds and
+    // wrote a file that grows with the lines; 1e-9 would take hours, and
+    // 1e-300 drew nothing. A triangle, a rounded square around a hole and a
+    // composite of three outlines, upright and turned.
+    TestFont tf;
+    const std::string path = tf.path;
+    for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
+        SCOPED_TRACE(device);
+        const ChildResult r = run_in_tempdir_forked([device, &path] {
+            // Not a time limit: a fill of every line is ended here, and
+            // shows as the case's failure.
+            alarm(120);
+            const rlimit most{16u << 20, 16u << 20};
+            setrlimit(RLIMIT_FSIZE, &most);
+            for (const double factor : {1e-5, 1e-9, 1e-300}) {
+                metafl(device);
+                setfil("plot.out");
+                filmod("DELE");
+                vxlini();
+                errmod("PROT", "OFF");
+                shdcha();
+                shdfac(factor);
+                ttfont(path.c_str());
+                height(200);
+                messag("AO\xC4", 300, 600);
+                angle(30);
+                messag("AO\xC4", 1200, 1400);
+                // The lines of the device across the longer page side.
+                const PlotState *s = qqgglb();
+                const double lines =
+                    std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
+                const int strokes = s->dev_vector_count;
+                vxlfin();
+                std::printf("factor %g bytes %ju strokes %d lines %.0f\n", factor,
+                            static_cast<uintmax_t>(std::filesystem::file_size("plot.out")), strokes, lines);
+            }
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0) << r.out;
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        for (const char *factor : {"1e-05", "1e-09", "1e-300"}) {
+            uintmax_t bytes = 0;
+            long strokes = 0;
+            double lines = 0;
+            const size_t at = r.out.find(std::string("factor ") + factor + " bytes ");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            ASSERT_EQ(std::sscanf(r.out.c_str() + at, "factor %*g bytes %ju strokes %ld lines %lf", &bytes, &strokes,
+                                  &lines),
+                      3)
+                << r.out;
+            EXPECT_LE(bytes, 4u << 20) << "factor " << factor;
+            EXPECT_LE(strokes, 16 * lines) << "factor " << factor;
+            // Filled: the characters' shading, not only their outlines.
+            EXPECT_GT(strokes, lines / 4) << "factor " << factor;
+        }
+    }
 }
 
 TEST(TrueType, WidthsBlankAndBadCharacters)

@@ -94,15 +94,28 @@ void group_advance(PlotState *s, double lines)
 
 // ---- Intersections of one scan line ---------------------------------------------
 
+// The edge from (xv, yv) to (xw, yw), and where it crosses the scan line
+// at e: the same number, to the last place, wherever it is worked out.
+struct Edge {
+    double xv, yv, xw, yw;
+};
+
+double edge_crossing(const Edge &g, double e) { return g.xv + (e - g.yv) / (g.yw - g.yv) * (g.xw - g.xv); }
+
 // The intersections collected for one scan line: xs[0..count) while count
-// stays within capacity; count goes on beyond it.
+// stays within capacity, and their edges in edges[0..count) where edges is
+// given; count goes on beyond it.
 struct Crossings {
     double *xs;
     int capacity;
     int count;
-    void add(double x)
+    Edge *edges = nullptr;
+    void add(double x, const Edge &g)
     {
-        if (count < capacity) xs[count] = x;
+        if (count < capacity) {
+            xs[count] = x;
+            if (edges != nullptr) edges[count] = g;
+        }
         ++count;
     }
 };
@@ -131,7 +144,8 @@ void polygon_crossings(const double *x, const double *y, int n, int *links, doub
             continue;
         }
         for (const int w : {next, before}) {
-            if (e < y[w]) out.add(x[v] + (e - yv) / (y[w] - yv) * (x[w] - x[v]));
+            const Edge g{x[v], yv, x[w], y[w]};
+            if (e < y[w]) out.add(edge_crossing(g, e), g);
         }
         prev = k;
         k = links[k];
@@ -139,10 +153,22 @@ void polygon_crossings(const double *x, const double *y, int n, int *links, doub
     if (next_vertex != nullptr) *next_vertex = k != 0 ? y[k - 1] : HUGE_VAL;
 }
 
-// Sort xs[0..m) ascending through gksort and the links, then keep each
-// value an odd number of times once: equal neighbours cancel in pairs, so a
-// vertex touching the scan line from one side gives no dot. Returns the
-// number of values left.
+// Keep each value of the sorted xs[0..m) that comes an odd number of times
+// once: equal neighbours cancel in pairs, so a vertex touching the scan line
+// from one side gives no dot. Returns the number of values left.
+int cancel_pairs(double *xs, int m)
+{
+    int kept = 0;
+    for (int i = 0; i < m;) {
+        int j = i + 1;  // advances on NaN as well, which equals nothing
+        while (j < m && xs[j] == xs[i]) ++j;
+        if ((j - i) % 2 == 1) xs[kept++] = xs[i];
+        i = j;
+    }
+    return kept;
+}
+
+// Sort xs[0..m) ascending through gksort and the links, then cancel_pairs.
 int sort_and_cancel(double *xs, int m, int *xlinks)
 {
     gksort(xs, m, xlinks);
@@ -160,14 +186,7 @@ int sort_and_cancel(double *xs, int m, int *xlinks)
             std::swap(xlinks[i + 1], xlinks[j + 1]);
         }
     }
-    int kept = 0;
-    for (int i = 0; i < m;) {
-        int j = i + 1;  // advances on NaN as well, which equals nothing
-        while (j < m && xs[j] == xs[i]) ++j;
-        if ((j - i) % 2 == 1) xs[kept++] = xs[i];
-        i = j;
-    }
-    return kept;
+    return cancel_pairs(xs, m);
 }
 
 // Warning 26 with the count, and the fill ends.
@@ -1039,12 +1058,13 @@ struct Rows {
     double at(double i) const { return lower - spacing / 2 + i * spacing; }
 
     // The crossings of every polygon with the scan line at e into xs,
-    // unsorted, and the height of the lowest vertex above e in *next: up to
-    // there the same edges cross every line, and they give their crossings
-    // in the same order. Their count; -1 after warning 26 (the fill ends).
-    int crossings(double e, double *next) const
+    // unsorted, their edges into edges where given, and the height of the
+    // lowest vertex above e in *next: up to there the same edges cross
+    // every line, in the same order. Their count; -1 after warning 26 (the
+    // fill ends).
+    int crossings(double e, double *next, Edge *edges = nullptr) const
     {
-        Crossings c{xs, nmax, 0};
+        Crossings c{xs, nmax, 0, edges};
         long start = 0, offset = 0;
         *next = HUGE_VAL;
         for (int k = 0; k < npoly; ++k) {
@@ -1061,8 +1081,9 @@ struct Rows {
         return c.count;
     }
 
-    // Line i drawn (the latitude of the map's outline as after line i - 1
-    // on, as after line i); false after warning 26.
+    // Line i drawn, the ends on the map's outline found from the latitude
+    // as an earlier line left it, and the latitude left as after line i;
+    // false after warning 26.
     bool draw(double i)
     {
         const double e = at(i);
@@ -1075,24 +1096,30 @@ struct Rows {
     }
 };
 
-// Work room for the runs of crowded scan lines (RowRun): for nmax
-// crossings, their values and their order on the first line of a run, and
-// where the pieces of that line reach the device.
+// Work room for a run of crowded scan lines (row_run), for nmax crossings:
+// the edges that the first line of the run crosses, its crossings as they
+// come, their order, and the first line's crossings sorted; the crossings
+// of another line of the run; where the pieces of the first line reach the
+// device.
 struct RowRoom {
-    double *first = nullptr, *device = nullptr, *there = nullptr;
+    Edge *edges = nullptr;
+    double *first = nullptr, *sorted = nullptr, *other = nullptr, *device = nullptr;
     int *order = nullptr;
     bool open(int nmax)
     {
         // Four values for each piece: at most nmax / 2 + 1 pieces.
         const size_t n = static_cast<size_t>(nmax), values = 2 * n + 4;
-        first = static_cast<double *>(std::malloc((n + 2 * values) * sizeof(double)));
+        edges = static_cast<Edge *>(std::malloc((n + 1) * sizeof(Edge)));
+        first = static_cast<double *>(std::malloc((3 * n + values) * sizeof(double)));
         order = static_cast<int *>(std::malloc((n + 1) * sizeof(int)));
-        device = first + n;
-        there = device + values;
-        return first != nullptr && order != nullptr;
+        sorted = first + n;
+        other = sorted + n;
+        device = other + n;
+        return edges != nullptr && first != nullptr && order != nullptr;
     }
     ~RowRoom()
     {
+        std::free(edges);
         std::free(first);
         std::free(order);
     }
@@ -1114,64 +1141,93 @@ int rows_on_device(const Rows &r, const double *xs, int m, double e, double *at)
     return n;
 }
 
-// Scan line k (its `count` crossings unsorted in xs, the lowest vertex
-// above it at `next`) crowds the device with the lines after it. Up to the
-// next vertex (where the edges change), up to where two crossings meet
-// (where the pieces change), while the map's outline stays on one side of
-// the equator (where its ends turn back) and at most to line `last`, the
-// ends of the pieces move one way from line to line, and lines that reach
-// the device alike paint what one of them paints: on a
-// device whose points lie on the grid of its lines (vx_device_lines_exact)
-// one line drawn stands for them; elsewhere the first and the last, which
-// cover what all of them do to within one line of the device. Lines run
-// at most to line `last`, at most to the height `end`. Returns the last line
-// of the run; NaN after warning 26.
+// Whether the pieces of the scan line at e (m sorted crossings xs) reach
+// the device where the `values` of at say, piece by piece until one does
+// not.
+bool rows_alike(const Rows &r, const double *xs, int m, double e, const double *at, int values)
+{
+    int n = 0;
+    scan_pieces(r.mode, xs, m, r.h, r.l, [&](double from, double to) {
+        double here[4];
+        if (n < 0) return;
+        const int k = vx_piece_on_device(r.s, from, e, to, e, here);
+        n = k >= 0 && n + k <= values && std::equal(here, here + k, at + n) ? n + k : -1;
+    });
+    return n == values;
+}
+
+// Scan line k (its `count` crossings unsorted in xs, their edges in the
+// room's edges, the lowest vertex above it at `next`) crowds the device
+// with the lines after it. Up to the next vertex (where the edges change),
+// up to where two crossings meet (where the pieces change), while the map's
+// outline stays on one side of the equator (where its ends turn back), at
+// most to line `last` and to the height `end`, the ends of the pieces move
+// one way from line to line, and lines that reach the device alike paint
+// what one of them paints: on a device whose points lie on the grid of its
+// lines (vx_device_lines_exact) one line drawn stands for them; elsewhere
+// the first and the last, which cover what all of them do to within one
+// line of the device. The lines of the run cross the edges of line k, so
+// their crossings are worked out from those edges, as every line's would
+// be, without a walk of the polygons. Returns the last line of the run.
 double row_run(Rows &r, const RowRoom &room, double k, int count, double next, double last, double end, bool exact)
 {
     // The crossings of line k as they come and in their order, then sorted.
     std::copy_n(r.xs, count, room.first);
     gksort(room.first, count, r.xlinks);
     for (int j = r.xlinks[count + 1], n = 0; j != 0; j = r.xlinks[j]) room.order[n++] = j - 1;
-    const int m = sort_and_cancel(r.xs, count, r.xlinks) & ~1;
+    for (int n = 0; n < count; ++n) room.sorted[n] = room.first[room.order[n]];
+    const int m = cancel_pairs(room.sorted, count) & ~1;
     const double e = r.at(k);
-    const int values = rows_on_device(r, r.xs, m, e, room.device);
+    const int values = rows_on_device(r, room.sorted, m, e, room.device);
     const float latitude = r.latitude;
+    const double h = r.h, l = r.l;
+    // The crossings of line j, sorted as line k's, into the room's other
+    // (with the ends on the map's outline); false where they are not in
+    // that order, or cancel otherwise. The latitude of the outline is found
+    // from that of the last line found alike, below j.
+    double j_alike = k;
+    float t_alike = latitude, t = latitude;
+    const auto line_at = [&](double j) {
+        const double ej = r.at(j);
+        if (r.map_outline) {
+            t = j >= j_alike ? t_alike : latitude;
+            map_outline_ends(r.s, ej, &t, &r.h, &r.l);
+            if (latitude > 0.0f && t < 0.0f) return false;
+        }
+        for (int n = 0; n < count; ++n) {
+            const int a = room.order[n];
+            room.other[n] = edge_crossing(room.edges[a], ej);
+            if (n > 0 && compare(room.first[room.order[n - 1]], room.first[a]) !=
+                             compare(room.other[n - 1], room.other[n]))
+                return false;
+        }
+        return (cancel_pairs(room.other, count) & ~1) == m;
+    };
+    // Crossings that do not compare (at an infinite vertex) are sorted as
+    // their neighbours fall: such a line is drawn alone.
+    const bool ordered = std::none_of(room.first, room.first + count, [](double v) { return std::isnan(v); });
     double kb = k;
-    if (values >= 0) {
+    if (values >= 0 && ordered) {
         const double below = last_alike(k, last, false, [&](double j) {
             const double ej = r.at(j);
             return ej < next && ej <= end ? 1 : 0;
         });
-        double *there = room.there;
         kb = last_alike(k, below, false, [&](double j) {
-            const double ej = r.at(j);
-            if (r.map_outline) {
-                float t = latitude;
-                map_outline_ends(r.s, ej, &t, &r.h, &r.l);
-                if (latitude > 0.0f && t < 0.0f) return 0;
-            }
-            double above;
-            const int c = r.crossings(ej, &above);
-            if (c < 0) return -1;
-            if (c != count) return 0;
-            for (int n = 0; n + 1 < count; ++n) {
-                const int a = room.order[n], b = room.order[n + 1];
-                if (compare(room.first[a], room.first[b]) != compare(r.xs[a], r.xs[b])) return 0;
-            }
-            if ((sort_and_cancel(r.xs, c, r.xlinks) & ~1) != m) return 0;
-            if (rows_on_device(r, r.xs, m, ej, there) != values) return 0;
-            return std::equal(there, there + values, room.device) ? 1 : 0;
+            if (!line_at(j) || !rows_alike(r, room.other, m, r.at(j), room.device, values)) return 0;
+            j_alike = j;
+            t_alike = t;
+            return 1;
         });
-        if (std::isnan(kb)) return NAN;
     }
-    // The map's outline: each line drawn finds its ends from the latitude
-    // of line k, and the latitude goes on as after line kb.
-    r.latitude = latitude;
-    if (!r.draw(k)) return NAN;
-    if (kb > k && !exact) {
-        if (!r.draw(kb)) return NAN;
-    } else if (kb > k && r.map_outline) {
-        map_outline_ends(r.s, r.at(kb), &r.latitude, &r.h, &r.l);
+    // The map's outline: the ends of each line drawn are found from the
+    // latitude of line k, and the latitude goes on as after line kb.
+    r.h = h;
+    r.l = l;
+    draw_scan_line(r.s, r.mode, room.sorted, m, e, h, l);
+    if (kb > k && (!exact || r.map_outline)) {
+        line_at(kb);
+        r.latitude = t;
+        if (!exact) draw_scan_line(r.s, r.mode, room.other, m, r.at(kb), r.h, r.l);
     }
     return kb;
 }
@@ -1222,11 +1278,9 @@ void fill_polygons(PlotState *s, int mode, const double *x, const double *y, con
         }
         if (map_outline) map_outline_ends(s, e, &r.latitude, &r.h, &r.l);
         double next;
-        const int count = r.crossings(e, &next);
+        const int count = r.crossings(e, &next, room.edges);
         if (count < 0) return;
-        const double kb = row_run(r, room, i, count, next, lines, end, exact);
-        if (std::isnan(kb)) return;
-        i = kb + 1.0;
+        i = row_run(r, room, i, count, next, lines, end, exact) + 1.0;
     }
     s->clip_circle_fill_mode = 0;
 }

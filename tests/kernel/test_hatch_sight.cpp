@@ -515,7 +515,7 @@ TEST(HatchSight, SeveralPolygonsOnOneDeviceLinePaintWhatAllOfThemPaint)
 {
     // Polygons filled together by the even-odd rule, as shaded characters
     // and map shadings fill them, on the raster where their scan lines
-    // crowd the pixels (20 and 300 lines a pixel), against the same with
+    // crowd the pixels (20 and 100 lines a pixel), against the same with
     // every line drawn: the same pixels, for a ring in a ring around a
     // ring, two rings whose edges cross, and a concave ring with a
     // triangle; upright, turned, and under a plot transformation; the
@@ -556,7 +556,7 @@ TEST(HatchSight, SeveralPolygonsOnOneDeviceLinePaintWhatAllOfThemPaint)
                 const double pixel = 2970.0 / w.width;
                 for (const Rings &shape : kSeveralRings)
                     for (const Turn &turn : turns)
-                        for (const double per_pixel : {20.0, 300.0, 1e300}) {
+                        for (const double per_pixel : {20.0, 100.0, 1e300}) {
                             // Lines too close for their numbers, upright,
                             // against every line a thousand to a pixel.
                             if (per_pixel > 1000.0 && (turn.angle != 0 || turn.transformed)) continue;

@@ -9,22 +9,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "charts/axis_test_support.h"
 #include "charts/map_shading.h"
 #include "charts/map_test_support.h"
 #include "support/python_ref.h"
-#include "kernel/device_ops.h"
 #include "kernel/state.h"
-#include "kernel/threads.h"
-#include "support/capture.h"
+#include "support/plot_cost.h"
 #include "vexlar.h"
 
 namespace {
@@ -192,16 +186,11 @@ TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
     const std::string dir = data_dir();
     write_bytes(dir + "/map/map1.dat", little_endian(join({own_square(2, -60, -40, 100), own_square(8, -20, -10, 20),
                                                            own_square(4, 100, -50, 30)})));
+    const char *const fills[][2] = {{"CYLI", "LAND"}, {"CYLI", "SEA"}, {"MOLL", "SEA"}};
     for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
         SCOPED_TRACE(device);
-        const ChildResult r = run_in_tempdir_forked([device, &dir] {
-            // Not a time limit: a fill of every line is ended here, and
-            // shows as the case's failure.
-            alarm(120);
-            const rlimit most{16u << 20, 16u << 20};
-            setrlimit(RLIMIT_FSIZE, &most);
+        const ChildResult r = run_cost_bounded([device, &dir, &fills] {
             setenv("VEXLAR", dir.c_str(), 1);
-            const char *const fills[][2] = {{"CYLI", "LAND"}, {"CYLI", "SEA"}, {"MOLL", "SEA"}};
             for (const auto &fill : fills) {
                 metafl(device);
                 setfil("plot.out");
@@ -217,32 +206,19 @@ TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
                 noarln();
                 shdpat(16);
                 shdmap(fill[1]);
-                // The lines of the device across the longer page side.
-                const PlotState *s = qqgglb();
-                const double lines =
-                    std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
-                const int strokes = s->dev_vector_count;
-                vxlfin();
-                std::printf("%s %s bytes %ju strokes %d lines %.0f\n", fill[0], fill[1],
-                            static_cast<uintmax_t>(std::filesystem::file_size("plot.out")), strokes, lines);
+                finish_printing_cost(std::string(fill[0]) + " " + fill[1], "plot.out");
             }
             return 0;
         });
         EXPECT_EQ(r.signal, 0) << r.out;
         EXPECT_EQ(r.exit_code, 0) << r.out;
-        for (const char *fill : {"CYLI LAND", "CYLI SEA", "MOLL SEA"}) {
-            uintmax_t bytes = 0;
-            long strokes = 0;
-            double lines = 0;
-            const size_t at = r.out.find(std::string(fill) + " bytes ");
-            ASSERT_NE(at, std::string::npos) << r.out;
-            ASSERT_EQ(std::sscanf(r.out.c_str() + at, "%*s %*s bytes %ju strokes %ld lines %lf", &bytes, &strokes,
-                                  &lines),
-                      3)
-                << r.out;
-            EXPECT_LE(bytes, 4u << 20) << fill;
-            EXPECT_LE(strokes, 16 * lines) << fill;
-            EXPECT_GT(strokes, lines / 8) << fill << ": filled";
+        for (const auto &fill : fills) {
+            const std::string what = std::string(fill[0]) + " " + fill[1];
+            PlotCost cost;
+            ASSERT_TRUE(printed_cost(r.out, what, &cost)) << r.out;
+            EXPECT_LE(cost.bytes, 4u << 20) << what;
+            EXPECT_LE(cost.strokes, 16 * cost.lines) << what;
+            EXPECT_GT(cost.strokes, cost.lines / 8) << what << ": filled";
         }
     }
 }

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kernel/areas.h"
@@ -34,6 +33,7 @@
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/page_render.h"
+#include "support/plot_cost.h"
 #include "vexlar.h"
 
 namespace {
@@ -196,42 +196,23 @@ TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
         for (const Place &place : places)
             for (const double factor : place.factors) {
                 SCOPED_TRACE(std::string(device) + " " + place.what + " factor " + std::to_string(factor));
-                const ChildResult r = run_in_tempdir_forked([device, &place, factor] {
-                    // Not a time limit: a walk of every dash is ended here,
-                    // and shows as the case's failure.
-                    alarm(120);
-                    const rlimit most{16u << 20, 16u << 20};
-                    setrlimit(RLIMIT_FSIZE, &most);
+                const ChildResult r = run_cost_bounded([device, &place, factor] {
                     for (const int kind : {5, 6, 7}) {
                         metafl(device);
                         setfil("plot.out");
                         filmod("DELE");
                         place.fill(kind, factor);
-                        // The lines of the device across the longer page side.
-                        const PlotState *s = qqgglb();
-                        const double lines =
-                            std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
-                        const int strokes = s->dev_vector_count;
-                        vxlfin();
-                        std::printf("kind %d bytes %ju strokes %d lines %.0f\n", kind,
-                                    static_cast<uintmax_t>(fs::file_size("plot.out")), strokes, lines);
+                        finish_printing_cost("kind " + std::to_string(kind), "plot.out");
                     }
                     return 0;
                 });
                 EXPECT_EQ(r.signal, 0) << r.out;
                 EXPECT_EQ(r.exit_code, 0) << r.out;
                 for (const int kind : {5, 6, 7}) {
-                    uintmax_t bytes = 0;
-                    long strokes = 0;
-                    double lines = 0;
-                    const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
-                    ASSERT_NE(at, std::string::npos) << r.out;
-                    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju strokes %ld lines %lf", &bytes,
-                                          &strokes, &lines),
-                              3)
-                        << r.out;
-                    EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
-                    EXPECT_LE(strokes, 16 * lines) << "kind " << kind;
+                    PlotCost cost;
+                    ASSERT_TRUE(printed_cost(r.out, "kind " + std::to_string(kind), &cost)) << r.out;
+                    EXPECT_LE(cost.bytes, 4u << 20) << "kind " << kind;
+                    EXPECT_LE(cost.strokes, 16 * cost.lines) << "kind " << kind;
                 }
             }
 }

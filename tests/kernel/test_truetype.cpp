@@ -16,16 +16,13 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include "kernel/device_ops.h"
 #include "kernel/state.h"
 #include "kernel/threads.h"
 #include "kernel/truetype_text.h"
 #include "platform/font_files.h"
 #include "support/capture.h"
 #include "support/meta_plot.h"
+#include "support/plot_cost.h"
 #include "support/python_ref.h"
 #include "support/record.h"
 #include "vexlar.h"
@@ -681,52 +678,33 @@ TEST(TrueType, ShadedCharactersCostWhatTheDeviceShows)
     const std::string path = tf.path;
     for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
         SCOPED_TRACE(device);
-        const ChildResult r = run_in_tempdir_forked([device, &path] {
-            // Not a time limit: a fill of every line is ended here, and
-            // shows as the case's failure.
-            alarm(120);
-            const rlimit most{16u << 20, 16u << 20};
-            setrlimit(RLIMIT_FSIZE, &most);
-            for (const double factor : {1e-5, 1e-9, 1e-300}) {
+        const ChildResult r = run_cost_bounded([device, &path] {
+            for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
                 metafl(device);
                 setfil("plot.out");
                 filmod("DELE");
                 vxlini();
                 errmod("PROT", "OFF");
                 shdcha();
-                shdfac(factor);
+                shdfac(std::atof(factor));
                 ttfont(path.c_str());
                 height(200);
                 messag("AO\xC4", 300, 600);
                 angle(30);
                 messag("AO\xC4", 1200, 1400);
-                // The lines of the device across the longer page side.
-                const PlotState *s = qqgglb();
-                const double lines =
-                    std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
-                const int strokes = s->dev_vector_count;
-                vxlfin();
-                std::printf("factor %g bytes %ju strokes %d lines %.0f\n", factor,
-                            static_cast<uintmax_t>(std::filesystem::file_size("plot.out")), strokes, lines);
+                finish_printing_cost(std::string("factor ") + factor, "plot.out");
             }
             return 0;
         });
         EXPECT_EQ(r.signal, 0) << r.out;
         EXPECT_EQ(r.exit_code, 0) << r.out;
-        for (const char *factor : {"1e-05", "1e-09", "1e-300"}) {
-            uintmax_t bytes = 0;
-            long strokes = 0;
-            double lines = 0;
-            const size_t at = r.out.find(std::string("factor ") + factor + " bytes ");
-            ASSERT_NE(at, std::string::npos) << r.out;
-            ASSERT_EQ(std::sscanf(r.out.c_str() + at, "factor %*g bytes %ju strokes %ld lines %lf", &bytes, &strokes,
-                                  &lines),
-                      3)
-                << r.out;
-            EXPECT_LE(bytes, 4u << 20) << "factor " << factor;
-            EXPECT_LE(strokes, 16 * lines) << "factor " << factor;
+        for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
+            PlotCost cost;
+            ASSERT_TRUE(printed_cost(r.out, std::string("factor ") + factor, &cost)) << r.out;
+            EXPECT_LE(cost.bytes, 4u << 20) << "factor " << factor;
+            EXPECT_LE(cost.strokes, 16 * cost.lines) << "factor " << factor;
             // Filled: the characters' shading, not only their outlines.
-            EXPECT_GT(strokes, lines / 4) << "factor " << factor;
+            EXPECT_GT(cost.strokes, cost.lines / 4) << "factor " << factor;
         }
     }
 }

@@ -14,24 +14,28 @@
 #include "bench_common.h"
 #include "vexlar.h"
 
+/* One plot of shaded text. */
+struct shaded_text {
+    const char *device, *file, *font;
+    double factor;
+};
+
+static void shaded_text(const void *arg)
+{
+    const struct shaded_text *t = arg;
+    bench_open(t->device, t->file);
+    shdcha();
+    shdfac(t->factor);
+    height(200);
+    ttfont(t->font);
+    messag("Hg", 300, 600);
+    vxlfin();
+}
+
 static double best_of(const char *device, const char *file, const char *font, double factor, long *bytes)
 {
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
-        const double t0 = bench_now();
-        bench_open(device, file);
-        shdcha();
-        shdfac(factor);
-        height(200);
-        ttfont(font);
-        messag("Hg", 300, 600);
-        vxlfin();
-        const double t = bench_now() - t0;
-        if (t < best) best = t;
-    }
-    struct stat st;
-    *bytes = stat(file, &st) == 0 ? (long)st.st_size : -1;
-    return best;
+    const struct shaded_text t = {device, file, font, factor};
+    return bench_best_of_three(shaded_text, &t, file, bytes);
 }
 
 int main(int argc, char **argv)

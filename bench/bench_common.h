@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include "vexlar.h"
@@ -28,6 +29,22 @@ static void bench_report(const char *name, double seconds)
 {
     printf("%-36s %9.3f s  %8.1f MiB peak\n", name, seconds, bench_peak_mib());
     fflush(stdout);
+}
+
+/* The best time of three runs of plot(arg), each a whole plot into file,
+ * and the size of the file after them (-1 when it cannot be read). */
+static double bench_best_of_three(void (*plot)(const void *arg), const void *arg, const char *file, long *bytes)
+{
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) {
+        const double t0 = bench_now();
+        plot(arg);
+        const double t = bench_now() - t0;
+        if (t < best) best = t;
+    }
+    struct stat st;
+    *bytes = stat(file, &st) == 0 ? (long)st.st_size : -1;
+    return best;
 }
 
 /* Start a plot on format into file (replaced when it exists), with the

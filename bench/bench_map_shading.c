@@ -3,8 +3,14 @@
  * colour of its own, and outlined, to PNG; the goal is at most 0.15 s for
  * the whole process. "shore": land and sea from the intermediate
  * shorelines (gshhs_i.b, the finest in the repository) on a Mercator map
- * to PDF; the goal is at most 0.5 s. Each prints its time and the time over the goal. VEXLAR must name
- * the data directory. Usage: bench_map_shading countries|shore FILE */
+ * to PDF; the goal is at most 0.5 s. "huge": land and sea of map1.dat on
+ * a Mollweide map as large as a page of 2^20 plot units each way, whose
+ * fill lines a plot unit apart crowd the device, to PNG, against the same
+ * on a page of 2100 plot units: the fills follow the lines of the device
+ * and the map's 22,000 points, not the page's plot units; the goal is at
+ * most 20 times the small page (line by line it took 70 times). Each
+ * prints its time and the time over the goal. VEXLAR must name the data
+ * directory. Usage: bench_map_shading countries|shore|huge FILE */
 #include <stdio.h>
 #include <string.h>
 
@@ -61,14 +67,50 @@ static int shore(const char *file)
     return 0;
 }
 
+/* Land and sea on a Mollweide map filling the page, the page 2^20 plot
+ * units each way when huge. */
+static double land_and_sea(const char *file, int huge)
+{
+    const double t0 = bench_now();
+    const int side = huge ? 1 << 20 : 2100;
+    page(side, side);
+    bench_open("PNG", file);
+    axspos(side / 20, side - side / 20);
+    axslen(side - side / 10, side / 2);
+    nograf();
+    projct("MOLL");
+    grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0);
+    noarln();
+    shdpat(16);
+    color("GREEN");
+    shdmap("LAND");
+    color("BLUE");
+    shdmap("SEA");
+    endgrf();
+    vxlfin();
+    setpag("DA4L");
+    return bench_now() - t0;
+}
+
+static int huge(const char *file)
+{
+    const double plain = land_and_sea(file, 0);
+    const double t = land_and_sea(file, 1);
+    bench_report("land and sea, page 2^20, PNG", t);
+    bench_report("land and sea, page 2100, PNG", plain);
+    printf("%-36s %9.2f\n", "time / goal", t / (20.0 * plain));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s countries|shore FILE\n", argv[0]);
+        fprintf(stderr, "usage: %s countries|shore|huge FILE\n", argv[0]);
         return 2;
     }
     if (strcmp(argv[1], "countries") == 0) return countries(argv[2]);
     if (strcmp(argv[1], "shore") == 0) return shore(argv[2]);
+    if (strcmp(argv[1], "huge") == 0) return huge(argv[2]);
     fprintf(stderr, "unknown workload %s\n", argv[1]);
     return 2;
 }

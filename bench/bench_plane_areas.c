@@ -19,7 +19,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "bench_common.h"
 #include "vexlar.h"
@@ -95,31 +94,37 @@ static void axes_on_plane(enum where where, const char *how, double value)
     endgrf();
 }
 
+/* One plot of bench_plane_areas. */
+struct plane_plot {
+    const char *device, *file;
+    enum where where;
+    const char *how;
+    double value;
+};
+
+static void plane_plot(const void *arg)
+{
+    const struct plane_plot *p = arg;
+    if (p->where == TALL) page(36, 1 << 30);
+    bench_open(p->device, p->file);
+    if (p->where == TALL)
+        turned_text_on_tall_page(p->value);
+    else if (p->where == DASHED || p->where == DASHED_FLOOR)
+        dashed_triangle(atoi(p->how), p->value, p->where == DASHED_FLOOR);
+    else
+        axes_on_plane(p->where, p->how, p->value);
+    vxlfin();
+    if (p->where == TALL) {
+        setpag("DA4L");
+        errmod("WARN", "ON");
+    }
+}
+
 static double best_of(const char *device, const char *file, enum where where, const char *how, double value,
                       long *bytes)
 {
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
-        const double t0 = bench_now();
-        if (where == TALL) page(36, 1 << 30);
-        bench_open(device, file);
-        if (where == TALL)
-            turned_text_on_tall_page(value);
-        else if (where == DASHED || where == DASHED_FLOOR)
-            dashed_triangle(atoi(how), value, where == DASHED_FLOOR);
-        else
-            axes_on_plane(where, how, value);
-        vxlfin();
-        if (where == TALL) {
-            setpag("DA4L");
-            errmod("WARN", "ON");
-        }
-        const double t = bench_now() - t0;
-        if (t < best) best = t;
-    }
-    struct stat st;
-    *bytes = stat(file, &st) == 0 ? (long)st.st_size : -1;
-    return best;
+    const struct plane_plot p = {device, file, where, how, value};
+    return bench_best_of_three(plane_plot, &p, file, bytes);
 }
 
 int main(int argc, char **argv)

@@ -17,7 +17,9 @@
 # family, evenly spaced streamlines of a 200 x 200 field and 100,000
 # vectors with the automatic scale on PNG, a map curve of 1,000,000 points
 # and a world map, every country of the regional map files shaded on
-# PNG, land and sea of the high-resolution shorelines on PDF, 200,000
+# PNG, land and sea of the high-resolution shorelines on PDF and of a map
+# on a page of 2^20 plot units on PNG, shaded TrueType characters at
+# density factors down to 1e-300 on PNG, PostScript, SVG and PDF, 200,000
 # z-buffer triangles on PNG and on a PDF page raster, a depth sort of 500,000 polygons on PDF, the call overhead
 # of the Python and Perl modules, and the 1,000,000-point curve on PNG from
 # Python and Perl against C, and on a headless screen window against VIRT:
@@ -81,6 +83,9 @@ GTK_THEME=Adwaita GDK_SCALE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory FONTCONFIG
 # Text backgrounds and a legend's sample symbol billions of plot units
 # across on a 3D plane, against ordinary ones, on PostScript.
 "$build/bench/bench_plane_areas" "$out"
+# Shaded TrueType characters whose fill lines crowd the device, against the
+# same text at the density factor 1, on PNG, PostScript, SVG and PDF.
+"$build/bench/bench_shaded_text" "$out"
 # mapimg of pictures whose headers claim millions of rows their files never
 # draw, against a real picture, on PostScript and VIRT; and of a picture
 # claiming 16384 x 16384 pixels whose axis system shows a corner, upright
@@ -117,6 +122,7 @@ if [ -f data/map/map1.dat ]; then
   VEXLAR="$PWD/data" "$build/bench/bench_map_lines" world "$out/world_map.png"
   VEXLAR="$PWD/data" "$build/bench/bench_map_shading" countries "$out/map_countries.png"
   VEXLAR="$PWD/data" "$build/bench/bench_map_shading" shore "$out/map_shore.pdf"
+  VEXLAR="$PWD/data" "$build/bench/bench_map_shading" huge "$out/map_huge.png"
 else
   echo "world map: data/map not installed"
 fi

@@ -232,7 +232,11 @@ double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, doub
     return step;
 }
 
-bool vx_flat_crowded(const PlotState *s, double spacing, double device)
+namespace {
+
+// Whether flat lines `spacing` apart, running along (ax, ay) in plot
+// coordinates, crowd the device (vx_flat_crowded).
+bool crowded_along(const PlotState *s, double spacing, double device, double ax, double ay)
 {
     if (!(device > 0.0)) return false;
     // The distance of neighbouring lines on the page: under the plot
@@ -241,12 +245,24 @@ bool vx_flat_crowded(const PlotState *s, double spacing, double device)
     double gap = spacing;
     if (s->coord_transform_on == 1) {
         const double *m = s->coord_transform_matrix;
-        double ax, ay;
-        sight_along(s, &ax, &ay);
         const double det = m[0] * m[4] - m[1] * m[3];
         gap = spacing * std::fabs(det) / std::hypot(m[0] * ax + m[1] * ay, m[3] * ax + m[4] * ay);
     }
     return gap * kCrowdedLines <= device; // gap 0: every line on one
+}
+
+} // namespace
+
+bool vx_flat_crowded(const PlotState *s, double spacing, double device)
+{
+    double ax, ay;
+    sight_along(s, &ax, &ay);
+    return crowded_along(s, spacing, device, ax, ay);
+}
+
+bool vx_rows_crowded(const PlotState *s, double spacing, double device)
+{
+    return s->plot3d_plane_state != 1 && crowded_along(s, spacing, device, 1.0, 0.0);
 }
 
 bool vx_flat_dashes_unseen(const PlotState *s)
@@ -323,11 +339,34 @@ bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b)
     return true;
 }
 
+int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4])
+{
+    double px[2] = {x0, x1}, py[2] = {y0, y1};
+    for (int j = 0; j < 2; ++j) {
+        if (s->plot3d_plane_state == 1) qqprj3d(s, &px[j], &py[j]);
+        if (s->coord_transform_on == 1) btrf01(s, &px[j], &py[j]);
+    }
+    if (jqqclp(s, px[0], py[0]) != 0 || jqqclp(s, px[1], py[1]) != 0) {
+        if (s->clip_circle_on == 1) return -1;
+        if (vx_clip_segment(s, &px[0], &py[0], &px[1], &py[1]) == CLIP_NONE) {
+            at[0] = HUGE_VAL; // a piece that shows nothing
+            return 1;
+        }
+    }
+    const DeviceOps *ops = vx_ops(s);
+    const double line = ops->device_line > 0.0 ? ops->device_line : 1.0;
+    for (int j = 0; j < 2; ++j) {
+        double u, v;
+        vx_map_point(s, ops->mapping, px[j], py[j], &u, &v);
+        at[2 * j] = device_grid(u, line);
+        at[2 * j + 1] = device_grid(v, line);
+    }
+    return 4;
+}
+
 void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
                        VxLineOnDevice *out)
 {
-    const DeviceOps *ops = vx_ops(s);
-    const double line = ops->device_line > 0.0 ? ops->device_line : 1.0;
     // Each line in the colour of its phase.
     out->alone = s->line_dash_count > 1 && s->line_colour_count > 0;
     out->n = 0;
@@ -339,29 +378,18 @@ void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, do
             out->alone = true;
             break;
         }
-        // What dlinef and the line pipeline do to the piece's two ends.
+        // What dlinef does to the piece's two ends before the line
+        // pipeline.
         if (s->pattern_fill_rotated != 0) trfro2(px, py, 2, -s->pattern_sin, s->pattern_cos);
         for (int j = 0; j < 2; ++j) {
             px[j] += s->origin_x;
             py[j] += s->origin_y;
         }
-        for (int j = 0; j < 2; ++j) {
-            if (s->plot3d_plane_state == 1) qqprj3d(s, &px[j], &py[j]);
-            if (s->coord_transform_on == 1) btrf01(s, &px[j], &py[j]);
-        }
-        if (jqqclp(s, px[0], py[0]) != 0 || jqqclp(s, px[1], py[1]) != 0) {
-            if (s->clip_circle_on == 1) out->alone = true;
-            if (vx_clip_segment(s, &px[0], &py[0], &px[1], &py[1]) == CLIP_NONE) {
-                out->at[out->n++] = HUGE_VAL; // a piece that shows nothing
-                continue;
-            }
-        }
-        for (int j = 0; j < 2; ++j) {
-            double u, v;
-            vx_map_point(s, ops->mapping, px[j], py[j], &u, &v);
-            out->at[out->n++] = device_grid(u, line);
-            out->at[out->n++] = device_grid(v, line);
-        }
+        const int values = vx_piece_on_device(s, px[0], py[0], px[1], py[1], out->at + out->n);
+        if (values < 0)
+            out->alone = true;
+        else
+            out->n += values;
     }
 }
 

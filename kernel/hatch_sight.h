@@ -66,6 +66,12 @@ double vx_device_line_apart(const PlotState *s);
 // vx_device_line_apart).
 bool vx_flat_crowded(const PlotState *s, double spacing, double device);
 
+// The same for the scan lines of the fill of several polygons (gkwfa2):
+// lines parallel to the x axis of plot coordinates, drawn through the
+// line pipeline. False on a 3D plane, where the projection brings the
+// lines closer in one place than in another.
+bool vx_rows_crowded(const PlotState *s, double spacing, double device);
+
 // Whether the dashes of the lines of a flat fill are shorter on the device
 // than one of its lines (vx_dashes_unseen along the lines).
 bool vx_flat_dashes_unseen(const PlotState *s);
@@ -125,6 +131,12 @@ struct VxLineOnDevice {
 bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b);
 void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
                        VxLineOnDevice *out);
+
+// Where the piece of a line from (x0, y0) to (x1, y1), plot coordinates
+// with the origin, reaches the device, as vx_line_on_device takes it: into
+// at the four values of its ends (returns 4), or one for a piece that shows
+// nothing (returns 1); -1 where a clipping circle cuts it.
+int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4]);
 
 // Whether hatch lines that reach the device alike (VxLineOnDevice) paint
 // the same there: the device keeps its points on the grid of its lines, and

@@ -94,15 +94,28 @@ void group_advance(PlotState *s, double lines)
 
 // ---- Intersections of one scan line ---------------------------------------------
 
+// The edge from (xv, yv) to (xw, yw), and where it crosses the scan line
+// at e: the same number, to the last place, wherever it is worked out.
+struct Edge {
+    double xv, yv, xw, yw;
+};
+
+double edge_crossing(const Edge &g, double e) { return g.xv + (e - g.yv) / (g.yw - g.yv) * (g.xw - g.xv); }
+
 // The intersections collected for one scan line: xs[0..count) while count
-// stays within capacity; count goes on beyond it.
+// stays within capacity, and their edges in edges[0..count) where edges is
+// given; count goes on beyond it.
 struct Crossings {
     double *xs;
     int capacity;
     int count;
-    void add(double x)
+    Edge *edges = nullptr;
+    void add(double x, const Edge &g)
     {
-        if (count < capacity) xs[count] = x;
+        if (count < capacity) {
+            xs[count] = x;
+            if (edges != nullptr) edges[count] = g;
+        }
         ++count;
     }
 };
@@ -131,7 +144,8 @@ void polygon_crossings(const double *x, const double *y, int n, int *links, doub
             continue;
         }
         for (const int w : {next, before}) {
-            if (e < y[w]) out.add(x[v] + (e - yv) / (y[w] - yv) * (x[w] - x[v]));
+            const Edge g{x[v], yv, x[w], y[w]};
+            if (e < y[w]) out.add(edge_crossing(g, e), g);
         }
         prev = k;
         k = links[k];
@@ -139,10 +153,22 @@ void polygon_crossings(const double *x, const double *y, int n, int *links, doub
     if (next_vertex != nullptr) *next_vertex = k != 0 ? y[k - 1] : HUGE_VAL;
 }
 
-// Sort xs[0..m) ascending through gksort and the links, then keep each
-// value an odd number of times once: equal neighbours cancel in pairs, so a
-// vertex touching the scan line from one side gives no dot. Returns the
-// number of values left.
+// Keep each value of the sorted xs[0..m) that comes an odd number of times
+// once: equal neighbours cancel in pairs, so a vertex touching the scan line
+// from one side gives no dot. Returns the number of values left.
+int cancel_pairs(double *xs, int m)
+{
+    int kept = 0;
+    for (int i = 0; i < m;) {
+        int j = i + 1;  // advances on NaN as well, which equals nothing
+        while (j < m && xs[j] == xs[i]) ++j;
+        if ((j - i) % 2 == 1) xs[kept++] = xs[i];
+        i = j;
+    }
+    return kept;
+}
+
+// Sort xs[0..m) ascending through gksort and the links, then cancel_pairs.
 int sort_and_cancel(double *xs, int m, int *xlinks)
 {
     gksort(xs, m, xlinks);
@@ -160,14 +186,7 @@ int sort_and_cancel(double *xs, int m, int *xlinks)
             std::swap(xlinks[i + 1], xlinks[j + 1]);
         }
     }
-    int kept = 0;
-    for (int i = 0; i < m;) {
-        int j = i + 1;  // advances on NaN as well, which equals nothing
-        while (j < m && xs[j] == xs[i]) ++j;
-        if ((j - i) % 2 == 1) xs[kept++] = xs[i];
-        i = j;
-    }
-    return kept;
+    return cancel_pairs(xs, m);
 }
 
 // Warning 26 with the count, and the fill ends.
@@ -724,19 +743,27 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
     return r.last;
 }
 
-// The spacing at which the scan lines of ymin..ymax have whole numbers
-// (kMaxLineNumber): spacing itself where they do, else a power of two
-// times it at which lines crowd the device so that more than 1024 lines of
-// each group fall on one of its lines; spacing itself where none does.
+// The spacing at which scan lines numbered up to reach / spacing have
+// whole numbers (kMaxLineNumber): spacing itself where they do, else the
+// least power of two times it at which they do, where crowded(d) holds
+// there; spacing itself where it does not.
+template <typename Crowded> double whole_spacing(double reach, double spacing, Crowded crowded)
+{
+    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
+    if (whole(spacing) || !std::isfinite(reach)) return spacing;
+    double d = spacing;
+    while (!whole(d) && std::isfinite(d)) d *= 2.0;
+    return crowded(d) ? d : spacing;
+}
+
+// The spacing at which the scan lines of ymin..ymax have whole numbers:
+// where they do not, one at which lines crowd the device so that more than
+// 1024 lines of each group fall on one of its lines (whole_spacing).
 double whole_line_spacing(const PlotState *s, double ymin, double ymax, double spacing, double device)
 {
     const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
-    const auto whole = [&](double d) { return reach / d < kMaxLineNumber / 2.0; };
-    if (whole(spacing) || !std::isfinite(reach)) return spacing;
     const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
-    double d = spacing;
-    while (!whole(d) && std::isfinite(d)) d *= 2.0;
-    return vx_flat_crowded(s, d * period * 1024.0, device) ? d : spacing;
+    return whole_spacing(reach, spacing, [&](double d) { return vx_flat_crowded(s, d * period * 1024.0, device); });
 }
 
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
@@ -983,32 +1010,231 @@ void map_outline_ends(PlotState *s, double e, float *latitude, double *h, double
     *l = s->origin_x + px;
 }
 
-// One scan line at e through the m sorted crossings xs: for mode 1 the
-// parts of the line from h to l outside the polygons, else the parts
-// inside them.
-void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, double h, double l)
+// The pieces of one scan line through the m sorted crossings xs, each
+// handed to piece(from, to): for mode 1 the parts of the line from h to l
+// outside the polygons, else the parts inside them, from their second
+// crossing to their first.
+template <typename Piece> void scan_pieces(int mode, const double *xs, int m, double h, double l, Piece piece)
 {
     if (mode == 1) {
-        qqmove(s, h, e);
-        for (int j = 0; j < m; ++j) {
-            if (j % 2 == 0)
-                vx_draw_unmerged(s, xs[j], e);
-            else
-                qqmove(s, xs[j], e);
+        double from = h;
+        for (int j = 0; j + 1 < m; j += 2) {
+            piece(from, xs[j]);
+            from = xs[j + 1];
         }
-        vx_draw_unmerged(s, l, e);
+        piece(from, l);
         return;
     }
-    for (int j = 0; j + 1 < m; j += 2) {
-        qqmove(s, xs[j + 1], e);
-        vx_draw_unmerged(s, xs[j], e);
-    }
+    for (int j = 0; j + 1 < m; j += 2) piece(xs[j + 1], xs[j]);
 }
 
-} // namespace
+// One scan line at e through the m sorted crossings xs (m even), drawn.
+void draw_scan_line(PlotState *s, int mode, const double *xs, int m, double e, double h, double l)
+{
+    scan_pieces(mode, xs, m, h, l, [&](double from, double to) {
+        qqmove(s, from, e);
+        vx_draw_unmerged(s, to, e);
+    });
+}
 
-void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
-            int *links, int links_size, int nmax, double *xs, int *xlinks)
+// The scan lines of several polygons filled together: line i at height
+// lower - spacing / 2 + i spacing, with the ends h and l of mode 1, which
+// follow the map's outline on elliptical maps (latitude).
+struct Rows {
+    PlotState *s;
+    int mode;
+    const double *x, *y;
+    const int *counts;
+    int npoly;
+    int *links;
+    int nmax;
+    double *xs;
+    int *xlinks;
+    double lower, spacing;
+    bool map_outline;
+    float latitude;
+    double h, l;
+
+    double at(double i) const { return lower - spacing / 2 + i * spacing; }
+
+    // The crossings of every polygon with the scan line at e into xs,
+    // unsorted, their edges into edges where given, and the height of the
+    // lowest vertex above e in *next: up to there the same edges cross
+    // every line, in the same order. Their count; -1 after warning 26 (the
+    // fill ends).
+    int crossings(double e, double *next, Edge *edges = nullptr) const
+    {
+        Crossings c{xs, nmax, 0, edges};
+        long start = 0, offset = 0;
+        *next = HUGE_VAL;
+        for (int k = 0; k < npoly; ++k) {
+            double above;
+            polygon_crossings(x + start, y + start, counts[k], links + offset, e, c, &above);
+            *next = std::min(*next, above);
+            start += counts[k];
+            offset += counts[k] + 2L;
+        }
+        if (c.count > nmax) {
+            too_many(s, c.count);
+            return -1;
+        }
+        return c.count;
+    }
+
+    // Line i drawn, the ends on the map's outline found from the latitude
+    // as an earlier line left it, and the latitude left as after line i;
+    // false after warning 26.
+    bool draw(double i)
+    {
+        const double e = at(i);
+        if (map_outline) map_outline_ends(s, e, &latitude, &h, &l);
+        double next;
+        const int count = crossings(e, &next);
+        if (count < 0) return false;
+        draw_scan_line(s, mode, xs, sort_and_cancel(xs, count, xlinks) & ~1, e, h, l);
+        return true;
+    }
+};
+
+// Work room for a run of crowded scan lines (row_run), for nmax crossings:
+// the edges that the first line of the run crosses, its crossings as they
+// come, their order, and the first line's crossings sorted; the crossings
+// of another line of the run; where the pieces of the first line reach the
+// device.
+struct RowRoom {
+    Edge *edges = nullptr;
+    double *first = nullptr, *sorted = nullptr, *other = nullptr, *device = nullptr;
+    int *order = nullptr;
+    bool open(int nmax)
+    {
+        // Four values for each piece: at most nmax / 2 + 1 pieces.
+        const size_t n = static_cast<size_t>(nmax), values = 2 * n + 4;
+        edges = static_cast<Edge *>(std::malloc((n + 1) * sizeof(Edge)));
+        first = static_cast<double *>(std::malloc((3 * n + values) * sizeof(double)));
+        order = static_cast<int *>(std::malloc((n + 1) * sizeof(int)));
+        sorted = first + n;
+        other = sorted + n;
+        device = other + n;
+        return edges != nullptr && first != nullptr && order != nullptr;
+    }
+    ~RowRoom()
+    {
+        std::free(edges);
+        std::free(first);
+        std::free(order);
+    }
+};
+
+// -1, 0, 1 as b is below, at or above a; 2 where they do not compare.
+int compare(double a, double b) { return a < b ? 1 : a > b ? -1 : a == b ? 0 : 2; }
+
+// Where the pieces of the scan line at e (m sorted crossings xs) reach the
+// device, into at: the number of values, -1 where one is like no other.
+int rows_on_device(const Rows &r, const double *xs, int m, double e, double *at)
+{
+    int n = 0;
+    scan_pieces(r.mode, xs, m, r.h, r.l, [&](double from, double to) {
+        if (n < 0) return;
+        const int values = vx_piece_on_device(r.s, from, e, to, e, at + n);
+        n = values < 0 ? -1 : n + values;
+    });
+    return n;
+}
+
+// Whether the pieces of the scan line at e (m sorted crossings xs) reach
+// the device where the `values` of at say, piece by piece until one does
+// not.
+bool rows_alike(const Rows &r, const double *xs, int m, double e, const double *at, int values)
+{
+    int n = 0;
+    scan_pieces(r.mode, xs, m, r.h, r.l, [&](double from, double to) {
+        double here[4];
+        if (n < 0) return;
+        const int k = vx_piece_on_device(r.s, from, e, to, e, here);
+        n = k >= 0 && n + k <= values && std::equal(here, here + k, at + n) ? n + k : -1;
+    });
+    return n == values;
+}
+
+// Scan line k (its `count` crossings unsorted in xs, their edges in the
+// room's edges, the lowest vertex above it at `next`) crowds the device
+// with the lines after it. Up to the next vertex (where the edges change),
+// up to where two crossings meet (where the pieces change), while the map's
+// outline stays on one side of the equator (where its ends turn back), at
+// most to line `last` and to the height `end`, the ends of the pieces move
+// one way from line to line, and lines that reach the device alike paint
+// what one of them paints: on a device whose points lie on the grid of its
+// lines (vx_device_lines_exact) one line drawn stands for them; elsewhere
+// the first and the last, which cover what all of them do to within one
+// line of the device. The lines of the run cross the edges of line k, so
+// their crossings are worked out from those edges, as every line's would
+// be, without a walk of the polygons. Returns the last line of the run.
+double row_run(Rows &r, const RowRoom &room, double k, int count, double next, double last, double end, bool exact)
+{
+    // The crossings of line k as they come and in their order, then sorted.
+    std::copy_n(r.xs, count, room.first);
+    gksort(room.first, count, r.xlinks);
+    for (int j = r.xlinks[count + 1], n = 0; j != 0; j = r.xlinks[j]) room.order[n++] = j - 1;
+    for (int n = 0; n < count; ++n) room.sorted[n] = room.first[room.order[n]];
+    const int m = cancel_pairs(room.sorted, count) & ~1;
+    const double e = r.at(k);
+    const int values = rows_on_device(r, room.sorted, m, e, room.device);
+    const float latitude = r.latitude;
+    const double h = r.h, l = r.l;
+    // The crossings of line j, sorted as line k's, into the room's other
+    // (with the ends on the map's outline); false where they are not in
+    // that order, or cancel otherwise. The latitude of the outline is found
+    // from that of the last line found alike, below j.
+    double j_alike = k;
+    float t_alike = latitude, t = latitude;
+    const auto line_at = [&](double j) {
+        const double ej = r.at(j);
+        if (r.map_outline) {
+            t = j >= j_alike ? t_alike : latitude;
+            map_outline_ends(r.s, ej, &t, &r.h, &r.l);
+            if (latitude > 0.0f && t < 0.0f) return false;
+        }
+        for (int n = 0; n < count; ++n) {
+            const int a = room.order[n];
+            room.other[n] = edge_crossing(room.edges[a], ej);
+            if (n > 0 && compare(room.first[room.order[n - 1]], room.first[a]) !=
+                             compare(room.other[n - 1], room.other[n]))
+                return false;
+        }
+        return (cancel_pairs(room.other, count) & ~1) == m;
+    };
+    // Crossings that do not compare (at an infinite vertex) are sorted as
+    // their neighbours fall: such a line is drawn alone.
+    const bool ordered = std::none_of(room.first, room.first + count, [](double v) { return std::isnan(v); });
+    double kb = k;
+    if (values >= 0 && ordered) {
+        const double below = last_alike(k, last, false, [&](double j) {
+            const double ej = r.at(j);
+            return ej < next && ej <= end ? 1 : 0;
+        });
+        kb = last_alike(k, below, false, [&](double j) {
+            if (!line_at(j) || !rows_alike(r, room.other, m, r.at(j), room.device, values)) return 0;
+            j_alike = j;
+            t_alike = t;
+            return 1;
+        });
+    }
+    // The map's outline: the ends of each line drawn are found from the
+    // latitude of line k, and the latitude goes on as after line kb.
+    r.h = h;
+    r.l = l;
+    draw_scan_line(r.s, r.mode, room.sorted, m, e, h, l);
+    if (kb > k && (!exact || r.map_outline)) {
+        line_at(kb);
+        r.latitude = t;
+        if (!exact) draw_scan_line(r.s, r.mode, room.other, m, r.at(kb), r.h, r.l);
+    }
+    return kb;
+}
+
+// gkwfa2; with `merge` false every line drawn, crowded or not.
+void fill_polygons(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly,
+                   double spacing, int *links, int links_size, int nmax, double *xs, int *xlinks, bool merge)
 {
     s->clip_circle_fill_mode = 1;
     if (!(spacing > 0) || !std::isfinite(spacing) || nmax < 0) {
@@ -1023,32 +1249,55 @@ void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int 
         s->clip_circle_fill_mode = 0;
         return;
     }
+    // Lines too close for their numbers are drawn as far apart as their
+    // numbers allow while they crowd the device more than a thousand to
+    // each of its lines.
+    const double device = vx_device_line_apart(s);
+    spacing = whole_spacing(upper - lower + spacing, spacing,
+                            [&](double d) { return vx_rows_crowded(s, d * 1024.0, device); });
     const double lines = std::floor((upper - lower + spacing) / spacing);
     if (!std::isfinite(lines) || lines > kMaxLineNumber) {
         s->clip_circle_fill_mode = 0;
         return;
     }
     const bool map_outline = mode == 1 && s->proj_type >= 10 && s->proj_type <= 19;
-    float latitude = 90.0f;
-    for (double i = 0; i <= lines; i += 1.0) {
-        const double e = lower - spacing / 2 + i * spacing;
-        if (!(e <= upper + spacing / 2)) break;
-        if (map_outline) map_outline_ends(s, e, &latitude, &h, &l);
-        Crossings c{xs, nmax, 0};
-        long start = 0, offset = 0;
-        for (int k = 0; k < npoly; ++k) {
-            polygon_crossings(x + start, y + start, counts[k], links + offset, e, c);
-            start += counts[k];
-            offset += counts[k] + 2L;
+    Rows r{s, mode, x, y, counts, npoly, links, nmax, xs, xlinks, lower, spacing, map_outline, 90.0f, h, l};
+    // Lines that crowd the device are drawn run by run, where there is room
+    // to work the runs out.
+    RowRoom room;
+    const bool crowded = merge && vx_rows_crowded(s, spacing, device) && room.open(nmax);
+    const bool exact = vx_device_lines_exact(s);
+    const double end = upper + spacing / 2;
+    for (double i = 0; i <= lines;) {
+        const double e = r.at(i);
+        if (!(e <= end)) break;
+        if (!crowded) {
+            if (!r.draw(i)) return;
+            i += 1.0;
+            continue;
         }
-        if (c.count > nmax) {
-            too_many(s, c.count);
-            return;
-        }
-        const int m = sort_and_cancel(xs, c.count, xlinks) & ~1;
-        draw_scan_line(s, mode, xs, m, e, h, l);
+        if (map_outline) map_outline_ends(s, e, &r.latitude, &r.h, &r.l);
+        double next;
+        const int count = r.crossings(e, &next, room.edges);
+        if (count < 0) return;
+        i = row_run(r, room, i, count, next, lines, end, exact) + 1.0;
     }
     s->clip_circle_fill_mode = 0;
+}
+
+} // namespace
+
+void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly, double spacing,
+            int *links, int links_size, int nmax, double *xs, int *xlinks)
+{
+    fill_polygons(s, mode, x, y, counts, npoly, spacing, links, links_size, nmax, xs, xlinks, true);
+}
+
+void vx_fill_polygons_every_line(PlotState *s, int mode, const double *x, const double *y, const int *counts,
+                                 int npoly, double spacing, int *links, int links_size, int nmax, double *xs,
+                                 int *xlinks)
+{
+    fill_polygons(s, mode, x, y, counts, npoly, spacing, links, links_size, nmax, xs, xlinks, false);
 }
 
 void dareaf_hatch(PlotState *s, double *x, double *y, int n)

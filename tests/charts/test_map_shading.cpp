@@ -18,6 +18,7 @@
 #include "charts/map_test_support.h"
 #include "support/python_ref.h"
 #include "kernel/state.h"
+#include "support/plot_cost.h"
 #include "vexlar.h"
 
 namespace {
@@ -170,6 +171,55 @@ TEST(MapShading, LandSeaAndContinentFills)
         EXPECT_EQ(covered(r.strokes, p[1].first, p[1].second), c.land) << c.keyword;
         EXPECT_EQ(covered(r.strokes, p[2].first, p[2].second), c.sea) << c.keyword;
         EXPECT_EQ(messages(r.out), "") << c.keyword;
+    }
+}
+
+// LAND and SEA on a map as large as a page of 2^20 plot units each way,
+// which the device draws a few thousand lines high: their scan lines, a
+// plot unit apart, crowd its lines, and the fills cost what the device
+// shows, not what the page's plot units number: a few strokes per line of
+// the device, a file of a few megabytes. Line by line they wrote a stroke
+// for each of a million lines. The sea on a cylindrical and an elliptical
+// map, where its lines end at the map's outline.
+TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
+{
+    const std::string dir = data_dir();
+    write_bytes(dir + "/map/map1.dat", little_endian(join({own_square(2, -60, -40, 100), own_square(8, -20, -10, 20),
+                                                           own_square(4, 100, -50, 30)})));
+    const char *const fills[][2] = {{"CYLI", "LAND"}, {"CYLI", "SEA"}, {"MOLL", "SEA"}};
+    for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
+        SCOPED_TRACE(device);
+        const ChildResult r = run_cost_bounded([device, &dir, &fills] {
+            setenv("VEXLAR", dir.c_str(), 1);
+            for (const auto &fill : fills) {
+                metafl(device);
+                setfil("plot.out");
+                filmod("DELE");
+                page(1 << 20, 1 << 20);
+                vxlini();
+                errmod("PROT", "OFF");
+                axspos(1000, (1 << 20) - 1000);
+                axslen((1 << 20) - 2000, (1 << 19));
+                nograf();
+                projct(fill[0]);
+                grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+                noarln();
+                shdpat(16);
+                shdmap(fill[1]);
+                finish_printing_cost(std::string(fill[0]) + " " + fill[1], "plot.out");
+            }
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0) << r.out;
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        for (const auto &fill : fills) {
+            const std::string what = std::string(fill[0]) + " " + fill[1];
+            PlotCost cost;
+            ASSERT_TRUE(printed_cost(r.out, what, &cost)) << r.out;
+            EXPECT_LE(cost.bytes, 4u << 20) << what;
+            EXPECT_LE(cost.strokes, 16 * cost.lines) << what;
+            EXPECT_GT(cost.strokes, cost.lines / 8) << what << ": filled";
+        }
     }
 }
 

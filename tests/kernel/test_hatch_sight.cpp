@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kernel/areas.h"
@@ -24,6 +23,7 @@
 #include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
 #include "kernel/hatch_dashes.h"
+#include "kernel/hatch_sight.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/line_styles.h"
 #include "kernel/state.h"
@@ -33,6 +33,7 @@
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/page_render.h"
+#include "support/plot_cost.h"
 #include "vexlar.h"
 
 namespace {
@@ -195,42 +196,23 @@ TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
         for (const Place &place : places)
             for (const double factor : place.factors) {
                 SCOPED_TRACE(std::string(device) + " " + place.what + " factor " + std::to_string(factor));
-                const ChildResult r = run_in_tempdir_forked([device, &place, factor] {
-                    // Not a time limit: a walk of every dash is ended here,
-                    // and shows as the case's failure.
-                    alarm(120);
-                    const rlimit most{16u << 20, 16u << 20};
-                    setrlimit(RLIMIT_FSIZE, &most);
+                const ChildResult r = run_cost_bounded([device, &place, factor] {
                     for (const int kind : {5, 6, 7}) {
                         metafl(device);
                         setfil("plot.out");
                         filmod("DELE");
                         place.fill(kind, factor);
-                        // The lines of the device across the longer page side.
-                        const PlotState *s = qqgglb();
-                        const double lines =
-                            std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
-                        const int strokes = s->dev_vector_count;
-                        vxlfin();
-                        std::printf("kind %d bytes %ju strokes %d lines %.0f\n", kind,
-                                    static_cast<uintmax_t>(fs::file_size("plot.out")), strokes, lines);
+                        finish_printing_cost("kind " + std::to_string(kind), "plot.out");
                     }
                     return 0;
                 });
                 EXPECT_EQ(r.signal, 0) << r.out;
                 EXPECT_EQ(r.exit_code, 0) << r.out;
                 for (const int kind : {5, 6, 7}) {
-                    uintmax_t bytes = 0;
-                    long strokes = 0;
-                    double lines = 0;
-                    const size_t at = r.out.find("kind " + std::to_string(kind) + " bytes ");
-                    ASSERT_NE(at, std::string::npos) << r.out;
-                    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "kind %*d bytes %ju strokes %ld lines %lf", &bytes,
-                                          &strokes, &lines),
-                              3)
-                        << r.out;
-                    EXPECT_LE(bytes, 4u << 20) << "kind " << kind;
-                    EXPECT_LE(strokes, 16 * lines) << "kind " << kind;
+                    PlotCost cost;
+                    ASSERT_TRUE(printed_cost(r.out, "kind " + std::to_string(kind), &cost)) << r.out;
+                    EXPECT_LE(cost.bytes, 4u << 20) << "kind " << kind;
+                    EXPECT_LE(cost.strokes, 16 * cost.lines) << "kind " << kind;
                 }
             }
 }
@@ -357,7 +339,9 @@ bool same_share(long merged, long every, long ends) { return std::labs(merged - 
 // lines on one device line start in phases of their own, and where a dash
 // ends depends on where within a pixel its ends fall, so the pixels may
 // differ; but the picture inks no pixel farther than one from a pixel that
-// every line inks, and the same share of the area (same_share).
+// every line inks, and the same share of the area (same_share). So too a
+// fill of lines closer than a thousand to a pixel against one of lines a
+// thousand to a pixel.
 std::string ink_apart(const std::vector<uint8_t> &merged, const std::vector<uint8_t> &every, const WindowRecord *w,
                       const char *what)
 {
@@ -473,6 +457,122 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
+// Rings of points (x, y, x, y, ...): a ring in a ring around a ring, two
+// rings whose edges cross, and a concave ring with a triangle.
+using Rings = std::vector<std::vector<double>>;
+const Rings kSeveralRings[] = {
+    {{900, 700, 1400, 720, 1380, 1200, 880, 1180},
+     {1000, 800, 1280, 810, 1290, 1090, 990, 1080},
+     {1100, 900, 1190, 910, 1150, 1000}},
+    {{900, 700, 1300, 760, 1000, 1150}, {950, 1180, 1450, 1100, 1050, 720}},
+    {{900, 700, 1450, 760, 1320, 1220, 1170, 900, 1000, 1190}, {1350, 650, 1460, 700, 1380, 760}},
+};
+
+// The rings filled together (gkwfa2), each turned by `angle` degrees about
+// the point (1100, 950), as a text angle turns a character's outlines; with
+// `every`, every scan line drawn.
+void fill_several(PlotState *s, int mode, const Rings &rings, int angle, double spacing, bool every)
+{
+    std::vector<double> x, y;
+    std::vector<int> counts;
+    const double r = angle * s->coord_deg_to_rad;
+    for (const auto &ring : rings) {
+        for (size_t i = 0; i + 1 < ring.size(); i += 2) {
+            const double u = ring[i] - 1100, v = ring[i + 1] - 950;
+            x.push_back(1100 + u * std::cos(r) + v * std::sin(r));
+            y.push_back(950 - u * std::sin(r) + v * std::cos(r));
+        }
+        counts.push_back(static_cast<int>(ring.size() / 2));
+    }
+    const int nmax = 200;
+    std::vector<int> links(x.size() + 2 * rings.size()), xlinks(nmax + 2);
+    std::vector<double> xs(nmax);
+    const int npoly = static_cast<int>(rings.size()), size = static_cast<int>(links.size());
+    (every ? vx_fill_polygons_every_line : gkwfa2)(s, mode, x.data(), y.data(), counts.data(), npoly, spacing,
+                                                    links.data(), size, nmax, xs.data(), xlinks.data());
+}
+
+TEST(HatchSight, SeveralPolygonsOnOneDeviceLinePaintWhatAllOfThemPaint)
+{
+    // Polygons filled together by the even-odd rule, as shaded characters
+    // and map shadings fill them, on the raster where their scan lines
+    // crowd the pixels (20 and 100 lines a pixel), against the same with
+    // every line drawn: the same pixels, for a ring in a ring around a
+    // ring, two rings whose edges cross, and a concave ring with a
+    // triangle; upright, turned, and under a plot transformation; the
+    // polygons (mode 0) and their complement in an axis system (mode 1),
+    // on a map whose outline is an ellipse too; on pictures of two sizes.
+    // The crowded fills draw a fraction of their lines. Lines too close for
+    // their numbers (1e300 a pixel) paint what a thousand a pixel paint, to
+    // a pixel where their ends fall within a thousandth of one from the
+    // edge of a pixel (ink_apart).
+    struct Turn {
+        int angle;
+        bool transformed; // trfrot about the picture's middle
+    };
+    const Turn turns[] = {{0, false}, {30, false}, {135, false}, {0, true}};
+    struct Window {
+        int width, height;
+    };
+    const Window windows[] = {{120, 85}, {300, 212}};
+    const ChildResult r = run_in_tempdir_child([&] {
+        std::string failed;
+        long strokes[2] = {0, 0}; // merged, every line
+        for (const auto &w : windows)
+            for (const char *map : {"", "CYLI", "MOLL"}) {
+                metafl("VIRT");
+                winsiz(w.width, w.height);
+                vxlini();
+                errmod("PROT", "OFF");
+                if (*map != 0) {
+                    // The axis system around the polygons: a map, or (with
+                    // CYLI) any axis system, whose outline is its box.
+                    axspos(700, 1350);
+                    axslen(900, 800);
+                    nograf();
+                    projct(map);
+                    grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+                }
+                PlotState *s = qqgglb();
+                const double pixel = 2970.0 / w.width;
+                for (const Rings &shape : kSeveralRings)
+                    for (const Turn &turn : turns)
+                        for (const double per_pixel : {20.0, 100.0, 1e300}) {
+                            // Lines too close for their numbers, upright,
+                            // against every line a thousand to a pixel.
+                            if (per_pixel > 1000.0 && (turn.angle != 0 || turn.transformed)) continue;
+                            if (turn.transformed) trfrot(25, 1485, 1050);
+                            std::vector<uint8_t> pictures[2];
+                            for (int i = 0; i < 2; ++i) {
+                                const int before = s->dev_vector_count;
+                                erase();
+                                const double spacing = pixel / (i == 0 ? per_pixel : std::min(per_pixel, 1000.0));
+                                fill_several(s, *map != 0 ? 1 : 0, shape, turn.angle, spacing, i == 1);
+                                strokes[i] += s->dev_vector_count - before;
+                                pictures[i] = raster_pixels(s);
+                            }
+                            if (turn.transformed) trfres();
+                            char what[160];
+                            std::snprintf(what, sizeof what, "%dx%d mode %d%s%s shape %d angle %d%s, %g a pixel",
+                                          w.width, w.height, *map != 0 ? 1 : 0, *map != 0 ? " " : "", map,
+                                          static_cast<int>(&shape - kSeveralRings), turn.angle,
+                                          turn.transformed ? " transformed" : "", per_pixel);
+                            failed += per_pixel < 1000.0 ? pixels_apart(pictures[0], pictures[1], what)
+                                                         : ink_apart(pictures[0], pictures[1], s->win_record, what);
+                            if (std::count(pictures[1].begin(), pictures[1].end(), 0) ==
+                                static_cast<long>(pictures[1].size()))
+                                failed += std::string(what) + ": nothing drawn\n";
+                        }
+                if (*map != 0) endgrf();
+                vxlfin();
+            }
+        std::printf("%sstrokes %ld of %ld\n", failed.c_str(), strokes[0], strokes[1]);
+        return failed.empty() && strokes[0] * 4 < strokes[1] ? 0 : 1;
+    });
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
 TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
 {
     // Lines whose numbers pass what a double holds whole (density factors
@@ -560,6 +660,17 @@ long painted_box(const Picture &p)
     return x_hi >= x_lo ? (x_hi - x_lo + 1) + (y_hi - y_lo + 1) : 0;
 }
 
+// The page of a PostScript, PDF or SVG file rendered; false when it
+// cannot be.
+bool render_page(const char *device, const char *file, Picture *picture)
+{
+    if (std::strcmp(device, "PS") == 0) return render_ps(file, picture);
+    if (std::strcmp(device, "PDF") == 0) return render_pdf(file, picture);
+    int rc = -1;
+    run_command(std::string("/usr/bin/rsvg-convert -b white -f png -o plot.png ") + file, &rc);
+    return rc == 0 && read_png_picture("plot.png", picture);
+}
+
 TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
 {
     // Grouped lines at an angle, fifty to a line of the device: rendered,
@@ -570,12 +681,16 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
     // Dashed lines, some twenty to a line of the PostScript device and more
     // on the others, mark together what their phases mark: rendered, each
     // page inks the same share as every line's, and nothing a pixel apart.
+    // Rings filled together (turned as text turns them) likewise, fifty
+    // lines to a line of the device.
     struct Hatch {
         int kind, density;
         double factor, size; // the pentagon's size
         bool dashed;
+        bool several; // rings filled together, fifty lines to a device line
     };
-    const Hatch hatches[] = {{4, 3, 0.02, 1.0, false}, {6, 3, 0.0019, 0.3, true}};
+    const Hatch hatches[] = {
+        {4, 3, 0.02, 1.0, false, false}, {6, 3, 0.0019, 0.3, true, false}, {0, 0, 0.0, 1.0, false, true}};
     struct Page {
         const char *device, *file;
         int reach;
@@ -597,6 +712,12 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
                     vxlini();
                     errmod("PROT", "OFF");
                     PlotState *s = qqgglb();
+                    if (hatch.several) {
+                        fill_several(s, 0, kSeveralRings[0], 30, vx_device_line_apart(s) / 50.0, i == 1);
+                        vxlfin();
+                        bytes[i] = fs::file_size(page.file);
+                        return render_page(page.device, page.file, &pictures[i]) ? 0 : 1;
+                    }
                     shdfac(hatch.factor);
                     mypat(30, hatch.kind, hatch.density, hatch.dashed ? 0 : 1);
                     std::vector<double> x = {900, 1450, 1320, 1170, 1000}, y = {700, 760, 1220, 900, 1190};
@@ -610,18 +731,7 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
                         every_line(s, x, y);
                     vxlfin();
                     bytes[i] = fs::file_size(page.file);
-                    bool read = false;
-                    if (std::strcmp(page.device, "PS") == 0) {
-                        read = render_ps(page.file, &pictures[i]);
-                    } else if (std::strcmp(page.device, "PDF") == 0) {
-                        read = render_pdf(page.file, &pictures[i]);
-                    } else {
-                        int rc = -1;
-                        run_command(std::string("/usr/bin/rsvg-convert -b white -f png -o plot.png ") + page.file,
-                                    &rc);
-                        read = rc == 0 && read_png_picture("plot.png", &pictures[i]);
-                    }
-                    return read ? 0 : 1;
+                    return render_page(page.device, page.file, &pictures[i]) ? 0 : 1;
                 });
                 ASSERT_EQ(r.exit_code, 0) << r.out;
             }

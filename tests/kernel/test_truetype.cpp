@@ -22,6 +22,7 @@
 #include "platform/font_files.h"
 #include "support/capture.h"
 #include "support/meta_plot.h"
+#include "support/plot_cost.h"
 #include "support/python_ref.h"
 #include "support/record.h"
 #include "vexlar.h"
@@ -661,6 +662,51 @@ TEST(TrueType, CharactersAreClosedOutlinesFilledOnlyWhenShaded)
     EXPECT_NEAR(dot1.x1 - dot1.x0, 100 * k, 0.05);
     EXPECT_NEAR(dot2.x0, 1000 + 450 * k, 0.05);
     EXPECT_NEAR(dot2.x1 - dot2.x0, 50 * k, 0.05);
+}
+
+TEST(TrueType, ShadedCharactersCostWhatTheDeviceShows)
+{
+    // Shaded characters at density factors whose scan lines crowd the
+    // device (from a hundred thousand to astronomically many to one of its
+    // lines, beyond what a double numbers whole) are filled, and cost what
+    // the device shows: a few strokes per line of the device, a file of a
+    // few megabytes. Drawn line by line, a factor of 1e-5 took seconds and
+    // wrote a file that grows with the lines; 1e-9 would take hours, and
+    // 1e-300 drew nothing. A triangle, a rounded square around a hole and a
+    // composite of three outlines, upright and turned.
+    TestFont tf;
+    const std::string path = tf.path;
+    for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
+        SCOPED_TRACE(device);
+        const ChildResult r = run_cost_bounded([device, &path] {
+            for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
+                metafl(device);
+                setfil("plot.out");
+                filmod("DELE");
+                vxlini();
+                errmod("PROT", "OFF");
+                shdcha();
+                shdfac(std::atof(factor));
+                ttfont(path.c_str());
+                height(200);
+                messag("AO\xC4", 300, 600);
+                angle(30);
+                messag("AO\xC4", 1200, 1400);
+                finish_printing_cost(std::string("factor ") + factor, "plot.out");
+            }
+            return 0;
+        });
+        EXPECT_EQ(r.signal, 0) << r.out;
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
+            PlotCost cost;
+            ASSERT_TRUE(printed_cost(r.out, std::string("factor ") + factor, &cost)) << r.out;
+            EXPECT_LE(cost.bytes, 4u << 20) << "factor " << factor;
+            EXPECT_LE(cost.strokes, 16 * cost.lines) << "factor " << factor;
+            // Filled: the characters' shading, not only their outlines.
+            EXPECT_GT(cost.strokes, cost.lines / 4) << "factor " << factor;
+        }
+    }
 }
 
 TEST(TrueType, WidthsBlankAndBadCharacters)

@@ -216,7 +216,9 @@ TEST(BmpRead, RefusedAndDamagedFiles)
         b[30] = 1;
         b[18] = static_cast<uint8_t>(width);
         b[22] = 2;
-        b.insert(b.end(), data.begin(), data.end());
+        // Byte by byte: GCC 12 at -O2 mistakes the range insert of a
+        // vector that may be empty for a read past its end.
+        for (uint8_t c : data) b.push_back(c);
         return b;
     };
     struct Case {

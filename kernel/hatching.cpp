@@ -766,6 +766,29 @@ double whole_line_spacing(const PlotState *s, double ymin, double ymax, double s
     return whole_spacing(reach, spacing, [&](double d) { return vx_flat_crowded(s, d * period * 1024.0, device); });
 }
 
+// The same on a 3D plane, where the lines come closer towards the horizon:
+// a spacing crowds the device where it does so on each scan line of what
+// the page shows of the polygon (sampled across that band; crowding a
+// thousandfold leaves room for what lies between the samples). Where
+// nothing of the polygon shows, any spacing draws what the page shows.
+double whole_plane_spacing(const PlotState *s, const VxPlaneSight &p, double ymin, double ymax, double spacing,
+                           double device)
+{
+    const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
+    const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
+    const double lo = std::max(ymin, p.band.lo), hi = std::min(ymax, p.band.hi);
+    return whole_spacing(reach, spacing, [&](double d) {
+        constexpr int kSamples = 256;
+        for (int i = 0; i <= kSamples && lo <= hi; ++i) {
+            const double e = i == kSamples ? hi : lo + (hi - lo) * (i / static_cast<double>(kSamples));
+            double t1, t2;
+            if (vx_plane_slice(p, e, &t1, &t2) && !vx_plane_crowded(p, e, t1, t2, d * period * 1024.0, device))
+                return false;
+        }
+        return true;
+    });
+}
+
 void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double spacing, int *links, int nmax,
                    double *xs, int *xlinks, HatchLine line, const SeamSight *sight)
 {
@@ -788,7 +811,9 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     // are drawn as far apart as their numbers allow while still more than a
     // thousand lines (and groups) fall on each line of the device, where
     // the page shows what the closer lines paint.
-    if (sight != nullptr && sight->plane == nullptr) spacing = whole_line_spacing(s, ymin, ymax, spacing, sight->device);
+    if (sight != nullptr)
+        spacing = sight->plane == nullptr ? whole_line_spacing(s, ymin, ymax, spacing, sight->device)
+                                          : whole_plane_spacing(s, *sight->plane, ymin, ymax, spacing, sight->device);
     // Lines lie on the multiples of the spacing, so that the hatching of
     // neighbouring areas continues across their common edges.
     const double first = std::trunc(ymin / spacing - 0.5);

@@ -578,7 +578,10 @@ TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
     // Lines whose numbers pass what a double holds whole (density factors
     // of 1e-14 and below on a fill of the page) paint what lines a
     // thousand to a pixel paint, for single, grouped and dashed kinds, at
-    // an angle and crossed: the fill is not lost.
+    // an angle and crossed, flat and on a 3D plane: the fill is not lost.
+    // On the plane, whose lines come closer towards the horizon, against
+    // lines at a factor of 1e-9, and to within what merged lines on a plane
+    // paint (ink_apart) where flat solid lines paint the same pixels.
     const Fill fills[] = {{1, 3}, {4, 3}, {5, 3}, {6, 3}};
     const int passes[][2] = {{0, 0}, {30, 0}, {30, 1}};
     const double factors[] = {1e-14, 1e-20, 1e-300};
@@ -590,31 +593,36 @@ TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
         vxlini();
         errmod("PROT", "OFF");
         PlotState *s = qqgglb();
-        for (const Fill &f : fills)
-            for (const auto &pass : passes) {
-                std::vector<uint8_t> crowded;
-                for (int i = -1; i < 3; ++i) {
-                    const double spacing = 5.0 * f.density + 1.9999;
-                    // A thousand lines to a pixel of 10 plot units.
-                    shdfac(i < 0 ? 10.0 / (1000.0 * spacing) : factors[i]);
-                    mypat(pass[0], f.kind, f.density, pass[1]);
-                    erase();
-                    std::vector<double> u = shape_x, v = shape_y;
-                    dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
-                    std::vector<uint8_t> picture = raster_pixels(s);
-                    if (i < 0) {
-                        crowded = std::move(picture);
-                        continue;
+        for (const bool plane : {false, true}) {
+            if (plane) on_the_floor_of_a_box(true);
+            for (const Fill &f : fills)
+                for (const auto &pass : passes) {
+                    std::vector<uint8_t> crowded;
+                    for (int i = -1; i < 3; ++i) {
+                        const double spacing = 5.0 * f.density + 1.9999;
+                        // A thousand lines to a pixel of 10 plot units.
+                        const double reference = plane ? 1e-9 : 10.0 / (1000.0 * spacing);
+                        shdfac(i < 0 ? reference : factors[i]);
+                        mypat(pass[0], f.kind, f.density, pass[1]);
+                        erase();
+                        std::vector<double> u = shape_x, v = shape_y;
+                        dareaf_hatch(s, u.data(), v.data(), static_cast<int>(u.size()));
+                        std::vector<uint8_t> picture = raster_pixels(s);
+                        if (i < 0) {
+                            crowded = std::move(picture);
+                            continue;
+                        }
+                        char what[120];
+                        std::snprintf(what, sizeof what, "%skind %d angle %d cross %d factor %g",
+                                      plane ? "plane " : "", f.kind, pass[0], pass[1], factors[i]);
+                        failed += f.kind < 5 && !plane ? pixels_apart(picture, crowded, what)
+                                                       : ink_apart(picture, crowded, s->win_record, what);
+                        if (std::count(picture.begin(), picture.end(), 0) == static_cast<long>(picture.size()))
+                            failed += std::string(what) + ": nothing drawn\n";
                     }
-                    char what[120];
-                    std::snprintf(what, sizeof what, "kind %d angle %d cross %d factor %g", f.kind, pass[0], pass[1],
-                                  factors[i]);
-                    failed += f.kind < 5 ? pixels_apart(picture, crowded, what)
-                                         : ink_apart(picture, crowded, s->win_record, what);
-                    if (std::count(picture.begin(), picture.end(), 0) == static_cast<long>(picture.size()))
-                        failed += std::string(what) + ": nothing drawn\n";
                 }
-            }
+            if (plane) on_the_floor_of_a_box(false);
+        }
         vxlfin();
         std::printf("%s", failed.c_str());
         return failed.empty() ? 0 : 1;

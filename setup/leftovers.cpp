@@ -37,17 +37,17 @@ std::string temp_name_in(int holder, const std::string &name)
     return temp.replace(1, name.size(), name);
 }
 
-void tell_others(const std::string &shown)
-{
-    std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown << "\n";
-}
-
 void tell_written(const std::string &shown)
 {
     std::cout << "VEXLAR Setup: <<<< Being written by a running installation, kept: " << shown << "\n";
 }
 
 } // namespace
+
+void tell_others(const std::string &shown)
+{
+    std::cout << "VEXLAR Setup: <<<< Another user's file, kept: " << shown << "\n";
+}
 
 std::string shown_entry(const std::string &prefix, const std::string &relative)
 {

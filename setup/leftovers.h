@@ -20,6 +20,10 @@ std::string shown_entry(const std::string &prefix, const std::string &relative);
 // "Cannot remove"), with the system's reason.
 void tell_kept(const char *what, const std::string &shown, int error);
 
+// Tell that another user's file (shown) stays where a writer of the
+// installation would have put its own.
+void tell_others(const std::string &shown);
+
 // A path of the entry name in the folder open as folder that the system
 // resolves through that descriptor: what is done there reaches the folder
 // that was opened, wherever a link has taken its name since.

@@ -1585,6 +1585,49 @@ class ReinstallLeftovers(Scratch):
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(sorted(os.listdir(parent)), ["registry"])
 
+    def test_another_users_file_at_a_links_first_name_is_kept_and_told(self):
+        # A link is made under a name of its own beside its place first; what
+        # a stopped run of the installer left there goes, another user's file
+        # stays and is told, and the link is not made (rc 1).
+        if os.geteuid() != 0:
+            self.skipTest("needs root to give a file to another user")
+        dist = self.small_dist(keep=fonts_and_a_link)
+        os.chmod(self.tmp, 0o755)
+        link = [target for _, target, _ in table_rows() if target.endswith("/libvexlar.so")][0]
+        folder, name = os.path.split(link)
+        first = os.path.join(folder, ".%s.vexlar-link" % name)
+        # (what, who runs the install (its owner), who left it, a link or a
+        # file)
+        cases = [("the installer's link", 0, 0, True),
+                 ("another user's link", 0, 65534, True),
+                 ("another user's file", 0, 65534, False),
+                 ("the owner's run in a shared group folder", 65534, 65533, False)]
+        for what, runner, other, as_link in cases:
+            with self.subTest(what):
+                parent, p = self.installed_as(what, dist, runner)
+                left = os.path.join(p, first)
+                os.chown(os.path.dirname(left), runner, other)
+                os.chmod(os.path.dirname(left), 0o775)
+                if as_link:
+                    os.symlink("elsewhere", left)
+                else:
+                    write_text(left, "another user's")
+                os.lchown(left, other, other)
+                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                kept = other != runner
+                self.assertEqual(rc, 1 if kept else 0, out)
+                self.assertEqual("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % left in out, kept, out)
+                self.assertEqual("Setup: <<<< Cannot create file %s\n" % os.path.join(p, link) in out, kept, out)
+                self.assertEqual(os.path.lexists(left), kept)
+                if kept:
+                    self.assertEqual(os.lstat(left).st_uid, other)
+                    self.assertEqual(os.readlink(left) if as_link else read_bytes(left),
+                                     "elsewhere" if as_link else b"another user's")
+                    os.remove(left)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(sorted(os.listdir(parent)), ["registry"])
+
 
 class ManifestRecords(Scratch):
     """The manifest as the uninstall keeps it and as an upgrade writes it:

@@ -596,6 +596,12 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
 {
     PlotState *s = f.s;
     DashedRow r{f, k, k, 1.0, {}, {}, {}, {}, 1, 0, {}, 0.0, 0.0, 0.0, 0.0};
+    // The phase bins go with the row on every path (closing bins that
+    // were never opened frees nothing).
+    struct BinsClosed {
+        VxPhaseBins *bins;
+        ~BinsClosed() { vx_phase_bins_close(bins); }
+    } const closed{&r.bins};
     if (!pieces_of(f, sl, &r.at_k) || !vx_dash_marks(s, &r.marks)) return draw_each(f, k, k, grouped) ? k : NAN;
     // The row: lines with as many pieces as k that reach the line of the
     // device that k reaches, counted across at one place of piece 0. The
@@ -671,10 +677,7 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
     r.unions([&](int, double, double, const VxPhaseSet &ink) { return whole = whole_period(ink); });
     if (whole) {
         set_group_state(s, group_k);
-        if (!draw_runs(f, k, r.last, grouped, exact, true)) {
-            vx_phase_bins_close(&r.bins);
-            return NAN;
-        }
+        if (!draw_runs(f, k, r.last, grouped, exact, true)) return NAN;
     } else {
         // On a device whose lines are the pixels of its picture, along each
         // run of lines that reach the device alike (the pixels that they
@@ -690,10 +693,7 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
         set_group_state(s, group_k);
         while (vx_ops(s)->own_pixels && j <= r.last && n_runs < kMostRuns) {
             const double kb = f.at(j, &sl) ? alike_until(f, j, sl, r.last) : NAN;
-            if (std::isnan(kb)) {
-                vx_phase_bins_close(&r.bins);
-                return NAN;
-            }
+            if (std::isnan(kb)) return NAN;
             // The lines of the run that the grouping draws, if any.
             const DrawnLines in_run = drawn_lines(s, grouped, j, kb);
             if (!std::isnan(in_run.first)) {
@@ -729,7 +729,6 @@ double dashed_row(const Filler &f, double k, ScanLine sl, double to, bool groupe
         });
         set_group_state(s, group_last);
     }
-    vx_phase_bins_close(&r.bins);
 
     // The phase as after every drawn line.
     double walked = 0.0;
@@ -756,33 +755,35 @@ template <typename Crowded> double whole_spacing(double reach, double spacing, C
     return crowded(d) ? d : spacing;
 }
 
-// The spacing at which the scan lines of ymin..ymax have whole numbers:
-// where they do not, one at which lines crowd the device so that more than
-// 1024 lines of each group fall on one of its lines (whole_spacing).
-double whole_line_spacing(const PlotState *s, double ymin, double ymax, double spacing, double device)
+// The lines of one cycle of a grouped pattern (drawn and left out); 1 for
+// a pattern whose lines are not grouped.
+double group_period(const PlotState *s)
 {
-    const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
-    const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
-    return whole_spacing(reach, spacing, [&](double d) { return vx_flat_crowded(s, d * period * 1024.0, device); });
+    return groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
 }
 
-// The same on a 3D plane, where the lines come closer towards the horizon:
-// a spacing crowds the device where it does so on each scan line of what
-// the page shows of the polygon (sampled across that band; crowding a
-// thousandfold leaves room for what lies between the samples). Where
-// nothing of the polygon shows, any spacing draws what the page shows.
-double whole_plane_spacing(const PlotState *s, const VxPlaneSight &p, double ymin, double ymax, double spacing,
-                           double device)
+// The spacing at which the scan lines of ymin..ymax have whole numbers:
+// where they do not, one at which lines crowd the device so that more than
+// 1024 lines of each group fall on one of its lines (whole_spacing). On a
+// 3D plane, where the lines come closer towards the horizon, a spacing
+// crowds the device where it does so on each scan line of what the page
+// shows of the polygon (sampled across that band; crowding a thousandfold
+// leaves room for what lies between the samples); where nothing of the
+// polygon shows, any spacing draws what the page shows.
+double whole_fill_spacing(const PlotState *s, const SeamSight &sight, double ymin, double ymax, double spacing)
 {
     const double reach = std::max(std::fabs(ymin), std::fabs(ymax)) + spacing;
-    const double period = groups_lines(s) ? static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1] : 1.0;
+    const double group = group_period(s) * 1024.0;
+    if (sight.plane == nullptr)
+        return whole_spacing(reach, spacing, [&](double d) { return vx_flat_crowded(s, d * group, sight.device); });
+    const VxPlaneSight &p = *sight.plane;
     const double lo = std::max(ymin, p.band.lo), hi = std::min(ymax, p.band.hi);
     return whole_spacing(reach, spacing, [&](double d) {
         constexpr int kSamples = 256;
         for (int i = 0; i <= kSamples && lo <= hi; ++i) {
             const double e = i == kSamples ? hi : lo + (hi - lo) * (i / static_cast<double>(kSamples));
             double t1, t2;
-            if (vx_plane_slice(p, e, &t1, &t2) && !vx_plane_crowded(p, e, t1, t2, d * period * 1024.0, device))
+            if (vx_plane_slice(p, e, &t1, &t2) && !vx_plane_crowded(p, e, t1, t2, d * group, sight.device))
                 return false;
         }
         return true;
@@ -811,9 +812,7 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     // are drawn as far apart as their numbers allow while still more than a
     // thousand lines (and groups) fall on each line of the device, where
     // the page shows what the closer lines paint.
-    if (sight != nullptr)
-        spacing = sight->plane == nullptr ? whole_line_spacing(s, ymin, ymax, spacing, sight->device)
-                                          : whole_plane_spacing(s, *sight->plane, ymin, ymax, spacing, sight->device);
+    if (sight != nullptr) spacing = whole_fill_spacing(s, *sight, ymin, ymax, spacing);
     // Lines lie on the multiples of the spacing, so that the hatching of
     // neighbouring areas continues across their common edges.
     const double first = std::trunc(ymin / spacing - 0.5);
@@ -1122,30 +1121,29 @@ struct Rows {
 };
 
 // Work room for a run of crowded scan lines (row_run), for nmax crossings:
-// the edges that the first line of the run crosses, its crossings as they
-// come, their order, and the first line's crossings sorted; the crossings
-// of another line of the run; where the pieces of the first line reach the
-// device.
+// the edges that the first line of the run crosses, the order of its
+// crossings, and those crossings sorted; the crossings of another line of
+// the run; where the pieces of the first line reach the device.
 struct RowRoom {
     Edge *edges = nullptr;
-    double *first = nullptr, *sorted = nullptr, *other = nullptr, *device = nullptr;
+    double *sorted = nullptr, *other = nullptr, *device = nullptr;
     int *order = nullptr;
     bool open(int nmax)
     {
         // Four values for each piece: at most nmax / 2 + 1 pieces.
         const size_t n = static_cast<size_t>(nmax), values = 2 * n + 4;
         edges = static_cast<Edge *>(std::malloc((n + 1) * sizeof(Edge)));
-        first = static_cast<double *>(std::malloc((3 * n + values) * sizeof(double)));
+        sorted = static_cast<double *>(std::malloc((2 * n + values) * sizeof(double)));
         order = static_cast<int *>(std::malloc((n + 1) * sizeof(int)));
-        sorted = first + n;
+        if (edges == nullptr || sorted == nullptr || order == nullptr) return false;
         other = sorted + n;
         device = other + n;
-        return edges != nullptr && first != nullptr && order != nullptr;
+        return true;
     }
     ~RowRoom()
     {
         std::free(edges);
-        std::free(first);
+        std::free(sorted);
         std::free(order);
     }
 };
@@ -1196,11 +1194,12 @@ bool rows_alike(const Rows &r, const double *xs, int m, double e, const double *
 // be, without a walk of the polygons. Returns the last line of the run.
 double row_run(Rows &r, const RowRoom &room, double k, int count, double next, double last, double end, bool exact)
 {
-    // The crossings of line k as they come and in their order, then sorted.
-    std::copy_n(r.xs, count, room.first);
-    gksort(room.first, count, r.xlinks);
+    // The crossings of line k (as they come in r.xs) in their order, then
+    // sorted.
+    const double *first = r.xs;
+    gksort(first, count, r.xlinks);
     for (int j = r.xlinks[count + 1], n = 0; j != 0; j = r.xlinks[j]) room.order[n++] = j - 1;
-    for (int n = 0; n < count; ++n) room.sorted[n] = room.first[room.order[n]];
+    for (int n = 0; n < count; ++n) room.sorted[n] = first[room.order[n]];
     const int m = cancel_pairs(room.sorted, count) & ~1;
     const double e = r.at(k);
     const int values = rows_on_device(r, room.sorted, m, e, room.device);
@@ -1222,7 +1221,7 @@ double row_run(Rows &r, const RowRoom &room, double k, int count, double next, d
         for (int n = 0; n < count; ++n) {
             const int a = room.order[n];
             room.other[n] = edge_crossing(room.edges[a], ej);
-            if (n > 0 && compare(room.first[room.order[n - 1]], room.first[a]) !=
+            if (n > 0 && compare(first[room.order[n - 1]], first[a]) !=
                              compare(room.other[n - 1], room.other[n]))
                 return false;
         }
@@ -1230,7 +1229,7 @@ double row_run(Rows &r, const RowRoom &room, double k, int count, double next, d
     };
     // Crossings that do not compare (at an infinite vertex) are sorted as
     // their neighbours fall: such a line is drawn alone.
-    const bool ordered = std::none_of(room.first, room.first + count, [](double v) { return std::isnan(v); });
+    const bool ordered = std::none_of(first, first + count, [](double v) { return std::isnan(v); });
     double kb = k;
     if (values >= 0 && ordered) {
         const double below = last_alike(k, last, false, [&](double j) {

@@ -38,6 +38,11 @@ Pattern pattern_of(const PlotState *s)
     return p;
 }
 
+// The length after which the same element comes back with the same pen:
+// the pen toggles at every element, so with an odd count of lengths the
+// roles of the lengths change on every pass and a period is two passes.
+double period_of(const Pattern &p) { return (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum; }
+
 bool colours_active(const PlotState *s) { return s->line_colour_count > 0; }
 
 int mark_colour(const PlotState *s)
@@ -182,13 +187,13 @@ bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, do
     }
     const double shown = std::hypot(bx - ax, by - ay);
     if (!std::isfinite(shown)) return false;
-    const double period = (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum;
+    const double period = period_of(p);
     const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
     return period * (shown / length) * r < vx_ops(s)->device_line;
 }
 
 // Segments no longer than this are walked dash by dash.
-double walked_whole(const Pattern &p) { return 4.0 * (p.count % 2 == 1 ? 2.0 : 1.0) * p.sum + kWalkAlways; }
+double walked_whole(const Pattern &p) { return 4.0 * period_of(p) + kWalkAlways; }
 
 } // namespace
 
@@ -342,7 +347,7 @@ void dash_advance(PlotState *s, double distance)
     // element and pen: one pass through the pattern for an even count, two
     // for an odd one. The marks ended on the way move the colour index on.
     const bool odd = p.count % 2 == 1;
-    const double period = odd ? 2.0 * p.sum : p.sum;
+    const double period = period_of(p);
     if (distance >= period) {
         const double periods = std::floor(distance / period);
         distance = std::fmod(distance, period);

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/descriptor.h"
 #include "platform/new_files.h"
 
 #include <cerrno>
@@ -25,20 +26,7 @@ constexpr off_t kStoreBound = 1 << 20;
 // system follows.
 constexpr int kLinkBound = 40;
 
-// An open descriptor, closed with its owner.
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { reset(-1); }
-    void reset(int d)
-    {
-        if (fd >= 0) ::close(fd);
-        fd = d;
-    }
-};
+using Descriptor = VxDescriptor;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -384,22 +372,25 @@ bool vx_registry_read(const char *key, const char *name, std::string *value, std
     if (why == nullptr) why = &reason;
     why->clear();
     if (key == nullptr || name == nullptr || value == nullptr) return false;
-    // What is no file is not even opened, and what takes its place
-    // meanwhile is seen by the descriptor (a FIFO opens without waiting).
+    // The name is resolved once, to a descriptor that opens nothing; what
+    // is no file is not even opened, and the file read is the one looked
+    // at.
     const std::string file = vx_registry_file();
+    const Descriptor at(::open(file.c_str(), O_PATH | O_CLOEXEC));
     struct stat st;
-    if (::stat(file.c_str(), &st) != 0) {
+    if (at.fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) *why = vx_error_text(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (::fstat(at.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *why = kNoStore;
         return false;
     }
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const std::string opened = "/proc/self/fd/" + std::to_string(at.fd);
+    const Descriptor fd(::open(opened.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     std::string text;
     if (fd.fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) *why = vx_error_text(errno);
+        *why = vx_error_text(errno);
         return false;
     }
     if (!read_store(fd.fd, &st, &text, why)) return false;

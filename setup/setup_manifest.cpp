@@ -1,6 +1,7 @@
 #include "setup/setup.h"
 
 #include "base/utf8.h"
+#include "platform/descriptor.h"
 #include "platform/new_files.h"
 #include "setup/leftovers.h"
 #include "setup/manifest_lines.h"
@@ -23,17 +24,7 @@ namespace vx_setup {
 
 namespace {
 
-// An open descriptor, closed with its owner.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
+using Descriptor = VxDescriptor;
 
 // The folder that holds relative (a path below the prefix), opened from
 // the prefix's descriptor one folder at a time with no link followed, and

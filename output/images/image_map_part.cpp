@@ -375,7 +375,8 @@ double scaled_determinant(const PixelMap &m, double *scale)
 {
     *scale = 1.0;
     const double det = m.a * m.d - m.b * m.c;
-    if (!std::isinf(det)) return det;
+    // Both products past the largest double leave inf - inf.
+    if (std::isfinite(det)) return det;
     *scale = std::max({std::fabs(m.a), std::fabs(m.b), std::fabs(m.c), std::fabs(m.d)});
     return (m.a / *scale) * (m.d / *scale) - (m.b / *scale) * (m.c / *scale);
 }

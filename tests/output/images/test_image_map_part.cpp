@@ -457,6 +457,28 @@ TEST(Mapimg, APictureOfWhichLittleShowsCostsWhatThePageShowsOnEveryPath)
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Only a mapping that lays its pixels along one line is worked out by what
+// shows on plain axes; one whose determinant passes the largest double (in
+// both of its products, leaving no number at all) is not such a mapping.
+TEST(Mapimg, OnlyASingularMappingIsTakenForOne)
+{
+    const struct {
+        const char *name;
+        vx::images::PixelMap m;
+        bool singular;
+    } cases[] = {{"upright", {1.0, 0.0, 0.0, -1.0, 0.0, 100.0}, false},
+                 {"one product past the largest double", {1e300, 0.0, 1.0, 1e300, 50.0, 50.0}, false},
+                 {"both products past the largest double", {1e300, 1e300, 1e299, 1e300, 50.0, 50.0}, false},
+                 {"a row", {1.5, 0.0, 0.0, 0.0, -100.0, 50.0}, true},
+                 {"a diagonal past the largest double", {1e300, 1e300, 1e300, 1e300, 0.0, 0.0}, true}};
+    PlotState *s = open_image_plot("VIRT", 1, 700, 500);
+    capture_stdout([] { graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0); });
+    for (const auto &c : cases)
+        EXPECT_EQ(vx::images::shown_part(s, c.m, 200, 150).by_what_shows, c.singular) << c.name;
+    capture_stdout([] { endgrf(); });
+    end_image_plot();
+}
+
 namespace {
 
 // A picture of 200 x 150 pixels (each pixel p, q about the user point of

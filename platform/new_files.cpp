@@ -102,6 +102,7 @@ std::string random_text(std::size_t n)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[16] = {};
+    n = std::min(n, sizeof bytes);
     if (::getrandom(bytes, n, GRND_NONBLOCK) != static_cast<ssize_t>(n)) {
         timespec t{};
         ::clock_gettime(CLOCK_MONOTONIC, &t);

@@ -153,8 +153,8 @@ void vx_new_file_note_at_exit(VxNewFile *f, void (*note)(void *context, const ch
 // The final name as it was given to vx_new_file_create.
 const char *vx_new_file_name(const VxNewFile *f);
 
-// n (at most 16) random letters and digits: a name that nobody else can
-// make sure of before it is made.
+// n random letters and digits (16 where more are asked): a name that
+// nobody else can make sure of before it is made.
 std::string vx_random_text(std::size_t n);
 
 // The system's text for an error number (strerror, thread-safe).

@@ -159,7 +159,9 @@ bool add_to_manifest(Run &run, const std::string &text)
 {
     if (!run.manifest_open || run.manifest_failed) return false;
     if (run.manifest_fd < 0)
-        run.manifest_fd = ::open(manifest_path(run).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        // Without waiting on a FIFO that has taken the name.
+        run.manifest_fd = ::open(manifest_path(run).c_str(),
+                                 O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
     const bool known = run.manifest_fd >= 0 && ::fstat(run.manifest_fd, &st) == 0 && S_ISREG(st.st_mode);
     bool ok = known;

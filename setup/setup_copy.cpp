@@ -43,19 +43,19 @@ std::string link_temp_name(const std::string &path)
     return path.substr(0, slash) + "." + path.substr(slash) + ".vexlar-link";
 }
 
-// Whether another user's file holds the name a link to be put at target is
-// made under first: another than the owner of what lies at target (the
-// installer of that entry), or than this run where nothing does. A link
-// there is what a stopped run of the installer left, and goes; another
-// user's file stays, told, and the link is not made.
-bool others_at_link_temp(const std::string &target)
+// Whether another user's file holds the name a link to be put at target
+// (relative below the prefix) is made under first: another than the
+// installer, as the leftovers of files take it (the owner of what lies at
+// target, else the installation's). A link there is what a stopped run of
+// the installer left, and goes; another user's file stays, told, and the
+// link is not made.
+bool others_at_link_temp(const Run &run, const std::string &target, const std::string &relative)
 {
-    const std::string temp = link_temp_name(target);
     struct stat left, beside;
-    if (::lstat(temp.c_str(), &left) != 0) return false;
-    const uid_t installer = ::lstat(target.c_str(), &beside) == 0 ? beside.st_uid : ::geteuid();
+    if (::lstat(link_temp_name(target).c_str(), &left) != 0) return false;
+    const uid_t installer = ::lstat(target.c_str(), &beside) == 0 ? beside.st_uid : run.installer;
     if (left.st_uid == installer) return false;
-    tell_others(temp);
+    tell_others(shown_entry(run.install_dir, link_temp_name(relative)));
     return true;
 }
 
@@ -128,7 +128,7 @@ bool install_link(Run &run, const std::string &target, const std::string &relati
     Installed before = recorded_entry(run, relative);
     before.path = relative;
     const std::string temp = link_temp_name(relative);
-    if (others_at_link_temp(target)) return false;
+    if (others_at_link_temp(run, target, relative)) return false;
     std::vector<Installed> entries{{'L', temp, to, ""}};
     if (!(before.kind == 'L' && before.recorded == settled.recorded))
         entries.push_back(replacing_entry(run, 'L', relative, to, ""));

@@ -76,3 +76,13 @@ bool heap_watch_available() { return false; }
 HeapUse watch_heap(const std::function<void()> &) { return HeapUse{}; }
 
 #endif
+
+std::string heap_cost_beyond(const HeapUse &use, int64_t size, const HeapUse &axes, int64_t axes_size,
+                             int64_t file_bound)
+{
+    if (!use.watched || !axes.watched) return "not watched: " + use.out;
+    if (!use.out.empty()) return "printed: " + use.out;
+    if (size - axes_size >= file_bound) return "a file of " + std::to_string(size) + " bytes";
+    if (use.peak - axes.peak >= (int64_t{4} << 20)) return "a heap of " + std::to_string(use.peak) + " bytes";
+    return "";
+}

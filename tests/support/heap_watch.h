@@ -22,4 +22,12 @@ bool heap_watch_available();
 // Run body in a child with the hooks on.
 HeapUse watch_heap(const std::function<void()> &body);
 
+// What a plot whose body drew a picture (use, and the size of its file)
+// costs beyond the same plot without it (axes, axes_size), where the file
+// may grow by file_bound bytes and the heap by 4 MiB: empty when within,
+// else what is not (a watch that failed, what the body printed, the file,
+// the heap).
+std::string heap_cost_beyond(const HeapUse &use, int64_t size, const HeapUse &axes, int64_t axes_size,
+                             int64_t file_bound);
+
 #endif

@@ -126,11 +126,8 @@ TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberCostsWhatThePageShows)
         write_bytes(file, claiming_bmp(c.side));
         const auto &[axes, axes_size] = bare[c.device];
         const auto [use, size] = plot(c.device, file, c.turned);
-        ASSERT_TRUE(use.watched && axes.watched) << use.out;
-        EXPECT_EQ(use.out, "");
         // A few pixels show; the whole picture is 12 MB at 2048 x 2048.
-        ASSERT_LT(size - axes_size, 1 << 20) << size;
-        ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+        ASSERT_EQ(heap_cost_beyond(use, size, axes, axes_size, 1 << 20), "");
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
@@ -449,10 +446,7 @@ TEST(Mapimg, APictureOfWhichLittleShowsCostsWhatThePageShowsOnEveryPath)
             };
             const auto [axes, axes_size] = plot("");
             const auto [use, size] = plot(file);
-            ASSERT_TRUE(use.watched && axes.watched) << use.out;
-            EXPECT_EQ(use.out, "");
-            ASSERT_LT(size - axes_size, 4 << 20) << size;
-            ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+            ASSERT_EQ(heap_cost_beyond(use, size, axes, axes_size, 4 << 20), "");
         }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

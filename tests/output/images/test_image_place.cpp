@@ -947,12 +947,9 @@ TEST(Mapimg, APictureFarLargerThanItsAxisSystemCostsWhatTheAxisSystemShows)
         write_bytes(file, claiming_square_bmp(c.side));
         const auto &[axes, axes_size] = bare[c.device];
         const auto [use, size] = plot(c.device, file, static_cast<int>(c.side), c.turned);
-        ASSERT_TRUE(use.watched && axes.watched) << use.out;
-        EXPECT_EQ(use.out, "");
         // Some 60 bytes for each triangle, two for each of 140 x 140
         // pixels, against hundreds of megabytes for the whole picture.
-        ASSERT_LT(size - axes_size, 4 << 20) << size;
-        ASSERT_LT(use.peak - axes.peak, 4 << 20) << use.peak;
+        ASSERT_EQ(heap_cost_beyond(use, size, axes, axes_size, 4 << 20), "");
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

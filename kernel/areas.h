@@ -68,16 +68,15 @@ void gkwfa(PlotState *s, int n, const double *x, const double *y, double spacing
 // line crosses the axis system (or, on elliptical map projections, the
 // map's outline) from left to right, and the polygons cut holes into it.
 // Where more than a few scan lines fall on one line of the device, the
-// lines that reach the device alike are drawn as one (or as the first and
-// the last of them, on devices that do not keep their points on the grid
-// of their lines), so that the work follows the lines of the device.
+// fill draws what they paint together (kernel/hatch_engine.h), so that the
+// work follows the lines of the device.
 void gkwfa2(PlotState *s, int mode, const double *x, const double *y, const int *counts, int npoly,
             double spacing, int *links, int links_size, int nmax, double *xs, int *xlinks);
-// gkwfa2 with every scan line drawn, also where they crowd the device: the
-// picture that a crowded fill paints.
-void vx_fill_polygons_every_line(PlotState *s, int mode, const double *x, const double *y, const int *counts,
-                                 int npoly, double spacing, int *links, int links_size, int nmax, double *xs,
-                                 int *xlinks);
+
+// While on (for the calling thread), every fill draws each of its scan
+// lines, also where they crowd the device: the picture that the fills that
+// draw what crowded lines paint together must paint.
+void vx_hatch_every_line(bool on);
 
 // ---- Filled characters ---------------------------------------------------------------
 

@@ -184,6 +184,12 @@ struct DeviceOps {
     // integer_units devices' are: two lines whose points round alike are
     // one line in it.
     bool on_device_lines = false;
+    // The pen of the strokes it draws now: width in device units and cap
+    // (0 butt, 1 round, 2 projecting square). A device that tells it keeps
+    // fractions of its units, and its viewers may render it finer than
+    // them: where hatch lines crowd it, the kernel fills the union of their
+    // strokes with its band slot instead. False: the device cannot say.
+    bool (*stroke_pen)(const PlotState *s, double *width, int *cap) = nullptr;
     const char *driver = nullptr;   // the driver program of symfil
     bool driver_paper_options = false;  // symfil adds -Q and -BS/-NB
 
@@ -234,6 +240,11 @@ struct DeviceOps {
     // overwritten) with the current colour. Returns false when the device
     // cannot: the kernel draws the outline and the hatch fill. Null: false.
     bool (*polygon)(PlotState *s, double *x, double *y, int n) = nullptr;
+    // The union of crowded strokes (stroke_pen): fill the polygon x, y
+    // (plot coordinates without origin, within the clipping window, may be
+    // overwritten) with the current colour and draw nothing else. Returns
+    // false when the device cannot. Null: no bands.
+    bool (*band)(PlotState *s, double *x, double *y, int n) = nullptr;
     // A filled symbol as one figure: the outline through the n points
     // (cx + u[i], cy + v[i]) (plot coordinates with origin; the kernel has
     // checked that no point is clipped) stroked with the current line as an

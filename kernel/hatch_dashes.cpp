@@ -3,6 +3,11 @@
 // cover together.
 #include "kernel/hatch_dashes.h"
 
+#include "kernel/coordinates.h"
+#include "kernel/device_ops.h"
+#include "kernel/hatch_engine.h"
+#include "kernel/state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -271,4 +276,329 @@ VxPhaseSet vx_phase_ink(VxPhaseBins *b, const VxDashMarks &marks, double join)
         b->to[i] = spans[first + i].to;
     }
     return set;
+}
+
+// ---- Rows of crowded dashed lines ---------------------------------------------------
+
+namespace {
+
+// Rows of crowded dashed lines with fewer lines than this are drawn line by
+// line on a device whose lines are the pixels of its picture.
+constexpr double kLinesOfEachRow = 64.0;
+
+// The pieces that a scan line draws (cut to what a 3D plane shows): the
+// right and the left end of each, in the frame.
+constexpr int kMostPieces = 50;
+struct Pieces {
+    int n;
+    double right[kMostPieces], left[kMostPieces];
+};
+
+bool pieces_of(const VxHatchFill &f, const VxScanLine &sl, const double *xs, Pieces *p)
+{
+    p->n = 0;
+    bool room = true;
+    if (!sl.shown) return true;
+    vx_scan_pieces(f.shape.mode, xs, sl.m, sl.h, sl.l, [&](double start, double end) {
+        double px[2];
+        if (!room || !vx_cut_piece(start, end, sl.t1, sl.t2, px)) return;
+        if (p->n == kMostPieces) {
+            room = false;
+            return;
+        }
+        p->right[p->n] = std::max(px[0], px[1]);
+        p->left[p->n++] = std::min(px[0], px[1]);
+    });
+    return room;
+}
+
+// Crowded dashed lines k .. last that reach one line of the device (counted
+// across their direction), between two vertices. The dash phase runs on
+// from line to line, so each starts its dashes in a phase of its own, and
+// together they mark there the union of their marks, worked out from the
+// phase in which each line starts (hatch_dashes.h): where all lines reach,
+// the union of all; towards the ends, which move from line to line, part by
+// part a line of the device long, the union of the lines that reach the
+// part. Where the unions cover the whole period the lines paint what solid
+// lines paint, and are drawn so; elsewhere the unions are drawn along the
+// lines that stand for the row. The dash phase then runs on as after every
+// line.
+struct DashedRow {
+    VxStretch &st;
+    double k, last, lines;
+    Pieces at_k, at_last;
+    VxDashMarks marks;
+    VxPhaseBins bins;
+    // The lines that the grouping draws: offsets from k within a period,
+    // then every period on.
+    VxGroupOffsets g;
+    double sum_offsets;
+    // Each line's length at k, and how it grows from line to line.
+    double length_k, per_line;
+    // A line of the device along the pieces, where they are shown finest.
+    double device_line;
+
+    // The phases in which the drawn lines ja .. jb start piece i, into the
+    // bins. Line k + r + period g, r the n-th offset, starts it in the phase
+    //   phase at k + the lengths of the drawn lines before it
+    //   + the length of the pieces before i + how far its right end moved
+    // measured from piece i's right end on line k, rising leftwards: that
+    // is c + a g + b g (g - 1) / 2.
+    void hits(double before_k, double moved, double ja, double jb)
+    {
+        double sum_before = 0.0;
+        const double period = g.period;
+        for (int n = 0; n < g.n; ++n) {
+            const double r = g.at[n];
+            const double c = marks.phase + n * length_k + per_line * sum_before + before_k + moved * r;
+            const double a = g.n * length_k + per_line * (sum_offsets + n * period) + moved * period;
+            const double b = per_line * g.n * period;
+            const double ga = std::ceil((ja - k - r) / period), gb = std::floor((jb - k - r) / period);
+            if (gb >= ga) vx_phase_hits(&bins, c, a, b, ga, gb - ga + 1.0);
+            sum_before += r;
+        }
+    }
+
+    // The lines that reach the part x0 .. x1 of piece i: where its left end
+    // lies at most at x1 and its right end at least at x0 (both move
+    // linearly from k to last). False when none does.
+    bool reaching(int i, double x0, double x1, double *ja, double *jb) const
+    {
+        *ja = k;
+        *jb = last;
+        const double apart = last - k;
+        const auto keep = [&](double v0, double v1, double x, bool at_least) {
+            // v0 + (v1 - v0) t compared with x, t = (j - k) / apart.
+            const double dv = v1 - v0;
+            if (dv == 0.0) {
+                if (at_least ? v0 < x : v0 > x) *jb = *ja - 1.0;
+                return;
+            }
+            const double j = k + (x - v0) / dv * apart;
+            if ((dv > 0.0) == at_least)
+                *ja = std::max(*ja, std::ceil(j - 1e-9 * apart));
+            else
+                *jb = std::min(*jb, std::floor(j + 1e-9 * apart));
+        };
+        keep(at_k.right[i], at_last.right[i], x0, true);
+        keep(at_k.left[i], at_last.left[i], x1, false);
+        return *ja <= *jb;
+    }
+
+    // The union of the marks of the lines that reach each part of each
+    // piece, handed to part(i, x0, x1, ink) until it gives false.
+    template <typename Part> void unions(Part part)
+    {
+        constexpr double kMostParts = 1024.0;
+        const double apart = last - k;
+        double before_k = 0.0, before_last = 0.0;
+        for (int i = 0; i < at_k.n; ++i) {
+            const double moved = (before_last - before_k + at_last.right[i] - at_k.right[i]) / apart;
+            const auto one = [&](double x0, double x1, double ja, double jb) {
+                vx_phase_bins_clear(&bins);
+                hits(before_k, moved, ja, jb);
+                return part(i, x0, x1, vx_phase_ink(&bins, marks, 2.0 * bins.bin));
+            };
+            // Where the ends move, parts a line of the device long.
+            const auto ends = [&](double x0, double x1) {
+                const double n = std::min(kMostParts, std::ceil((x1 - x0) / device_line));
+                for (double m = 0.0; m < n; m += 1.0) {
+                    const double a = x0 + (x1 - x0) * (m / n);
+                    const double b = m + 1.0 == n ? x1 : x0 + (x1 - x0) * ((m + 1.0) / n);
+                    double ja, jb;
+                    if (reaching(i, a, b, &ja, &jb) && !one(a, b, ja, jb)) return false;
+                }
+                return true;
+            };
+            const double lo = std::min(at_k.left[i], at_last.left[i]), ld = std::max(at_k.left[i], at_last.left[i]);
+            const double rd = std::min(at_k.right[i], at_last.right[i]);
+            const double hi = std::max(at_k.right[i], at_last.right[i]);
+            if (ld <= rd) {
+                if (!ends(lo, ld) || !one(ld, rd, k, last) || !ends(rd, hi)) return;
+            } else if (!ends(lo, hi)) {
+                return;
+            }
+            before_k += at_k.right[i] - at_k.left[i];
+            before_last += at_last.right[i] - at_last.left[i];
+        }
+    }
+};
+
+bool whole_period(const VxPhaseSet &ink) { return ink.n == 1 && ink.to[0] - ink.from[0] >= ink.period; }
+
+} // namespace
+
+void vx_draw_each(VxStretch &st, double k, double last)
+{
+    PlotState *s = st.f.s;
+    VxScanLine sl;
+    for (double j = k; j <= last; j += 1.0) {
+        if (j > k && st.f.grouped) vx_group_step(s);
+        if (s->pattern_fill_skip != 0) continue;
+        if (j == k)
+            vx_draw_stretch_line(st, j, st.first);
+        else if (st.line(j, &sl))
+            vx_draw_stretch_line(st, j, sl);
+    }
+}
+
+void vx_draw_runs(VxStretch &st, double k, double last, bool solid)
+{
+    PlotState *s = st.f.s;
+    const int dashes = s->line_dash_count;
+    if (solid) s->line_dash_count = 1;
+    for (double j = k;;) {
+        const double kb = vx_stretch_run(st, j, last);
+        if (kb >= last) break;
+        j = kb + 1.0;
+        if (st.f.grouped) vx_group_step(s);
+    }
+    s->line_dash_count = dashes;
+}
+
+double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const VxScanLine &sl, double to,
+                     double end, VxRowKey *key)
+{
+    PlotState *s = f.s;
+    VxStretch st = vx_stretch(f, room, k, sl);
+    DashedRow r{st, k, k, 1.0, {}, {}, {}, {}, {}, 0.0, 0.0, 0.0, 0.0};
+    // The phase bins go with the row on every path (closing bins that
+    // were never opened frees nothing).
+    struct BinsClosed {
+        VxPhaseBins *bins;
+        ~BinsClosed() { vx_phase_bins_close(bins); }
+    } const closed{&r.bins};
+    if (!pieces_of(f, st.first, room.sorted, &r.at_k) || !vx_dash_marks(s, &r.marks) || !st.ordered) {
+        vx_draw_each(st, k, k);
+        return k;
+    }
+    // The row: lines with as many pieces as k that reach the line of the
+    // device that k reaches, counted across at one place of piece 0. The
+    // place and the direction stay from row to row while the place lies on
+    // the piece: on a 3D plane the lines close in on each other, and counted
+    // elsewhere the next row would begin in what is left of this one.
+    const double e = f.at(k);
+    if (r.at_k.n > 0 && !(key->across.line > 0.0 && key->x >= r.at_k.left[0] && key->x <= r.at_k.right[0])) {
+        key->x = (r.at_k.left[0] + r.at_k.right[0]) / 2.0;
+        const double other = r.at_k.left[0] < r.at_k.right[0] ? r.at_k.left[0] : r.at_k.right[0] - 1.0;
+        key->across = vx_device_across(s, f.frame, r.at_k.right[0], other, e);
+    }
+    const bool alone = r.at_k.n > 0 && !(key->across.line > 0.0);
+    const double row = r.at_k.n > 0 && !alone ? vx_device_row(s, f.frame, key->across, key->x, e) : 0.0;
+    Pieces p;
+    VxScanLine lj;
+    r.last = vx_last_alike(k, st.below_vertex(to, end), alone, [&](double j) {
+        if (!st.line(j, &lj)) return 0;
+        if (!pieces_of(f, lj, room.other, &p) || p.n != r.at_k.n) return 0;
+        return r.at_k.n == 0 || vx_device_row(s, f.frame, key->across, key->x, f.at(j)) == row ? 1 : 0;
+    });
+    // On a device whose lines are the pixels of its picture, where a dash
+    // lands depends on where within a pixel its ends fall: a dash of a line
+    // a fraction of a pixel off the row may paint the next row. Where few
+    // lines share a row, which pixels their dashes paint depends on each
+    // line, and each is drawn; where many do, their dashes fall on every
+    // row they can alike.
+    if (r.last == k || (vx_ops(s)->own_pixels && r.last - k < kLinesOfEachRow)) {
+        vx_draw_each(st, k, r.last);
+        return r.last;
+    }
+    st.line(r.last, &lj);
+    pieces_of(f, lj, room.other, &r.at_last);
+    r.lines = r.last - k + 1.0;
+
+    // The lines that the grouping draws, the first and the last of them.
+    const VxGroupState group_k = vx_group_state(s);
+    const VxDrawnLines d = vx_drawn_lines(s, f.grouped, k, r.last);
+    const VxGroupState group_last = vx_group_state(s);
+    vx_set_group_state(s, group_k);
+    r.g = vx_group_offsets(s, f.grouped, r.lines);
+    for (int n = 0; n < r.g.n; ++n) r.sum_offsets += r.g.at[n];
+    vx_set_group_state(s, group_last);
+    if (std::isnan(d.first)) return r.last; // nothing drawn: the phase stays
+
+    // Bins half a line of the device wide where the device shows the
+    // pieces finest.
+    double finest = 0.0;
+    for (const Pieces *q : {&r.at_k, &r.at_last})
+        for (int i = 0; i < q->n; ++i)
+            for (const double t : {q->right[i], q->left[i]})
+                finest = std::max(finest, vx_frame_device_lines(s, f.frame, t, f.at(q == &r.at_k ? k : r.last)));
+    if (!(finest > 0.0) || !std::isfinite(finest) ||
+        !vx_phase_bins_open(&r.bins, r.marks.period, 0.5 / finest, r.marks.n)) {
+        // No measure of the device along the lines, or no memory: a line
+        // of each run, with its own dashes, stands for the run.
+        vx_set_group_state(s, group_k);
+        vx_draw_runs(st, k, r.last, false);
+        return r.last;
+    }
+    r.device_line = 1.0 / finest;
+    double length_last = 0.0;
+    for (int i = 0; i < r.at_k.n; ++i) {
+        r.length_k += r.at_k.right[i] - r.at_k.left[i];
+        length_last += r.at_last.right[i] - r.at_last.left[i];
+    }
+    r.per_line = (length_last - r.length_k) / (r.last - k);
+
+    bool whole = true;
+    r.unions([&](int, double, double, const VxPhaseSet &ink) { return whole = whole_period(ink); });
+    if (whole) {
+        vx_set_group_state(s, group_k);
+        vx_draw_runs(st, k, r.last, true);
+    } else {
+        // On a device whose lines are the pixels of its picture, along each
+        // run of lines that reach the device alike (the pixels that they
+        // paint, as a run of solid lines draws them): the lines' marks land
+        // on each. Elsewhere, and where there are too many, along the first
+        // drawn line, and on devices that do not keep their points on the
+        // grid of their lines also along the last, and where a viewer may
+        // render finer than the device's lines along lines between whose
+        // strokes overlap.
+        constexpr int kMostRuns = 64;
+        double runs[kMostRuns];
+        int n_runs = 0;
+        double j = k;
+        vx_set_group_state(s, group_k);
+        while (vx_ops(s)->own_pixels && j <= r.last && n_runs + 2 <= kMostRuns) {
+            const double kb = vx_alike_until(st, j, r.last);
+            // The lines of the run that the grouping draws, if any.
+            const VxDrawnLines in_run = vx_drawn_lines(s, f.grouped, j, kb);
+            if (!std::isnan(in_run.first)) {
+                runs[n_runs++] = in_run.first;
+                if (f.merge != VxMerge::One && in_run.last != in_run.first) runs[n_runs++] = in_run.last;
+            }
+            j = kb + 1.0;
+            if (f.grouped && j <= r.last) vx_group_step(s);
+        }
+        if (j <= r.last) n_runs = vx_standing_lines(st, k, r.last, d, runs, kMostRuns);
+        const double apart = r.last - k;
+        r.unions([&](int i, double x0, double x1, const VxPhaseSet &ink) {
+            for (int n = 0; n < n_runs; ++n) {
+                const double line = runs[n];
+                const double t = (line - k) / apart, e_line = f.at(line);
+                const double right = r.at_k.right[i] + (r.at_last.right[i] - r.at_k.right[i]) * t;
+                const double left = r.at_k.left[i] + (r.at_last.left[i] - r.at_k.left[i]) * t;
+                double px[2] = {std::min(x1, right), std::max(x0, left)}, py[2] = {e_line, e_line};
+                if (!(px[0] >= px[1])) continue;
+                // Phases measured from piece i's right end on line k,
+                // rising leftwards: at the drawn part's right end, k's
+                // right end less it.
+                const double start = r.at_k.right[i] - px[0];
+                if (f.frame.turned) trfro2(px, py, 2, -f.frame.sin, f.frame.cos);
+                vx_line_phase_set(s, px[0], py[0], px[1], py[1], ink, start);
+            }
+            return true;
+        });
+        vx_set_group_state(s, group_last);
+    }
+
+    // The phase as after every drawn line.
+    double walked = 0.0;
+    for (int n = 0; n < r.g.n; ++n) {
+        const double off = r.g.at[n];
+        const double count = std::floor((r.lines - 1.0 - off) / r.g.period) + 1.0;
+        if (count > 0.0)
+            walked += count * r.length_k + r.per_line * (off * count + r.g.period * count * (count - 1.0) / 2.0);
+    }
+    dash_advance(s, walked);
+    return r.last;
 }

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "kernel/clipping.h"
-#include "kernel/device_entries.h"
-#include "kernel/device_seam.h"
 #include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
 #include "kernel/device_ops.h"
+#include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
 
@@ -58,87 +58,73 @@ void sight_keep_side(SightConvex &c, const double f[3])
     c = out;
 }
 
-// The corners of the window taken back through the plot transformation, so
-// that the band covers what the transformed fill can show. False for a
-// transformation that cannot be inverted.
-bool sight_untransform(const PlotState *s, double cx[4], double cy[4])
+// The page place of the frame's origin and of its two unit directions
+// (h = h0 + x hx + e hy), worked out in long double: a plot transformation
+// of factors near the largest double takes the places of ordinary points
+// past what a double holds, where the sides of the window would no longer
+// be told.
+struct PlaceForms {
+    long double h0[3], hx[3], hy[3];
+};
+
+void place_long(const PlotState *s, const double p[3], long double h[3])
 {
+    double q[3] = {p[0], p[1], p[2]};
+    if (s->plot3d_plane_state == 1) vx_plane_place(s, p, q);
+    if (s->coord_transform_on != 1) {
+        for (int i = 0; i < 3; ++i) h[i] = q[i];
+        return;
+    }
     const double *m = s->coord_transform_matrix;
-    const double det = m[0] * m[4] - m[1] * m[3];
-    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
-    for (int i = 0; i < 4; ++i) {
-        const double x = cx[i] - m[2], y = cy[i] - m[5];
-        cx[i] = (m[4] * x - m[1] * y) / det;
-        cy[i] = (m[0] * y - m[3] * x) / det;
-        if (!std::isfinite(cx[i]) || !std::isfinite(cy[i])) return false;
-    }
-    return true;
+    h[0] = static_cast<long double>(m[0]) * q[0] + static_cast<long double>(m[1]) * q[1] +
+           static_cast<long double>(m[2]) * q[2];
+    h[1] = static_cast<long double>(m[3]) * q[0] + static_cast<long double>(m[4]) * q[1] +
+           static_cast<long double>(m[5]) * q[2];
+    h[2] = q[2];
 }
 
-// The direction of the scan lines in plot coordinates: dlinef turns each
-// line back by the angle of the hatch pass.
-void sight_along(const PlotState *s, double *ax, double *ay)
+PlaceForms frame_places(const PlotState *s, const VxHatchFrame &f)
 {
-    const bool turned = s->pattern_fill_rotated != 0;
-    *ax = turned ? s->pattern_cos : 1.0;
-    *ay = -(turned ? s->pattern_sin : 0.0);
+    PlaceForms p{};
+    const double ax = f.turned ? f.cos : 1.0, ay = -(f.turned ? f.sin : 0.0);
+    const double origin[3] = {f.ox, f.oy, 1.0}, along[3] = {ax, ay, 0.0}, across[3] = {-ay, ax, 0.0};
+    place_long(s, origin, p.h0);
+    place_long(s, along, p.hx);
+    place_long(s, across, p.hy);
+    return p;
 }
 
-} // namespace
-
-bool vx_visible_band(const PlotState *s, double spacing, VxScanBand *band)
+// The half-plane side . h >= 0 in the frame, scaled so that its largest
+// coefficient is 1 (the side is the same; the numbers stay doubles).
+void frame_form(const PlaceForms &p, const double side[3], double out[3])
 {
-    if (s->plot3d_plane_state == 1) return false;
-    double x1, y1, x2, y2;
-    clip_bounds(s, &x1, &y1, &x2, &y2);
-    const double margin = std::fabs(s->line_width) + spacing + 1.0;
-    double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
-    double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};
-    if (s->coord_transform_on == 1 && !sight_untransform(s, cx, cy)) return false;
-    for (int i = 0; i < 4; ++i) {
-        cx[i] -= s->origin_x;
-        cy[i] -= s->origin_y;
+    long double g[3] = {0.0L, 0.0L, 0.0L};
+    for (int i = 0; i < 3; ++i) {
+        g[0] += side[i] * p.h0[i];
+        g[1] += side[i] * p.hx[i];
+        g[2] += side[i] * p.hy[i];
     }
-    if (s->pattern_fill_rotated != 0) trfro2(cx, cy, 4, s->pattern_sin, s->pattern_cos);
-    band->lo = std::min(std::min(cy[0], cy[1]), std::min(cy[2], cy[3]));
-    band->hi = std::max(std::max(cy[0], cy[1]), std::max(cy[2], cy[3]));
-    return true;
+    const long double big = std::max({std::fabs(g[0]), std::fabs(g[1]), std::fabs(g[2])});
+    for (int i = 0; i < 3; ++i) out[i] = big > 0.0L && std::isfinite(big) ? static_cast<double>(g[i] / big) : 0.0;
+    if (!std::isfinite(big)) out[0] = -1.0; // nothing seen where no place is a number
 }
 
-void vx_plane_sight(const PlotState *s, const double *x, const double *y, int n, double spacing, VxPlaneSight *p)
+// The frame box x_lo..x_hi, y_lo..y_hi cut to what the clipping window
+// grown by margin shows (and, on a 3D plane, to what lies in front of the
+// eye): the five forms into p->form, the band into p->band (a band beyond
+// the box when nothing shows).
+void sight_of_box(const PlotState *s, const VxHatchFrame &f, double x_lo, double x_hi, double y_lo, double y_hi,
+                  double margin, double beyond, VxPlaneSight *p)
 {
-    // dlinef's turn back into plot coordinates: the frame's origin and axes
-    // on the page.
-    double ax, ay;
-    sight_along(s, &ax, &ay);
-    const double origin[3] = {static_cast<double>(s->origin_x), static_cast<double>(s->origin_y), 1.0};
-    const double along[3] = {ax, ay, 0.0}, across[3] = {-ay, ax, 0.0};
-    vx_page_place(s, origin, p->h0);
-    vx_page_place(s, along, p->hx);
-    vx_page_place(s, across, p->hy);
-    sight_cross3(p->h0, p->hx, p->l0);
-    sight_cross3(p->hy, p->hx, p->l1);
-
-    double y_lo = y[0], y_hi = y[0];
-    p->x_lo = p->x_hi = x[0];
-    for (int i = 1; i < n; ++i) {
-        p->x_lo = std::min(p->x_lo, x[i]);
-        p->x_hi = std::max(p->x_hi, x[i]);
-        y_lo = std::min(y_lo, y[i]);
-        y_hi = std::max(y_hi, y[i]);
-    }
-    y_lo -= spacing;
-    y_hi += spacing;
-    SightConvex box{{p->x_lo, p->x_hi, p->x_hi, p->x_lo}, {y_lo, y_lo, y_hi, y_hi}, 4};
-
+    const PlaceForms places = frame_places(s, f);
+    SightConvex box{{x_lo, x_hi, x_hi, x_lo}, {y_lo, y_lo, y_hi, y_hi}, 4};
     // In front of the eye: W at least a trillionth of its size over the
     // box, where the page point is a finite ratio.
-    double w_size = 0.0;
+    long double w_size = 0.0L;
     for (int i = 0; i < 4; ++i)
-        w_size = std::max(w_size, std::fabs(p->h0[2] + box.x[i] * p->hx[2] + box.y[i] * p->hy[2]));
+        w_size = std::max(w_size, std::fabs(places.h0[2] + box.x[i] * places.hx[2] + box.y[i] * places.hy[2]));
     double x1, y1, x2, y2;
     clip_bounds(s, &x1, &y1, &x2, &y2);
-    const double margin = std::fabs(s->line_width) + 1.0;
     // As forms on h, each >= 0 where seen: W - w_min, X - (x1 - margin) W, ...
     const double sides[5][3] = {{0.0, 0.0, 1.0},
                                 {1.0, 0.0, -(x1 - margin)},
@@ -146,17 +132,19 @@ void vx_plane_sight(const PlotState *s, const double *x, const double *y, int n,
                                 {0.0, 1.0, -(y1 - margin)},
                                 {0.0, -1.0, y2 + margin}};
     for (int k = 0; k < 5; ++k) {
-        double *f = p->form[k];
-        f[0] = sight_dot3(sides[k], p->h0);
-        f[1] = sight_dot3(sides[k], p->hx);
-        f[2] = sight_dot3(sides[k], p->hy);
-        if (k == 0) f[0] -= 1e-12 * w_size;
-        if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2])) box.n = 0;
-        sight_keep_side(box, f);
+        double *form = p->form[k];
+        if (k == 0) {
+            long double g[3] = {places.h0[2] - 1e-12L * w_size, places.hx[2], places.hy[2]};
+            const long double big = std::max({std::fabs(g[0]), std::fabs(g[1]), std::fabs(g[2])});
+            for (int i = 0; i < 3; ++i) form[i] = big > 0.0L ? static_cast<double>(g[i] / big) : 0.0;
+        } else {
+            frame_form(places, sides[k], form);
+        }
+        if (!std::isfinite(form[0]) || !std::isfinite(form[1]) || !std::isfinite(form[2])) box.n = 0;
+        sight_keep_side(box, form);
     }
-    if (box.n == 0 || !(w_size > 0.0)) {
-        // Nothing to see: a band beyond the polygon.
-        p->band.lo = p->band.hi = y_hi + spacing;
+    if (box.n == 0 || !(w_size > 0.0L)) {
+        p->band.lo = p->band.hi = y_hi + beyond;
         return;
     }
     p->band.lo = p->band.hi = box.y[0];
@@ -164,6 +152,71 @@ void vx_plane_sight(const PlotState *s, const double *x, const double *y, int n,
         p->band.lo = std::min(p->band.lo, box.y[i]);
         p->band.hi = std::max(p->band.hi, box.y[i]);
     }
+}
+
+} // namespace
+
+VxHatchFrame vx_pattern_frame(const PlotState *s)
+{
+    return {s->pattern_fill_rotated != 0, s->pattern_sin, s->pattern_cos, static_cast<double>(s->origin_x),
+            static_cast<double>(s->origin_y)};
+}
+
+void vx_frame_point(const VxHatchFrame &f, double x, double e, double *px, double *py)
+{
+    double u[1] = {x}, v[1] = {e};
+    if (f.turned) trfro2(u, v, 1, -f.sin, f.cos);
+    *px = u[0] + f.ox;
+    *py = v[0] + f.oy;
+}
+
+bool vx_visible_band(const PlotState *s, const VxHatchFrame &f, double spacing, VxScanBand *band)
+{
+    if (s->plot3d_plane_state == 1) return false;
+    // The page place of the frame point (x, e) is c + A (x, e): the corners
+    // of the window taken back through A, in long double so that factors
+    // near the largest double neither overflow nor lose the window.
+    const PlaceForms p = frame_places(s, f);
+    const long double a = p.hx[0], b = p.hy[0], c = p.hx[1], d = p.hy[1];
+    const long double det = a * d - b * c;
+    const long double size = std::max({std::fabs(a * d), std::fabs(b * c)});
+    // A transformation that collapses the lines onto one line of the page
+    // has no inverse: every line may show, and they crowd there.
+    if (!(std::fabs(det) > 1e-12L * size) || !std::isfinite(det)) return false;
+    double x1, y1, x2, y2;
+    clip_bounds(s, &x1, &y1, &x2, &y2);
+    const double margin = std::fabs(s->line_width) + spacing + 1.0;
+    const double cx[4] = {x1 - margin, x2 + margin, x2 + margin, x1 - margin};
+    const double cy[4] = {y1 - margin, y1 - margin, y2 + margin, y2 + margin};
+    long double lo = HUGE_VALL, hi = -HUGE_VALL;
+    for (int i = 0; i < 4; ++i) {
+        const long double u = cx[i] - p.h0[0], v = cy[i] - p.h0[1];
+        const long double e = (a * v - c * u) / det;
+        lo = std::min(lo, e);
+        hi = std::max(hi, e);
+    }
+    if (!(lo <= hi)) return false;
+    band->lo = static_cast<double>(std::max(lo, static_cast<long double>(-HUGE_VAL)));
+    band->hi = static_cast<double>(std::min(hi, static_cast<long double>(HUGE_VAL)));
+    return true;
+}
+
+void vx_plane_sight(const PlotState *s, const VxHatchFrame &f, double x_lo, double x_hi, double y_lo, double y_hi,
+                    double spacing, VxPlaneSight *p)
+{
+    // dlinef's turn back into plot coordinates: the frame's origin and axes
+    // on the page.
+    const double ax = f.turned ? f.cos : 1.0, ay = -(f.turned ? f.sin : 0.0);
+    const double origin[3] = {f.ox, f.oy, 1.0};
+    const double along[3] = {ax, ay, 0.0}, across[3] = {-ay, ax, 0.0};
+    vx_page_place(s, origin, p->h0);
+    vx_page_place(s, along, p->hx);
+    vx_page_place(s, across, p->hy);
+    sight_cross3(p->h0, p->hx, p->l0);
+    sight_cross3(p->hy, p->hx, p->l1);
+    p->x_lo = x_lo;
+    p->x_hi = x_hi;
+    sight_of_box(s, f, x_lo, x_hi, y_lo - spacing, y_hi + spacing, std::fabs(s->line_width) + 1.0, 2.0 * spacing, p);
 }
 
 bool vx_plane_slice(const VxPlaneSight &p, double e, double *t1, double *t2)
@@ -199,11 +252,10 @@ struct PlaneCrowding {
             m = std::max(m, std::fabs(sight_dot3(p.l1, h) / h[2]));
         }
     }
-    bool within(double k, double d) const
-    {
-        const double y = e + k * spacing;
-        return k * spacing * m <= d * std::hypot(p.l0[0] + y * p.l1[0], p.l0[1] + y * p.l1[1]);
-    }
+    // The page length of line y's form.
+    double form_length(double y) const { return std::hypot(p.l0[0] + y * p.l1[0], p.l0[1] + y * p.l1[1]); }
+    bool within(double k, double d) const { return k * spacing * m <= d * form_length(e + k * spacing); }
+    double gap(double k) const { return k * spacing * m / form_length(e + k * spacing); }
 };
 
 // A place on the device counted in lines of the device, rounded as
@@ -216,6 +268,12 @@ double device_grid(double u, double line)
 }
 
 } // namespace
+
+double vx_plane_gap(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double lines)
+{
+    const double g = PlaneCrowding(p, e, t1, t2, spacing).gap(lines);
+    return std::isfinite(g) ? g : HUGE_VAL;
+}
 
 bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double device)
 {
@@ -232,69 +290,142 @@ double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, doub
     return step;
 }
 
-namespace {
-
-// Whether flat lines `spacing` apart, running along (ax, ay) in plot
-// coordinates, crowd the device (vx_flat_crowded).
-bool crowded_along(const PlotState *s, double spacing, double device, double ax, double ay)
+double vx_plane_spread(const VxPlaneSight &p)
 {
-    if (!(device > 0.0)) return false;
-    // The distance of neighbouring lines on the page: under the plot
-    // transformation the area of the parallelogram of the along and the
-    // across step, over the length of the along step.
-    double gap = spacing;
-    if (s->coord_transform_on == 1) {
-        const double *m = s->coord_transform_matrix;
-        const double det = m[0] * m[4] - m[1] * m[3];
-        gap = spacing * std::fabs(det) / std::hypot(m[0] * ax + m[1] * ay, m[3] * ax + m[4] * ay);
+    // The spread of the lines at a frame point of line e: the page distance
+    // to the next line per frame unit, |l1 . h| / (W |L(e)|). Along a line
+    // it is a ratio of linear functions, largest at an end of what shows;
+    // across the lines it is sampled finely over the band.
+    constexpr int kSamples = 512;
+    if (!(p.band.lo <= p.band.hi) || !std::isfinite(p.band.lo) || !std::isfinite(p.band.hi)) return 0.0;
+    double most = 0.0;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double e = p.band.lo + (p.band.hi - p.band.lo) * (i / static_cast<double>(kSamples));
+        double t1, t2;
+        if (!vx_plane_slice(p, e, &t1, &t2)) continue;
+        const PlaneCrowding c(p, e, t1, t2, 1.0);
+        const double spread = c.m / c.form_length(e);
+        if (std::isfinite(spread)) most = std::max(most, spread);
     }
-    return gap * kCrowdedLines <= device; // gap 0: every line on one
+    return most;
 }
 
-} // namespace
-
-bool vx_flat_crowded(const PlotState *s, double spacing, double device)
+double vx_flat_gap(const PlotState *s, const VxHatchFrame &f, double spacing)
 {
-    double ax, ay;
-    sight_along(s, &ax, &ay);
-    return crowded_along(s, spacing, device, ax, ay);
+    if (s->coord_transform_on != 1) return spacing;
+    // The area of the parallelogram of the along and the across step on
+    // the page over the length of the along step.
+    const double *m = s->coord_transform_matrix;
+    const long double ax = f.turned ? f.cos : 1.0, ay = -(f.turned ? f.sin : 0.0);
+    const long double det = static_cast<long double>(m[0]) * m[4] - static_cast<long double>(m[1]) * m[3];
+    const long double along = std::hypot(m[0] * ax + m[1] * ay, m[3] * ax + m[4] * ay);
+    const long double gap = spacing * std::fabs(det) / along;
+    return std::isfinite(gap) ? static_cast<double>(gap) : (det == 0.0L ? 0.0 : HUGE_VAL);
 }
 
-bool vx_rows_crowded(const PlotState *s, double spacing, double device)
+bool vx_flat_crowded(const PlotState *s, const VxHatchFrame &f, double spacing, double device)
 {
-    return s->plot3d_plane_state != 1 && crowded_along(s, spacing, device, 1.0, 0.0);
+    return device > 0.0 && vx_flat_gap(s, f, spacing) * kCrowdedLines <= device; // gap 0: every line on one
 }
 
-bool vx_flat_dashes_unseen(const PlotState *s)
+bool vx_flat_dashes_unseen(const PlotState *s, const VxHatchFrame &f)
 {
-    double ax, ay;
-    sight_along(s, &ax, &ay);
-    return vx_dashes_unseen(s, ax, ay);
+    return vx_dashes_unseen(s, f.turned ? f.cos : 1.0, -(f.turned ? f.sin : 0.0));
+}
+
+bool vx_frame_circle(const PlotState *s, const VxHatchFrame &f, VxFrameCircle *c)
+{
+    c->on = false;
+    if (s->clip_circle_on != 1 || s->plot3d_plane_state == 1) return false;
+    const PlaceForms p = frame_places(s, f);
+    for (int i = 0; i < 2; ++i) {
+        c->c0[i] = p.h0[i];
+        c->a[i] = p.hx[i];
+        c->b[i] = p.hy[i];
+        c->centre[i] = s->clip_circle[i];
+    }
+    c->r = s->clip_circle[2];
+    const long double det = c->a[0] * c->b[1] - c->b[0] * c->a[1];
+    const long double along = std::hypot(c->a[0], c->a[1]);
+    if (!(std::fabs(det) > 1e-12L * along * std::hypot(c->b[0], c->b[1])) || !std::isfinite(det) ||
+        !(c->r > 0.0L) || !(along > 0.0L))
+        return false;
+    // A hair inside on the page: far beyond what placing a point of the
+    // page in doubles can be off by, far below anything a device shows.
+    const long double hair = 1e-9L * c->r + 1e-12L * (std::fabs(c->centre[0]) + std::fabs(c->centre[1]));
+    c->inside = hair / along;
+    // The leftmost and rightmost points: the circle's points where the
+    // frame's x, the first row of the inverse of (a b), is least and most.
+    const long double row0[2] = {c->b[1] / det, -c->b[0] / det}, row1[2] = {-c->a[1] / det, c->a[0] / det};
+    const long double n0 = std::hypot(row0[0], row0[1]);
+    for (int k = 0; k < 2; ++k) {
+        const long double sign = k == 0 ? -1.0L : 1.0L;
+        const long double px = c->centre[0] + sign * c->r * row0[0] / n0 - c->c0[0];
+        const long double py = c->centre[1] + sign * c->r * row0[1] / n0 - c->c0[1];
+        c->turns[k] = static_cast<double>(row1[0] * px + row1[1] * py);
+    }
+    c->on = std::isfinite(c->turns[0]) && std::isfinite(c->turns[1]);
+    return c->on;
+}
+
+bool vx_circle_chord(const VxFrameCircle &c, double e, double *x1, double *x2)
+{
+    // |x a + w| <= r with w = c0 + e b - centre: a quadratic in x.
+    const long double w[2] = {c.c0[0] + e * c.b[0] - c.centre[0], c.c0[1] + e * c.b[1] - c.centre[1]};
+    const long double aa = c.a[0] * c.a[0] + c.a[1] * c.a[1], aw = c.a[0] * w[0] + c.a[1] * w[1];
+    const long double ww = w[0] * w[0] + w[1] * w[1];
+    const long double disc = aw * aw - aa * (ww - c.r * c.r);
+    if (!(disc >= 0.0L)) return false;
+    const long double root = std::sqrt(disc);
+    const long double lo = (-aw - root) / aa + c.inside, hi = (-aw + root) / aa - c.inside;
+    if (!(lo <= hi)) return false;
+    *x1 = static_cast<double>(lo);
+    *x2 = static_cast<double>(hi);
+    return true;
+}
+
+double vx_circle_event(const VxFrameCircle &c, double e, double xv, double yv, double xw, double yw)
+{
+    double event = HUGE_VAL;
+    for (const double t : c.turns)
+        if (t > e) event = std::min(event, t);
+    // The edge on the page: p + t q, t in 0..1, meets the circle where
+    // |p + t q - centre| = r.
+    const long double p[2] = {c.c0[0] + xv * c.a[0] + yv * c.b[0] - c.centre[0],
+                              c.c0[1] + xv * c.a[1] + yv * c.b[1] - c.centre[1]};
+    const long double q[2] = {(xw - xv) * c.a[0] + (yw - yv) * c.b[0], (xw - xv) * c.a[1] + (yw - yv) * c.b[1]};
+    const long double qq = q[0] * q[0] + q[1] * q[1], pq = p[0] * q[0] + p[1] * q[1];
+    const long double disc = pq * pq - qq * (p[0] * p[0] + p[1] * p[1] - c.r * c.r);
+    if (!(qq > 0.0L) || !(disc >= 0.0L)) return event;
+    const long double root = std::sqrt(disc);
+    for (const long double t : {(-pq - root) / qq, (-pq + root) / qq}) {
+        const double at = static_cast<double>(yv + t * (yw - yv));
+        if (t >= 0.0L && t <= 1.0L && at > e) event = std::min(event, at);
+    }
+    return event;
 }
 
 namespace {
 
-// The device point of the frame point (x, e): what dlinef and the line
-// pipeline do to it, in device units.
-void sight_device_point(const PlotState *s, double x, double e, double *u, double *v)
+// The device point of the frame point (x, e): what the line pipeline does
+// to it, in device units.
+void sight_device_point(const PlotState *s, const VxHatchFrame &f, double x, double e, double *u, double *v)
 {
-    double px[1] = {x}, py[1] = {e};
-    if (s->pattern_fill_rotated != 0) trfro2(px, py, 1, -s->pattern_sin, s->pattern_cos);
-    px[0] += s->origin_x;
-    py[0] += s->origin_y;
-    if (s->plot3d_plane_state == 1) qqprj3d(s, &px[0], &py[0]);
-    if (s->coord_transform_on == 1) btrf01(s, &px[0], &py[0]);
-    vx_map_point(s, vx_ops(s)->mapping, px[0], py[0], u, v);
+    double px, py;
+    vx_frame_point(f, x, e, &px, &py);
+    if (s->plot3d_plane_state == 1) qqprj3d(s, &px, &py);
+    if (s->coord_transform_on == 1) btrf01(s, &px, &py);
+    vx_map_point(s, vx_ops(s)->mapping, px, py, u, v);
 }
 
 } // namespace
 
-VxDeviceAcross vx_device_across(const PlotState *s, double x0, double x1, double e)
+VxDeviceAcross vx_device_across(const PlotState *s, const VxHatchFrame &f, double x0, double x1, double e)
 {
     VxDeviceAcross a{0.0, 0.0, 0.0};
     double u0, v0, u1, v1;
-    sight_device_point(s, x0, e, &u0, &v0);
-    sight_device_point(s, x1, e, &u1, &v1);
+    sight_device_point(s, f, x0, e, &u0, &v0);
+    sight_device_point(s, f, x1, e, &u1, &v1);
     const double du = u1 - u0, dv = v1 - v0, d = std::hypot(du, dv);
     const DeviceOps *ops = vx_ops(s);
     if (!(d > 0.0) || !std::isfinite(d)) return a;
@@ -308,35 +439,18 @@ VxDeviceAcross vx_device_across(const PlotState *s, double x0, double x1, double
     return a;
 }
 
-double vx_device_row(const PlotState *s, const VxDeviceAcross &a, double x, double e)
+double vx_device_row(const PlotState *s, const VxHatchFrame &f, const VxDeviceAcross &a, double x, double e)
 {
     double u, v;
-    sight_device_point(s, x, e, &u, &v);
+    sight_device_point(s, f, x, e, &u, &v);
     return device_grid(a.nx * u + a.ny * v, a.line);
 }
 
-double vx_frame_device_lines(const PlotState *s, double t, double e)
+double vx_frame_device_lines(const PlotState *s, const VxHatchFrame &f, double t, double e)
 {
-    double ax, ay;
-    sight_along(s, &ax, &ay);
-    double px[1] = {t}, py[1] = {e};
-    if (s->pattern_fill_rotated != 0) trfro2(px, py, 1, -s->pattern_sin, s->pattern_cos);
-    return vx_device_lines_along(s, px[0] + s->origin_x, py[0] + s->origin_y, ax, ay);
-}
-
-bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2])
-{
-    px[0] = std::min(xs[i + 1], t2);
-    px[1] = std::max(xs[i], t1);
-    return px[0] >= px[1];
-}
-
-bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b)
-{
-    if (a.alone || b.alone || a.n != b.n) return false;
-    for (int i = 0; i < a.n; ++i)
-        if (a.at[i] != b.at[i]) return false;
-    return true;
+    double px, py;
+    vx_frame_point(f, t, e, &px, &py);
+    return vx_device_lines_along(s, px, py, f.turned ? f.cos : 1.0, -(f.turned ? f.sin : 0.0));
 }
 
 int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4])
@@ -362,41 +476,4 @@ int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, doub
         at[2 * j + 1] = device_grid(v, line);
     }
     return 4;
-}
-
-void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
-                       VxLineOnDevice *out)
-{
-    // Each line in the colour of its phase.
-    out->alone = s->line_dash_count > 1 && s->line_colour_count > 0;
-    out->n = 0;
-    constexpr int kMostValues = static_cast<int>(sizeof out->at / sizeof out->at[0]);
-    for (int i = 0; i + 1 < m && !out->alone; i += 2) {
-        double px[2], py[2] = {e, e};
-        if (!vx_hatch_piece(xs, i, t1, t2, px)) continue;
-        if (out->n + 4 > kMostValues) {
-            out->alone = true;
-            break;
-        }
-        // What dlinef does to the piece's two ends before the line
-        // pipeline.
-        if (s->pattern_fill_rotated != 0) trfro2(px, py, 2, -s->pattern_sin, s->pattern_cos);
-        for (int j = 0; j < 2; ++j) {
-            px[j] += s->origin_x;
-            py[j] += s->origin_y;
-        }
-        const int values = vx_piece_on_device(s, px[0], py[0], px[1], py[1], out->at + out->n);
-        if (values < 0)
-            out->alone = true;
-        else
-            out->n += values;
-    }
-}
-
-bool vx_device_lines_exact(const PlotState *s)
-{
-    const DeviceOps *ops = vx_ops(s);
-    if (!ops->integer_units && !ops->on_device_lines) return false;
-    return s->shield_region_count == 0 && s->line_hidden_mode != 1 && !vx_width_as_lines(s) &&
-           s->line_parallel_offset == 0.0;
 }

@@ -1,15 +1,33 @@
-// What the page can show of a hatch fill of the area seam: the band of scan
-// lines that can reach the page, the part of each line that a 3D plane
-// shows, and how many lines stand for each other where the page cannot
-// tell them apart.
+// What the page can show of a hatch fill: the band of scan lines that can
+// reach the page, the part of each line that a 3D plane shows, and how
+// many lines stand for each other where the page cannot tell them apart.
 //
-// Coordinates are those of the filler's frame: plot coordinates without
-// origin, turned by the angle of the current hatch pass (pattern_sin,
-// pattern_cos), with the scan lines parallel to the x axis.
+// Coordinates are those of the filler's frame (VxHatchFrame), with the scan
+// lines parallel to its x axis.
 #ifndef VEXLAR_KERNEL_HATCH_SIGHT_H
 #define VEXLAR_KERNEL_HATCH_SIGHT_H
 
 struct PlotState;
+
+// The frame of a fill: where a point (x, e) of it lies in plot coordinates
+// (origin included), before the line pipeline places it on the page. It is
+// turned back by the angle whose sine and cosine are given (trfro2 with
+// -sin, cos) when `turned`, then moved by (ox, oy). The area seam's frame
+// is the polygon turned by the hatch angle, without the origin; shaded
+// characters turn by 90 degrees; several polygons filled together are
+// scanned in plot coordinates themselves.
+struct VxHatchFrame {
+    bool turned;
+    double sin, cos;
+    double ox, oy;
+};
+
+// The frame of the area seam's hatch pass: the pass's angle (pattern_sin,
+// pattern_cos while pattern_fill_rotated is not 0) and the origin.
+VxHatchFrame vx_pattern_frame(const PlotState *s);
+
+// The plot point (origin included) of the frame point (x, e).
+void vx_frame_point(const VxHatchFrame &f, double x, double e, double *px, double *py);
 
 // Scan lines outside lo..hi (in the filler's frame) are passed over.
 struct VxScanBand {
@@ -44,14 +62,17 @@ struct VxPlaneSight {
 
 // The scan lines that can reach the page: the clipping window (or circle)
 // grown by the line width and a spacing, in the frame. False while points
-// are projected after the fill, or transformed by a plot transformation
-// that cannot be inverted, where the visible part cannot be told
-// beforehand.
-bool vx_visible_band(const PlotState *s, double spacing, VxScanBand *band);
+// are projected after the fill, where the visible part cannot be told
+// beforehand. A plot transformation is taken back exactly as far as doubles
+// hold it: one that maps everything far off the page leaves an empty band,
+// one that cannot be inverted (a collapse onto a line) leaves the band of
+// what it maps onto the window.
+bool vx_visible_band(const PlotState *s, const VxHatchFrame &f, double spacing, VxScanBand *band);
 
-// What the page can show of the polygon (n vertices in the frame) while it
-// is projected onto a 3D plane.
-void vx_plane_sight(const PlotState *s, const double *x, const double *y, int n, double spacing, VxPlaneSight *p);
+// What the page can show of the points (n vertices in the frame, their box
+// x_lo..x_hi, y_lo..y_hi) while they are projected onto a 3D plane.
+void vx_plane_sight(const PlotState *s, const VxHatchFrame &f, double x_lo, double x_hi, double y_lo, double y_hi,
+                    double spacing, VxPlaneSight *p);
 
 // The interval t1..t2 of scan line e that the page can show; false when
 // there is none.
@@ -61,23 +82,27 @@ bool vx_plane_slice(const VxPlaneSight &p, double e, double *t1, double *t2);
 // on one line of the device; 0 when the device does not say.
 double vx_device_line_apart(const PlotState *s);
 
+// The distance on the page of neighbouring flat scan lines `spacing` apart
+// in the frame (the plot transformation applied); 0 where the
+// transformation collapses them onto one line.
+double vx_flat_gap(const PlotState *s, const VxHatchFrame &f, double spacing);
+
 // Whether the lines of a flat fill, `spacing` apart in the frame, crowd the
 // device: more than a few fall on each of its lines (`device`, from
 // vx_device_line_apart).
-bool vx_flat_crowded(const PlotState *s, double spacing, double device);
-
-// The same for the scan lines of the fill of several polygons (gkwfa2):
-// lines parallel to the x axis of plot coordinates, drawn through the
-// line pipeline. False on a 3D plane, where the projection brings the
-// lines closer in one place than in another.
-bool vx_rows_crowded(const PlotState *s, double spacing, double device);
+bool vx_flat_crowded(const PlotState *s, const VxHatchFrame &f, double spacing, double device);
 
 // Whether the dashes of the lines of a flat fill are shorter on the device
 // than one of its lines (vx_dashes_unseen along the lines).
-bool vx_flat_dashes_unseen(const PlotState *s);
+bool vx_flat_dashes_unseen(const PlotState *s, const VxHatchFrame &f);
 
-// The same on a 3D plane, for the lines next to line e (seen from t1 to
-// t2), which the projection brings closer towards the horizon.
+// The largest distance on the page, over the frame points (x, e) for x = t1
+// and t2, between scan line e and the line `lines` spacings on from it.
+double vx_plane_gap(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double lines);
+
+// Whether scan line e (seen from t1 to t2) crowds the device on a 3D plane
+// with the line after it, which the projection brings closer towards the
+// horizon.
 bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double device);
 
 // How many scan lines on from line e (seen from t1 to t2) the next one to
@@ -87,6 +112,38 @@ bool vx_plane_crowded(const VxPlaneSight &p, double e, double t1, double t2, dou
 double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, double spacing, double most,
                      double apart);
 
+// The largest factor by which the projection onto a 3D plane spreads the
+// scan lines across on the page (page distance of neighbouring lines over
+// their distance in the frame) anywhere on what the page shows of the
+// points (the plane's band), 0 when nothing shows. On a plane seen from
+// near the lines spread apart, and a fill whose lines cover the area flat
+// must draw them closer to cover it there.
+double vx_plane_spread(const VxPlaneSight &p);
+
+// The clipping circle pulled back into the frame of a flat fill, where the
+// page place of a frame point is affine in it: each scan line keeps the
+// chord of an ellipse. Fills cut their lines to the chords themselves,
+// exactly and a hair inside, so that the circle leaves what they draw as it
+// is and the ends of their pieces follow straight edges and the ellipse,
+// one way between the heights at which the chords' ends turn (the ellipse's
+// leftmost and rightmost points) and those at which an edge meets it.
+struct VxFrameCircle {
+    bool on;
+    long double c0[2], a[2], b[2]; // the page place c0 + x a + e b
+    long double centre[2], r;
+    long double inside; // how far inside the chords are cut, along a scan line
+    double turns[2];    // the heights of the leftmost and rightmost points
+};
+// False where there is no clipping circle, or where it cannot be pulled
+// back (on a 3D plane, under a transformation without an inverse).
+bool vx_frame_circle(const PlotState *s, const VxHatchFrame &f, VxFrameCircle *c);
+// The part x1..x2 of scan line e inside the circle; false when none.
+bool vx_circle_chord(const VxFrameCircle &c, double e, double *x1, double *x2);
+// The lowest height above e at which the chords' ends turn or the edge
+// from (xv, yv) to (xw, yw) of the frame meets the circle; HUGE_VAL where
+// none does.
+double vx_circle_event(const VxFrameCircle &c, double e, double xv, double yv, double xw, double yw);
+
 // Hatch lines across the device: the normal, on the device, of the line
 // through the frame points (x0, e) and (x1, e), scaled so that it counts
 // the device's columns where the line runs more along its rows, else its
@@ -95,54 +152,24 @@ double vx_plane_step(const VxPlaneSight &p, double e, double t1, double t2, doub
 struct VxDeviceAcross {
     double nx, ny, line;
 };
-VxDeviceAcross vx_device_across(const PlotState *s, double x0, double x1, double e);
+VxDeviceAcross vx_device_across(const PlotState *s, const VxHatchFrame &f, double x0, double x1, double e);
 // The line of the device, counted across (normal a), that scan line e
 // reaches at the frame point x, rounded as the device rounds its points:
 // for a line that runs more along the rows, the row in which it crosses
 // the device's first column, and the other way round.
-double vx_device_row(const PlotState *s, const VxDeviceAcross &a, double x, double e);
+double vx_device_row(const PlotState *s, const VxHatchFrame &f, const VxDeviceAcross &a, double x, double e);
 
 // Lines of the device per unit of the frame along the scan line at the
 // frame point (t, e) (0 where that is no finite number).
-double vx_frame_device_lines(const PlotState *s, double t, double e);
-
-// The piece of a hatch line between the crossings xs[i] and xs[i + 1], cut
-// to t1..t2 (what a 3D plane shows of the line): its ends px[0] >= px[1],
-// or false when nothing of it is left.
-bool vx_hatch_piece(const double *xs, int i, double t1, double t2, double px[2]);
-
-// Where one hatch line of a crowded fill reaches the device: the ends of
-// each of its pieces (vx_hatch_piece of the m crossings xs at height e),
-// taken through what the line pipeline does to them (the turn back by the
-// hatch angle, the origin, the 3D plane, the plot transformation, the
-// clipping) onto the device, counted in lines of the device
-// (DeviceOps::device_line) and rounded as the device rounds its points.
-// On a device that keeps its points on that grid, lines that reach it
-// alike draw the same strokes: one paints what all of them paint.
-// A line is like no other (alone) where its dashes are drawn in a colour
-// of their own, or where a clipping circle cuts it (along a run of lines
-// the circle's crossings move one way and back). Dashed lines that reach
-// the device alike mark together what their phases mark (hatch_dashes.h).
-struct VxLineOnDevice {
-    bool alone;
-    int n;             // values in at: 4 for each piece, 1 for one unseen
-    double at[4 * 50]; // the pieces of the area seam's 100 crossings
-};
-bool operator==(const VxLineOnDevice &a, const VxLineOnDevice &b);
-void vx_line_on_device(const PlotState *s, double e, const double *xs, int m, double t1, double t2,
-                       VxLineOnDevice *out);
+double vx_frame_device_lines(const PlotState *s, const VxHatchFrame &f, double t, double e);
 
 // Where the piece of a line from (x0, y0) to (x1, y1), plot coordinates
-// with the origin, reaches the device, as vx_line_on_device takes it: into
-// at the four values of its ends (returns 4), or one for a piece that shows
-// nothing (returns 1); -1 where a clipping circle cuts it.
+// with the origin, reaches the device: into at the four values of its ends
+// (rounded as the device rounds its points, counted in lines of the
+// device; returns 4), or one for a piece that shows nothing (returns 1);
+// -1 where a clipping circle cuts it. On a device that keeps its points on
+// that grid, lines that reach it alike draw the same strokes: one paints
+// what all of them paint.
 int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4]);
-
-// Whether hatch lines that reach the device alike (VxLineOnDevice) paint
-// the same there: the device keeps its points on the grid of its lines, and
-// nothing after the rounding tells the lines apart (blanking regions, a
-// hidden-line horizon, a width drawn as parallel lines, a parallel
-// offset). Elsewhere they paint the same to within one line of the device.
-bool vx_device_lines_exact(const PlotState *s);
 
 #endif

@@ -185,6 +185,7 @@ constexpr DeviceOps kCgmOps{
     .line_buffer = LineBuffer::Records,
     .bits_per_pixel = 24,
     .colour_traits = COLOUR_PAPER | COLOUR_PAPER_WHITE | COLOUR_PAPER_ROLES | COLOUR_FIXED_ROLES,
+    .on_device_lines = true, // drwcgm rounds every point to a whole VDC unit
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = cgm_resolution,

@@ -168,17 +168,19 @@ void ipe_colour(PlotState *s, int colour)
     qqipe3(s, c.red, c.green, c.blue);
 }
 
-// A path element filled and stroked in svg_colour_rgb, after the writer's
-// pending path; the vertices as the polygon of SVG, the first again at the
-// end.
-bool ipe_polygon(PlotState *s, double *x, double *y, int n)
+// A path element filled (and with `stroked` also outlined) in
+// svg_colour_rgb, after the writer's pending path; the vertices as the
+// polygon of SVG, the first again at the end.
+bool ipe_path(PlotState *s, double *x, double *y, int n, bool stroked)
 {
     if (!vx_polygon_in_window(s, x, y, n)) return false;
     qqipe2(s, 0, 0, PATH_FLUSH);
     TextLine line("<path layer=\"alpha\" fill=\"");
     add_current_colour(line, s);
-    line.add("\" stroke=\"");
-    add_current_colour(line, s);
+    if (stroked) {
+        line.add("\" stroke=\"");
+        add_current_colour(line, s);
+    }
     line.add("\">\n");
     for (int i = 0; i <= n; ++i) {
         const int k = i < n ? i : 0;
@@ -189,6 +191,12 @@ bool ipe_polygon(PlotState *s, double *x, double *y, int n)
     vx_plot_write(s, line.add("</path>\n"));
     return true;
 }
+
+bool ipe_polygon(PlotState *s, double *x, double *y, int n) { return ipe_path(s, x, y, n, true); }
+
+// What crowded strokes paint together is filled alone: an outline would
+// widen it by half the pen.
+bool ipe_band(PlotState *s, double *x, double *y, int n) { return ipe_path(s, x, y, n, false); }
 
 // The lower left and upper right corners on the upright page.
 void ipe_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
@@ -234,6 +242,15 @@ void ipe_pen_width(PlotState *s, double x)
     s->svg_pen_width = x < 0.99 ? f * 2.5 * x : std::max(2.5 * f, x * s->dev_resolution);
 }
 
+// The pen of the paths: their width in points, and the butt ends of a path
+// that names none.
+bool ipe_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    *width = s->svg_pen_width;
+    *cap = 0;
+    return true;
+}
+
 constexpr DeviceOps kIpeOps{
     .family = DeviceFamily::Ipe,
     .mapping = DeviceMapping::Upright,
@@ -244,6 +261,7 @@ constexpr DeviceOps kIpeOps{
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
     .times_fonts_only = true,  // the document's preamble loads the Times fonts only
+    .stroke_pen = ipe_stroke_pen,
     .resolution = ipe_resolution,
     .begin_plot = ipe_begin,
     .end_plot = ipe_end,
@@ -251,6 +269,7 @@ constexpr DeviceOps kIpeOps{
     .point = ipe_point,
     .colour = ipe_colour,
     .polygon = ipe_polygon,
+    .band = ipe_band,
     .box = ipe_box,
     .character = qqipe5,
     .line_width = ipe_line_width,

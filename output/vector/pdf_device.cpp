@@ -99,6 +99,16 @@ void pdf_colour(PlotState *s, int colour)
     qqpdf3(s, c.red, c.green, c.blue, 1);
 }
 
+// The pen of the page's strokes: the width last set, in points, and the cap.
+bool pdf_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    const PdfWriter *w = s->pdf_writer;
+    if (w == nullptr) return false;
+    *width = w->line_width;
+    *cap = w->line_cap;
+    return true;
+}
+
 // The path of the vertices (origin added in place), filled.
 bool pdf_polygon(PlotState *s, double *x, double *y, int n)
 {
@@ -218,6 +228,7 @@ constexpr DeviceOps kPdfOps{
     .fill_overlap = 1,
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
+    .stroke_pen = pdf_stroke_pen,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = pdf_resolution,
@@ -227,6 +238,7 @@ constexpr DeviceOps kPdfOps{
     .point = pdf_point,
     .colour = pdf_colour,
     .polygon = pdf_polygon,
+    .band = pdf_polygon,
     .figure = pdf_figure,
     .box = pdf_box,
     .pixel = qqvpix,

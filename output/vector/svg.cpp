@@ -254,13 +254,14 @@ void svg_colour(PlotState *s, int colour)
 // the clipping window's edge leaves the polygon to the outline and hatch
 // fill (the projected boxes of a 3D plane are not checked). The outline is
 // stroked in the group's colour and width.
-bool svg_polygon(PlotState *s, double *x, double *y, int n)
+bool svg_polygon_element(PlotState *s, double *x, double *y, int n, bool stroked)
 {
     if (!vx_polygon_in_window(s, x, y, n)) return false;
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
     TextLine line("<polygon fill=\"");
     svg_add_colour(line, s->svg_colour_rgb[0], s->svg_colour_rgb[1], s->svg_colour_rgb[2]);
+    if (!stroked) line.add("\" stroke=\"none");
     line.add("\" points=\"\n");
     for (int i = 0; i < n; ++i) {
         double u, v;
@@ -272,6 +273,12 @@ bool svg_polygon(PlotState *s, double *x, double *y, int n)
     vx_plot_write(s, line);
     return true;
 }
+
+bool svg_polygon(PlotState *s, double *x, double *y, int n) { return svg_polygon_element(s, x, y, n, true); }
+
+// What crowded strokes paint together is filled alone: the stroke of the
+// group around it would widen it by half the pen.
+bool svg_band(PlotState *s, double *x, double *y, int n) { return svg_polygon_element(s, x, y, n, false); }
 
 void svg_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)
 {
@@ -313,6 +320,15 @@ void svg_clip(PlotState *s, int, int, int, int, int)
     if (s->svg_group_state == 2) qqsvg1(s, 0);
 }
 
+// The pen of the strokes: the stroke width of the group the lines go into,
+// with the butt ends of a path that names none.
+bool svg_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    *width = s->svg_pen_width;
+    *cap = 0;
+    return true;
+}
+
 // A record freed in the middle of a plot takes the point buffer with it.
 void release_path(PlotState *s) { svg_path_free(s); }
 
@@ -325,11 +341,13 @@ constexpr DeviceOps kSvgOps{
     .colour_traits = COLOUR_WHITE_PAGE,
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
+    .stroke_pen = svg_stroke_pen,
     .begin_plot = svg_begin,
     .end_plot = svg_end,
     .point = svg_point,
     .colour = svg_colour,
     .polygon = svg_polygon,
+    .band = svg_band,
     .figure = svg_figure,
     .box = svg_box,
     .character = qqsvg5,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "charts/map_test_support.h"
 #include "support/python_ref.h"
 #include "kernel/state.h"
+#include "support/page_render.h"
 #include "support/plot_cost.h"
 #include "vexlar.h"
 
@@ -193,7 +195,9 @@ TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
             setenv("VEXLAR", dir.c_str(), 1);
             for (const auto &fill : fills) {
                 metafl(device);
-                setfil("plot.out");
+                std::string file = std::string("plot.") + device;
+                for (char &c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                setfil(file.c_str());
                 filmod("DELE");
                 page(1 << 20, 1 << 20);
                 vxlini();
@@ -206,7 +210,15 @@ TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
                 noarln();
                 shdpat(16);
                 shdmap(fill[1]);
-                finish_printing_cost(std::string(fill[0]) + " " + fill[1], "plot.out");
+                const std::string what = std::string(fill[0]) + " " + fill[1];
+                finish_printing_cost(what, file.c_str());
+                // What the fill shows: the share of the picture covered
+                // (crowded lines paint areas on the files that a viewer may
+                // render finer: their strokes no longer tell).
+                Picture shown;
+                if (!render_to_width(file, 400, &shown)) return 1;
+                std::printf("%s covered %.4f\n", what.c_str(),
+                            static_cast<double>(covered_pixels(shown)) / (shown.width * shown.height));
             }
             return 0;
         });
@@ -218,7 +230,9 @@ TEST(MapShading, FillsOnAHugePageCostWhatTheDeviceShows)
             ASSERT_TRUE(printed_cost(r.out, what, &cost)) << r.out;
             EXPECT_LE(cost.bytes, 4u << 20) << what;
             EXPECT_LE(cost.strokes, 16 * cost.lines) << what;
-            EXPECT_GT(cost.strokes, cost.lines / 8) << what << ": filled";
+            const size_t at = r.out.find(what + " covered ");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            EXPECT_GT(std::strtod(r.out.c_str() + at + what.size() + 9, nullptr), 0.01) << what << ": filled";
         }
     }
 }

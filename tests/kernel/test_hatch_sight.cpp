@@ -488,8 +488,10 @@ void fill_several(PlotState *s, int mode, const Rings &rings, int angle, double 
     std::vector<int> links(x.size() + 2 * rings.size()), xlinks(nmax + 2);
     std::vector<double> xs(nmax);
     const int npoly = static_cast<int>(rings.size()), size = static_cast<int>(links.size());
-    (every ? vx_fill_polygons_every_line : gkwfa2)(s, mode, x.data(), y.data(), counts.data(), npoly, spacing,
-                                                    links.data(), size, nmax, xs.data(), xlinks.data());
+    vx_hatch_every_line(every);
+    gkwfa2(s, mode, x.data(), y.data(), counts.data(), npoly, spacing, links.data(), size, nmax, xs.data(),
+           xlinks.data());
+    vx_hatch_every_line(false);
 }
 
 TEST(HatchSight, SeveralPolygonsOnOneDeviceLinePaintWhatAllOfThemPaint)

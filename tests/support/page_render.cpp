@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "output/png_test_support.h"
@@ -71,6 +72,59 @@ bool read_png_picture(const std::string &path, Picture *p)
     int rc = -1;
     run_command("(/usr/bin/pngtopnm " + path + " 2>/dev/null) > " + path + ".ppm", &rc);
     return rc == 0 && read_ppm(path + ".ppm", p);
+}
+
+namespace {
+
+bool ends_with(const std::string &s, const char *tail)
+{
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// dpi > 0: at that resolution; else fitted to -dpi pixels across.
+bool render_plot_file(const std::string &path, double dpi, Picture *p)
+{
+    int rc = -1;
+    const std::string out = path + ".shown";
+    char size[64];
+    if (ends_with(path, ".png")) return read_png_picture(path, p);
+    if (ends_with(path, ".pdf")) {
+        std::snprintf(size, sizeof size, dpi > 0 ? "-r %g" : "-scale-to %g", dpi > 0 ? dpi : -dpi);
+        run_command(std::string(kPdftoppm) + " " + size + " -f 1 -l 1 -singlefile " + path + " " + out, &rc);
+        return rc == 0 && read_ppm(out + ".ppm", p);
+    }
+    if (ends_with(path, ".svg")) {
+        std::snprintf(size, sizeof size, dpi > 0 ? "-z %g" : "-w %g", dpi > 0 ? dpi / 96.0 : -dpi);
+        run_command("/usr/bin/rsvg-convert -b white " + std::string(size) + " -o " + out + ".png " + path, &rc);
+        return rc == 0 && read_png_picture(out + ".png", p);
+    }
+    // PostScript on A4 paper, 8.27 inches across.
+    std::snprintf(size, sizeof size, "-r%g", dpi > 0 ? dpi : -dpi / 8.27);
+    run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw " + size +
+                    " -sPAPERSIZE=a4 -dFIXEDMEDIA -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" + out +
+                    ".ppm " + path,
+                &rc);
+    return rc == 0 && read_ppm(out + ".ppm", p);
+}
+
+} // namespace
+
+bool render_at(const std::string &path, double dpi, Picture *p) { return render_plot_file(path, dpi, p); }
+
+bool render_to_width(const std::string &path, int width, Picture *p) { return render_plot_file(path, -width, p); }
+
+long covered_pixels(const Picture &p)
+{
+    long n = 0;
+    if (p.width < 1 || p.height < 1) return n;
+    const unsigned char *page = p.at(0, 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char *c = p.at(x, y);
+            n += std::abs(c[0] - page[0]) + std::abs(c[1] - page[1]) + std::abs(c[2] - page[2]) > 3 * 128;
+        }
+    return n;
 }
 
 Picture turned_back(const Picture &p)

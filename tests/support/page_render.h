@@ -30,6 +30,17 @@ bool render_pdf_gs(const std::string &path, Picture *p);
 // alpha channel is dropped.
 bool read_png_picture(const std::string &path, Picture *p);
 
+// A plot file as its readers show it, smoothed as they smooth by default:
+// a PDF by poppler, PostScript by Ghostscript (on A4 paper), SVG by
+// librsvg, each at `dpi` (SVG: `dpi` pixels for 96 of its units), a PNG as
+// it is. False when it cannot be rendered.
+bool render_at(const std::string &path, double dpi, Picture *p);
+// The same fitted to `width` pixels across.
+bool render_to_width(const std::string &path, int width, Picture *p);
+// The pixels of a picture that differ from its top left corner (the page
+// there) by more than half of black from white: what a drawing covers.
+long covered_pixels(const Picture &p);
+
 // The picture turned by 90 degrees counter-clockwise: pixel (x, y) goes to
 // (y, width - 1 - x). Undoes the turn of a landscape page onto the paper.
 Picture turned_back(const Picture &p);

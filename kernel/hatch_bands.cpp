@@ -1,0 +1,185 @@
+// What crowded strokes paint together, as polygons: on a device whose
+// viewers render finer than its units, lines closer than its pen is wide
+// paint one band, which a polygon of the device fills exactly at every
+// resolution where a few of the lines, drawn for them, would leave gaps.
+//
+// The pieces of the lines of a stretch end on two edges, so between two
+// lines a and b they sweep the trapezoid of their ends on a and on b. Each
+// stroke is its piece grown by the pen: the union of the strokes is the
+// trapezoid grown by the pen, which is the convex hull of the pen placed at
+// each of its corners (the sum of two convex sets). A 3D plane cuts the
+// trapezoid to what it shows, a convex part that its projection keeps
+// convex.
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/clipping.h"
+#include "kernel/coordinates.h"
+#include "kernel/device_entries.h"
+#include "kernel/device_ops.h"
+#include "kernel/hatch_engine.h"
+#include "kernel/line_pipeline.h"
+#include "kernel/state.h"
+
+namespace {
+
+// Points of a convex polygon: a trapezoid cut by five sides has at most
+// nine corners, each grown by a round pen of sixteen points.
+constexpr int kMostCorners = 10;
+constexpr int kPenPoints = 16;
+constexpr int kMostPoints = kMostCorners * kPenPoints + 8;
+
+struct Polygon {
+    double x[kMostPoints], y[kMostPoints];
+    int n = 0;
+};
+
+// Keep the part of c where f[0] + f[1] x + f[2] y >= 0.
+void keep_side(Polygon &c, double f0, double f1, double f2)
+{
+    Polygon out;
+    for (int i = 0; i < c.n; ++i) {
+        const int j = i == 0 ? c.n - 1 : i - 1;
+        const double fj = f0 + f1 * c.x[j] + f2 * c.y[j];
+        const double fi = f0 + f1 * c.x[i] + f2 * c.y[i];
+        if ((fi >= 0.0) != (fj >= 0.0) && out.n < kMostPoints) {
+            const double t = fj / (fj - fi);
+            out.x[out.n] = c.x[j] + t * (c.x[i] - c.x[j]);
+            out.y[out.n++] = c.y[j] + t * (c.y[i] - c.y[j]);
+        }
+        if (fi >= 0.0 && out.n < kMostPoints) {
+            out.x[out.n] = c.x[i];
+            out.y[out.n++] = c.y[i];
+        }
+    }
+    c = out;
+}
+
+// The convex hull of the points (monotone chain), counter-clockwise in
+// place.
+void hull(Polygon &p)
+{
+    int idx[kMostPoints];
+    for (int i = 0; i < p.n; ++i) idx[i] = i;
+    std::sort(idx, idx + p.n, [&](int a, int b) { return p.x[a] < p.x[b] || (p.x[a] == p.x[b] && p.y[a] < p.y[b]); });
+    const auto cross = [&](int o, int a, int b) {
+        return (p.x[a] - p.x[o]) * (p.y[b] - p.y[o]) - (p.y[a] - p.y[o]) * (p.x[b] - p.x[o]);
+    };
+    int h[2 * kMostPoints];
+    int k = 0;
+    for (int i = 0; i < p.n; ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], idx[i]) <= 0.0) --k;
+        h[k++] = idx[i];
+    }
+    for (int i = p.n - 2, low = k + 1; i >= 0; --i) {
+        while (k >= low && cross(h[k - 2], h[k - 1], idx[i]) <= 0.0) --k;
+        h[k++] = idx[i];
+    }
+    Polygon out;
+    for (int i = 0; i + 1 < k && out.n < kMostPoints; ++i) {
+        out.x[out.n] = p.x[h[i]];
+        out.y[out.n++] = p.y[h[i]];
+    }
+    p = out;
+}
+
+// The page place (plot coordinates with the origin) of the frame point
+// (x, e): what the line pipeline does to it before the clipping.
+void page_point(const VxHatchFill &f, double x, double e, double *px, double *py)
+{
+    vx_frame_point(f.frame, x, e, px, py);
+    if (f.s->plot3d_plane_state == 1) qqprj3d(f.s, px, py);
+    if (f.s->coord_transform_on == 1) btrf01(f.s, px, py);
+}
+
+// The corner (x, e) of a band on the page, with the pen placed at it: the
+// pen's shape along the scan line through the corner as the page shows it.
+// False where the corner's place is no number.
+bool add_pen(const VxHatchFill &f, double x, double e, double reach, const VxPen &pen, Polygon &out)
+{
+    double px, py, qx, qy;
+    page_point(f, x, e, &px, &py);
+    page_point(f, x + reach, e, &qx, &qy);
+    const double dx = qx - px, dy = qy - py, d = std::hypot(dx, dy);
+    if (!std::isfinite(px) || !std::isfinite(py)) return false;
+    const double half = pen.width / 2.0;
+    // The direction of the line on the page, and across it.
+    const double ux = d > 0.0 && std::isfinite(d) ? dx / d : 1.0, uy = d > 0.0 && std::isfinite(d) ? dy / d : 0.0;
+    const double nx = -uy, ny = ux;
+    const auto put = [&](double a, double b) {
+        if (out.n < kMostPoints) {
+            out.x[out.n] = px + a * ux + b * nx;
+            out.y[out.n++] = py + a * uy + b * ny;
+        }
+    };
+    switch (pen.cap) {
+    case 1: // round: the pen is a disc
+        for (int i = 0; i < kPenPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kPenPoints;
+            put(half * std::cos(a), half * std::sin(a));
+        }
+        break;
+    case 2: // projecting: a square along the line
+        for (const double a : {-half, half})
+            for (const double b : {-half, half}) put(a, b);
+        break;
+    default: // butt: the ends stop at the piece, the stroke is a segment across
+        put(0.0, -half);
+        put(0.0, half);
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+bool vx_device_pen(const PlotState *s, VxPen *pen)
+{
+    const DeviceOps *ops = vx_ops(s);
+    double width = 0.0;
+    int cap = 0;
+    if (ops->stroke_pen == nullptr || !ops->stroke_pen(s, &width, &cap)) return false;
+    const double r = s->dev_resolution;
+    pen->width = r > 0.0 ? width / r : 0.0;
+    pen->cap = cap;
+    return std::isfinite(pen->width) && pen->width > 0.0;
+}
+
+bool vx_band_piece(const VxHatchFill &f, double ea, double lo_a, double hi_a, double eb, double lo_b, double hi_b,
+                   const VxPen &pen)
+{
+    PlotState *s = f.s;
+    const DeviceOps *ops = vx_ops(s);
+    Polygon trapezoid;
+    const double corners[4][2] = {{lo_a, ea}, {hi_a, ea}, {hi_b, eb}, {lo_b, eb}};
+    for (const auto &c : corners) {
+        trapezoid.x[trapezoid.n] = c[0];
+        trapezoid.y[trapezoid.n++] = c[1];
+    }
+    if (f.plane != nullptr)
+        for (const auto &form : f.plane->form) keep_side(trapezoid, form[0], form[1], form[2]);
+    if (trapezoid.n == 0) return true;
+    // Along each corner's scan line, a step the size of the piece.
+    const double reach = std::max({std::fabs(hi_a - lo_a), std::fabs(hi_b - lo_b), 1.0});
+    Polygon band;
+    for (int c = 0; c < trapezoid.n; ++c)
+        if (!add_pen(f, trapezoid.x[c], trapezoid.y[c], reach, pen, band)) return false;
+    hull(band);
+    double x1, y1, x2, y2;
+    clip_bounds(s, &x1, &y1, &x2, &y2);
+    keep_side(band, -x1, 1.0, 0.0);
+    keep_side(band, x2, -1.0, 0.0);
+    keep_side(band, -y1, 0.0, 1.0);
+    keep_side(band, y2, 0.0, -1.0);
+    if (band.n < 3) return true;
+    for (int c = 0; c < band.n; ++c) {
+        band.x[c] -= s->origin_x;
+        band.y[c] -= s->origin_y;
+    }
+    qqstrk(s);
+    if (ops->band == nullptr || !ops->band(s, band.x, band.y, band.n)) return false;
+    // The band stands for the strokes of its lines: the end-of-run protocol
+    // counts it as one element drawn.
+    s->dev_vector_count += 1;
+    return true;
+}

@@ -207,8 +207,10 @@ bool held_to_write(int fd)
 Holder probe(const VxFolder &folder, const std::string &temp, bool take, int *held)
 {
     if (held != nullptr) *held = -1;
-    const int fd = folder.fd() >= 0 ? ::openat(folder.fd(), temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
-                                    : (errno = folder.error(), -1);
+    // A folder that is missing holds nothing; one that cannot be opened
+    // may hold anything.
+    if (const int error = folder.error()) return (error == ENOENT || error == ENOTDIR) ? Holder::None : Holder::Unknown;
+    const int fd = ::openat(folder.fd(), temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? Holder::None : Holder::Unknown;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -43,7 +43,7 @@ const char *append_refused(const struct stat &st, bool shared)
 }
 
 // The entry as the *at calls take it: "" is the folder itself.
-const char *at(const std::string &file) { return file.empty() ? "." : file.c_str(); }
+const char *entry_at(const std::string &file) { return file.empty() ? "." : file.c_str(); }
 
 } // namespace
 
@@ -100,21 +100,21 @@ std::string VxFolder::entry(const std::string &path)
 bool VxFolder::has(const std::string &file) const
 {
     struct stat st;
-    return fd_ >= 0 && ::fstatat(fd_, at(file), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return fd_ >= 0 && ::fstatat(fd_, entry_at(file), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int VxFolder::lookup_refused(const std::string &file) const
 {
     if (fd_ < 0) return error_ == ENOENT ? 0 : error_;
     struct stat st;
-    if (::fstatat(fd_, at(file), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) return 0;
+    if (::fstatat(fd_, entry_at(file), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) return 0;
     return errno;
 }
 
 bool VxFolder::is_removable(const std::string &file) const
 {
     struct stat st;
-    if (fd_ < 0 || ::fstatat(fd_, at(file), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (fd_ < 0 || ::fstatat(fd_, entry_at(file), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
@@ -124,7 +124,7 @@ int VxFolder::removal_refused(const std::string &file) const
     if (::faccessat(fd_, ".", W_OK | X_OK, AT_EACCESS) != 0) return errno;
     struct stat folder, entry;
     if (::fstat(fd_, &folder) != 0) return errno;
-    if ((folder.st_mode & S_ISVTX) == 0 || ::fstatat(fd_, at(file), &entry, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if ((folder.st_mode & S_ISVTX) == 0 || ::fstatat(fd_, entry_at(file), &entry, AT_SYMLINK_NOFOLLOW) != 0) return 0;
     const uid_t me = ::geteuid();
     return (me == 0 || entry.st_uid == me || folder.st_uid == me) ? 0 : EPERM;
 }
@@ -132,7 +132,7 @@ int VxFolder::removal_refused(const std::string &file) const
 int VxFolder::remove(const std::string &file) const
 {
     if (fd_ < 0) return error_;
-    return ::unlinkat(fd_, at(file), 0) == 0 ? 0 : errno;
+    return ::unlinkat(fd_, entry_at(file), 0) == 0 ? 0 : errno;
 }
 
 FILE *VxFolder::create_new_file(const std::string &file, const char *mode) const
@@ -141,7 +141,7 @@ FILE *VxFolder::create_new_file(const std::string &file, const char *mode) const
         errno = error_;
         return nullptr;
     }
-    const int fd = ::openat(fd_, at(file), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(fd_, entry_at(file), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     FILE *f = ::fdopen(fd, mode);
     if (f == nullptr) {
@@ -166,13 +166,14 @@ FILE *VxFolder::open_for_append(const std::string &file, int *error, const char 
                         (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     // Looked at first, so that a FIFO or device is never opened at all;
     // what was opened is looked at again, in case the name changed between.
-    if (::fstatat(fd_, at(file), &st, AT_SYMLINK_NOFOLLOW) == 0 && (*reason = append_refused(st, shared)) != nullptr)
+    const char *name = entry_at(file);
+    if (::fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (*reason = append_refused(st, shared)) != nullptr)
         return nullptr;
-    const int fd = ::openat(fd_, at(file), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                            0666);
+    const int fd =
+        ::openat(fd_, name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int e = errno;
-        if (::fstatat(fd_, at(file), &st, AT_SYMLINK_NOFOLLOW) == 0 && (*reason = append_refused(st, shared)) != nullptr)
+        if (::fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (*reason = append_refused(st, shared)) != nullptr)
             return nullptr;
         *error = e;
         return nullptr;

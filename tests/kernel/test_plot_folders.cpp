@@ -57,18 +57,18 @@ struct PrivateUmask {
     ~PrivateUmask() { umask(was); }
 };
 
-// Lay out both folders under a new root with the link to first; false
-// with *skip when the file system keeps no access lists.
-bool lay_out(Folders *f, bool private_first, std::string *skip)
+constexpr const char *kNoLists = "the file system keeps no access lists";
+
+// Lay out both folders under a new root with the link to first.
+bool lay_out(Folders *f, bool private_first)
 {
     f->root = make_temp_dir();
     f->private_dir = f->root + "/private";
     f->listed_dir = f->root + "/listed";
     if (mkdir(f->private_dir.c_str(), 0700) != 0 || mkdir(f->listed_dir.c_str(), 0755) != 0) return false;
-    const int error = set_default_list(
-        f->listed_dir, {{kOwner, 7, kNoId}, {kGroup, 7, kNoId}, {kMask, 7, kNoId}, {kOthers, 7, kNoId}});
-    if (error == EOPNOTSUPP) *skip = "the file system keeps no access lists";
-    if (error != 0) return false;
+    if (set_default_list(f->listed_dir,
+                         {{kOwner, 7, kNoId}, {kGroup, 7, kNoId}, {kMask, 7, kNoId}, {kOthers, 7, kNoId}}) != 0)
+        return false;
     return symlink(private_first ? "private" : "listed", (f->root + "/" + kLink).c_str()) == 0;
 }
 
@@ -181,6 +181,7 @@ std::string plain_plot(const Format &f, const char *mode, const std::map<std::st
 // temporary file is left.
 TEST(PlotFolders, APlotStaysInTheFolderItWasBegunIn)
 {
+    if (!default_lists_kept()) GTEST_SKIP() << kNoLists;
     const char *const steps[] = {"opened", "made", "claimed", kOpenPlot};
     for (const Format &f : kFormats) {
         for (const char *mode : {"DELE", "VERS"}) {
@@ -199,9 +200,7 @@ TEST(PlotFolders, APlotStaysInTheFolderItWasBegunIn)
                     SCOPED_TRACE(std::string(f.device) + ", " + mode + ", changed at " + step + ", " +
                                  (private_first ? "private" : "listed") + " folder first");
                     Folders folders;
-                    std::string skip;
-                    ASSERT_TRUE(lay_out(&folders, private_first, &skip)) << skip;
-                    if (!skip.empty()) GTEST_SKIP() << skip;
+                    ASSERT_TRUE(lay_out(&folders, private_first));
                     const std::string first = private_first ? folders.private_dir : folders.listed_dir;
                     const std::string second = private_first ? folders.listed_dir : folders.private_dir;
                     for (const auto &[n, text] : first_earlier) ASSERT_TRUE(put_text(first + "/" + n, text));
@@ -246,6 +245,7 @@ TEST(PlotFolders, APlotStaysInTheFolderItWasBegunIn)
 // removed from it.)
 TEST(PlotFolders, AFailedPlotLeavesNoTemporaryFile)
 {
+    if (!default_lists_kept()) GTEST_SKIP() << kNoLists;
     enum class Failure { NameTaken, DiskFull, NotEnded };
     const struct {
         const char *what;
@@ -266,9 +266,7 @@ TEST(PlotFolders, AFailedPlotLeavesNoTemporaryFile)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(f.device) + ", " + c.what);
             Folders folders;
-            std::string skip;
-            ASSERT_TRUE(lay_out(&folders, true, &skip)) << skip;
-            if (!skip.empty()) GTEST_SKIP() << skip;
+            ASSERT_TRUE(lay_out(&folders, true));
             const std::string p = std::string("p") + f.ext;
             ASSERT_TRUE(put_text(folders.private_dir + "/" + p, "earlier"));
             ASSERT_TRUE(put_text(folders.listed_dir + "/" + p, "the other folder's"));
@@ -320,10 +318,9 @@ TEST(PlotFolders, AFailedPlotLeavesNoTemporaryFile)
 // on the moment; that each takes one does not.
 TEST(PlotFolders, PlotsWhileTheLinkKeepsChanging)
 {
+    if (!default_lists_kept()) GTEST_SKIP() << kNoLists;
     Folders folders;
-    std::string skip;
-    ASSERT_TRUE(lay_out(&folders, true, &skip)) << skip;
-    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_TRUE(lay_out(&folders, true));
     std::map<std::string, std::string> plain;
     for (const Format &f : kFormats) {
         std::string written;
@@ -338,7 +335,8 @@ TEST(PlotFolders, PlotsWhileTheLinkKeepsChanging)
         if (chdir(folders.root.c_str()) != 0) return 1;
         std::atomic<bool> stop{false};
         std::thread swapper([&] {
-            for (bool listed = true; !stop.load(); listed = !listed) point_link(folders.root, listed ? "listed" : "private");
+            for (bool listed = true; !stop.load(); listed = !listed)
+                point_link(folders.root, listed ? "listed" : "private");
         });
         for (int k = 0; k < kPlots; ++k) {
             const Format &f = kFormats[k % 3];
@@ -370,6 +368,7 @@ TEST(PlotFolders, PlotsWhileTheLinkKeepsChanging)
 // the link led to first.
 TEST(PlotFolders, ErrorFilesStayInTheFolderTheyWereBegunIn)
 {
+    if (!default_lists_kept()) GTEST_SKIP() << kNoLists;
     const std::string warning = " <<<< Warning 2: Incorrect parameter in lintyp!   ( 9)\n";
     const struct {
         const char *device;
@@ -384,9 +383,7 @@ TEST(PlotFolders, ErrorFilesStayInTheFolderTheyWereBegunIn)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.device) + ", changed at " + c.step);
         Folders folders;
-        std::string skip;
-        ASSERT_TRUE(lay_out(&folders, true, &skip)) << skip;
-        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_TRUE(lay_out(&folders, true));
         ASSERT_TRUE(put_text(folders.private_dir + "/plot.err", "earlier\n"));
         ASSERT_TRUE(put_text(folders.listed_dir + "/plot.err", "the other folder's\n"));
         ASSERT_TRUE(put_text(folders.listed_dir + "/plot_1.err", "the other folder's version\n"));

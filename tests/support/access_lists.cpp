@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+#include "support/capture.h"
 
 std::string list_bytes(const std::vector<ListEntry> &entries)
 {
@@ -23,6 +26,14 @@ int set_default_list(const std::string &dir, const std::vector<ListEntry> &entri
 {
     const std::string list = list_bytes(entries);
     return setxattr(dir.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) == 0 ? 0 : errno;
+}
+
+bool default_lists_kept()
+{
+    const std::string dir = make_temp_dir();
+    const bool kept = set_default_list(dir, {{kOwner, 7, kNoId}, {kGroup, 5, kNoId}, {kOthers, 5, kNoId}}) == 0;
+    rmdir(dir.c_str());
+    return kept;
 }
 
 std::ostream &operator<<(std::ostream &os, const Access &a)

@@ -22,6 +22,10 @@ std::string list_bytes(const std::vector<ListEntry> &entries);
 // error number (EOPNOTSUPP where the file system keeps no access lists).
 int set_default_list(const std::string &dir, const std::vector<ListEntry> &entries);
 
+// True when the file system of the temporary folders keeps default access
+// lists.
+bool default_lists_kept();
+
 // What a file shows of who may open it: its permission bits and its access
 // list ("" when it has none beyond the bits).
 struct Access {

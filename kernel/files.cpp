@@ -183,12 +183,12 @@ int free_name(PlotState *s, const VxFolder &folder, char *name, bool keep_existi
 
 // The name made free as gfilnn makes it (keep_existing as free_name), and
 // the new file made by create, which returns 0 or the system's error
-// number; all under the file-creation lock, and all in the one folder
-// that the name leads to first, which create is given. create fails with EEXIST when
-// another writer took the name between (in another process, or at once),
-// or something under the temporary name refused a version: a versioned
-// name then moves on to the next free version, which ends at the last
-// version there is; DELE and BREA say why they cannot have the name.
+// number; all under the file-creation lock, and all in the one folder that
+// the name leads to first, which create is given. create fails with EEXIST
+// when another writer took the name between (in another process, or at
+// once), or something under the temporary name refused a version: a
+// versioned name then moves on to the next free version, which ends at the
+// last version there is; DELE and BREA say why they cannot have the name.
 int make_new_file(PlotState *s, char *name, bool keep_existing, Refusal *why,
                   const std::function<int(const VxFolder &, const char *)> &create)
 {

@@ -56,9 +56,9 @@ struct VxNewFile;
 // that no other writer, in any process, gets at the same time. The name's
 // folder is opened once, first: the versions are looked up, the file is
 // made, gets its bits, its name or is removed in that folder, wherever a
-// link in the name leads meanwhile (VxFolder, platform/paths.h). In COUN and
-// VERS mode a version that another writer claims or makes first counts as
-// existing, and the file moves on to the next free version; in DELE and
+// link in the name leads meanwhile (VxFolder, platform/paths.h). In COUN
+// and VERS mode a version that another writer claims or makes first counts
+// as existing, and the file moves on to the next free version; in DELE and
 // BREA mode the name another writer holds is refused (168, 169 with the
 // reason). A name of the form of the library's temporary names
 // (vx_is_temp_name) is refused in every mode (37). Returns its stream with

@@ -151,10 +151,10 @@ std::FILE *vx_new_file_create_in_place(const VxFolder &folder, const char *name,
 
 // Give the file its final name: stream (the record's, another one that
 // replaced it, or null) is flushed; when every byte reached the file it is
-// renamed, else the temporary file is removed, both in the folder where
-// the file was made. The stream is closed and the
-// record freed. Returns 0, the system's error number of the first failure,
-// or -1 after vx_new_file_refuse (the temporary file removed).
+// renamed, else the temporary file is removed, both in the folder where the
+// file was made. The stream is closed and the record freed. Returns 0, the
+// system's error number of the first failure, or -1 after
+// vx_new_file_refuse (the temporary file removed).
 int vx_new_file_commit(VxNewFile *f, std::FILE *stream);
 
 // The file is not to be kept: its writer failed and said so. The commit

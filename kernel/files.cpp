@@ -105,26 +105,31 @@ int file_error(Refusal *why, int error)
     return static_cast<int>(Warning::FileError);
 }
 
+// The entry of name in its folder.
+std::string entry_of(const char *name) { return VxFolder::entry(vx_native_path(name)); }
+
 // A name is taken when it exists, or while another writer writes it or
 // something else lies under its temporary name (looked at first: a
 // writer's rename at the end turns it into an existing file).
-bool name_taken(const char *name)
+bool name_taken(const VxFolder &folder, const char *name)
 {
-    return vx_temp_name_state(name) != VxTempName::Free || vx_path_exists(name);
+    return vx_temp_name_state(folder, name) != VxTempName::Free || folder.has(entry_of(name));
 }
 
-// gfilnn; keep_existing: in DELE mode an existing file is not deleted but
-// left for the new file to replace. *version: in COUN and VERS mode the
-// first version to look at (0: the name itself first), then the version
-// taken.
-int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *version)
+// gfilnn in folder, the folder of name opened once: every version looked
+// at is looked at there. keep_existing: in DELE mode an existing file is
+// not deleted but left for the new file to replace. *version: in COUN and
+// VERS mode the first version to look at (0: the name itself first), then
+// the version taken.
+int free_name(PlotState *s, const VxFolder &folder, char *name, bool keep_existing, Refusal *why, int *version)
 {
     const bool versioned = s->file_exists_mode == EXISTS_COUN || s->file_exists_mode == EXISTS_VERS;
+    const std::string entry = entry_of(name);
     // A name the system cannot look up (its folder cannot be searched, it
     // is too long) has no version that can be looked up either.
-    if (const int error = vx_lookup_refused(name)) return file_error(why, error);
-    const VxTempName temp = vx_temp_name_state(name);
-    const bool exists = vx_path_exists(name);
+    if (const int error = folder.lookup_refused(entry)) return file_error(why, error);
+    const VxTempName temp = vx_temp_name_state(folder, name);
+    const bool exists = folder.has(entry);
     if (temp == VxTempName::Free && !exists && (!versioned || *version == 0)) return 0;
     // Only another writer's file stops a new file of the name in DELE and
     // BREA mode; whatever else lies under the temporary name is passed by
@@ -136,8 +141,8 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
         if (!exists) return 0;
         // Only plain files are deleted: a name such as /dev/null must never
         // take a device node or a directory with it.
-        if (!vx_path_is_removable(name)) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kNotPlainFile);
-        const int refused = keep_existing ? vx_removal_refused(vx_native_path(name).c_str()) : (vx_remove_file(name) != 0 ? errno : 0);
+        if (!folder.is_removable(entry)) return refuse(s, why, Warning::PlotfileNotDeleted, text, 0, kNotPlainFile);
+        const int refused = keep_existing ? folder.removal_refused(entry) : folder.remove(entry);
         if (refused != 0) return refuse(s, why, Warning::PlotfileNotDeleted, text, refused, nullptr);
         return 0;
     }
@@ -166,8 +171,8 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
         const std::string candidate = parts.dir + base + separator + num + parts.ext;
         // The versions after one that does not fit are longer still.
         if (static_cast<int>(candidate.size()) > kNameMax) return file_error(why, ENAMETOOLONG);
-        if (const int error = vx_lookup_refused(candidate.c_str())) return file_error(why, error);
-        if (!name_taken(candidate.c_str())) {
+        if (const int error = folder.lookup_refused(entry_of(candidate.c_str()))) return file_error(why, error);
+        if (!name_taken(folder, candidate.c_str())) {
             qqscpy(name, candidate.c_str(), kNameMax);
             *version = v;
             return 0;
@@ -178,28 +183,32 @@ int free_name(PlotState *s, char *name, bool keep_existing, Refusal *why, int *v
 
 // The name made free as gfilnn makes it (keep_existing as free_name), and
 // the new file made by create, which returns 0 or the system's error
-// number; all under the file-creation lock. create fails with EEXIST when
-// another writer took the name between (in another process, or at once),
-// or something under the temporary name refused a version: a versioned
-// name then moves on to the next free version, which ends at the last
-// version there is; DELE and BREA say why they cannot have the name.
+// number; all under the file-creation lock, and all in the one folder that
+// the name leads to first, which create is given. create fails with EEXIST
+// when another writer took the name between (in another process, or at
+// once), or something under the temporary name refused a version: a
+// versioned name then moves on to the next free version, which ends at the
+// last version there is; DELE and BREA say why they cannot have the name.
 int make_new_file(PlotState *s, char *name, bool keep_existing, Refusal *why,
-                  const std::function<int(const char *)> &create)
+                  const std::function<int(const VxFolder &, const char *)> &create)
 {
     char given[kNameMax + 1];
     qqscpy(given, name, kNameMax);
+    // Versions stay in the name's folder: one folder serves them all.
+    VxFolder folder;
+    folder.open_for(given);
     int version = 0;
     for (;;) {
         qqscpy(name, given, kNameMax);
-        const int rc = free_name(s, name, keep_existing, why, &version);
+        const int rc = free_name(s, folder, name, keep_existing, why, &version);
         if (rc != 0) return rc;
-        const int error = create(name);
+        const int error = create(folder, name);
         if (error == 0) return 0;
         if (error != EEXIST) return file_error(why, error);
         if (s->file_exists_mode == EXISTS_DELE)
             return refuse(s, why, Warning::PlotfileNotDeleted, "Plotfile cannot be deleted", 0, kBeingWritten);
         if (s->file_exists_mode == EXISTS_BREA) {
-            const bool exists = vx_path_exists(name);
+            const bool exists = folder.has(entry_of(name));
             return refuse(s, why, Warning::PlotfileExists, "Plotfile does exist", exists ? EEXIST : 0,
                           exists ? nullptr : kBeingWritten);
         }
@@ -230,7 +239,9 @@ int gfilnn(PlotState *s, char *name)
 {
     Refusal why;
     int version = 0;
-    return free_name(s, name, false, &why, &version);
+    VxFolder folder;
+    folder.open_for(name);
+    return free_name(s, folder, name, false, &why, &version);
 }
 
 FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **file, int *status)
@@ -241,9 +252,9 @@ FILE *vx_open_new_file(PlotState *s, char *name, const char *mode, VxNewFile **f
     int rc = temp_name_refused(name, &why);
     if (rc == 0) {
         qqmutex(0);
-        rc = make_new_file(s, name, true, &why, [&](const char *free) {
+        rc = make_new_file(s, name, true, &why, [&](const VxFolder &folder, const char *free) {
             int error = 0;
-            *file = vx_new_file_create(free, name_rule(s), mode, &stream, &error);
+            *file = vx_new_file_create(folder, free, name_rule(s), mode, &stream, &error);
             return error;
         });
         qqmutex(1);
@@ -266,13 +277,15 @@ FILE *vx_open_error_file(PlotState *s, char *name, bool append)
             f = vx_fopen(name, append ? "a" : "w");
             if (f == nullptr) why.error = errno;
         } else if (append) {
-            f = vx_open_for_append(name, &why.error, &why.reason);
+            VxFolder folder;
+            folder.open_for(name);
+            f = folder.open_for_append(entry_of(name), &why.error, &why.reason);
         } else {
             // A new error file never overwrites an existing one: it gets the
             // first free versioned name, and is created exclusively.
-            rc = make_new_file(s, name, false, &why, [&](const char *free) {
+            rc = make_new_file(s, name, false, &why, [&](const VxFolder &folder, const char *free) {
                 int error = 0;
-                f = vx_new_file_create_in_place(free, name_rule(s), "w", &error);
+                f = vx_new_file_create_in_place(folder, free, name_rule(s), "w", &error);
                 return error;
             });
         }

@@ -53,9 +53,12 @@ struct VxNewFile;
 // Under the file-creation lock the name is made free as gfilnn makes it,
 // except that in DELE mode an existing file stays until the new one
 // replaces it, and the temporary file is created: the claim on the name
-// that no other writer, in any process, gets at the same time. In COUN and
-// VERS mode a version that another writer claims or makes first counts as
-// existing, and the file moves on to the next free version; in DELE and
+// that no other writer, in any process, gets at the same time. The name's
+// folder is opened once, first: the versions are looked up, the file is
+// made, gets its bits, its name or is removed in that folder, wherever a
+// link in the name leads meanwhile (VxFolder, platform/paths.h). In COUN
+// and VERS mode a version that another writer claims or makes first counts
+// as existing, and the file moves on to the next free version; in DELE and
 // BREA mode the name another writer holds is refused (168, 169 with the
 // reason). A name of the form of the library's temporary names
 // (vx_is_temp_name) is refused in every mode (37). Returns its stream with
@@ -74,10 +77,11 @@ bool vx_finish_new_file(PlotState *s, VxNewFile *file, FILE *stream);
 void vx_drop_new_file(VxNewFile *file, FILE *stream);
 
 // The error file (qqerrfil), name its name (msg_file_name): appended to
-// (append; vx_open_for_append, platform/paths.h, takes only a file nobody
-// else can steer), or a new file named as gfilnn names it (name rewritten
-// to the version used) and created exclusively, its name claimed as
-// vx_open_new_file claims it (platform/new_files.h); the name "/dev/null"
+// (append; VxFolder::open_for_append, platform/paths.h, takes only a file
+// nobody else can steer), or a new file named as gfilnn names it (name
+// rewritten to the version used) and created exclusively, its name claimed
+// as vx_open_new_file claims it (platform/new_files.h); either in the one
+// folder that name led to first, as vx_open_new_file; the name "/dev/null"
 // itself is opened as it is; a temporary name is refused as
 // vx_open_new_file refuses it. Returns its stream; null after the warning
 // with the name and the reason (36, 37, or 168, 169, 170 of gfilnn).

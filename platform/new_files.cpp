@@ -13,7 +13,6 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/file_names.h"
@@ -22,13 +21,14 @@
 
 struct VxNewFile {
     int fd = -1;          // the temporary file, locked while open
+    VxFolder folder;      // the folder it is made in, opened once
     unsigned mode = 0;    // the permission bits it gets at the commit
     int error = 0;        // first failure of the stream's writes
     bool replace = false; // the commit may replace an existing file
     bool refused = false; // the writer failed: the file is not kept
     std::string name;     // the final name as given
-    std::string path;     // the final name as the system sees it
-    std::string temp;     // the temporary name
+    std::string file;     // the final name's entry in the folder
+    std::string temp;     // the temporary name's entry in the folder
     pid_t owner = 0;      // the process that writes it
     // Told at exit when the file was never finished (vx_new_file_note_at_exit).
     void (*note)(void *context, const char *name) = nullptr;
@@ -56,9 +56,9 @@ Split split(const std::string &path)
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-long name_max(const std::string &dir)
+long name_max(const VxFolder &folder)
 {
-    const long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    const long n = folder.fd() >= 0 ? ::fpathconf(folder.fd(), _PC_NAME_MAX) : -1;
     return n > 0 ? n : 255;
 }
 
@@ -95,7 +95,9 @@ std::string temp_file_part(const std::string &file, long max)
 std::string temp_path(const std::string &path)
 {
     const Split sp = split(path);
-    return sp.dir + temp_file_part(sp.file, name_max(sp.dir));
+    VxFolder folder;
+    folder.open(path);
+    return sp.dir + temp_file_part(sp.file, name_max(folder));
 }
 
 std::string random_text(std::size_t n)
@@ -152,9 +154,9 @@ bool writers_own(const struct stat &st) { return (st.st_mode & 077) == 0 && st.s
 // lock to write may hold (probe); None when the name holds another file by
 // now; Unknown when the file cannot be written, or somebody holds a record
 // lock on it to read.
-Holder take_looked_at(int fd, const std::string &temp, int *held)
+Holder take_looked_at(int fd, const VxFolder &folder, const std::string &temp, int *held)
 {
-    const int rw = ::open(temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int rw = ::openat(folder.fd(), temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (rw < 0) return errno == ENOENT ? Holder::None : Holder::Unknown;
     struct stat a, b;
     if (::fstat(fd, &a) != 0 || ::fstat(rw, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino) {
@@ -202,10 +204,13 @@ bool held_to_write(int fd)
 // take: the caller means to take over a file of a writer that is gone;
 // *held is then the descriptor that holds it for the caller alone (else
 // -1).
-Holder probe(const std::string &temp, bool take, int *held)
+Holder probe(const VxFolder &folder, const std::string &temp, bool take, int *held)
 {
     if (held != nullptr) *held = -1;
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // A folder that is missing holds nothing; one that cannot be opened
+    // may hold anything.
+    if (const int error = folder.error()) return (error == ENOENT || error == ENOTDIR) ? Holder::None : Holder::Unknown;
+    const int fd = ::openat(folder.fd(), temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? Holder::None : Holder::Unknown;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -225,7 +230,7 @@ Holder probe(const std::string &temp, bool take, int *held)
         return writers_own(st) ? Holder::Running : Holder::Doubtful;
     }
     // Nobody writes it any more, but only its owner may take it away.
-    if (vx_removal_refused(temp.c_str()) != 0) {
+    if (folder.removal_refused(temp) != 0) {
         ::close(fd);
         return Holder::Stuck;
     }
@@ -237,28 +242,27 @@ Holder probe(const std::string &temp, bool take, int *held)
         *held = fd;
         return Holder::Gone;
     }
-    const Holder h = take_looked_at(fd, temp, held);
+    const Holder h = take_looked_at(fd, folder, temp, held);
     ::close(fd);
     return h;
 }
 
-// The permission bits that the default access list of the folder dir (""
-// for the working folder) gives a file created 0666 there, as the system
-// gives them: those of the list's entries for the owner, for the group
-// class (its mask, else the owning group's) and for others. -1 where the
-// folder has no such list, or its file system keeps none.
-int default_list_mode(const std::string &dir)
+// The permission bits that the default access list of the folder gives a
+// file created 0666 there, as the system gives them: those of the list's
+// entries for the owner, for the group class (its mask, else the owning
+// group's) and for others. -1 where the folder has no such list, or its
+// file system keeps none.
+int default_list_mode(const VxFolder &folder)
 {
     static const char kDefaultList[] = "system.posix_acl_default";
-    const char *folder = dir.empty() ? "." : dir.c_str();
     std::vector<unsigned char> list;
     ssize_t size = -1;
     // Read again when it grew between the size and the read.
     for (int attempt = 0; attempt < 3 && size < 0; ++attempt) {
-        size = ::getxattr(folder, kDefaultList, nullptr, 0);
+        size = folder.attribute(kDefaultList, nullptr, 0);
         if (size <= 0) return -1;
         list.resize(static_cast<std::size_t>(size));
-        size = ::getxattr(folder, kDefaultList, list.data(), list.size());
+        size = folder.attribute(kDefaultList, list.data(), list.size());
         if (size < 0 && errno != ERANGE) return -1;
     }
     // Little-endian: a version (2), then entries of a tag, the permission
@@ -285,15 +289,15 @@ int default_list_mode(const std::string &dir)
     return (owner << 6) | ((mask >= 0 ? mask : group) << 3) | others;
 }
 
-// The permission bits of a file created 0666 in the folder dir: where the
+// The permission bits of a file created 0666 in the folder: where the
 // folder has a default access list, what the list gives, and the umask
 // does not apply; else the umask taken away. The umask is read from the
 // process's status, which leaves it alone; setting it to learn it would
 // change it for every thread for a moment, which is done only where the
 // status does not tell it.
-unsigned created_file_mode(const std::string &dir)
+unsigned created_file_mode(const VxFolder &folder)
 {
-    const int listed = default_list_mode(dir);
+    const int listed = default_list_mode(folder);
     if (listed >= 0) return 0666u & static_cast<unsigned>(listed);
     unsigned mask = 0;
     bool known = false;
@@ -311,22 +315,38 @@ unsigned created_file_mode(const std::string &dir)
     return 0666u & ~mask;
 }
 
-// Rename that never replaces an existing name: 0 or the error number.
-int rename_noreplace(const std::string &from, const std::string &to)
+// Rename in the folder: 0 or the error number.
+int rename_in(const VxFolder &folder, const std::string &from, const std::string &to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return ::renameat(folder.fd(), from.c_str(), folder.fd(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Rename in the folder that never replaces an existing name: 0 or the
+// error number.
+int rename_noreplace(const VxFolder &folder, const std::string &from, const std::string &to)
+{
+    const int dir = folder.fd();
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
     // A file system without that rename: a hard link fails on an existing
     // name too.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
+        ::unlinkat(dir, from.c_str(), 0);
         return 0;
     }
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
     // Nor hard links: the name is looked at first.
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (folder.has(to)) return EEXIST;
+    return rename_in(folder, from, to);
+}
+
+// True while the temporary name temp in the folder is still the file
+// open as held: a writer that took the name over meanwhile keeps its own.
+bool still_held(const VxFolder &folder, const std::string &temp, int held)
+{
+    struct stat a, b;
+    return ::fstat(held, &a) == 0 && ::fstatat(folder.fd(), temp.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // publish: the temporary name holds something that is no writer's file and
@@ -336,22 +356,20 @@ constexpr int kKeepOwnName = -1;
 // Put the writer's own file (own, locked) under the temporary name: 0, or
 // EEXIST while another writer holds that name, kKeepOwnName, or another
 // error number. A file there whose writer is gone is replaced.
-int publish(const std::string &own, const std::string &temp)
+int publish(const VxFolder &folder, const std::string &own, const std::string &temp)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int rc = rename_noreplace(own, temp);
+        const int rc = rename_noreplace(folder, own, temp);
         if (rc != EEXIST) return rc;
         int held = -1;
-        const Holder h = probe(temp, true, &held);
+        const Holder h = probe(folder, temp, true, &held);
         if (h == Holder::Running) return EEXIST;
         if (h == Holder::Unknown || h == Holder::Doubtful || h == Holder::Stuck) return kKeepOwnName;
         if (h == Holder::None) continue;
         // Replaced only while it is still the file that was locked: a
         // writer that took it over meanwhile keeps it.
-        struct stat a, b;
-        const bool same = ::fstat(held, &a) == 0 && ::lstat(temp.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-                          a.st_ino == b.st_ino;
-        const int moved = same ? (::rename(own.c_str(), temp.c_str()) == 0 ? 0 : errno) : 0;
+        const bool same = still_held(folder, temp, held);
+        const int moved = same ? rename_in(folder, own, temp) : 0;
         ::close(held);
         if (same) return moved == 0 ? 0 : kKeepOwnName;
     }
@@ -421,7 +439,7 @@ void remove_unfinished_at_exit()
     for (VxNewFile *f : l.files) {
         if (f->owner != self) continue;
         if (f->note != nullptr) f->note(f->note_context, f->name.c_str());
-        ::unlink(f->temp.c_str());
+        f->folder.remove(f->temp);
     }
 }
 
@@ -450,37 +468,28 @@ void drop(VxNewFile *f, std::FILE *stream)
     delete f;
 }
 
-// The temporary name of the final name path (as the system sees it); 0 or
-// the error number of a name that can have no file.
-int temp_of_native(const std::string &path, std::string *temp)
+// The temporary name of the entry file in the folder; 0 or the error
+// number of a name that can have no file.
+int temp_of(const VxFolder &folder, const std::string &file, std::string *temp)
 {
-    const Split sp = split(path);
-    if (sp.file.empty() || sp.file == "." || sp.file == "..") return EISDIR;
-    const long max = name_max(sp.dir);
-    if (static_cast<long>(sp.file.size()) > max) return ENAMETOOLONG;
-    *temp = sp.dir + temp_file_part(sp.file, max);
+    if (file.empty() || file == "." || file == "..") return EISDIR;
+    const long max = name_max(folder);
+    if (static_cast<long>(file.size()) > max) return ENAMETOOLONG;
+    *temp = temp_file_part(file, max);
     return 0;
-}
-
-// The final name of name as the system sees it and its temporary name; 0 or
-// the error number of a name that can have no file.
-int final_and_temp(const char *name, std::string *path, std::string *temp)
-{
-    *path = vx_native_path(name);
-    return temp_of_native(*path, temp);
 }
 
 // A writer's hold on a final name: its own file, open and locked, under
 // the name's temporary name (or, where it cannot be put there, under a
-// name of its own, which holds nothing).
+// name of its own, which holds nothing), in the folder of the name.
 struct Claim {
     int fd = -1;
     std::string temp;
 };
 
-void release(Claim *c)
+void release(const VxFolder &folder, Claim *c)
 {
-    ::unlink(c->temp.c_str());
+    folder.remove(c->temp);
     ::close(c->fd);
     c->fd = -1;
 }
@@ -496,8 +505,9 @@ void release(Claim *c)
 // name into the final name in one step, so whoever claims after it finds
 // the file; that is why the file is looked for once the claim stands, not
 // before.
-int claim_name(const std::string &path, const std::string &temp, VxNewName how, Claim *out)
+int claim_name(const VxFolder &folder, const std::string &file, const std::string &temp, VxNewName how, Claim *out)
 {
+    if (const int error = folder.error()) return error;
     // The writer's own file first, locked before it shows under the
     // temporary name, so that nobody takes it for one whose writer is gone.
     // Nobody but its owner may open it until the commit: no reader ever
@@ -506,10 +516,11 @@ int claim_name(const std::string &path, const std::string &temp, VxNewName how, 
     int fd = -1;
     for (int i = 0; i < 64 && fd < 0; ++i) {
         own = temp + "." + random_text(kOwnChars);
-        fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::openat(folder.fd(), own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return errno;
+    if (vx_file_step != nullptr) vx_file_step("made");
     // A new file is never locked yet. On a file system without locks the
     // file keeps its own name: unlocked under the temporary name, another
     // writer would take it for one whose writer is gone. So it does when
@@ -532,32 +543,41 @@ int claim_name(const std::string &path, const std::string &temp, VxNewName how, 
         whole.l_whence = SEEK_SET;
         (void)::fcntl(fd, F_OFD_SETLK, &whole);
     }
-    int published = locked ? publish(own, temp) : kKeepOwnName;
+    int published = locked ? publish(folder, own, temp) : kKeepOwnName;
     if (published == kKeepOwnName && locked && how == VxNewName::Version) published = EEXIST;
     if (published != 0 && published != kKeepOwnName) {
-        ::unlink(own.c_str());
+        folder.remove(own);
         ::close(fd);
         return published;
     }
     *out = Claim{fd, published == 0 ? temp : own};
-    struct stat st;
-    if (how != VxNewName::Replace && ::lstat(path.c_str(), &st) == 0) {
-        release(out);
+    if (how != VxNewName::Replace && folder.has(file)) {
+        release(folder, out);
         return EEXIST;
     }
+    if (vx_file_step != nullptr) vx_file_step("claimed");
     return 0;
 }
 
 } // namespace
 
-VxTempName vx_temp_name_state(const char *name)
+VxTempName vx_temp_name_state(const VxFolder &folder, const char *name)
 {
-    switch (probe(temp_path(vx_native_path(name)), false, nullptr)) {
+    std::string temp;
+    if (temp_of(folder, VxFolder::entry(vx_native_path(name)), &temp) != 0) return VxTempName::Free;
+    switch (probe(folder, temp, false, nullptr)) {
     case Holder::None:
     case Holder::Gone: return VxTempName::Free;
     case Holder::Running: return VxTempName::Written;
     default: return VxTempName::Blocked;
     }
+}
+
+VxTempName vx_temp_name_state(const char *name)
+{
+    VxFolder folder;
+    folder.open_for(name);
+    return vx_temp_name_state(folder, name);
 }
 
 std::string vx_new_file_temp_name(const char *name) { return temp_path(vx_native_path(name)); }
@@ -578,29 +598,33 @@ VxLeftover vx_remove_leftover_native(const std::string &path, std::string *temp,
 {
     *error = 0;
     temp->clear();
-    if (temp_of_native(path, temp) != 0) return VxLeftover::None;
+    VxFolder folder;
+    folder.open(path);
+    std::string entry;
+    if (temp_of(folder, VxFolder::entry(path), &entry) != 0) return VxLeftover::None;
+    *temp = split(path).dir + entry;
     int held = -1;
-    switch (probe(*temp, true, &held)) {
+    switch (probe(folder, entry, true, &held)) {
     case Holder::None: return VxLeftover::None;
     case Holder::Running: return VxLeftover::Written;
     case Holder::Unknown: return VxLeftover::Other;
     // A writer of an earlier release may still write it.
     case Holder::Doubtful: return VxLeftover::Written;
     case Holder::Stuck:
-        *error = vx_removal_refused(temp->c_str());
+        *error = folder.removal_refused(entry);
         if (*error == 0) *error = EPERM;
         return VxLeftover::Failed;
     case Holder::Gone: break;
     }
     // Removed while it is held, and only while it is still the file that
     // is held: a writer that took the name over meanwhile keeps its file.
-    struct stat a, b;
     VxLeftover left = VxLeftover::None;
-    if (::fstat(held, &a) == 0 && ::lstat(temp->c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
-        if (::unlink(temp->c_str()) == 0) {
+    if (still_held(folder, entry, held)) {
+        const int removed = folder.remove(entry);
+        if (removed == 0) {
             left = VxLeftover::Removed;
-        } else if (errno != ENOENT) {
-            *error = errno;
+        } else if (removed != ENOENT) {
+            *error = removed;
             left = VxLeftover::Failed;
         }
     }
@@ -610,31 +634,42 @@ VxLeftover vx_remove_leftover_native(const std::string &path, std::string *temp,
 
 namespace {
 
-// The record and stream of a new file of path (as the system sees it),
-// named name to its owner.
-VxNewFile *create_new(const char *name, const std::string &path, const std::string &temp, VxNewName how,
+// The record and stream of a new file named name to its owner, whose entry
+// is file in the folder.
+VxNewFile *create_new(const VxFolder &folder, const char *name, const std::string &file, VxNewName how,
                       const char *mode, std::FILE **stream, int *error)
 {
+    *stream = nullptr;
+    std::string temp;
+    if ((*error = temp_of(folder, file, &temp)) != 0) return nullptr;
     Claim claim;
-    if ((*error = claim_name(path, temp, how, &claim)) != 0) return nullptr;
+    if ((*error = claim_name(folder, file, temp, how, &claim)) != 0) return nullptr;
     auto *f = new (std::nothrow) VxNewFile;
     if (f == nullptr) {
-        release(&claim);
+        release(folder, &claim);
         return failed(error, ENOMEM);
     }
-    f->name = name;
-    f->path = path;
-    f->replace = how == VxNewName::Replace;
-    f->temp = claim.temp;
     f->fd = claim.fd;
+    f->name = name;
+    f->file = file;
+    f->temp = claim.temp;
+    f->replace = how == VxNewName::Replace;
+    // The record keeps the folder for the rename or the removal at the
+    // end, wherever the name leads by then.
+    if (const int shared = folder.share(&f->folder); shared != 0) {
+        release(folder, &claim);
+        f->fd = -1;
+        drop(f, nullptr);
+        return failed(error, shared);
+    }
     // What a file created there now gets; the file got the rest of it, an
     // access list of the folder's default list, as it was created.
-    f->mode = created_file_mode(split(path).dir);
+    f->mode = created_file_mode(f->folder);
     const cookie_io_functions_t io = {nullptr, write_bytes, nullptr, close_file};
     *stream = ::fopencookie(f, mode, io);
     if (*stream == nullptr) {
         const int e = errno != 0 ? errno : ENOMEM;
-        ::unlink(f->temp.c_str());
+        f->folder.remove(f->temp);
         drop(f, nullptr);
         return failed(error, e);
     }
@@ -644,23 +679,25 @@ VxNewFile *create_new(const char *name, const std::string &path, const std::stri
 
 } // namespace
 
+VxNewFile *vx_new_file_create(const VxFolder &folder, const char *name, VxNewName how, const char *mode,
+                              std::FILE **stream, int *error)
+{
+    return create_new(folder, name, VxFolder::entry(vx_native_path(name)), how, mode, stream, error);
+}
+
 VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error)
 {
-    *stream = nullptr;
-    *error = 0;
-    std::string path, temp;
-    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
-    return create_new(name, path, temp, how, mode, stream, error);
+    VxFolder folder;
+    folder.open_for(name);
+    return vx_new_file_create(folder, name, how, mode, stream, error);
 }
 
 VxNewFile *vx_new_file_create_native(const std::string &path, VxNewName how, const char *mode, std::FILE **stream,
                                      int *error)
 {
-    *stream = nullptr;
-    *error = 0;
-    std::string temp;
-    if ((*error = temp_of_native(path, &temp)) != 0) return nullptr;
-    return create_new(path.c_str(), path, temp, how, mode, stream, error);
+    VxFolder folder;
+    folder.open(path);
+    return create_new(folder, path.c_str(), VxFolder::entry(path), how, mode, stream, error);
 }
 
 int vx_new_file_set_mode(VxNewFile *f, unsigned mode)
@@ -671,19 +708,27 @@ int vx_new_file_set_mode(VxNewFile *f, unsigned mode)
     return 0;
 }
 
-std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error)
+std::FILE *vx_new_file_create_in_place(const VxFolder &folder, const char *name, VxNewName how, const char *mode,
+                                       int *error)
 {
-    *error = 0;
-    std::string path, temp;
-    if ((*error = final_and_temp(name, &path, &temp)) != 0) return nullptr;
+    const std::string file = VxFolder::entry(vx_native_path(name));
+    std::string temp;
+    if ((*error = temp_of(folder, file, &temp)) != 0) return nullptr;
     Claim claim;
-    if ((*error = claim_name(path, temp, how, &claim)) != 0) return nullptr;
+    if ((*error = claim_name(folder, file, temp, how, &claim)) != 0) return nullptr;
     // Made while the claim stands, so that no other writer of the library
     // takes the name between; once it exists, it speaks for itself.
-    std::FILE *f = vx_create_new_file(name, mode);
+    std::FILE *f = folder.create_new_file(file, mode);
     *error = f == nullptr ? errno : 0;
-    release(&claim);
+    release(folder, &claim);
     return f;
+}
+
+std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error)
+{
+    VxFolder folder;
+    folder.open_for(name);
+    return vx_new_file_create_in_place(folder, name, how, mode, error);
 }
 
 int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
@@ -708,15 +753,15 @@ int vx_new_file_commit(VxNewFile *f, std::FILE *stream)
     // at its own commit, as it would the finished file.
     if (error == 0) {
         const mode_t mode = static_cast<mode_t>(f->mode);
-        const int done = f->fd >= 0 ? ::fchmod(f->fd, mode) : ::chmod(f->temp.c_str(), mode);
+        const int done = f->fd >= 0 ? ::fchmod(f->fd, mode) : ::fchmodat(f->folder.fd(), f->temp.c_str(), mode, 0);
         if (done != 0) error = errno;
     }
     // Renamed while the lock is held: the temporary name never shows
-    // unlocked while it is in use.
+    // unlocked while it is in use. The rename, and the removal of a file
+    // that is not kept, happen in the folder where the file was made.
     if (error == 0)
-        error = f->replace ? (::rename(f->temp.c_str(), f->path.c_str()) == 0 ? 0 : errno)
-                           : rename_noreplace(f->temp, f->path);
-    if (error != 0) ::unlink(f->temp.c_str());
+        error = f->replace ? rename_in(f->folder, f->temp, f->file) : rename_noreplace(f->folder, f->temp, f->file);
+    if (error != 0) f->folder.remove(f->temp);
     drop(f, stream);
     return error;
 }
@@ -732,7 +777,7 @@ void vx_new_file_discard(VxNewFile *f, std::FILE *stream)
         if (stream != nullptr) std::fclose(stream);
         return;
     }
-    ::unlink(f->temp.c_str());
+    f->folder.remove(f->temp);
     drop(f, stream);
 }
 

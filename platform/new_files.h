@@ -39,6 +39,14 @@
 // in the middle of a plot) removes its temporary file as it exits; only a
 // killed process leaves one behind.
 //
+// Every step of one file happens in the one folder that its name led to
+// when the file was begun (VxFolder, platform/paths.h): its claim, the
+// permission bits from that folder's default access list, the rename at
+// the commit and the removal of a file that is not kept. A link in the
+// name that is changed meanwhile neither splits a file between two
+// folders nor gives it the other folder's bits, and a file that fails
+// leaves nothing behind in the folder it was begun in.
+//
 // The stream of a new file remembers its first write error (disk full,
 // file-size limit, I/O error); nothing more is written after it, and the
 // commit reports it with the system's error number.
@@ -47,6 +55,8 @@
 
 #include <cstdio>
 #include <string>
+
+#include "platform/paths.h"
 
 struct VxNewFile;
 
@@ -63,6 +73,8 @@ enum class VxTempName {
              // then written under a temporary name of its own.
 };
 VxTempName vx_temp_name_state(const char *name);
+// The same for the entry of name's file part in folder.
+VxTempName vx_temp_name_state(const VxFolder &folder, const char *name);
 
 // The temporary name of name (in name's folder, "/" between folders).
 std::string vx_new_file_temp_name(const char *name);
@@ -109,6 +121,11 @@ enum class VxNewName {
 // file part longer than the folder takes, EISDIR for a name that ends in
 // a "/".
 VxNewFile *vx_new_file_create(const char *name, VxNewName how, const char *mode, std::FILE **stream, int *error);
+// As vx_new_file_create, in folder, the folder of name opened before (the
+// file part of name is the entry made there): a caller that looked at the
+// name's folder first makes the file in the folder it looked at.
+VxNewFile *vx_new_file_create(const VxFolder &folder, const char *name, VxNewName how, const char *mode,
+                              std::FILE **stream, int *error);
 
 // As vx_new_file_create, for a path that the system takes as it stands: a
 // "\" in it is a character of a name, as in the folders a user names to
@@ -124,16 +141,20 @@ int vx_new_file_set_mode(VxNewFile *f, unsigned mode);
 
 // A new file that is written where it stands (an error file, whose lines
 // are read while it grows): claimed as vx_new_file_create claims name,
-// then created under name itself (vx_create_new_file, platform/paths.h)
-// while the claim stands, and the claim given up. Returns its stream; null
-// with *error as vx_new_file_create gives it.
+// then created under name itself (VxFolder::create_new_file,
+// platform/paths.h) while the claim stands, and the claim given up.
+// Returns its stream; null with *error as vx_new_file_create gives it.
 std::FILE *vx_new_file_create_in_place(const char *name, VxNewName how, const char *mode, int *error);
+// The same in folder, the folder of name opened before.
+std::FILE *vx_new_file_create_in_place(const VxFolder &folder, const char *name, VxNewName how, const char *mode,
+                                       int *error);
 
 // Give the file its final name: stream (the record's, another one that
 // replaced it, or null) is flushed; when every byte reached the file it is
-// renamed, else the temporary file is removed. The stream is closed and the
-// record freed. Returns 0, the system's error number of the first failure,
-// or -1 after vx_new_file_refuse (the temporary file removed).
+// renamed, else the temporary file is removed, both in the folder where the
+// file was made. The stream is closed and the record freed. Returns 0, the
+// system's error number of the first failure, or -1 after
+// vx_new_file_refuse (the temporary file removed).
 int vx_new_file_commit(VxNewFile *f, std::FILE *stream);
 
 // The file is not to be kept: its writer failed and said so. The commit

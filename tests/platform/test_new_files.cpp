@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,11 +13,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/utf8.h"
 #include "platform/new_files.h"
+#include "support/access_lists.h"
 #include "support/capture.h"
 #include "support/users.h"
 
@@ -292,66 +291,6 @@ TEST(NewFileClaims, OnlyAFinishedFileIsOpenToOthers)
     }
 }
 
-// An access list as the system keeps it in a file's attributes: a version
-// (2), then entries of a tag, the permission bits and an id, little-endian.
-struct ListEntry {
-    unsigned tag, bits, id;
-};
-constexpr unsigned kOwner = 0x01, kUser = 0x02, kGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10, kOthers = 0x20;
-constexpr unsigned kNoId = 0xffffffffu;
-
-std::string list_bytes(const std::vector<ListEntry> &entries)
-{
-    std::string out;
-    const auto put_le = [&](unsigned v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    put_le(2, 4);
-    for (const ListEntry &e : entries) {
-        put_le(e.tag, 2);
-        put_le(e.bits, 2);
-        put_le(e.id, 4);
-    }
-    return out;
-}
-
-// What a file shows of who may open it: its permission bits and its access
-// list ("" when it has none beyond the bits).
-struct Access {
-    mode_t bits = 0;
-    std::string list;
-    bool operator==(const Access &o) const { return bits == o.bits && list == o.list; }
-};
-
-// As "664 user::rw- user:65534:rwx group::r-- mask::rw- other::r--".
-std::ostream &operator<<(std::ostream &os, const Access &a)
-{
-    os << std::oct << a.bits << std::dec;
-    const auto le = [&](std::size_t at, int bytes) {
-        unsigned v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(a.list[at + static_cast<std::size_t>(i)]);
-        return v;
-    };
-    for (std::size_t at = 4; at + 8 <= a.list.size(); at += 8) {
-        const unsigned tag = le(at, 2), bits = le(at + 2, 2), id = le(at + 4, 4);
-        const char *kind = tag == kOwner || tag == kUser ? "user" : tag == kMask ? "mask" : tag == kOthers ? "other" : "group";
-        os << ' ' << kind << ':' << (tag == kUser || tag == kNamedGroup ? std::to_string(id) : "") << ':'
-           << ((bits & 4) ? 'r' : '-') << ((bits & 2) ? 'w' : '-') << ((bits & 1) ? 'x' : '-');
-    }
-    return os;
-}
-
-Access access_of(const std::string &path)
-{
-    Access a;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) a.bits = st.st_mode & 07777;
-    char buf[1024];
-    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", buf, sizeof buf);
-    if (n > 0) a.list.assign(buf, static_cast<std::size_t>(n));
-    return a;
-}
-
 // A finished file is open to whom a file created 0666 in its folder is
 // open, at that umask: in a folder with a default access list, to whom the
 // list names, as the list gives it (the umask does not apply there); as a
@@ -397,10 +336,9 @@ TEST(NewFileClaims, AFinishedFileIsOpenToWhomANewFileOfItsFolderIs)
                              (how == 0 ? ", whole" : how == 1 ? ", whole, 0640 given" : ", in place"));
                 const std::string dir = make_temp_dir();
                 if (!folder.list.empty()) {
-                    const std::string list = list_bytes(folder.list);
-                    if (setxattr(dir.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
-                        if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system keeps no access lists";
-                        FAIL() << std::strerror(errno);
+                    if (const int error = set_default_list(dir, folder.list)) {
+                        if (error == EOPNOTSUPP) GTEST_SKIP() << "the file system keeps no access lists";
+                        FAIL() << std::strerror(error);
                     }
                 }
                 umask(mask);

@@ -55,6 +55,13 @@ void write_text(const std::string &path, const std::string &text)
     std::fclose(f);
 }
 
+// A reason of a table with the folder it names in place of mark.
+std::string naming(std::string why, const std::string &mark, const std::string &folder)
+{
+    const std::size_t at = why.find(mark);
+    return at == std::string::npos ? why : why.replace(at, mark.size(), folder);
+}
+
 std::string read_value(const char *key, const char *name)
 {
     std::string v = "<none>";
@@ -312,8 +319,7 @@ TEST(Registry, AChangeGoesOnlyThroughFoldersThatNobodyElseCanChange)
         // A user's own run goes through its own folders, whoever else may
         // write them: only root's runs are held to the folders.
         if (::geteuid() != 0 && why.rfind("a folder", 0) == 0) why.clear();
-        if (why.find("WHERE") != std::string::npos) why.replace(why.find("WHERE"), 5, folder);
-        if (why.find("WAY") != std::string::npos) why.replace(why.find("WAY"), 3, way);
+        why = naming(naming(why, "WHERE", folder), "WAY", way);
         // Written where the store is, and through a link to it.
         std::vector<std::string> names = {store};
         if (c.store_there) names.push_back(way + "-link");
@@ -488,9 +494,7 @@ TEST(Registry, ALinkIsFollowedOnlyFromAFolderThatPassesAndLeadsOnlyToOneThatDoes
         ASSERT_EQ(::chown(holder.c_str(), c.holder_owner, c.holder_group), 0);
         ASSERT_EQ(::chmod(holder.c_str(), c.holder_mode), 0);
         ASSERT_EQ(::chmod(target.c_str(), c.target_mode), 0);
-        std::string why = c.why;
-        if (why.find("HOLDER") != std::string::npos) why.replace(why.find("HOLDER"), 6, holder);
-        if (why.find("TARGET") != std::string::npos) why.replace(why.find("TARGET"), 6, target);
+        const std::string why = naming(naming(c.why, "HOLDER", holder), "TARGET", target);
         RegistryFile r(c.at_store ? link : link + "/registry");
         const std::string before = state_of(target + "/registry");
         std::string value = "<none>", got;
@@ -733,8 +737,7 @@ TEST(Registry, ChangeableSaysWhatAChangeWouldMeetAndChangesNothing)
             }
         }
         ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
-        std::string why = c.why;
-        if (why.find("WHERE") != std::string::npos) why.replace(why.find("WHERE"), 5, dir);
+        const std::string why = naming(c.why, "WHERE", dir);
         const std::string before = state_of(r.path());
         std::string got = "<untouched>";
         EXPECT_EQ(vx_registry_changeable(&got), why.empty());

@@ -98,10 +98,12 @@ std::vector<Line> split_lines(const std::string &text)
         Line line;
         line.text = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? text.size() : end + 1;
-        if (end != std::string::npos) line.end = "\n";
+        // (Built a character at a time: g++ 12 at -O3 warns (-Wrestrict)
+        // about an inlined copy of a literal here.)
+        if (end != std::string::npos) line.end.push_back('\n');
         if (!line.text.empty() && line.text.back() == '\r') {
             line.text.pop_back();
-            line.end.insert(0, 1, '\r');
+            line.end.insert(line.end.begin(), '\r');
         }
         lines.push_back(std::move(line));
     }

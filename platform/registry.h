@@ -67,11 +67,12 @@ bool vx_registry_write(const char *key, const char *name, const char *value, std
 // be changed as above or cannot be written.
 bool vx_registry_delete(const char *key, const char *name, std::string *why = nullptr);
 
-// Whether a change of the store may go through now, before anything else
-// is done that the change is to follow: the store is no store, not this
-// user's, or not reached as a change reaches it (above), its folder takes
-// no new file, or the store's group cannot be kept; false with the reason
-// in *why. True also when there is no store.
+// Whether a change of the store would go through now, for a run that must
+// know it before it does what the change is to follow (an uninstall, before
+// it removes the files). False, with the reason in *why, when the file is
+// no store or not this user's, when it is not reached as a change reaches
+// it (above), when its folder takes no new file, or when the store's group
+// cannot be kept; true also when there is no store. Nothing changes.
 bool vx_registry_changeable(std::string *why = nullptr);
 
 // Remove what changes of the store that were stopped before their rename

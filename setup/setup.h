@@ -1,7 +1,7 @@
 // The setup program vexlar-setup: installs the distribution folder (the
-// program's own folder, or the current folder) below a prefix, with a progress line, freedesktop menu
-// entries and the registry values that the library reads, and uninstalls
-// what it recorded. Its phases run one after the other; boxes and windows
+// program's own folder, or the current folder) below a prefix, with a
+// progress line, freedesktop menu entries and the registry values that the
+// library reads, and uninstalls what it recorded. Its phases run one after the other; boxes and windows
 // are questions and lines on the terminal.
 #ifndef VEXLAR_SETUP_SETUP_H
 #define VEXLAR_SETUP_SETUP_H

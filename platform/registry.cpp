@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,12 +22,18 @@ namespace {
 
 constexpr const char *kDefaultFile = "/etc/vexlar/registry";
 constexpr const char *kNoStore = "not a registry store";
+constexpr const char *kNoTarget = "a link that leads to no store";
 // A store holds a few sections of short values: a larger file is no store,
-// and nobody reads more of a file than this.
+// nobody reads more of a file than this, and no change makes one.
 constexpr off_t kStoreBound = 1 << 20;
 // The links followed from the name given to the store, as many as the
 // system follows.
 constexpr int kLinkBound = 40;
+// A change writes the new store as ".NAME.vexlar-partial.XXXXXX" beside it
+// (X: letters and digits) before the rename: a name that nobody's own file
+// has, so that what a stopped change left is known for what it is.
+constexpr const char *kTempMark = ".vexlar-partial.";
+constexpr std::size_t kTempChars = 6;
 
 using Descriptor = VxDescriptor;
 
@@ -72,19 +81,66 @@ bool read_store(int fd, struct stat *st, std::string *text, std::string *why)
     }
 }
 
-// The lines of text, without their line ends (LF or CR LF).
-std::vector<std::string> split_lines(const std::string &text)
+// A line of the store and its own line end: LF, CR LF, or, for the last
+// line of a file that does not end with a line end, what it ends with ("",
+// or a CR alone). A change writes every line it keeps with the end it had.
+struct Line {
+    std::string text;
+    std::string end;
+    bool ended() const { return !end.empty() && end.back() == '\n'; }
+};
+
+std::vector<Line> split_lines(const std::string &text)
 {
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Line line;
+        line.text = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        // (Built a character at a time: g++ 12 at -O3 warns (-Wrestrict)
+        // about an inlined copy of a literal here.)
+        if (end != std::string::npos) line.end.push_back('\n');
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end.insert(line.end.begin(), '\r');
+        }
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::string text_of(const std::vector<Line> &lines)
+{
+    std::string text;
+    for (const Line &l : lines) text.append(l.text).append(l.end);
+    return text;
+}
+
+// Put a new line at lines[at], ended as the store ends its lines (as its
+// first line, LF in a store without one). A new last line after a last
+// line without a line end gives that line one and ends as it ended, so the
+// store still ends without one.
+void insert_line(std::vector<Line> &lines, std::size_t at, std::string text)
+{
+    std::string end = "\n";
+    for (const Line &l : lines) {
+        if (l.ended()) {
+            end = l.end;
+            break;
+        }
+    }
+    Line line{std::move(text), end};
+    if (at == lines.size() && at > 0 && !lines[at - 1].ended()) std::swap(line.end, lines[at - 1].end);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
+// Remove lines[from] to lines[to - 1]. When they reach the end of a store
+// that does not end with a line end, neither does the new last line.
+void erase_lines(std::vector<Line> &lines, std::size_t from, std::size_t to)
+{
+    if (to == lines.size() && from > 0 && !lines[to - 1].ended()) lines[from - 1].end = lines[to - 1].end;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 // The key of a section header line ("[key]"), or false.
@@ -127,15 +183,16 @@ bool store_line(const std::string &line, bool *in_section)
     return *in_section && value_line(line, &name, nullptr);
 }
 
-// Why a change may not go through the folder st, or null. A run as root
-// changes a store only through folders that nobody but root can change: no
-// other user may put a link or a file of theirs in the place of a folder or
-// of the store while root changes it, nor find its temporary file, nor
-// hand root a store of their making. own: the folder that holds the store
-// (or a link to it), which nobody else may write; a folder on the way there
-// that others write keeps their hands off what root put in it when it has
-// the sticky bit. A user's own run has no more rights than the others of
-// its folders: for it the folder held open is enough.
+// Why a run may not take the store through the folder st, or null. A run
+// as root reads and changes a store only through folders that nobody but
+// root can change: no other user may put a link or a file of theirs in the
+// place of a folder or of the store, hand root a store (or a value) of
+// their making, nor find the temporary file of a change. own: the folder
+// that holds the store (or a link to it), which nobody else may write; a
+// folder on the way there that others write keeps their hands off what
+// root put in it when it has the sticky bit. A user's own run has no more
+// rights than the others of its folders: for it the folder held open is
+// enough.
 const char *folder_refused(const struct stat &st, bool own)
 {
     if (::geteuid() != 0) return nullptr;
@@ -145,217 +202,346 @@ const char *folder_refused(const struct stat &st, bool own)
     return nullptr;
 }
 
-// dir (absolute) as realpath gives it into *real, with the folders at its
-// end that are not there (yet) split off into *missing; false with *why.
-bool real_folder(std::string dir, std::string *real, std::vector<std::string> *missing, std::string *why)
+// What a run wants of the store: to read it, to change it, or to change it
+// and make its missing folders.
+enum class Use { Read, Change, Make };
+
+// A folder of the store's name, held open as it was reached, and its name as
+// a message shows it.
+struct WayFolder {
+    Descriptor fd;
+    std::string shown;
+};
+
+std::string joined(const std::string &folder, const std::string &name)
 {
-    missing->clear();
-    char buf[PATH_MAX];
-    while (::realpath(dir.c_str(), buf) == nullptr) {
-        const std::size_t slash = dir.rfind('/');
-        if (errno != ENOENT || slash == std::string::npos) {
-            *why = vx_error_text(errno);
-            return false;
-        }
-        if (slash + 1 < dir.size()) missing->insert(missing->begin(), dir.substr(slash + 1));
-        dir.resize(slash == 0 ? 1 : slash);
-    }
-    *real = buf;
-    return true;
+    return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// The folder real (as realpath gives it), then the folders missing in it,
-// made where they are not there, opened from the root one at a time with
-// no link followed, each checked by folder_refused as it is opened: what a
-// change then does through the descriptor reaches that folder, whatever
-// takes its name meanwhile. -1 with *why.
-int open_folder(const std::string &real, const std::vector<std::string> &missing, std::string *why)
+// The names of path, put on *todo (a stack: the next name last) so that its
+// first name comes next; "." and empty names are left out.
+void push_names(const std::string &path, std::vector<std::string> *todo)
 {
     std::vector<std::string> names;
-    for (std::size_t at = 1; at < real.size();) {
-        std::size_t end = real.find('/', at);
-        if (end == std::string::npos) end = real.size();
-        names.push_back(real.substr(at, end - at));
+    for (std::size_t at = 0; at < path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back(path.substr(at, end - at));
         at = end + 1;
     }
-    const std::size_t made_from = names.size();
-    names.insert(names.end(), missing.begin(), missing.end());
-    Descriptor fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::string shown = "/";
-    for (std::size_t i = 0;; ++i) {
-        struct stat st;
-        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0) {
-            *why = vx_error_text(errno);
-            return -1;
-        }
-        if (const char *refused = folder_refused(st, i == names.size())) {
-            *why = std::string(refused) + " (" + shown + ")";
-            return -1;
-        }
-        if (i == names.size()) break;
-        const char *name = names[i].c_str();
-        if (i >= made_from && ::mkdirat(fd.fd, name, 0755) != 0 && errno != EEXIST) {
-            *why = vx_error_text(errno);
-            return -1;
-        }
-        const int next = ::openat(fd.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
-            *why = vx_error_text(errno);
-            return -1;
-        }
-        fd.reset(next);
-        shown += (i > 0 ? "/" : "") + names[i];
-    }
-    const int open = fd.fd;
-    fd.fd = -1;
-    return open;
+    todo->insert(todo->end(), names.rbegin(), names.rend());
 }
 
-// The store as a change finds it: its folder, held open from the first
-// look to the rename, so that every step reaches the same folder; its name
-// there; whether it exists, its owner and mode, and its lines.
+// True, with *why, when folder_refused refuses the folder held as f.
+bool refused_way(const WayFolder &f, bool own, std::string *why)
+{
+    struct stat st;
+    if (::fstat(f.fd.fd, &st) != 0) {
+        *why = vx_error_text(errno);
+        return true;
+    }
+    const char *refused = folder_refused(st, own);
+    if (refused != nullptr) *why = std::string(refused) + " (" + f.shown + ")";
+    return refused != nullptr;
+}
+
+// The store as a run finds it: its folder, held open from the first look to
+// the rename, so that every step reaches the same folder; its name there;
+// whether it exists, its owner and mode, and its lines.
 struct Store {
     Descriptor folder;
     std::string name;
     bool exists = false;
     struct stat st = {};
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
 };
 
-// Find and read the store named for a change; make: make its missing
-// folders. False with *why when it may not be changed: something there
-// that is no store (a folder, a device, a FIFO, a file of other lines or
-// beyond the bound), another user's store, a folder on the way that
-// another user may change (folder_refused), a link that leads nowhere, or
-// a store that cannot be read. True with no folder open when neither the
-// store nor its folder is there and make is not set.
-bool open_store(const std::string &named, bool make, Store *store, std::string *why)
+// Open and read the store found at store->name in store->folder (st: its
+// entry there, no link); false with *why when it is no store, cannot be
+// read, or is not the run's to take (use).
+bool read_found(Store *store, const struct stat &st, Use use, std::string *why)
 {
-    std::string path = named;
-    std::string real;
-    for (int links = 0;; ++links) {
-        if (path.empty()) {
-            *why = kNoStore;
-            return false;
-        }
-        if (path[0] != '/') {
-            char cwd[PATH_MAX];
-            if (links == 0 && ::getcwd(cwd, sizeof cwd) == nullptr) {
-                *why = vx_error_text(errno);
-                return false;
-            }
-            path = (links == 0 ? std::string(cwd) : real) + "/" + path;
-        }
-        const std::size_t slash = path.rfind('/');
-        store->name = path.substr(slash + 1);
-        if (store->name.empty() || store->name == "." || store->name == "..") {
-            *why = kNoStore;
-            return false;
-        }
-        std::vector<std::string> missing;
-        if (!real_folder(path.substr(0, slash == 0 ? 1 : slash), &real, &missing, why)) return false;
-        if (!missing.empty() && (links > 0 || !make)) {
-            if (links == 0) return true;
-            *why = "a link that leads to no store";
-            return false;
-        }
-        store->folder.reset(open_folder(real, missing, why));
-        if (store->folder.fd < 0) return false;
-        struct stat st;
-        if (::fstatat(store->folder.fd, store->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && links == 0) return true;
-            *why = errno == ENOENT ? "a link that leads to no store" : vx_error_text(errno);
-            return false;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            // The store is what the link leads to, and the link stays.
-            char target[PATH_MAX];
-            const ssize_t n = ::readlinkat(store->folder.fd, store->name.c_str(), target, sizeof target);
-            if (n <= 0 || n == static_cast<ssize_t>(sizeof target) || links == kLinkBound) {
-                *why = vx_error_text(n < 0 ? errno : n == 0 ? ENOENT : links == kLinkBound ? ELOOP : ENAMETOOLONG);
-                return false;
-            }
-            path.assign(target, static_cast<std::size_t>(n));
-            continue;
-        }
-        // What is no file is not even opened: opening a device may do
-        // something.
-        if (!S_ISREG(st.st_mode)) {
-            *why = kNoStore;
-            return false;
-        }
-        const Descriptor fd(
-            ::openat(store->folder.fd, store->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        std::string text;
-        if (fd.fd < 0) {
-            *why = vx_error_text(errno);
-            return false;
-        }
-        if (!read_store(fd.fd, &store->st, &text, why)) return false;
-        if (store->st.st_uid != ::geteuid()) {
-            *why = "a store of another user";
-            return false;
-        }
-        store->lines = split_lines(text);
-        bool in_section = false;
-        for (const std::string &line : store->lines) {
-            if (!store_line(line, &in_section)) {
-                *why = kNoStore;
-                return false;
-            }
-        }
-        store->exists = true;
-        return true;
+    // What is no file is not even opened: opening a device may do
+    // something.
+    if (!S_ISREG(st.st_mode)) {
+        *why = kNoStore;
+        return false;
     }
-}
-
-// Put lines in the store's place: written under a temporary name beside it
-// (created anew, never through a link), given the store's group and mode,
-// and renamed onto it, so that a reader sees the old store or the new one
-// and nobody else gets to read it meanwhile. Every step goes through the
-// store's folder as it was opened, and the temporary file goes again on
-// every failure. A new store is 0644.
-bool replace_file(const Store &store, const std::vector<std::string> &lines, std::string *why)
-{
-    const int folder = store.folder.fd;
-    std::string temp;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        temp = store.name + "." + vx_random_text(6);
-        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
+    const Descriptor fd(
+        ::openat(store->folder.fd, store->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::string text;
+    if (fd.fd < 0) {
         *why = vx_error_text(errno);
         return false;
     }
-    std::string text;
-    for (const std::string &l : lines) text += l + "\n";
+    if (!read_store(fd.fd, &store->st, &text, why)) return false;
+    // A run changes only a store of its user's; root reads only its own too.
+    const uid_t me = ::geteuid();
+    if (store->st.st_uid != me && (use != Use::Read || me == 0)) {
+        *why = "a store of another user";
+        return false;
+    }
+    store->lines = split_lines(text);
+    bool in_section = false;
+    for (const Line &line : store->lines) {
+        if (use != Use::Read && !store_line(line.text, &in_section)) {
+            *why = kNoStore;
+            return false;
+        }
+    }
+    store->exists = true;
+    return true;
+}
+
+// Find the store named, its name taken as it is written, one name at a
+// time from "/" (a relative name from the current folder's name), each
+// folder held open and checked by folder_refused as it is reached, before
+// anything in it is looked at. A link on the way, or at the store's name,
+// is followed only from a folder that passed, only when it is root's in a
+// run as root, and what it names is walked and checked the same way: no
+// name is resolved by the system in one go, so none passes a folder that
+// was not looked at. Use::Make makes the missing folders of the name given
+// (not of a link's). False with *why when the store may not be taken:
+// something there that is no store (a folder, a device, a FIFO, beyond the
+// bound; for a change also a file of other lines), another user's store, a
+// folder or link that another user may change, a link that leads nowhere,
+// or a store that cannot be read. True with no store when it is not there
+// (with no folder open when its folder is not there either, or, for a
+// read, is no folder).
+bool open_store(const std::string &named, Use use, Store *store, std::string *why)
+{
+    const std::size_t slash = named.rfind('/');
+    const std::string last = named.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (last.empty() || last == "." || last == "..") {
+        *why = kNoStore;
+        return false;
+    }
+    std::string path = named;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) {
+            *why = vx_error_text(errno);
+            return false;
+        }
+        path = std::string(cwd) + "/" + path;
+    }
+    std::vector<std::string> todo;
+    push_names(path, &todo);
+    std::vector<WayFolder> way;
+    way.push_back({Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), "/"});
+    if (way.back().fd.fd < 0) {
+        *why = vx_error_text(errno);
+        return false;
+    }
+    if (refused_way(way.back(), false, why)) return false;
+    const bool root = ::geteuid() == 0;
+    // Whether the store's name was a link's, which was followed: what it
+    // names must be there.
+    bool through_link = false;
+    for (int links = 0;;) {
+        // A link that ends in ".." names a folder.
+        if (todo.empty()) {
+            *why = kNoStore;
+            return false;
+        }
+        const std::string name = std::move(todo.back());
+        todo.pop_back();
+        if (name == "..") {
+            if (way.size() > 1) way.pop_back();
+            continue;
+        }
+        WayFolder &here = way.back();
+        const bool at_store = todo.empty();
+        struct stat st;
+        const bool there = ::fstatat(here.fd.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && errno != ENOENT) {
+            *why = vx_error_text(errno);
+            return false;
+        }
+        if (at_store && refused_way(here, true, why)) return false;
+        if (there && S_ISLNK(st.st_mode)) {
+            if (root && st.st_uid != 0) {
+                *why = "a link of another user (" + joined(here.shown, name) + ")";
+                return false;
+            }
+            char target[PATH_MAX];
+            const ssize_t n = ::readlinkat(here.fd.fd, name.c_str(), target, sizeof target);
+            if (n <= 0 || n == static_cast<ssize_t>(sizeof target) || ++links > kLinkBound) {
+                *why = vx_error_text(n < 0 ? errno : n == 0 ? ENOENT : links > kLinkBound ? ELOOP : ENAMETOOLONG);
+                return false;
+            }
+            // The store is what the link leads to, and the link stays.
+            through_link = through_link || at_store;
+            push_names(std::string(target, static_cast<std::size_t>(n)), &todo);
+            if (target[0] == '/') way.resize(1);
+            continue;
+        }
+        if (at_store) {
+            store->folder = std::move(here.fd);
+            store->name = name;
+            if (there) return read_found(store, st, use, why);
+            if (through_link) *why = kNoTarget;
+            return !through_link;
+        }
+        if (!there && (use != Use::Make || through_link)) {
+            if (through_link) *why = kNoTarget;
+            return !through_link;
+        }
+        if (!there && ::mkdirat(here.fd.fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+            *why = vx_error_text(errno);
+            return false;
+        }
+        const int next = ::openat(here.fd.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // A reader finds no store below a file.
+            if (use == Use::Read && errno == ENOTDIR) return true;
+            *why = vx_error_text(errno);
+            return false;
+        }
+        way.push_back({Descriptor(next), joined(here.shown, name)});
+        if (refused_way(way.back(), false, why)) return false;
+    }
+}
+
+std::string temp_start(const std::string &name) { return "." + name + kTempMark; }
+
+bool temp_chars(std::string_view chars)
+{
+    for (char c : chars)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Remove what changes of the store stopped before their rename (killed, or
+// on a machine that went down) left beside it: the temporary files of this
+// run's user that no writer holds. A change holds its temporary file under
+// an exclusive lock from its making to its rename.
+void remove_stale_temporaries(const Store &store)
+{
+    const int folder = store.folder.fd;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0) ::close(listed);
+        return;
+    }
+    const std::string start = temp_start(store.name);
+    std::vector<std::string> found;
+    while (const dirent *d = ::readdir(dir)) {
+        const std::string_view n = d->d_name;
+        if (n.size() == start.size() + kTempChars && n.compare(0, start.size(), start) == 0 &&
+            temp_chars(n.substr(start.size())))
+            found.emplace_back(n);
+    }
+    ::closedir(dir);
+    for (const std::string &name : found) {
+        struct stat st, now;
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Removed only while it is still the file that is held.
+        if (fd.fd >= 0 && ::flock(fd.fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd.fd, &st) == 0 &&
+            ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == now.st_dev &&
+            st.st_ino == now.st_ino)
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// A new temporary file beside the store, created anew (never through a
+// link) and locked: its descriptor, its name into *temp and its status
+// into *made; -1 with *error.
+int make_temporary(const Store &store, std::string *temp, struct stat *made, int *error)
+{
+    const int folder = store.folder.fd;
+    for (int tries = 0; tries < 100; ++tries) {
+        *temp = temp_start(store.name) + vx_random_text(kTempChars);
+        Descriptor fd(::openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        *error = errno;
+        if (fd.fd < 0 && *error != EEXIST) return -1;
+        if (fd.fd < 0) continue;
+        // A change that took the new file for stale before the lock holds
+        // it, or has removed it: another name. (On a file system without
+        // locks no file is taken for stale.)
+        struct stat named;
+        if ((::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || ::fstat(fd.fd, made) != 0 ||
+            ::fstatat(folder, temp->c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != made->st_ino ||
+            named.st_dev != made->st_dev)
+            continue;
+        return fd.release();
+    }
+    *error = EEXIST;
+    return -1;
+}
+
+// Put lines in the store's place: written under a temporary name beside it,
+// given the store's group and mode, and renamed onto it, so that a reader
+// sees the old store or the new one and nobody else gets to read it
+// meanwhile. Every step goes through the store's folder as it was opened,
+// and the temporary file goes again on every failure. A new store is 0644.
+// A store that would pass the bound is not written.
+bool replace_file(const Store &store, const std::vector<Line> &lines, std::string *why)
+{
+    const std::string text = text_of(lines);
+    if (text.size() > static_cast<std::size_t>(kStoreBound)) {
+        *why = "the store would grow beyond 1 MiB";
+        return false;
+    }
+    const int folder = store.folder.fd;
+    std::string temp;
+    struct stat made;
+    int error = 0;
+    // Held, and so locked, up to the rename.
+    const Descriptor fd(make_temporary(store, &temp, &made, &error));
+    if (fd.fd < 0) {
+        *why = vx_error_text(error);
+        return false;
+    }
     const auto fail = [why](const char *what) {
         *why = what + vx_error_text(errno);
         return false;
     };
-    struct stat made;
-    bool ok = ::fstat(fd, &made) == 0 || fail("");
-    // The store's owner is the running user; a group of its own stays.
-    if (ok && store.exists && made.st_gid != store.st.st_gid &&
-        ::fchown(fd, static_cast<uid_t>(-1), store.st.st_gid) != 0)
-        ok = fail("cannot keep its owner: ");
-    if (ok && ::fchmod(fd, store.exists ? store.st.st_mode & 07777 : 0644) != 0) ok = fail("");
+    bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = ::write(fd.fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = ENOSPC;
         if (n <= 0) ok = fail("");
         else done += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = fail("");
-    if (::close(fd) != 0 && ok) ok = fail("");
+    if (ok && ::fsync(fd.fd) != 0) ok = fail("");
+    // The store's owner is the running user; a group of its own stays. Its
+    // mode comes last: until then nobody else may open the file.
+    if (ok && store.exists && made.st_gid != store.st.st_gid &&
+        ::fchown(fd.fd, static_cast<uid_t>(-1), store.st.st_gid) != 0)
+        ok = fail("cannot keep its owner: ");
+    if (ok && ::fchmod(fd.fd, store.exists ? store.st.st_mode & 07777 : 0644) != 0) ok = fail("");
     if (ok && vx_registry_step != nullptr) vx_registry_step("written");
     if (ok && ::renameat(folder, temp.c_str(), folder, store.name.c_str()) == 0) return true;
     if (ok) fail("");
     ::unlinkat(folder, temp.c_str(), 0);
     return false;
+}
+
+// Whether this user may give a file the group gid.
+bool may_take_group(gid_t gid)
+{
+    if (::geteuid() == 0 || gid == ::getegid()) return true;
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(n > 0 ? n : 0));
+    const int got = n > 0 ? ::getgroups(n, groups.data()) : 0;
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == gid) return true;
+    return false;
+}
+
+// Open the store for a change (make: making its folders); false with *why.
+// Its folder's stale temporary files go.
+bool open_for_change(bool make, Store *store, std::string *why)
+{
+    if (!open_store(vx_registry_file(), make ? Use::Make : Use::Change, store, why)) return false;
+    if (store->folder.fd >= 0) remove_stale_temporaries(*store);
+    return true;
 }
 
 } // namespace
@@ -372,39 +558,45 @@ bool vx_registry_read(const char *key, const char *name, std::string *value, std
     if (why == nullptr) why = &reason;
     why->clear();
     if (key == nullptr || name == nullptr || value == nullptr) return false;
-    // The name is resolved once, to a descriptor that opens nothing; what
-    // is no file is not even opened, and the file read is the one looked
-    // at.
-    const std::string file = vx_registry_file();
-    const Descriptor at(::open(file.c_str(), O_PATH | O_CLOEXEC));
-    struct stat st;
-    if (at.fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) *why = vx_error_text(errno);
-        return false;
-    }
-    if (::fstat(at.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = kNoStore;
-        return false;
-    }
-    const std::string opened = "/proc/self/fd/" + std::to_string(at.fd);
-    const Descriptor fd(::open(opened.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    std::string text;
-    if (fd.fd < 0) {
-        *why = vx_error_text(errno);
-        return false;
-    }
-    if (!read_store(fd.fd, &st, &text, why)) return false;
+    Store store;
+    if (!open_store(vx_registry_file(), Use::Read, &store, why) || !store.exists) return false;
     bool in_key = false;
-    for (const std::string &line : split_lines(text)) {
+    for (const Line &line : store.lines) {
         std::string k, n, v;
-        if (header_key(line, &k)) {
+        if (header_key(line.text, &k)) {
             in_key = same_name(k, key);
-        } else if (in_key && value_line(line, &n, &v) && same_name(n, name)) {
+        } else if (in_key && value_line(line.text, &n, &v) && same_name(n, name)) {
             *value = v;
             return true;
         }
     }
     return false;
+}
+
+bool vx_registry_changeable(std::string *why)
+{
+    std::string reason;
+    if (why == nullptr) why = &reason;
+    why->clear();
+    Store store;
+    if (!open_store(vx_registry_file(), Use::Change, &store, why)) return false;
+    if (!store.exists) return true;
+    if (::faccessat(store.folder.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        *why = vx_error_text(errno);
+        return false;
+    }
+    if (!may_take_group(store.st.st_gid)) {
+        *why = "cannot keep its owner: " + vx_error_text(EPERM);
+        return false;
+    }
+    return true;
+}
+
+void vx_registry_tidy()
+{
+    Store store;
+    std::string why;
+    open_for_change(false, &store, &why);
 }
 
 bool vx_registry_write(const char *key, const char *name, const char *value, std::string *why)
@@ -417,9 +609,9 @@ bool vx_registry_write(const char *key, const char *name, const char *value, std
         return false;
     }
     Store store;
-    if (!open_store(vx_registry_file(), true, &store, why)) return false;
+    if (!open_for_change(true, &store, why)) return false;
     if (vx_registry_step != nullptr) vx_registry_step("opened");
-    std::vector<std::string> &lines = store.lines;
+    std::vector<Line> &lines = store.lines;
     const std::string entry = std::string(name) + "=" + value;
 
     // Find the key's section; replace the value there, or add it at the end
@@ -428,31 +620,31 @@ bool vx_registry_write(const char *key, const char *name, const char *value, std
     bool in_key = false, have_key = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string k, n;
-        if (header_key(lines[i], &k)) {
+        if (header_key(lines[i].text, &k)) {
             if (in_key) {
                 section_end = i;
                 break;
             }
             in_key = same_name(k, key);
             have_key = have_key || in_key;
-        } else if (in_key && value_line(lines[i], &n, nullptr) && same_name(n, name)) {
-            lines[i] = entry;
+        } else if (in_key && value_line(lines[i].text, &n, nullptr) && same_name(n, name)) {
+            lines[i].text = entry;
             return replace_file(store, lines, why);
         }
     }
     if (have_key) {
         // Keep blank lines that separate sections after the new value.
-        while (section_end > 0 && lines[section_end - 1].empty()) --section_end;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_end), entry);
+        while (section_end > 0 && lines[section_end - 1].text.empty()) --section_end;
+        insert_line(lines, section_end, entry);
     } else {
-        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+        if (!lines.empty() && !lines.back().text.empty()) insert_line(lines, lines.size(), "");
         // Built by appending: g++ 12 at -O3 warns (-Wrestrict) about
         // the inlined copies of "[" + std::string(key).
         std::string header = "[";
         header += key;
         header += ']';
-        lines.push_back(std::move(header));
-        lines.push_back(entry);
+        insert_line(lines, lines.size(), std::move(header));
+        insert_line(lines, lines.size(), entry);
     }
     return replace_file(store, lines, why);
 }
@@ -464,19 +656,19 @@ bool vx_registry_delete(const char *key, const char *name, std::string *why)
     why->clear();
     if (key == nullptr || name == nullptr) return false;
     Store store;
-    if (!open_store(vx_registry_file(), false, &store, why)) return false;
+    if (!open_for_change(false, &store, why)) return false;
     if (!store.exists) return true;
     if (vx_registry_step != nullptr) vx_registry_step("opened");
-    std::vector<std::string> &lines = store.lines;
+    std::vector<Line> &lines = store.lines;
     std::size_t header = 0;
     bool in_key = false, removed = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string k, n;
-        if (header_key(lines[i], &k)) {
+        if (header_key(lines[i].text, &k)) {
             in_key = same_name(k, key);
             if (in_key) header = i;
-        } else if (in_key && value_line(lines[i], &n, nullptr) && same_name(n, name)) {
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (in_key && value_line(lines[i].text, &n, nullptr) && same_name(n, name)) {
+            erase_lines(lines, i, i + 1);
             removed = true;
             break;
         }
@@ -487,16 +679,13 @@ bool vx_registry_delete(const char *key, const char *name, std::string *why)
     bool empty = true;
     for (; end < lines.size(); ++end) {
         std::string k, n;
-        if (header_key(lines[end], &k)) break;
-        if (value_line(lines[end], &n, nullptr)) empty = false;
+        if (header_key(lines[end].text, &k)) break;
+        if (value_line(lines[end].text, &n, nullptr)) empty = false;
     }
     if (empty) {
         bool blank_only = true;
-        for (std::size_t i = header + 1; i < end; ++i) blank_only = blank_only && lines[i].empty();
-        if (blank_only) {
-            const std::size_t from = header > 0 && lines[header - 1].empty() ? header - 1 : header;
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end));
-        }
+        for (std::size_t i = header + 1; i < end; ++i) blank_only = blank_only && lines[i].text.empty();
+        if (blank_only) erase_lines(lines, header > 0 && lines[header - 1].text.empty() ? header - 1 : header, end);
     }
     return replace_file(store, lines, why);
 }

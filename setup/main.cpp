@@ -1,7 +1,10 @@
-// vexlar-setup [--yes] [--prefix DIR]      install the distribution in the
-//                                          current folder below DIR
+// vexlar-setup [--yes] [--prefix DIR]      install the distribution beside
+//                                          the program (or in the current
+//                                          folder) below DIR
 // vexlar-setup --uninstall [--yes] [--prefix DIR]
 #include "setup/setup.h"
+
+#include "platform/registry.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -31,8 +34,9 @@ void swap_folder_for_link(const std::string &prefix, const std::string &relative
         std::perror("VEXLAR_SETUP_TEST_SWAP");
 }
 
-// VEXLAR_SETUP_TEST_STOP=N: the install is killed at its Nth step that
-// changes the prefix, as a user or a machine going down could stop it.
+// VEXLAR_SETUP_TEST_STOP=N: the run (an install or an uninstall) is killed
+// at its Nth step that changes the prefix or the registry store, as a user
+// or a machine going down could stop it.
 void stop_at_step(const char *)
 {
     static long steps = 0;
@@ -73,6 +77,16 @@ int main(int argc, char **argv)
     if (const char *v = std::getenv("VEXLAR_SETUP_TEST_ITEMS")) run.extra_items = std::atoi(v);
     run.before_removal = swap_folder_for_link;
     run.at_step = stop_at_step;
+    vx_registry_step = stop_at_step;
 #endif
-    return remove ? vx_setup::uninstall(run) : vx_setup::setup_main(run);
+    const int rc = remove ? vx_setup::uninstall(run) : vx_setup::setup_main(run);
+#ifdef VX_SETUP_TEST_CONFIG
+    // Without /proc (a test of a run in a chroot) the sanitizers' leak check
+    // at the end cannot run: it finds the process's threads there.
+    if (::access("/proc/self", F_OK) != 0) {
+        std::cout.flush();
+        ::_exit(rc);
+    }
+#endif
+    return rc;
 }

@@ -1,7 +1,7 @@
 // The setup program vexlar-setup: installs the distribution folder (the
-// current folder) below a prefix, with a progress line, freedesktop menu
-// entries and the registry values that the library reads, and uninstalls
-// what it recorded. Its phases run one after the other; boxes and windows
+// program's own folder, or the current folder) below a prefix, with a
+// progress line, freedesktop menu entries and the registry values that the
+// library reads, and uninstalls what it recorded. Its phases run one after the other; boxes and windows
 // are questions and lines on the terminal.
 #ifndef VEXLAR_SETUP_SETUP_H
 #define VEXLAR_SETUP_SETUP_H
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
@@ -51,6 +52,8 @@ struct Installed {
 struct Run {
     bool yes = false; // every box answered OK
     bool prefix_given = false;
+    // The distribution folder, held open: every source is opened in it.
+    int dist = AT_FDCWD;
     char install_dir[kInstallDirBound + 1] = "";
     // The manifest: the entries of the earlier manifest (lines as written,
     // with the path each names), then this run's own, in the order made.
@@ -86,6 +89,11 @@ void show_message(const Run &run, const char *text, const char *caption);
 bool ask_ok_cancel(const Run &run, const char *text, const char *caption);
 
 int setup_main(Run &run);
+// Open the distribution folder as run.dist: the folder of the program's own
+// file when it holds the distribution (its list of the rows this build does
+// not make, kAbsentList), else the current folder when it does. False after
+// a message that names where it looked.
+bool find_distribution(Run &run);
 int show_welcome(Run &run, const char *compiler);
 int ask_install_dir(Run &run);
 int create_directories(Run &run, char **list, int count);
@@ -110,19 +118,28 @@ bool run_group_commands(Run &run, const char *block);
 int write_registry(const char *directory, const char *version, std::string *why);
 // The uninstall's part of the store. registry_prefix: the prefix whose data
 // folder "Path" names ("" when it names none); false after its message when
-// the store cannot be read (something that is no store there). same_prefix:
-// whether the prefix named is prefix, through a link or not (the store
-// holds it as it was given at the installation). registry_values_left:
-// whether the store still names prefix after its data folder went, which
-// a run that could not change the store leaves; finish_registry then asks
-// and removes the values as the rest of an uninstall does. The values go
+// the store cannot be read (something that is no store there, or for a run
+// as root a store that it would not change). same_prefix: whether the
+// prefix named is prefix, through a link or not (the store holds it as it
+// was given at the installation). registry_values_left: whether the store
+// still names prefix after its data folder went, which a run that could not
+// change the store, or was stopped, leaves; finish_uninstall then asks and
+// removes what is left as the rest of an uninstall does. store_takes_change:
+// whether the store may be changed now, told when not: an uninstall that is
+// to remove its values checks it before it removes anything. The values go
 // by remove_registry_values, false after its messages when the store
 // refuses the change.
 bool registry_prefix(std::string *named);
 bool same_prefix(const std::string &named, const std::string &prefix);
 bool registry_values_left(const std::string &named, const std::string &prefix);
-int finish_registry(Run &run, const std::string &prefix);
+bool store_takes_change(const std::string &prefix);
 bool remove_registry_values(const std::string &prefix);
+// The rest of an uninstall that was stopped after its manifest went, or of
+// one whose store refused the change once the files were gone: asked as an
+// uninstall is, then the folders that held the manifest (of the prefix open
+// as prefix_fd, -1 when it is gone), each while it is an empty folder, the
+// deepest first, then the store's values when they name it (ours).
+int finish_uninstall(Run &run, const std::string &prefix, int prefix_fd, bool ours);
 void show_final_box(Run &run);
 // The manifest of the installation at run.install_dir: open_manifest takes
 // the entries of an earlier one (and changes nothing when it cannot read

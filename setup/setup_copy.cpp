@@ -19,9 +19,10 @@ namespace vx_setup {
 
 namespace {
 
-bool read_whole(const char *path, std::vector<std::uint8_t> *data)
+// A source of the distribution (path in the folder open as dist).
+bool read_whole(int dist, const char *path, std::vector<std::uint8_t> *data)
 {
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(dist, path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = read_descriptor(fd, data);
     ::close(fd);
@@ -207,14 +208,14 @@ int progress_percent(long long total, long long *running, long long weight, int 
 int expand_file(Run &run, const char *source, const char *target, const char *relative)
 {
     struct stat st;
-    if (::lstat(source, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+    if (::fstatat(run.dist, source, &st, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
         report(run, "<<<< Cannot open file ", source);
         return 1;
     }
     if (S_ISLNK(st.st_mode)) {
         // The library's links name a file beside them; they stay links.
         char to[PATH_MAX];
-        const ssize_t n = ::readlink(source, to, sizeof to - 1);
+        const ssize_t n = ::readlinkat(run.dist, source, to, sizeof to - 1);
         if (n <= 0 || std::memchr(to, '/', static_cast<std::size_t>(n)) != nullptr) {
             report(run, "<<<< Cannot open file ", source);
             return 1;
@@ -227,7 +228,7 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
         return 0;
     }
     std::vector<std::uint8_t> data;
-    if (!read_whole(source, &data)) {
+    if (!read_whole(run.dist, source, &data)) {
         report(run, "<<<< Cannot open file ", source);
         return 1;
     }
@@ -252,12 +253,14 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
     return 0;
 }
 
-// Every file of the distribution folder source (a name ending in "/") into
+// Every file of the distribution's folder source (a name ending in "/") into
 // the folder target; subfolders are not taken. 0, or 1 after a message.
 int copy_folder(Run &run, const char *source, const char *target, const char *relative)
 {
-    DIR *dir = ::opendir(source);
+    const int fd = ::openat(run.dist, source, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
+        if (fd >= 0) ::close(fd);
         report(run, "<<<< Cannot open file ", source);
         return 1;
     }
@@ -275,7 +278,7 @@ int copy_folder(Run &run, const char *source, const char *target, const char *re
         if (from.size() > static_cast<std::size_t>(kPathBound) || to.size() > static_cast<std::size_t>(kPathBound)) {
             report(run, "<<<< Cannot create file ", to.substr(0, kPathBound).c_str());
             failed = 1;
-        } else if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        } else if (::fstatat(run.dist, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
             report(run, "<<<< Cannot open file ", from.c_str());
             failed = 1;
         } else if (expand_file(run, from.c_str(), to.c_str(), rel.c_str()) != 0) {

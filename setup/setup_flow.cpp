@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,13 +222,14 @@ bool registry_values_left(const std::string &named, const std::string &prefix)
            (errno == ENOENT || errno == ENOTDIR);
 }
 
-int finish_registry(Run &run, const std::string &prefix)
+bool store_takes_change(const std::string &prefix)
 {
-    if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
-        return 0;
-    if (!remove_registry_values(prefix)) return 1;
-    std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
-    return 0;
+    std::string why;
+    if (vx_registry_changeable(&why)) return true;
+    std::cout << "VEXLAR Setup: <<<< Cannot write the registry " << vx_registry_file() << ": " << why << "\n";
+    std::cout << "VEXLAR Setup: <<<< Nothing of the installation at " << prefix
+              << " is removed: the registry cannot take the change.\n";
+    return false;
 }
 
 bool remove_registry_values(const std::string &prefix)
@@ -278,6 +281,49 @@ void show_final_box(Run &run)
     show_message(run, text, "VEXLAR Setup");
 }
 
+namespace {
+
+// The folder of this program's own file, as the system started it: the
+// file it runs (or, where /proc is not there, the name it was started by),
+// not the current folder. "" when it cannot be told.
+std::string program_folder()
+{
+    char file[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", file, sizeof file - 1);
+    const char *started = reinterpret_cast<const char *>(::getauxval(AT_EXECFN));
+    if (n > 0) file[n] = '\0';
+    else if (started == nullptr || ::realpath(started, file) == nullptr) return "";
+    const char *slash = std::strrchr(file, '/');
+    if (slash == nullptr) return "";
+    return slash == file ? std::string("/") : std::string(file, static_cast<std::size_t>(slash - file));
+}
+
+// The folder named, open, when it holds the distribution; -1 otherwise.
+int distribution_in(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::faccessat(fd, kAbsentList, F_OK, AT_SYMLINK_NOFOLLOW) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+bool find_distribution(Run &run)
+{
+    const std::string own = program_folder();
+    if (!own.empty() && (run.dist = distribution_in(own)) >= 0) return true;
+    if ((run.dist = distribution_in(".")) >= 0) return true;
+    run.dist = AT_FDCWD;
+    char cwd[PATH_MAX];
+    const std::string here = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    std::string text = "<<<< Cannot find the distribution: looked beside the program";
+    text += own.empty() ? std::string(" (its folder cannot be told)") : " in " + own;
+    text += " and in the current folder " + here;
+    show_message(run, text.c_str(), "VEXLAR Setup");
+    return false;
+}
+
 int setup_main(Run &run)
 {
     static char *file_list[kFileListCapacity];
@@ -299,14 +345,22 @@ int setup_main(Run &run)
         show_message(run, "<<<< Not enough memory!", "setup");
         return 1;
     }
+    // Nothing is asked or made without the files to install.
+    if (!find_distribution(run)) return 1;
     if (show_welcome(run, "GCC (Linux, 64-bit)") != 0) return 0;
     const int dir = ask_install_dir(run);
     if (dir == -1) return 0;
     if (dir != 0) return 1;
     if (create_directories(run, file_list, count) != 0) return 1;
 
-    std::ifstream absent(kAbsentList);
-    for (std::string line; std::getline(absent, line);)
+    std::vector<std::uint8_t> absent;
+    const int list = ::openat(run.dist, kAbsentList, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (list >= 0) {
+        read_descriptor(list, &absent);
+        ::close(list);
+    }
+    std::istringstream lines(std::string(absent.begin(), absent.end()));
+    for (std::string line; std::getline(lines, line);)
         if (!line.empty()) run.absent.insert(line);
 
     copy_files(run, file_list, count);

@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "platform/descriptor.h"
 #include "platform/new_files.h"
+#include "platform/registry.h"
 #include "setup/leftovers.h"
 #include "setup/manifest_lines.h"
 #include "setup/sha256.h"
@@ -150,6 +151,7 @@ Outcome Removal::entry(int holder, const std::string &name, const ManifestEntry 
     if (run.before_removal) run.before_removal(prefix, e.path);
     if (::unlinkat(holder, name.c_str(), 0) != 0)
         return errno == ENOENT ? Outcome::Gone : failed("Cannot remove", e.path, errno);
+    if (run.at_step) run.at_step("removed");
     return Outcome::Removed;
 }
 
@@ -204,7 +206,11 @@ Outcome Removal::folder(const std::string &relative) const
         std::cout << "VEXLAR Setup: <<<< Not a folder, kept: " << shown(relative) << "\n";
         return Outcome::Odd;
     }
-    if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return Outcome::Removed;
+    if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) == 0) {
+        if (run.at_step) run.at_step("removed");
+        return Outcome::Removed;
+    }
+    if (errno == ENOENT) return Outcome::Removed;
     if (errno == ENOTEMPTY || errno == EEXIST) {
         std::cout << "VEXLAR Setup: Folder not empty, kept: " << shown(relative) << "\n";
         return Outcome::Kept;
@@ -329,7 +335,65 @@ bool keep_what_stays(int in, int folder, const std::string &name, const std::str
     return vx_new_file_commit(file, stream) == 0;
 }
 
+// The folders that hold the manifest, the deepest first: "share/vexlar",
+// "share" and the prefix (".").
+std::vector<std::string> manifest_folders()
+{
+    std::vector<std::string> folders;
+    const std::string manifest = kManifest;
+    for (std::size_t at = manifest.rfind('/'); at != std::string::npos && at > 0; at = manifest.rfind('/', at - 1))
+        folders.push_back(manifest.substr(0, at));
+    folders.push_back(".");
+    return folders;
+}
+
+// What lies at the folder relative below the prefix open as prefix_fd.
+enum class Left { Gone, EmptyFolder, Other };
+
+Left left_at(int prefix_fd, const std::string &relative)
+{
+    std::string name;
+    const Descriptor holder(open_holder(prefix_fd, relative, &name));
+    if (holder.fd < 0) return errno == ENOENT || errno == ENOTDIR ? Left::Gone : Left::Other;
+    const int fd = ::openat(holder.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Left::Gone : Left::Other;
+    DIR *dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return Left::Other;
+    }
+    Left left = Left::EmptyFolder;
+    while (const dirent *d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) left = Left::Other;
+    ::closedir(dir);
+    return left;
+}
+
 } // namespace
+
+int finish_uninstall(Run &run, const std::string &prefix, int prefix_fd, bool ours)
+{
+    if (ours && !store_takes_change(prefix)) return 1;
+    if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
+        return 0;
+    // The data folder the manifest was in, then the folders above it up to
+    // the prefix, each while it is an empty folder: nothing records any
+    // more which of them the install made. One that holds anything stays,
+    // and so does every folder above it.
+    for (const std::string &relative : prefix_fd < 0 ? std::vector<std::string>() : manifest_folders()) {
+        std::string name;
+        const Descriptor holder(relative == "." ? open_prefix_holder(prefix_fd, prefix, &name)
+                                                : open_holder(prefix_fd, relative, &name));
+        int error = holder.fd < 0 ? errno : 0;
+        if (error == 0 && ::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) != 0) error = errno;
+        if (error == 0 && run.at_step) run.at_step("removed");
+        if (error != 0 && error != ENOENT) break;
+    }
+    if (ours && !remove_registry_values(prefix)) return 1;
+    if (!ours) vx_registry_tidy();
+    std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
+    return 0;
+}
 
 int uninstall(Run &run)
 {
@@ -340,7 +404,7 @@ int uninstall(Run &run)
     const std::string given = run.prefix_given ? run.install_dir : named.empty() ? kDefaultPrefix : named;
     char resolved[PATH_MAX];
     if (::realpath(given.c_str(), resolved) == nullptr) {
-        if (registry_values_left(named, given)) return finish_registry(run, named);
+        if (registry_values_left(named, given)) return finish_uninstall(run, named, -1, true);
         std::cout << "VEXLAR Setup: <<<< No installation at " << given << "\n";
         return 1;
     }
@@ -352,17 +416,24 @@ int uninstall(Run &run)
     const Descriptor in(manifest_folder.fd < 0 ? -1
                                                : ::openat(manifest_folder.fd, manifest_name.c_str(),
                                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // Looked at before anything goes: the prefix's own folder may go too.
+    const bool ours = !named.empty() && same_prefix(named, prefix);
     struct stat manifest_st;
     if (in.fd < 0 || ::fstat(in.fd, &manifest_st) != 0 || !S_ISREG(manifest_st.st_mode)) {
-        if (registry_values_left(named, prefix)) return finish_registry(run, prefix);
+        // An uninstall stopped once its manifest went left the data folder
+        // it was in, empty, or, further on, the store's values.
+        const Left data = prefix_fd.fd < 0 || in.fd >= 0 ? Left::Other : left_at(prefix_fd.fd, manifest_folders()[0]);
+        if (data == Left::EmptyFolder || (ours && data == Left::Gone))
+            return finish_uninstall(run, prefix, prefix_fd.fd, ours);
         std::cout << "VEXLAR Setup: <<<< No setup manifest at " << manifest << "\n";
         return 1;
     }
+    // The store's values go last; a store that cannot take that change
+    // stops the uninstall before it removes anything.
+    if (ours && !store_takes_change(prefix)) return 1;
     if (!ask_ok_cancel(run, ("Remove the installation of VEXLAR at " + prefix + "?").c_str(), "VEXLAR Setup"))
         return 0;
 
-    // Looked at before anything goes: the prefix's own folder may go too.
-    const bool ours = !named.empty() && same_prefix(named, prefix);
     const Removal removal{run, prefix, prefix_fd.fd, manifest_st.st_uid, {}};
     // What stays: the entries kept, refused or failed ("kind path"; a
     // refused line stays by the rules alone), and whether anything does.
@@ -484,6 +555,8 @@ int uninstall(Run &run)
     if (::unlinkat(manifest_folder.fd, manifest_name.c_str(), 0) != 0 && errno != ENOENT) {
         removal.failed("Cannot remove", kManifest, errno);
         all_gone = false;
+    } else if (run.at_step) {
+        run.at_step("removed");
     }
     for (const std::string &folder : last)
         if (all_gone && !remove_folder(folder)) all_gone = false;
@@ -494,6 +567,7 @@ int uninstall(Run &run)
         return 1;
     }
     if (ours && !remove_registry_values(prefix)) return 1;
+    if (!ours) vx_registry_tidy();
     std::cout << "VEXLAR Setup: The installation at " << prefix << " is removed.\n";
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "support/capture.h"
 #include "support/child.h"
 #include "vexlar.h"
 
@@ -60,8 +61,8 @@ ChildResult run_hostile(const Hostile &c, unsigned seconds)
 {
     return run_child([&c, seconds] {
         alarm(seconds);
-        char dir[] = "/tmp/vexlar_hostile_XXXXXX";
-        if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 90;
+        const std::string dir = make_temp_dir();
+        if (dir.empty() || chdir(dir.c_str()) != 0) return 90;
         // The peak starts afresh at what the child holds now (writing 5
         // resets it).
         if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {

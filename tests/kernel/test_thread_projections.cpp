@@ -8,8 +8,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,15 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/capture.h"
 #include "vexlar.h"
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void flat(double *x, double *y)
 {
@@ -119,9 +112,8 @@ int child(const std::string &dir)
 
 TEST(ThreadProjections, EachThreadDrawsWithItsOwnProjection)
 {
-    char tmpl[] = "/tmp/vexlar-thread-proj-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const std::string dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
     std::fflush(stdout);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

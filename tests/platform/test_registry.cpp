@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +53,13 @@ void write_text(const std::string &path, const std::string &text)
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
+}
+
+// A reason of a table with the folder it names in place of mark.
+std::string naming(std::string why, const std::string &mark, const std::string &folder)
+{
+    const std::size_t at = why.find(mark);
+    return at == std::string::npos ? why : why.replace(at, mark.size(), folder);
 }
 
 std::string read_value(const char *key, const char *name)
@@ -308,8 +319,7 @@ TEST(Registry, AChangeGoesOnlyThroughFoldersThatNobodyElseCanChange)
         // A user's own run goes through its own folders, whoever else may
         // write them: only root's runs are held to the folders.
         if (::geteuid() != 0 && why.rfind("a folder", 0) == 0) why.clear();
-        if (why.find("WHERE") != std::string::npos) why.replace(why.find("WHERE"), 5, folder);
-        if (why.find("WAY") != std::string::npos) why.replace(why.find("WAY"), 3, way);
+        why = naming(naming(why, "WHERE", folder), "WAY", way);
         // Written where the store is, and through a link to it.
         std::vector<std::string> names = {store};
         if (c.store_there) names.push_back(way + "-link");
@@ -321,12 +331,18 @@ TEST(Registry, AChangeGoesOnlyThroughFoldersThatNobodyElseCanChange)
             RegistryFile r(named);
             const std::string before = state_of(store);
             std::string got;
+            // Root reads only a store that it would change.
+            const std::string read_why = ::geteuid() == 0 ? why : "";
+            std::string value = "<none>";
+            EXPECT_EQ(vx_registry_read("SOFTWARE\\Other", "Path", &value, &got), read_why.empty() && c.store_there);
+            EXPECT_EQ(got, read_why);
+            EXPECT_EQ(value, read_why.empty() && c.store_there ? "/other" : "<none>");
             EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &got), why.empty());
             EXPECT_EQ(got, why);
-            // (A store that is not there has no value to remove.)
-            const bool absent = *c.below != '\0';
-            EXPECT_EQ(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &got), why.empty() || absent);
-            EXPECT_EQ(got, absent ? "" : why);
+            // (Also where the store is not there: the folder is refused
+            // as it is reached.)
+            EXPECT_EQ(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &got), why.empty());
+            EXPECT_EQ(got, why);
             if (why.empty()) {
                 EXPECT_EQ(read_file(store), c.store_there ? text : "");
                 continue;
@@ -428,6 +444,306 @@ TEST(Registry, AChangeThatFailsLeavesNoTemporaryFile)
         });
         EXPECT_EQ(r.out, "0 a reason");
         EXPECT_EQ(names_in(dir), std::set<std::string>{"registry"});
+    }
+}
+
+TEST(Registry, ALinkIsFollowedOnlyFromAFolderThatPassesAndLeadsOnlyToOneThatDoes)
+{
+    if (!other_users_available()) GTEST_SKIP() << "other users' folders and links need root";
+    const std::string text = "[SOFTWARE\\Other]\nPath=/other\n";
+    // (what, the folder that holds the link: its mode, owner and group; the
+    // link's owner; whether the link is the store's name (else a folder's
+    // on the way); the mode of the folder it leads to, which holds the
+    // store; the reason, "" when the change goes through)
+    const struct {
+        const char *what;
+        unsigned holder_mode;
+        uid_t holder_owner;
+        gid_t holder_group;
+        uid_t link_owner;
+        bool at_store;
+        unsigned target_mode;
+        const char *why;
+    } cases[] = {
+        {"a link on the way in a folder that its group can write", 02775, 0, kWriterUser, 0, false, 0700,
+         "a folder that other users can write (HOLDER)"},
+        {"a link on the way in a folder of another user", 0755, kWriterUser, 0, 0, false, 0700,
+         "a folder of another user (HOLDER)"},
+        {"another user's link on the way in a shared folder with the sticky bit", 01777, 0, 0, kWriterUser, false,
+         0700, "a link of another user (HOLDER/sub)"},
+        {"root's link on the way in a shared folder with the sticky bit", 01777, 0, 0, 0, false, 0700, ""},
+        {"a link on the way in a folder of root's own", 0755, 0, 0, 0, false, 0700, ""},
+        {"a link on the way to a folder that others can write", 0755, 0, 0, 0, false, 0777,
+         "a folder that other users can write (TARGET)"},
+        {"the store's name a link in a folder that its group can write", 02775, 0, kWriterUser, 0, true, 0700,
+         "a folder that other users can write (HOLDER)"},
+        {"the store's name a link to a folder that its group can write", 0755, 0, 0, 0, true, 02775,
+         "a folder that other users can write (TARGET)"},
+        {"the store's name a link of root's own", 0755, 0, 0, 0, true, 0700, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir(), holder = dir + "/holder", target = dir + "/target";
+        ASSERT_EQ(::mkdir(holder.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+        write_text(target + "/registry", text);
+        ASSERT_EQ(::chmod((target + "/registry").c_str(), 0600), 0);
+        const std::string link = holder + (c.at_store ? "/registry" : "/sub");
+        ASSERT_EQ(::symlink(c.at_store ? (target + "/registry").c_str() : target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+        ASSERT_EQ(::chown(holder.c_str(), c.holder_owner, c.holder_group), 0);
+        ASSERT_EQ(::chmod(holder.c_str(), c.holder_mode), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.target_mode), 0);
+        const std::string why = naming(naming(c.why, "HOLDER", holder), "TARGET", target);
+        RegistryFile r(c.at_store ? link : link + "/registry");
+        const std::string before = state_of(target + "/registry");
+        std::string value = "<none>", got;
+        EXPECT_EQ(vx_registry_read("SOFTWARE\\Other", "Path", &value, &got), why.empty());
+        EXPECT_EQ(got, why);
+        EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &got), why.empty());
+        EXPECT_EQ(got, why);
+        if (why.empty()) {
+            EXPECT_EQ(read_file(target + "/registry"), text + "\n[SOFTWARE\\Vexlar]\nPath=/p\n");
+            EXPECT_TRUE(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &got)) << got;
+        } else {
+            EXPECT_FALSE(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &got));
+            EXPECT_EQ(got, why);
+        }
+        // The link stays; the store is as it was, with nothing beside it.
+        struct stat st;
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(state_of(target + "/registry"), before);
+        EXPECT_EQ(names_in(target), std::set<std::string>{"registry"});
+    }
+}
+
+TEST(Registry, TheStoreIsReadAndChangedWithoutProc)
+{
+    // In a child with a mount namespace of its own, whose /proc is an empty
+    // folder, as in a container or a chroot without it.
+    const std::string dir = make_temp_dir();
+    const ChildResult r = run_child([&] {
+        const bool alone = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+        if (!alone || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            return 77;
+        if (::access("/proc/self", F_OK) == 0) return 78;
+        RegistryFile file(dir + "/registry");
+        ::unsetenv("VEXLAR");
+        // (what, the step, run in order)
+        const struct {
+            const char *what;
+            std::function<std::string()> step;
+        } steps[] = {
+            {"write", [] { return std::to_string(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/from/store")); }},
+            {"read", [] { return read_value("SOFTWARE\\Vexlar", "Path"); }},
+            {"the library's data folder",
+             [] {
+                 char data[257];
+                 qqgenv("VEXLAR", data, 256);
+                 return std::string(data);
+             }},
+            {"delete", [] { return std::to_string(vx_registry_delete("SOFTWARE\\Vexlar", "Path")); }},
+            {"read what is gone", [] { return read_value("SOFTWARE\\Vexlar", "Path"); }},
+        };
+        for (const auto &s : steps) std::printf("%s: %s\n", s.what, s.step().c_str());
+        return 0;
+    });
+    if (r.exit_code == 77) GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "write: 1\nread: /from/store\nthe library's data folder: /from/store\ndelete: 1\n"
+                     "read what is gone: <none>\n");
+}
+
+TEST(Registry, AChangeKeepsTheLineEndsOfTheRestByteForByte)
+{
+    // (what, the store, after writing Path, after deleting it again)
+    const struct {
+        const char *what;
+        std::string before, written, deleted;
+    } cases[] = {
+        {"CR LF throughout", "# machine\r\n[SOFTWARE\\Other]\r\nPath=/o\r\n",
+         "# machine\r\n[SOFTWARE\\Other]\r\nPath=/o\r\n\r\n[SOFTWARE\\Vexlar]\r\nPath=/p\r\n",
+         "# machine\r\n[SOFTWARE\\Other]\r\nPath=/o\r\n"},
+        {"no line end at the end", "[SOFTWARE\\Other]\nPath=/o", "[SOFTWARE\\Other]\nPath=/o\n\n[SOFTWARE\\Vexlar]\nPath=/p",
+         "[SOFTWARE\\Other]\nPath=/o"},
+        {"CR LF and none at the end", "[SOFTWARE\\Other]\r\nPath=/o",
+         "[SOFTWARE\\Other]\r\nPath=/o\r\n\r\n[SOFTWARE\\Vexlar]\r\nPath=/p", "[SOFTWARE\\Other]\r\nPath=/o"},
+        {"LF, then a section of CR LF", "[A]\nX=1\n\n[SOFTWARE\\Other]\r\nPath=/o\r\n",
+         "[A]\nX=1\n\n[SOFTWARE\\Other]\r\nPath=/o\r\n\n[SOFTWARE\\Vexlar]\nPath=/p\n",
+         "[A]\nX=1\n\n[SOFTWARE\\Other]\r\nPath=/o\r\n"},
+        {"the value replaced in a section of CR LF", "[SOFTWARE\\Vexlar]\r\nPath=/old\r\nVersion=1\r\n[B]\nY=2\n",
+         "[SOFTWARE\\Vexlar]\r\nPath=/p\r\nVersion=1\r\n[B]\nY=2\n", "[SOFTWARE\\Vexlar]\r\nVersion=1\r\n[B]\nY=2\n"},
+        {"a value added to a last section without a line end", "[SOFTWARE\\Vexlar]\r\nVersion=1",
+         "[SOFTWARE\\Vexlar]\r\nVersion=1\r\nPath=/p", "[SOFTWARE\\Vexlar]\r\nVersion=1"},
+        {"a CR at the very end", "[SOFTWARE\\Other]\r\nPath=/o\r", "[SOFTWARE\\Other]\r\nPath=/o\r\n\r\n[SOFTWARE\\Vexlar]\r\nPath=/p\r",
+         "[SOFTWARE\\Other]\r\nPath=/o\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFile r(make_temp_dir() + "/registry");
+        write_text(r.path(), c.before);
+        std::string why;
+        EXPECT_TRUE(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why)) << why;
+        EXPECT_EQ(read_file(r.path()), c.written);
+        EXPECT_EQ(read_value("SOFTWARE\\Vexlar", "Path"), "/p");
+        EXPECT_TRUE(vx_registry_delete("SOFTWARE\\Vexlar", "Path", &why)) << why;
+        EXPECT_EQ(read_file(r.path()), c.deleted);
+    }
+}
+
+TEST(Registry, AChangeThatWouldPassTheBoundChangesNothing)
+{
+    const std::string entry = "\n[SOFTWARE\\Vexlar]\nPath=/p\n";
+    const std::size_t bound = 1 << 20;
+    // (what, the store's size in bytes of remarks, whether the write goes
+    // through)
+    const struct {
+        const char *what;
+        std::size_t size;
+        bool written;
+    } cases[] = {
+        {"a store that the value brings to the bound", bound - entry.size(), true},
+        {"a store that the value would bring past it", bound - entry.size() + 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        RegistryFile r(dir + "/registry");
+        const std::string before = "#" + std::string(c.size - 2, 'r') + "\n";
+        write_text(r.path(), before);
+        std::string why;
+        EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why), c.written);
+        EXPECT_EQ(why, c.written ? "" : "the store would grow beyond 1 MiB");
+        EXPECT_EQ(read_file(r.path()), c.written ? before + entry : before);
+        EXPECT_EQ(read_value("SOFTWARE\\Vexlar", "Path"), c.written ? "/p" : "<none>");
+        EXPECT_EQ(names_in(dir), std::set<std::string>{"registry"});
+    }
+}
+
+TEST(Registry, WhatAStoppedChangeLeftGoesWithTheNextChange)
+{
+    const bool root = other_users_available();
+    const std::string text = "[SOFTWARE\\Vexlar]\nPath=/p\n";
+    const std::string temp = ".registry.vexlar-partial.";
+    // (what else lies beside the store, its name, and how: a file, a file
+    // held by a running change, another user's file, a link, a folder)
+    const struct {
+        const char *what;
+        std::string name;
+        const char *how;
+    } beside[] = {
+        {"a temporary file that a running change holds", temp + "Held00", "held"},
+        {"another user's temporary file", temp + "Other0", "another user's"},
+        {"a link under a temporary name", temp + "Link00", "link"},
+        {"a folder under a temporary name", temp + "Dir000", "folder"},
+        {"a file of the user's own", "registry.backup", "file"},
+        {"a name one character short", temp + "Short", "file"},
+        {"another store's temporary file", ".other.vexlar-partial.Ab12Cd", "file"},
+    };
+    // (the change that comes next)
+    const struct {
+        const char *what;
+        std::function<bool()> change;
+    } changes[] = {
+        {"a write", [] { return vx_registry_write("SOFTWARE\\Vexlar", "Version", "11.5"); }},
+        {"a delete", [] { return vx_registry_delete("SOFTWARE\\Vexlar", "Path"); }},
+        {"tidying up",
+         [] {
+             vx_registry_tidy();
+             return true;
+         }},
+    };
+    for (const auto &next : changes) {
+        SCOPED_TRACE(next.what);
+        const std::string dir = make_temp_dir();
+        RegistryFile r(dir + "/registry");
+        write_text(r.path(), text);
+        write_text(dir + "/outside", "not the store's");
+        // A change killed between its temporary file and the rename.
+        const ChildResult killed = run_child([] {
+            vx_registry_step = [](const char *step) {
+                if (std::string(step) == "written") ::raise(SIGKILL);
+            };
+            vx_registry_write("SOFTWARE\\Vexlar", "Path", "/killed");
+            return 0;
+        });
+        ASSERT_EQ(killed.signal, SIGKILL);
+        std::set<std::string> left = names_in(dir);
+        left.erase("registry");
+        left.erase("outside");
+        ASSERT_EQ(left.size(), 1u);
+        const std::string stale = *left.begin();
+        EXPECT_EQ(stale.rfind(temp, 0), 0u) << stale;
+        std::set<std::string> stay = {"registry", "outside"};
+        std::vector<int> held;
+        for (const auto &b : beside) {
+            const std::string path = dir + "/" + b.name;
+            if (std::string(b.how) == "another user's" && !root) continue;
+            stay.insert(b.name);
+            if (std::string(b.how) == "link") {
+                ASSERT_EQ(::symlink((dir + "/outside").c_str(), path.c_str()), 0);
+            } else if (std::string(b.how) == "folder") {
+                ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            } else {
+                write_text(path, "cut");
+                if (std::string(b.how) == "another user's") {
+                    ASSERT_TRUE(give_to(path, kWriterUser));
+                }
+                if (std::string(b.how) == "held") {
+                    held.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                    ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+                }
+            }
+        }
+        EXPECT_EQ(read_file(r.path()), text);
+        EXPECT_TRUE(next.change());
+        EXPECT_EQ(names_in(dir), stay);
+        EXPECT_EQ(read_file(dir + "/outside"), "not the store's");
+        for (int fd : held) ::close(fd);
+    }
+}
+
+TEST(Registry, ChangeableSaysWhatAChangeWouldMeetAndChangesNothing)
+{
+    const bool root = other_users_available();
+    // (what, the store's text (null: no store), its owner, its folder's
+    // mode, the reason, "" when a change may go through; rows with other
+    // users need root)
+    const struct {
+        const char *what;
+        const char *text;
+        uid_t owner;
+        unsigned folder_mode;
+        const char *why;
+    } cases[] = {
+        {"no store", nullptr, 0, 0755, ""},
+        {"a store of the user's", "[SOFTWARE\\Vexlar]\nPath=/p\n", 0, 0755, ""},
+        {"a file of other lines", "[SOFTWARE\\Vexlar]\nnot a value line\n", 0, 0755, "not a registry store"},
+        {"another user's store", "[SOFTWARE\\Vexlar]\nPath=/p\n", kWriterUser, 0755, "a store of another user"},
+        {"a folder that its group can write", "[SOFTWARE\\Vexlar]\nPath=/p\n", 0, 0775,
+         "a folder that other users can write (WHERE)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (c.owner != 0 || (c.folder_mode & 020) != 0)) continue;
+        const std::string dir = make_temp_dir();
+        RegistryFile r(dir + "/registry");
+        if (c.text != nullptr) {
+            write_text(r.path(), c.text);
+            if (c.owner != 0) {
+                ASSERT_TRUE(give_to(r.path(), c.owner));
+            }
+        }
+        ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
+        const std::string why = naming(c.why, "WHERE", dir);
+        const std::string before = state_of(r.path());
+        std::string got = "<untouched>";
+        EXPECT_EQ(vx_registry_changeable(&got), why.empty());
+        EXPECT_EQ(got, why);
+        EXPECT_EQ(state_of(r.path()), before);
+        EXPECT_EQ(names_in(dir), c.text != nullptr ? std::set<std::string>{"registry"} : std::set<std::string>{});
     }
 }
 

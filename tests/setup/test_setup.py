@@ -148,7 +148,7 @@ MENU_FILES = {"etc/xdg/menus/applications-merged/vexlar-vozude.menu",
 def as_user(uid):
     """A preexec_fn: the program runs as the user uid (and its group); None
     for the user that runs the tests."""
-    if uid == os.geteuid():
+    if uid is None or uid == os.geteuid():
         return None
 
     def apply():
@@ -158,11 +158,45 @@ def as_user(uid):
     return apply
 
 
+def barrier_for(path, uid):
+    """The first folder on the way to path that the user uid (in its own
+    group alone, as as_user runs it) may not pass, or path itself when it
+    may not run it; None when it may run path."""
+    def may_pass(where):
+        st = os.stat(where)
+        shift = 6 if st.st_uid == uid else 3 if st.st_gid == uid else 0
+        return st.st_mode & (0o1 << shift) != 0
+    way = os.path.realpath(path)
+    folder = "/"
+    for name in way.split("/")[1:]:
+        if not may_pass(folder):
+            return folder
+        folder = os.path.join(folder, name)
+    return None if may_pass(way) else way
+
+
 class Scratch(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="vexlar-setup-")
         self.registry = os.path.join(self.tmp, "registry")
         self.addCleanup(shutil.rmtree, self.tmp, True)
+
+    def program_for(self, program, user):
+        """program, or, where the user uid may not reach it (a build tree
+        below a home folder of mode 0700), a copy of it that the user can
+        run; the test is skipped, saying why, when there is none."""
+        if user is None or user == os.geteuid() or barrier_for(program, user) is None:
+            return program
+        copies = tempfile.mkdtemp(prefix="vexlar-setup-programs-")
+        self.addCleanup(shutil.rmtree, copies, True)
+        os.chmod(copies, 0o755)
+        copy = os.path.join(copies, os.path.basename(program))
+        shutil.copy2(program, copy)
+        barrier = barrier_for(copy, user)
+        if barrier is not None:
+            self.skipTest("the user %d can reach neither %s nor a copy of it in %s (not past %s)" %
+                          (user, program, copies, barrier))
+        return copy
 
     def small_dist(self, name="dist", keep=None):
         """A distribution folder holding the rows whose target keep()
@@ -189,16 +223,20 @@ class Scratch(unittest.TestCase):
             f.write("".join(n + "\n" for n in absent))
         return folder
 
-    def setup(self, args, cwd, stdin="", env=None, program=TEST_PROGRAM, before=(), preexec_fn=None, raw=False):
+    def setup(self, args, cwd, stdin="", env=None, program=TEST_PROGRAM, before=(), preexec_fn=None, raw=False,
+              user=None):
         """Run the program (after the command words before, such as a
-        wrapper); raw: its output as bytes."""
+        wrapper), as the user uid user when given; raw: its output as
+        bytes."""
         e = dict(os.environ, VEXLAR_REGISTRY=self.registry)
-        for name in ("VEXLAR_SETUP_TEST_STRINGS", "VEXLAR_SETUP_TEST_ITEMS", "VEXLAR_SETUP_TEST_SWAP"):
+        for name in ("VEXLAR_SETUP_TEST_STRINGS", "VEXLAR_SETUP_TEST_ITEMS", "VEXLAR_SETUP_TEST_SWAP",
+                     "VEXLAR_SETUP_TEST_STOP"):
             e.pop(name, None)
         e.update(env or {})
+        program = self.program_for(program, user)
         r = subprocess.run(list(before) + [program] + args, cwd=cwd, input=stdin.encode() if raw else stdin,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=not raw, env=e,
-                           preexec_fn=preexec_fn)
+                           preexec_fn=preexec_fn or as_user(user))
         return r.returncode, r.stdout
 
     def installed_in(self, name, dist):
@@ -219,7 +257,7 @@ class Scratch(unittest.TestCase):
         os.chown(parent, user, user)
         self.registry = os.path.join(parent, "registry")
         p = os.path.join(parent, "p")
-        rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+        rc, out = self.setup(["--yes", "--prefix", p], dist, user=user)
         self.assertEqual(rc, 0, out)
         return parent, p
 
@@ -382,6 +420,135 @@ class ScriptedRuns(Scratch):
         self.assertIn("<<<< No menu group", out)
         self.assertFalse(os.path.exists(os.path.join(p, "share/applications/vexlar-readme.desktop")))
         self.assertTrue(os.path.exists(os.path.join(p, "share/vexlar/map/map0.dat")))
+
+
+def installed_files(prefix):
+    """What an install at prefix holds but the files that name the prefix
+    (the manifest and the menu entries)."""
+    return {k: v for k, v in listing(prefix).items() if k != MANIFEST and k not in MENU_FILES}
+
+
+class DistributionFolders(Scratch):
+    """The program installs the distribution beside it, from whatever folder
+    it is started; one that lies in no distribution takes the current
+    folder's; with neither it stops before it asks or changes anything and
+    says where it looked."""
+
+    def test_the_files_beside_the_program_from_any_folder(self):
+        dist = self.small_dist(keep=fonts_and_a_link)
+        # Another distribution, without the library's link.
+        other = self.small_dist("other", keep=fonts_only)
+        beside = os.path.join(dist, "vexlar-setup")
+        shutil.copy2(TEST_PROGRAM, beside)
+        alone = os.path.join(self.tmp, "alone", "vexlar-setup")
+        os.makedirs(os.path.dirname(alone))
+        shutil.copy2(TEST_PROGRAM, alone)
+        elsewhere = os.path.join(self.tmp, "elsewhere")
+        os.mkdir(elsewhere)
+        link = os.path.join(self.tmp, "bin", "vexlar-setup")
+        os.makedirs(os.path.dirname(link))
+        os.symlink(beside, link)
+        _, _, ref = self.installed_in("reference", dist)
+        want = installed_files(ref)
+        self.assertIn("lib/libvexlar.so", want)
+        # (what, the program, the folder it is started from, whether it
+        # installs dist)
+        cases = [("started from another folder", beside, elsewhere, True),
+                 ("started by a link to it from another folder", link, elsewhere, True),
+                 ("started from another distribution", beside, other, True),
+                 ("lying in no distribution, started in one", alone, dist, True),
+                 ("neither beside it nor in the current folder", alone, elsewhere, False)]
+        for what, program, cwd, installs in cases:
+            with self.subTest(what):
+                parent = os.path.join(self.tmp, re.sub(r"[ ,]", "-", what))
+                os.mkdir(parent)
+                p = os.path.join(parent, "p")
+                store = read_bytes(self.registry) if os.path.exists(self.registry) else None
+                rc, out = self.setup(["--yes", "--prefix", p], cwd, program=program)
+                if not installs:
+                    self.assertEqual((rc, out), (1, "VEXLAR Setup: <<<< Cannot find the distribution: looked beside "
+                                                    "the program in %s and in the current folder %s\n" %
+                                                    (os.path.dirname(alone), elsewhere)))
+                    self.assertEqual(os.listdir(parent), [])
+                    self.assertEqual(read_bytes(self.registry) if os.path.exists(self.registry) else None, store)
+                    continue
+                self.assertEqual(rc, 0, out[-2000:])
+                self.assertEqual(installed_files(p), want)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], cwd, program=program)
+                self.assertEqual(rc, 0, out)
+                self.assertEqual(os.listdir(parent), [])
+
+
+class WithoutProc(Scratch):
+    """Where there is no /proc (a chroot, a container), the program
+    installs, installs again and uninstalls as anywhere: it finds the
+    registry store, its own folder and its files without it."""
+
+    def test_install_again_and_uninstall(self):
+        dist = self.small_dist(keep=fonts_and_a_link)
+        program = os.path.join(dist, "vexlar-setup")
+        shutil.copy2(TEST_PROGRAM, program)
+        store = os.path.join(self.tmp, "store")
+        os.mkdir(store)
+        self.registry = os.path.join(store, "registry")
+        write_text(self.registry, RegistryStores.STORE)
+        parent = os.path.join(self.tmp, "parent")
+        os.mkdir(parent)
+        p = os.path.join(parent, "p")
+        # A mount namespace of its own, whose /proc is an empty file system.
+        # What the sanitizers say of the missing /proc goes to a file apart.
+        notes = os.path.join(self.tmp, "notes")
+        words = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+        words += ["sh", "-c", 'mount -t tmpfs none /proc || exit 77; [ -e /proc/self ] && exit 78; exec "$@" 2>>"$0"',
+                  notes]
+        values = {"Path": p + "/share/vexlar", "Version": "11.5"}
+        # (what, the arguments, the folder it is started from, what it ends
+        # with, the store's values afterwards)
+        steps = [("an install started from another folder", ["--yes", "--prefix", p], self.tmp,
+                  "and add %s/bin\n to your path.\n" % p, values),
+                 ("an install again", ["--yes", "--prefix", p], dist, "and add %s/bin\n to your path.\n" % p, values),
+                 ("an uninstall that goes by the store", ["--uninstall", "--yes"], self.tmp,
+                  "The installation at %s is removed.\n" % p, {})]
+        for what, args, cwd, ends, after in steps:
+            with self.subTest(what):
+                rc, out = self.setup(args, cwd, program=program, before=words)
+                if rc == 77:
+                    self.skipTest("no file system of its own over /proc here: " + out)
+                self.assertEqual(rc, 0, out[-2000:] + read_bytes(notes).decode(errors="replace")[-2000:])
+                self.assertNotIn("<<<<", out)
+                self.assertTrue(out.endswith(ends), out[-2000:])
+                self.assertEqual(self.registry_values(), dict({"Path": "/other"}, **after))
+        self.assertEqual(listing(parent), {})
+        self.assertEqual(read_bytes(self.registry).decode(), RegistryStores.STORE)
+
+
+class OtherUsersRuns(Scratch):
+    """A run as another user gets a copy of the program that the user can
+    reach, wherever the build tree lies (below a home folder of mode 0700,
+    as root's usually is)."""
+
+    def test_a_program_out_of_the_users_reach_runs_from_a_copy(self):
+        if os.geteuid() != 0:
+            self.skipTest("runs as another user need root")
+        dist = self.small_dist(keep=fonts_only)
+        os.chmod(self.tmp, 0o755)
+        home = os.path.join(self.tmp, "home")
+        os.mkdir(home, 0o700)
+        program = os.path.join(home, "build", "vexlar_setup_test")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(TEST_PROGRAM, program)
+        self.assertEqual(barrier_for(program, 65534), home)
+        parent = os.path.join(self.tmp, "theirs")
+        os.mkdir(parent)
+        os.chown(parent, 65534, 65534)
+        self.registry = os.path.join(parent, "registry")
+        p = os.path.join(parent, "p")
+        rc, out = self.setup(["--yes", "--prefix", p], dist, program=program, user=65534)
+        self.assertEqual(rc, 0, out[-2000:])
+        self.assertEqual(os.stat(os.path.join(p, MANIFEST)).st_uid, 65534)
+        rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, program=program, user=65534)
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(os.listdir(parent), ["registry"])
 
 
 class UninstallSafety(Scratch):
@@ -636,10 +803,11 @@ def fonts_and_a_link(target):
 
 
 class StoppedInstalls(Scratch):
-    """An install or an upgrade stopped at any step, killed or on a full
-    disk, leaves a record by which the uninstall removes every file and
-    folder it wrote, whichever bytes a file holds; a run again finishes it
-    and leaves nothing of the stopped one."""
+    """An install or an upgrade stopped at any step (its writes of the
+    registry store too), killed or on a full disk, leaves a record by which
+    the uninstall removes every file and folder it wrote, whichever bytes a
+    file holds; a run again finishes it and leaves nothing of the stopped
+    one."""
 
     def two_releases(self):
         """A distribution and a later one whose files and link all differ."""
@@ -663,6 +831,11 @@ class StoppedInstalls(Scratch):
 
     def test_killed_at_every_step(self):
         old, new = self.two_releases()
+        # The store in a folder of its own: a run stopped while it wrote the
+        # store leaves nothing there that the next run does not remove.
+        store = os.path.join(self.tmp, "store")
+        os.mkdir(store)
+        self.registry = os.path.join(store, "registry")
         # What a whole install of the later release leaves.
         _, _, ref = self.installed_in("reference", new)
         # (The menu entries name the prefix.)
@@ -698,6 +871,7 @@ class StoppedInstalls(Scratch):
                         self.assertEqual({k: v for k, v in listing(p).items() if k != MANIFEST and
                                           k not in MENU_FILES}, want)
                     self.assert_removed(parent, p, new)
+                    self.assertLessEqual(set(os.listdir(store)), {"registry"})
                     shutil.rmtree(parent)
                     if os.path.exists(self.registry):
                         os.remove(self.registry)
@@ -781,6 +955,46 @@ class StoppedInstalls(Scratch):
                 self.assertEqual(os.path.exists(os.path.join(fonts, name)), stays)
 
 
+class StoppedUninstalls(Scratch):
+    """An uninstall stopped at any step (killed, or on a machine that went
+    down), also once its manifest is gone or while it writes the registry
+    store, is finished by a later run, given the prefix or going by the
+    store: everything the install made goes, and the store is as it was
+    before the install, with nothing of the stopped run beside it."""
+
+    def test_killed_at_every_step(self):
+        dist = self.small_dist(keep=fonts_and_a_link)
+        store = os.path.join(self.tmp, "store")
+        os.mkdir(store)
+        self.registry = os.path.join(store, "registry")
+        steps = 0
+        for step in range(1, 1000):
+            # The later run names the prefix at every other step.
+            later = ["--uninstall", "--yes"] + (["--prefix"] if step % 2 else [])
+            with self.subTest(step=step, later=later):
+                write_text(self.registry, RegistryStores.STORE)
+                parent = os.path.join(self.tmp, "stopped-%d" % step)
+                os.mkdir(parent)
+                p = os.path.join(parent, "p")
+                self.assertEqual(self.setup(["--yes", "--prefix", p], dist)[0], 0)
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist,
+                                     env={"VEXLAR_SETUP_TEST_STOP": str(step)})
+                if rc == 0:
+                    self.assertIn("The installation at %s is removed.\n" % p, out)
+                    break
+                self.assertEqual(rc, -signal.SIGKILL, out[-2000:])
+                steps = step
+                rc, out = self.setup(later + ([p] if step % 2 else []), dist)
+                self.assertEqual(rc, 0, out)
+                self.assertTrue(out.endswith("The installation at %s is removed.\n" % p), out)
+                self.assertEqual(listing(parent), {})
+                self.assertEqual(read_bytes(self.registry).decode(), RegistryStores.STORE)
+                self.assertEqual(os.listdir(store), ["registry"])
+                os.rmdir(parent)
+        # Every file, link and folder a step of its own, and the store's.
+        self.assertGreater(steps, 12)
+
+
 class RegistryStores(Scratch):
     """The install writes the store's own section only: an existing store
     keeps its other lines, its owner, group and mode, and so does the
@@ -792,9 +1006,14 @@ class RegistryStores(Scratch):
         dist = self.small_dist(keep=few_files)
         group = 65534 if os.geteuid() == 0 else os.getegid()
         # (what, text or None for a folder, mode, group, whether it is a store)
+        # Remarks that the values would bring past 1 MiB.
+        full = "#" + "r" * ((1 << 20) - 80) + "\n"
         cases = [("a private store of another group", self.STORE, 0o600, group, True),
                  ("a store others may read", self.STORE, 0o640, os.getegid(), True),
                  ("an empty store", "", 0o600, group, True),
+                 ("a store of CR LF lines, the last without one", self.STORE.replace("\n", "\r\n")[:-2], 0o600,
+                  group, True),
+                 ("a store that the values would bring past 1 MiB", full, 0o600, group, False),
                  ("a password file", "root:x:0:0:root:/root:/bin/sh\n", 0o644, group, False),
                  ("values outside any section", "PATH=/bin\nLANG=C\n", 0o644, group, False),
                  ("a NUL byte", "[SOFTWARE\\Other]\nPath=/x\0y\n", 0o600, group, False),
@@ -824,9 +1043,13 @@ class RegistryStores(Scratch):
                         self.assertEqual(read_bytes(self.registry), text.encode())
                     continue
                 self.assertEqual(rc, 0, out)
+                # The store's own line ends, and a last line without one stays so.
+                end = "\r\n" if "\r\n" in text else "\n"
+                ended = text.endswith("\n") or not text
                 self.assertEqual(read_bytes(self.registry).decode(),
-                                 text + ("\n" if text else "") +
-                                 "[SOFTWARE\\Vexlar]\nPath=%s/share/vexlar\nVersion=11.5\n" % p)
+                                 text + (end if text and not ended else "") + (end if text else "") +
+                                 end.join(["[SOFTWARE\\Vexlar]", "Path=%s/share/vexlar" % p, "Version=11.5"]) +
+                                 (end if ended else ""))
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 0, out)
                 st = os.lstat(self.registry)
@@ -1468,14 +1691,14 @@ class UnreadableManifests(Scratch):
                 manifest = os.path.join(p, MANIFEST)
                 put_back = change(manifest)
                 changed = stat_listing(parent)
-                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+                rc, out = self.setup(["--yes", "--prefix", p], dist, user=user)
                 self.assertEqual(rc, 1, out)
                 self.assertIn("Setup: <<<< Cannot read the manifest %s (%s)\n" % (manifest, reason), out)
                 self.assertNotIn("From:", out)
                 self.assertEqual(stat_listing(parent), changed)
                 # What it records is all there for the uninstall.
                 put_back()
-                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(user))
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, user=user)
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(sorted(os.listdir(parent)), ["registry"])
 
@@ -1567,7 +1790,7 @@ class ReinstallLeftovers(Scratch):
                 write_text(left, "another user's")
                 os.chown(left, other, other)
                 os.chmod(left, mode)
-                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                rc, out = self.setup(["--yes", "--prefix", p], dist, user=runner)
                 self.assertIn("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % left, out)
                 self.assertEqual(read_bytes(left), b"another user's")
                 self.assertEqual(os.lstat(left).st_uid, other)
@@ -1581,7 +1804,7 @@ class ReinstallLeftovers(Scratch):
                 self.assertIn(font, manifest_entries(p))
                 # Once its owner has taken it away, the rest goes.
                 os.remove(left)
-                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, user=runner)
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(sorted(os.listdir(parent)), ["registry"])
 
@@ -1613,7 +1836,7 @@ class ReinstallLeftovers(Scratch):
                 else:
                     write_text(left, "another user's")
                 os.lchown(left, other, other)
-                rc, out = self.setup(["--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                rc, out = self.setup(["--yes", "--prefix", p], dist, user=runner)
                 kept = other != runner
                 self.assertEqual(rc, 1 if kept else 0, out)
                 self.assertEqual("VEXLAR Setup: <<<< Another user's file, kept: %s\n" % left in out, kept, out)
@@ -1624,7 +1847,7 @@ class ReinstallLeftovers(Scratch):
                     self.assertEqual(os.readlink(left) if as_link else read_bytes(left),
                                      "elsewhere" if as_link else b"another user's")
                     os.remove(left)
-                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, preexec_fn=as_user(runner))
+                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist, user=runner)
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(sorted(os.listdir(parent)), ["registry"])
 

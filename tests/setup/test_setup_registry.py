@@ -37,8 +37,10 @@ def state(path):
 class RegistryRefusals(Scratch):
     """A store that another user owns, or whose folder another user owns
     or can write, is not changed: a root run refuses it with a message and
-    exit code 1, and leaves the store and its folder as they were; the
-    files are installed and uninstalled all the same."""
+    exit code 1, and leaves the store and its folder as they were. The
+    files are installed all the same; the uninstall, whose read follows
+    the same rules, changes nothing, whether it is given the prefix or
+    would go by the store, and says why."""
 
     def test_stores_that_others_may_change(self):
         if os.geteuid() != 0:
@@ -53,7 +55,6 @@ class RegistryRefusals(Scratch):
             with self.subTest(what):
                 parent = os.path.join(self.tmp, what.replace(" ", "-").replace("'", ""))
                 os.mkdir(parent)
-                before = listing(parent)
                 p = os.path.join(parent, "p")
                 folder = os.path.join(self.tmp, what.replace(" ", "-").replace("'", "") + "-store")
                 os.mkdir(folder)
@@ -64,48 +65,59 @@ class RegistryRefusals(Scratch):
                 os.chmod(folder, folder_mode)
                 os.chown(folder, folder_owner, folder_owner)
                 kept = state(self.registry), sorted(os.listdir(folder))
-                told = "VEXLAR Setup: <<<< Cannot write the registry %s: %s\n" % (self.registry, why.replace("%s", folder))
+                why = why.replace("%s", folder)
                 rc, out = self.setup(["--yes", "--prefix", p], dist)
                 self.assertEqual(rc, 1, out)
-                self.assertIn(told, out)
+                self.assertIn("VEXLAR Setup: <<<< Cannot write the registry %s: %s\n" % (self.registry, why), out)
                 self.assertIn("the registry could not be written (%s)" % self.registry, out)
                 self.assertEqual((state(self.registry), sorted(os.listdir(folder))), kept)
-                rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
-                self.assertEqual(rc, 1, out)
-                self.assertTrue(out.endswith(told + "VEXLAR Setup: <<<< Not all of the installation at %s is removed: "
-                                                    "the registry keeps its values.\n" % p), out)
-                self.assertEqual(listing(parent), before)
-                self.assertEqual((state(self.registry), sorted(os.listdir(folder))), kept)
+                installed = listing(parent)
+                for args in (["--prefix", p], []):
+                    rc, out = self.setup(["--uninstall", "--yes"] + args, dist)
+                    self.assertEqual((rc, out), (1, "VEXLAR Setup: <<<< Cannot read the registry %s: %s\n" %
+                                                 (self.registry, why)))
+                    self.assertEqual(listing(parent), installed)
+                    self.assertEqual((state(self.registry), sorted(os.listdir(folder))), kept)
 
 
 class RegistryRepairs(Scratch):
-    """An uninstall whose store refuses the change removes the files and
-    keeps the values; every later run keeps them while the store refuses,
-    and the first run after the store is repaired removes them: exit code
-    0, the store as it was before the install."""
+    """An uninstall whose store refuses the change that it is to make (to
+    remove the values that name the installation) changes nothing and says
+    why, before it asks; so does every later run while the store refuses,
+    and the first run after the store is repaired removes the installation
+    and the values: exit code 0, the store as it was before the install."""
 
-    def test_a_later_run_finishes_once_the_store_takes_the_change(self):
+    def test_nothing_goes_until_the_store_takes_the_change(self):
         dist = self.small_dist(keep=few_files)
         other = "# kept\n[SOFTWARE\\Other]\nPath=/other\n"
 
-        def stray_line(folder):
+        def cannot_write(why, p):
+            return (re.escape("VEXLAR Setup: <<<< Cannot write the registry %s: " % self.registry) + why + "\n" +
+                    re.escape("VEXLAR Setup: <<<< Nothing of the installation at %s is removed: the registry "
+                              "cannot take the change.\n" % p))
+
+        def stray_line(folder, p):
             with open(os.path.join(folder, "registry"), "a") as f:
                 f.write("not a line of a store\n")
-            return re.escape("not a registry store"), lambda: self.cut_last_line(os.path.join(folder, "registry"))
+            return cannot_write(re.escape("not a registry store"), p), \
+                lambda: self.cut_last_line(os.path.join(folder, "registry"))
 
-        def read_only_folder(folder):
+        def read_only_folder(folder, p):
             reason = test_setup.UninstallFailures.read_only_folder(self, folder)
             if reason:
                 self.skipTest(reason)
-            return "(Permission denied|Operation not permitted)", lambda: test_setup.UninstallFailures.writable(self, folder)
+            return cannot_write("(Permission denied|Operation not permitted)", p), \
+                lambda: test_setup.UninstallFailures.writable(self, folder)
 
-        def another_users_store(folder):
+        def another_users_store(folder, p):
             if os.geteuid() != 0:
                 self.skipTest("other users' files need root")
             os.chown(os.path.join(folder, "registry"), OTHER_USER, OTHER_USER)
-            return re.escape("a store of another user"), lambda: os.chown(os.path.join(folder, "registry"), 0, 0)
+            # Root does not even read it.
+            return re.escape("VEXLAR Setup: <<<< Cannot read the registry %s: a store of another user\n" %
+                             self.registry), lambda: os.chown(os.path.join(folder, "registry"), 0, 0)
 
-        # (what, how the store refuses: (a pattern of the reason told, its repair))
+        # (what, how the store refuses: (a pattern of what is told, its repair))
         cases = [("a line that is not a store's", stray_line), ("a read-only store folder", read_only_folder),
                  ("another user's store", another_users_store)]
         # The later runs name the prefix, or go by the store.
@@ -119,21 +131,16 @@ class RegistryRepairs(Scratch):
                     write_text(self.registry, other)
                     parent, before, p = self.installed_in(name, dist)
                     self.assertEqual(read_bytes(self.registry).decode(), store_text(p))
-                    why, repair = refuse(folder)
-                    keeps = (re.escape("VEXLAR Setup: <<<< Cannot write the registry %s: " % self.registry) + why +
-                             re.escape("\nVEXLAR Setup: <<<< Not all of the installation at %s is removed: the "
-                                       "registry keeps its values.\n" % p))
-                    rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], dist)
-                    self.assertEqual(rc, 1, out)
-                    self.assertRegex(out, keeps + "$")
-                    self.assertEqual(listing(parent), before)
-                    # While the store refuses, a later run says so again.
+                    installed = listing(parent)
+                    told, repair = refuse(folder, p)
                     args = ["--uninstall", "--yes"] + ([later[0], p] if later else [])
-                    rc, out = self.setup(args, dist)
-                    self.assertEqual(rc, 1, out)
-                    self.assertRegex(out, "^" + re.escape("VEXLAR Setup: Remove the installation of VEXLAR at %s?\n" % p)
-                                     + keeps + "$")
+                    for run in (["--uninstall", "--yes", "--prefix", p], args):
+                        rc, out = self.setup(run, dist)
+                        self.assertEqual(rc, 1, out)
+                        self.assertRegex(out, "^" + told + "$")
+                        self.assertEqual(listing(parent), installed)
                     repair()
+                    self.assertEqual(read_bytes(self.registry).decode(), store_text(p))
                     rc, out = self.setup(args, dist)
                     self.assertEqual((rc, out), (0, "VEXLAR Setup: Remove the installation of VEXLAR at %s?\n"
                                                     "VEXLAR Setup: The installation at %s is removed.\n" % (p, p)))

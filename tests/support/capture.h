@@ -13,8 +13,14 @@ std::string capture_stdout(const std::function<void()> &body);
 // The same for standard error (the library's notes on the input script).
 std::string capture_stderr(const std::function<void()> &body);
 
-// A new empty directory under the system's temporary directory.
+// A new empty directory under the system's temporary directory (TMPDIR,
+// else /tmp), which goes with everything in it when the test that made it
+// ends (also one made in a child of the test's): a test run leaves the
+// temporary directory as it found it.
 std::string make_temp_dir();
+// The same for a directory that lasts until the test program ends: data
+// that the tests of a run share, made once.
+std::string make_lasting_temp_dir();
 
 // run_in_process with the working directory set to a new temporary
 // directory: the body's result as a child's, without the fork.

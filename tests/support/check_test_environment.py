@@ -3,9 +3,11 @@
 
 Reads the build's tests (ctest --show-only=json-v1) and works out, for each,
 the environment it gets from a machine that has its own registry store,
-home, XDG folders and module paths set: each test must get a registry file
-of its own and a home of its own inside the build folder, and none of the
-machine's module paths. Fails naming the tests that do not.
+home, XDG folders, module paths and temporary folder set: each test must
+get a registry file of its own and a home of its own inside the build
+folder, none of the machine's module paths, and the tests' temporary folder
+(which the run checks is left as it was found) in place of the machine's.
+Fails naming the tests that do not.
 
 usage: check_test_environment.py BUILD_DIR
 """
@@ -24,6 +26,7 @@ MACHINE = {
     "PYTHONUSERBASE": "/root/.local",
     "PYTHONPATH": "/usr/local/lib/site",
     "PERL5LIB": "/usr/local/lib/perl",
+    "TMPDIR": "/tmp",
 }
 OWN_FOLDERS = ("VEXLAR_REGISTRY", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME")
 
@@ -63,6 +66,8 @@ def main():
         for variable in ("PYTHONUSERBASE", "PYTHONPATH", "PERL5LIB"):
             if env.get(variable) == MACHINE[variable]:
                 faults.append("%s: keeps the machine's %s" % (name, variable))
+        if env.get("TMPDIR") == MACHINE["TMPDIR"]:
+            faults.append("%s: keeps the machine's temporary folder" % name)
         other = registries.setdefault(env.get("VEXLAR_REGISTRY"), name)
         if other != name:
             faults.append("%s: shares its registry store with %s" % (name, other))

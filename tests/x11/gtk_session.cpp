@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -16,7 +17,11 @@ namespace x11_gtk {
 
 const std::string &trace_path()
 {
-    static const std::string path = "/tmp/vexlar-ui-trace-" + std::to_string(getpid());
+    static const std::string path = [] {
+        const char *base = std::getenv("TMPDIR");
+        return std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vexlar-ui-trace-" +
+               std::to_string(getpid());
+    }();
     return path;
 }
 
@@ -73,6 +78,8 @@ const bool g_environment = [] {
     setenv("GSETTINGS_BACKEND", "memory", 0);
     setenv("FONTCONFIG_FILE", VEXLAR_TEST_FONTCONFIG, 0);
     setenv("VEXLAR_UI_TRACE", trace_path().c_str(), 1);
+    // The trace goes with the test program.
+    std::atexit([] { std::remove(trace_path().c_str()); });
     return true;
 }();
 }  // namespace

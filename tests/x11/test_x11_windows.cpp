@@ -31,6 +31,7 @@
 #include "platform/window_headless.h"
 #include "platform/window_system.h"
 #include "platform/x11/x11_display.h"
+#include "support/capture.h"
 #include "support/child.h"
 #include "support/record.h"
 #include "support/x11_drive.h"
@@ -589,20 +590,13 @@ Choice choose_in_child(std::initializer_list<std::pair<const char *, const char 
     return c;
 }
 
-std::string scratch_dir(const char *name)
-{
-    const std::string dir = std::string(::testing::TempDir()) + "vexlar_x11_" + name + std::to_string(getpid());
-    mkdir(dir.c_str(), 0700);
-    return dir;
-}
-
 } // namespace
 
 TEST(X11Choice, TheEnvironmentAndThePluginChooseTheBackEnd)
 {
     // Deep enough that the reason, which names the plug-in, is longer than
     // a message line: it stays whole on a line of its own.
-    const std::string damaged = scratch_dir("damaged") + "/" + std::string(120, 'd');
+    const std::string damaged = make_temp_dir() + "/" + std::string(120, 'd');
     mkdir(damaged.c_str(), 0700);
     {
         std::ofstream f(damaged + "/libvexlar-x11.so", std::ios::binary);
@@ -694,7 +688,7 @@ TEST(X11Choice, APngPlotNeverLoadsThePlugin)
 // in a warning, or in the box when X11 was asked for.
 TEST(X11Choice, AMissingPluginLeavesTheProcessHeadless)
 {
-    const std::string dir = scratch_dir("missing");
+    const std::string dir = make_temp_dir();
     ASSERT_EQ(std::system(("cp '" VEXLAR_LIBRARY_FILE "' '" + dir + "/libvexlar.so.11'").c_str()), 0);
     const std::string probe = "env -u VEXLAR_PLUGIN_DIR LD_LIBRARY_PATH='" + dir + "' '" VEXLAR_MAPS_PROBE "' XWIN";
     EXPECT_EQ(run(probe + " 2>&1"),

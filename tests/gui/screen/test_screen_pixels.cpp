@@ -27,13 +27,6 @@
 
 namespace {
 
-std::string temp_dir()
-{
-    char tmpl[] = "/tmp/vx_screen_pixels_XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    return d != nullptr ? d : "/tmp";
-}
-
 // A window of width x height on the current headless screen.
 PlotState *open_window(int width, int height, const char *colour_mode = "FULL")
 {
@@ -264,7 +257,7 @@ TEST(ScreenPixels, WritesAndReadsBeyondThePicture)
 
 TEST(ScreenPixels, RimageThenWimageRoundTrips)
 {
-    const std::string dir = temp_dir();
+    const std::string dir = make_temp_dir();
     for (int bits : {32, 24, 16, 8}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
         const HeadlessScreenScope screen(headless_screen(1280, 1024, bits));
@@ -294,7 +287,7 @@ TEST(ScreenPixels, RimageThenWimageRoundTrips)
 // writes it (the format's encoder reads only the memory raster).
 TEST(ScreenPixels, ExpimgImagWritesWhatRimageWrites)
 {
-    const std::string dir = temp_dir();
+    const std::string dir = make_temp_dir();
     const HeadlessScreenScope screen(headless_screen(1280, 1024, 24));
     open_window(300, 212);
     some_drawing();
@@ -329,7 +322,7 @@ std::vector<uint8_t> export_png(const char *device, const std::string &file, int
 TEST(ScreenPixels, ExportedPngEqualsTheRasters)
 {
     const HeadlessScreenScope screen(headless_screen(1920, 1080, 24));
-    const std::string dir = temp_dir();
+    const std::string dir = make_temp_dir();
     int w = 0, h = 0;
     const std::vector<uint8_t> virt = export_png("VIRT", dir + "/virt.png", &w, &h);
     const std::vector<uint8_t> xwin = export_png("XWIN", dir + "/xwin.png", &w, &h);
@@ -458,7 +451,7 @@ void placed_by_grfimg()
 
 TEST(ScreenPixels, PlacedImagesEqualTheRasters)
 {
-    const std::string dir = temp_dir();
+    const std::string dir = make_temp_dir();
     g_image = f_png(dir);
     if (g_image.empty()) GTEST_SKIP() << "python3 with PIL missing";
     const HeadlessScreenScope screen(headless_screen(1920, 1080, 24));
@@ -587,7 +580,7 @@ TEST(ScreenTransparency, BlendEqualsANumpyModel)
     int rc = 0;
     run_python("import numpy", {}, &rc);
     if (rc != 0) GTEST_SKIP() << "python3 with numpy missing";
-    const std::string dir = temp_dir();
+    const std::string dir = make_temp_dir();
     for (int bits : {32, 24}) {
         for (const char *background : {"OPAQ", "NOOP"}) {
             SCOPED_TRACE(testing::Message() << bits << " bits, " << background);

@@ -18,6 +18,7 @@
 #include "kernel/threads.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_system.h"
+#include "support/capture.h"
 #include "support/toolkit_input.h"
 
 namespace {
@@ -78,7 +79,7 @@ std::vector<uint8_t> bmp_bytes(int width, const std::vector<std::vector<uint8_t>
 
 std::string write_file(const std::string &name, const std::vector<uint8_t> &bytes)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = make_temp_dir() + "/" + name;
     FILE *out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
     if (out != nullptr) {

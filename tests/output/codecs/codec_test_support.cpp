@@ -23,7 +23,7 @@ bool CodecFixtures::ensure()
     if (tried_) return made_;
     tried_ = true;
     if (!have_pil() || !have_program("/usr/bin/convert")) return false;
-    dir_ = make_temp_dir();
+    dir_ = make_lasting_temp_dir();
     int rc = 0;
     const std::string out = run_command(std::string(VEXLAR_TEST_PYTHON) + " " + VEXLAR_SOURCE_DIR +
                                             "/tests/output/codecs/" + script_ + " '" + dir_ + "' 2>&1",

@@ -73,7 +73,7 @@ public:
     {
         if (made) return true;
         if (!have_astropy()) return false;
-        dir = make_temp_dir();
+        dir = make_lasting_temp_dir();
         int rc = 0;
         const std::string out = run_command(std::string(VEXLAR_TEST_PYTHON) + " " + VEXLAR_SOURCE_DIR +
                                                 "/tests/output/codecs/fits_fixtures.py '" + dir + "'",

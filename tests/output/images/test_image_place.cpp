@@ -39,7 +39,7 @@ struct PilImages {
     {
         if (made) return true;
         if (!have_pil()) return false;
-        dir = make_temp_dir();
+        dir = make_lasting_temp_dir();
         int rc = 0;
         const std::string out = run_python(
             "import sys, random\n"

@@ -301,6 +301,48 @@ void vx_keep_where(double a, double b, double *lo, double *hi)
     }
 }
 
+bool VxConvex::keep(double k0, double k1, double k2)
+{
+    if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(k2)) {
+        n = 0;
+        return false;
+    }
+    VxConvex out{{}, {}, 0};
+    for (int i = 0; i < n; ++i) {
+        const int j = i == 0 ? n - 1 : i - 1;
+        const double fj = k0 + k1 * x[j] + k2 * y[j], fi = k0 + k1 * x[i] + k2 * y[i];
+        if ((fi >= 0.0) != (fj >= 0.0) && out.n < 16) {
+            const double t = fj / (fj - fi);
+            out.x[out.n] = x[j] + t * (x[i] - x[j]);
+            out.y[out.n++] = y[j] + t * (y[i] - y[j]);
+        }
+        if (fi >= 0.0 && out.n < 16) {
+            out.x[out.n] = x[i];
+            out.y[out.n++] = y[i];
+        }
+    }
+    *this = out;
+    return true;
+}
+
+void VxConvex::bounds(double *x0, double *y0, double *x1, double *y1) const
+{
+    *x0 = *x1 = x[0];
+    *y0 = *y1 = y[0];
+    for (int i = 1; i < n; ++i) {
+        *x0 = std::min(*x0, x[i]);
+        *x1 = std::max(*x1, x[i]);
+        *y0 = std::min(*y0, y[i]);
+        *y1 = std::max(*y1, y[i]);
+    }
+}
+
+void vx_shown_sides(double x0, double y0, double x1, double y1, double sides[5][3])
+{
+    const double all[5][3] = {{0.0, 0.0, 1.0}, {1.0, 0.0, -x0}, {-1.0, 0.0, x1}, {0.0, 1.0, -y0}, {0.0, -1.0, y1}};
+    std::memcpy(sides, all, sizeof all);
+}
+
 bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
                        double *t_in, double *t_out)
 {

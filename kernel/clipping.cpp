@@ -431,14 +431,6 @@ void device_clip(PlotState *s, int mode)
     }
 }
 
-// Whether sclpax(s, 0) changes the clipping: not inside a pair that has
-// clipped already, not on a plane of the 3D box, not after clpbor("AXIS")
-// or noclip.
-bool clips_to_axis_system(const PlotState *s)
-{
-    return s->clip_window_kind != 2 && s->plot3d_plane_state == 0 && s->clip_axis_depth == 0 && s->clip_mode != 1;
-}
-
 // Whether the axis system clips to its circle rather than to its window.
 bool axis_clip_is_round(const PlotState *s)
 {
@@ -459,9 +451,21 @@ void narrow_to_axis_window(const PlotState *s, int32_t w[4])
 
 } // namespace
 
+bool vx_clips_to_axis_system(const PlotState *s)
+{
+    return s->clip_window_kind != 2 && s->plot3d_plane_state == 0 && s->clip_axis_depth == 0 && s->clip_mode != 1;
+}
+
+void vx_device_clip_window(PlotState *s, bool begin)
+{
+    qqstrk(s);
+    const int32_t *w = s->clip_window;
+    qqhwclp(s, w[0], w[1], w[2], w[3], begin ? 0 : 1);
+}
+
 void vx_axis_clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
 {
-    if (!clips_to_axis_system(s)) {
+    if (!vx_clips_to_axis_system(s)) {
         clip_bounds(s, x1, y1, x2, y2);
     } else if (axis_clip_is_round(s)) {
         circle_bounds(s, x1, y1, x2, y2);

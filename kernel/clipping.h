@@ -123,4 +123,15 @@ struct VxConvex {
 // on h, each side stays a straight side in the plot units before it.
 void vx_shown_sides(double x0, double y0, double x1, double y1, double sides[5][3]);
 
+// The device's own clip (what confines the rectangles, triangles and
+// polygons that screens, rasters, PostScript, PDF and WMF fill
+// themselves), for drawing that sclpax does not clip to the axis system
+// (vx_clips_to_axis_system false): begin sets it to the clipping window, as
+// clpwin does, where lines stop; end resets it, as the end of sclpax does.
+void vx_device_clip_window(PlotState *s, bool begin);
+// Whether sclpax(s, 0) now clips the drawing, and the device with it, to
+// the axis system: not inside a pair that has clipped already, not on a
+// plane of the 3D box, not after clpbor("AXIS") or noclip.
+bool vx_clips_to_axis_system(const PlotState *s);
+
 #endif

@@ -11,6 +11,7 @@
 
 const char *const kGs = "/usr/bin/gs";
 const char *const kPdftoppm = "/usr/bin/pdftoppm";
+const char *const kRsvgConvert = "/usr/bin/rsvg-convert";
 
 bool read_ppm(const std::string &path, Picture *p)
 {
@@ -71,6 +72,13 @@ bool read_png_picture(const std::string &path, Picture *p)
     int rc = -1;
     run_command("(/usr/bin/pngtopnm " + path + " 2>/dev/null) > " + path + ".ppm", &rc);
     return rc == 0 && read_ppm(path + ".ppm", p);
+}
+
+bool render_svg_page(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    run_command(std::string(kRsvgConvert) + " -b white -f png -o " + path + ".png " + path, &rc);
+    return rc == 0 && read_png_picture(path + ".png", p);
 }
 
 Picture turned_back(const Picture &p)

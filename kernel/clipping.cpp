@@ -301,6 +301,48 @@ void vx_keep_where(double a, double b, double *lo, double *hi)
     }
 }
 
+bool VxConvex::keep(double k0, double k1, double k2)
+{
+    if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(k2)) {
+        n = 0;
+        return false;
+    }
+    VxConvex out{{}, {}, 0};
+    for (int i = 0; i < n; ++i) {
+        const int j = i == 0 ? n - 1 : i - 1;
+        const double fj = k0 + k1 * x[j] + k2 * y[j], fi = k0 + k1 * x[i] + k2 * y[i];
+        if ((fi >= 0.0) != (fj >= 0.0) && out.n < 16) {
+            const double t = fj / (fj - fi);
+            out.x[out.n] = x[j] + t * (x[i] - x[j]);
+            out.y[out.n++] = y[j] + t * (y[i] - y[j]);
+        }
+        if (fi >= 0.0 && out.n < 16) {
+            out.x[out.n] = x[i];
+            out.y[out.n++] = y[i];
+        }
+    }
+    *this = out;
+    return true;
+}
+
+void VxConvex::bounds(double *x0, double *y0, double *x1, double *y1) const
+{
+    *x0 = *x1 = x[0];
+    *y0 = *y1 = y[0];
+    for (int i = 1; i < n; ++i) {
+        *x0 = std::min(*x0, x[i]);
+        *x1 = std::max(*x1, x[i]);
+        *y0 = std::min(*y0, y[i]);
+        *y1 = std::max(*y1, y[i]);
+    }
+}
+
+void vx_shown_sides(double x0, double y0, double x1, double y1, double sides[5][3])
+{
+    const double all[5][3] = {{0.0, 0.0, 1.0}, {1.0, 0.0, -x0}, {-1.0, 0.0, x1}, {0.0, 1.0, -y0}, {0.0, -1.0, y1}};
+    std::memcpy(sides, all, sizeof all);
+}
+
 bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, double by, double margin,
                        double *t_in, double *t_out)
 {
@@ -389,14 +431,6 @@ void device_clip(PlotState *s, int mode)
     }
 }
 
-// Whether sclpax(s, 0) changes the clipping: not inside a pair that has
-// clipped already, not on a plane of the 3D box, not after clpbor("AXIS")
-// or noclip.
-bool clips_to_axis_system(const PlotState *s)
-{
-    return s->clip_window_kind != 2 && s->plot3d_plane_state == 0 && s->clip_axis_depth == 0 && s->clip_mode != 1;
-}
-
 // Whether the axis system clips to its circle rather than to its window.
 bool axis_clip_is_round(const PlotState *s)
 {
@@ -417,9 +451,21 @@ void narrow_to_axis_window(const PlotState *s, int32_t w[4])
 
 } // namespace
 
+bool vx_clips_to_axis_system(const PlotState *s)
+{
+    return s->clip_window_kind != 2 && s->plot3d_plane_state == 0 && s->clip_axis_depth == 0 && s->clip_mode != 1;
+}
+
+void vx_device_clip_window(PlotState *s, bool begin)
+{
+    qqstrk(s);
+    const int32_t *w = s->clip_window;
+    qqhwclp(s, w[0], w[1], w[2], w[3], begin ? 0 : 1);
+}
+
 void vx_axis_clip_bounds(const PlotState *s, double *x1, double *y1, double *x2, double *y2)
 {
-    if (!clips_to_axis_system(s)) {
+    if (!vx_clips_to_axis_system(s)) {
         clip_bounds(s, x1, y1, x2, y2);
     } else if (axis_clip_is_round(s)) {
         circle_bounds(s, x1, y1, x2, y2);

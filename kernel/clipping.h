@@ -98,4 +98,40 @@ bool clip_visible_span(const PlotState *s, double ax, double ay, double bx, doub
 // or b that is not a number leaves nothing (lo > hi).
 void vx_keep_where(double a, double b, double *lo, double *hi);
 
+// A convex polygon cut down by half-planes: a box cut by five sides has at
+// most nine corners.
+struct VxConvex {
+    double x[16], y[16];
+    int n;
+
+    static VxConvex box(double x0, double y0, double x1, double y1) { return {{x0, x1, x1, x0}, {y0, y0, y1, y1}, 4}; }
+
+    // Keep the part where k0 + k1 x + k2 y >= 0; false (and nothing kept)
+    // for a side that is not finite. The corners kept keep their order, so
+    // a polygon that lies wholly on that side comes out as it was.
+    bool keep(double k0, double k1, double k2);
+
+    // Its box: x0 <= x1 and y0 <= y1, when it has corners.
+    void bounds(double *x0, double *y0, double *x1, double *y1) const;
+};
+
+// The sides of what the page shows, as forms on the homogeneous page place
+// h = (X, Y, W) of a point (its page point X / W, Y / W), each >= 0 where
+// the point shows: in front of the eye (W >= 0; the caller keeps W above a
+// small bound) and within x0..x1 by y0..y1. Where W > 0, X >= x0 W is
+// X >= x0 on the page: under a projection onto a 3D plane, which is linear
+// on h, each side stays a straight side in the plot units before it.
+void vx_shown_sides(double x0, double y0, double x1, double y1, double sides[5][3]);
+
+// The device's own clip (what confines the rectangles, triangles and
+// polygons that screens, rasters, PostScript, PDF and WMF fill
+// themselves), for drawing that sclpax does not clip to the axis system
+// (vx_clips_to_axis_system false): begin sets it to the clipping window, as
+// clpwin does, where lines stop; end resets it, as the end of sclpax does.
+void vx_device_clip_window(PlotState *s, bool begin);
+// Whether sclpax(s, 0) now clips the drawing, and the device with it, to
+// the axis system: not inside a pair that has clipped already, not on a
+// plane of the 3D box, not after clpbor("AXIS") or noclip.
+bool vx_clips_to_axis_system(const PlotState *s);
+
 #endif

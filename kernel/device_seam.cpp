@@ -124,8 +124,7 @@ bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y,
 
 bool vx_polygon_in_window(const PlotState *s, const double *x, const double *y, int n)
 {
-    const bool projected = s->plot3d_plane_state == 2 || s->plot3d_plane_state == 3;
-    return projected || vx_inside_clip_window(s, x, y, n);
+    return s->plot3d_plane_state == 2 || vx_inside_clip_window(s, x, y, n);
 }
 
 void vx_window_clip(PlotState *s, const int rect[4], int reset)
@@ -224,6 +223,47 @@ int drop_standing_draws(int *u, int *v, int n, bool move, VxPoint &pen)
     }
     pen = last;
     return k;
+}
+
+double homogeneous_dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The part of the box x1..x2 by y1..y2 (plot units, origin included) on
+// the current 3D plane that the page shows, projected onto the page
+// (without origin): its corners into px, py, their number returned (0 when
+// nothing shows). A device fills such a polygon itself, held by no clip of
+// its own (a raster reaches past the page), so it is cut to the clipping
+// window as lines are. The cut is made before the projection, in which the
+// sides of the window stay straight (vx_shown_sides) and hold no point
+// behind the eye, which the projection throws anywhere; the side in front
+// of the eye keeps the corners off the eye's own plane. A box that shows
+// whole keeps its four corners.
+int plane_box_shown(const PlotState *s, double x1, double y1, double x2, double y2, double *px, double *py)
+{
+    const double origin[3] = {0.0, 0.0, 1.0}, along_x[3] = {1.0, 0.0, 0.0}, along_y[3] = {0.0, 1.0, 0.0};
+    double h0[3], hx[3], hy[3];
+    vx_plane_place(s, origin, h0);
+    vx_plane_place(s, along_x, hx);
+    vx_plane_place(s, along_y, hy);
+    VxConvex c = VxConvex::box(x1, y1, x2, y2);
+    // In front of the eye: W at least a trillionth of its size over the box.
+    double w_size = 0.0;
+    for (int i = 0; i < 4; ++i) w_size = std::max(w_size, std::fabs(h0[2] + c.x[i] * hx[2] + c.y[i] * hy[2]));
+    if (!(w_size > 0.0) || !std::isfinite(w_size)) return 0;
+    double wx1, wy1, wx2, wy2, sides[5][3];
+    clip_bounds(s, &wx1, &wy1, &wx2, &wy2);
+    vx_shown_sides(wx1, wy1, wx2, wy2, sides);
+    for (int k = 0; k < 5 && c.n > 0; ++k)
+        if (!c.keep(homogeneous_dot(sides[k], h0) - (k == 0 ? 1e-12 * w_size : 0.0), homogeneous_dot(sides[k], hx),
+                    homogeneous_dot(sides[k], hy)))
+            return 0;
+    for (int i = 0; i < c.n; ++i) {
+        px[i] = c.x[i];
+        py[i] = c.y[i];
+        qqprj3d(s, &px[i], &py[i]);
+        px[i] -= s->origin_x;
+        py[i] -= s->origin_y;
+    }
+    return c.n;
 }
 
 } // namespace
@@ -355,22 +395,15 @@ void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour)
     y2 += s->origin_y;
 
     if (s->plot3d_plane_state == 1) {
-        // On a 3D plane the box is a projected quadrilateral, filled solid.
+        // On a 3D plane the box is a projected polygon, filled solid: the
+        // part of it that the page shows.
+        double px[16], py[16];
+        const int n = plane_box_shown(s, x1, y1, x2, y2, px, py);
         s->plot3d_plane_state = 2;
-        double px[4] = {x1, x2, x2, x1};
-        double py[4] = {y1, y1, y2, y2};
-        for (int i = 0; i < 4; ++i) {
-            qqprj3d(s, &px[i], &py[i]);
-            if (px[i] < s->clip_window[0] || px[i] > s->clip_window[2] || py[i] < s->clip_window[1] ||
-                py[i] > s->clip_window[3])
-                s->plot3d_plane_state = 3;
-            px[i] -= s->origin_x;
-            py[i] -= s->origin_y;
-        }
         const int64_t pattern = s->pattern_current;
         if (pattern != 16) qqshdpat(s, 16);
         qqsclr(s, colour);
-        dareaf(s, px, py, 4);
+        if (n > 0) dareaf(s, px, py, n);
         if (pattern != 16) qqshdpat(s, pattern);
         s->plot3d_plane_state = 1;
         return;

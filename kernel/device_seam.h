@@ -56,7 +56,9 @@ void dareaf(PlotState *s, double *x, double *y, int n);
 // Fill the rectangle x1..x2, y1..y2 (plot coordinates without origin,
 // x1 <= x2, y1 <= y2), clipped to clip_window, in colour. Devices without a
 // rectangle primitive get horizontal strokes. VXMETA, CGM, HPGL and Java
-// leave colour_current at colour.
+// leave colour_current at colour. On a 3D plane: the part of the projected
+// rectangle that lies in front of the eye and within clip_window, filled
+// solid through dareaf.
 void dbox(PlotState *s, double x1, double y1, double x2, double y2, int colour);
 // Fill the triangle x[3], y[3] (plot coordinates without origin) in colour,
 // which becomes the current colour. orientation is the caller's winding of
@@ -109,8 +111,8 @@ void vx_paper_edges(const PlotState *s, double x1, double y1, double x2, double 
 bool vx_inside_clip_window(const PlotState *s, const double *x, const double *y, int n);
 // A vector writer's polygon slot may fill the polygon itself: it lies
 // inside clip_window (or on its edge), or it is a projected box of a 3D
-// plane (not checked). Otherwise the polygon is left to the outline and
-// hatch fill.
+// plane, which dbox has cut to the window. Otherwise the polygon is left to
+// the outline and hatch fill.
 bool vx_polygon_in_window(const PlotState *s, const double *x, const double *y, int n);
 // The window driver's clipping rectangle (device pixels: upper left, lower
 // right corner) and its switch (reset 1 off), through the attribute switch:

@@ -66,54 +66,6 @@ double page_length(PlotState *s, const PixelMap &m, double p0, double q0, double
     return length;
 }
 
-// A convex polygon, cut down by half-planes: a box cut by five sides has
-// at most nine corners.
-struct Convex {
-    double x[16], y[16];
-    int n;
-
-    static Convex box(double x0, double y0, double x1, double y1) { return {{x0, x1, x1, x0}, {y0, y0, y1, y1}, 4}; }
-
-    // Keep the part where k0 + k1 x + k2 y >= 0; false (and nothing kept)
-    // for a side that is not finite.
-    bool keep(double k0, double k1, double k2)
-    {
-        if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(k2)) {
-            n = 0;
-            return false;
-        }
-        Convex out{{}, {}, 0};
-        for (int i = 0; i < n; ++i) {
-            const int j = i == 0 ? n - 1 : i - 1;
-            const double fj = k0 + k1 * x[j] + k2 * y[j], fi = k0 + k1 * x[i] + k2 * y[i];
-            if ((fi >= 0.0) != (fj >= 0.0) && out.n < 16) {
-                const double t = fj / (fj - fi);
-                out.x[out.n] = x[j] + t * (x[i] - x[j]);
-                out.y[out.n++] = y[j] + t * (y[i] - y[j]);
-            }
-            if (fi >= 0.0 && out.n < 16) {
-                out.x[out.n] = x[i];
-                out.y[out.n++] = y[i];
-            }
-        }
-        *this = out;
-        return true;
-    }
-
-    // Its box: x0 <= x1 and y0 <= y1, when it has corners.
-    void bounds(double *x0, double *y0, double *x1, double *y1) const
-    {
-        *x0 = *x1 = x[0];
-        *y0 = *y1 = y[0];
-        for (int i = 1; i < n; ++i) {
-            *x0 = std::min(*x0, x[i]);
-            *x1 = std::max(*x1, x[i]);
-            *y0 = std::min(*y0, y[i]);
-            *y1 = std::max(*y1, y[i]);
-        }
-    }
-};
-
 // Where drawing can reach the page while the picture is drawn: the clip
 // of that time (absolute plot units) grown by margin, for a device pixel's
 // rounding beyond it; and the ways a plot point takes to the page
@@ -152,9 +104,7 @@ void page_place(const PlotState *s, int way, const double p[3], double h[3])
 // front of the eye (W at least w_min), and X and Y within the grown clip.
 void shown_sides(const PageReach &r, double sides[5][3])
 {
-    const double x0 = r.x0 - r.margin, x1 = r.x1 + r.margin, y0 = r.y0 - r.margin, y1 = r.y1 + r.margin;
-    const double all[5][3] = {{0.0, 0.0, 1.0}, {1.0, 0.0, -x0}, {-1.0, 0.0, x1}, {0.0, 1.0, -y0}, {0.0, -1.0, y1}};
-    std::memcpy(sides, all, sizeof all);
+    vx_shown_sides(r.x0 - r.margin, r.y0 - r.margin, r.x1 + r.margin, r.y1 + r.margin, sides);
 }
 
 double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -178,7 +128,7 @@ bool reach_box(const PlotState *s, const PageReach &r, double box[4], bool *know
         page_place(s, way, origin, h0);
         page_place(s, way, along_x, hx);
         page_place(s, way, along_y, hy);
-        Convex c = Convex::box(reach[0], reach[1], reach[2], reach[3]);
+        VxConvex c = VxConvex::box(reach[0], reach[1], reach[2], reach[3]);
         // In front of the eye: W at least a trillionth of its size there.
         double w_size = 0.0;
         for (int i = 0; i < 4; ++i) w_size = std::max(w_size, std::fabs(h0[2] + c.x[i] * hx[2] + c.y[i] * hy[2]));
@@ -393,7 +343,7 @@ bool folded(const PixelMap &m)
 // y0..y1 form a strip, which the picture cuts short; the box of that.
 PixelWindow pixels_in_strip(const PixelMap &m, double x0, double x1, double y0, double y1, int w, int h)
 {
-    Convex c = Convex::box(-0.5, -0.5, w - 0.5, h - 0.5);
+    VxConvex c = VxConvex::box(-0.5, -0.5, w - 0.5, h - 0.5);
     // x0 <= a p + c q + e, and the other three, as k0 + k1 + k2 p + k3 q
     // >= 0 (two constant terms): each scaled by its largest term, as their
     // sum may pass the largest double, and eased by their rounding.

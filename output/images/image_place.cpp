@@ -501,8 +501,18 @@ void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cel
 {
     const int proj = s->proj_type;
     const bool clip = !is_elliptical_projection(proj);
-    if (clip) sclpax(s, 0);
     const bool boxes = std::fabs(m.b) <= s->coord_epsilon && std::fabs(m.c) <= s->coord_epsilon && proj <= 9;
+    // Lines keep to the clipping window however the axis system clips, and
+    // so do boxes (dbox holds them to it; on a 3D plane it cuts them to
+    // it, and the triangles are filled through the line pipeline). The
+    // triangles that a device fills itself keep to the device's own clip,
+    // which sclpax sets only when it clips to the axis system: otherwise
+    // (clipping switched off, clpbor("AXIS"), an elliptical map) it is set
+    // to the window for the picture, or they would paint past it (a raster
+    // is larger than its page).
+    const bool device_clip = !boxes && s->plot3d_plane_state == 0 && !(clip && vx_clips_to_axis_system(s));
+    if (clip) sclpax(s, 0);
+    if (device_clip) vx_device_clip_window(s, true);
     // Triangles fill through the area seam, which follows the current
     // pattern: a picture is solid whatever pattern the plot has chosen.
     const int64_t pattern = s->pattern_current;
@@ -527,6 +537,7 @@ void draw_map_cells(PlotState *s, const PixelMap &m, const uint8_t *rgb, int cel
         }
     }
     if (pattern != 16) qqshdpat(s, pattern);
+    if (device_clip) vx_device_clip_window(s, false);
     if (clip) sclpax(s, 1);
 }
 

@@ -17,6 +17,8 @@
 #include "kernel/device_seam.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
+#include "output/image_test_support.h"
+#include "output/raster/memory_raster.h"
 #include "support/capture.h"
 #include "support/meta_plot.h"
 #include "support/python_ref.h"
@@ -885,6 +887,82 @@ TEST(AreaSeam, HatchLinesCrowdedTowardsTheHorizonOfA3DPlaneStandForEachOther)
     }
     // Half as large again, the area draws as many lines.
     EXPECT_NEAR(drawn[1], drawn[0], drawn[0] / 100);
+}
+
+// A box on a 3D plane (recfll; the cells of mapimg and the shading of the
+// colour plots take the same road) paints the part of it that the page
+// shows: in front of the eye and within the page. Its corners, projected,
+// were filled as they came: a box reaching behind the eye (the floor seen
+// sideways) was drawn through points that the projection throws anywhere,
+// over the page above the floor, and one reaching past the foot of the page
+// painted the raster (600 x 450 pixels, the page 424 rows) past it. Each
+// pixel is looked for on the plane; those on the box's edges are left to
+// the rounding.
+TEST(AreaSeam, ABoxOnA3DPlanePaintsWhatThePageShowsOfIt)
+{
+    const struct {
+        const char *name;
+        double eye[3], focus[3];
+        int x, y, w, h; // recfll's box, plot units
+        bool shows;
+    } cases[] = {
+        {"seen sideways, in front of the eye", {0.0, -1.2, -0.6}, {3.0, -1.0, -1.0}, 1600, 300, 1200, 1500, true},
+        {"reaching behind the eye", {0.0, -1.2, -0.6}, {3.0, -1.0, -1.0}, 1000, 300, 1800, 1500, true},
+        {"wholly behind the eye", {0.0, -1.2, -0.6}, {3.0, -1.0, -1.0}, 300, 300, 900, 1500, false},
+        {"past the foot of the page", {0.0, -1.5, -0.6}, {0.0, 0.0, -1.0}, 800, 1000, 1300, 800, true},
+    };
+    constexpr int kWidth = 600, kHeight = 450, kGreen = 0x0100FF00;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotState *s = open_image_plot("VIRT", 1, kWidth, kHeight);
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        long expected = 0, painted = 0, wrong = 0;
+        capture_stdout([&] {
+            view3d(c.eye[0], c.eye[1], c.eye[2], "ABS");
+            vfoc3d(c.focus[0], c.focus[1], c.focus[2], "ABS");
+            graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+            grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+            nograf();
+            graf(0, 10, 0, 2, 0, 10, 0, 2);
+            recfll(c.x, c.y, c.w, c.h, kGreen);
+            qqvrdr(s, pixels.data(), 0, 0, kWidth, kHeight, 1);
+            // Whether the box paints each pixel: the plot point under it
+            // lies on the page, and on the plane in front of the eye within
+            // the box.
+            const PlaneMap map(s);
+            const double r = s->dev_resolution;
+            std::vector<char> inside(static_cast<std::size_t>(kWidth) * kHeight);
+            for (int v = 0; v < kHeight; ++v)
+                for (int u = 0; u < kWidth; ++u) {
+                    const double px = u / r, py = v / r;
+                    double x, y;
+                    inside[static_cast<std::size_t>(v) * kWidth + u] =
+                        px <= s->page_width && py <= s->page_height && map.back(px, py, &x, &y) && x >= c.x &&
+                        x <= c.x + c.w - 1 && y >= c.y && y <= c.y + c.h - 1;
+                }
+            const auto in = [&](int u, int v) { return inside[static_cast<std::size_t>(v) * kWidth + u] != 0; };
+            for (int v = 1; v + 1 < kHeight; ++v)
+                for (int u = 1; u + 1 < kWidth; ++u) {
+                    const uint8_t *p = pixels.data() + 3 * (static_cast<std::size_t>(v) * kWidth + u);
+                    const bool green = p[0] == 0 && p[1] == 255 && p[2] == 0;
+                    expected += in(u, v);
+                    painted += green;
+                    bool edge = false;
+                    for (int k = 0; k < 9 && !edge; ++k) edge = in(u + k % 3 - 1, v + k / 3 - 1) != in(u, v);
+                    wrong += !edge && green != in(u, v);
+                }
+            endgrf();
+            grffin();
+            endgrf();
+        });
+        end_image_plot();
+        EXPECT_EQ(wrong, 0) << expected << " pixels of the box show, " << painted << " painted";
+        if (c.shows) {
+            EXPECT_GT(expected, 1000);
+        } else {
+            EXPECT_EQ(painted, 0);
+        }
+    }
 }
 
 // ---- Filled characters ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 const char *const kGs = "/usr/bin/gs";
 const char *const kPdftoppm = "/usr/bin/pdftoppm";
+const char *const kRsvgConvert = "/usr/bin/rsvg-convert";
 
 bool read_ppm(const std::string &path, Picture *p)
 {
@@ -125,6 +126,13 @@ long covered_pixels(const Picture &p)
             n += std::abs(c[0] - page[0]) + std::abs(c[1] - page[1]) + std::abs(c[2] - page[2]) > 3 * 128;
         }
     return n;
+}
+
+bool render_svg_page(const std::string &path, Picture *p)
+{
+    int rc = -1;
+    run_command(std::string(kRsvgConvert) + " -b white -f png -o " + path + ".png " + path, &rc);
+    return rc == 0 && read_png_picture(path + ".png", p);
 }
 
 Picture turned_back(const Picture &p)

@@ -10,6 +10,7 @@
 
 extern const char *const kGs;
 extern const char *const kPdftoppm;
+extern const char *const kRsvgConvert;
 
 // A P6 picture.
 struct Picture {
@@ -29,6 +30,8 @@ bool render_pdf_gs(const std::string &path, Picture *p);
 // A PNG (librsvg's, for one) as a picture, through netpbm's pngtopnm; an
 // alpha channel is dropped.
 bool read_png_picture(const std::string &path, Picture *p);
+// An SVG by librsvg on white, at its own size.
+bool render_svg_page(const std::string &path, Picture *p);
 
 // A plot file as its readers show it, smoothed as they smooth by default:
 // a PDF by poppler, PostScript by Ghostscript (on A4 paper), SVG by

@@ -28,6 +28,8 @@
 #include "output/raster/memory_raster.h"
 #include "support/capture.h"
 #include "support/heap_watch.h"
+#include "support/page_render.h"
+#include "support/process_state.h"
 #include "vexlar.h"
 
 namespace {
@@ -579,4 +581,292 @@ TEST(Mapimg, ThePartDrawnHoldsEveryPixelThatShowsAndLittleMore)
             int64_t{std::min(j1 + 4, kW) - std::max(j0 - 3, 0)} * (std::min(i1 + 4, kH) - std::max(i0 - 3, 0));
         EXPECT_LE(int64_t{sight.part.w} * sight.part.h, box + box / 2);
     }
+}
+
+namespace {
+
+// Where a plot clips: at the page (the axis system clips within it), at
+// the page with clipping switched off (noclip), at a window of clpwin, or
+// there with clipping switched off after a line that the axis system
+// clipped (which resets the device's own clip).
+enum class Clip { Page, Off, Window, WindowOff };
+
+// Vector pages that a case is drawn on besides the raster.
+enum class Pages { Raster, Svg, Every };
+
+// A picture of 16 x 16 pixels on the floor of the 3D box seen from an eye
+// focused on a point, or on flat axes near the foot of the page; upright
+// (cells as boxes) or turned by half a radian and grown (cells as
+// triangles), with and without trfrot.
+struct StopCase {
+    const char *name;
+    bool floor;
+    double eye[3], focus[3];
+    bool turned, trfrot;
+    Clip clip;
+    Pages pages = Pages::Raster;
+};
+
+const StopCase kStopCases[] = {
+    {"floor from (0, -1.5, -0.6), upright", true, {0.0, -1.5, -0.6}, {0.0, 0.0, -1.0}, false, false, Clip::Page},
+    {"floor from (0, -1.5, -0.6), turned", true, {0.0, -1.5, -0.6}, {0.0, 0.0, -1.0}, true, false, Clip::Page},
+    {"floor from (0, -1.5, -0.6), upright, trfrot", true, {0.0, -1.5, -0.6}, {0.0, 0.0, -1.0}, false, true,
+     Clip::Page},
+    {"floor from (0, -1.01, -0.99), upright, window", true, {0.0, -1.01, -0.99}, {0.0, 0.0, -1.0}, false, false,
+     Clip::Window, Pages::Every},
+    {"floor from (1.5, -2, 0.2), upright, window", true, {1.5, -2.0, 0.2}, {0.3, 0.3, -1.0}, false, false,
+     Clip::Window},
+    {"floor from (1.5, -2, 0.2), turned, trfrot, window", true, {1.5, -2.0, 0.2}, {0.3, 0.3, -1.0}, true, true,
+     Clip::Window, Pages::Svg},
+    {"flat, upright, noclip", false, {}, {}, false, false, Clip::Off},
+    {"flat, turned, noclip", false, {}, {}, true, false, Clip::Off},
+    {"flat, turned, trfrot, noclip", false, {}, {}, true, true, Clip::Off},
+    {"flat, turned, window", false, {}, {}, true, false, Clip::Window},
+    {"flat, turned, window, noclip after a line", false, {}, {}, true, false, Clip::WindowOff, Pages::Every},
+};
+
+// What draw_stop_case draws: the clipping window filled (red), or the case
+// with its picture (its bare axes for an empty name).
+enum class Stage { Window, Plot };
+constexpr int kWindowColour = 0x010000FF;
+
+// The case drawn with picture, in a window of clpwin (300..2499 by
+// 300..1799 plot units) when the case asks for one and window is true.
+void draw_stop_case(const StopCase &c, Stage stage, const std::string &picture, bool window)
+{
+    if ((c.clip == Clip::Window || c.clip == Clip::WindowOff) && window) clpwin(300, 300, 2200, 1500);
+    if (c.clip == Clip::Off) noclip();
+    if (stage == Stage::Window) {
+        pagfll(kWindowColour);
+        return;
+    }
+    if (c.trfrot) trfrot(10.0, 1500, 1000);
+    if (c.floor) {
+        view3d(c.eye[0], c.eye[1], c.eye[2], "ABS");
+        vfoc3d(c.focus[0], c.focus[1], c.focus[2], "ABS");
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+        grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    } else {
+        axspos(700, 2000);
+        axslen(1500, 1500);
+    }
+    graf(0.0, 16.0, 0.0, 4.0, 0.0, 16.0, 0.0, 4.0);
+    if (c.clip == Clip::WindowOff) {
+        rline(0.0, 0.0, 16.0, 16.0);
+        noclip();
+    }
+    if (!picture.empty()) {
+        // Fitted to the axes on the floor; on flat axes reaching far below
+        // them, past the foot of the page.
+        const double k = c.floor ? 1.0 : 1.75, turn = c.turned ? 0.5 : 0.0;
+        const double a = k * std::cos(turn), b = k * std::sin(turn), d = -a;
+        const double e = 8.0 - 7.5 * (a + b), f = (c.floor ? 8.0 : 2.0) - 7.5 * (b + d);
+        mapimg(picture.c_str(), a, b, b, d, e, f);
+    }
+    endgrf();
+    if (c.floor) {
+        grffin();
+        endgrf();
+    }
+}
+
+// The pixels where the clipping window lies, of the page where it is
+// filled red: the box of those that are red.
+struct PixelBox {
+    int u0, v0, u1, v1;
+
+    // Pixel (u, v) farther than `by` pixels outside the box (1), as far
+    // inside it (-1), or in the band between (0).
+    int against(int u, int v, int by) const
+    {
+        if (u < u0 - by || u > u1 + by || v < v0 - by || v > v1 + by) return 1;
+        return u >= u0 + by && u <= u1 - by && v >= v0 + by && v <= v1 - by ? -1 : 0;
+    }
+};
+
+PixelBox red_box(const Picture &window)
+{
+    PixelBox b{window.width, window.height, -1, -1};
+    for (int v = 0; v < window.height; ++v)
+        for (int u = 0; u < window.width; ++u) {
+            const unsigned char *c = window.at(u, v);
+            if (c[0] == 255 && c[1] == 0 && c[2] == 0)
+                b = {std::min(b.u0, u), std::min(b.v0, v), std::max(b.u1, u), std::max(b.v1, v)};
+        }
+    return b;
+}
+
+// Pixel (u, v) of a is that of b there.
+bool alike(const Picture &a, const Picture &b, int u, int v) { return std::memcmp(a.at(u, v), b.at(u, v), 3) == 0; }
+
+// The pixels where a page with a picture differs from the bare one.
+struct Painted {
+    int width, height;
+    std::vector<char> at;
+
+    Painted(const Picture &bare, const Picture &drawn) : width(drawn.width), height(drawn.height)
+    {
+        for (int v = 0; v < height; ++v)
+            for (int u = 0; u < width; ++u) at.push_back(!alike(bare, drawn, u, v));
+    }
+    bool near(int u, int v) const
+    {
+        for (int k = 0; k < 9; ++k) {
+            const int x = u + k % 3 - 1, y = v + k / 3 - 1;
+            if (x >= 0 && y >= 0 && x < width && y < height && at[static_cast<std::size_t>(y) * width + x]) return true;
+        }
+        return false;
+    }
+};
+
+// The pages of one case: the clipping window filled, the bare axes and the
+// picture in the window, and the same two clipped at the page only (on a
+// raster: one that ends where the page does).
+struct StopPages {
+    Picture window, bare, drawn, bare_page, drawn_page;
+};
+
+// How the picture inside the window is held to the one clipped at the
+// page: pixel for pixel, or painted where the other is painted there or
+// beside. The second where lines fill the cells (on a 3D plane, whose hatch
+// lines a clip cuts, so that they start elsewhere and step aside by a
+// pixel, and which stand for others as the window shows them), and on
+// rendered vector pages, whose renderers smooth and seam the edges of
+// polygons, and where a cell that the window cuts may take the hatch fill
+// while the whole one is one polygon (SVG).
+enum class Inside { Exact, Painted };
+
+// What the picture paints against the clipping window: pixels that it
+// paints near the window's edge (so that it reaches the edge), farther
+// than `slack` pixels past it, and inside it by more than that, where it or
+// the one clipped at the page paints, those not held as `inside` says.
+// The lines and texts of the axes are left to themselves: a line cut by
+// the window starts elsewhere and may step aside by a pixel.
+struct Stops {
+    long near_edge = 0, past = 0, changed = 0;
+};
+
+Stops stops_of(const StopPages &p, int slack, Inside inside)
+{
+    const PixelBox box = red_box(p.window);
+    const Painted here(p.bare, p.drawn), at_page(p.bare_page, p.drawn_page);
+    Stops n;
+    for (int v = 0; v < p.drawn.height; ++v)
+        for (int u = 0; u < p.drawn.width; ++u) {
+            const bool painted = here.at[static_cast<std::size_t>(v) * here.width + u] != 0;
+            n.near_edge += painted && box.against(u, v, slack + 2) == 0;
+            n.past += painted && box.against(u, v, slack) == 1;
+            if (v >= at_page.height || box.against(u, v, slack + 1) != -1) continue;
+            const bool painted_at_page = at_page.at[static_cast<std::size_t>(v) * at_page.width + u] != 0;
+            if (!painted && !painted_at_page) continue;
+            if (inside == Inside::Painted)
+                n.changed += (painted && !at_page.near(u, v)) || (painted_at_page && !here.near(u, v));
+            else
+                n.changed += !alike(p.drawn, p.drawn_page, u, v);
+        }
+    return n;
+}
+
+// Cells of a turned picture on a 3D plane are filled by hatch lines.
+Inside raster_inside(const StopCase &c) { return c.floor && c.turned ? Inside::Painted : Inside::Exact; }
+
+} // namespace
+
+// mapimg paints nothing past the clipping window, where the lines and
+// fills of the page stop, and inside it the same picture as before: on a
+// 3D plane a cell reaching past the window was handed to the device's
+// polygon fill whole (a raster of 600 x 450 pixels, whose page ends at row
+// 424, was painted 13,800 pixels below row 426), and with clipping
+// switched off the device filled the triangles of a turned picture past
+// the page. The page of the same plot on a raster that ends where the page
+// does (600 x 425) is the picture within the page; in a window, the plot
+// clipped at the page. Beyond the window by more than a pixel, the page is
+// that of the bare axes.
+TEST(Mapimg, APicturePaintsNothingPastTheClippingWindowOnARaster)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(16, 16));
+    for (const StopCase &c : kStopCases) {
+        SCOPED_TRACE(c.name);
+        const auto page = [&](int height, Stage stage, const std::string &picture, bool window) {
+            // Each page from the library as a process finds it: a raster's
+            // clip switch outlives its plot, and thin lines take another
+            // path (a pixel aside) while it is on.
+            drop_library();
+            PlotState *s = open_image_plot("PNG", 1, 600, height, dir + "/plot.png");
+            capture_stdout([&] { draw_stop_case(c, stage, picture, window); });
+            Picture p;
+            p.width = 600;
+            p.height = height;
+            p.rgb.resize(static_cast<std::size_t>(600) * height * 3);
+            qqvrdr(s, p.rgb.data(), 0, 0, 600, height, 1);
+            end_image_plot();
+            return p;
+        };
+        const StopPages pages{page(450, Stage::Window, "", true), page(450, Stage::Plot, "", true),
+                              page(450, Stage::Plot, file, true), page(425, Stage::Plot, "", false),
+                              page(425, Stage::Plot, file, false)};
+        const Stops n = stops_of(pages, 1, raster_inside(c));
+        EXPECT_GT(n.near_edge, 0);
+        EXPECT_EQ(n.past, 0);
+        EXPECT_EQ(n.changed, 0);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The same on SVG, PostScript and PDF pages, rendered, in a window of
+// clpwin: on a 3D plane the SVG page held the cells that reach past the
+// window whole, and with clipping switched off after a line had reset the
+// device's clip, PostScript and PDF filled the triangles of a turned
+// picture past the window.
+TEST(Mapimg, APicturePaintsNothingPastTheClippingWindowOnVectorPages)
+{
+    const struct {
+        const char *device, *name;
+        const char *renderer;
+        bool (*render)(const std::string &, Picture *);
+    } devices[] = {{"SVG", "plot.svg", kRsvgConvert, render_svg_page},
+                   {"PS", "plot.ps", kGs, render_ps},
+                   {"PDF", "plot.pdf", kPdftoppm, render_pdf}};
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/distinct.bmp";
+    write_bytes(file, distinct_bmp(16, 16));
+    for (const auto &device : devices) {
+        if (!have_program(device.renderer)) {
+            std::printf("no renderer of %s: its pages are not checked\n", device.device);
+            continue;
+        }
+        const auto page = [&](const StopCase &c, Stage stage, const std::string &picture, bool window) {
+            const std::string path = dir + "/" + device.name;
+            drop_library();
+            capture_stdout([&] {
+                metafl(device.device);
+                setfil(path.c_str());
+                filmod("DELE");
+                vxlini();
+                errmod("PROT", "OFF");
+                draw_stop_case(c, stage, picture, window);
+                vxlfin();
+            });
+            Picture rendered;
+            EXPECT_TRUE(device.render(path, &rendered));
+            return rendered;
+        };
+        const bool svg = std::strcmp(device.device, "SVG") == 0;
+        Picture window;
+        for (const StopCase &c : kStopCases) {
+            if (c.pages == Pages::Raster || (c.pages == Pages::Svg && !svg)) continue;
+            SCOPED_TRACE(std::string(device.device) + ", " + c.name);
+            // The window is the same in every case.
+            if (window.rgb.empty()) window = page(c, Stage::Window, "", true);
+            const StopPages pages{window, page(c, Stage::Plot, "", true), page(c, Stage::Plot, file, true),
+                                  page(c, Stage::Plot, "", false), page(c, Stage::Plot, file, false)};
+            const Stops n = stops_of(pages, 2, Inside::Painted);
+            EXPECT_GT(n.near_edge, 0);
+            EXPECT_EQ(n.past, 0);
+            EXPECT_EQ(n.changed, 0);
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }

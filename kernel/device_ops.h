@@ -241,9 +241,10 @@ struct DeviceOps {
     // cannot: the kernel draws the outline and the hatch fill. Null: false.
     bool (*polygon)(PlotState *s, double *x, double *y, int n) = nullptr;
     // The union of crowded strokes (stroke_pen): fill the polygon x, y
-    // (plot coordinates without origin, within the clipping window, may be
-    // overwritten) with the current colour and draw nothing else. Returns
-    // false when the device cannot. Null: no bands.
+    // (plot coordinates without origin, within the clipping window grown by
+    // half the pen, as the strokes are; may be overwritten) with the current
+    // colour and draw nothing else. Returns false when the device cannot.
+    // Null: no bands.
     bool (*band)(PlotState *s, double *x, double *y, int n) = nullptr;
     // A filled symbol as one figure: the outline through the n points
     // (cx + u[i], cy + v[i]) (plot coordinates with origin; the kernel has

@@ -5,11 +5,11 @@
 //
 // The pieces of the lines of a stretch end on two edges, so between two
 // lines a and b they sweep the trapezoid of their ends on a and on b. Each
-// stroke is its piece grown by the pen: the union of the strokes is the
-// trapezoid grown by the pen, which is the convex hull of the pen placed at
-// each of its corners (the sum of two convex sets). A 3D plane cuts the
-// trapezoid to what it shows, a convex part that its projection keeps
-// convex.
+// stroke is its piece, cut by the clipping window, grown by the pen: the
+// union of the strokes is the trapezoid cut by the window and grown by the
+// pen, which is the convex hull of the pen placed at each of its corners
+// (the sum of two convex sets). A 3D plane cuts the trapezoid to what it
+// shows, a convex part that its projection keeps convex.
 #include <algorithm>
 #include <cmath>
 
@@ -92,20 +92,11 @@ void page_point(const VxHatchFill &f, double x, double e, double *px, double *py
     if (f.s->coord_transform_on == 1) btrf01(f.s, px, py);
 }
 
-// The corner (x, e) of a band on the page, with the pen placed at it: the
-// pen's shape along the scan line through the corner as the page shows it.
-// False where the corner's place is no number.
-bool add_pen(const VxHatchFill &f, double x, double e, double reach, const VxPen &pen, Polygon &out)
+// The pen placed at the page point (px, py) of a stroke running along the
+// unit direction (ux, uy): its outline's points into out.
+void add_pen(double px, double py, double ux, double uy, const VxPen &pen, Polygon &out)
 {
-    double px, py, qx, qy;
-    page_point(f, x, e, &px, &py);
-    page_point(f, x + reach, e, &qx, &qy);
-    const double dx = qx - px, dy = qy - py, d = std::hypot(dx, dy);
-    if (!std::isfinite(px) || !std::isfinite(py)) return false;
-    const double half = pen.width / 2.0;
-    // The direction of the line on the page, and across it.
-    const double ux = d > 0.0 && std::isfinite(d) ? dx / d : 1.0, uy = d > 0.0 && std::isfinite(d) ? dy / d : 0.0;
-    const double nx = -uy, ny = ux;
+    const double half = pen.width / 2.0, nx = -uy, ny = ux;
     const auto put = [&](double a, double b) {
         if (out.n < kMostPoints) {
             out.x[out.n] = px + a * ux + b * nx;
@@ -128,6 +119,20 @@ bool add_pen(const VxHatchFill &f, double x, double e, double reach, const VxPen
         put(0.0, half);
         break;
     }
+}
+
+// The unit direction on the page of the scan line at the frame point
+// (x, e), from the page places of it and of a point `reach` along the line;
+// false where they are no numbers.
+bool page_direction(const VxHatchFill &f, double x, double e, double reach, double *ux, double *uy)
+{
+    double px, py, qx, qy;
+    page_point(f, x, e, &px, &py);
+    page_point(f, x + reach, e, &qx, &qy);
+    const double d = std::hypot(qx - px, qy - py);
+    if (!(d > 0.0) || !std::isfinite(d)) return false;
+    *ux = (qx - px) / d;
+    *uy = (qy - py) / d;
     return true;
 }
 
@@ -159,18 +164,40 @@ bool vx_band_piece(const VxHatchFill &f, double ea, double lo_a, double hi_a, do
     if (f.plane != nullptr)
         for (const auto &form : f.plane->form) keep_side(trapezoid, form[0], form[1], form[2]);
     if (trapezoid.n == 0) return true;
-    // Along each corner's scan line, a step the size of the piece.
+    // The directions of the first and the last line on the page (on a 3D
+    // plane the lines run towards a vanishing point): each corner takes
+    // that of the nearer.
     const double reach = std::max({std::fabs(hi_a - lo_a), std::fabs(hi_b - lo_b), 1.0});
-    Polygon band;
-    for (int c = 0; c < trapezoid.n; ++c)
-        if (!add_pen(f, trapezoid.x[c], trapezoid.y[c], reach, pen, band)) return false;
-    hull(band);
+    double ua[2], ub[2];
+    if (!page_direction(f, lo_a, ea, reach, &ua[0], &ua[1]) || !page_direction(f, lo_b, eb, reach, &ub[0], &ub[1]))
+        return false;
+    // The part of the trapezoid on the page that the clipping window shows:
+    // each line is cut there, and its stroke, the pen along it, reaches
+    // beyond by its half.
+    Polygon shown;
+    for (int c = 0; c < trapezoid.n; ++c) {
+        page_point(f, trapezoid.x[c], trapezoid.y[c], &shown.x[c], &shown.y[c]);
+        if (!std::isfinite(shown.x[c]) || !std::isfinite(shown.y[c])) return false;
+    }
+    shown.n = trapezoid.n;
     double x1, y1, x2, y2;
     clip_bounds(s, &x1, &y1, &x2, &y2);
-    keep_side(band, -x1, 1.0, 0.0);
-    keep_side(band, x2, -1.0, 0.0);
-    keep_side(band, -y1, 0.0, 1.0);
-    keep_side(band, y2, 0.0, -1.0);
+    keep_side(shown, -x1, 1.0, 0.0);
+    keep_side(shown, x2, -1.0, 0.0);
+    keep_side(shown, -y1, 0.0, 1.0);
+    keep_side(shown, y2, 0.0, -1.0);
+    if (shown.n == 0) return true;
+    double pa[2], pb[2];
+    page_point(f, lo_a, ea, &pa[0], &pa[1]);
+    page_point(f, lo_b, eb, &pb[0], &pb[1]);
+    Polygon band;
+    for (int c = 0; c < shown.n; ++c) {
+        const bool nearer_a = std::hypot(shown.x[c] - pa[0], shown.y[c] - pa[1]) <=
+                              std::hypot(shown.x[c] - pb[0], shown.y[c] - pb[1]);
+        const double *u = nearer_a ? ua : ub;
+        add_pen(shown.x[c], shown.y[c], u[0], u[1], pen, band);
+    }
+    hull(band);
     if (band.n < 3) return true;
     for (int c = 0; c < band.n; ++c) {
         band.x[c] -= s->origin_x;

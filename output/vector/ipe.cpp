@@ -173,7 +173,7 @@ void ipe_colour(PlotState *s, int colour)
 // polygon of SVG, the first again at the end.
 bool ipe_path(PlotState *s, double *x, double *y, int n, bool stroked)
 {
-    if (!vx_polygon_in_window(s, x, y, n)) return false;
+    if (stroked && !vx_polygon_in_window(s, x, y, n)) return false;
     qqipe2(s, 0, 0, PATH_FLUSH);
     TextLine line("<path layer=\"alpha\" fill=\"");
     add_current_colour(line, s);
@@ -195,7 +195,8 @@ bool ipe_path(PlotState *s, double *x, double *y, int n, bool stroked)
 bool ipe_polygon(PlotState *s, double *x, double *y, int n) { return ipe_path(s, x, y, n, true); }
 
 // What crowded strokes paint together is filled alone: an outline would
-// widen it by half the pen.
+// widen it by half the pen. It reaches half a pen beyond the clipping
+// window, as their strokes do.
 bool ipe_band(PlotState *s, double *x, double *y, int n) { return ipe_path(s, x, y, n, false); }
 
 // The lower left and upper right corners on the upright page.

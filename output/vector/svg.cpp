@@ -256,7 +256,7 @@ void svg_colour(PlotState *s, int colour)
 // stroked in the group's colour and width.
 bool svg_polygon_element(PlotState *s, double *x, double *y, int n, bool stroked)
 {
-    if (!vx_polygon_in_window(s, x, y, n)) return false;
+    if (stroked && !vx_polygon_in_window(s, x, y, n)) return false;
     qqsvg2(s, 0, 0, PATH_FLUSH);
     qqsvg1(s, 1);
     TextLine line("<polygon fill=\"");
@@ -277,7 +277,8 @@ bool svg_polygon_element(PlotState *s, double *x, double *y, int n, bool stroked
 bool svg_polygon(PlotState *s, double *x, double *y, int n) { return svg_polygon_element(s, x, y, n, true); }
 
 // What crowded strokes paint together is filled alone: the stroke of the
-// group around it would widen it by half the pen.
+// group around it would widen it by half the pen. It reaches half a pen
+// beyond the clipping window, as their strokes do.
 bool svg_band(PlotState *s, double *x, double *y, int n) { return svg_polygon_element(s, x, y, n, false); }
 
 void svg_box(PlotState *s, double x1, double y1, double x2, double y2, int colour)

@@ -83,8 +83,10 @@ bool ends_with(const std::string &s, const char *tail)
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-// dpi > 0: at that resolution; else fitted to -dpi pixels across.
-bool render_plot_file(const std::string &path, double dpi, Picture *p)
+// dpi > 0: at that resolution; else fitted to -dpi pixels across. An SVG
+// is cut to page_width x page_height of its units where they are given.
+bool render_plot_file(const std::string &path, double dpi, Picture *p, double page_width = 0.0,
+                      double page_height = 0.0)
 {
     int rc = -1;
     const std::string out = path + ".shown";
@@ -97,21 +99,33 @@ bool render_plot_file(const std::string &path, double dpi, Picture *p)
     }
     if (ends_with(path, ".svg")) {
         std::snprintf(size, sizeof size, dpi > 0 ? "-z %g" : "-w %g", dpi > 0 ? dpi / 96.0 : -dpi);
-        run_command("/usr/bin/rsvg-convert -b white " + std::string(size) + " -o " + out + ".png " + path, &rc);
+        std::string media;
+        if (dpi > 0 && page_width > 0 && page_height > 0) {
+            char cut[96];
+            std::snprintf(cut, sizeof cut, " --page-width %.0f --page-height %.0f", std::ceil(page_width * dpi / 96),
+                          std::ceil(page_height * dpi / 96));
+            media = cut;
+        }
+        run_command(std::string(kRsvgConvert) + " -b white " + size + media + " -o " + out + ".png " + path, &rc);
         return rc == 0 && read_png_picture(out + ".png", p);
     }
-    // PostScript on A4 paper, 8.27 inches across.
+    // PostScript on A4 paper, 8.27 inches across; EPS on its bounding box
+    // (fitted: as if it were as wide as A4).
+    const bool eps = ends_with(path, ".eps");
     std::snprintf(size, sizeof size, "-r%g", dpi > 0 ? dpi : -dpi / 8.27);
     run_command(std::string(kGs) + " -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw " + size +
-                    " -sPAPERSIZE=a4 -dFIXEDMEDIA -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" + out +
-                    ".ppm " + path,
+                    (eps ? " -dEPSCrop" : " -sPAPERSIZE=a4 -dFIXEDMEDIA") +
+                    " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" + out + ".ppm " + path,
                 &rc);
     return rc == 0 && read_ppm(out + ".ppm", p);
 }
 
 } // namespace
 
-bool render_at(const std::string &path, double dpi, Picture *p) { return render_plot_file(path, dpi, p); }
+bool render_at(const std::string &path, double dpi, Picture *p, double page_width, double page_height)
+{
+    return render_plot_file(path, dpi, p, page_width, page_height);
+}
 
 bool render_to_width(const std::string &path, int width, Picture *p) { return render_plot_file(path, -width, p); }
 

@@ -34,10 +34,12 @@ bool read_png_picture(const std::string &path, Picture *p);
 bool render_svg_page(const std::string &path, Picture *p);
 
 // A plot file as its readers show it, smoothed as they smooth by default:
-// a PDF by poppler, PostScript by Ghostscript (on A4 paper), SVG by
-// librsvg, each at `dpi` (SVG: `dpi` pixels for 96 of its units), a PNG as
-// it is. False when it cannot be rendered.
-bool render_at(const std::string &path, double dpi, Picture *p);
+// a PDF by poppler, PostScript by Ghostscript (on A4 paper; EPS on its
+// bounding box), SVG by librsvg, each at `dpi` (SVG: `dpi` pixels for 96 of
+// its units), a PNG as it is. False when it cannot be rendered.
+// An SVG whose page is smaller than its canvas is cut to the page (its
+// width and height in SVG units).
+bool render_at(const std::string &path, double dpi, Picture *p, double page_width = 0.0, double page_height = 0.0);
 // The same fitted to `width` pixels across.
 bool render_to_width(const std::string &path, int width, Picture *p);
 // The pixels of a picture that differ from its top left corner (the page

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,5 +382,284 @@ TEST(HatchEngine, EveryFillerPaintsWhatItsLinesPaintOnARaster) { fillers_on("PNG
 TEST(HatchEngine, EveryFillerPaintsWhatItsLinesPaintOnPostScript) { fillers_on("EPS"); }
 TEST(HatchEngine, EveryFillerPaintsWhatItsLinesPaintOnSvg) { fillers_on("SVG"); }
 TEST(HatchEngine, EveryFillerPaintsWhatItsLinesPaintOnPdf) { fillers_on("PDF"); }
+
+} // namespace
+
+namespace {
+
+// ---- What fills cost ---------------------------------------------------------------
+
+// Countries (or states) shaded on a map of a page `side` plot units
+// across (0: the default page and axis system), the map over most of the
+// page; the page turned by `turn` degrees about a point near its corner.
+void countries_on_a_map(const char *projection, bool usa, double side, double factor, double turn)
+{
+    if (side > 0) page(static_cast<int>(side), static_cast<int>(side / 4 * 3));
+    vxlini();
+    errmod("PROT", "OFF");
+    if (turn != 0.0) trfrot(turn, 100, 100);
+    shdfac(factor);
+    if (side > 0) {
+        axspos(static_cast<int>(side / 20), static_cast<int>(side / 10 * 7));
+        axslen(static_cast<int>(side / 10 * 9), static_cast<int>(side / 10 * 6));
+    }
+    nograf();
+    projct(projection);
+    grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+    const int ids[1] = {0};
+    const long patterns[1] = {16};
+    const int colours[1] = {50};
+    if (usa)
+        shdusa(ids, patterns, colours, 1);
+    else
+        shdeur(ids, patterns, colours, 1);
+    endgrf();
+}
+
+// A pattern's fill of a polygon in user coordinates of an axis system over
+// a page `side` plot units across; `style`, a line style set before (-1:
+// none).
+void polygon_in_axes(int side, double factor, long pattern, const Hatch &hatch, int style, std::vector<double> x,
+                     std::vector<double> y)
+{
+    page(side, side);
+    vxlini();
+    errmod("PROT", "OFF");
+    nochek();
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+    shdfac(factor);
+    if (pattern >= 0)
+        shdpat(pattern);
+    else
+        mypat(hatch.angle, hatch.kind, hatch.density, hatch.cross);
+    if (style >= 0) lintyp(style);
+    rlarea(x.data(), y.data(), static_cast<int>(x.size()));
+    endgrf();
+}
+
+// A dashed fill of a rectangle of the default page under a plot
+// transformation.
+void transformed_rectangle(double scale_x, double scale_y, double turn, double factor, const Hatch &hatch)
+{
+    vxlini();
+    errmod("PROT", "OFF");
+    trfscl(scale_x, scale_y);
+    if (turn != 0.0) trfrot(turn, 1485, 1050);
+    shdfac(factor);
+    mypat(hatch.angle, hatch.kind, hatch.density, hatch.cross);
+    const int x[4] = {100, 1100, 1100, 100}, y[4] = {100, 100, 900, 900};
+    areaf(x, y, 4);
+}
+
+// A fill of a plot of a number (a density factor, a page's size, a plot
+// transformation), costed at an ordinary value and at the value that made
+// it take minutes.
+struct CostCase {
+    const char *what;
+    const char *device;
+    std::function<void(double)> plot; // from vxlini on, the plot left open
+    double ordinary, extreme;
+    // Where the number changes what shows (a turn of the page), strokes per
+    // line of the device at most, instead.
+    double per_line = 0.0;
+};
+
+TEST(HatchEngine, FillsThatTookMinutesCostWhatTheDeviceShows)
+{
+    // Fills whose work followed a number rather than what the device shows:
+    // shaded characters of the vector fonts at tiny density factors; map
+    // shadings cut by the round outline of azimuthal maps on huge pages and
+    // under a turn of the page; dashed hatching under a transformation that
+    // scales it out of sight or collapses it onto a line; fills of huge
+    // pages at tiny factors with infinite or huge vertices; a 3D plane that
+    // is nearly a line; a map shading on a 3D plane. At the extreme value
+    // each costs about what it costs at an ordinary one, the device's lines
+    // being the same: strokes and file. One that took minutes is ended by
+    // the child's time limit and shows as the case's failure.
+    const Hatch kind7{30, 7, 3, 0}, dashed{45, 5, 0, 0}, grouped{93, 2, 1, 1}, dashed6{47, 6, 2, 1};
+    const auto shaded_text = [](double factor) {
+        winsiz(120, 85);
+        vxlini();
+        errmod("PROT", "OFF");
+        shdfac(factor);
+        shdcha();
+        helve();
+        height(200);
+        messag("Shaded", 300, 300);
+        angle(30);
+        messag("Shaded", 900, 1400);
+    };
+    const auto grouped_on_a_thin_plane = [grouped](double factor) {
+        page(1 << 20, 1 << 20);
+        vxlini();
+        errmod("PROT", "OFF");
+        view3d(-3, -5, 4, "ABS");
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+        grfini(-1, -1, -1, 0.999999, -1, -1, 0.999999, 0.999999, -1);
+        shdfac(factor);
+        mypat(grouped.angle, grouped.kind, grouped.density, grouped.cross);
+        const int x[4] = {100, 1 << 19, 1 << 19, 100}, y[4] = {100, 100, 1 << 19, 1 << 19};
+        areaf(x, y, 4);
+        grffin();
+        endgrf();
+    };
+    const auto land_on_a_plane = [](double side) {
+        page(static_cast<int>(side), static_cast<int>(side));
+        vxlini();
+        errmod("PROT", "OFF");
+        view3d(-3, -5, 4, "ABS");
+        graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+        grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+        nograf();
+        projct("CYLI");
+        grafmp(-180, 180, -180, 90, -90, 90, -90, 30);
+        shdpat(16);
+        shdmap("LAND");
+        endgrf();
+        grffin();
+        endgrf();
+    };
+    const std::vector<double> tri_x = {1, 9, 5}, tri_y = {1, 1, 1.5};
+    const std::vector<double> inf_x = {1, 9, 9, 1}, inf_y = {0.5, 0.5, 1.5, -HUGE_VAL};
+    const std::vector<double> max_x = {-DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX}, max_y = {-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
+    const std::vector<CostCase> cases = {
+        {"vector font (factor)", "PNG", shaded_text, 1e-2, 1e-9},
+        {"vector font (factor)", "PDF", shaded_text, 1e-2, 1e-9},
+        {"Europe on an ORTH map (page)", "PNG", [](double side) { countries_on_a_map("ORTH", false, side, 0.01, 0); },
+         65536, 1 << 30},
+        {"Europe on an ORTH map (page)", "SVG", [](double side) { countries_on_a_map("ORTH", false, side, 0.01, 0); },
+         65536, 1 << 20},
+        {"USA on a LAMB map (page)", "PS", [](double side) { countries_on_a_map("LAMB", true, side, 0.01, 0); }, 65536,
+         1 << 20},
+        {"Europe on an ORTH map at 5e-324 (turn)", "PNG",
+         [](double turn) { countries_on_a_map("ORTH", false, 0, 5e-324, turn); }, 30, 1e308, 64},
+        {"dashed (trfscl)", "PS", [dashed](double scale) { transformed_rectangle(scale, scale, 0, 1e-5, dashed); }, 1,
+         1e300},
+        {"dashed (trfscl)", "PS", [dashed](double scale) { transformed_rectangle(scale, scale, 0, 1e-2, dashed); }, 1,
+         1e308},
+        {"dashed (trfscl mirrored)", "PS",
+         [dashed6](double scale) { transformed_rectangle(-scale, scale, 0, 1e-3, dashed6); }, 1, 1e308},
+        {"dashed, turned (trfscl's y)", "PS", [dashed](double y) { transformed_rectangle(1, y, 1, 1e-6, dashed); }, 0.5,
+         0},
+        {"kind 7 on a page of 2^30 (factor)", "SVG",
+         [&](double factor) { polygon_in_axes(1 << 30, factor, -1, kind7, -1, tri_x, tri_y); }, 1e-3, 1e-12},
+        {"kind 7 on a page of 2^30 (factor)", "PNG",
+         [&](double factor) { polygon_in_axes(1 << 30, factor, -1, kind7, -1, tri_x, tri_y); }, 1e-3, 1e-300},
+        {"pattern 4, style 3, an infinite vertex (factor)", "SVG",
+         [&](double factor) { polygon_in_axes(1 << 20, factor, 4, {}, 3, inf_x, inf_y); }, 1e-2, 5e-324},
+        {"pattern 8, style 3, an infinite vertex (factor)", "PS",
+         [&](double factor) { polygon_in_axes(1 << 20, factor, 8, {}, 3, inf_x, inf_y); }, 1e-2, 5e-324},
+        {"kind 6, vertices at the largest doubles (factor)", "PNG",
+         [&](double factor) { polygon_in_axes(1 << 20, factor, -1, dashed6, -1, max_x, max_y); }, 1e-2, 1e-300},
+        {"grouped on a plane nearly a line (factor)", "PNG", grouped_on_a_thin_plane, 1e-2, 5e-324},
+        {"land on a map on a 3D plane (page)", "PDF", land_on_a_plane, 65536, 1 << 20},
+    };
+    std::string failed;
+    for (const CostCase &c : cases) {
+        const ChildResult r = run_cost_bounded([&c] {
+            for (const double value : {c.ordinary, c.extreme}) {
+                metafl(c.device);
+                setfil("plot.out");
+                filmod("DELE");
+                if (std::string(c.device) == "PNG") winsiz(400, 300);
+                c.plot(value);
+                finish_printing_cost(value == c.ordinary ? "ordinary" : "extreme", "plot.out");
+            }
+            return 0;
+        });
+        const std::string what = std::string(c.what) + " on " + c.device;
+        PlotCost ordinary, extreme;
+        if (r.signal != 0 || r.exit_code != 0 || !printed_cost(r.out, "ordinary", &ordinary) ||
+            !printed_cost(r.out, "extreme", &extreme)) {
+            failed += what + ": did not end (" + r.out + ")\n";
+            continue;
+        }
+        const bool more = c.per_line > 0.0 ? extreme.strokes > c.per_line * extreme.lines
+                                           : extreme.bytes > 2 * ordinary.bytes + (64u << 10) ||
+                                                 extreme.strokes > 2 * ordinary.strokes + 256;
+        if (more || extreme.bytes > (4u << 20))
+            failed += what + ": " + std::to_string(extreme.strokes) + " strokes and " + std::to_string(extreme.bytes) +
+                      " bytes against " + std::to_string(ordinary.strokes) + " and " +
+                      std::to_string(ordinary.bytes) + "\n";
+    }
+    EXPECT_EQ(failed, "");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Solid fills on a 3D plane ----------------------------------------------------------
+
+TEST(HatchEngine, ASolidFillOfAPlaneIsSolidFromAnyEye)
+{
+    // The floor of a 3D box filled solid and a text's background on it,
+    // seen from an eye close above it (where the projection spreads the
+    // plane's lines apart on the page), from one at the floor's edge and
+    // from one far above: at the solid pattern's density factor the fill
+    // covers what lines a thousandth as far apart cover. Spaced on the plane
+    // as flat, lines close to the eye lay pixels apart: rows 290 to 420 of
+    // the first picture were a quarter covered.
+    struct Eye {
+        double x, y, z;
+        bool focused; // on the floor's middle
+    };
+    const Eye eyes[] = {{0, -1.01, -0.99, true}, {0, -1.5, -0.6, true}, {-3, -5, 4, false}};
+    const ChildResult r = run_in_tempdir_child([&] {
+        std::string failed;
+        for (const Eye &eye : eyes)
+            for (const bool text : {false, true}) {
+                Picture p[2];
+                for (int i = 0; i < 2; ++i) {
+                    const std::string file = "plane" + std::to_string(i) + ".png";
+                    metafl("PNG");
+                    setfil(file.c_str());
+                    filmod("DELE");
+                    winsiz(600, 450);
+                    scrmod("REVERS");
+                    vxlini();
+                    errmod("PROT", "OFF");
+                    view3d(eye.x, eye.y, eye.z, "ABS");
+                    if (eye.focused) vfoc3d(0, 0, -1, "ABS");
+                    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+                    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+                    graf(0, 10, 0, 2, 0, 10, 0, 2);
+                    shdfac(i == 0 ? 1.0 : 1e-3);
+                    if (text) {
+                        txtbgd(3);
+                        height(120);
+                        messag("Gap", 300, 500);
+                    } else {
+                        shdpat(16);
+                        const double x[4] = {0, 10, 10, 0}, y[4] = {0, 0, 2, 2};
+                        rlarea(x, y, 4);
+                    }
+                    endgrf();
+                    grffin();
+                    endgrf();
+                    vxlfin();
+                    if (!read_png_picture(file, &p[i])) return 1;
+                }
+                // Inside what the closer lines paint (their pixels and all
+                // their neighbours inked), the pixels left blank: where
+                // rounding pairs the lines' ends so that no line passes, a
+                // pixel in a few hundred, never rows of them.
+                const Darkness a(p[0]), b(p[1]);
+                const std::vector<unsigned char> amid = b.all_within(2, is_dark);
+                long inside = 0, blank = 0;
+                for (size_t k = 0; k < amid.size(); ++k) {
+                    inside += amid[k];
+                    blank += amid[k] && is_blank(a.d[k]);
+                }
+                if (inside == 0 || blank * 100 > inside)
+                    failed += "eye " + std::to_string(eye.x) + " " + std::to_string(eye.y) + " " +
+                              std::to_string(eye.z) + (text ? " text" : " floor") + ": " + std::to_string(blank) +
+                              " of " + std::to_string(inside) + " blank\n";
+            }
+        std::printf("%s", failed.c_str());
+        return failed.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
 
 } // namespace

@@ -23,9 +23,9 @@
 
 namespace {
 
-// Points of a convex polygon: a trapezoid cut by five sides has at most
-// nine corners, each grown by a round pen of sixteen points.
-constexpr int kMostCorners = 10;
+// Points of the hull of a band: its corners (VxConvex), each grown by a
+// round pen of sixteen points.
+constexpr int kMostCorners = 16;
 constexpr int kPenPoints = 16;
 constexpr int kMostPoints = kMostCorners * kPenPoints + 8;
 
@@ -33,27 +33,6 @@ struct Polygon {
     double x[kMostPoints], y[kMostPoints];
     int n = 0;
 };
-
-// Keep the part of c where f[0] + f[1] x + f[2] y >= 0.
-void keep_side(Polygon &c, double f0, double f1, double f2)
-{
-    Polygon out;
-    for (int i = 0; i < c.n; ++i) {
-        const int j = i == 0 ? c.n - 1 : i - 1;
-        const double fj = f0 + f1 * c.x[j] + f2 * c.y[j];
-        const double fi = f0 + f1 * c.x[i] + f2 * c.y[i];
-        if ((fi >= 0.0) != (fj >= 0.0) && out.n < kMostPoints) {
-            const double t = fj / (fj - fi);
-            out.x[out.n] = c.x[j] + t * (c.x[i] - c.x[j]);
-            out.y[out.n++] = c.y[j] + t * (c.y[i] - c.y[j]);
-        }
-        if (fi >= 0.0 && out.n < kMostPoints) {
-            out.x[out.n] = c.x[i];
-            out.y[out.n++] = c.y[i];
-        }
-    }
-    c = out;
-}
 
 // The convex hull of the points (monotone chain), counter-clockwise in
 // place.
@@ -155,14 +134,9 @@ bool vx_band_piece(const VxHatchFill &f, double ea, double lo_a, double hi_a, do
 {
     PlotState *s = f.s;
     const DeviceOps *ops = vx_ops(s);
-    Polygon trapezoid;
-    const double corners[4][2] = {{lo_a, ea}, {hi_a, ea}, {hi_b, eb}, {lo_b, eb}};
-    for (const auto &c : corners) {
-        trapezoid.x[trapezoid.n] = c[0];
-        trapezoid.y[trapezoid.n++] = c[1];
-    }
+    VxConvex trapezoid{{lo_a, hi_a, hi_b, lo_b}, {ea, ea, eb, eb}, 4};
     if (f.plane != nullptr)
-        for (const auto &form : f.plane->form) keep_side(trapezoid, form[0], form[1], form[2]);
+        for (const auto &form : f.plane->form) trapezoid.keep(form[0], form[1], form[2]);
     if (trapezoid.n == 0) return true;
     // The directions of the first and the last line on the page (on a 3D
     // plane the lines run towards a vanishing point): each corner takes
@@ -174,18 +148,15 @@ bool vx_band_piece(const VxHatchFill &f, double ea, double lo_a, double hi_a, do
     // The part of the trapezoid on the page that the clipping window shows:
     // each line is cut there, and its stroke, the pen along it, reaches
     // beyond by its half.
-    Polygon shown;
+    VxConvex shown = trapezoid;
     for (int c = 0; c < trapezoid.n; ++c) {
         page_point(f, trapezoid.x[c], trapezoid.y[c], &shown.x[c], &shown.y[c]);
         if (!std::isfinite(shown.x[c]) || !std::isfinite(shown.y[c])) return false;
     }
-    shown.n = trapezoid.n;
-    double x1, y1, x2, y2;
+    double x1, y1, x2, y2, sides[5][3];
     clip_bounds(s, &x1, &y1, &x2, &y2);
-    keep_side(shown, -x1, 1.0, 0.0);
-    keep_side(shown, x2, -1.0, 0.0);
-    keep_side(shown, -y1, 0.0, 1.0);
-    keep_side(shown, y2, 0.0, -1.0);
+    vx_shown_sides(x1, y1, x2, y2, sides);
+    for (int k = 1; k < 5; ++k) shown.keep(sides[k][2], sides[k][0], sides[k][1]);
     if (shown.n == 0) return true;
     double pa[2], pb[2];
     page_point(f, lo_a, ea, &pa[0], &pa[1]);

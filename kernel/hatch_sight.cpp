@@ -30,34 +30,6 @@ void sight_cross3(const double a[3], const double b[3], double out[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// A convex polygon of the filler's frame cut by half-planes: a box cut by
-// the five sides of a VxPlaneSight has at most nine corners.
-struct SightConvex {
-    double x[10], y[10];
-    int n;
-};
-
-// Keep the part of c where f[0] + f[1] x + f[2] y >= 0.
-void sight_keep_side(SightConvex &c, const double f[3])
-{
-    SightConvex out{};
-    for (int i = 0; i < c.n; ++i) {
-        const int j = i == 0 ? c.n - 1 : i - 1;
-        const double fj = f[0] + f[1] * c.x[j] + f[2] * c.y[j];
-        const double fi = f[0] + f[1] * c.x[i] + f[2] * c.y[i];
-        if ((fi >= 0.0) != (fj >= 0.0) && out.n < 10) {
-            const double t = fj / (fj - fi);
-            out.x[out.n] = c.x[j] + t * (c.x[i] - c.x[j]);
-            out.y[out.n++] = c.y[j] + t * (c.y[i] - c.y[j]);
-        }
-        if (fi >= 0.0 && out.n < 10) {
-            out.x[out.n] = c.x[i];
-            out.y[out.n++] = c.y[i];
-        }
-    }
-    c = out;
-}
-
 // The page place of the frame's origin and of its two unit directions
 // (h = h0 + x hx + e hy), worked out in long double: a plot transformation
 // of factors near the largest double takes the places of ordinary points
@@ -117,7 +89,7 @@ void sight_of_box(const PlotState *s, const VxHatchFrame &f, double x_lo, double
                   double margin, double beyond, VxPlaneSight *p)
 {
     const PlaceForms places = frame_places(s, f);
-    SightConvex box{{x_lo, x_hi, x_hi, x_lo}, {y_lo, y_lo, y_hi, y_hi}, 4};
+    VxConvex box = VxConvex::box(x_lo, y_lo, x_hi, y_hi);
     // In front of the eye: W at least a trillionth of its size over the
     // box, where the page point is a finite ratio.
     long double w_size = 0.0L;
@@ -126,11 +98,8 @@ void sight_of_box(const PlotState *s, const VxHatchFrame &f, double x_lo, double
     double x1, y1, x2, y2;
     clip_bounds(s, &x1, &y1, &x2, &y2);
     // As forms on h, each >= 0 where seen: W - w_min, X - (x1 - margin) W, ...
-    const double sides[5][3] = {{0.0, 0.0, 1.0},
-                                {1.0, 0.0, -(x1 - margin)},
-                                {-1.0, 0.0, x2 + margin},
-                                {0.0, 1.0, -(y1 - margin)},
-                                {0.0, -1.0, y2 + margin}};
+    double sides[5][3];
+    vx_shown_sides(x1 - margin, y1 - margin, x2 + margin, y2 + margin, sides);
     for (int k = 0; k < 5; ++k) {
         double *form = p->form[k];
         if (k == 0) {
@@ -140,18 +109,14 @@ void sight_of_box(const PlotState *s, const VxHatchFrame &f, double x_lo, double
         } else {
             frame_form(places, sides[k], form);
         }
-        if (!std::isfinite(form[0]) || !std::isfinite(form[1]) || !std::isfinite(form[2])) box.n = 0;
-        sight_keep_side(box, form);
+        box.keep(form[0], form[1], form[2]);
     }
     if (box.n == 0 || !(w_size > 0.0L)) {
         p->band.lo = p->band.hi = y_hi + beyond;
         return;
     }
-    p->band.lo = p->band.hi = box.y[0];
-    for (int i = 1; i < box.n; ++i) {
-        p->band.lo = std::min(p->band.lo, box.y[i]);
-        p->band.hi = std::max(p->band.hi, box.y[i]);
-    }
+    double left, right;
+    box.bounds(&left, &p->band.lo, &right, &p->band.hi);
 }
 
 } // namespace

@@ -686,8 +686,8 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
     // Grouped lines at an angle, fifty to a line of the device: rendered,
     // the page shows what the page of every line shows. PostScript keeps
     // its points on whole device units, so there one line of a run stands
-    // for all and the pixels are the same; PDF and SVG draw the first and
-    // the last line of a run, within a line of the device of every other.
+    // for all and the pixels are the same; PDF and SVG fill the band that
+    // the strokes of a run paint together.
     // Dashed lines, some twenty to a line of the PostScript device and more
     // on the others, mark together what their phases mark: rendered, each
     // page inks the same share as every line's, and nothing a pixel apart.

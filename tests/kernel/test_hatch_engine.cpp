@@ -19,6 +19,7 @@
 #include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/page_render.h"
+#include "support/seam_shapes.h"
 #include "support/plot_cost.h"
 #include "vexlar.h"
 
@@ -122,22 +123,6 @@ const char *filler_name(Filler f)
 struct Hatch {
     int angle, kind, density, cross;
 };
-
-// The floor of a 3D box seen from above at a slant, as the plane the
-// drawing goes onto (begin true), and back to the page (false).
-void floor_of_a_box(bool begin)
-{
-    if (!begin) {
-        endgrf();
-        grffin();
-        endgrf();
-        return;
-    }
-    view3d(-3, -5, 4, "ABS");
-    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
-    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
-    graf(0, 10, 0, 2, 0, 10, 0, 2);
-}
 
 // The page of a case, `side` plot units across and three quarters of it
 // high.

@@ -33,6 +33,7 @@
 #include "output/png_test_support.h"
 #include "support/capture.h"
 #include "support/page_render.h"
+#include "support/seam_shapes.h"
 #include "support/plot_cost.h"
 #include "vexlar.h"
 
@@ -139,34 +140,18 @@ void triangle_on_a_huge_page(int kind, bool infinite, double factor)
     endgrf();
 }
 
-// Drawing on the floor of a 3D box seen from above at a slant (begin true),
-// and back to the page (false).
-void on_the_floor_of_a_box(bool begin)
-{
-    if (!begin) {
-        endgrf();
-        grffin();
-        endgrf();
-        return;
-    }
-    view3d(-3, -5, 4, "ABS");
-    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
-    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
-    graf(0, 10, 0, 2, 0, 10, 0, 2);
-}
-
 // A triangle across a quarter of a page of the default size, hatched at
 // 30 degrees; on a 3D plane, the floor of a box.
 void triangle_on_the_page(int kind, double factor, bool plane)
 {
     vxlini();
     errmod("PROT", "OFF");
-    if (plane) on_the_floor_of_a_box(true);
+    if (plane) floor_of_a_box(true);
     shdfac(factor);
     mypat(30, kind, 3, 0);
     int x[3] = {200, 1400, 700}, y[3] = {1900, 1800, 1050};
     areaf(x, y, 3);
-    if (plane) on_the_floor_of_a_box(false);
+    if (plane) floor_of_a_box(false);
 }
 
 TEST(HatchSight, DashedLinesCostWhatTheDeviceShows)
@@ -410,7 +395,7 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                 winsiz(w.width, w.height);
                 vxlini();
                 errmod("PROT", "OFF");
-                if (plane) on_the_floor_of_a_box(true);
+                if (plane) floor_of_a_box(true);
                 PlotState *s = qqgglb();
                 for (const Fill &f : fills)
                     for (const Shape &shape : shapes)
@@ -447,7 +432,7 @@ TEST(HatchSight, LinesOnOneDeviceLinePaintWhatAllOfThemPaint)
                                     static_cast<long>(pictures[1].size()))
                                     failed += std::string(what) + ": nothing drawn\n";
                             }
-                if (plane) on_the_floor_of_a_box(false);
+                if (plane) floor_of_a_box(false);
                 vxlfin();
             }
         std::printf("%sstrokes of solid fills %ld of %ld\n", failed.c_str(), strokes[0], strokes[1]);
@@ -596,7 +581,7 @@ TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
         errmod("PROT", "OFF");
         PlotState *s = qqgglb();
         for (const bool plane : {false, true}) {
-            if (plane) on_the_floor_of_a_box(true);
+            if (plane) floor_of_a_box(true);
             for (const Fill &f : fills)
                 for (const auto &pass : passes) {
                     std::vector<uint8_t> crowded;
@@ -623,7 +608,7 @@ TEST(HatchSight, LinesTooCloseToNumberPaintWhatCrowdedLinesPaint)
                             failed += std::string(what) + ": nothing drawn\n";
                     }
                 }
-            if (plane) on_the_floor_of_a_box(false);
+            if (plane) floor_of_a_box(false);
         }
         vxlfin();
         std::printf("%s", failed.c_str());

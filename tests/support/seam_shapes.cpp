@@ -2,7 +2,7 @@
 
 #include "kernel/device_seam.h"
 #include "kernel/state.h"
-#include "kernel/device_seam.h"
+#include "vexlar.h"
 
 void draw_seam_shapes(PlotState *s, double inset)
 {
@@ -27,4 +27,18 @@ void draw_seam_shapes(PlotState *s, double inset)
     const double tx[3] = {w * 0.4, w, w * 0.4}, ty[3] = {h * 0.4, h * 0.4, h};
     qqftri(s, tx, ty, 0, 0x01FFFF00);
     qqhwclp(s, 0, 0, 0, 0, 1);
+}
+
+void floor_of_a_box(bool begin)
+{
+    if (!begin) {
+        endgrf();
+        grffin();
+        endgrf();
+        return;
+    }
+    view3d(-3, -5, 4, "ABS");
+    graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    grfini(-1, -1, -1, 1, -1, -1, 1, 1, -1);
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
 }

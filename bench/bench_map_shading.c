@@ -8,9 +8,13 @@
  * fill lines a plot unit apart crowd the device, to PNG, against the same
  * on a page of 2100 plot units: the fills follow the lines of the device
  * and the map's 22,000 points, not the page's plot units; the goal is at
- * most 20 times the small page (line by line it took 70 times). Each
- * prints its time and the time over the goal. VEXLAR must name the data
- * directory. Usage: bench_map_shading countries|shore|huge FILE */
+ * most 20 times the small page (line by line it took 70 times). "round":
+ * the same on an orthographic map, whose round outline cuts the fill
+ * lines, to PostScript and PDF (FILE's name with .ps and .pdf); the goal is
+ * again 20 times the small page (cut by the circle line by line, a page of
+ * 2^20 took seconds and wrote hundreds of megabytes). Each prints its time
+ * and the time over the goal. VEXLAR must name the data directory. Usage:
+ * bench_map_shading countries|shore|huge|round FILE */
 #include <stdio.h>
 #include <string.h>
 
@@ -67,18 +71,18 @@ static int shore(const char *file)
     return 0;
 }
 
-/* Land and sea on a Mollweide map filling the page, the page 2^20 plot
- * units each way when huge. */
-static double land_and_sea(const char *file, int huge)
+/* Land and sea on a map filling the page, the page 2^20 plot units each
+ * way when huge. */
+static double land_and_sea(const char *device, const char *projection, const char *file, int huge)
 {
     const double t0 = bench_now();
     const int side = huge ? 1 << 20 : 2100;
     page(side, side);
-    bench_open("PNG", file);
+    bench_open(device, file);
     axspos(side / 20, side - side / 20);
     axslen(side - side / 10, side / 2);
     nograf();
-    projct("MOLL");
+    projct(projection);
     grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0);
     noarln();
     shdpat(16);
@@ -94,23 +98,41 @@ static double land_and_sea(const char *file, int huge)
 
 static int huge(const char *file)
 {
-    const double plain = land_and_sea(file, 0);
-    const double t = land_and_sea(file, 1);
+    const double plain = land_and_sea("PNG", "MOLL", file, 0);
+    const double t = land_and_sea("PNG", "MOLL", file, 1);
     bench_report("land and sea, page 2^20, PNG", t);
     bench_report("land and sea, page 2100, PNG", plain);
     printf("%-36s %9.2f\n", "time / goal", t / (20.0 * plain));
     return 0;
 }
 
+static int round_map(const char *file)
+{
+    static const char *const devices[][2] = {{"PS", "ps"}, {"PDF", "pdf"}};
+    for (size_t d = 0; d < sizeof devices / sizeof devices[0]; ++d) {
+        char name[512], label[64];
+        snprintf(name, sizeof name, "%s.%s", file, devices[d][1]);
+        const double plain = land_and_sea(devices[d][0], "ORTH", name, 0);
+        const double t = land_and_sea(devices[d][0], "ORTH", name, 1);
+        snprintf(label, sizeof label, "round map, page 2^20, %s", devices[d][0]);
+        bench_report(label, t);
+        snprintf(label, sizeof label, "round map, page 2100, %s", devices[d][0]);
+        bench_report(label, plain);
+        printf("%-36s %9.2f\n", "time / goal", t / (20.0 * plain));
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s countries|shore|huge FILE\n", argv[0]);
+        fprintf(stderr, "usage: %s countries|shore|huge|round FILE\n", argv[0]);
         return 2;
     }
     if (strcmp(argv[1], "countries") == 0) return countries(argv[2]);
     if (strcmp(argv[1], "shore") == 0) return shore(argv[2]);
     if (strcmp(argv[1], "huge") == 0) return huge(argv[2]);
+    if (strcmp(argv[1], "round") == 0) return round_map(argv[2]);
     fprintf(stderr, "unknown workload %s\n", argv[1]);
     return 2;
 }

@@ -123,6 +123,7 @@ if [ -f data/map/map1.dat ]; then
   VEXLAR="$PWD/data" "$build/bench/bench_map_shading" countries "$out/map_countries.png"
   VEXLAR="$PWD/data" "$build/bench/bench_map_shading" shore "$out/map_shore.pdf"
   VEXLAR="$PWD/data" "$build/bench/bench_map_shading" huge "$out/map_huge.png"
+  VEXLAR="$PWD/data" "$build/bench/bench_map_shading" round "$out/map_round"
 else
   echo "world map: data/map not installed"
 fi

@@ -39,30 +39,14 @@ struct PlaceForms {
     long double h0[3], hx[3], hy[3];
 };
 
-void place_long(const PlotState *s, const double p[3], long double h[3])
-{
-    double q[3] = {p[0], p[1], p[2]};
-    if (s->plot3d_plane_state == 1) vx_plane_place(s, p, q);
-    if (s->coord_transform_on != 1) {
-        for (int i = 0; i < 3; ++i) h[i] = q[i];
-        return;
-    }
-    const double *m = s->coord_transform_matrix;
-    h[0] = static_cast<long double>(m[0]) * q[0] + static_cast<long double>(m[1]) * q[1] +
-           static_cast<long double>(m[2]) * q[2];
-    h[1] = static_cast<long double>(m[3]) * q[0] + static_cast<long double>(m[4]) * q[1] +
-           static_cast<long double>(m[5]) * q[2];
-    h[2] = q[2];
-}
-
 PlaceForms frame_places(const PlotState *s, const VxHatchFrame &f)
 {
     PlaceForms p{};
     const double ax = f.turned ? f.cos : 1.0, ay = -(f.turned ? f.sin : 0.0);
     const double origin[3] = {f.ox, f.oy, 1.0}, along[3] = {ax, ay, 0.0}, across[3] = {-ay, ax, 0.0};
-    place_long(s, origin, p.h0);
-    place_long(s, along, p.hx);
-    place_long(s, across, p.hy);
+    vx_page_place_long(s, origin, p.h0);
+    vx_page_place_long(s, along, p.hx);
+    vx_page_place_long(s, across, p.hy);
     return p;
 }
 

@@ -124,7 +124,10 @@ void btrf01(const PlotState *s, double *x, double *y)
     *y = m[3] * px + m[4] * py + m[5];
 }
 
-void vx_page_place(const PlotState *s, const double p[3], double h[3])
+namespace {
+
+// vx_page_place with the plot transformation applied in T.
+template <typename T> void page_place(const PlotState *s, const double p[3], T h[3])
 {
     double q[3] = {p[0], p[1], p[2]};
     if (s->plot3d_plane_state == 1) vx_plane_place(s, p, q);
@@ -133,10 +136,16 @@ void vx_page_place(const PlotState *s, const double p[3], double h[3])
         return;
     }
     const double *m = s->coord_transform_matrix;
-    h[0] = m[0] * q[0] + m[1] * q[1] + m[2] * q[2];
-    h[1] = m[3] * q[0] + m[4] * q[1] + m[5] * q[2];
+    h[0] = static_cast<T>(m[0]) * q[0] + static_cast<T>(m[1]) * q[1] + static_cast<T>(m[2]) * q[2];
+    h[1] = static_cast<T>(m[3]) * q[0] + static_cast<T>(m[4]) * q[1] + static_cast<T>(m[5]) * q[2];
     h[2] = q[2];
 }
+
+} // namespace
+
+void vx_page_place(const PlotState *s, const double p[3], double h[3]) { page_place(s, p, h); }
+
+void vx_page_place_long(const PlotState *s, const double p[3], long double h[3]) { page_place(s, p, h); }
 
 namespace {
 

@@ -70,6 +70,10 @@ void btrf01(const PlotState *s, double *x, double *y);
 // 3D plane. Linear in p, so that the page places of a line's points stay
 // a linear function along it under the projection too.
 void vx_page_place(const PlotState *s, const double p[3], double h[3]);
+// The same with the plot transformation applied in long double: factors
+// near the largest double take the places of ordinary points past what a
+// double holds.
+void vx_page_place_long(const PlotState *s, const double p[3], long double h[3]);
 // One line between integer plot points (without origin), current colour.
 void lineqq(PlotState *s, int x1, int y1, int x2, int y2);
 // qqmove to the first point, qqdraw to the second.

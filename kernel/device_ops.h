@@ -334,6 +334,9 @@ bool vx_register_device(int32_t first, int32_t last, const DeviceOps *ops);
 // initialiser: formats ends with an entry whose keyword is null. Returns
 // true.
 bool vx_register_formats(const DeviceFormat *formats);
+// The i-th format registered (0 on), in the order of registration; null
+// past the last: how the tests and the fuzz targets walk every keyword.
+const DeviceFormat *vx_device_format(int i);
 // The table of a device code; codes without a writer get a table of null
 // slots (family None).
 const DeviceOps *vx_ops_for(int32_t code);

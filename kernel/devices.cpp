@@ -92,6 +92,11 @@ bool vx_register_formats(const DeviceFormat *formats)
     return true;
 }
 
+const DeviceFormat *vx_device_format(int i)
+{
+    return i >= 0 && i < g_format_count ? g_formats[i] : nullptr;
+}
+
 const DeviceOps *vx_ops_for(int32_t code)
 {
     if (code < 0 || code >= kCodeCount || g_tables[code] == nullptr) return &kNoDevice;

@@ -13,6 +13,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_styles.h"
 #include "kernel/plot_text.h"
 #include "kernel/state.h"
 
@@ -198,6 +199,9 @@ constexpr DeviceOps kAppletOps{
     .line_buffer = LineBuffer::Text,
     .bits_per_pixel = 24,
     .colour_traits = COLOUR_PAPER_ROLES | COLOUR_WHITE_PAGE,
+    .grain = 1.0, // a pixel of the applet's canvas
+    // Lines of one pixel: the pipeline draws wider lines as parallel ones.
+    .stroke_pen = vx_unit_stroke_pen,
     .driver = "vxldot",
     .name_file = applet_name_file,
     // A hyphen would not leave a valid class name.

@@ -176,19 +176,37 @@ struct DeviceOps {
     // Distance of the hatch lines that fill solid areas and characters
     // where the device has no fill of its own (single precision).
     float solid_hatch_spacing = 0.99999f;
-    // The width in device units of one line of the device's picture (a
-    // pixel of the rasters and of the SVG canvas, a unit of the vector
-    // files): hatch lines closer than that fall on one line of the device.
-    double device_line = 1.0;
+
+    // ---- What a fill's work is bounded by ---------------------------------
+    // Every writer states these: the hatch engine and mapimg's cells take
+    // their bounds from them alone, so that a fill costs what the file can
+    // show on any writer.
+    //
+    // The grain of the file: the smallest step on the page, in device units,
+    // that its coordinates tell apart (a pixel of a raster, a screen or the
+    // applet's canvas, a unit of the files that write whole numbers, the last
+    // decimal that the others write). Hatch lines closer than that fall on
+    // one line of the device, and marks and gaps shorter than it on one
+    // place. 0: not stated (the kernel then takes one unit).
+    double grain = 0.0;
     // The file holds its points on that grid, rounded there as the
-    // integer_units devices' are: two lines whose points round alike are
-    // one line in it.
+    // integer_units devices' are: two lines whose points round alike are one
+    // line in it.
     bool on_device_lines = false;
+    // A viewer may render the file finer than its grain (it scales the page
+    // to pixels of its own), so that what lines paint together must hold at
+    // any resolution; false where the picture is the device's own pixels
+    // (rasters, screens, the applet's canvas), which the grain counts.
+    bool finer = false;
     // The pen of the strokes it draws now: width in device units and cap
-    // (0 butt, 1 round, 2 projecting square). A device that tells it keeps
-    // fractions of its units, and its viewers may render it finer than
-    // them: where hatch lines crowd it, the kernel fills the union of their
-    // strokes with its band slot instead. False: the device cannot say.
+    // (0 butt, 1 round, 2 projecting square). Lines closer than a fraction
+    // of the pen overlap; the engine then draws what their strokes paint
+    // together: one line for those whose points round alike, on the devices
+    // that keep their points on the grain; the union of their strokes with
+    // the band slot where the device has one (a viewer may render it finer
+    // than its units); else lines half a pen apart. Marks of dashed hatch
+    // lines grow by the cap. False: the device cannot say now (the kernel
+    // then takes its grain).
     bool (*stroke_pen)(const PlotState *s, double *width, int *cap) = nullptr;
     const char *driver = nullptr;   // the driver program of symfil
     bool driver_paper_options = false;  // symfil adds -Q and -BS/-NB
@@ -324,6 +342,9 @@ struct DeviceOps {
     // right corner), for devices whose clip is the window driver's.
     void (*clip_pixels)(PlotState *s, const int rect[4], int reset) = nullptr;
 };
+
+// The grain of a table (DeviceOps::grain), one unit where it states none.
+inline double vx_grain(const DeviceOps *ops) { return ops->grain > 0.0 ? ops->grain : 1.0; }
 
 // Register table for the device codes first..last; returns true so that a
 // static flag of the writer's file can hold the result. A later

@@ -337,6 +337,10 @@ struct DashedRow {
     double length_k, per_line;
     // A line of the device along the pieces, where they are shown finest.
     double device_line;
+    // Marks of the lines closer than this along them paint one: half a
+    // line of the device each way, or where the pen's ends reach beyond the
+    // marks (round and projecting caps), its width.
+    double join;
 
     // The phases in which the drawn lines ja .. jb start piece i, into the
     // bins. Line k + r + period g, r the n-th offset, starts it in the phase
@@ -397,7 +401,7 @@ struct DashedRow {
             const auto one = [&](double x0, double x1, double ja, double jb) {
                 vx_phase_bins_clear(&bins);
                 hits(before_k, moved, ja, jb);
-                return part(i, x0, x1, vx_phase_ink(&bins, marks, 2.0 * bins.bin));
+                return part(i, x0, x1, vx_phase_ink(&bins, marks, join));
             };
             // Where the ends move, parts a line of the device long.
             const auto ends = [&](double x0, double x1) {
@@ -461,7 +465,7 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
 {
     PlotState *s = f.s;
     VxStretch st = vx_stretch(f, room, k, sl);
-    DashedRow r{st, k, k, 1.0, {}, {}, {}, {}, {}, 0.0, 0.0, 0.0, 0.0};
+    DashedRow r{st, k, k, 1.0, {}, {}, {}, {}, {}, 0.0, 0.0, 0.0, 0.0, 0.0};
     // The phase bins go with the row on every path (closing bins that
     // were never opened frees nothing).
     struct BinsClosed {
@@ -498,7 +502,7 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
     // lines share a row, which pixels their dashes paint depends on each
     // line, and each is drawn; where many do, their dashes fall on every
     // row they can alike.
-    if (r.last == k || (vx_ops(s)->own_pixels && r.last - k < kLinesOfEachRow)) {
+    if (r.last == k || (!vx_ops(s)->finer && r.last - k < kLinesOfEachRow)) {
         vx_draw_each(st, k, r.last);
         return r.last;
     }
@@ -523,15 +527,27 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
         for (int i = 0; i < q->n; ++i)
             for (const double t : {q->right[i], q->left[i]})
                 finest = std::max(finest, vx_frame_device_lines(s, f.frame, t, f.at(q == &r.at_k ? k : r.last)));
-    if (!(finest > 0.0) || !std::isfinite(finest) ||
-        !vx_phase_bins_open(&r.bins, r.marks.period, 0.5 / finest, r.marks.n)) {
+    // Where a viewer renders finer than the grain, what lies within a row
+    // (half a pen) overlaps: bins half a row wide.
+    const double row_lines = key->across.line > 0.0 ? std::max(1.0, key->across.line / vx_grain(vx_ops(s))) : 1.0;
+    const double shown = finest / row_lines;
+    if (!(shown > 0.0) || !std::isfinite(shown) ||
+        !vx_phase_bins_open(&r.bins, r.marks.period, 0.5 / shown, r.marks.n)) {
         // No measure of the device along the lines, or no memory: a line
         // of each run, with its own dashes, stands for the run.
         vx_set_group_state(s, group_k);
         vx_draw_runs(st, k, r.last, false);
         return r.last;
     }
-    r.device_line = 1.0 / finest;
+    r.device_line = 1.0 / shown;
+    r.join = 2.0 * r.bins.bin;
+    VxPen pen{0.0, 0};
+    if (vx_device_pen(s, &pen) && pen.cap != 0) {
+        // The pen across the frame's units where they are longest on the
+        // page (shown finest): it spans the fewest of them there.
+        const double across = pen.width * s->dev_resolution / vx_grain(vx_ops(s)) / finest;
+        if (std::isfinite(across)) r.join = std::max(r.join, across);
+    }
     double length_last = 0.0;
     for (int i = 0; i < r.at_k.n; ++i) {
         r.length_k += r.at_k.right[i] - r.at_k.left[i];
@@ -558,7 +574,7 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
         int n_runs = 0;
         double j = k;
         vx_set_group_state(s, group_k);
-        while (vx_ops(s)->own_pixels && j <= r.last && n_runs + 2 <= kMostRuns) {
+        while (!vx_ops(s)->finer && j <= r.last && n_runs + 2 <= kMostRuns) {
             const double kb = vx_alike_until(st, j, r.last);
             // The lines of the run that the grouping draws, if any.
             const VxDrawnLines in_run = vx_drawn_lines(s, f.grouped, j, kb);

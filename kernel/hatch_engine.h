@@ -173,6 +173,7 @@ struct VxHatchFill {
     const VxPlaneSight *plane;  // on a 3D plane: what it shows
     double device;              // vx_device_line_apart
     VxMerge merge;
+    double alike_line;          // the grid, in device units, on which lines reach the device alike
     VxFrameCircle circle;       // the clipping circle in the frame
 
     double at(double k) const { return base + k * spacing; }
@@ -271,6 +272,11 @@ template <typename Alike> double vx_last_alike(double k, double limit, bool alon
 // parallel offset or a clipping circle come between, lines enough to stand
 // for them.
 VxMerge vx_merge_kind(const PlotState *s);
+// The grid, in device units, on which lines of a run reach the device
+// alike: the grain, or for Cover half the pen where that is coarser (lines
+// whose ends lie that close are covered by the strokes of the first and
+// the last).
+double vx_alike_line(const PlotState *s, VxMerge merge);
 
 // Work room of a stretch of crowded lines, for nmax crossings.
 // The edges that line k crosses and their order; line k's crossings in

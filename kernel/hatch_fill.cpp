@@ -199,11 +199,13 @@ void hatch_shape(VxHatchFill &f, bool grid, double ymin, double ymax, double x_l
     f.plane = nullptr;
     f.device = 0.0;
     f.merge = VxMerge::Every;
+    f.alike_line = 1.0;
     f.circle.on = false;
     if (sight) {
         vx_frame_circle(s, f.frame, &f.circle);
         f.device = vx_device_line_apart(s);
         f.merge = t_every_line ? VxMerge::Every : vx_merge_kind(s);
+        f.alike_line = vx_alike_line(s, f.merge);
         fs.solid = !f.dashes || s->line_dash_count <= 1;
         if (s->plot3d_plane_state == 1) {
             vx_plane_sight(s, f.frame, x_lo, x_hi, ymin, ymax, f.spacing, &plane);
@@ -305,7 +307,7 @@ void hatch_polygon(PlotState *s, int n, const double *x, const double *y, double
     // leaves no line out: the grouping is the area seam's.
     const bool grouped = vx_groups_lines(s) && (frame == nullptr || dashes);
     VxHatchFill f{s, shape, frame != nullptr ? *frame : VxHatchFrame{false, 0.0, 1.0, 0.0, 0.0},
-                  0.0, spacing, nmax, xs, xlinks, line, dashes, grouped, nullptr, 0.0, VxMerge::Every, {}};
+                  0.0, spacing, nmax, xs, xlinks, line, dashes, grouped, nullptr, 0.0, VxMerge::Every, 1.0, {}};
     hatch_shape(f, true, box[2], box[3], box[0], box[1], frame != nullptr, covers);
     s->clip_circle_fill_mode = 0;
 }
@@ -351,7 +353,7 @@ void fill_polygons(PlotState *s, int mode, const double *x, const double *y, con
         extent(x, y, vertices, box);
     }
     VxHatchFill f{s, shape, VxHatchFrame{false, 0.0, 1.0, 0.0, 0.0}, 0.0, spacing, nmax, xs, xlinks, plain_line,
-                  false, false, nullptr, 0.0, VxMerge::Every, {}};
+                  false, false, nullptr, 0.0, VxMerge::Every, 1.0, {}};
     hatch_shape(f, false, box[2], box[3], box[0], box[1], true, true);
     s->clip_circle_fill_mode = 0;
 }
@@ -451,7 +453,11 @@ void vx_group_advance(PlotState *s, double lines)
     // From the reset state the counters run through one cycle of drawn +
     // left-out lines.
     const double period = static_cast<double>(s->pattern_def_work[0]) + s->pattern_def_work[1];
-    const long steps = static_cast<long>(std::fmod(lines, period));
+    // Infinitely many lines leave the counters at no place a count could
+    // tell: they stay as they are.
+    const double rest = std::fmod(lines, period);
+    if (!(rest >= 0.0)) return;
+    const long steps = static_cast<long>(rest);
     for (long i = 0; i < steps; ++i) vx_group_step(s);
 }
 
@@ -558,12 +564,14 @@ void dareaf_hatch(PlotState *s, double *x, double *y, int n)
         }
         const VxHatchFrame frame = vx_pattern_frame(s);
         // Lines that crowd the device with dashes it cannot tell apart
-        // paint together what solid lines paint: they are drawn so, each
-        // at the cost of a line rather than of its dashes.
+        // paint together what solid lines paint, and so do lines whose
+        // gaps the pen's ends close: they are drawn so, each at the cost of
+        // a line rather than of its dashes.
         const int dashes = s->line_dash_count;
         if (dashes > 1 && s->plot3d_plane_state != 1 && !t_every_line &&
-            vx_flat_crowded(s, frame, s->pattern_hatch_spacing, vx_device_line_apart(s)) &&
-            vx_flat_dashes_unseen(s, frame))
+            ((vx_flat_crowded(s, frame, s->pattern_hatch_spacing, vx_device_line_apart(s)) &&
+              vx_flat_dashes_unseen(s, frame)) ||
+             vx_flat_gaps_painted(s, frame)))
             s->line_dash_count = 1;
         hatch_polygon(s, n, x, y, s->pattern_hatch_spacing, links, kSeamIntersections, xs, xlinks, dlinef, &frame,
                       true, covers);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "kernel/coordinates.h"
 #include "kernel/device_ops.h"
@@ -21,9 +22,16 @@ VxMerge vx_merge_kind(const PlotState *s)
     const bool between = s->shield_region_count != 0 || s->line_hidden_mode == 1 || vx_width_as_lines(s) ||
                          s->line_parallel_offset != 0.0;
     if (ops->integer_units || ops->on_device_lines) return between ? VxMerge::Ends : VxMerge::One;
-    if (ops->stroke_pen != nullptr && ops->band != nullptr)
-        return between || s->clip_circle_on == 1 ? VxMerge::Cover : VxMerge::Band;
-    return VxMerge::Ends;
+    if (ops->band != nullptr) return between || s->clip_circle_on == 1 ? VxMerge::Cover : VxMerge::Band;
+    return VxMerge::Cover;
+}
+
+double vx_alike_line(const PlotState *s, VxMerge merge)
+{
+    const double grain = vx_grain(vx_ops(s));
+    VxPen pen{0.0, 0};
+    if (merge != VxMerge::Cover || !vx_device_pen(s, &pen)) return grain;
+    return std::max(grain, pen.width / 2.0 * s->dev_resolution);
 }
 
 bool VxStretchRoom::open(int nmax)
@@ -54,6 +62,22 @@ namespace {
 // -1, 0, 1 as b is below, at or above a; 2 where they do not compare.
 int compare(double a, double b) { return a < b ? 1 : a > b ? -1 : a == b ? 0 : 2; }
 
+// How far the crossing of edge g with the scan line at e may lie from where
+// vx_edge_crossing puts it: some units in the last place of the terms it is
+// made of. Two crossings closer than their noise may come out equal on one
+// line, apart on the next and the other way round on the one after, though
+// their edges do not meet there: a needle's tip, edges that nearly
+// coincide. 0 where the noise is no number (the crossing is then taken as
+// it comes).
+double crossing_noise(const VxEdge &g, double e)
+{
+    const double slope = (g.xw - g.xv) / (g.yw - g.yv);
+    const double size =
+        std::fabs(g.xv) + std::fabs(g.xw) + std::fabs(slope) * (std::fabs(e) + std::fabs(g.yv) + std::fabs(g.yw));
+    const double noise = 16.0 * std::numeric_limits<double>::epsilon() * size;
+    return std::isfinite(noise) ? noise : 0.0;
+}
+
 } // namespace
 
 VxStretch vx_stretch(VxHatchFill &f, const VxStretchRoom &room, double k, const VxScanLine &sl)
@@ -72,6 +96,14 @@ VxStretch vx_stretch(VxHatchFill &f, const VxStretchRoom &room, double k, const 
     }
     st.m = vx_cancel_pairs(room.sorted, count) & ~1;
     st.first.m = st.m;
+    // The edges of the crossings that cancelling keeps, in order (of equal
+    // crossings, the first): the lines of the stretch keep them.
+    for (int i = 0, kept = 0; i < count && kept < st.m;) {
+        int j = i + 1;
+        while (j < count && room.firsts[j] == room.firsts[i]) ++j;
+        if ((j - i) % 2 == 1) room.kept[kept++] = room.order[i];
+        i = j;
+    }
     // Where the edges meet the clipping circle, or the ends of its chords
     // turn, the pieces' ends change their course: the stretch ends there.
     if (f.circle.on) {
@@ -99,11 +131,26 @@ bool VxStretch::line(double j, VxScanLine *sl)
     const double ej = f.at(j);
     *sl = first;
     double *other = room.other;
+    // Line j crosses the edges in line k's order: neighbours keep their
+    // order, or stay equal, or part or meet by no more than their noise
+    // (their edges do not cross there: a crossing shows as they part the
+    // other way).
+    double previous = 0.0;
     for (int n = 0; n < count; ++n) {
-        other[n] = vx_edge_crossing(room.edges[room.order[n]], ej);
-        if (n > 0 && compare(room.firsts[n - 1], room.firsts[n]) != compare(other[n - 1], other[n])) return false;
+        const VxEdge &g = room.edges[room.order[n]];
+        const double x = vx_edge_crossing(g, ej);
+        if (n > 0) {
+            const int was = compare(room.firsts[n - 1], room.firsts[n]), now = compare(previous, x);
+            if (was != now &&
+                !(was != 2 && now != 2 &&
+                  std::fabs(x - previous) <=
+                      crossing_noise(room.edges[room.order[n - 1]], ej) + crossing_noise(g, ej)))
+                return false;
+        }
+        previous = x;
     }
-    if ((vx_cancel_pairs(other, count) & ~1) != m) return false;
+    // Its pieces are those of line k: the crossings of the edges kept there.
+    for (int n = 0; n < m; ++n) other[n] = vx_edge_crossing(room.edges[room.kept[n]], ej);
     f.slice(ej, sl);
     return true;
 }
@@ -144,7 +191,7 @@ template <typename Piece> bool on_device(const VxHatchFill &f, const VxScanLine 
         double x0, y0, x1, y1;
         vx_frame_point(f.frame, px[0], e, &x0, &y0);
         vx_frame_point(f.frame, px[1], e, &x1, &y1);
-        const int values = vx_piece_on_device(f.s, x0, y0, x1, y1, at);
+        const int values = vx_piece_on_device(f.s, x0, y0, x1, y1, f.alike_line, at);
         alike = values >= 0 && piece(at, values);
     });
     return alike;

@@ -179,7 +179,12 @@ bool vx_plane_slice(const VxPlaneSight &p, double e, double *t1, double *t2)
 double vx_device_line_apart(const PlotState *s)
 {
     const double r = s->dev_resolution;
-    const double apart = vx_ops(s)->device_line / r;
+    const DeviceOps *ops = vx_ops(s);
+    double line = vx_grain(ops), pen = 0.0;
+    int cap = 0;
+    if (ops->stroke_pen != nullptr && ops->stroke_pen(s, &pen, &cap) && std::isfinite(pen))
+        line = std::max(line, 2.0 * pen);
+    const double apart = line / r;
     return r > 0.0 && std::isfinite(apart) ? apart : 0.0;
 }
 
@@ -280,6 +285,25 @@ bool vx_flat_crowded(const PlotState *s, const VxHatchFrame &f, double spacing, 
 bool vx_flat_dashes_unseen(const PlotState *s, const VxHatchFrame &f)
 {
     return vx_dashes_unseen(s, f.turned ? f.cos : 1.0, -(f.turned ? f.sin : 0.0));
+}
+
+bool vx_flat_gaps_painted(const PlotState *s, const VxHatchFrame &f)
+{
+    const DeviceOps *ops = vx_ops(s);
+    double pen = 0.0;
+    int cap = 0;
+    VxDashMarks m;
+    // Marks of colours of their own keep them.
+    if (s->line_colour_count > 0 || ops->stroke_pen == nullptr || !ops->stroke_pen(s, &pen, &cap) || cap == 0 ||
+        !vx_dash_marks(s, &m) || m.n < 1)
+        return false;
+    // The widest gap of a period, from the end of each mark to the start of
+    // the next (round the period's end).
+    double widest = m.from[0] + m.period - m.to[m.n - 1];
+    for (int i = 1; i < m.n; ++i) widest = std::max(widest, m.from[i] - m.to[i - 1]);
+    // Both in lines of the device along the lines of the fill.
+    const double along = vx_device_lines_along(s, f.ox, f.oy, f.turned ? f.cos : 1.0, -(f.turned ? f.sin : 0.0));
+    return along > 0.0 && widest * along <= pen / vx_grain(ops);
 }
 
 bool vx_frame_circle(const PlotState *s, const VxHatchFrame &f, VxFrameCircle *c)
@@ -384,7 +408,14 @@ VxDeviceAcross vx_device_across(const PlotState *s, const VxHatchFrame &f, doubl
     const double major = std::fabs(du) >= std::fabs(dv) ? du : -dv;
     a.nx = -dv / major;
     a.ny = du / major;
-    a.line = ops->device_line > 0.0 ? ops->device_line : 1.0;
+    // Rows a line of the device wide where the device's picture is its
+    // pixels; where a viewer renders finer, lines within half a pen of each
+    // other overlap, and a row is as wide where that is wider.
+    a.line = vx_grain(ops);
+    double pen = 0.0;
+    int cap = 0;
+    if (ops->finer && ops->stroke_pen != nullptr && ops->stroke_pen(s, &pen, &cap) && std::isfinite(pen))
+        a.line = std::max(a.line, pen / 2.0);
     return a;
 }
 
@@ -402,7 +433,7 @@ double vx_frame_device_lines(const PlotState *s, const VxHatchFrame &f, double t
     return vx_device_lines_along(s, px, py, f.turned ? f.cos : 1.0, -(f.turned ? f.sin : 0.0));
 }
 
-int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4])
+int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double line, double at[4])
 {
     double px[2] = {x0, x1}, py[2] = {y0, y1};
     for (int j = 0; j < 2; ++j) {
@@ -417,7 +448,6 @@ int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, doub
         }
     }
     const DeviceOps *ops = vx_ops(s);
-    const double line = ops->device_line > 0.0 ? ops->device_line : 1.0;
     for (int j = 0; j < 2; ++j) {
         double u, v;
         vx_map_point(s, ops->mapping, px[j], py[j], &u, &v);

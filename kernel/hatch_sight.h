@@ -78,8 +78,10 @@ void vx_plane_sight(const PlotState *s, const VxHatchFrame &f, double x_lo, doub
 // there is none.
 bool vx_plane_slice(const VxPlaneSight &p, double e, double *t1, double *t2);
 
-// The distance on the page, in plot units, below which two hatch lines fall
-// on one line of the device; 0 when the device does not say.
+// The distance on the page, in plot units, of the lines that the device
+// shows as one: its grain, or where its pen is wider, two pens (lines a
+// sixteenth of that apart overlap eight deep, and what they paint together
+// is drawn instead of each); 0 when the device has no resolution.
 double vx_device_line_apart(const PlotState *s);
 
 // The distance on the page of neighbouring flat scan lines `spacing` apart
@@ -95,6 +97,12 @@ bool vx_flat_crowded(const PlotState *s, const VxHatchFrame &f, double spacing, 
 // Whether the dashes of the lines of a flat fill are shorter on the device
 // than one of its lines (vx_dashes_unseen along the lines).
 bool vx_flat_dashes_unseen(const PlotState *s, const VxHatchFrame &f);
+
+// Whether the ends of the device's pen close every gap of the dash pattern
+// along the lines of a flat fill: round and projecting caps reach half the
+// pen beyond each mark, so gaps no longer than the pen is wide are painted
+// and the lines paint what solid lines paint.
+bool vx_flat_gaps_painted(const PlotState *s, const VxHatchFrame &f);
 
 // The largest distance on the page, over the frame points (x, e) for x = t1
 // and t2, between scan line e and the line `lines` spacings on from it.
@@ -147,8 +155,9 @@ double vx_circle_event(const VxFrameCircle &c, double e, double xv, double yv, d
 // Hatch lines across the device: the normal, on the device, of the line
 // through the frame points (x0, e) and (x1, e), scaled so that it counts
 // the device's columns where the line runs more along its rows, else its
-// rows (zero where the line has no direction there); and the device's
-// line.
+// rows (zero where the line has no direction there); and the width of a
+// row: the device's grain, or where a viewer renders finer than that and
+// half the pen is wider, half the pen (lines closer overlap).
 struct VxDeviceAcross {
     double nx, ny, line;
 };
@@ -165,11 +174,11 @@ double vx_frame_device_lines(const PlotState *s, const VxHatchFrame &f, double t
 
 // Where the piece of a line from (x0, y0) to (x1, y1), plot coordinates
 // with the origin, reaches the device: into at the four values of its ends
-// (rounded as the device rounds its points, counted in lines of the
-// device; returns 4), or one for a piece that shows nothing (returns 1);
-// -1 where a clipping circle cuts it. On a device that keeps its points on
-// that grid, lines that reach it alike draw the same strokes: one paints
-// what all of them paint.
-int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double at[4]);
+// (rounded as the device rounds its points, counted in steps of `line`
+// device units; returns 4), or one for a piece that shows nothing (returns
+// 1); -1 where a clipping circle cuts it. On a device that keeps its points
+// on that grid (line: its grain), lines that reach it alike draw the same
+// strokes: one paints what all of them paint.
+int vx_piece_on_device(const PlotState *s, double x0, double y0, double x1, double y1, double line, double at[4]);
 
 #endif

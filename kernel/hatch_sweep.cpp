@@ -90,7 +90,7 @@ struct Sweep {
         double x0, y0, x1, y1;
         vx_frame_point(f.frame, px[0], e, &x0, &y0);
         vx_frame_point(f.frame, px[1], e, &x1, &y1);
-        return vx_piece_on_device(f.s, x0, y0, x1, y1, values);
+        return vx_piece_on_device(f.s, x0, y0, x1, y1, f.alike_line, values);
     }
 
     // The piece of run r drawn at line j, as the line callback draws it.
@@ -241,17 +241,9 @@ struct Sweep {
     void stretch(const VxStretch &st, double last)
     {
         const VxStretchRoom &room = st.room;
-        // The edges of line k's crossings that cancelling keeps, in order
-        // (of equal crossings, the first).
-        int *kept = room.kept;
-        int m = 0;
-        for (int i = 0; i < st.count;) {
-            int j = i + 1;
-            while (j < st.count && room.firsts[j] == room.firsts[i]) ++j;
-            if ((j - i) % 2 == 1) kept[m++] = room.order[i];
-            i = j;
-        }
-        m = std::min(m & ~1, st.m);
+        // The edges of line k's crossings that cancelling keeps, in order.
+        const int *kept = room.kept;
+        const int m = st.m;
         const auto edge_side = [&](int i) { return Side{room.edges[kept[i]].id, room.edges[kept[i]], 0.0}; };
         n_next = 0;
         int p = 0;

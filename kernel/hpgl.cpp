@@ -9,6 +9,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_styles.h"
 #include "kernel/plot_life.h"
 #include "kernel/plot_text.h"
 #include "kernel/state.h"
@@ -102,6 +103,10 @@ constexpr DeviceOps hpgl_ops(DeviceMapping mapping)
         .integer_units = true,
         .plot_file = PlotFile::Text,
         .line_buffer = LineBuffer::Text,
+        .grain = 1.0, // a plotter unit
+        .finer = true,
+        // One pen: the pipeline draws wider lines as parallel ones.
+        .stroke_pen = vx_unit_stroke_pen,
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = hpgl_resolution,

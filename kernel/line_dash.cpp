@@ -174,7 +174,7 @@ bool visible_span(const PlotState *s, double ax, double ay, double bx, double by
 
 // Whether a whole pattern period on the segment from (ax, ay) to (bx, by),
 // after the plot transformation and at the device's resolution, is shorter
-// than one line of the device (DeviceOps::device_line). Marks and gaps so
+// than one line of the device (its grain, DeviceOps::grain). Marks and gaps so
 // close fall on the same places of the device, where together they paint
 // the line: a walk would write a mark per period, its cost set by the
 // untransformed length, not by anything seen on the page.
@@ -189,7 +189,7 @@ bool dashes_below_resolution(const PlotState *s, const Pattern &p, double ax, do
     if (!std::isfinite(shown)) return false;
     const double period = period_of(p);
     const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
-    return period * (shown / length) * r < vx_ops(s)->device_line;
+    return period * (shown / length) * r < vx_grain(vx_ops(s));
 }
 
 // Segments no longer than this are walked dash by dash.
@@ -245,7 +245,7 @@ double vx_device_lines_along(const PlotState *s, double x, double y, double ux, 
     const double dx = (d[0] * h[2] - h[0] * d[2]) / (h[2] * h[2]);
     const double dy = (d[1] * h[2] - h[1] * d[2]) / (h[2] * h[2]);
     const double r = s->dev_resolution > 0.0 ? s->dev_resolution : 1.0;
-    const double lines = std::hypot(dx, dy) * r / vx_ops(s)->device_line;
+    const double lines = std::hypot(dx, dy) * r / vx_grain(vx_ops(s));
     return std::isfinite(lines) ? lines : 0.0;
 }
 

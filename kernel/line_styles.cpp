@@ -64,6 +64,23 @@ void vx_window_line_width(PlotState *s, int n)
     qqwext(s, WIN_ATTR_LINE_WIDTH, p);
 }
 
+bool vx_window_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    // vx_window_line_width's pen: -line_width plot units, at least a pixel.
+    *width = 1.0;
+    if (s->line_width < 0 && s->dev_window_system != 0)
+        *width = std::max(1.0, std::floor(-static_cast<double>(s->line_width) * s->dev_resolution + 0.5));
+    *cap = s->line_cap;
+    return std::isfinite(*width);
+}
+
+bool vx_unit_stroke_pen(const PlotState *, double *width, int *cap)
+{
+    *width = 1.0;
+    *cap = 0;
+    return true;
+}
+
 namespace {
 
 void window_cap_or_join(PlotState *s, int attribute, int value)

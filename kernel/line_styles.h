@@ -58,6 +58,14 @@ void vx_resend_miter_limit(PlotState *s);
 // then set again so that the pen takes the new ends.
 void vx_window_line_width(PlotState *s, int n);
 void vx_window_line_cap(PlotState *s, int cap);
+// The pen of the window driver's strokes (screens, rasters), a
+// DeviceOps::stroke_pen: the width it draws itself where the device draws
+// widths (line_width < 0), in pixels, else one pixel (the pipeline draws
+// wider lines as parallel ones); the cap set.
+bool vx_window_stroke_pen(const PlotState *s, double *width, int *cap);
+// The pen of a device whose every stroke is one of its units wide with
+// butt ends (the pipeline draws wider lines as parallel ones).
+bool vx_unit_stroke_pen(const PlotState *s, double *width, int *cap);
 void vx_window_line_join(PlotState *s, int join);
 
 #endif

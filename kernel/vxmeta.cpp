@@ -123,6 +123,17 @@ void vxmeta_point_op(PlotState *s, double u, double v, int op)
 
 void vxmeta_colour_value(PlotState *s, int colour) { vxmeta_colour(s, vx_resolve_colour(s, colour).index); }
 
+// Its points are shares of the page, which a replay puts on a page of any
+// size, drawn there with the pen of a default line: two and a half plot
+// units of the default page wide (as the paper devices draw it), with the
+// cap set (the pipeline draws wider lines as parallel ones).
+bool vxmeta_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    *width = 2.5 / 2969.0;
+    *cap = s->line_cap;
+    return true;
+}
+
 constexpr DeviceOps kVxmetaOps{
     .family = DeviceFamily::VxMeta,
     .mapping = DeviceMapping::Upright,
@@ -130,7 +141,9 @@ constexpr DeviceOps kVxmetaOps{
     .line_buffer = LineBuffer::Text,
     .no_pixels = true,
     // Its unit is the longer page side, kept to seven decimals.
-    .device_line = 1e-7,
+    .grain = 1e-7,
+    .finer = true,
+    .stroke_pen = vxmeta_stroke_pen,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = vxmeta_resolution,

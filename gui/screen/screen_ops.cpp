@@ -95,6 +95,8 @@ constexpr DeviceOps screen_ops(DeviceFamily family, bool integer, uint32_t symbo
         .device_symbols = symbols,
         .font_kinds = FONTS_WINDOWS | FONTS_BITMAP,
         .hardware_font = hardware_font,
+        .grain = 1.0, // a pixel of the window
+        .stroke_pen = vx_window_stroke_pen,
         .open_window = qqwini,
         .end_plot = screen_end,
         .closed = qqwwincb,

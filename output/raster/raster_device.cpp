@@ -101,6 +101,8 @@ constexpr DeviceOps raster_ops(PlotFile file, int (*begin)(PlotState *), int (*e
         .pixel_counts = true,
         .device_symbols = 0xFFFFFFu,
         .font_kinds = FONTS_BITMAP,
+        .grain = 1.0, // a pixel of the picture
+        .stroke_pen = vx_window_stroke_pen,
         .driver = "vxlhpj",
         .begin_plot = begin,
         .end_plot = end,

@@ -19,6 +19,7 @@
 #include "kernel/device_ops.h"
 #include "kernel/device_seam.h"
 #include "kernel/devices.h"
+#include "kernel/line_styles.h"
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/release_hooks.h"
@@ -185,7 +186,11 @@ constexpr DeviceOps kCgmOps{
     .line_buffer = LineBuffer::Records,
     .bits_per_pixel = 24,
     .colour_traits = COLOUR_PAPER | COLOUR_PAPER_WHITE | COLOUR_PAPER_ROLES | COLOUR_FIXED_ROLES,
+    .grain = 1.0,
     .on_device_lines = true, // drwcgm rounds every point to a whole VDC unit
+    .finer = true,
+    // It sets no width: the pipeline draws wider lines as parallel ones.
+    .stroke_pen = vx_unit_stroke_pen,
     .driver = "vxldrv",
     .driver_paper_options = true,
     .resolution = cgm_resolution,

@@ -262,6 +262,9 @@ constexpr DeviceOps kIpeOps{
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
     .times_fonts_only = true,  // the document's preamble loads the Times fonts only
+    // Points with a decimal: a viewer renders finer than a point.
+    .grain = 1.0,
+    .finer = true,
     .stroke_pen = ipe_stroke_pen,
     .resolution = ipe_resolution,
     .begin_plot = ipe_begin,

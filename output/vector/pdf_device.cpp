@@ -228,6 +228,9 @@ constexpr DeviceOps kPdfOps{
     .fill_overlap = 1,
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
+    // Points with two decimals: a viewer renders finer than a point.
+    .grain = 1.0,
+    .finer = true,
     .stroke_pen = pdf_stroke_pen,
     .driver = "vxldrv",
     .driver_paper_options = true,

@@ -345,6 +345,7 @@ void psc_line_width(PlotState *s, double v)
     TextLine line;
     line.fix(s->page_scale_factor * v, 2).add(" cm setlinewidth ");
     vx_plot_pack(s, line);
+    s->ps_pen_width = s->page_scale_factor * v;
 }
 
 void psc_line_cap(PlotState *s, int cap)
@@ -408,6 +409,7 @@ void psc_new_page(PlotState *s, int w)
         .num(w)
         .add(" cm setlinewidth ");
     vx_plot_pack(s, attrs);
+    s->ps_pen_width = w;
     qpsbuf(s, "", -1);
 }
 
@@ -647,6 +649,15 @@ void postscript_miter_limit(PlotState *s, double x)
     psc_miter_limit(s, (w <= 4.0 ? 5.0 : w) * x);
 }
 
+// The pen of the strokes: the width last set, in the file's units, and the
+// cap.
+bool postscript_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    *width = s->ps_pen_width;
+    *cap = s->line_cap;
+    return true;
+}
+
 constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
 {
     return DeviceOps{
@@ -662,7 +673,10 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .lacks_glyph_264 = true,
         .font_kinds = FONTS_POSTSCRIPT,
         .hardware_font = FONTS_POSTSCRIPT,
+        .grain = 1.0,
         .on_device_lines = true, // drwpsc rounds every point
+        .finer = true,
+        .stroke_pen = postscript_stroke_pen,
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = postscript_resolution,

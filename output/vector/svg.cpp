@@ -342,6 +342,9 @@ constexpr DeviceOps kSvgOps{
     .colour_traits = COLOUR_WHITE_PAGE,
     .font_kinds = FONTS_POSTSCRIPT,
     .hardware_font = FONTS_POSTSCRIPT,
+    // Pixels of the canvas with two decimals: a viewer renders finer.
+    .grain = 1.0,
+    .finer = true,
     .stroke_pen = svg_stroke_pen,
     .begin_plot = svg_begin,
     .end_plot = svg_end,

@@ -386,6 +386,15 @@ void emf_line_width(PlotState *s, int n)
     }
 }
 
+// The pen of the records: wmf_pen_width logical units (at least one), with
+// the round ends of a pen that names none.
+bool wmf_stroke_pen(const PlotState *s, double *width, int *cap)
+{
+    *width = std::max(1, s->wmf_pen_width);
+    *cap = 1;
+    return true;
+}
+
 constexpr DeviceOps wmf_ops(uint8_t traits, bool white, float hatch, double (*resolution)(const PlotState *),
                             void (*line_width)(PlotState *, int), void (*pen_width)(PlotState *, double))
 {
@@ -401,6 +410,9 @@ constexpr DeviceOps wmf_ops(uint8_t traits, bool white, float hatch, double (*re
         .font_kinds = FONTS_WINDOWS,
         .hardware_font = FONTS_WINDOWS,
         .solid_hatch_spacing = hatch,
+        .grain = 1.0, // a logical unit
+        .finer = true,
+        .stroke_pen = wmf_stroke_pen,
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = resolution,

@@ -1,6 +1,8 @@
 // Device keywords, codes, families and file extensions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "kernel/messages.h"
 #include "kernel/raster_target.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/isolation.h"
@@ -181,6 +184,51 @@ TEST(DeviceFamilies, EveryPixelDeviceHasAPictureWithEveryPixelRoutine)
             << code;
     }
     EXPECT_GT(pictures, 0);
+}
+
+TEST(DeviceFamilies, EveryWriterStatesWhatBoundsItsFills)
+{
+    // The hatch engine and mapimg take the bounds of their work from the
+    // grain and the pen alone: a writer that leaves them out is bounded by
+    // nothing. Every table states them; and with a plot open on each
+    // keyword the pen is a width of the device's units. (Codes from 900 on
+    // are the tests' own tables.)
+    int writers = 0;
+    for (int code = 1; code < 900; ++code) {
+        const DeviceOps *ops = vx_ops_for(code);
+        if (ops->family == DeviceFamily::None) continue;
+        ++writers;
+        EXPECT_TRUE(ops->grain > 0.0 && std::isfinite(ops->grain)) << code;
+        EXPECT_NE(ops->stroke_pen, nullptr) << code;
+        // A picture of the device's own pixels is what a viewer shows.
+        if (ops->own_pixels) EXPECT_FALSE(ops->finer) << code;
+    }
+    EXPECT_GT(writers, 0);
+    const ChildResult r = run_in_tempdir_child([] {
+        std::string failed;
+        for (int i = 0; vx_device_format(i) != nullptr; ++i) {
+            const DeviceFormat *f = vx_device_format(i);
+            metafl(f->keyword);
+            setfil("plot.out");
+            filmod("DELE");
+            vxlini();
+            errmod("PROT", "OFF");
+            for (const int width : {1, 40}) {
+                linwid(width);
+                const PlotState *s = qqgglb();
+                const DeviceOps *ops = vx_ops(s);
+                double pen = 0.0;
+                int cap = -1;
+                if (!ops->stroke_pen(s, &pen, &cap) || !(pen > 0.0) || !std::isfinite(pen) || cap < 0 || cap > 2)
+                    failed += std::string(f->keyword) + " width " + std::to_string(width) + ": pen " +
+                              std::to_string(pen) + " cap " + std::to_string(cap) + "\n";
+            }
+            vxlfin();
+        }
+        std::printf("%s", failed.c_str());
+        return failed.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
 TEST(DeviceQueries, GetmflAndGetfilNeedAnOpenPlot)

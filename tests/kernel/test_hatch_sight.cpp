@@ -100,7 +100,7 @@ TEST(HatchSight, WorkFollowsTheLinesOfTheDeviceNotTheAreaOrTheSpacing)
                     // The lines of the device across the longer page side.
                     const PlotState *s = qqgglb();
                     const double lines = std::max(s->page_width, s->page_height) * s->dev_resolution /
-                                         vx_ops(s)->device_line;
+                                         vx_grain(vx_ops(s));
                     c.draw(spacing);
                     vxlfin();
                     std::printf("lines %.0f bytes %ju\n", lines, static_cast<uintmax_t>(fs::file_size("plot.out")));

@@ -27,7 +27,7 @@ ChildResult run_cost_bounded(const std::function<int()> &body)
 void finish_printing_cost(const std::string &label, const char *file)
 {
     const PlotState *s = qqgglb();
-    const double lines = std::max(s->page_width, s->page_height) * s->dev_resolution / vx_ops(s)->device_line;
+    const double lines = std::max(s->page_width, s->page_height) * s->dev_resolution / vx_grain(vx_ops(s));
     const int strokes = s->dev_vector_count;
     vxlfin();
     std::printf("%s bytes %ju strokes %d lines %.0f\n", label.c_str(),

@@ -218,18 +218,34 @@ std::string joined(const std::string &folder, const std::string &name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// A name still to be walked, and the link whose target it came from, as a
+// message shows it ("" for a name of the store's name as given).
+struct WayName {
+    std::string name;
+    std::string link;
+};
+
 // The names of path, put on *todo (a stack: the next name last) so that its
-// first name comes next; "." and empty names are left out.
-void push_names(const std::string &path, std::vector<std::string> *todo)
+// first name comes next; "." and empty names are left out. link: the link
+// whose target path is, "" for the store's name itself.
+void push_names(const std::string &path, const std::string &link, std::vector<WayName> *todo)
 {
-    std::vector<std::string> names;
+    std::vector<WayName> names;
     for (std::size_t at = 0; at < path.size();) {
         std::size_t end = path.find('/', at);
         if (end == std::string::npos) end = path.size();
-        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back(path.substr(at, end - at));
+        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back({path.substr(at, end - at), link});
         at = end + 1;
     }
     todo->insert(todo->end(), names.rbegin(), names.rend());
+}
+
+// Whether a name of todo leads back out of the folder it is walked in.
+bool leads_back(const std::vector<WayName> &todo)
+{
+    for (const WayName &n : todo)
+        if (n.name == "..") return true;
+    return false;
 }
 
 // True, with *why, when folder_refused refuses the folder held as f.
@@ -300,8 +316,12 @@ bool read_found(Store *store, const struct stat &st, Use use, std::string *why)
 // is followed only from a folder that passed, only when it is root's in a
 // run as root, and what it names is walked and checked the same way: no
 // name is resolved by the system in one go, so none passes a folder that
-// was not looked at. Use::Make makes the missing folders of the name given
-// (not of a link's). False with *why when the store may not be taken:
+// was not looked at. Use::Make makes
+// the missing folders of the name given, and only those the name leads to:
+// never a folder of a link's target (a link that leads to no folder is
+// refused, as the system refuses it), nor one that a later ".." would leave
+// (the system finds no folder there, and neither would a reader of the
+// store). False with *why when the store may not be taken:
 // something there that is no store (a folder, a device, a FIFO, beyond the
 // bound; for a change also a file of other lines), another user's store, a
 // folder or link that another user may change, a link that leads nowhere,
@@ -325,8 +345,8 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         }
         path = std::string(cwd) + "/" + path;
     }
-    std::vector<std::string> todo;
-    push_names(path, &todo);
+    std::vector<WayName> todo;
+    push_names(path, "", &todo);
     std::vector<WayFolder> way;
     way.push_back({Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), "/"});
     if (way.back().fd.fd < 0) {
@@ -344,8 +364,9 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
             *why = kNoStore;
             return false;
         }
-        const std::string name = std::move(todo.back());
+        const WayName next_name = std::move(todo.back());
         todo.pop_back();
+        const std::string &name = next_name.name;
         if (name == "..") {
             if (way.size() > 1) way.pop_back();
             continue;
@@ -372,7 +393,7 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
             }
             // The store is what the link leads to, and the link stays.
             through_link = through_link || at_store;
-            push_names(std::string(target, static_cast<std::size_t>(n)), &todo);
+            push_names(std::string(target, static_cast<std::size_t>(n)), joined(here.shown, name), &todo);
             if (target[0] == '/') way.resize(1);
             continue;
         }
@@ -386,6 +407,19 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         if (!there && (use != Use::Make || through_link)) {
             if (through_link) *why = kNoTarget;
             return !through_link;
+        }
+        // Only folders that the name leads to are made, as far as the
+        // system would take it: a link leads only to a folder that is
+        // there, and a name that goes back out of a folder that is not
+        // there is no name of any folder.
+        if (!there && !next_name.link.empty()) {
+            *why = "a link that leads to no folder (" + next_name.link + ")";
+            return false;
+        }
+        if (!there && leads_back(todo)) {
+            *why = "a folder that is not there, on a name that goes back by \"..\" (" + joined(here.shown, name) +
+                   ")";
+            return false;
         }
         if (!there && ::mkdirat(here.fd.fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
             *why = vx_error_text(errno);

@@ -38,7 +38,10 @@ std::string vx_registry_file();
 bool vx_registry_read(const char *key, const char *name, std::string *value, std::string *why = nullptr);
 
 // Create or replace value `name` under `key`, creating the key, the file
-// and its missing parent directories as needed. Only that line changes:
+// and its missing parent directories as needed: only folders that the name
+// leads to, never one of a link's target (a link that leads to no folder
+// is refused) nor one that a ".." later in the name would leave (refused
+// too: no reader finds a store by that name). Only that line changes:
 // the rest of the file stays as it was, byte for byte (its line ends, LF
 // or CR LF, and a last line without one), and an existing file keeps its
 // owner, group and mode (a link there stays, and the file it leads to

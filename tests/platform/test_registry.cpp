@@ -518,6 +518,86 @@ TEST(Registry, ALinkIsFollowedOnlyFromAFolderThatPassesAndLeadsOnlyToOneThatDoes
     }
 }
 
+// Everything below folder, by its path there: "folder", "link to T" or
+// "file".
+std::set<std::string> entries_below(const std::string &folder, const std::string &within = "")
+{
+    std::set<std::string> found;
+    for (const std::string &name : names_in(folder + within)) {
+        const std::string path = within + "/" + name;
+        struct stat st;
+        if (::lstat((folder + path).c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            char to[4096];
+            const ssize_t n = ::readlink((folder + path).c_str(), to, sizeof to);
+            found.insert(path + " link to " + std::string(to, static_cast<std::size_t>(n > 0 ? n : 0)));
+        } else if (S_ISDIR(st.st_mode)) {
+            found.insert(path + " folder");
+            const std::set<std::string> below = entries_below(folder, path);
+            found.insert(below.begin(), below.end());
+        } else {
+            found.insert(path + " file");
+        }
+    }
+    return found;
+}
+
+TEST(Registry, AWriteMakesOnlyTheFoldersItsNameLeadsTo)
+{
+    // (what, the links in /legit (name and target), the folders there, the
+    // store's name below the test's folder, the reason ("" when the write
+    // goes through, where LINK and WHERE stand for paths below the test's
+    // folder), and the entries made)
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::vector<std::string> folders;
+        const char *named, *why;
+        std::set<std::string> made;
+    } cases[] = {
+        {"missing folders of the name given", {}, {}, "/legit/new/deeper/registry", "",
+         {"/legit/new folder", "/legit/new/deeper folder", "/legit/new/deeper/registry file"}},
+        {"a link on the way that leads to no folder", {{"l", "nowhere/made"}}, {}, "/legit/l/registry",
+         "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link to a folder only part of which is there", {{"l", "real/made"}}, {"real"}, "/legit/l/registry",
+         "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link that goes back out of a folder that is not there", {{"l", "nowhere/../real"}}, {"real"},
+         "/legit/l/registry", "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link to a folder that is there, and folders of the name below it", {{"l", "real"}}, {"real"},
+         "/legit/l/new/registry", "", {"/legit/real/new folder", "/legit/real/new/registry file"}},
+        {"the store's name a link that leads to no store", {{"registry", "nowhere/registry"}}, {},
+         "/legit/registry", "a link that leads to no store", {}},
+        {"a folder that is not there, left by \"..\"", {}, {}, "/legit/nothere/../registry",
+         "a folder that is not there, on a name that goes back by \"..\" (WHERE/legit/nothere)", {}},
+        {"a folder that is not there, on the way to one left by \"..\"", {}, {}, "/legit/a/b/../registry",
+         "a folder that is not there, on a name that goes back by \"..\" (WHERE/legit/a)", {}},
+        {"\"..\" out of a folder that is there", {}, {"real"}, "/legit/real/../registry", "",
+         {"/legit/registry file"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(::mkdir((dir + "/legit").c_str(), 0755), 0);
+        for (const std::string &f : c.folders) {
+            ASSERT_EQ(::mkdir((dir + "/legit/" + f).c_str(), 0755), 0);
+        }
+        for (const auto &[name, to] : c.links) {
+            ASSERT_EQ(::symlink(to.c_str(), (dir + "/legit/" + name).c_str()), 0);
+        }
+        const std::set<std::string> before = entries_below(dir);
+        RegistryFile r(dir + c.named);
+        const std::string why = naming(naming(c.why, "LINK", dir), "WHERE", dir);
+        std::string got;
+        EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &got), why.empty());
+        EXPECT_EQ(got, why);
+        std::set<std::string> after = before;
+        after.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(entries_below(dir), after);
+        // A reader of the name finds what the write wrote.
+        EXPECT_EQ(read_value("SOFTWARE\\Vexlar", "Path"), why.empty() ? "/p" : "<none>");
+    }
+}
+
 TEST(Registry, TheStoreIsReadAndChangedWithoutProc)
 {
     // In a child with a mount namespace of its own, whose /proc is an empty

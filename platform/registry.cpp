@@ -240,6 +240,20 @@ void push_names(const std::string &path, const std::string &link, std::vector<Wa
     todo->insert(todo->end(), names.rbegin(), names.rend());
 }
 
+// Whether this run may follow a link (its status: link) of the folder held
+// as folder, as the system follows links when it protects them: in a
+// folder that everybody may write and that has the sticky bit, only a link
+// of the run's own user or of the folder's owner. Anybody may put a link
+// there, under a name that the run then takes for its own; the system's
+// refusal to follow it does not help a run that reads links itself.
+bool followed_in(const WayFolder &folder, const struct stat &link)
+{
+    struct stat st;
+    if (::fstat(folder.fd.fd, &st) != 0) return false;
+    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == st.st_uid;
+}
+
 // Whether a name of todo leads back out of the folder it is walked in.
 bool leads_back(const std::vector<WayName> &todo)
 {
@@ -314,9 +328,10 @@ bool read_found(Store *store, const struct stat &st, Use use, std::string *why)
 // folder held open and checked by folder_refused as it is reached, before
 // anything in it is looked at. A link on the way, or at the store's name,
 // is followed only from a folder that passed, only when it is root's in a
-// run as root, and what it names is walked and checked the same way: no
-// name is resolved by the system in one go, so none passes a folder that
-// was not looked at. Use::Make makes
+// run as root, in a shared folder with the sticky bit only when it is the
+// run's user's or the folder owner's (followed_in), and what it names is
+// walked and checked the same way: no name is resolved by the system in
+// one go, so none passes a folder that was not looked at. Use::Make makes
 // the missing folders of the name given, and only those the name leads to:
 // never a folder of a link's target (a link that leads to no folder is
 // refused, as the system refuses it), nor one that a later ".." would leave
@@ -381,7 +396,7 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         }
         if (at_store && refused_way(here, true, why)) return false;
         if (there && S_ISLNK(st.st_mode)) {
-            if (root && st.st_uid != 0) {
+            if ((root && st.st_uid != 0) || !followed_in(here, st)) {
                 *why = "a link of another user (" + joined(here.shown, name) + ")";
                 return false;
             }

@@ -26,7 +26,10 @@ std::string vx_registry_file();
 // each folder held open as it is reached (no name goes to the system
 // whole, and nothing is reopened through /proc): a link on the way, or at
 // the store's name, is followed from a folder that passed the checks below,
-// and what it names is checked the same way.
+// and what it names is checked the same way. As the system protects links,
+// a link in a folder that everybody may write and that has the sticky bit
+// (as /tmp) is followed only when it is the running user's or the folder
+// owner's: another user's link there is refused.
 
 // Read value `name` under `key` into *value. False (and *value untouched)
 // when the file, the key or the value does not exist; also when the file

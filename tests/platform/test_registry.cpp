@@ -598,6 +598,58 @@ TEST(Registry, AWriteMakesOnlyTheFoldersItsNameLeadsTo)
     }
 }
 
+TEST(Registry, InASharedFolderWithTheStickyBitOnlyTheUsersOrTheFolderOwnersLinkIsFollowed)
+{
+    if (!other_users_available()) GTEST_SKIP() << "other users' links and runs need root";
+    const std::string text = "[SOFTWARE\\Other]\nPath=/other\n";
+    // (what, the mode of the folder (root's) that holds the link, the
+    // link's owner, whether the link is the store's name (else a folder's
+    // on the way), whether the run (kWriterUser's) follows it)
+    const struct {
+        const char *what;
+        unsigned mode;
+        uid_t link_owner;
+        bool at_store, followed;
+    } cases[] = {
+        {"a third user's link at the store's name", 01777, kOtherUser, true, false},
+        {"a third user's link on the way", 01777, kOtherUser, false, false},
+        {"the folder owner's link at the store's name", 01777, 0, true, true},
+        {"the running user's own link on the way", 01777, kWriterUser, false, true},
+        {"a third user's link in a shared folder without the sticky bit", 0777, kOtherUser, true, true},
+        {"a third user's link in a sticky folder only its group can write", 01775, kOtherUser, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir(), holder = dir + "/holder", mine = dir + "/mine";
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(holder.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(mine.c_str(), 0700), 0);
+        write_text(mine + "/registry", text);
+        ASSERT_EQ(::chmod((mine + "/registry").c_str(), 0600), 0);
+        ASSERT_TRUE(give_to(mine + "/registry", kWriterUser));
+        ASSERT_TRUE(give_to(mine, kWriterUser));
+        const std::string link = holder + (c.at_store ? "/registry" : "/sub");
+        ASSERT_EQ(::symlink(c.at_store ? (mine + "/registry").c_str() : mine.c_str(), link.c_str()), 0);
+        ASSERT_TRUE(give_to(link, c.link_owner));
+        ASSERT_EQ(::chmod(holder.c_str(), c.mode), 0);
+        const std::string named = c.at_store ? link : link + "/registry";
+        const ChildResult r = run_child([&] {
+            if (!become_writer()) return 77;
+            RegistryFile file(named);
+            std::string value = "<none>", why_read, why_write;
+            const bool read = vx_registry_read("SOFTWARE\\Other", "Path", &value, &why_read);
+            const bool written = vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why_write);
+            std::printf("%d %s|%s %d %s", read, value.c_str(), why_read.c_str(), written, why_write.c_str());
+            return 0;
+        });
+        ASSERT_EQ(r.exit_code, 0) << "cannot become another user";
+        const std::string refused = "a link of another user (" + link + ")";
+        EXPECT_EQ(r.out, c.followed ? "1 /other| 1 " : "0 <none>|" + refused + " 0 " + refused);
+        EXPECT_EQ(read_file(mine + "/registry"), c.followed ? text + "\n[SOFTWARE\\Vexlar]\nPath=/p\n" : text);
+        EXPECT_EQ(names_in(mine), std::set<std::string>{"registry"});
+    }
+}
+
 TEST(Registry, TheStoreIsReadAndChangedWithoutProc)
 {
     // In a child with a mount namespace of its own, whose /proc is an empty

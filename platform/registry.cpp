@@ -218,18 +218,48 @@ std::string joined(const std::string &folder, const std::string &name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// A name still to be walked, and the link whose target it came from, as a
+// message shows it ("" for a name of the store's name as given).
+struct WayName {
+    std::string name;
+    std::string link;
+};
+
 // The names of path, put on *todo (a stack: the next name last) so that its
-// first name comes next; "." and empty names are left out.
-void push_names(const std::string &path, std::vector<std::string> *todo)
+// first name comes next; "." and empty names are left out. link: the link
+// whose target path is, "" for the store's name itself.
+void push_names(const std::string &path, const std::string &link, std::vector<WayName> *todo)
 {
-    std::vector<std::string> names;
+    std::vector<WayName> names;
     for (std::size_t at = 0; at < path.size();) {
         std::size_t end = path.find('/', at);
         if (end == std::string::npos) end = path.size();
-        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back(path.substr(at, end - at));
+        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back({path.substr(at, end - at), link});
         at = end + 1;
     }
     todo->insert(todo->end(), names.rbegin(), names.rend());
+}
+
+// Whether this run may follow a link (its status: link) of the folder held
+// as folder, as the system follows links when it protects them: in a
+// folder that everybody may write and that has the sticky bit, only a link
+// of the run's own user or of the folder's owner. Anybody may put a link
+// there, under a name that the run then takes for its own; the system's
+// refusal to follow it does not help a run that reads links itself.
+bool followed_in(const WayFolder &folder, const struct stat &link)
+{
+    struct stat st;
+    if (::fstat(folder.fd.fd, &st) != 0) return false;
+    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == st.st_uid;
+}
+
+// Whether a name of todo leads back out of the folder it is walked in.
+bool leads_back(const std::vector<WayName> &todo)
+{
+    for (const WayName &n : todo)
+        if (n.name == "..") return true;
+    return false;
 }
 
 // True, with *why, when folder_refused refuses the folder held as f.
@@ -298,10 +328,15 @@ bool read_found(Store *store, const struct stat &st, Use use, std::string *why)
 // folder held open and checked by folder_refused as it is reached, before
 // anything in it is looked at. A link on the way, or at the store's name,
 // is followed only from a folder that passed, only when it is root's in a
-// run as root, and what it names is walked and checked the same way: no
-// name is resolved by the system in one go, so none passes a folder that
-// was not looked at. Use::Make makes the missing folders of the name given
-// (not of a link's). False with *why when the store may not be taken:
+// run as root, in a shared folder with the sticky bit only when it is the
+// run's user's or the folder owner's (followed_in), and what it names is
+// walked and checked the same way: no name is resolved by the system in
+// one go, so none passes a folder that was not looked at. Use::Make makes
+// the missing folders of the name given, and only those the name leads to:
+// never a folder of a link's target (a link that leads to no folder is
+// refused, as the system refuses it), nor one that a later ".." would leave
+// (the system finds no folder there, and neither would a reader of the
+// store). False with *why when the store may not be taken:
 // something there that is no store (a folder, a device, a FIFO, beyond the
 // bound; for a change also a file of other lines), another user's store, a
 // folder or link that another user may change, a link that leads nowhere,
@@ -325,8 +360,8 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         }
         path = std::string(cwd) + "/" + path;
     }
-    std::vector<std::string> todo;
-    push_names(path, &todo);
+    std::vector<WayName> todo;
+    push_names(path, "", &todo);
     std::vector<WayFolder> way;
     way.push_back({Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), "/"});
     if (way.back().fd.fd < 0) {
@@ -344,8 +379,9 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
             *why = kNoStore;
             return false;
         }
-        const std::string name = std::move(todo.back());
+        const WayName next_name = std::move(todo.back());
         todo.pop_back();
+        const std::string &name = next_name.name;
         if (name == "..") {
             if (way.size() > 1) way.pop_back();
             continue;
@@ -360,7 +396,7 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         }
         if (at_store && refused_way(here, true, why)) return false;
         if (there && S_ISLNK(st.st_mode)) {
-            if (root && st.st_uid != 0) {
+            if ((root && st.st_uid != 0) || !followed_in(here, st)) {
                 *why = "a link of another user (" + joined(here.shown, name) + ")";
                 return false;
             }
@@ -372,7 +408,7 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
             }
             // The store is what the link leads to, and the link stays.
             through_link = through_link || at_store;
-            push_names(std::string(target, static_cast<std::size_t>(n)), &todo);
+            push_names(std::string(target, static_cast<std::size_t>(n)), joined(here.shown, name), &todo);
             if (target[0] == '/') way.resize(1);
             continue;
         }
@@ -386,6 +422,19 @@ bool open_store(const std::string &named, Use use, Store *store, std::string *wh
         if (!there && (use != Use::Make || through_link)) {
             if (through_link) *why = kNoTarget;
             return !through_link;
+        }
+        // Only folders that the name leads to are made, as far as the
+        // system would take it: a link leads only to a folder that is
+        // there, and a name that goes back out of a folder that is not
+        // there is no name of any folder.
+        if (!there && !next_name.link.empty()) {
+            *why = "a link that leads to no folder (" + next_name.link + ")";
+            return false;
+        }
+        if (!there && leads_back(todo)) {
+            *why = "a folder that is not there, on a name that goes back by \"..\" (" + joined(here.shown, name) +
+                   ")";
+            return false;
         }
         if (!there && ::mkdirat(here.fd.fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
             *why = vx_error_text(errno);

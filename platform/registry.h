@@ -26,7 +26,10 @@ std::string vx_registry_file();
 // each folder held open as it is reached (no name goes to the system
 // whole, and nothing is reopened through /proc): a link on the way, or at
 // the store's name, is followed from a folder that passed the checks below,
-// and what it names is checked the same way.
+// and what it names is checked the same way. As the system protects links,
+// a link in a folder that everybody may write and that has the sticky bit
+// (as /tmp) is followed only when it is the running user's or the folder
+// owner's: another user's link there is refused.
 
 // Read value `name` under `key` into *value. False (and *value untouched)
 // when the file, the key or the value does not exist; also when the file
@@ -38,7 +41,10 @@ std::string vx_registry_file();
 bool vx_registry_read(const char *key, const char *name, std::string *value, std::string *why = nullptr);
 
 // Create or replace value `name` under `key`, creating the key, the file
-// and its missing parent directories as needed. Only that line changes:
+// and its missing parent directories as needed: only folders that the name
+// leads to, never one of a link's target (a link that leads to no folder
+// is refused) nor one that a ".." later in the name would leave (refused
+// too: no reader finds a store by that name). Only that line changes:
 // the rest of the file stays as it was, byte for byte (its line ends, LF
 // or CR LF, and a last line without one), and an existing file keeps its
 // owner, group and mode (a link there stays, and the file it leads to

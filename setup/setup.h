@@ -94,6 +94,12 @@ int setup_main(Run &run);
 // not make, kAbsentList), else the current folder when it does. False after
 // a message that names where it looked.
 bool find_distribution(Run &run);
+// Whether every file that the list's rows name (but those of rows listed
+// as not made, run.absent) is in the distribution and can be read, as the
+// copy takes it; false after a message that names the first few that are
+// not, and how many. Checked before anything is asked or changed: a
+// distribution that is not whole installs nothing.
+bool check_distribution(const Run &run, char **list, int count);
 int show_welcome(Run &run, const char *compiler);
 int ask_install_dir(Run &run);
 int create_directories(Run &run, char **list, int count);

@@ -253,6 +253,90 @@ int expand_file(Run &run, const char *source, const char *target, const char *re
     return 0;
 }
 
+namespace {
+
+// Whether a file of the distribution (path in the folder open as dist) can
+// be installed as expand_file installs it: a regular file that opens for
+// reading, or a link that names a file beside it (which it stays; the file
+// it names is a row of its own).
+bool source_readable(int dist, const std::string &path)
+{
+    struct stat st;
+    if (::fstatat(dist, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        char to[PATH_MAX];
+        const ssize_t n = ::readlinkat(dist, path.c_str(), to, sizeof to - 1);
+        return n > 0 && std::memchr(to, '/', static_cast<std::size_t>(n)) == nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    // Opened, not only looked at: the file's mode and access list say
+    // whether this user may read it, and for root they say nothing.
+    const int fd = ::openat(dist, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+} // namespace
+
+bool check_distribution(const Run &run, char **list, int count)
+{
+    std::vector<std::string> missing;
+    std::set<std::string> seen;
+    for (int i = 0; i + 2 < count; i += 3) {
+        const std::string name = list[i];
+        // A source of several rows is one file.
+        if (run.absent.count(name) != 0 || !seen.insert(name).second) continue;
+        if (name.empty() || name.back() != '/') {
+            if (!source_readable(run.dist, name)) missing.push_back(name);
+            continue;
+        }
+        // A folder row: the folder, and each file in it (its folders are
+        // not taken, and copy_folder tells them).
+        const int fd = ::openat(run.dist, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (dir == nullptr) {
+            if (fd >= 0) ::close(fd);
+            missing.push_back(name);
+            continue;
+        }
+        std::vector<std::string> files;
+        while (const dirent *entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                files.push_back(name + entry->d_name);
+        ::closedir(dir);
+        std::sort(files.begin(), files.end());
+        for (const std::string &file : files) {
+            struct stat st;
+            const bool folder = ::fstatat(run.dist, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            if (!folder && !source_readable(run.dist, file)) missing.push_back(file);
+        }
+    }
+    if (missing.empty()) return true;
+    // The first few by name, and how many in all.
+    constexpr std::size_t kNamed = 5;
+    char text[kBoxBound + 1];
+    const std::string many = std::to_string(missing.size());
+    copy_bounded(text, "<<<< The distribution is not whole: ", kBoxBound);
+    append_bounded(text, many.c_str(), kBoxBound);
+    append_bounded(text, missing.size() == 1 ? " file is missing or cannot be read:\n"
+                                             : " files are missing or cannot be read:\n",
+                   kBoxBound);
+    for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+        append_bounded(text, missing[i].c_str(), kBoxBound);
+        append_bounded(text, "\n", kBoxBound);
+    }
+    if (missing.size() > kNamed) {
+        append_bounded(text, "and ", kBoxBound);
+        append_bounded(text, std::to_string(missing.size() - kNamed).c_str(), kBoxBound);
+        append_bounded(text, " more.\n", kBoxBound);
+    }
+    append_bounded(text, "Nothing is installed.", kBoxBound);
+    show_message(run, text, "VEXLAR Setup");
+    return false;
+}
+
 // Every file of the distribution's folder source (a name ending in "/") into
 // the folder target; subfolders are not taken. 0, or 1 after a message.
 int copy_folder(Run &run, const char *source, const char *target, const char *relative)

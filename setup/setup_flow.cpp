@@ -345,14 +345,8 @@ int setup_main(Run &run)
         show_message(run, "<<<< Not enough memory!", "setup");
         return 1;
     }
-    // Nothing is asked or made without the files to install.
+    // Nothing is asked or made without the files to install, all of them.
     if (!find_distribution(run)) return 1;
-    if (show_welcome(run, "GCC (Linux, 64-bit)") != 0) return 0;
-    const int dir = ask_install_dir(run);
-    if (dir == -1) return 0;
-    if (dir != 0) return 1;
-    if (create_directories(run, file_list, count) != 0) return 1;
-
     std::vector<std::uint8_t> absent;
     const int list = ::openat(run.dist, kAbsentList, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (list >= 0) {
@@ -362,6 +356,13 @@ int setup_main(Run &run)
     std::istringstream lines(std::string(absent.begin(), absent.end()));
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) run.absent.insert(line);
+    if (!check_distribution(run, file_list, count)) return 1;
+
+    if (show_welcome(run, "GCC (Linux, 64-bit)") != 0) return 0;
+    const int dir = ask_install_dir(run);
+    if (dir == -1) return 0;
+    if (dir != 0) return 1;
+    if (create_directories(run, file_list, count) != 0) return 1;
 
     copy_files(run, file_list, count);
     create_program_group(run, kGroupName);

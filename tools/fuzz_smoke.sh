@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz and runs each for a short time
-# from its seed corpus: a crash, a sanitizer report or a call sequence that
-# runs longer than its time-out fails. Skipped (exit 0, with a note) where
+# from its seed corpus: a crash, a sanitizer report, a call sequence that
+# runs longer than its time-out or a target that leaves anything in its
+# temporary folder fails. Skipped (exit 0, with a note) where
 # clang++ is not installed.
 # The targets are part of the sanitizer build that tools/test.sh makes
 # (build-test, clang, VEXLAR_FUZZ): they link the library objects the tests
@@ -89,16 +90,23 @@ add szdd_expand_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/szdd"
 
 # run NAME: one target from its argument file; its exit status goes to
 # NAME.status. Each runs in a folder of its own (libFuzzer writes its
-# scratch files into the working folder).
+# scratch files into the working folder), with a temporary folder of its
+# own (TMPDIR), which it must leave as it found it, empty: what a target
+# left there is told and fails the run.
 run() {
-  local name=$1 seconds timeout status=0
+  local name=$1 seconds timeout status=0 left
   local -a args
   mapfile -t args <"$work/$name.args"
   seconds=${args[1]} timeout=${args[2]}
-  mkdir -p "$work/$name" "$work/$name.cwd"
-  (cd "$work/$name.cwd" && "$root/$build/fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" -seed="$seed" \
-      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/" "$work/$name" "${args[@]:3}" \
-      >"$work/$name.log" 2>&1) || status=$?
+  mkdir -p "$work/$name" "$work/$name.cwd" "$work/$name.tmp"
+  (cd "$work/$name.cwd" && TMPDIR="$work/$name.tmp" "$root/$build/fuzz/$name" -max_total_time="$seconds" \
+      -timeout="$timeout" -seed="$seed" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/" \
+      "$work/$name" "${args[@]:3}" >"$work/$name.log" 2>&1) || status=$?
+  left=$(ls -A "$work/$name.tmp")
+  if [ "$status" = 0 ] && [ -n "$left" ]; then
+    printf 'left in its temporary folder: %s\n' $left >>"$work/$name.log"
+    status="0, but it left files in its temporary folder"
+  fi
   echo "$status" >"$work/$name.status"
 }
 root=$PWD

@@ -24,6 +24,7 @@
 #include "kernel/threads.h"
 #include "platform/toolkit_headless.h"
 #include "platform/window_headless.h"
+#include "scratch_folder.h"
 #include "vexlar.h"
 
 namespace {
@@ -443,9 +444,8 @@ void widget_action(int id)
 
 void setup_once()
 {
-    char folder[] = "/tmp/vexlar_api_fuzz_XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
-    g_folder = folder;
+    g_folder = vx_fuzz::scratch_folder("vexlar_api_fuzz_");
+    if (chdir(g_folder.c_str()) != 0) std::abort();
     setenv("PATH", "", 1);
     // Windows and dialogs in memory, whatever the display.
     setenv("VEXLAR_WINDOWS", "headless", 1);

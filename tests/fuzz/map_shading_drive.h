@@ -1,7 +1,8 @@
 // The map readers' fuzz targets also draw each input through the shading
 // routines: the input becomes a map file of a data folder of the run's own,
 // and shdmap and shdeur read it inside a small map plot on the text
-// metafile. The warnings go to /dev/null.
+// metafile. The warnings go to /dev/null. The data folder is the process's
+// scratch folder, which goes when the process ends.
 #ifndef VEXLAR_TESTS_FUZZ_MAP_SHADING_DRIVE_H
 #define VEXLAR_TESTS_FUZZ_MAP_SHADING_DRIVE_H
 
@@ -10,15 +11,16 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "scratch_folder.h"
 #include "vexlar.h"
 
 inline const std::string &shading_folder()
 {
     static const std::string folder = [] {
-        char name[] = "/tmp/vexlar-map-fuzz-XXXXXX";
-        if (mkdtemp(name) == nullptr) std::abort();
-        const std::string f = name;
-        if (std::system(("mkdir -p '" + f + "/map'").c_str()) != 0) std::abort();
+        const std::string f = vx_fuzz::scratch_folder("vexlar-map-fuzz-");
+        if (mkdir((f + "/map").c_str(), 0755) != 0) std::abort();
         setenv("VEXLAR", f.c_str(), 1);
         // The warnings of the library would drown the fuzzer's own report.
         if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();

@@ -518,6 +518,138 @@ TEST(Registry, ALinkIsFollowedOnlyFromAFolderThatPassesAndLeadsOnlyToOneThatDoes
     }
 }
 
+// Everything below folder, by its path there: "folder", "link to T" or
+// "file".
+std::set<std::string> entries_below(const std::string &folder, const std::string &within = "")
+{
+    std::set<std::string> found;
+    for (const std::string &name : names_in(folder + within)) {
+        const std::string path = within + "/" + name;
+        struct stat st;
+        if (::lstat((folder + path).c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            char to[4096];
+            const ssize_t n = ::readlink((folder + path).c_str(), to, sizeof to);
+            found.insert(path + " link to " + std::string(to, static_cast<std::size_t>(n > 0 ? n : 0)));
+        } else if (S_ISDIR(st.st_mode)) {
+            found.insert(path + " folder");
+            const std::set<std::string> below = entries_below(folder, path);
+            found.insert(below.begin(), below.end());
+        } else {
+            found.insert(path + " file");
+        }
+    }
+    return found;
+}
+
+TEST(Registry, AWriteMakesOnlyTheFoldersItsNameLeadsTo)
+{
+    // (what, the links in /legit (name and target), the folders there, the
+    // store's name below the test's folder, the reason ("" when the write
+    // goes through, where LINK and WHERE stand for paths below the test's
+    // folder), and the entries made)
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::vector<std::string> folders;
+        const char *named, *why;
+        std::set<std::string> made;
+    } cases[] = {
+        {"missing folders of the name given", {}, {}, "/legit/new/deeper/registry", "",
+         {"/legit/new folder", "/legit/new/deeper folder", "/legit/new/deeper/registry file"}},
+        {"a link on the way that leads to no folder", {{"l", "nowhere/made"}}, {}, "/legit/l/registry",
+         "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link to a folder only part of which is there", {{"l", "real/made"}}, {"real"}, "/legit/l/registry",
+         "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link that goes back out of a folder that is not there", {{"l", "nowhere/../real"}}, {"real"},
+         "/legit/l/registry", "a link that leads to no folder (LINK/legit/l)", {}},
+        {"a link to a folder that is there, and folders of the name below it", {{"l", "real"}}, {"real"},
+         "/legit/l/new/registry", "", {"/legit/real/new folder", "/legit/real/new/registry file"}},
+        {"the store's name a link that leads to no store", {{"registry", "nowhere/registry"}}, {},
+         "/legit/registry", "a link that leads to no store", {}},
+        {"a folder that is not there, left by \"..\"", {}, {}, "/legit/nothere/../registry",
+         "a folder that is not there, on a name that goes back by \"..\" (WHERE/legit/nothere)", {}},
+        {"a folder that is not there, on the way to one left by \"..\"", {}, {}, "/legit/a/b/../registry",
+         "a folder that is not there, on a name that goes back by \"..\" (WHERE/legit/a)", {}},
+        {"\"..\" out of a folder that is there", {}, {"real"}, "/legit/real/../registry", "",
+         {"/legit/registry file"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(::mkdir((dir + "/legit").c_str(), 0755), 0);
+        for (const std::string &f : c.folders) {
+            ASSERT_EQ(::mkdir((dir + "/legit/" + f).c_str(), 0755), 0);
+        }
+        for (const auto &[name, to] : c.links) {
+            ASSERT_EQ(::symlink(to.c_str(), (dir + "/legit/" + name).c_str()), 0);
+        }
+        const std::set<std::string> before = entries_below(dir);
+        RegistryFile r(dir + c.named);
+        const std::string why = naming(naming(c.why, "LINK", dir), "WHERE", dir);
+        std::string got;
+        EXPECT_EQ(vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &got), why.empty());
+        EXPECT_EQ(got, why);
+        std::set<std::string> after = before;
+        after.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(entries_below(dir), after);
+        // A reader of the name finds what the write wrote.
+        EXPECT_EQ(read_value("SOFTWARE\\Vexlar", "Path"), why.empty() ? "/p" : "<none>");
+    }
+}
+
+TEST(Registry, InASharedFolderWithTheStickyBitOnlyTheUsersOrTheFolderOwnersLinkIsFollowed)
+{
+    if (!other_users_available()) GTEST_SKIP() << "other users' links and runs need root";
+    const std::string text = "[SOFTWARE\\Other]\nPath=/other\n";
+    // (what, the mode of the folder (root's) that holds the link, the
+    // link's owner, whether the link is the store's name (else a folder's
+    // on the way), whether the run (kWriterUser's) follows it)
+    const struct {
+        const char *what;
+        unsigned mode;
+        uid_t link_owner;
+        bool at_store, followed;
+    } cases[] = {
+        {"a third user's link at the store's name", 01777, kOtherUser, true, false},
+        {"a third user's link on the way", 01777, kOtherUser, false, false},
+        {"the folder owner's link at the store's name", 01777, 0, true, true},
+        {"the running user's own link on the way", 01777, kWriterUser, false, true},
+        {"a third user's link in a shared folder without the sticky bit", 0777, kOtherUser, true, true},
+        {"a third user's link in a sticky folder only its group can write", 01775, kOtherUser, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir(), holder = dir + "/holder", mine = dir + "/mine";
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(holder.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(mine.c_str(), 0700), 0);
+        write_text(mine + "/registry", text);
+        ASSERT_EQ(::chmod((mine + "/registry").c_str(), 0600), 0);
+        ASSERT_TRUE(give_to(mine + "/registry", kWriterUser));
+        ASSERT_TRUE(give_to(mine, kWriterUser));
+        const std::string link = holder + (c.at_store ? "/registry" : "/sub");
+        ASSERT_EQ(::symlink(c.at_store ? (mine + "/registry").c_str() : mine.c_str(), link.c_str()), 0);
+        ASSERT_TRUE(give_to(link, c.link_owner));
+        ASSERT_EQ(::chmod(holder.c_str(), c.mode), 0);
+        const std::string named = c.at_store ? link : link + "/registry";
+        const ChildResult r = run_child([&] {
+            if (!become_writer()) return 77;
+            RegistryFile file(named);
+            std::string value = "<none>", why_read, why_write;
+            const bool read = vx_registry_read("SOFTWARE\\Other", "Path", &value, &why_read);
+            const bool written = vx_registry_write("SOFTWARE\\Vexlar", "Path", "/p", &why_write);
+            std::printf("%d %s|%s %d %s", read, value.c_str(), why_read.c_str(), written, why_write.c_str());
+            return 0;
+        });
+        ASSERT_EQ(r.exit_code, 0) << "cannot become another user";
+        const std::string refused = "a link of another user (" + link + ")";
+        EXPECT_EQ(r.out, c.followed ? "1 /other| 1 " : "0 <none>|" + refused + " 0 " + refused);
+        EXPECT_EQ(read_file(mine + "/registry"), c.followed ? text + "\n[SOFTWARE\\Vexlar]\nPath=/p\n" : text);
+        EXPECT_EQ(names_in(mine), std::set<std::string>{"registry"});
+    }
+}
+
 TEST(Registry, TheStoreIsReadAndChangedWithoutProc)
 {
     // In a child with a mount namespace of its own, whose /proc is an empty

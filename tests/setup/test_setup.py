@@ -275,7 +275,6 @@ class Scratch(unittest.TestCase):
 class ScriptedRuns(Scratch):
     def test_messages_and_exit_codes(self):
         dist = self.small_dist()
-        os.remove(os.path.join(dist, "map", "map3.dat"))
         afile = os.path.join(self.tmp, "afile")
         write_text(afile, "")
         p = os.path.join(self.tmp, "p")
@@ -294,14 +293,12 @@ class ScriptedRuns(Scratch):
              ["Cannot create directory %s" % long_name], ["From:"]),
             ("too many strings", ["--yes", "--prefix", p], "", {"VEXLAR_SETUP_TEST_STRINGS": "800"}, 1,
              ["setup: <<<< Too many files!\n"], ["This is the setup program", "From:"]),
-            ("a missing source", ["--yes", "--prefix", p + "1"], "", {}, 1,
-             ["Setup: <<<< Cannot open file map/map3.dat\nFrom: map/map4.dat",
-              "The installation of VEXLAR is not complete:\nfiles could not be installed,"], ["is ready"]),
             ("the registry cannot be written", ["--yes", "--prefix", p + "3"], "",
              {"VEXLAR_REGISTRY": os.path.join(afile, "registry")}, 1,
              ["the registry could not be written (%s/registry)" % afile], ["is ready"]),
-            ("too many menu items", ["--yes", "--prefix", p + "2"], "", {"VEXLAR_SETUP_TEST_ITEMS": "60"}, 1,
-             ["VEXLAR Setup: <<<< Not enough memory to add item\n"], ["is ready"]),
+            # An item left out is told; the run goes on as before.
+            ("too many menu items", ["--yes", "--prefix", p + "2"], "", {"VEXLAR_SETUP_TEST_ITEMS": "60"}, 0,
+             ["VEXLAR Setup: <<<< Not enough memory to add item\n"], []),
         ]
         for what, args, stdin, env, code, holds, lacks in cases:
             with self.subTest(what):
@@ -314,8 +311,6 @@ class ScriptedRuns(Scratch):
         # Nothing was made by the runs that stopped early.
         self.assertFalse(os.path.exists(p))
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "missing")))
-        # The missing source held back nothing else.
-        self.assertTrue(os.path.isfile(os.path.join(p + "1", "share/vexlar/map/map4.dat")))
 
     def test_folder_rows(self):
         """A folder row installs every file of its folder; a folder inside
@@ -336,11 +331,13 @@ class ScriptedRuns(Scratch):
 
     def test_progress_follows_the_weights(self):
         dist = self.small_dist()
-        # One more row, of a file that is not there and a size that is no number.
+        # One more row, of a file that this build does not make and a size
+        # that is no number.
+        write_text(os.path.join(dist, "setup-absent"), "test-absent\n", "a")
         rc, out = self.setup(["--yes", "--prefix", os.path.join(self.tmp, "p")], dist,
                              env={"VEXLAR_SETUP_TEST_STRINGS": "3"})
-        self.assertEqual(rc, 1)
-        self.assertIn("Setup: <<<< Cannot open file test-absent\n", out)
+        self.assertEqual(rc, 0, out)
+        self.assertIn("Not made by this build, left out: test-absent\n", out)
         shown = [int(line.rsplit(" ", 1)[1].rstrip("%")) for line in out.splitlines() if line.startswith("From: ")]
         sizes = [int(r[2]) for r in table_rows()]
         total, running, want = sum(sizes), 0, []
@@ -477,6 +474,85 @@ class DistributionFolders(Scratch):
                 rc, out = self.setup(["--uninstall", "--yes", "--prefix", p], cwd, program=program)
                 self.assertEqual(rc, 0, out)
                 self.assertEqual(os.listdir(parent), [])
+
+
+class IncompleteDistributions(Scratch):
+    """A distribution that lacks a file its lists name, or holds one that
+    cannot be read, installs nothing: before it asks anything the program
+    names the first five such files and how many there are, changes
+    nothing (an installation it would go over neither), registers nothing,
+    gives no advice about the path and ends with exit status 1."""
+
+    def test_nothing_is_asked_or_changed(self):
+        # As root, the files are read as the user 65534: mode 000 keeps that
+        # user out, not root.
+        user = 65534 if os.geteuid() == 0 else os.geteuid()
+        os.chmod(self.tmp, 0o755)
+        libraries = ("lib/libvexlar.so.11.5", "lib/libvexlar.so.11", "lib/libvexlar.so", "lib/vexlar.pc")
+        dist = self.small_dist(keep=lambda t: light(t) or os.path.basename(t).startswith("libvexlar.so") or
+                               t.endswith("/pkgconfig/vexlar.pc"))
+        parent, p = self.installed_as("installed", dist, user)
+        page = sorted(os.listdir(os.path.join(dist, "doc/reference")))[0]
+        rows = [name for name, _, _ in table_rows()]
+
+        def only_the_absent_list(d):
+            for name in os.listdir(d):
+                path = os.path.join(d, name)
+                shutil.rmtree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
+            shutil.copy2(os.path.join(DIST, "setup-absent"), d)
+
+        def replaced(name, make):
+            def change(d):
+                os.remove(os.path.join(d, name))
+                make(os.path.join(d, name))
+            return change
+
+        def unreadable(path):
+            # A file of its own, not the one the copy's files are links of.
+            shutil.copyfile(path, path + ".own")
+            os.replace(path + ".own", path)
+            os.chmod(path, 0)
+
+        made_absent = set(read_bytes(os.path.join(DIST, "setup-absent")).decode().split())
+        everything = [name for name in rows if name not in made_absent]
+        # (what, the change to a copy of dist, the files named in list
+        # order, how many there are)
+        cases = [("a folder that holds only the list of what this build does not make", only_the_absent_list,
+                  everything[:5], len(everything)),
+                 ("a distribution without its lib folder", lambda d: shutil.rmtree(os.path.join(d, "lib")),
+                  list(libraries), 4),
+                 ("a file missing", lambda d: os.remove(os.path.join(d, "map/map3.dat")), ["map/map3.dat"], 1),
+                 ("a file that cannot be read", lambda d: unreadable(os.path.join(d, "map/map3.dat")),
+                  ["map/map3.dat"], 1),
+                 ("a folder in place of a file", replaced("map/map3.dat", os.mkdir), ["map/map3.dat"], 1),
+                 ("a FIFO in place of a file", replaced("map/map3.dat", os.mkfifo), ["map/map3.dat"], 1),
+                 ("a link in place of a file that leads out of its folder",
+                  replaced("map/map3.dat", lambda f: os.symlink("../README.md", f)), ["map/map3.dat"], 1),
+                 ("the folder of a folder row missing", lambda d: shutil.rmtree(os.path.join(d, "doc/reference")),
+                  ["doc/reference/"], 1),
+                 ("a file of a folder row that cannot be read",
+                  lambda d: unreadable(os.path.join(d, "doc/reference", page)), ["doc/reference/" + page], 1)]
+        kept = listing(parent), read_bytes(self.registry)
+        for what, change, named, count in cases:
+            with self.subTest(what):
+                broken = os.path.join(self.tmp, re.sub(r"[ ,]", "-", what))
+                shutil.copytree(dist, broken, symlinks=True, copy_function=os.link)
+                change(broken)
+                text = "VEXLAR Setup: <<<< The distribution is not whole: %d %s missing or cannot be read:\n%s" % (
+                    count, "file is" if count == 1 else "files are", "".join(n + "\n" for n in named))
+                if count > 5:
+                    text += "and %d more.\n" % (count - 5)
+                text += "Nothing is installed.\n"
+                # Asked nothing, whether the answers come by --yes or would
+                # come on its input.
+                for args, stdin in ((["--yes", "--prefix", p], ""), ([], "OK\n%s\n" % p)):
+                    rc, out = self.setup(args, broken, stdin, user=user)
+                    self.assertEqual((rc, out), (1, text))
+                    self.assertEqual((listing(parent), read_bytes(self.registry)), kept)
+        # And the whole distribution still installs over it.
+        rc, out = self.setup(["--yes", "--prefix", p], dist, user=user)
+        self.assertEqual(rc, 0, out)
+        self.assertTrue(out.endswith("and add %s/bin\n to your path.\n" % p), out[-500:])
 
 
 class WithoutProc(Scratch):

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "include/vexlar.h"
 #include "kernel/areas.h"
@@ -266,6 +267,82 @@ int plane_box_shown(const PlotState *s, double x1, double y1, double x2, double 
     return c.n;
 }
 
+// The part of the polygon x, y (n points, plot units with the origin) on
+// the current 3D plane that the page shows, projected onto the page
+// (without origin), into px, py; their number returned (0 when nothing
+// shows). Cut before the projection as plane_box_shown cuts a box, one side
+// at a time: a concave polygon's parts that a side separates stay joined
+// along that side, which adds no area to its fill.
+int plane_polygon_shown(const PlotState *s, const double *x, const double *y, int n, std::vector<double> *px,
+                        std::vector<double> *py)
+{
+    const double origin[3] = {0.0, 0.0, 1.0}, along_x[3] = {1.0, 0.0, 0.0}, along_y[3] = {0.0, 1.0, 0.0};
+    double h0[3], hx[3], hy[3];
+    vx_plane_place(s, origin, h0);
+    vx_plane_place(s, along_x, hx);
+    vx_plane_place(s, along_y, hy);
+    double w_size = 0.0;
+    for (int i = 0; i < n; ++i) w_size = std::max(w_size, std::fabs(h0[2] + x[i] * hx[2] + y[i] * hy[2]));
+    if (!(w_size > 0.0) || !std::isfinite(w_size)) return 0;
+    double wx1, wy1, wx2, wy2, sides[5][3];
+    clip_bounds(s, &wx1, &wy1, &wx2, &wy2);
+    vx_shown_sides(wx1, wy1, wx2, wy2, sides);
+    std::vector<double> ax(x, x + n), ay(y, y + n), bx, by;
+    for (int k = 0; k < 5 && !ax.empty(); ++k) {
+        const double f0 = homogeneous_dot(sides[k], h0) - (k == 0 ? 1e-12 * w_size : 0.0);
+        const double f1 = homogeneous_dot(sides[k], hx), f2 = homogeneous_dot(sides[k], hy);
+        if (!std::isfinite(f0) || !std::isfinite(f1) || !std::isfinite(f2)) return 0;
+        bx.clear();
+        by.clear();
+        const size_t m = ax.size();
+        for (size_t i = 0; i < m; ++i) {
+            const size_t j = (i + 1) % m;
+            const double vi = f0 + f1 * ax[i] + f2 * ay[i], vj = f0 + f1 * ax[j] + f2 * ay[j];
+            if (vi >= 0.0) {
+                bx.push_back(ax[i]);
+                by.push_back(ay[i]);
+            }
+            if ((vi >= 0.0) != (vj >= 0.0)) {
+                const double t = vi / (vi - vj);
+                bx.push_back(ax[i] + t * (ax[j] - ax[i]));
+                by.push_back(ay[i] + t * (ay[j] - ay[i]));
+            }
+        }
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    px->resize(ax.size());
+    py->resize(ay.size());
+    for (size_t i = 0; i < ax.size(); ++i) {
+        double u = ax[i], v = ay[i];
+        qqprj3d(s, &u, &v);
+        (*px)[i] = u - s->origin_x;
+        (*py)[i] = v - s->origin_y;
+    }
+    return static_cast<int>(ax.size());
+}
+
+// A solid polygon (plot units without origin) on the current 3D plane
+// filled by the device itself, as the part that the page shows of it,
+// projected: what hatch lines on the plane would cover, without the seams
+// that lines rounded to the device's pixels one by one leave between them,
+// at the cost of one polygon. False when the device cannot fill it (then
+// nothing was drawn).
+bool plane_polygon_fill(PlotState *s, const DeviceOps *ops, const double *x, const double *y, int n)
+{
+    std::vector<double> ax(x, x + n), ay(y, y + n), px, py;
+    for (int i = 0; i < n; ++i) {
+        ax[i] += s->origin_x;
+        ay[i] += s->origin_y;
+    }
+    const int m = plane_polygon_shown(s, ax.data(), ay.data(), n, &px, &py);
+    if (m < 3) return true;
+    s->plot3d_plane_state = 2;
+    const bool filled = ops->polygon(s, px.data(), py.data(), m);
+    s->plot3d_plane_state = 1;
+    return filled;
+}
+
 } // namespace
 
 // ---- Seam routines -------------------------------------------------------------
@@ -351,9 +428,11 @@ void dareaf(PlotState *s, double *x, double *y, int n)
     const bool solid = s->pattern_current == 16;
     bool outline = solid;
     if (s->shade_hardware_fill && solid) {
-        const bool software_only = s->shield_region_count != 0 || s->plot3d_plane_state == 1 || s->proj_type > 29;
+        const bool software_only = s->shield_region_count != 0 || s->proj_type > 29;
         const DeviceOps *ops = vx_ops(s);
-        if (!software_only && ops->polygon != nullptr && ops->polygon(s, x, y, n)) return;
+        if (!software_only && ops->polygon != nullptr &&
+            (s->plot3d_plane_state == 1 ? plane_polygon_fill(s, ops, x, y, n) : ops->polygon(s, x, y, n)))
+            return;
     }
     if (outline) software_outline(s, x, y, n);
     dareaf_hatch(s, x, y, n);

@@ -496,16 +496,18 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
         if (!pieces_of(f, lj, room.other, &p) || p.n != r.at_k.n) return 0;
         return r.at_k.n == 0 || vx_device_row(s, f.frame, key->across, key->x, f.at(j)) == row ? 1 : 0;
     });
-    // On a device whose lines are the pixels of its picture, where a dash
-    // lands depends on where within a pixel its ends fall: a dash of a line
-    // a fraction of a pixel off the row may paint the next row. Where few
-    // lines share a row, which pixels their dashes paint depends on each
-    // line, and each is drawn; where many do, their dashes fall on every
-    // row they can alike.
-    if (r.last == k || (!vx_ops(s)->finer && r.last - k < kLinesOfEachRow)) {
+    if (r.last == k) {
         vx_draw_each(st, k, r.last);
         return r.last;
     }
+    // On a device whose lines are the pixels of its picture, where a dash
+    // lands depends on where within a pixel its ends fall: a dash of a line
+    // a fraction of a pixel off the row may paint the next row. Where few
+    // lines share a row and their marks leave gaps, which pixels their
+    // dashes paint depends on each line, and each is drawn; where many do,
+    // or their marks together cover the row, they fall on every row they
+    // can alike.
+    const bool few = !vx_ops(s)->finer && r.last - k < kLinesOfEachRow;
     st.line(r.last, &lj);
     pieces_of(f, lj, room.other, &r.at_last);
     r.lines = r.last - k + 1.0;
@@ -557,9 +559,22 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
 
     bool whole = true;
     r.unions([&](int, double, double, const VxPhaseSet &ink) { return whole = whole_period(ink); });
-    if (whole) {
+    if (whole && few) {
+        // Each line whole: its pixels hold those of its dashes but where a
+        // dash's rounded ends step off its path.
+        vx_set_group_state(s, group_k);
+        const int dashes = s->line_dash_count;
+        s->line_dash_count = 1;
+        vx_draw_each(st, k, r.last);
+        s->line_dash_count = dashes;
+        vx_set_group_state(s, group_last);
+    } else if (whole) {
         vx_set_group_state(s, group_k);
         vx_draw_runs(st, k, r.last, true);
+    } else if (few) {
+        vx_set_group_state(s, group_k);
+        vx_draw_each(st, k, r.last);
+        return r.last;
     } else {
         // On a device whose lines are the pixels of its picture, along each
         // run of lines that reach the device alike (the pixels that they

@@ -263,14 +263,14 @@ template <typename Alike> double vx_last_alike(double k, double limit, bool alon
 
 // ---- Crowded lines (hatch_runs.cpp) ---------------------------------------------------
 
-// How the device takes lines that crowd it: one line for those that reach
-// it alike where its picture is made of its own lines (rasters, screens,
-// PostScript, WMF and EMF, HPGL, CGM) and nothing after the rounding tells
-// them apart; the union of their strokes as polygons where a viewer may
-// render the file finer than its units (PDF, SVG, IPE); and where blanking
-// regions, a hidden-line horizon, widths drawn as parallel lines, a
-// parallel offset or a clipping circle come between, lines enough to stand
-// for them.
+// How the device takes lines that crowd it (its table's grain, pen, finer
+// and band): the union of their strokes as polygons where a viewer may
+// render the file finer than its grain and the device fills them; one line
+// for those that reach it alike where it keeps its points on its grain and
+// nothing after the rounding tells them apart; and elsewhere, or where
+// blanking regions, a hidden-line horizon, widths drawn as parallel lines,
+// a parallel offset or a clipping circle come between, lines enough to
+// stand for them.
 VxMerge vx_merge_kind(const PlotState *s);
 // The grid, in device units, on which lines of a run reach the device
 // alike: the grain, or for Cover half the pen where that is coarser (lines

@@ -21,8 +21,15 @@ VxMerge vx_merge_kind(const PlotState *s)
     // reach it alike apart.
     const bool between = s->shield_region_count != 0 || s->line_hidden_mode == 1 || vx_width_as_lines(s) ||
                          s->line_parallel_offset != 0.0;
-    if (ops->integer_units || ops->on_device_lines) return between ? VxMerge::Ends : VxMerge::One;
-    if (ops->band != nullptr) return between || s->clip_circle_on == 1 ? VxMerge::Cover : VxMerge::Band;
+    // A viewer renders the file finer than its grain: the union of the
+    // strokes, where the device fills it.
+    if (ops->finer && ops->band != nullptr) return between || s->clip_circle_on == 1 ? VxMerge::Cover : VxMerge::Band;
+    // Lines whose points round alike are one line in the file; where a
+    // viewer renders it finer and its pen is wider than the grain, lines
+    // closer than half the pen overlap, and those stand for each other.
+    VxPen pen{0.0, 0};
+    const bool wide = ops->finer && vx_device_pen(s, &pen) && pen.width * s->dev_resolution > vx_grain(ops);
+    if ((ops->integer_units || ops->on_device_lines) && !wide) return between ? VxMerge::Ends : VxMerge::One;
     return VxMerge::Cover;
 }
 

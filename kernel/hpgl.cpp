@@ -93,6 +93,15 @@ void hpgl_point_op(PlotState *s, double u, double v, int op)
 
 void hpgl_colour_value(PlotState *s, int colour) { hpgl_colour(s, vx_resolve_colour(s, colour).index); }
 
+// The plotter's pen: a default line's quarter of a millimetre, ten plotter
+// steps, with the round end of a pen's tip.
+bool hpgl_stroke_pen(const PlotState *, double *width, int *cap)
+{
+    *width = 10.0;
+    *cap = 1;
+    return true;
+}
+
 // HPGL 401 draws on the page upright; the sheet sizes put the long side of
 // the page along the plotter's x axis.
 constexpr DeviceOps hpgl_ops(DeviceMapping mapping)
@@ -106,7 +115,7 @@ constexpr DeviceOps hpgl_ops(DeviceMapping mapping)
         .grain = 1.0, // a plotter unit
         .finer = true,
         // One pen: the pipeline draws wider lines as parallel ones.
-        .stroke_pen = vx_unit_stroke_pen,
+        .stroke_pen = hpgl_stroke_pen,
         .driver = "vxldrv",
         .driver_paper_options = true,
         .resolution = hpgl_resolution,

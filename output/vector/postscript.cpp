@@ -686,6 +686,9 @@ constexpr DeviceOps postscript_ops(uint8_t traits, bool white)
         .point = postscript_point,
         .colour = postscript_colour,
         .polygon = postscript_polygon,
+        // Its polygons are filled without an outline: the union of crowded
+        // strokes too.
+        .band = postscript_polygon,
         .figure = postscript_figure,
         .box = postscript_box,
         .triangle = postscript_triangle,

@@ -294,9 +294,8 @@ void fillers_on(const char *device)
         {Filler::VectorFont, solid, 1e-15, kCrowd, small},
     };
     const std::string d(device);
-    // PostScript draws what reaches its lines alike once, as the raster
-    // does: the fillers of the area seam and the characters on it, and one
-    // large page.
+    // PostScript: the fillers of the area seam and the characters on it,
+    // and one large page.
     if (d == "EPS")
         cases.erase(std::remove_if(cases.begin(), cases.end(),
                                    [](const Case &c) {
@@ -314,8 +313,6 @@ void fillers_on(const char *device)
     for (const Filler f : {Filler::Land, Filler::Sea, Filler::RoundLand})
         if (d == "PNG" || d == "PDF" || (d == "SVG" && f == Filler::Sea)) cases.push_back({f, solid, 1.0, 1.0, maps});
     const bool raster = std::string(device) == "PNG";
-    // Devices whose picture is made of their own lines.
-    const bool raster_like = raster || std::string(device) == "EPS";
     std::string failed;
     for (const Case &c : cases) {
         const std::string file[2] = {std::string("merged.") + extension(device),
@@ -342,7 +339,7 @@ void fillers_on(const char *device)
                 // they do not for areas: a few pixels in ten thousand of the
                 // drawing may differ. What reaches the device alike draws
                 // the same pixels.
-                const bool alike = raster_like && c.factor == c.reference && c.hatch.kind < 5;
+                const bool alike = raster && c.factor == c.reference && c.hatch.kind < 5;
                 const std::string differ = paints_apart(p[0], p[1], c.hatch.kind >= 5, alike ? 0.0 : 3e-4);
                 if (!differ.empty()) std::printf("at %g dpi: %s\n", resolutions[k], differ.c_str());
             }
@@ -581,15 +578,18 @@ TEST(HatchEngine, ASolidFillOfAPlaneIsSolidFromAnyEye)
     // The floor of a 3D box filled solid and a text's background on it,
     // seen from an eye close above it (where the projection spreads the
     // plane's lines apart on the page), from one at the floor's edge and
-    // from one far above: at the solid pattern's density factor the fill
-    // covers what lines a thousandth as far apart cover. Spaced on the plane
-    // as flat, lines close to the eye lay pixels apart: rows 290 to 420 of
-    // the first picture were a quarter covered.
+    // from ones far above: at the solid pattern's density factor the fill
+    // covers what lines a thousandth as far apart cover, and leaves no
+    // pixel blank amid their ink. Spaced on the plane as flat, lines close
+    // to the eye lay pixels apart: rows 290 to 420 of the first picture
+    // were a quarter covered; and lines rounded to the pixels one by one
+    // left seams between them, 382 pixels in rows 258 to 407 of the floor
+    // seen from (2.5, -3.5, 2).
     struct Eye {
         double x, y, z;
         bool focused; // on the floor's middle
     };
-    const Eye eyes[] = {{0, -1.01, -0.99, true}, {0, -1.5, -0.6, true}, {-3, -5, 4, false}};
+    const Eye eyes[] = {{0, -1.01, -0.99, true}, {0, -1.5, -0.6, true}, {-3, -5, 4, false}, {2.5, -3.5, 2, false}};
     const ChildResult r = run_in_tempdir_child([&] {
         std::string failed;
         for (const Eye &eye : eyes)
@@ -626,9 +626,7 @@ TEST(HatchEngine, ASolidFillOfAPlaneIsSolidFromAnyEye)
                     if (!read_png_picture(file, &p[i])) return 1;
                 }
                 // Inside what the closer lines paint (their pixels and all
-                // their neighbours inked), the pixels left blank: where
-                // rounding pairs the lines' ends so that no line passes, a
-                // pixel in a few hundred, never rows of them.
+                // their neighbours inked), no pixel is left blank.
                 const Darkness a(p[0]), b(p[1]);
                 const std::vector<unsigned char> amid = b.all_within(2, is_dark);
                 long inside = 0, blank = 0;
@@ -636,11 +634,59 @@ TEST(HatchEngine, ASolidFillOfAPlaneIsSolidFromAnyEye)
                     inside += amid[k];
                     blank += amid[k] && is_blank(a.d[k]);
                 }
-                if (inside == 0 || blank * 100 > inside)
+                if (inside == 0 || blank > 0)
                     failed += "eye " + std::to_string(eye.x) + " " + std::to_string(eye.y) + " " +
                               std::to_string(eye.z) + (text ? " text" : " floor") + ": " + std::to_string(blank) +
                               " of " + std::to_string(inside) + " blank\n";
             }
+        std::printf("%s", failed.c_str());
+        return failed.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(HatchEngine, TextBackgroundsOnAPlaneInkWhatTheirLinesInk)
+{
+    // The axis labels of an axis system on the floor of a 3D box, with
+    // backgrounds (txtbgd), on PDF pages of 8910 x 6300 and 20000 x 14000
+    // plot units rendered at 100 dots per inch: the page inks what it inks
+    // with every line of the backgrounds drawn. Filled as bands, the
+    // backgrounds reached about a pixel past what their strokes paint, 2.7%
+    // more ink.
+    const ChildResult r = run_in_tempdir_child([] {
+        std::string failed;
+        for (const int side : {8910, 20000}) {
+            double ink[2] = {0.0, 0.0};
+            for (int i = 0; i < 2; ++i) {
+                vx_hatch_every_line(i == 1);
+                metafl("PDF");
+                setfil("labels.pdf");
+                filmod("DELE");
+                page(side, side * 63 / 89);
+                vxlini();
+                errmod("PROT", "OFF");
+                txtbgd(3);
+                height(side / 60);
+                floor_of_a_box(true);
+                floor_of_a_box(false);
+                vxlfin();
+                vx_hatch_every_line(false);
+                Picture p;
+                if (!render_at("labels.pdf", 100.0, &p, 0.0, 0.0)) return 1;
+                for (int y = 0; y < p.height; ++y)
+                    for (int x = 0; x < p.width; ++x) {
+                        const unsigned char *c = p.at(x, y);
+                        ink[i] += 255 - (c[0] + c[1] + c[2]) / 3;
+                    }
+            }
+            if (!(std::fabs(ink[0] - ink[1]) <= ink[1] / 200))
+                failed += "page " + std::to_string(side) + ": ink " + std::to_string(ink[0] / 255) + " of " +
+                          std::to_string(ink[1] / 255) + "\n";
+        }
         std::printf("%s", failed.c_str());
         return failed.empty() ? 0 : 1;
     });

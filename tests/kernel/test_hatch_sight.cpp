@@ -669,10 +669,8 @@ bool render_page(const char *device, const char *file, Picture *picture)
 TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
 {
     // Grouped lines at an angle, fifty to a line of the device: rendered,
-    // the page shows what the page of every line shows. PostScript keeps
-    // its points on whole device units, so there one line of a run stands
-    // for all and the pixels are the same; PDF and SVG fill the band that
-    // the strokes of a run paint together.
+    // the page shows what the page of every line shows: PostScript, PDF and
+    // SVG fill the band that the strokes of a run paint together.
     // Dashed lines, some twenty to a line of the PostScript device and more
     // on the others, mark together what their phases mark: rendered, each
     // page inks the same share as every line's, and nothing a pixel apart.
@@ -690,7 +688,7 @@ TEST(HatchSight, VectorPagesOfCrowdedLinesShowWhatAllOfThemShow)
         const char *device, *file;
         int reach;
     };
-    const Page pages[] = {{"PS", "plot.ps", 0}, {"PDF", "plot.pdf", 1}, {"SVG", "plot.svg", 1}};
+    const Page pages[] = {{"PS", "plot.ps", 1}, {"PDF", "plot.pdf", 1}, {"SVG", "plot.svg", 1}};
     for (const Page &page : pages)
         for (const Hatch &hatch : hatches) {
             SCOPED_TRACE(std::string(page.device) + " kind " + std::to_string(hatch.kind));

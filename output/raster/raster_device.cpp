@@ -3,6 +3,7 @@
 // vxlfin writes it as the image file of the device (VIRT keeps it in memory
 // only) and releases it. The same drawing serves the transparency layer in
 // front of a window (vx_raster_layer_ops).
+#include <cstdint>
 #include <cstdio>
 
 #include "kernel/device_entries.h"
@@ -13,6 +14,7 @@
 #include "kernel/messages.h"
 #include "kernel/plot_life.h"
 #include "kernel/state.h"
+#include "kernel/window_record.h"
 #include "output/raster/memory_raster.h"
 #include "output/raster/raster_draw.h"
 #include "output/raster/raster_files.h"
@@ -36,6 +38,23 @@ int picture_file_type(int32_t code)
     return 0;
 }
 
+// The raster's clip rectangle becomes the page's pixels, its switch left
+// as it is. A raster that winsiz makes taller or wider than its page
+// reaches past the page; lines are cut at the page's edge before they reach
+// the device, but polygon fills and bitmap characters keep only to the clip
+// rectangle, which the clipping routines set to the page after a clip and
+// which would otherwise be the whole raster until then.
+void clip_to_page(PlotState *s)
+{
+    int a[2], b[2];
+    vx_pixel_box(s, 0, 0, s->page_width, s->page_height, a, b);
+    int32_t *rect = s->win_record->dev_clip_rect;
+    rect[0] = a[0];
+    rect[1] = a[1];
+    rect[2] = b[0];
+    rect[3] = b[1];
+}
+
 // The raster of win_width x win_height pixels in the background and the
 // image format (PPM is always true colour); no memory gives warning 53.
 int raster_begin(PlotState *s)
@@ -45,7 +64,9 @@ int raster_begin(PlotState *s)
     int failure = 0;
     qqvini(s, s->page_width, s->page_height, &s->win_width, &s->win_height, s->win_place_mode,
            s->dev_background_mode, s->dev_code == DEV_PPM ? 1 : s->image_format, &failure);
-    return failure != 0 ? 53 : 0;
+    if (failure != 0) return 53;
+    clip_to_page(s);
+    return 0;
 }
 
 // The image file of the device, then the raster goes. A writer that

@@ -1,7 +1,8 @@
 // Raster files and page export: PPM, PNG and PostScript raster pages read
 // back by independent readers (PIL, pngcheck, Ghostscript) and compared
 // with the raster; the buffer form of PNG; the export region; status
-// reports; the PNG option and the pixel queries.
+// reports; the PNG option and the pixel queries; a page on a raster of
+// another shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/state.h"
@@ -385,6 +387,184 @@ TEST(RasterFiles, PixelQueries)
         << r.out;
     EXPECT_NE(r.out.find("Bad output device in nxpixl"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("post 0\n"), std::string::npos) << r.out;
+}
+
+// ---- A page on a raster of another shape ------------------------------------
+
+// A raster that winsiz makes taller or wider than its page, and how.
+struct PageLayout {
+    const char *name;
+    const char *format;  // setpag keyword; null: the default page
+    bool turned;         // pagmod("PORT"): the page's foot on the raster's right
+    int width, height;   // the raster
+};
+
+// A plot on PNG: its file, its resolution, the page's last column and row
+// on the raster, and (once read back) its pixels.
+struct PagePng {
+    std::string file;
+    int width = 0, height = 0, last_x = -1, last_y = -1;
+    double resolution = 0.0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+// The drawing of body (given the page's size) on a raster of w x h pixels
+// into file; sclmod FULL, so that the raster alone sets the resolution.
+PagePng page_png(const PageLayout &layout, int w, int h, void (*body)(int page_w, int page_h), const std::string &file)
+{
+    PagePng p;
+    p.file = file;
+    run_in_tempdir_child([&] {
+        metafl("PNG");
+        setfil(file.c_str());
+        if (layout.format != nullptr) setpag(layout.format);
+        if (layout.turned) pagmod("PORT");
+        sclmod("FULL");
+        winsiz(w, h);
+        vxlini();
+        errmod("PROT", "OFF");
+        const PlotState *s = qqgglb();
+        p.resolution = s->dev_resolution;
+        const int across = layout.turned ? s->page_height : s->page_width;
+        const int down = layout.turned ? s->page_width : s->page_height;
+        p.last_x = static_cast<int>(across * p.resolution + 0.5);
+        p.last_y = static_cast<int>(down * p.resolution + 0.5);
+        int page_w = 0, page_h = 0;
+        getpag(&page_w, &page_h);
+        body(page_w, page_h);
+        vxlfin();
+        return 0;
+    });
+    return p;
+}
+
+// The pixels of the plots' files as PIL reads them, in R, G, B, with one run
+// of Python for all of them.
+bool read_back(const std::vector<PagePng *> &plots)
+{
+    std::vector<std::string> files;
+    for (const PagePng *p : plots) files.push_back(p->file);
+    int rc = 0;
+    const std::string sizes = run_python("import sys\nfrom PIL import Image\nfor name in sys.argv[1:]:\n"
+                                         "    im = Image.open(name)\n    print(im.size[0], im.size[1])\n"
+                                         "    open(name + '.rgb', 'wb').write(im.convert('RGB').tobytes())\n",
+                                         files, &rc);
+    if (rc != 0) return false;
+    const char *next = sizes.c_str();
+    for (PagePng *p : plots) {
+        int used = 0;
+        if (std::sscanf(next, "%d %d%n", &p->width, &p->height, &used) != 2) return false;
+        next += used;
+        p->rgb = read_bytes(p->file + ".rgb");
+        if (p->rgb.size() != static_cast<size_t>(p->width) * p->height * 3) return false;
+    }
+    return true;
+}
+
+// Drawings that reach from inside the page past its right side and its foot.
+void page_corner_area(int w, int h)
+{
+    const int x[] = {w * 6 / 10, w * 13 / 10, w * 13 / 10, w * 6 / 10};
+    const int y[] = {h * 7 / 10, h * 7 / 10, h * 13 / 10, h * 13 / 10};
+    areaf(x, y, 4);
+}
+
+void solid_rectangle(int w, int h)
+{
+    shdpat(16);
+    page_corner_area(w, h);
+}
+
+void hatched_rectangle(int w, int h)
+{
+    shdpat(5);
+    page_corner_area(w, h);
+}
+
+void solid_triangle(int w, int h)
+{
+    shdpat(16);
+    const int x[] = {w / 2, w * 3 / 2, w * 7 / 10}, y[] = {h * 8 / 10, h * 9 / 10, h * 3 / 2};
+    areaf(x, y, 3);
+}
+
+void filled_box(int w, int h) { recfll(w * 6 / 10, h * 7 / 10, w * 7 / 10, h * 6 / 10, 50); }
+
+void bitmap_text(int w, int h)
+{
+    // The base line half a text height below the page's foot.
+    const int t = std::min(w, h) / 10;
+    bmpfnt("COMP");
+    height(t);
+    messag("WWWWWWWW", w * 8 / 10, h - t / 2);
+}
+
+// Whatever the raster's shape, a plot paints its page and nothing past it:
+// fills stop at the page's edge as their outlines and hatch lines do, and
+// inside the page the raster shows what a raster of the page's size at the
+// same resolution shows.
+TEST(RasterFiles, NothingIsPaintedPastThePage)
+{
+    if (!have_pil()) GTEST_SKIP() << "PIL is needed";
+    const PageLayout layouts[] = {
+        {"tall raster", nullptr, false, 400, 400},  // the page: rows 0..282
+        {"wide raster", nullptr, false, 800, 300},  // the page: columns 0..423
+        {"turned page", nullptr, true, 400, 400},
+        {"portrait page", "DA4P", false, 400, 400},
+    };
+    const struct {
+        const char *name;
+        void (*body)(int, int);
+    } drawings[] = {
+        {"solid rectangle", solid_rectangle}, {"solid triangle", solid_triangle},
+        {"hatched rectangle", hatched_rectangle}, {"recfll", filled_box},
+        {"bitmap text", bitmap_text},
+    };
+    const std::string dir = make_temp_dir();
+    struct Plots {
+        std::string name;
+        PagePng big, fit;
+    };
+    std::vector<Plots> plots;
+    for (const PageLayout &layout : layouts) {
+        for (const auto &drawing : drawings) {
+            Plots p;
+            p.name = std::string(layout.name) + ", " + drawing.name;
+            const std::string file = dir + "/" + std::to_string(plots.size());
+            p.big = page_png(layout, layout.width, layout.height, drawing.body, file + "big.png");
+            ASSERT_TRUE(p.big.last_x < layout.width - 1 || p.big.last_y < layout.height - 1) << p.name;
+            // One pixel more than the page the way it fits the raster: the
+            // same resolution.
+            const int fit_w = std::min(layout.width, p.big.last_x + 2);
+            const int fit_h = std::min(layout.height, p.big.last_y + 2);
+            p.fit = page_png(layout, fit_w, fit_h, drawing.body, file + "fit.png");
+            ASSERT_EQ(p.fit.resolution, p.big.resolution) << p.name;
+            plots.push_back(std::move(p));
+        }
+    }
+    std::vector<PagePng *> files;
+    for (Plots &p : plots) files.insert(files.end(), {&p.big, &p.fit});
+    ASSERT_TRUE(read_back(files));
+    for (const Plots &p : plots) {
+        const PagePng &big = p.big, &fit = p.fit;
+        const uint8_t *background = big.at(0, 0);
+        auto painted = [&](int x, int y) { return std::memcmp(big.at(x, y), background, 3) != 0; };
+        int inside = 0, differ = 0, past = 0;
+        for (int y = 0; y < big.height; ++y) {
+            for (int x = 0; x < big.width; ++x) {
+                if (x > big.last_x || y > big.last_y) {
+                    past += painted(x, y) ? 1 : 0;
+                    continue;
+                }
+                inside += painted(x, y) ? 1 : 0;
+                differ += std::memcmp(big.at(x, y), fit.at(x, y), 3) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inside, 0) << p.name;
+        EXPECT_EQ(differ, 0) << p.name;
+        EXPECT_EQ(past, 0) << p.name << ": the page ends at column " << big.last_x << ", row " << big.last_y;
+    }
 }
 
 // Decoded image rows drawn into a device's picture: clipped to the target

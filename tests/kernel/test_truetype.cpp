@@ -679,14 +679,17 @@ TEST(TrueType, ShadedCharactersCostWhatTheDeviceShows)
     for (const char *device : {"PNG", "PS", "SVG", "PDF"}) {
         SCOPED_TRACE(device);
         const ChildResult r = run_cost_bounded([device, &path] {
-            for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
+            for (const char *factor : {"outlines", "1e-5", "1e-9", "1e-300"}) {
+                const bool shaded = std::string(factor) != "outlines";
                 metafl(device);
                 setfil("plot.out");
                 filmod("DELE");
                 vxlini();
                 errmod("PROT", "OFF");
-                shdcha();
-                shdfac(std::atof(factor));
+                if (shaded) {
+                    shdcha();
+                    shdfac(std::atof(factor));
+                }
                 ttfont(path.c_str());
                 height(200);
                 messag("AO\xC4", 300, 600);
@@ -698,13 +701,16 @@ TEST(TrueType, ShadedCharactersCostWhatTheDeviceShows)
         });
         EXPECT_EQ(r.signal, 0) << r.out;
         EXPECT_EQ(r.exit_code, 0) << r.out;
+        PlotCost outlines;
+        ASSERT_TRUE(printed_cost(r.out, "factor outlines", &outlines)) << r.out;
         for (const char *factor : {"1e-5", "1e-9", "1e-300"}) {
             PlotCost cost;
             ASSERT_TRUE(printed_cost(r.out, std::string("factor ") + factor, &cost)) << r.out;
             EXPECT_LE(cost.bytes, 4u << 20) << "factor " << factor;
             EXPECT_LE(cost.strokes, 16 * cost.lines) << "factor " << factor;
-            // Filled: the characters' shading, not only their outlines.
-            EXPECT_GT(cost.strokes, cost.lines / 4) << "factor " << factor;
+            // Filled: the characters' shading (lines, or the bands of
+            // their strokes), not only their outlines.
+            EXPECT_GT(cost.strokes, outlines.strokes + 16) << "factor " << factor;
         }
     }
 }

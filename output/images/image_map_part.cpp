@@ -522,7 +522,8 @@ MapSight shown_part(PlotState *s, const PixelMap &m, int w, int h)
 
 // The cells of the part shown of mapimg's picture: its pixels, or fewer
 // along a side whose lines on the page (both edges and the middle, the
-// longest counts) show fewer. A line of no finite length (a point of it
+// longest counts) show fewer; where the mapping folds the picture onto a
+// line, as many in all as the line shows. A line of no finite length (a point of it
 // has no place on the page, or the mapping carries it past the largest
 // double) counts as long as the page's diagonal, the longest straight
 // line that the page shows: what it costs follows the page. Where the
@@ -551,6 +552,17 @@ void map_cells(PlotState *s, const PixelMap &m, const MapSight &sight, int *cell
     const double per_unit = cells_per_unit(s);
     *cells_w = shown_pixels(part.w, std::min(across, longest), per_unit);
     *cells_h = shown_pixels(part.h, std::min(down, longest), per_unit);
+    // A mapping that lays every pixel along one line gives its picture no
+    // area: its rows and columns run along the same line of the page, which
+    // shows as many cells as it is long; both sides are thinned alike to
+    // that many, so that the cells stay short along the line.
+    const double along = std::ceil(std::max(std::min(across, longest), std::min(down, longest)) * per_unit) + 1.0;
+    const double cells = static_cast<double>(*cells_w) * *cells_h;
+    if (folded(m) && cells > along && std::isfinite(along)) {
+        const double f = std::sqrt(along / cells);
+        *cells_w = std::max(1, static_cast<int>(std::ceil(*cells_w * f)));
+        *cells_h = std::max(1, static_cast<int>(std::ceil(*cells_h * f)));
+    }
 }
 
 } // namespace vx::images

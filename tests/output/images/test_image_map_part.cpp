@@ -4,6 +4,7 @@
 // the part that shows on a 3D plane and under the plot transformation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "kernel/clipping.h"
+#include "kernel/device_ops.h"
 #include "kernel/coordinates.h"
 #include "kernel/device_entries.h"
 #include "kernel/line_pipeline.h"
 #include "kernel/state.h"
+#include "kernel/threads.h"
 #include "output/bmp_test_bytes.h"
 #include "output/images/image_map_part.h"
 #include "output/image_test_support.h"
@@ -29,6 +32,7 @@
 #include "support/capture.h"
 #include "support/heap_watch.h"
 #include "support/page_render.h"
+#include "support/plot_cost.h"
 #include "support/process_state.h"
 #include "vexlar.h"
 
@@ -137,6 +141,53 @@ TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberCostsWhatThePageShows)
 // Such a mapping draws what it places on the axis system: with 1e308 user
 // units a pixel (the picture's extent infinite) and with 1e300 (finite),
 // pixel (0, 0) covers the axis system alike, upright and turned.
+// A mapping that folds a picture onto a line (its rows and columns laid
+// along the same line of the page) shows that line: on every writer of the
+// device table, a picture that claims 16384 x 16384 pixels costs little
+// more than the axes. Each of its cells was drawn, a box of no area: 800 MB
+// of WMF, 30 to 45 MB of PostScript, SVG and EMF.
+TEST(Mapimg, APictureFoldedOntoALineCostsWhatTheLineShowsOnEveryWriter)
+{
+    const std::string dir = make_temp_dir();
+    const std::string picture = dir + "/claims.bmp";
+    write_bytes(picture, claiming_bmp(16384));
+    std::string failed;
+    for (int i = 0; vx_device_format(i) != nullptr; ++i) {
+        const char *keyword = vx_device_format(i)->keyword;
+        const ChildResult r = run_cost_bounded([keyword, &picture] {
+            for (const bool with : {false, true}) {
+                metafl(keyword);
+                setfil("plot.out");
+                filmod("DELE");
+                vxlini();
+                errmod("ALL", "OFF");
+                axspos(700, 1900);
+                axslen(500, 500);
+                graf(0.0, 100.0, 0.0, 10.0, 0.0, 100.0, 0.0, 10.0);
+                if (with) mapimg(picture.c_str(), 0.01, 0.0, 0.01, 0.0, 0.0, 100.0);
+                endgrf();
+                const int strokes = qqgglb()->dev_vector_count;
+                vxlfin();
+                struct stat st;
+                std::printf("%s %lld %d\n", with ? "picture" : "axes",
+                            stat("plot.out", &st) == 0 ? static_cast<long long>(st.st_size) : 0LL, strokes);
+            }
+            return 0;
+        });
+        long long bytes[2] = {-1, -1};
+        int strokes[2] = {0, 0};
+        const size_t at = r.out.find("axes "), pic = r.out.find("picture ");
+        if (r.exit_code != 0 || at == std::string::npos || pic == std::string::npos ||
+            std::sscanf(r.out.c_str() + at, "axes %lld %d", &bytes[0], &strokes[0]) != 2 ||
+            std::sscanf(r.out.c_str() + pic, "picture %lld %d", &bytes[1], &strokes[1]) != 2 ||
+            bytes[1] > bytes[0] + (1 << 20) || strokes[1] > strokes[0] + 65536)
+            failed += std::string(keyword) + ": " + std::to_string(bytes[1]) + " bytes against " +
+                      std::to_string(bytes[0]) + " (" + r.out.substr(0, 200) + ")\n";
+    }
+    EXPECT_EQ(failed, "");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(Mapimg, AMappingWhoseExtentPassesTheLargestNumberDrawsWhatItPlaces)
 {
     const std::string dir = make_temp_dir();

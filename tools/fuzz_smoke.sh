@@ -72,6 +72,9 @@ add() {
   printf '%s\n' "$@" >"$work/$1.args"
 }
 add api_sequence_fuzz "$api_seconds" "$timeout" "$PWD/tests/fuzz/corpus/api_sequence"
+# The fills start from ordinary plots only: corpus/fill_found holds fills
+# that run past any time-out, for long runs.
+add fill_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/fill"
 add png_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/png"
 add fits_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/fits"
 add ttf_read_fuzz "$reader_seconds" "$timeout" "$PWD/tests/fuzz/corpus/ttf"

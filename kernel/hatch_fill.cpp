@@ -21,11 +21,8 @@ namespace {
 // Scan-line numbers are kept in doubles; beyond this they lose whole units.
 constexpr double kMaxLineNumber = 4503599627370496.0; // 2^52
 
-// The fill restricts its dashed scan lines to the visible part of the page
-// only when it would take more lines than this; below it every line of the
-// polygon is visited, so the dash phase of patterned hatch lines runs on
-// exactly as the lines are drawn. Solid lines that cannot reach the page
-// change nothing, and are passed over at any size.
+// A fill of more lines than this is huge: on a 3D plane, its lines that
+// come closer on the page than it can show stand for each other.
 constexpr double kBandThreshold = 1000000.0;
 
 // Neighbouring hatch lines of a huge fill on a 3D plane closer than this on
@@ -49,7 +46,6 @@ thread_local bool t_every_line = false;
 // What the fill knows of the page.
 struct FillSight {
     const VxScanBand *band = nullptr; // the scan lines that can reach it
-    bool solid = false;               // the lines have no dashes
 };
 
 // The spacing at which scan lines numbered up to reach / spacing have
@@ -102,6 +98,40 @@ double whole_fill_spacing(const VxHatchFill &f, double ymin, double ymax)
     });
 }
 
+// Lines a .. b passed over before what the page shows: the grouping's
+// counters, and for dashed lines the dash phase, as after drawing them, so
+// that the lines drawn after them start their dashes where they would. The
+// lengths that the lines draw are taken stretch by stretch: between two
+// vertices they change linearly from line to line, and a stretch's lines
+// draw their count times the mean of its first and last line's length.
+// False after warning 26 (the fill has ended).
+bool pass_over(VxHatchFill &f, double a, double b)
+{
+    PlotState *s = f.s;
+    VxStretchRoom room;
+    if (!(f.dashes && s->line_dash_count > 1) || !room.open(f.nmax)) {
+        if (f.grouped) vx_group_advance(s, b - a + 1.0);
+        return true;
+    }
+    for (double k = a; k <= b;) {
+        if (f.grouped) vx_group_step(s);
+        VxScanLine sl;
+        if (!f.scan(k, &sl, room.edges)) return false;
+        VxStretch st = vx_stretch(f, room, k, sl);
+        VxScanLine lj;
+        const double below = st.below_vertex(b, HUGE_VAL);
+        const double kb =
+            !st.ordered ? k : vx_last_alike(k, below, false, [&](double j) { return st.line(j, &lj) ? 1 : 0; });
+        const double length_k = f.drawn_length(st.first, room.sorted);
+        double length_kb = length_k;
+        if (kb > k && st.line(kb, &lj)) length_kb = f.drawn_length(lj, room.other);
+        const VxDrawnLines d = vx_drawn_lines(s, f.grouped, k, kb);
+        if (d.count > 0.0) dash_advance(s, d.count * ((length_k + length_kb) / 2.0));
+        k = kb + 1.0;
+    }
+    return true;
+}
+
 // The lines of the fill from `first` to `last`, while they lie at most at
 // `end`; ymin..ymax is the shape's extent across the lines. With a sight,
 // lines that crowd the device are drawn as f.merge says, and lines that
@@ -112,10 +142,10 @@ void fill_lines(VxHatchFill &f, const FillSight *sight, double ymin, double ymax
     PlotState *s = f.s;
     double from = first, to = last;
     const bool huge = last - first > kBandThreshold;
-    if (sight != nullptr && sight->band != nullptr && (huge || sight->solid)) {
+    if (sight != nullptr && sight->band != nullptr) {
         from = std::max(first, std::floor((sight->band->lo - f.base) / f.spacing));
         to = std::min(last, std::ceil((sight->band->hi - f.base) / f.spacing));
-        if (f.grouped && from > first) vx_group_advance(s, from - first);
+        if (from > first && !pass_over(f, first, from - 1.0)) return;
     }
     // The last line below the top vertex: the last that meets the shape.
     double top = std::ceil((ymax - f.base) / f.spacing) - 1.0;
@@ -206,7 +236,6 @@ void hatch_shape(VxHatchFill &f, bool grid, double ymin, double ymax, double x_l
         f.device = vx_device_line_apart(s);
         f.merge = t_every_line ? VxMerge::Every : vx_merge_kind(s);
         f.alike_line = vx_alike_line(s, f.merge);
-        fs.solid = !f.dashes || s->line_dash_count <= 1;
         if (s->plot3d_plane_state == 1) {
             vx_plane_sight(s, f.frame, x_lo, x_hi, ymin, ymax, f.spacing, &plane);
             // Seen from near, a plane spreads its lines apart on the page:

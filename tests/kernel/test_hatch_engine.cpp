@@ -694,3 +694,59 @@ TEST(HatchEngine, TextBackgroundsOnAPlaneInkWhatTheirLinesInk)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HatchEngine, DashesBelowTheWindowRunOnAsIfDrawn)
+{
+    // A dashed fill whose lines start below the clipping window, near or
+    // far: the lines passed over there run the dash phase on as drawn
+    // lines would, so that within the window the page shows the dashes it
+    // shows where the window holds the whole axis system. (They were
+    // walked one by one up to a million of them, a second for a triangle
+    // with a vertex far off the page, and beyond that passed over with
+    // their dashes not run on.)
+    const ChildResult r = run_in_tempdir_child([] {
+        std::string failed;
+        for (const double far : {1.5, 1000.0, 32000.0, -1000.0, -32000.0}) {
+            Picture p[2];
+            for (int i = 0; i < 2; ++i) {
+                metafl("PNG");
+                setfil("dashes.png");
+                filmod("DELE");
+                winsiz(600, 450);
+                scrmod("REVERS");
+                vxlini();
+                errmod("PROT", "OFF");
+                mypat(45, 5, 0, 0);
+                graf(0, 10, 0, 2, 0, 10, 0, 2);
+                if (i == 1) clpwin(200, 300, 2500, 700);
+                double x[4] = {0.5, 9.5, 9, 1}, y[4] = {0.1, 0.2, far, 1.9};
+                rlarea(x, y, 4);
+                endgrf();
+                vxlfin();
+                if (!read_png_picture("dashes.png", &p[i])) return 1;
+            }
+            // The window's pixels, two inside its edges.
+            const double r = 600.0 / 2970.0;
+            long differ = 0, inked = 0;
+            for (int y = static_cast<int>(300 * r) + 2; y < static_cast<int>(1000 * r) - 2; ++y)
+                for (int x = static_cast<int>(200 * r) + 2; x < static_cast<int>(2700 * r) - 2; ++x) {
+                    const unsigned char *a = p[0].at(x, y), *b = p[1].at(x, y);
+                    differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+                    inked += a[0] < 128;
+                }
+            // The lengths passed over are summed a stretch at a time, not a
+            // line at a time: a dash's end may fall a rounding apart, a
+            // pixel in ten thousand.
+            if (differ * 10000 > inked || inked == 0)
+                failed += "far vertex at " + std::to_string(far) + ": " + std::to_string(differ) + " pixels differ of " +
+                          std::to_string(inked) + " inked\n";
+        }
+        std::printf("%s", failed.c_str());
+        return failed.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+} // namespace

@@ -39,6 +39,17 @@ double phase_of_line(double c, double a, double b, double g, double period)
     return c + std::fmod(a * g, period) + std::fmod(b * (g * (g - 1.0) / 2.0), period);
 }
 
+// Whether every gap between the phases in the bins, round the period, is
+// at most `enough` wide.
+bool gaps_closed(VxPhaseBins &b)
+{
+    int *hit = b.touched;
+    std::sort(hit, hit + b.touched_n);
+    double widest = b.lo[hit[0]] + b.period - b.hi[hit[b.touched_n - 1]];
+    for (int k = 1; k < b.touched_n; ++k) widest = std::max(widest, b.lo[hit[k]] - b.hi[hit[k - 1]]);
+    return widest <= b.enough;
+}
+
 // Phases from u to v (0 <= u <= v <= period) into bin i.
 void cover_bin(VxPhaseBins &b, int i, double u, double v)
 {
@@ -46,10 +57,38 @@ void cover_bin(VxPhaseBins &b, int i, double u, double v)
         b.lo[i] = u;
         b.hi[i] = v;
         ++b.hit;
+        b.touched[b.touched_n++] = i;
+        // Looked at each time the bins hit double: what that costs stays
+        // within the hits' own.
+        if (b.enough > 0.0 && b.hit >= b.check_at && b.hit < b.count) {
+            b.check_at = 2 * b.hit;
+            if (gaps_closed(b)) b.hit = b.count;
+        }
         return;
     }
     b.lo[i] = std::min(b.lo[i], u);
     b.hi[i] = std::max(b.hi[i], v);
+}
+
+// The first bin from i on that no phase fills whole (the count where
+// none), the way there shortened for the next look.
+int open_bin(VxPhaseBins &b, int i)
+{
+    int k = i;
+    while (k < b.count && b.open[k] != k) k = b.open[k];
+    while (i < b.count && b.open[i] != i) {
+        const int next = b.open[i];
+        b.open[i] = k;
+        i = next;
+    }
+    return k;
+}
+
+// Bin i filled whole by the phases of an arc.
+void fill_bin(VxPhaseBins &b, int i)
+{
+    cover_bin(b, i, i * b.bin, i + 1 == b.count ? b.period : (i + 1) * b.bin);
+    b.open[i] = i + 1;
 }
 
 int bin_of(const VxPhaseBins &b, double u)
@@ -58,14 +97,16 @@ int bin_of(const VxPhaseBins &b, double u)
     return std::min(std::max(i, 0), b.count - 1);
 }
 
-// The phases from u to v within one period, 0 <= u <= v <= period.
+// The phases from u to v within one period, 0 <= u <= v <= period: the
+// bins at its ends in part, those between whole.
 void hit_span(VxPhaseBins &b, double u, double v)
 {
-    for (int i = bin_of(b, u); i < b.count; ++i) {
-        const double from = std::max(u, i * b.bin), to = i + 1 == b.count ? v : std::min(v, (i + 1) * b.bin);
-        if (from <= to) cover_bin(b, i, from, to);
-        if (to >= v) break;
-    }
+    const int first = bin_of(b, u), last = bin_of(b, v);
+    const auto end_of = [&](int i) { return i + 1 == b.count ? b.period : (i + 1) * b.bin; };
+    cover_bin(b, first, u, first == last ? v : end_of(first));
+    if (first == last) return;
+    for (int i = open_bin(b, first + 1); i < last; i = open_bin(b, i + 1)) fill_bin(b, i);
+    cover_bin(b, last, last * b.bin, v);
 }
 
 // The phases swept from u on over length (>= 0), no gap wider than a bin.
@@ -73,7 +114,8 @@ void hit_arc(VxPhaseBins &b, double u, double length)
 {
     if (!std::isfinite(u) || !(length >= 0.0)) return;
     if (length >= b.period) {
-        for (int i = 0; i < b.count; ++i) cover_bin(b, i, i * b.bin, i + 1 == b.count ? b.period : (i + 1) * b.bin);
+        // Every phase: the bins need not be looked at one by one.
+        b.hit = b.count;
         return;
     }
     u = phase_wrap(u, b.period);
@@ -81,6 +123,49 @@ void hit_arc(VxPhaseBins &b, double u, double length)
     hit_span(b, u, std::min(end, b.period));
     if (end > b.period) hit_span(b, 0.0, end - b.period);
 }
+
+// The room of the bins, which the rows of a fill take one after another: a
+// row takes what the last one left, grown where it needs more, rather than
+// memory of its own (a fill of many rows made as many allocations).
+struct BinsRoom {
+    double *doubles = nullptr;
+    VxPhaseSpan *spans = nullptr;
+    int *ints = nullptr;
+    size_t bins = 0, spans_n = 0;
+    bool lent = false;
+    ~BinsRoom()
+    {
+        std::free(doubles);
+        std::free(spans);
+        std::free(ints);
+    }
+    // Room for `bins` bins and `spans_n` spans; false without memory.
+    bool hold(size_t want_bins, size_t want_spans)
+    {
+        if (want_bins <= bins && want_spans <= spans_n) return true;
+        want_bins = std::max(want_bins, bins);
+        want_spans = std::max(want_spans, spans_n);
+        std::free(doubles);
+        std::free(spans);
+        std::free(ints);
+        doubles = static_cast<double *>(std::malloc((2 * want_bins + 2 * want_spans) * sizeof(double)));
+        spans = static_cast<VxPhaseSpan *>(std::malloc(want_spans * sizeof(VxPhaseSpan)));
+        ints = static_cast<int *>(std::malloc(2 * want_bins * sizeof(int)));
+        if (doubles == nullptr || spans == nullptr || ints == nullptr) {
+            std::free(doubles);
+            std::free(spans);
+            std::free(ints);
+            *this = BinsRoom{};
+            return false;
+        }
+        bins = want_bins;
+        spans_n = want_spans;
+        return true;
+    }
+    BinsRoom &operator=(const BinsRoom &) = default;
+};
+
+thread_local BinsRoom t_bins_room;
 
 } // namespace
 
@@ -94,33 +179,60 @@ bool vx_phase_bins_open(VxPhaseBins *b, double period, double apart, int marks)
     b->bin = period / b->count;
     b->marks = marks;
     const size_t bins = static_cast<size_t>(b->count), spans = bins * static_cast<size_t>(marks);
-    b->lo = static_cast<double *>(std::malloc((2 * bins + 2 * spans) * sizeof(double)));
-    b->spans = static_cast<VxPhaseSpan *>(std::malloc(spans * sizeof(VxPhaseSpan)));
-    if (b->lo == nullptr || b->spans == nullptr) {
-        vx_phase_bins_close(b);
-        return false;
+    BinsRoom &room = t_bins_room;
+    if (!room.lent && room.hold(bins, spans)) {
+        room.lent = true;
+        b->lent = true;
+        b->lo = room.doubles;
+        b->spans = room.spans;
+        b->open = room.ints;
+    } else {
+        b->lo = static_cast<double *>(std::malloc((2 * bins + 2 * spans) * sizeof(double)));
+        b->spans = static_cast<VxPhaseSpan *>(std::malloc(spans * sizeof(VxPhaseSpan)));
+        b->open = static_cast<int *>(std::malloc(2 * bins * sizeof(int)));
+        if (b->lo == nullptr || b->spans == nullptr || b->open == nullptr) {
+            vx_phase_bins_close(b);
+            return false;
+        }
     }
     b->hi = b->lo + bins;
     b->from = b->hi + bins;
     b->to = b->from + spans;
-    vx_phase_bins_clear(b);
+    b->touched = b->open + bins;
+    b->check_at = 8;
+    for (int i = 0; i < b->count; ++i) {
+        b->lo[i] = HUGE_VAL;
+        b->hi[i] = -HUGE_VAL;
+        b->open[i] = i;
+    }
     return true;
 }
 
 void vx_phase_bins_close(VxPhaseBins *b)
 {
-    std::free(b->lo);
-    std::free(b->spans);
+    if (b->lent) {
+        t_bins_room.lent = false;
+    } else {
+        std::free(b->lo);
+        std::free(b->spans);
+        std::free(b->open);
+    }
     *b = VxPhaseBins{};
 }
 
 void vx_phase_bins_clear(VxPhaseBins *b)
 {
-    for (int i = 0; i < b->count; ++i) {
+    // Only the bins touched since the last clear hold phases: a clear costs
+    // what was hit, not the bins.
+    for (int k = 0; k < b->touched_n; ++k) {
+        const int i = b->touched[k];
         b->lo[i] = HUGE_VAL;
         b->hi[i] = -HUGE_VAL;
+        b->open[i] = i;
     }
+    b->touched_n = 0;
     b->hit = 0;
+    b->check_at = 8;
 }
 
 void vx_phase_hits(VxPhaseBins *bins, double c, double a, double bq, double first, double count)
@@ -156,7 +268,19 @@ void vx_phase_hits(VxPhaseBins *bins, double c, double a, double bq, double firs
             if (step < -period / 2.0) step += period;
         }
     };
-    double g = 0.0;
+    // Phases that move on by steps of one sign, each no longer than the
+    // gaps the marks close, and go round the whole period: every gap
+    // between them is closed, whatever lies between.
+    const double limit = std::min(h.enough, 0.49 * period), last_step = a + bq * (count - 1.0);
+    if (std::fabs(a) + std::fabs(bq) * (count - 1.0) <= limit && (a > 0.0) == (last_step > 0.0) && a != 0.0 &&
+        last_step != 0.0 && std::fabs(a * count + bq * (count * (count - 1.0) / 2.0)) >= period) {
+        h.hit = h.count;
+        return;
+    }
+    // The first lines one by one: where their phases scatter, a few of
+    // them close every gap the marks leave, and no step need be looked for.
+    double g = std::min(count, 64.0);
+    one_by_one(0.0, g);
     while (g < count && h.hit < h.count) {
         const double left = count - g;
         if (left <= 4.0 * most_step) {
@@ -230,9 +354,13 @@ VxPhaseSet vx_phase_ink(VxPhaseBins *b, const VxDashMarks &marks, double join)
     // covers the period on its own.
     double longest = 0.0;
     for (int j = 0; j < marks.n; ++j) longest = std::max(longest, marks.to[j] - marks.from[j]);
+    // The bins hit, in order: those touched, fewer than all where few are.
+    int *hit = b->touched;
+    const int hits = b->touched_n;
+    std::sort(hit, hit + hits);
     double widest = 0.0, first_lo = -1.0, last_hi = 0.0;
-    for (int i = 0; i < b->count; ++i) {
-        if (b->lo[i] > b->hi[i]) continue;
+    for (int k = 0; k < hits; ++k) {
+        const int i = hit[k];
         if (first_lo < 0.0)
             first_lo = b->lo[i];
         else
@@ -246,8 +374,8 @@ VxPhaseSet vx_phase_ink(VxPhaseBins *b, const VxDashMarks &marks, double join)
     VxPhaseSpan *spans = b->spans;
     int n = 0;
     const int nmarks = std::min(marks.n, b->marks);
-    for (int i = 0; i < b->count; ++i) {
-        if (b->lo[i] > b->hi[i]) continue;
+    for (int k = 0; k < hits; ++k) {
+        const int i = hit[k];
         for (int j = 0; j < nmarks; ++j) {
             const double start = phase_wrap(marks.from[j] - b->hi[i], period);
             spans[n++] = {start, start + (marks.to[j] - marks.from[j]) + (b->hi[i] - b->lo[i])};
@@ -393,7 +521,7 @@ struct DashedRow {
     // piece, handed to part(i, x0, x1, ink) until it gives false.
     template <typename Part> void unions(Part part)
     {
-        constexpr double kMostParts = 1024.0;
+        constexpr double kMostParts = 64.0;
         const double apart = last - k;
         double before_k = 0.0, before_last = 0.0;
         for (int i = 0; i < at_k.n; ++i) {
@@ -550,6 +678,9 @@ double vx_dashed_row(VxHatchFill &f, const VxStretchRoom &room, double k, const 
         const double across = pen.width * s->dev_resolution / vx_grain(vx_ops(s)) / finest;
         if (std::isfinite(across)) r.join = std::max(r.join, across);
     }
+    double longest = 0.0;
+    for (int j = 0; j < r.marks.n; ++j) longest = std::max(longest, r.marks.to[j] - r.marks.from[j]);
+    r.bins.enough = longest + r.join;
     double length_last = 0.0;
     for (int i = 0; i < r.at_k.n; ++i) {
         r.length_k += r.at_k.right[i] - r.at_k.left[i];

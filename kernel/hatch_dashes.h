@@ -27,10 +27,23 @@ struct VxPhaseBins {
     int count;     // bins
     int hit;       // bins that a phase fell in
     double *lo, *hi; // per bin: the lowest and highest phase in it (lo > hi: none)
+    // Per bin, the first bin from it on that a phase does not fill whole
+    // (count where none): arcs pass over the bins they filled before, so
+    // that covering the bins costs their number, however many arcs cross
+    // them. And the bins touched since they were cleared.
+    int *open;
+    int *touched;
+    int touched_n;
     // Work space of the ink set: one span per bin and mark, and the set.
     VxPhaseSpan *spans;
     double *from, *to;
     int marks; // marks it has room for
+    bool lent; // its room is the thread's, lent to one row after another
+    // Gaps between the phases no wider than this the marks close (their
+    // longest and the join): once every gap is that narrow, the ink is the
+    // whole period and the bins need no more phases (0: never).
+    double enough;
+    int check_at; // the count of bins hit at which the gaps are looked at next
 };
 
 // Bins of the period, each at most `apart` wide (at most 4096 of them),

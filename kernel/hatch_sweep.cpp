@@ -20,6 +20,14 @@ namespace {
 // The ids of the ends of a line of the complement (mode 1).
 constexpr long kLineStart = -1, kLineEnd = -2;
 
+// The most lines a run draws one by one, or stands for by lines half a pen
+// apart, and the most bands of its groups: far more than a page shows of
+// one run (a thousand lines of the device across, some lines to each),
+// reached only where a degenerate scaling or plane stretches a run far past
+// what the page shows. Beyond it the lines are drawn so far apart, and the
+// groups' bands so joined, that their number stays within it.
+constexpr double kMostOfARun = 65536.0;
+
 // One side of a piece: an edge, or an end of the line at `at`.
 struct Side {
     long id;
@@ -130,8 +138,16 @@ struct Sweep {
         const double a = drawn.first(r.first, r.last), b = drawn.last(r.first, r.last);
         if (std::isnan(a)) return;
         if (r.alone) {
-            for (double j = a; j <= b; j += 1.0)
-                if (drawn.at(j)) draw(r, j);
+            const double stride = std::max(1.0, std::floor((b - a) / kMostOfARun));
+            for (double j = a; j <= b;) {
+                const double next = drawn.first(j, b);
+                if (std::isnan(next)) {
+                    j += drawn.g.period;
+                    continue;
+                }
+                draw(r, next);
+                j = next + stride;
+            }
             return;
         }
         if (band && bands(r, a, b)) return;
@@ -141,7 +157,8 @@ struct Sweep {
             // Lines at most half the pen apart on the page: their strokes
             // overlap, and between them every line's stroke lies within
             // theirs but for slivers at the ends.
-            const double parts = pen.width > 0.0 ? std::min(1e6, std::ceil(apart(r, a, b) / (pen.width / 2.0))) : 1.0;
+            const double parts =
+                pen.width > 0.0 ? std::min(kMostOfARun, std::ceil(apart(r, a, b) / (pen.width / 2.0))) : 1.0;
             double previous = a;
             for (double i = 1.0; i < parts; i += 1.0) {
                 const double j = drawn.first(std::floor(a + (b - a) * (i / parts)), b);
@@ -164,9 +181,16 @@ struct Sweep {
         }
         if (widest == 1 || (apart(r, a, a + widest) <= pen.width && apart(r, b, b + widest) <= pen.width))
             return band_of(r, a, b);
+        // Past kMostOfARun groups, a band stands for the groups of as many
+        // periods as keep their bands within it.
+        const double cycles = std::ceil((b - a + 1.0) / g.period) * g.n / kMostOfARun;
+        const double joined = cycles > 1.0 ? std::ceil(cycles) * g.period : 0.0;
         for (double j = a; j <= b;) {
             double group_end = j;
-            while (group_end + 1.0 <= b && drawn.at(group_end + 1.0)) group_end += 1.0;
+            if (joined > 0.0)
+                group_end = std::max(j, drawn.last(j, std::min(b, j + joined - 1.0)));
+            else
+                while (group_end + 1.0 <= b && drawn.at(group_end + 1.0)) group_end += 1.0;
             if (!band_of(r, j, group_end)) return false;
             const double following = drawn.first(group_end + 1.0, b);
             if (std::isnan(following)) break;
